@@ -1,0 +1,30 @@
+#include "ProgramSwitches.h"
+
+ProgramSwitches &Switches()
+{
+    static ProgramSwitches switches;
+    return switches;
+}
+
+ProgramIdentity ProgramIdentity::writer() { return ProgramIdentity{}; }
+
+ProgramIdentity ProgramIdentity::readerProgram()
+{
+    ProgramIdentity id;
+    id.program = "glassleaf";
+    id.title = "Glassleaf";
+    id.programKey = "\\SOFTWARE\\Corvane\\Leggion_E\\";
+    id.reader = true;
+    return id;
+}
+
+namespace {
+ProgramIdentity &identityStore()
+{
+    static ProgramIdentity identity;
+    return identity;
+}
+} // namespace
+
+const ProgramIdentity &Identity() { return identityStore(); }
+void SetIdentity(ProgramIdentity identity) { identityStore() = std::move(identity); }

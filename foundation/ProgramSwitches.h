@@ -1,0 +1,31 @@
+// The program-wide switches that the engine reads and the main windows set, and the identity of the running
+// program (writer or reader). This is the one home of the programs' global state.
+#pragma once
+
+#include <string>
+
+// Switches the engine consults; each is set by the part of the program named beside it.
+struct ProgramSwitches {
+    std::string QuestionCaption; // caption of the question boxes; the main window sets it at creation
+    bool ProgramClosing = false; // the main window's close query is under way (or has agreed)
+    int EditCursor = 0;          // cursor number over editable text; set by the main window's cursor set
+    bool KeepHighChars = false;  // entity encoding keeps characters 160-251; set when a document is opened
+    bool DragInProgress = false; // a page object is being dragged
+    bool SlideShowPaused = false;
+};
+
+ProgramSwitches &Switches();
+
+// Who is running: the writer and the reader share the engine and differ in their registry key and captions.
+struct ProgramIdentity {
+    std::string program = "penmoor";                       // program folder and resource name
+    std::string title = "Quillmere";                       // application title
+    std::string programKey = "\\SOFTWARE\\Corvane\\Quillmere_E\\"; // registry key of its settings
+    bool reader = false;
+
+    static ProgramIdentity writer();
+    static ProgramIdentity readerProgram();
+};
+
+const ProgramIdentity &Identity();
+void SetIdentity(ProgramIdentity identity);

@@ -1,0 +1,85 @@
+// Every message box, question, input box and file or folder dialog of the programs goes through the Prompter.
+// The program installs the Qt implementation; tests install a scripted one that answers from a script and fails
+// the test on a prompt it was not told to expect. Texts are engine text (Windows-1252); paths are UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll, RetryCancel, AbortRetryIgnore };
+
+// Answers keep the numbers of the platform's dialog results, which callers compare with and store.
+enum MsgResult : int { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7, IdAll = 8 };
+
+struct MessageRequest {
+    std::string caption;
+    std::string text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+struct InputRequest {
+    std::string caption;
+    std::string prompt;
+    std::string value;     // shown at first
+    bool password = false; // typed characters hidden
+};
+
+struct FileRequest {
+    enum class Kind { Open, OpenMany, Save };
+    Kind kind = Kind::Open;
+    std::string title;
+    std::string filter;     // "Documents (*.vek)|*.vek|All files|*.*"
+    std::string initialDir; // UTF-8 path
+    std::string fileName;   // proposed name
+    std::string defaultExt; // without the dot
+};
+
+struct FolderRequest {
+    std::string caption;
+    std::string initialDir;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Returns one of MsgResult.
+    virtual int message(const MessageRequest &request) = 0;
+    // The text entered, or nothing when the box was cancelled.
+    virtual std::optional<std::string> input(const InputRequest &request) = 0;
+    // The chosen files (UTF-8 paths); empty when cancelled.
+    virtual std::vector<std::string> files(const FileRequest &request) = 0;
+    virtual std::optional<std::string> folder(const FolderRequest &request) = 0;
+};
+
+// The prompter in use. Until one is installed, the Qt prompter answers.
+Prompter &prompter();
+// Installs `p` (not owned); nullptr goes back to the Qt prompter. Returns the one it replaces.
+Prompter *setPrompter(Prompter *p);
+
+// Installs a prompter for the lifetime of the object.
+class ScopedPrompter {
+public:
+    explicit ScopedPrompter(Prompter &p) : previous_(setPrompter(&p)) {}
+    ~ScopedPrompter() { setPrompter(previous_); }
+    ScopedPrompter(const ScopedPrompter &) = delete;
+    ScopedPrompter &operator=(const ScopedPrompter &) = delete;
+
+private:
+    Prompter *previous_;
+};
+
+// Real dialogs, modal to the application.
+class QtPrompter : public Prompter {
+public:
+    int message(const MessageRequest &request) override;
+    std::optional<std::string> input(const InputRequest &request) override;
+    std::vector<std::string> files(const FileRequest &request) override;
+    std::optional<std::string> folder(const FolderRequest &request) override;
+};
+
+} // namespace plat

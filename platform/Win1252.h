@@ -1,0 +1,36 @@
+// Engine text is Windows-1252 bytes. This unit converts it to and from Unicode (UTF-8 and QString) with one
+// table, and folds letter case the way the engine's case-insensitive comparisons expect.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The Unicode character of a Windows-1252 byte. The five bytes the code page leaves undefined map to the C1
+// control of the same number, so the mapping is one-to-one and every byte survives a round trip.
+char32_t cp1252ToUnicode(unsigned char byte);
+// The byte of a Unicode character, or -1 when the code page has none.
+int unicodeToCp1252(char32_t ch);
+
+std::string cp1252ToUtf8(std::string_view text);
+// Characters without a Windows-1252 byte (and malformed UTF-8) become `replacement`.
+std::string utf8ToCp1252(std::string_view text, char replacement = '?');
+
+QString toQString(std::string_view cp1252);
+std::string fromQString(const QString &text, char replacement = '?');
+
+// Letter case over the whole code page (a-z, the accented letters, š/Š, œ/Œ, ž/Ž, ÿ/Ÿ).
+unsigned char upperChar(unsigned char c);
+unsigned char lowerChar(unsigned char c);
+std::string upperCase(std::string_view text);
+std::string lowerCase(std::string_view text);
+// ASCII-only case folding, for texts compared the way the class library's plain UpperCase does.
+std::string upperAscii(std::string_view text);
+std::string lowerAscii(std::string_view text);
+// Case-insensitive comparison over the whole code page: <0, 0, >0.
+int compareText(std::string_view a, std::string_view b);
+inline bool sameText(std::string_view a, std::string_view b) { return compareText(a, b) == 0; }
+
+} // namespace plat

@@ -1,0 +1,108 @@
+#include "platform/ByteStream.h"
+#include "testing/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(ByteStream, TypedValuesAreLittleEndianAndRoundTrip)
+{
+    MemoryStream s;
+    s.writeU8(0xAB);
+    s.writeI16(-2);
+    s.writeU16(0x1234);
+    s.writeI32(-20000);
+    s.writeU32(0xDEADBEEF);
+    s.writeI64(-5);
+    s.writeF64(2.5);
+    s.writeBytes("xyz");
+    const std::string expectedHead("\xAB\xFE\xFF\x34\x12\xE0\xB1\xFF\xFF\xEF\xBE\xAD\xDE", 13);
+    EXPECT_EQ(s.data().substr(0, 13), expectedHead);
+
+    s.setPosition(0);
+    EXPECT_EQ(s.readU8(), 0xAB);
+    EXPECT_EQ(s.readI16(), -2);
+    EXPECT_EQ(s.readU16(), 0x1234);
+    EXPECT_EQ(s.readI32(), -20000);
+    EXPECT_EQ(s.readU32(), 0xDEADBEEFu);
+    EXPECT_EQ(s.readI64(), -5);
+    EXPECT_EQ(s.readF64(), 2.5);
+    EXPECT_EQ(s.readBytes(3), "xyz");
+    EXPECT_EQ(s.remaining(), 0);
+}
+
+TEST(ByteStream, ShortReadsFailWithoutMovingPastTheEnd)
+{
+    MemoryStream s(std::string("\x01\x02\x03", 3));
+    s.setPosition(2);
+    EXPECT_THROW(s.readU16(), StreamError);
+    s.setPosition(0);
+    // A huge length from a file is refused before anything is allocated.
+    EXPECT_THROW(s.readBytes(std::size_t(1) << 40), StreamError);
+    EXPECT_EQ(s.position(), 0);
+    char buf[8];
+    EXPECT_EQ(s.read(buf, 8), 3u);
+    EXPECT_EQ(s.read(buf, 8), 0u);
+    EXPECT_THROW(s.seek(-1, SeekOrigin::Begin), StreamError);
+}
+
+TEST(ByteStream, WritingPastTheEndGrowsAndSetSizeTruncates)
+{
+    MemoryStream s;
+    s.setPosition(4);
+    s.writeU8(7);
+    EXPECT_EQ(s.size(), 5);
+    EXPECT_EQ(s.data(), std::string("\0\0\0\0\x07", 5));
+    s.setSize(2);
+    EXPECT_EQ(s.position(), 2);
+    EXPECT_EQ(s.size(), 2);
+}
+
+TEST(ByteStream, CopyFromZeroCopiesTheWholeSource)
+{
+    MemoryStream src(std::string(200000, 'q'));
+    src.setPosition(100);
+    MemoryStream dst;
+    EXPECT_EQ(dst.copyFrom(src, 0), 200000);
+    EXPECT_EQ(dst.data(), src.data());
+    src.setPosition(10);
+    MemoryStream part;
+    part.copyFrom(src, 5);
+    EXPECT_EQ(part.data(), "qqqqq");
+    EXPECT_THROW(part.copyFrom(src, 1 << 20), StreamError);
+}
+
+TEST(ByteStream, FileStreamReadsWritesAndReportsMissingFiles)
+{
+    const std::string path = testing_support::testRoot() + "/f.bin";
+    {
+        FileStream f(path, FileMode::Create);
+        f.writeU32(42);
+        f.writeBytes("tail");
+        f.flush();
+        EXPECT_EQ(f.size(), 8);
+    }
+    {
+        FileStream f(path, FileMode::OpenReadWrite);
+        EXPECT_EQ(f.readU32(), 42u);
+        EXPECT_EQ(f.readRest(), "tail");
+        f.setSize(4);
+        EXPECT_EQ(f.size(), 4);
+    }
+    MemoryStream m;
+    m.loadFromFile(path);
+    EXPECT_EQ(m.data(), std::string("\x2A\0\0\0", 4));
+    EXPECT_THROW(FileStream(testing_support::testRoot() + "/none", FileMode::OpenRead), FileOpenError);
+    EXPECT_THROW(FileStream(testing_support::testRoot(), FileMode::OpenRead), FileOpenError);
+}
+
+TEST(ByteStream, ByteReaderChecksEveryRead)
+{
+    ByteReader r(std::string_view("\x10\x00\x20\x00\x00\x00zz", 8));
+    EXPECT_EQ(r.readU16(), 0x10);
+    EXPECT_EQ(r.readU32(), 0x20u);
+    EXPECT_THROW(r.readBytes(3), StreamError);
+    EXPECT_EQ(r.readBytes(2), "zz");
+    EXPECT_THROW(r.readU8(), StreamError);
+    EXPECT_THROW(r.seek(9), StreamError);
+}

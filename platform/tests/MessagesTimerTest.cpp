@@ -1,0 +1,115 @@
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+class Receiver : public QObject {
+public:
+    struct Got {
+        unsigned msg;
+        std::intptr_t w, l;
+    };
+    std::vector<Got> got;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (auto *m = dynamic_cast<WindowMessage *>(e)) {
+            got.push_back({m->message(), m->wParam, m->lParam});
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+TEST(PostedMessages, ArriveLaterWithTheirNumberAndParameters)
+{
+    Receiver r;
+    ASSERT_TRUE(postMessage(&r, 0xAE6A, -1, 0));
+    ASSERT_TRUE(postMessage(&r, 0xAE6F, 7, 9));
+    EXPECT_TRUE(r.got.empty()); // posted, never sent
+    QCoreApplication::sendPostedEvents(&r);
+    ASSERT_EQ(r.got.size(), 2u);
+    EXPECT_EQ(r.got[0].msg, 0xAE6Au);
+    EXPECT_EQ(r.got[0].w, -1);
+    EXPECT_EQ(r.got[1].msg, 0xAE6Fu);
+    EXPECT_EQ(r.got[1].l, 9);
+}
+
+TEST(PostedMessages, NeverReachAnObjectThatIsGone)
+{
+    auto r = std::make_unique<Receiver>();
+    QPointer<QObject> target(r.get());
+    ASSERT_TRUE(postMessage(target, 0xAE66, 1, 1));
+    r.reset(); // deleted with its message pending
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(postMessage(target, 0xAE66, 1, 1));
+    EXPECT_FALSE(postMessage(nullptr, 0xAE66));
+    Receiver alive;
+    EXPECT_FALSE(postMessage(&alive, 10)); // below Qt's user range
+}
+
+TEST(PostedMessages, AsMessageMatchesOnlyItsOwnNumber)
+{
+    WindowMessage m(1198, 3, 4);
+    EXPECT_NE(asMessage(&m, 1198), nullptr);
+    EXPECT_EQ(asMessage(&m, 1199), nullptr);
+    QEvent plain(static_cast<QEvent::Type>(1198));
+    EXPECT_EQ(asMessage(&plain, 1198), nullptr);
+}
+
+TEST(Timer, RunsOnlyWhenEnabledWithAnIntervalAndAHandler)
+{
+    Timer t;
+    EXPECT_TRUE(t.enabled());
+    EXPECT_EQ(t.interval(), 1000);
+    EXPECT_FALSE(t.running()); // no handler yet
+    int ticks = 0;
+    t.setOnTimer([&] { ++ticks; });
+    EXPECT_TRUE(t.running());
+    t.setInterval(0);
+    EXPECT_FALSE(t.running()); // interval 0 never fires
+    t.setInterval(5);
+    EXPECT_TRUE(t.running());
+    t.setEnabled(false);
+    EXPECT_FALSE(t.running());
+    t.setEnabled(true);
+    QTest::qWait(60);
+    EXPECT_GT(ticks, 0);
+}
+
+TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt)
+{
+    Timer t;
+    t.setInterval(120);
+    int ticks = 0;
+    t.setOnTimer([&] { ++ticks; });
+    // Re-enabling every 30 ms would postpone a restarted timer forever; ours still fires.
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks == 0 && clock.elapsed() < 2000) {
+        t.setEnabled(true);
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(ticks > 0, true);
+
+    // Changing the interval does restart it: kept busy that way, it never fires.
+    ticks = 0;
+    clock.restart();
+    while (clock.elapsed() < 400) {
+        t.setInterval(t.interval() == 120 ? 121 : 120);
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(ticks, 0);
+}

@@ -1,0 +1,69 @@
+#include "TestEnv.h"
+
+#include "ScriptedPrompter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testing_support {
+
+namespace {
+
+std::string g_root;
+
+class PrivateWorld : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        static const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "pmtest-XXXXXX").string();
+        char *made = ::mkdtemp(pattern.data());
+        ASSERT_NE(made, nullptr);
+        g_root = made;
+        const auto sub = [](const char *name) {
+            std::string p = g_root + "/" + name;
+            std::filesystem::create_directories(p);
+            return p;
+        };
+        ::setenv("HOME", sub("home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", sub("config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", sub("data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", sub("cache").c_str(), 1);
+        ::setenv("TMPDIR", sub("tmp").c_str(), 1);
+        for (const char *program : {"PENMOOR", "GLASSLEAF", "VIGILO", "TESSEL", "EXTENDER"}) {
+            std::string lower(program);
+            for (auto &c : lower)
+                c = static_cast<char>(c + 32);
+            ::setenv((std::string(program) + "_HOME").c_str(), (g_root + "/programs/" + lower).c_str(), 1);
+        }
+        strict_ = std::make_unique<ScriptedPrompter>();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        strict_.reset();
+        std::error_code ec;
+        if (!g_root.empty() && !std::getenv("PM_KEEP_TEST_FILES"))
+            std::filesystem::remove_all(g_root, ec);
+    }
+
+    std::unique_ptr<ScriptedPrompter> strict_;
+};
+
+} // namespace
+
+const std::string &testRoot() { return g_root; }
+
+std::string sourceDir()
+{
+    const char *v = std::getenv("PM_SOURCE_DIR");
+    return v ? std::string(v) : std::string(".");
+}
+
+void installPrivateWorld()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PrivateWorld);
+}
+
+} // namespace testing_support
