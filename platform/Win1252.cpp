@@ -25,6 +25,8 @@ const std::unordered_map<char32_t, unsigned char> &reverseHigh()
     return table;
 }
 
+} // namespace
+
 void appendUtf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
@@ -43,8 +45,6 @@ void appendUtf8(std::string &out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 char32_t cp1252ToUnicode(unsigned char byte)
 {

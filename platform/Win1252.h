@@ -14,6 +14,8 @@ char32_t cp1252ToUnicode(unsigned char byte);
 // The byte of a Unicode character, or -1 when the code page has none.
 int unicodeToCp1252(char32_t ch);
 
+// Appends the UTF-8 form of one character.
+void appendUtf8(std::string &out, char32_t ch);
 std::string cp1252ToUtf8(std::string_view text);
 // Characters without a Windows-1252 byte (and malformed UTF-8) become `replacement`.
 std::string utf8ToCp1252(std::string_view text, char replacement = '?');

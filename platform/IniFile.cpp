@@ -1,0 +1,461 @@
+#include "IniFile.h"
+
+#include "TextScan.h"
+
+#include "ByteStream.h"
+#include "Win1252.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// No profile the programs write comes near this; a larger file is not read into memory.
+constexpr std::size_t kMaxIniBytes = 64u << 20;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+struct Line {
+    std::string text;
+    std::string eol; // "\r\n", "\n", or empty for a last line without a line end
+};
+
+struct IniText {
+    std::vector<Line> lines;
+    std::string eol = "\r\n"; // the file's own style, for the lines a write adds
+};
+
+enum class Kind { Other, Section, Key };
+
+struct Parsed {
+    Kind kind = Kind::Other;
+    std::string_view name;  // section or key, without blanks
+    std::string_view value; // without blanks and matching quotes
+};
+
+Parsed classify(const IniText &ini, std::size_t index)
+{
+    std::string_view t = ini.lines[index].text;
+    if (index == 0 && t.substr(0, kUtf8Mark.size()) == kUtf8Mark)
+        t.remove_prefix(kUtf8Mark.size());
+    t = plat::trimLineBlanks(t);
+    Parsed p;
+    if (t.empty() || t.front() == ';')
+        return p;
+    if (t.front() == '[') {
+        const std::size_t close = t.find(']');
+        p.kind = Kind::Section;
+        p.name = plat::trimLineBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return p;
+    }
+    const std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return p;
+    p.kind = Kind::Key;
+    p.name = plat::trimLineBlanks(t.substr(0, eq));
+    p.value = plat::trimLineBlanks(t.substr(eq + 1));
+    if (p.value.size() >= 2 && (p.value.front() == '"' || p.value.front() == '\'') && p.value.back() == p.value.front())
+        p.value = p.value.substr(1, p.value.size() - 2);
+    return p;
+}
+
+// Reads the file into lines; false when it exists but cannot be read. A missing file is an empty one.
+bool load(const std::string &path, IniText &ini)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found)
+        return status.type() == std::filesystem::file_type::not_found;
+    if (status.type() != std::filesystem::file_type::regular)
+        return false;
+    std::string bytes;
+    try {
+        FileStream file(path, FileMode::OpenRead);
+        const std::int64_t size = file.size();
+        if (size < 0 || static_cast<std::uint64_t>(size) > kMaxIniBytes)
+            return false;
+        bytes = file.readBytes(static_cast<std::size_t>(size));
+    } catch (const StreamError &) {
+        return false;
+    }
+    bool styleSeen = false;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        Line line;
+        if (end == std::string::npos) {
+            line.text = bytes.substr(start);
+            end = bytes.size();
+        } else {
+            const bool crlf = end > start && bytes[end - 1] == '\r';
+            line.text = bytes.substr(start, end - start - (crlf ? 1 : 0));
+            line.eol = crlf ? "\r\n" : "\n";
+            if (!styleSeen) {
+                ini.eol = line.eol;
+                styleSeen = true;
+            }
+        }
+        ini.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string joined(const IniText &ini)
+{
+    std::string out;
+    for (const Line &line : ini.lines) {
+        out += line.text;
+        out += line.eol;
+    }
+    return out;
+}
+
+// Index of the first header of `section`, or npos.
+std::size_t findSection(const IniText &ini, std::string_view section)
+{
+    for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+        const Parsed p = classify(ini, i);
+        if (p.kind == Kind::Section && sameText(p.name, section))
+            return i;
+    }
+    return std::string::npos;
+}
+
+// One past the last line of the section whose header is at `header`.
+std::size_t sectionEnd(const IniText &ini, std::size_t header)
+{
+    std::size_t i = header + 1;
+    while (i < ini.lines.size() && classify(ini, i).kind != Kind::Section)
+        ++i;
+    return i;
+}
+
+std::size_t findKey(const IniText &ini, std::size_t header, std::string_view ident)
+{
+    const std::size_t end = sectionEnd(ini, header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const Parsed p = classify(ini, i);
+        if (p.kind == Kind::Key && sameText(p.name, ident))
+            return i;
+    }
+    return std::string::npos;
+}
+
+// A line break inside a written name or value would split the line and could plant keys or sections of its own.
+std::string oneLine(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return out;
+}
+
+void appendLine(IniText &ini, std::size_t at, std::string text)
+{
+    if (at > 0 && ini.lines[at - 1].eol.empty())
+        ini.lines[at - 1].eol = ini.eol;
+    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), ini.eol});
+}
+
+[[noreturn]] void writeError(const std::string &path)
+{
+    throw StreamError("Unable to write to " + path);
+}
+
+void writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string randomSuffix()
+{
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 8; ++i)
+        s += kChars[generator() % (sizeof kChars - 1)];
+    return s;
+}
+
+// Puts `bytes` in place of the file at `path` through a temporary file beside it. A file that exists keeps its
+// permission bits and owner; a new one is made with `createMode` (less the umask). A file marked read-only is
+// refused even where the system would let us replace it (the super-user, or a writable folder).
+void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode)
+{
+    std::string target = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        writeError(path);
+    const std::filesystem::path targetPath(target);
+    const std::string stem = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".")).string();
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = stem + randomSuffix() + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : createMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        writeError(path);
+    try {
+        if (exists) {
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+                // Only the super-user may give a file away; ours then belongs to us.
+            }
+            if (::fchmod(fd, st.st_mode & 07777) != 0)
+                throw std::system_error(errno, std::generic_category());
+        }
+        writeAll(fd, bytes);
+        if (::fsync(fd) != 0)
+            throw std::system_error(errno, std::generic_category());
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0)
+            throw std::system_error(errno, std::generic_category());
+        if (::rename(temp.c_str(), target.c_str()) != 0)
+            throw std::system_error(errno, std::generic_category());
+    } catch (const std::system_error &) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        writeError(path);
+    }
+    const int folder = ::open(targetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// The class library's integer conversion: an optional sign, then decimal digits or "$" (or "0x") and hexadecimal
+// digits; hexadecimal takes the full 32 bits ("$FFFFFFFF" is -1). Anything else, or a number out of range, fails.
+bool parseInteger(std::string_view s, int &out)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    bool hex = false;
+    if (i < s.size() && s[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (s.size() - i >= 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == s.size())
+        return false;
+    std::uint64_t value = 0;
+    const std::uint64_t limit = hex ? 0xFFFFFFFFu : (negative ? 2147483648u : 2147483647u);
+    for (; i < s.size(); ++i) {
+        const int d = hex ? plat::hexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0)
+            return false;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+        if (value > limit)
+            return false;
+    }
+    std::uint32_t bits = static_cast<std::uint32_t>(value);
+    if (negative)
+        bits = 0u - bits;
+    out = static_cast<int>(static_cast<std::int32_t>(bits));
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::string IniFile::readString(std::string_view section, std::string_view ident, std::string_view def) const
+{
+    IniText ini;
+    if (!load(path_, ini))
+        return std::string(def);
+    const std::size_t header = findSection(ini, section);
+    if (header == std::string::npos)
+        return std::string(def);
+    const std::size_t at = findKey(ini, header, ident);
+    if (at == std::string::npos)
+        return std::string(def);
+    return std::string(classify(ini, at).value);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view ident, int def) const
+{
+    int value;
+    return parseInteger(readString(section, ident), value) ? value : def;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view ident, bool def) const
+{
+    return readInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(std::string_view section, std::string_view ident, std::string_view value)
+{
+    IniText ini;
+    if (!load(path_, ini))
+        writeError(path_);
+    const std::string sectionName = oneLine(section);
+    const std::string line = oneLine(ident) + "=" + oneLine(value);
+    const std::size_t header = findSection(ini, sectionName);
+    if (header == std::string::npos) {
+        appendLine(ini, ini.lines.size(), "[" + sectionName + "]");
+        appendLine(ini, ini.lines.size(), line);
+    } else if (const std::size_t at = findKey(ini, header, oneLine(ident)); at != std::string::npos) {
+        // The line keeps its indent and the key as the file spells it.
+        std::string &text = ini.lines[at].text;
+        std::string_view key(text.data(), text.find('='));
+        while (!key.empty() && plat::isLineBlank(key.back()))
+            key.remove_suffix(1);
+        text = std::string(key) + "=" + oneLine(value);
+    } else {
+        std::size_t lastFilled = header;
+        const std::size_t end = sectionEnd(ini, header);
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (!plat::trimLineBlanks(ini.lines[i].text).empty())
+                lastFilled = i;
+        appendLine(ini, lastFilled + 1, line);
+    }
+    replaceFile(path_, joined(ini), createMode_);
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view ident, int value)
+{
+    writeString(section, ident, std::to_string(value));
+}
+
+void IniFile::writeBool(std::string_view section, std::string_view ident, bool value)
+{
+    writeString(section, ident, value ? "1" : "0");
+}
+
+std::vector<std::string> IniFile::readSection(std::string_view section) const
+{
+    std::vector<std::string> names;
+    for (auto &entry : readSectionValues(section))
+        names.push_back(std::move(entry.first));
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    IniText ini;
+    if (!load(path_, ini))
+        return values;
+    const std::size_t header = findSection(ini, section);
+    if (header == std::string::npos)
+        return values;
+    const std::size_t end = sectionEnd(ini, header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const Parsed p = classify(ini, i);
+        if (p.kind != Kind::Key)
+            continue;
+        bool seen = false;
+        for (const auto &v : values)
+            seen = seen || sameText(v.first, p.name);
+        if (!seen)
+            values.emplace_back(std::string(p.name), std::string(p.value));
+    }
+    return values;
+}
+
+std::vector<std::string> IniFile::readSections() const
+{
+    std::vector<std::string> names;
+    IniText ini;
+    if (!load(path_, ini))
+        return names;
+    for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+        const Parsed p = classify(ini, i);
+        if (p.kind != Kind::Section)
+            continue;
+        bool seen = false;
+        for (const auto &name : names)
+            seen = seen || sameText(name, p.name);
+        if (!seen)
+            names.emplace_back(p.name);
+    }
+    return names;
+}
+
+bool IniFile::sectionExists(std::string_view section) const
+{
+    return !readSection(section).empty();
+}
+
+bool IniFile::valueExists(std::string_view section, std::string_view ident) const
+{
+    for (const auto &name : readSection(section))
+        if (sameText(name, ident))
+            return true;
+    return false;
+}
+
+void IniFile::eraseSection(std::string_view section)
+{
+    IniText ini;
+    if (!load(path_, ini))
+        writeError(path_);
+    bool changed = false;
+    for (std::size_t header; (header = findSection(ini, section)) != std::string::npos;) {
+        ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
+                        ini.lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd(ini, header)));
+        changed = true;
+    }
+    if (changed)
+        replaceFile(path_, joined(ini), createMode_);
+}
+
+void IniFile::deleteKey(std::string_view section, std::string_view ident)
+{
+    IniText ini;
+    if (!load(path_, ini))
+        writeError(path_);
+    bool changed = false;
+    bool inSection = false;
+    for (std::size_t i = 0; i < ini.lines.size();) {
+        const Parsed p = classify(ini, i);
+        if (p.kind == Kind::Section)
+            inSection = sameText(p.name, section);
+        if (inSection && p.kind == Kind::Key && sameText(p.name, ident)) {
+            ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        } else {
+            ++i;
+        }
+    }
+    if (changed)
+        replaceFile(path_, joined(ini), createMode_);
+}
+
+} // namespace plat
