@@ -12,17 +12,28 @@
 
 namespace {
 
-const std::string &scratchFolder()
-{
-    static const std::string folder = [] {
+// A private folder for the files of the runs, removed at exit.
+struct Scratch {
+    std::string path;
+    Scratch()
+    {
         char pattern[] = "/tmp/pmfuzz-profile-XXXXXX";
         const char *made = ::mkdtemp(pattern);
         if (!made)
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return std::string(made);
-    }();
-    return folder;
+        path = made;
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string &scratchFolder()
+{
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 void writeFile(const std::string &path, const std::uint8_t *data, std::size_t size)

@@ -1,0 +1,422 @@
+// The protected-page primitives against their peers on the same input in one run: Blowfish (ECB, CBC, key setup)
+// against OpenSSL, MD5 against OpenSSL, LZRW1/KH against zlib level 1 and LZ4, and the whole page codec. Each pair
+// is named <What>_Ours / <What>_Peer...; the ratios of our time to each peer's time are printed at the end.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include "document/Blowunit.h"
+#include "document/LZRW1.h"
+#include "document/Md5unit.h"
+#include "document/uVekebookpass.h"
+#include "platform/ByteStream.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/blowfish.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+#if PM_HAVE_LZ4
+#include <lz4.h>
+#endif
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t CipherBytes = 64 * 1024;
+
+std::string pageLikeText(std::size_t n)
+{
+    static const char *words[] = {"the ",     "page ",  "<Z S0 >", "protected ", "document ", "of ",
+                                  "and ",     "\r\n",   "text ",   "a ",         "link ",     "<$00000012>",
+                                  "picture ", "table ", "with ",   "Quillmere ", "frame ",    "<Y F1 >"};
+    std::mt19937 rng(42);
+    std::string s;
+    while (s.size() < n) {
+        s += words[rng() % std::size(words)];
+        if (rng() % 7 == 0)
+            s += std::to_string(rng() % 100000) + " ";
+    }
+    s.resize(n);
+    return s;
+}
+
+std::vector<std::uint8_t> randomBytes(std::size_t n)
+{
+    std::mt19937 rng(1);
+    std::vector<std::uint8_t> b(n);
+    for (auto &x : b)
+        x = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+const std::string Key = "a page key 16 ch";
+
+void setBytes(benchmark::State &state, std::size_t bytes)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// ---- Blowfish
+
+void BlowfishEcb_Ours(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    TBlowFish bf;
+    bf.Key = Key;
+    bf.InputType = TSourceType::SourceByteArray;
+    bf.CipherMode = TCipherMode::ECBMode;
+    bf.InputArray = in.data();
+    bf.OutputArray = out.data();
+    bf.InputLength = static_cast<int>(CipherBytes);
+    bf.Encrypt(false);
+    for (auto _ : state) {
+        bf.Encrypt(true);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    BF_KEY key;
+    BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < CipherBytes; i += 8)
+            BF_ecb_encrypt(in.data() + i, out.data() + i, &key, BF_ENCRYPT);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+void BlowfishEcbDecipher_Ours(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    TBlowFish bf;
+    bf.Key = Key;
+    bf.InputType = TSourceType::SourceByteArray;
+    bf.CipherMode = TCipherMode::ECBMode;
+    bf.InputArray = in.data();
+    bf.OutputArray = out.data();
+    bf.InputLength = static_cast<int>(CipherBytes);
+    bf.Decrypt(false);
+    for (auto _ : state) {
+        bf.Decrypt(true);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+void BlowfishEcbDecipher_PeerOpenSsl(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    BF_KEY key;
+    BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < CipherBytes; i += 8)
+            BF_ecb_encrypt(in.data() + i, out.data() + i, &key, BF_DECRYPT);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+void BlowfishCbc_Ours(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    TBlowFish bf;
+    bf.Key = Key;
+    bf.IVector = "12345678";
+    bf.InputType = TSourceType::SourceByteArray;
+    bf.CipherMode = TCipherMode::CBCMode;
+    bf.InputArray = in.data();
+    bf.OutputArray = out.data();
+    bf.InputLength = static_cast<int>(CipherBytes);
+    bf.Encrypt(false);
+    for (auto _ : state) {
+        bf.Encrypt(true);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+void BlowfishCbc_PeerOpenSsl(benchmark::State &state)
+{
+    const auto in = randomBytes(CipherBytes);
+    std::vector<std::uint8_t> out(CipherBytes);
+    BF_KEY key;
+    BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
+    unsigned char iv[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+    for (auto _ : state) {
+        BF_cbc_encrypt(in.data(), out.data(), static_cast<long>(CipherBytes), &key, iv, BF_ENCRYPT);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, CipherBytes);
+}
+
+// The key schedule runs once per page decoded or encoded.
+void BlowfishKeySetup_Ours(benchmark::State &state)
+{
+    std::uint8_t block[8] = {};
+    for (auto _ : state) {
+        TBlowFish bf;
+        bf.Key = Key;
+        bf.InputType = TSourceType::SourceByteArray;
+        bf.CipherMode = TCipherMode::ECBMode;
+        bf.InputArray = block;
+        bf.OutputArray = block;
+        bf.InputLength = 8;
+        bf.Encrypt(false);
+        benchmark::DoNotOptimize(block);
+    }
+}
+
+void BlowfishKeySetup_PeerOpenSsl(benchmark::State &state)
+{
+    std::uint8_t block[8] = {};
+    for (auto _ : state) {
+        BF_KEY key;
+        BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
+        BF_ecb_encrypt(block, block, &key, BF_ENCRYPT);
+        benchmark::DoNotOptimize(block);
+    }
+}
+
+// ---- MD5: the header check code (about 200 bytes) and a large input.
+
+void Md5_Ours(benchmark::State &state)
+{
+    const std::string data = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TMD5::Digest(data));
+    setBytes(state, data.size());
+}
+
+void Md5_PeerOpenSsl(benchmark::State &state)
+{
+    const std::string data = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned n = 0;
+    for (auto _ : state) {
+        EVP_Digest(data.data(), data.size(), out, &n, EVP_md5(), nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    setBytes(state, data.size());
+}
+
+void SaltedDigest_Ours(benchmark::State &state)
+{
+    const std::string text = "PMXCopyright (c) the author of the book" + pageLikeText(120) + "1251022";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaltedDigest(text));
+}
+
+// ---- LZRW1/KH against fast LZ peers, over a page-like text.
+
+void Compress_Ours(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    plat::MemoryStream out;
+    std::size_t packed = 0;
+    for (auto _ : state) {
+        plat::MemoryStream in(text);
+        out.clear();
+        Tlzrw1 z;
+        z.UseStream = true;
+        z.CompressMode = TCompressMode::Fast;
+        z.InputStream = &in;
+        z.OutputStream = &out;
+        packed = static_cast<std::size_t>(z.Compress());
+    }
+    setBytes(state, text.size());
+    state.counters["ratio%"] = 100.0 * static_cast<double>(packed) / static_cast<double>(text.size());
+}
+
+void Decompress_Ours(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    plat::MemoryStream packed;
+    {
+        plat::MemoryStream in(text);
+        Tlzrw1 z;
+        z.UseStream = true;
+        z.CompressMode = TCompressMode::Fast;
+        z.InputStream = &in;
+        z.OutputStream = &packed;
+        z.Compress();
+    }
+    plat::MemoryStream out;
+    for (auto _ : state) {
+        packed.setPosition(0);
+        out.clear();
+        Tlzrw1 z;
+        z.UseStream = true;
+        z.InputStream = &packed;
+        z.OutputStream = &out;
+        z.Decompress();
+    }
+    setBytes(state, text.size());
+}
+
+void Compress_PeerZlib1(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    std::vector<Bytef> out(compressBound(text.size()));
+    uLongf packed = 0;
+    for (auto _ : state) {
+        packed = static_cast<uLongf>(out.size());
+        compress2(out.data(), &packed, reinterpret_cast<const Bytef *>(text.data()), text.size(), 1);
+    }
+    setBytes(state, text.size());
+    state.counters["ratio%"] = 100.0 * static_cast<double>(packed) / static_cast<double>(text.size());
+}
+
+void Decompress_PeerZlib1(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    std::vector<Bytef> packed(compressBound(text.size()));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef *>(text.data()), text.size(), 1);
+    std::string out(text.size(), '\0');
+    for (auto _ : state) {
+        uLongf n = static_cast<uLongf>(out.size());
+        uncompress(reinterpret_cast<Bytef *>(out.data()), &n, packed.data(), packedSize);
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, text.size());
+}
+
+#if PM_HAVE_LZ4
+void Compress_PeerLz4(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
+    int packed = 0;
+    for (auto _ : state)
+        packed =
+            LZ4_compress_default(text.data(), out.data(), static_cast<int>(text.size()), static_cast<int>(out.size()));
+    setBytes(state, text.size());
+    state.counters["ratio%"] = 100.0 * packed / static_cast<double>(text.size());
+}
+
+void Decompress_PeerLz4(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
+    const int packedSize = LZ4_compress_default(text.data(), packed.data(), static_cast<int>(text.size()),
+                                                static_cast<int>(packed.size()));
+    std::string out(text.size(), '\0');
+    for (auto _ : state) {
+        LZ4_decompress_safe(packed.data(), out.data(), packedSize, static_cast<int>(out.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    setBytes(state, text.size());
+}
+#endif
+
+// ---- The whole page codec (compress + encipher, and back) on a page of the given size; no peer.
+
+void PageEncode_Ours(benchmark::State &state)
+{
+    const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        plat::MemoryStream page(text);
+        EncodePageStream(page, "Secret Password");
+        benchmark::DoNotOptimize(page.data().data());
+    }
+    setBytes(state, text.size());
+}
+
+void PageDecode_Ours(benchmark::State &state)
+{
+    plat::MemoryStream encoded(pageLikeText(static_cast<std::size_t>(state.range(0))));
+    EncodePageStream(encoded, "Secret Password");
+    for (auto _ : state) {
+        plat::MemoryStream page(encoded.data());
+        DecodePageStream(page, "Secret Password");
+        benchmark::DoNotOptimize(page.data().data());
+    }
+    setBytes(state, static_cast<std::size_t>(state.range(0)));
+}
+
+} // namespace
+
+BENCHMARK(BlowfishEcb_Ours);
+BENCHMARK(BlowfishEcb_PeerOpenSsl);
+BENCHMARK(BlowfishEcbDecipher_Ours);
+BENCHMARK(BlowfishEcbDecipher_PeerOpenSsl);
+BENCHMARK(BlowfishCbc_Ours);
+BENCHMARK(BlowfishCbc_PeerOpenSsl);
+BENCHMARK(BlowfishKeySetup_Ours);
+BENCHMARK(BlowfishKeySetup_PeerOpenSsl);
+BENCHMARK(Md5_Ours)->Arg(200)->Arg(1 << 20);
+BENCHMARK(Md5_PeerOpenSsl)->Arg(200)->Arg(1 << 20);
+BENCHMARK(SaltedDigest_Ours);
+BENCHMARK(Compress_Ours)->Arg(32 << 10)->Arg(1 << 20);
+BENCHMARK(Compress_PeerZlib1)->Arg(32 << 10)->Arg(1 << 20);
+BENCHMARK(Decompress_Ours)->Arg(32 << 10)->Arg(1 << 20);
+BENCHMARK(Decompress_PeerZlib1)->Arg(32 << 10)->Arg(1 << 20);
+#if PM_HAVE_LZ4
+BENCHMARK(Compress_PeerLz4)->Arg(32 << 10)->Arg(1 << 20);
+BENCHMARK(Decompress_PeerLz4)->Arg(32 << 10)->Arg(1 << 20);
+#endif
+BENCHMARK(PageEncode_Ours)->Arg(4 << 10)->Arg(32 << 10);
+BENCHMARK(PageDecode_Ours)->Arg(4 << 10)->Arg(32 << 10);
+
+namespace {
+
+// Prints as usual and keeps each run's time per iteration, so the ratios can follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // Single runs, or the median when runs are repeated.
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
+
+    // "X_Ours/arg" against every "X_Peer.../arg".
+    void PrintRatios() const
+    {
+        std::printf("\nour time / peer time (below 1: ours is faster)\n");
+        for (const auto &[name, ours] : times_) {
+            const auto at = name.find("_Ours");
+            if (at == std::string::npos)
+                continue;
+            const std::string what = name.substr(0, at);
+            const std::string arg = name.substr(at + 5);
+            for (const auto &[peerName, peer] : times_) {
+                if (peerName.rfind(what + "_Peer", 0) != 0)
+                    continue;
+                const std::string peerArg =
+                    peerName.substr(peerName.find('/') == std::string::npos ? peerName.size() : peerName.find('/'));
+                if (peerArg != arg)
+                    continue;
+                std::printf("  %-34s vs %-36s %6.2f\n", name.c_str(), peerName.c_str(), ours / peer);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
