@@ -8,6 +8,8 @@
 #include "document/uVekebookpass.h"
 #include "platform/ByteStream.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/blowfish.h>
 #include <openssl/evp.h>
@@ -369,54 +371,4 @@ BENCHMARK(Decompress_PeerLz4)->Arg(32 << 10)->Arg(1 << 20);
 BENCHMARK(PageEncode_Ours)->Arg(4 << 10)->Arg(32 << 10);
 BENCHMARK(PageDecode_Ours)->Arg(4 << 10)->Arg(32 << 10);
 
-namespace {
-
-// Prints as usual and keeps each run's time per iteration, so the ratios can follow the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // Single runs, or the median when runs are repeated.
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                times_[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-
-    // "X_Ours/arg" against every "X_Peer.../arg".
-    void PrintRatios() const
-    {
-        std::printf("\nour time / peer time (below 1: ours is faster)\n");
-        for (const auto &[name, ours] : times_) {
-            const auto at = name.find("_Ours");
-            if (at == std::string::npos)
-                continue;
-            const std::string what = name.substr(0, at);
-            const std::string arg = name.substr(at + 5);
-            for (const auto &[peerName, peer] : times_) {
-                if (peerName.rfind(what + "_Peer", 0) != 0)
-                    continue;
-                const std::string peerArg =
-                    peerName.substr(peerName.find('/') == std::string::npos ? peerName.size() : peerName.find('/'));
-                if (peerArg != arg)
-                    continue;
-                std::printf("  %-34s vs %-36s %6.2f\n", name.c_str(), peerName.c_str(), ours / peer);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+PM_BENCHMARK_MAIN_WITH_RATIOS()

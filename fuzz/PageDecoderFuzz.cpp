@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the protected-page decoder: as a stored page, as a container enciphered with the right
 // key (so the decompressor is reached through the cipher), and as a page text to encode. A failed decode must leave
 // the page's bytes exactly as they were.
+#include "FuzzSupport.h"
 #include "document/Blowunit.h"
 #include "document/uVekebookpass.h"
 #include "platform/ByteStream.h"
-#include "platform/Prompter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,15 +17,6 @@ void check(bool ok)
     if (!ok)
         std::abort();
 }
-
-// Answers every box at once, as a user clicking OK would.
-class QuietPrompter : public plat::Prompter {
-public:
-    int message(const plat::MessageRequest &) override { return plat::IdOk; }
-    std::optional<std::string> input(const plat::InputRequest &) override { return std::nullopt; }
-    std::vector<std::string> files(const plat::FileRequest &) override { return {}; }
-    std::optional<std::string> folder(const plat::FolderRequest &) override { return std::nullopt; }
-};
 
 const char *const Password = "Fuzz Password";
 
@@ -41,8 +32,7 @@ void decodeKeepsOrReplaces(const std::string &page)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QuietPrompter quiet;
-    static plat::ScopedPrompter installed(quiet);
+    fuzzing::quietPrompts();
     if (size == 0)
         return 0;
     const std::string rest(reinterpret_cast<const char *>(data + 1), size - 1);

@@ -1,5 +1,6 @@
 // Hostile bytes as a profile file (a ".vpx" password store comes with a document) and as a registry hive (a
 // text file a person may edit): both readers must load what they can and never crash.
+#include "FuzzSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 
@@ -12,30 +13,6 @@
 
 namespace {
 
-// A private folder for the files of the runs, removed at exit.
-struct Scratch {
-    std::string path;
-    Scratch()
-    {
-        char pattern[] = "/tmp/pmfuzz-profile-XXXXXX";
-        const char *made = ::mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        path = made;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-const std::string &scratchFolder()
-{
-    static const Scratch scratch;
-    return scratch.path;
-}
-
 void writeFile(const std::string &path, const std::uint8_t *data, std::size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -46,7 +23,7 @@ void writeFile(const std::string &path, const std::uint8_t *data, std::size_t si
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string ini = scratchFolder() + "/store.vpx";
+    const std::string ini = fuzzing::scratchFolder() + "/store.vpx";
     writeFile(ini, data, size);
     plat::IniFile file(ini);
     for (const std::string &section : file.readSections()) {
@@ -56,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)file.readInteger("globalpasswords", "pass1", 0);
     file.writeString("globalpasswords", "pass2", "x");
 
-    const std::string hive = scratchFolder() + "/hive.reg";
+    const std::string hive = fuzzing::scratchFolder() + "/hive.reg";
     writeFile(hive, data, size);
     plat::Registry reg(hive);
     for (const std::string &key : reg.subKeyNames("")) {

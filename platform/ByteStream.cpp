@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace plat {
@@ -278,6 +280,86 @@ void FileStream::setSize(std::int64_t newSize)
         throw StreamError("Stream size error");
     if (position() > newSize)
         setPosition(newSize);
+}
+
+std::string FileStream::readAt(std::int64_t offset, std::size_t n) const
+{
+    std::string out(n, '\0');
+    std::size_t total = 0;
+    while (total < n) {
+        const ssize_t got = ::pread(fd_, out.data() + total, n - total, static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            readError();
+        total += static_cast<std::size_t>(got);
+    }
+    return out;
+}
+
+void FileStream::readPiecesAt(std::int64_t offset, const std::vector<Piece> &pieces) const
+{
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const Piece &p : pieces)
+        if (p.size)
+            iov.push_back({p.data, p.size});
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+        const ssize_t got = ::preadv(fd_, iov.data() + first, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            readError();
+        offset += got;
+        auto left = static_cast<std::size_t>(got);
+        while (left > 0 && first < iov.size()) {
+            if (left >= iov[first].iov_len) {
+                left -= iov[first].iov_len;
+                ++first;
+            } else {
+                iov[first].iov_base = static_cast<char *>(iov[first].iov_base) + left;
+                iov[first].iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+}
+
+void FileStream::writeAt(std::int64_t offset, std::string_view bytes)
+{
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+        const ssize_t put = ::pwrite(fd_, bytes.data() + total, bytes.size() - total,
+                                     static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            writeError();
+        total += static_cast<std::size_t>(put);
+    }
+}
+
+void FileStream::copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n)
+{
+    loff_t in = from, out = to;
+    while (n > 0) {
+        const ssize_t done = ::copy_file_range(source.fd_, &in, fd_, &out, static_cast<std::size_t>(n), 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break; // not supported here, or the source ended: finish through memory
+        n -= done;
+    }
+    constexpr std::int64_t chunk = 1 << 20;
+    while (n > 0) {
+        const auto len = static_cast<std::size_t>(std::min(n, chunk));
+        writeAt(out, source.readAt(in, len));
+        in += static_cast<loff_t>(len);
+        out += static_cast<loff_t>(len);
+        n -= static_cast<std::int64_t>(len);
+    }
 }
 
 void FileStream::flush()

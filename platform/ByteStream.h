@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -116,6 +117,18 @@ public:
 
     // Pushes written bytes to the disk (fsync); throws StreamError when the system refuses.
     void flush();
+
+    // Reads or writes at an offset without moving the position: all of it or StreamError.
+    std::string readAt(std::int64_t offset, std::size_t n) const;
+    // Fills consecutive buffers from one offset in one call where the system allows.
+    struct Piece {
+        char *data;
+        std::size_t size;
+    };
+    void readPiecesAt(std::int64_t offset, const std::vector<Piece> &pieces) const;
+    void writeAt(std::int64_t offset, std::string_view bytes);
+    // Copies n bytes at `from` of `source` to `to` of this file inside the kernel where it can.
+    void copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n);
     const std::string &path() const { return path_; }
     int handle() const { return fd_; }
 

@@ -34,5 +34,9 @@ std::string lowerAscii(std::string_view text);
 // Case-insensitive comparison over the whole code page: <0, 0, >0.
 int compareText(std::string_view a, std::string_view b);
 inline bool sameText(std::string_view a, std::string_view b) { return compareText(a, b) == 0; }
+inline bool startsWithText(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && sameText(s.substr(0, prefix.size()), prefix);
+}
 
 } // namespace plat

@@ -78,15 +78,19 @@ std::optional<ScriptedPrompter::Expect> ScriptedPrompter::next(const Seen &seen)
     }
     Expect e = std::move(script_.front());
     script_.pop_front();
-    if (e.caption)
+    if (e.caption) {
         EXPECT_EQ(*e.caption, seen.caption) << "caption of the " << kindName(seen.kind);
-    if (e.text)
+    }
+    if (e.text) {
         EXPECT_EQ(*e.text, seen.text) << "text of the " << kindName(seen.kind);
-    if (e.icon)
+    }
+    if (e.icon) {
         EXPECT_EQ(static_cast<int>(*e.icon), static_cast<int>(seen.icon)) << "icon of \"" << seen.text << "\"";
-    if (e.buttons)
+    }
+    if (e.buttons) {
         EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(seen.buttons))
             << "buttons of \"" << seen.text << "\"";
+    }
     return e;
 }
 

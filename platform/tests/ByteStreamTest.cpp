@@ -106,3 +106,32 @@ TEST(ByteStream, ByteReaderChecksEveryRead)
     EXPECT_THROW(r.readU8(), StreamError);
     EXPECT_THROW(r.seek(9), StreamError);
 }
+
+TEST(ByteStream, FilesReadAndWriteAtOffsetsAndCopyRanges)
+{
+    const std::string a = testing_support::testRoot() + "/a.bin";
+    const std::string b = testing_support::testRoot() + "/b.bin";
+    std::string bytes(3 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    MemoryStream(bytes).saveToFile(a);
+    FileStream src(a, FileMode::OpenRead);
+    EXPECT_EQ(src.readAt(10, 5), bytes.substr(10, 5));
+    EXPECT_EQ(src.position(), 0); // offsets do not move the position
+    EXPECT_THROW(src.readAt(static_cast<std::int64_t>(bytes.size()) - 2, 5), StreamError);
+
+    // Pieces: three buffers filled from one offset in one call.
+    std::string p1(4, '\0'), gap(100, '\0'), p2(2 * 1024 * 1024, '\0');
+    src.readPiecesAt(1000, {{p1.data(), p1.size()}, {gap.data(), gap.size()}, {p2.data(), p2.size()}});
+    EXPECT_EQ(p1, bytes.substr(1000, 4));
+    EXPECT_EQ(p2, bytes.substr(1104, p2.size()));
+    std::string late(10, '\0');
+    EXPECT_THROW(src.readPiecesAt(static_cast<std::int64_t>(bytes.size()) - 3, {{late.data(), late.size()}}), StreamError);
+
+    FileStream dst(b, FileMode::Create);
+    dst.writeAt(0, "head");
+    dst.copyRangeFrom(src, 5, 4, static_cast<std::int64_t>(bytes.size()) - 5);
+    EXPECT_EQ(dst.size(), static_cast<std::int64_t>(bytes.size()) - 1);
+    EXPECT_EQ(dst.readAt(4, bytes.size() - 5), bytes.substr(5));
+    EXPECT_EQ(dst.readAt(0, 4), "head");
+}

@@ -1,0 +1,198 @@
+// Deleting 100 objects (links, pictures, pictures on pages, special links) from a document of 1,000 pages, each
+// deletion removing every reference to what it deletes. Ours: one pass over the document per deletion, and all
+// deletions in one pass. Peer: the naive way the delete dialog would do it, asking every live object about every
+// deleted one and removing where it answers (each page text is read twice per deletion, and every object the
+// text names is asked once per page that names it). The ratios of our times to the peer's are printed at the end.
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "platform/ByteStream.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kLinks = 200;
+constexpr int kPictures = 100;
+constexpr int kJumps = 400;
+constexpr int kTables = 100;
+constexpr int kVictims = 100;
+
+std::string tag(ObjectId id)
+{
+    return "<$" + IntToLowHex(static_cast<std::uint32_t>(id), 8) + ">";
+}
+
+std::string le32(std::int32_t v)
+{
+    std::string s(4, '\0');
+    plat::putU32(reinterpret_cast<unsigned char *>(s.data()), static_cast<std::uint32_t>(v));
+    return s;
+}
+
+struct Document {
+    std::unique_ptr<TVekset> doc = std::make_unique<TVekset>();
+    std::vector<ObjectId> victims;
+    std::size_t textBytes = 0;
+    std::size_t tags = 0;
+};
+
+TVekoggetto *make(TVekset &doc, TOggettiHel kind)
+{
+    auto o = doc.NewObject(kind);
+    o->InitNew();
+    return doc.Register(std::move(o));
+}
+
+// The same document on every call: pages of a few hundred bytes with several references each to links,
+// pictures, their own picture on the page, special links (jumps to other pages) and tables with cell pictures.
+Document build()
+{
+    Document d;
+    TVekset &doc = *d.doc;
+    std::mt19937 rng(2024);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<TVekoggetto *> pages, links, pictures, jumps, tables;
+    for (int i = 0; i < kPages; ++i) {
+        TVekoggetto *p = make(doc, testoHtml);
+        p->SetName("Page " + std::to_string(i));
+        pages.push_back(p);
+    }
+    for (int i = 0; i < kLinks; ++i) {
+        TVekoggetto *l = make(doc, internetLink);
+        l->SetName("http://site" + std::to_string(i) + ".example/");
+        links.push_back(l);
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        TVekoggetto *p = make(doc, immagine);
+        p->SetName("picture " + std::to_string(i));
+        pictures.push_back(p);
+    }
+    for (int i = 0; i < kJumps; ++i) {
+        TVekoggetto *j = make(doc, speclink);
+        j->Record.setI32(rec::speclink::Target, pages[static_cast<std::size_t>(below(kPages))]->Id());
+        j->Record.setU8(rec::speclink::WindowMode, 0);
+        jumps.push_back(j);
+    }
+    for (int i = 0; i < kTables; ++i) {
+        TVekoggetto *t = make(doc, tabellaHtml);
+        std::string cells;
+        for (int c = 0; c < 12; ++c)
+            cells +=
+                le32(c % 3 == 0 ? MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(below(kPictures)))
+                                : -1);
+        t->SetPrimary(std::make_unique<plat::MemoryStream>(cells));
+        tables.push_back(t);
+    }
+    std::vector<TVekoggetto *> placed;
+    for (int i = 0; i < kPages; ++i) {
+        TVekoggetto *q = make(doc, immagineNew);
+        q->Record.setI32(rec::placed::Picture, below(kPictures));
+        placed.push_back(q);
+        const auto pick = [&](const std::vector<TVekoggetto *> &v) {
+            return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+        };
+        std::string text = "<Z S0 >";
+        text += "A paragraph of ordinary words that runs on for a while, see " + tag(pick(links)->Id()) +
+                "the site<%> or " + tag(pick(jumps)->Id()) + "the next part<%>.";
+        text += "<Z S0 >" + tag(q->Id()) + " <Z S0 >More text about the picture " + tag(pick(pictures)->Id()) +
+                " and the table " + tag(pick(tables)->Id()) + " with a link " + tag(pick(links)->Id()) +
+                "here<%> and another jump " + tag(pick(jumps)->Id()) + "there<%>.<Z S0 >The end of the page.";
+        text += '\0';
+        d.textBytes += text.size();
+        d.tags += 7;
+        TVekoggetto *p = pages[static_cast<std::size_t>(i)];
+        p->SetPrimary(std::make_unique<plat::MemoryStream>(std::move(text)));
+        p->Record.setI32(rec::page::BackPicture, i % 10 == 0 ? below(kPictures) : -1);
+        p->Record.setI32(rec::page::NextSlide, pick(pages)->Id());
+    }
+    for (int i = 0; i < kVictims; ++i) {
+        switch (i % 4) {
+        case 0: d.victims.push_back(links[static_cast<std::size_t>(i)]->Id()); break;
+        case 1: d.victims.push_back(pictures[static_cast<std::size_t>(i)]->Id()); break;
+        case 2: d.victims.push_back(placed[static_cast<std::size_t>(i * 7)]->Id()); break;
+        default: d.victims.push_back(jumps[static_cast<std::size_t>(i * 3)]->Id()); break;
+        }
+    }
+    return d;
+}
+
+template <typename Delete> void runDeletion(benchmark::State &state, Delete deleteAll)
+{
+    std::size_t textBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document d = build();
+        textBytes = d.textBytes;
+        state.ResumeTiming();
+        deleteAll(d);
+        state.PauseTiming();
+        d.doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = kPages;
+    state.counters["text_kB"] = static_cast<double>(textBytes) / 1024.0;
+    state.counters["deleted"] = kVictims;
+}
+
+void Delete100_OursOnePassEach(benchmark::State &state)
+{
+    runDeletion(state, [](Document &d) {
+        for (ObjectId id : d.victims)
+            d.doc->DeleteObject(id);
+    });
+}
+
+void Delete100_OursOnePassForAll(benchmark::State &state)
+{
+    runDeletion(state, [](Document &d) { d.doc->DeleteObjects(d.victims); });
+}
+
+void Delete100_PeerAskThenRemove(benchmark::State &state)
+{
+    runDeletion(state, [](Document &d) {
+        TVekset &doc = *d.doc;
+        for (ObjectId id : d.victims) {
+            TVekoggetto *victim = doc.ObjectById(id);
+            if (!victim || victim->IsFree())
+                continue;
+            doc.ForEachLive([&](TVekoggetto &o) {
+                if (o.ReferenceKindTo(id) != 0)
+                    o.RemoveReferencesTo(id);
+            });
+            victim->Clear();
+        }
+    });
+}
+
+// Only the scan: one reference query of every live object for one identifier.
+void ReferenceScan_Ours(benchmark::State &state)
+{
+    Document d = build();
+    const ObjectId id = d.victims[1];
+    for (auto _ : state) {
+        int found = 0;
+        d.doc->ForEachLive([&](TVekoggetto &o) { found += o.ReferenceKindTo(id) != 0; });
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.textBytes));
+}
+
+} // namespace
+
+BENCHMARK(Delete100_OursOnePassEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(Delete100_OursOnePassForAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(Delete100_PeerAskThenRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceScan_Ours)->Unit(benchmark::kMicrosecond);
+
+PM_BENCHMARK_MAIN_WITH_RATIOS()

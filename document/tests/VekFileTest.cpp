@@ -1,0 +1,680 @@
+#include "VekFixture.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekset.h"
+#include "foundation/ProgramSwitches.h"
+#include "platform/ByteStream.h"
+#include "platform/IniFile.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using testing_support::ScriptedPrompter;
+using namespace vekfixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::size_t kNone = static_cast<std::size_t>(-1);
+
+std::string readFile(const std::string &path)
+{
+    plat::MemoryStream m;
+    m.loadFromFile(path);
+    return m.takeData();
+}
+
+// Where two byte strings first differ, with a little of each around it; empty when they are equal.
+std::string firstDifference(const std::string &a, const std::string &b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return {};
+    const auto around = [i](const std::string &s) {
+        std::string out;
+        for (std::size_t k = i; k < std::min(s.size(), i + 12); ++k)
+            out += std::to_string(static_cast<unsigned char>(s[k])) + " ";
+        return out;
+    };
+    return "at " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ": " +
+           around(a) + "| " + around(b);
+}
+
+void writeFile(const std::string &path, const std::string &bytes) { plat::MemoryStream(bytes).saveToFile(path); }
+
+std::string headerWithCode(std::string h)
+{
+    VekHeader v;
+    std::memcpy(v.data(), h.data(), VekHeader::Size);
+    putStr(h, 1773, HeaderCheckCode(v));
+    return h;
+}
+
+struct KindData {
+    int kind;
+    int live, free;
+    std::size_t primarySize; // offset of the primary size (kNone: no primary)
+    std::size_t secondaryPos, secondarySize;
+};
+
+// The data places of every stored kind, from the format's table.
+const KindData kKinds[] = {
+    {0, 0, 3, 185, 239, 243},     {1, 7, 5, kNone, kNone, kNone},  {2, 4, 5, 85, kNone, kNone},
+    {3, 4, 5, 85, kNone, kNone},  {5, 1, 3, 174, kNone, kNone},    {6, 1, 3, 174, kNone, kNone},
+    {7, 2, 1, kNone, kNone, kNone}, {10, 1, 0, 5, 39, 43},         {11, 5, 0, 13, 20, 24},
+    {12, 1, 0, 13, 72, 76},       {13, 7, 0, 13, 38, 42},          {16, 1, 0, kNone, 61, 65},
+    {17, 1, 0, kNone, kNone, kNone}, {18, 1, 0, kNone, kNone, kNone}, {19, 1, 0, kNone, kNone, kNone},
+    {20, 1, 0, 13, 184, 188},     {21, 1, 0, 13, 452, 456},        {22, 1, 0, kNone, 195, 199},
+    {23, 1, 0, kNone, 356, 360},  {24, 1, 0, 13, 38, 42},
+};
+
+std::string primaryOf(int kind) { return "primary of kind " + std::to_string(kind) + std::string(1, '\0'); }
+std::string secondaryOf(int kind) { return std::string("\0\0\0\0", 4) + "notes of kind " + std::to_string(kind); }
+
+// One live and one free object of every stored kind; the table and the frame set carry their own layouts.
+File everyKind()
+{
+    File f(headerWithCode(defaultHeader("tester", 96)));
+    f.header[1620] = 25;
+    for (const KindData &k : kKinds) {
+        std::string live = File::record(k.kind, k.live);
+        if (k.kind == 0) {
+            live[194] = 0; // not protected
+            live[195] = 2;
+            putStr(live, 5, "First page");
+        }
+        if (k.kind == 1)
+            putStr(live, 5, "http://example.com/");
+        if (k.kind == 2 || k.kind == 3)
+            putStr(live, 5, "file" + std::to_string(k.kind) + ".bin");
+        if (k.kind == 5 || k.kind == 6)
+            putStr(live, 94, "pic" + std::to_string(k.kind) + ".gif");
+        if (k.kind == 24)
+            put32(live, 17, 0x03000000);
+        Slot &s = f.add(k.kind, live);
+        if (k.primarySize != kNone) {
+            s.places.emplace_back(0, k.primarySize);
+            s.blocks.push_back(primaryOf(k.kind));
+        }
+        if (k.secondaryPos != kNone) {
+            s.places.emplace_back(k.secondaryPos, k.secondarySize);
+            s.blocks.push_back(secondaryOf(k.kind));
+        }
+        std::string free = File::record(k.kind, k.free);
+        if (k.kind == 0)
+            free[194] = 0;
+        if (k.kind == 2) // kinds 2 and 6 are never free: this is a second live one
+            putStr(free, 5, "second2.bin");
+        if (k.kind == 6)
+            putStr(free, 94, "second6.gif");
+        if (k.kind == 2 || k.kind == 6) {
+            Slot &second = f.add(k.kind, free);
+            second.places.emplace_back(0, k.primarySize);
+            second.blocks.push_back("second " + primaryOf(k.kind));
+            continue;
+        }
+        f.add(k.kind, free);
+    }
+    // Keywords: a live text and a free "-".
+    std::string kw = File::record(4, -1);
+    putStr(kw, 0, "alpha");
+    f.add(4, kw);
+    std::string kwFree = File::record(4, -1);
+    putStr(kwFree, 0, "-");
+    f.add(4, kwFree);
+    // A table: cells (16-bit size at 85, present when 81 is not 0) and notes.
+    std::string table = File::record(8, 2);
+    put32(table, 81, 1);
+    put16(table, 85, static_cast<std::int32_t>(primaryOf(8).size()));
+    Slot &t = f.add(8, table);
+    t.places = {{0, kNone}, {58, 62}};
+    t.blocks = {primaryOf(8), secondaryOf(8)};
+    f.add(8, File::record(8, 0));
+    // A frame set: its frame-set block first (101/97), then its layout (0/85).
+    Slot &fs9 = f.add(9, File::record(9, 2));
+    fs9.places = {{101, 97}, {0, 85}};
+    fs9.blocks = {"BLOCK-BYTES", primaryOf(9)};
+    f.add(9, File::record(9, 1));
+    return f;
+}
+
+class VekFileTest : public ::testing::Test {
+protected:
+    std::string dir = testing_support::testRoot() + "/docs";
+    void SetUp() override
+    {
+        fs::create_directories(dir);
+        TVekset::SetAuthorForNewDocuments("tester");
+        TVekset::ResetLargeObjectChoice();
+        SetIdentity(ProgramIdentity::writer());
+    }
+    void TearDown() override { TVekset::SetSaveStepHook(nullptr); }
+    std::string path(const std::string &name) { return dir + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(VekFileTest, EveryStoredKindLoadsWithItsRecordAndData)
+{
+    const File f = everyKind();
+    writeFile(path("all.vek"), f.bytes());
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("all.vek")));
+    EXPECT_FALSE(doc.CheckCodeDiffers);
+    EXPECT_FALSE(doc.Modified);
+    for (const auto &[kind, records] : f.written) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(doc.SlotCount(kind), static_cast<int>(records.size()));
+        const auto size = static_cast<std::size_t>(kRecordSizes[kind]);
+        for (std::size_t n = 0; n < records.size(); ++n) {
+            TVekoggetto *o = doc.GetObject(kind, static_cast<std::int64_t>(n));
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->Kind, kind);
+            EXPECT_EQ(o->Number, static_cast<int>(n));
+            EXPECT_TRUE(o->Registered);
+            // The stored bytes as they are, the rest of the 668 bytes 0xFF.
+            EXPECT_EQ(o->Record.view(0, size), records[n]) << n;
+            EXPECT_EQ(o->Record.view(size), std::string(668 - size, '\xFF')) << n;
+        }
+    }
+    for (const KindData &k : kKinds) {
+        SCOPED_TRACE(k.kind);
+        TVekoggetto *live = doc.GetObject(k.kind, 0);
+        TVekoggetto *free = doc.GetObject(k.kind, 1);
+        const bool neverFree = k.kind == 2 || k.kind == 6;
+        EXPECT_FALSE(live->IsFree());
+        EXPECT_EQ(free->IsFree(), !neverFree);
+        if (k.primarySize != kNone) {
+            EXPECT_EQ(live->PrimaryBytes(), primaryOf(k.kind));
+            const bool inFile = k.kind == 2 || k.kind == 3 || k.kind == 5 || k.kind == 6;
+            EXPECT_EQ(live->PrimaryIsDocumentFile(), inFile); // pictures and files stay in the file
+        }
+        if (k.secondaryPos != kNone) {
+            ASSERT_NE(live->Secondary(), nullptr);
+            EXPECT_EQ(live->Secondary()->data(), secondaryOf(k.kind));
+        }
+        if (!neverFree) {
+            EXPECT_EQ(free->PrimaryBytes(), "");
+        }
+    }
+    EXPECT_EQ(doc.GetObject(8, 0)->PrimaryBytes(), primaryOf(8));
+    EXPECT_EQ(doc.GetObject(8, 0)->Secondary()->data(), secondaryOf(8));
+    EXPECT_EQ(doc.GetObject(9, 0)->PrimaryBytes(), primaryOf(9));
+    EXPECT_EQ(doc.GetObject(9, 0)->FrameSetBlock, "BLOCK-BYTES");
+    EXPECT_EQ(doc.GetObject(4, 0)->DisplayName(), "alpha");
+    EXPECT_TRUE(doc.GetObject(4, 1)->IsFree());
+    EXPECT_EQ(doc.DefaultStyle(0), doc.GetObject(17, 0));
+    EXPECT_EQ(doc.DefaultStyle(1), doc.GetObject(17, 1));
+    EXPECT_EQ(doc.PasswordStoreName(), path("all.vpx"));
+}
+
+TEST_F(VekFileTest, SavingWhatWasLoadedWritesTheSameFileBackAndLoadsEqualObjects)
+{
+    const File f = everyKind();
+    const std::string original = f.bytes();
+    writeFile(path("all.vek"), original);
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("all.vek")));
+    ASSERT_TRUE(doc.SaveToFile(path("copy.vek")));
+    const std::string written = readFile(path("copy.vek"));
+    // Only the header changes: save counter, export prefix, title ("Untitled" -> "copy.") and check code.
+    std::string expected = original;
+    put32(expected, 1632, 3);
+    putStr(expected, 1346, "copy");
+    putStr(expected, 4, "copy.");
+    expected = headerWithCode(expected.substr(0, 1978)) + expected.substr(1978);
+    EXPECT_EQ(firstDifference(written, expected), "");
+
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("copy.vek")));
+    for (int k = 0; k < KindCount; ++k) {
+        ASSERT_EQ(again.SlotCount(k), doc.SlotCount(k)) << k;
+        for (int n = 0; n < doc.SlotCount(k); ++n) {
+            TVekoggetto *a = doc.GetObject(k, n), *b = again.GetObject(k, n);
+            EXPECT_EQ(a->Record, b->Record) << k << "/" << n;
+            EXPECT_EQ(a->PrimaryBytes(), b->PrimaryBytes()) << k << "/" << n;
+            EXPECT_EQ(a->Secondary() ? a->Secondary()->data() : "", b->Secondary() ? b->Secondary()->data() : "");
+        }
+    }
+}
+
+TEST_F(VekFileTest, ANewDocumentSavesByteForByteAsTheFormatSays)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("guide.vek")));
+    std::string h = defaultHeader("tester", 96);
+    h[1620] = 25;
+    put32(h, 1632, 3);
+    putStr(h, 4, "guide.");
+    putStr(h, 1346, "guide");
+    put32(h, 1758, (13 << 24) | 0); // the settings object
+    File golden(headerWithCode(h));
+    // The settings object: a data source used as the document's settings, with its two keys.
+    std::string settings = File::record(13, 7);
+    putStr(settings, 17, "db");
+    settings[46] = 1;
+    Slot &s = golden.add(13, settings);
+    s.places = {{0, 13}, {38, 42}};
+    s.blocks = {"index\r\nindex.htm\r\ncart\r\njs.js\r\n", ""};
+    // The two default paragraph styles.
+    for (int i = 0; i < 2; ++i) {
+        std::string style(103, '\0');
+        style[4] = 1;
+        putStr(style, 5, i == 0 ? "[no style]" : "[no style intab]");
+        putStr(style, 39, "Arial");
+        put16(style, 72, 10);
+        put16(style, 79, -1);
+        put32(style, 81, 0xFF0000);
+        put16(style, 86, i == 0 ? 10 : 0);
+        put16(style, 88, i == 0 ? 10 : 0);
+        put16(style, 94, 0x8300);
+        style[98] = 1;
+        golden.add(17, style);
+    }
+    EXPECT_EQ(firstDifference(readFile(path("guide.vek")), golden.bytes()), "");
+    EXPECT_EQ(doc.Header().title(), "guide.");
+    EXPECT_EQ(doc.VekFileName(), path("guide.vek"));
+}
+
+TEST_F(VekFileTest, EachSaveCountsAndNormalisesTheHeader)
+{
+    TVekset doc;
+    doc.Header().setTitle("My own title");
+    doc.SetExpPrefix("pre");
+    ASSERT_TRUE(doc.SaveToFile(path("A Very Long Document Name.vek")));
+    ASSERT_TRUE(doc.SaveToFile(path("A Very Long Document Name.vek")));
+    EXPECT_EQ(doc.Header().saveCounter(), 4);
+    EXPECT_EQ(doc.Header().highestKind(), 25);
+    EXPECT_EQ(doc.Header().title(), "My own title");
+    EXPECT_EQ(doc.ExpPrefix(), "pre");
+    TVekset fresh;
+    ASSERT_TRUE(fresh.SaveToFile(path("A Very Long Document Name.vek")));
+    EXPECT_EQ(fresh.ExpPrefix(), "a_very_long_docu"); // 16 characters, unsafe ones replaced, lower case
+    EXPECT_EQ(fresh.Header().title(), "A Very Long Document Name.");
+}
+
+TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    const std::string first = readFile(path("book.vek"));
+    EXPECT_FALSE(fs::exists(path("book.bak")));
+    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    EXPECT_EQ(readFile(path("book.bak")), first);
+    doc.KeepBackup = false;
+    const std::string second = readFile(path("book.vek"));
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    EXPECT_EQ(readFile(path("book.bak")), first); // no new backup
+    ASSERT_TRUE(doc.SaveToFile(path("other.vek")));
+    EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
+    EXPECT_EQ(fs::status(path("other.vpx")).permissions() & fs::perms::group_all, fs::perms::none);
+    EXPECT_EQ(doc.PasswordStoreName(), path("other.vpx"));
+    (void)second;
+}
+
+TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("Book.vek")));
+    fs::create_symlink(path("Book.vek"), path("link.vek"));
+    ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
+    ASSERT_TRUE(doc.SaveToFile(path("Book.vek"))); // through the link's target: the same document
+    EXPECT_TRUE(fs::is_symlink(path("link.vek")));
+    TVekset other;
+    ASSERT_TRUE(other.SaveToFile(path("book.vek"))); // another file on this system
+    EXPECT_TRUE(fs::exists(path("Book.vek")));
+    EXPECT_NE(readFile(path("Book.vek")), readFile(path("book.vek")));
+}
+
+TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)
+{
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::vector<std::string> messages;
+    };
+    const std::string good = everyKind().bytes();
+    std::string badMagic = good;
+    badMagic.replace(0, 4, "MEMI");
+    std::string v3 = good;
+    put16(v3, 1621, 3);
+    std::string h27 = good;
+    h27[1620] = 27;
+    std::string v1old = good;
+    put16(v1old, 1621, 1);
+    v1old[1620] = 7;
+    std::string table = good;
+    put32(table, 1978 + 12 * 5 + 8, 0x7FFFFFFF); // a count that cannot be there
+    std::string bigR = good;
+    put32(bigR, 1978 + 12 * 26, 0x7FFFFFF0);
+    const std::string unsupported =
+        "Unsupported file.\rPlease visit the Corvane web site to obtain a more recent release of the program.";
+    const Case cases[] = {
+        {"short.vek", good.substr(0, 1977), {}},
+        {"some.vek", std::string(100, 'x'), {}},
+        {"magic.vek", badMagic, {"Unrecognized format."}},
+        {"v3.vek", v3, {unsupported}},
+        {"h27.vek", h27, {unsupported}},
+        {"v1old.vek", v1old,
+         {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non pi\xF9 supportato. "
+          "UNSUPPORTED\r"}},
+        {"table.vek", table, {"Unrecognized format."}},
+        {"bigR.vek", bigR, {"Unrecognized format."}},
+        {"cut.vek", good.substr(0, 1978 + 12 * 26 + 4 + 100), {"Unrecognized format."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(c.name), c.bytes);
+        TVekset doc;
+        ScriptedPrompter p;
+        for (const auto &m : c.messages)
+            p.expectMessage(m);
+        p.expectMessage("Error reading file: " + path(c.name));
+        EXPECT_FALSE(doc.LoadFromFile(path(c.name)));
+        EXPECT_EQ(doc.VekFileName(), "");
+        EXPECT_EQ(doc.Header().title(), "Untitled"); // a new empty document
+    }
+    ScriptedPrompter p;
+    p.expectMessage(path("missing.vek") + " doesn't exist");
+    TVekset doc;
+    EXPECT_FALSE(doc.LoadFromFile(path("missing.vek")));
+}
+
+TEST_F(VekFileTest, AnEmptyFileOpensAsANewDocumentOfThatName)
+{
+    writeFile(path("Fresh Start.vek"), "");
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("Fresh Start.vek")));
+    EXPECT_EQ(doc.VekFileName(), path("Fresh Start.vek"));
+    EXPECT_EQ(doc.ExpPrefix(), "fresh_st");
+    ASSERT_NE(doc.DefaultStyle(1), nullptr);
+}
+
+TEST_F(VekFileTest, LowerCaseMagicVersionZeroAndTheHighestKindUpTo26Load)
+{
+    std::string f = everyKind().bytes();
+    f.replace(0, 4, "nemi");
+    writeFile(path("lower.vek"), f);
+    TVekset doc;
+    EXPECT_TRUE(doc.LoadFromFile(path("lower.vek")));
+    EXPECT_TRUE(doc.CheckCodeDiffers == false);
+
+    File v0 = everyKind();
+    put16(v0.header, 1621, 0);
+    v0.highestKind = 26;
+    writeFile(path("v0.vek"), v0.bytes());
+    ASSERT_TRUE(doc.LoadFromFile(path("v0.vek")));
+    EXPECT_EQ(doc.Version(), 0);
+    EXPECT_EQ(doc.GetObject(24, 0)->PrimaryBytes(), primaryOf(24));
+}
+
+TEST_F(VekFileTest, DataOutsideTheFileIsNoDataAndAStyleListIsCompleted)
+{
+    File f(headerWithCode(defaultHeader("x", 96)));
+    std::string page = File::record(0, 0);
+    page[194] = 0;
+    page[195] = 2;
+    put32(page, 0, 1 << 30);
+    put32(page, 185, 100);
+    f.add(0, page);
+    std::string link = File::record(10, 1);
+    put32(link, 0, 0);
+    put32(link, 5, 0x7FFFFFFF);
+    f.add(10, link);
+    std::string style(103, '\0');
+    style[4] = 1;
+    putStr(style, 5, "Only");
+    f.add(17, style);
+    writeFile(path("past.vek"), f.bytes());
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("past.vek")));
+    EXPECT_EQ(doc.GetObject(0, 0)->PrimaryMemory(), nullptr);
+    EXPECT_EQ(doc.GetObject(10, 0)->PrimaryMemory(), nullptr);
+    ASSERT_EQ(doc.SlotCount(17), 2);
+    EXPECT_EQ(doc.DefaultStyle(0)->DisplayName(), "Only");
+    EXPECT_EQ(doc.DefaultStyle(1)->DisplayName(), "[no style intab]");
+    // A picture whose bytes lie past the end reads nothing, and a save says so rather than inventing data.
+    File g(headerWithCode(defaultHeader("x", 96)));
+    std::string pic = File::record(5, 1);
+    put32(pic, 0, 5000);
+    put32(pic, 174, 10);
+    g.add(5, pic);
+    writeFile(path("pic.vek"), g.bytes());
+    ASSERT_TRUE(doc.LoadFromFile(path("pic.vek")));
+    std::vector<std::string> errors;
+    EXPECT_EQ(doc.GetObject(5, 0)->PrimaryBytes(&errors), "");
+    EXPECT_EQ(errors, std::vector<std::string>{"Error in file opening: " + path("pic.vek")});
+    const std::string before = readFile(path("pic.vek"));
+    EXPECT_FALSE(doc.SaveToFile(path("pic.vek")));
+    EXPECT_EQ(readFile(path("pic.vek")), before);
+}
+
+TEST_F(VekFileTest, VersionOneFilesAreUpgraded)
+{
+    File f(defaultHeader("old", 96));
+    put16(f.header, 1621, 1);
+    putStr(f.header, 1380, "Company");
+    put32(f.header, 1724, 7);
+    f.highestKind = 8;
+    f.header = headerWithCode(f.header);
+    std::string page(242, '\xFF');
+    page[4] = 0;
+    putStr(page, 5, "Old page");
+    Slot &p = f.add(0, page);
+    p.places = {{0, 185}};
+    p.blocks = {std::string("<B>Old</B><$06000000>\0", 22)};
+    f.recordSizeOverride[0] = 242;
+    std::string map = File::record(6, 1);
+    putStr(map, 94, "map.gif");
+    Slot &m = f.add(6, map);
+    m.places = {{0, 174}};
+    m.blocks = {"GIF89a-map"};
+    std::string picture = File::record(5, 3); // a free picture slot the image map can take
+    f.add(5, picture);
+    std::string zip = File::record(2, 4, 92);
+    putStr(zip, 5, "archive.zip");
+    Slot &z = f.add(2, zip);
+    z.places = {{0, 85}};
+    z.blocks = {"PK-zip"};
+    f.recordSizeOverride[2] = 92;
+    writeFile(path("legacy.vek"), f.bytes());
+
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("legacy.vek")));
+    EXPECT_EQ(doc.Header().copyright(), "");
+    EXPECT_EQ(doc.Header().str(VekHeader::OfsCompany, 79), "");
+    EXPECT_EQ(doc.ExpPrefix(), "legacy");
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), -1);
+    TVekoggetto *pg = doc.GetObject(0, 0);
+    EXPECT_EQ(pg->Record.u8(rec::page::TextVersion), 1);
+    EXPECT_EQ(pg->Record.i16(rec::page::Language), 1033);
+    EXPECT_EQ(pg->Record.i32(rec::page::HeaderPage), -1);
+    EXPECT_EQ(pg->Record.i32(rec::page::NextSlide), -1);
+    EXPECT_EQ(pg->Record.u8(rec::page::Protection), 0);
+    EXPECT_EQ(doc.SlotCount(mappaClic), 0);
+    EXPECT_EQ(doc.SlotCount(zipLink), 0);
+    TVekoggetto *pic = doc.GetObject(mappaClic, 0); // through the remap
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->Kind, immagine);
+    EXPECT_EQ(pic->Number, 0); // took the free slot
+    EXPECT_EQ(pic->Record.i32(rec::picture::ImageMap), 0);
+    EXPECT_EQ(pic->PrimaryBytes(), "GIF89a-map");
+    TVekoggetto *file = doc.GetObject(zipLink, 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Kind, genLink);
+    EXPECT_EQ(file->PrimaryBytes(), "PK-zip");
+    EXPECT_EQ(file->Revision(), doc.Header().saveCounter() - 1);
+}
+
+TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)
+{
+    const std::string plain = std::string("<Z S0 >A secret page", 20) + '\0';
+    plat::MemoryStream encoded(plain);
+    ASSERT_TRUE(EncodePageStream(encoded, "Secret"));
+    File f(headerWithCode(defaultHeader("x", 96)));
+    std::string page = File::record(0, 0);
+    page[194] = 3;
+    page[195] = 2;
+    Slot &s = f.add(0, page);
+    s.places = {{0, 185}};
+    s.blocks = {encoded.data()};
+    writeFile(path("locked.vek"), f.bytes());
+    SetPagePassword(3, path("locked.vpx"), "Secret");
+
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("locked.vek")));
+    TVekoggetto *p = doc.GetObject(0, 0);
+    EXPECT_EQ(p->Record.u8(rec::page::Protection), 3);
+    EXPECT_EQ(p->PrimaryBytes(), encoded.data());
+    ASSERT_TRUE(doc.SaveToFile(path("locked.vek")));
+    p = doc.GetObject(0, 0);
+    EXPECT_EQ(p->PrimaryBytes(), encoded.data()); // saved as it was read
+
+    std::uint8_t protection = p->Record.u8(rec::page::Protection);
+    ASSERT_TRUE(DecodeProtectedPage(protection, *p->PrimaryMemory(), doc.PasswordStoreName()));
+    p->Record.setU8(rec::page::Protection, protection);
+    EXPECT_EQ(protection, 131);
+    EXPECT_EQ(p->PrimaryBytes(), plain);
+    ASSERT_TRUE(doc.SaveToFile(path("locked.vek")));
+    p = doc.GetObject(0, 0);
+    EXPECT_EQ(p->Record.u8(rec::page::Protection), 3); // encoded again with slot 3
+    EXPECT_NE(p->PrimaryBytes(), plain);
+    protection = 3;
+    plat::MemoryStream text(p->PrimaryBytes());
+    ASSERT_TRUE(DecodePageStream(text, "secret"));
+    EXPECT_EQ(text.data(), plain);
+}
+
+TEST_F(VekFileTest, TheReaderRefusesAWrongCheckCode)
+{
+    std::string f = everyKind().bytes();
+    writeFile(path("good.vek"), f);
+    f[1460] = 5; // a copyright nobody signed
+    putStr(f, 1460, "Pirate");
+    writeFile(path("bad.vek"), f);
+    TVekset writer;
+    EXPECT_TRUE(writer.LoadFromFile(path("bad.vek")));
+    EXPECT_TRUE(writer.CheckCodeDiffers); // the writer only notes it
+    SetIdentity(ProgramIdentity::readerProgram());
+    TVekset reader;
+    EXPECT_TRUE(reader.LoadFromFile(path("good.vek")));
+    ScriptedPrompter p;
+    p.expectMessage("Unrecognized format.").expectMessage("Error reading file: " + path("bad.vek"));
+    EXPECT_FALSE(reader.LoadFromFile(path("bad.vek")));
+    SetIdentity(ProgramIdentity::writer());
+}
+
+TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
+{
+    writeFile(path("doc.vek"), everyKind().bytes());
+    writeFile(path("doc.bak"), "an older backup");
+    const std::string original = readFile(path("doc.vek"));
+    int cuts = 0;
+    for (int cutAt = 0;; ++cutAt) {
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+        int seen = 0;
+        std::string stepName;
+        TVekset::SetSaveStepHook([&](const std::string &name) {
+            if (seen++ == cutAt) {
+                stepName = name;
+                throw plat::StreamError("injected failure");
+            }
+        });
+        const bool ok = doc.SaveToFile(path("doc.vek"));
+        TVekset::SetSaveStepHook(nullptr);
+        if (stepName.empty()) {
+            EXPECT_TRUE(ok);
+            break;
+        }
+        ++cuts;
+        SCOPED_TRACE(stepName);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(doc.ErrorList(), std::vector<std::string>{"Error writing file "});
+        EXPECT_EQ(firstDifference(readFile(path("doc.vek")), original), "");
+        EXPECT_EQ(readFile(path("doc.bak")), "an older backup");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporary left
+        // The document in memory still reads its pictures from its file.
+        EXPECT_EQ(doc.GetObject(5, 0)->PrimaryBytes(), primaryOf(5));
+        EXPECT_EQ(doc.Header().saveCounter(), 2);
+    }
+    EXPECT_GT(cuts, 40); // every object, then the records, the flush, the backup and the rename
+    EXPECT_EQ(readFile(path("doc.bak")), original);
+}
+
+TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
+{
+    TVekset doc;
+    int attempts = 0;
+    TVekset::SetSaveStepHook([&](const std::string &name) {
+        if (name == "create" && attempts++ == 0)
+            throw plat::FileOpenError("busy");
+    });
+    ScriptedPrompter p;
+    p.expect({.text = "Share error, readonly or out of disk space.\rPlease close application(s) that make access "
+                      "to file, then choose \"Yes\" to retry.\r(" + path("retry.vek") + ")",
+              .buttons = plat::MsgButtons::YesNo,
+              .result = plat::IdYes});
+    EXPECT_TRUE(doc.SaveToFile(path("retry.vek")));
+    EXPECT_EQ(attempts, 2);
+    attempts = 0;
+    p.expect({.buttons = plat::MsgButtons::YesNo, .result = plat::IdNo});
+    EXPECT_FALSE(doc.SaveToFile(path("retry2.vek")));
+    EXPECT_FALSE(fs::exists(path("retry2.vek")));
+    ScriptedPrompter q;
+    q.expectMessage("Invalid file name!");
+    EXPECT_FALSE(doc.SaveToFile(""));
+}
+
+TEST_F(VekFileTest, VeryLargeObjectsAreKeptOrDroppedAsAskedOnceForTheRun)
+{
+    const std::string big(5'000'001, 'b');
+    writeFile(path("big.bin"), big);
+    TVekset doc;
+    TVekoggetto *a = doc.AddFileObject(path("big.bin"));
+    TVekoggetto *b = doc.AddFileObject(path("big.bin"));
+    TVekoggetto *c = doc.AddFileObject(path("big.bin"));
+    ASSERT_TRUE(a && b && c);
+    ScriptedPrompter p;
+    p.expect({.icon = plat::MsgIcon::Information, .buttons = plat::MsgButtons::YesNoAll, .result = plat::IdNo});
+    p.expect({.buttons = plat::MsgButtons::YesNoAll, .result = plat::IdAll});
+    p.expectMessage("Delete all \"too big\" objects?", plat::IdNo); // keep this one and every later one
+    ASSERT_TRUE(doc.SaveToFile(path("big.vek")));
+    EXPECT_NE(p.seen()[0].text.find("(object #,size,name):(0 , 5000001 , big.bin)"), std::string::npos);
+    EXPECT_TRUE(doc.GetObject(genLink, 0)->IsFree()); // dropped: saved as a free slot
+    EXPECT_EQ(doc.GetObject(genLink, 1)->PrimaryBytes().size(), big.size());
+    EXPECT_EQ(doc.GetObject(genLink, 2)->PrimaryBytes().size(), big.size());
+    EXPECT_LT(fs::file_size(path("big.vek")), 2 * big.size() + 10000);
+    ASSERT_TRUE(doc.SaveToFile(path("big.vek"))); // kept without asking again
+}
+
+namespace {
+struct View : TDocumentView {
+    int page = 4;
+    std::vector<int> seen;
+    int ShownPage() const override { return page; }
+    void SetShownPage(int p) override { page = p, seen.push_back(p); }
+};
+} // namespace
+
+TEST_F(VekFileTest, ViewsLetGoOfTheirPagesDuringASave)
+{
+    TVekset doc;
+    View v;
+    doc.AddView(&v);
+    ASSERT_TRUE(doc.SaveToFile(path("views.vek")));
+    EXPECT_EQ(v.seen, (std::vector<int>{-1, 4}));
+    Switches().ProgramClosing = true;
+    ASSERT_TRUE(doc.SaveToFile(path("views.vek")));
+    EXPECT_EQ(v.page, -1); // closing: not given back
+    Switches().ProgramClosing = false;
+    v.seen.clear();
+    ASSERT_TRUE(doc.SaveToFile(path("views2.vek"), 2, true));
+    EXPECT_TRUE(v.seen.empty());
+    doc.RemoveView(&v);
+}

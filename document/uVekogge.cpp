@@ -1,0 +1,925 @@
+#include "uVekogge.h"
+
+#include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Win1252.h"
+#include "uVekset.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr const char *kNewPageText = "<Z S0 >";
+// Colours of buttons in the classic scheme, the table borders' defaults.
+constexpr std::int32_t kButtonHighlight = 0xFFFFFF;
+constexpr std::int32_t kButtonShadow = 0x808080;
+
+std::atomic<int> g_untitled{0};
+
+bool isFormKind(unsigned kind)
+{
+    return kind >= inputStat && kind <= multiMedia;
+}
+
+// Lines as the class library's string lists split them: CR LF, LF or CR; no empty line after a final break.
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (const auto &l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The leading block of a secondary stream: an int32 length, then that many bytes (cut at the end of the data).
+std::size_t attributeTextStart(const std::string &secondary)
+{
+    if (secondary.size() < 4)
+        return secondary.size();
+    const auto n = static_cast<std::int32_t>(plat::getU32(reinterpret_cast<const unsigned char *>(secondary.data())));
+    if (n <= 0)
+        return 4;
+    return std::min<std::size_t>(secondary.size(), 4 + static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+int NextUntitledNumber()
+{
+    return ++g_untitled;
+}
+
+TVekoggetto::TVekoggetto() = default;
+
+TVekoggetto::~TVekoggetto()
+{
+    delete control_.data();
+    delete printable_.data();
+    if (Set)
+        Set->ForgetDataSource(this);
+}
+
+std::unique_ptr<TVekoggetto> TVekoggetto::SetKind(TOggettiHel kind)
+{
+    std::unique_ptr<TVekoggetto> released;
+    if (Kind != testoHtmlRtf && Registered && Set) {
+        released = Set->ReleaseSlot(Kind, Number);
+        Registered = false;
+    }
+    Kind = kind;
+    return released;
+}
+
+void TVekoggetto::ResetRecord()
+{
+    Record.fill(0xFF);
+    ExternalFile.clear();
+    const std::int32_t counter = Set ? Set->Header().saveCounter() : 0;
+    switch (Kind) {
+    case testoHtml: {
+        using namespace rec::page;
+        SetSubtype(Free);
+        Record.setStr(Title, TitleLen, "Untitled " + std::to_string(NextUntitledNumber()));
+        const VekHeader *h = Set ? &Set->Header() : nullptr;
+        Record.setI32(BackColor, h ? h->i32(VekHeader::OfsPageColor) : 0xF0F0F0);
+        Record.setI32(BackPicture, h ? h->i32(VekHeader::OfsBackPicture) : -1);
+        Record.setI32(TextColor, h ? h->i32(VekHeader::OfsTextColor) : 0);
+        Record.setI32(LinkColor, h ? h->i32(VekHeader::OfsLinkColor) : 0xFF0000);
+        Record.setI32(VisitedColor, h ? h->i32(VekHeader::OfsVisitedColor) : 0x0000FF);
+        Record.setU8(ImportTopic, 0);
+        Record.setU8(TextVersion, 2);
+        Record.setI32(rec::page::Revision, counter);
+        Record.setI16(Language, 1033);
+        Record.setU8(OutOfSequence, 1);
+        break;
+    }
+    case internetLink: SetSubtype(rec::link::Free); break;
+    case zipLink:
+    case genLink:
+        SetSubtype(rec::file::Free);
+        Record.setI32(rec::file::Revision, counter);
+        break;
+    case keyword: Record.setStr(rec::keyword::Text, rec::keyword::TextLen, "-"); break;
+    case immagine:
+    case mappaClic:
+        SetSubtype(rec::picture::Free);
+        Record.setU8(rec::picture::ZonesValid, 0);
+        Record.setI32(rec::picture::Revision, counter);
+        break;
+    case programma: SetSubtype(rec::program::Free); break;
+    case tabellaHtml: {
+        SetSubtype(rec::table::Free);
+        for (std::size_t i = 0; i < 50; ++i)
+            Record.setU8(5 + i, 1);
+        Record.setU8(55, 1);
+        const std::uint8_t layout[] = {100, 100, 2, 2, 0, 1, 1, 0, 0}; // bytes 88 to 96
+        for (std::size_t i = 0; i < sizeof layout; ++i)
+            Record.setU8(88 + i, layout[i]);
+        for (std::size_t i = 0; i < 100; ++i)
+            Record.setU8(97 + i, 0);
+        Record.setI32(197, 0);
+        Record.setI32(201, 0);
+        Record.setI16(205, 0);
+        Record.setI32(rec::table::LightBorder, kButtonHighlight);
+        Record.setI32(rec::table::DarkBorder, kButtonShadow);
+        Record.setU8(rec::table::Format, 2);
+        break;
+    }
+    case mappaFrame:
+        SetSubtype(rec::frameset::Free);
+        Record.setStr(rec::frameset::Name, rec::frameset::NameLen, "Map");
+        break;
+    case speclink:
+        SetSubtype(rec::speclink::Free);
+        Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "Ox");
+        break;
+    case custom:
+        SetSubtype(rec::component::Free);
+        Record.setStr(rec::component::Name, rec::component::NameLen, "New prototype");
+        break;
+    case dbloc:
+        SetSubtype(rec::datasource::Free);
+        Record.setU8(rec::datasource::Use, 0);
+        Record.setStr(rec::datasource::Name, rec::datasource::NameLen, "db");
+        break;
+    case stileParagrafo: {
+        using namespace rec::style;
+        Record.fill(0);
+        SetSubtype(Free);
+        Record.setI32(Color, 0);
+        Record.setStr(FontName, FontNameLen, "Arial");
+        Record.setI16(Size, 10);
+        Record.setU8(Style, 0);
+        Record.setU8(VertPos, 0);
+        Record.setU8(Alignment, 0);
+        Record.setU8(Numbering, 0);
+        Record.setI16(LeftMargin, 10);
+        Record.setI16(RightMargin, 10);
+        Record.setI16(LineHeight, static_cast<std::int16_t>(0x8300));
+        Record.setU8(MeasureUnit, 1);
+        Record.setU8(AttrP, 0);
+        Record.setI16(LinkSize, -1);
+        Record.setI32(LinkColor, 0xFF0000);
+        Record.setU8(LinkStyle, 0);
+        break;
+    }
+    case shortObj:
+    case immagineNew:
+    case fontFace:
+    case formato:
+    case inputStat:
+    case inputDin:
+    case bottoneCGI:
+    case inizioForm:
+    case multiMedia: SetSubtype(0); break;
+    default: break;
+    }
+}
+
+void TVekoggetto::InitNew()
+{
+    switch (Kind) {
+    case testoHtml: {
+        SetSubtype(rec::page::Live);
+        auto &s = NewPrimary();
+        s.writeBytes(std::string(kNewPageText) + '\0');
+        s.setPosition(0);
+        break;
+    }
+    case internetLink:
+    case genLink: SetSubtype(4); break;
+    case immagine: SetSubtype(0); break;
+    case tabellaHtml:
+    case mappaFrame: SetSubtype(2); break;
+    case dbloc: SetSubtype(7); break;
+    default:
+        if ((Kind >= speclink && Kind <= custom) || (Kind >= immagineNew && Kind <= multiMedia))
+            SetSubtype(1);
+        break;
+    }
+    SetRevision(Set ? Set->Header().saveCounter() : 0);
+}
+
+bool TVekoggetto::IsFree() const
+{
+    const std::uint8_t st = Subtype();
+    switch (Kind) {
+    case testoHtml:
+    case immagine: return st == 3;
+    case internetLink:
+    case genLink: return st == 5;
+    case keyword: return Record.str(rec::keyword::Text, rec::keyword::TextLen) == "-";
+    case programma:
+    case mappaFrame: return st == 1;
+    case tabellaHtml:
+    case speclink:
+    case shortObj:
+    case custom:
+    case dbloc: return st == 0;
+    default: return Kind >= immagineNew && Kind <= multiMedia && st == 0;
+    }
+}
+
+void TVekoggetto::clearOwnedSpecialLink(std::size_t ofs)
+{
+    if (!Set)
+        return;
+    TVekoggetto *link = Set->ObjectById(Record.i32(ofs));
+    if (!link || link == this || link->Kind != speclink)
+        return;
+    try {
+        link->Clear();
+    } catch (const std::exception &) {
+        // A link that cannot be cleared stays; the owner is cleared all the same.
+    }
+}
+
+void TVekoggetto::Clear()
+{
+    switch (Kind) {
+    case shortObj:
+        if (Subtype() == rec::element::Reference)
+            clearOwnedSpecialLink(rec::element::Subject);
+        break;
+    case dbloc:
+        if (Set)
+            Set->ForgetDataSource(this);
+        for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
+            clearOwnedSpecialLink(rec::datasource::Links + 4 * i);
+        break;
+    case immagineNew:
+        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
+            clearOwnedSpecialLink(rec::placed::Zones + rec::placed::ZoneSize * z);
+        break;
+    case bottoneCGI: clearOwnedSpecialLink(rec::button::Target); break;
+    default: break;
+    }
+    ResetRecord();
+    primary_.reset();
+    primaryInFile_ = false;
+    secondary_.reset();
+    settings_.reset();
+}
+
+std::int32_t TVekoggetto::Revision() const
+{
+    switch (Kind) {
+    case testoHtml: return Record.i32(rec::page::Revision);
+    case zipLink:
+    case genLink: return Record.i32(rec::file::Revision);
+    case immagine:
+    case mappaClic: return Record.i32(rec::picture::Revision);
+    default: return Set ? Set->Header().saveCounter() : 0;
+    }
+}
+
+void TVekoggetto::SetRevision(std::int32_t value)
+{
+    switch (Kind) {
+    case testoHtml: Record.setI32(rec::page::Revision, value); break;
+    case zipLink:
+    case genLink: Record.setI32(rec::file::Revision, value); break;
+    case immagine:
+    case mappaClic: Record.setI32(rec::picture::Revision, value); break;
+    default: break;
+    }
+}
+
+std::int64_t TVekoggetto::DataSize() const
+{
+    switch (Kind) {
+    case testoHtml: return primary_ ? primary_->size() : 0;
+    case zipLink:
+    case genLink: return Record.i32(rec::file::DataSize);
+    case immagine: return primary_ ? primary_->size() : Record.i32(rec::picture::DataSize);
+    case custom:
+        return static_cast<std::int64_t>(Record.i32(rec::component::DataSize)) +
+               Record.i32(rec::component::SecondarySize);
+    case dbloc:
+        return static_cast<std::int64_t>(Record.i32(rec::datasource::DataSize)) +
+               Record.i32(rec::datasource::SecondarySize);
+    default: return 0;
+    }
+}
+
+// ---- streams
+
+plat::MemoryStream &TVekoggetto::NewPrimary()
+{
+    primary_ = std::make_unique<plat::MemoryStream>();
+    primaryInFile_ = false;
+    return *primary_;
+}
+
+void TVekoggetto::SetPrimary(std::unique_ptr<plat::MemoryStream> stream)
+{
+    primary_ = std::move(stream);
+    primaryInFile_ = false;
+}
+
+void TVekoggetto::SetPrimaryToDocumentFile()
+{
+    primary_.reset();
+    primaryInFile_ = true;
+}
+
+void TVekoggetto::ClearPrimary()
+{
+    primary_.reset();
+    primaryInFile_ = false;
+}
+
+plat::MemoryStream &TVekoggetto::NewSecondary()
+{
+    secondary_ = std::make_unique<plat::MemoryStream>();
+    return *secondary_;
+}
+
+void TVekoggetto::SetSecondary(std::unique_ptr<plat::MemoryStream> stream)
+{
+    secondary_ = std::move(stream);
+}
+
+void TVekoggetto::ClearSecondary()
+{
+    secondary_.reset();
+}
+
+std::optional<TVekoggetto::DataPlace> TVekoggetto::PrimaryDataPlace() const
+{
+    std::int64_t pos = Record.i32(0);
+    std::int64_t size = 0;
+    switch (Kind) {
+    case testoHtml: size = Record.i32(rec::page::TextSize); break;
+    case zipLink:
+    case genLink: size = Record.i32(rec::file::DataSize); break;
+    case immagine:
+    case mappaClic: size = Record.i32(rec::picture::DataSize); break;
+    case tabellaHtml:
+        size = Record.i32(rec::table::HasCells) == 0 ? 0 : static_cast<std::uint16_t>(Record.i16(rec::table::CellSize));
+        break;
+    case mappaFrame: size = Record.i32(rec::frameset::LayoutSize); break;
+    case speclink: size = Record.i32(rec::speclink::DataSize); break;
+    case shortObj:
+    case custom:
+    case dbloc:
+    case inputStat:
+    case inputDin: size = Record.i32(13); break;
+    case multiMedia:
+        size = Record.i32(rec::media::DataSize);
+        if (size == -1)
+            size = 0;
+        if (pos == -1)
+            pos = 0;
+        break;
+    default: return std::nullopt;
+    }
+    if (pos < 0 || size < 0)
+        return std::nullopt;
+    return DataPlace{pos, size};
+}
+
+std::optional<TVekoggetto::DataPlace> TVekoggetto::SecondaryDataPlace() const
+{
+    std::size_t posOfs = 0, sizeOfs = 0;
+    switch (Kind) {
+    case testoHtml: posOfs = rec::page::SecondaryPos, sizeOfs = rec::page::SecondarySize; break;
+    case tabellaHtml: posOfs = rec::table::SecondaryPos, sizeOfs = rec::table::SecondarySize; break;
+    case speclink: posOfs = rec::speclink::SecondaryPos, sizeOfs = rec::speclink::SecondarySize; break;
+    case shortObj: posOfs = rec::element::SecondaryPos, sizeOfs = rec::element::SecondarySize; break;
+    case custom: posOfs = rec::component::SecondaryPos, sizeOfs = rec::component::SecondarySize; break;
+    case dbloc: posOfs = rec::datasource::SecondaryPos, sizeOfs = rec::datasource::SecondarySize; break;
+    case immagineNew: posOfs = rec::placed::SecondaryPos, sizeOfs = rec::placed::SecondarySize; break;
+    case inputStat: posOfs = rec::field::SecondaryPos, sizeOfs = rec::field::SecondarySize; break;
+    case inputDin: posOfs = rec::dynfield::SecondaryPos, sizeOfs = rec::dynfield::SecondarySize; break;
+    case bottoneCGI: posOfs = rec::button::SecondaryPos, sizeOfs = rec::button::SecondarySize; break;
+    case inizioForm: posOfs = rec::formstart::SecondaryPos, sizeOfs = rec::formstart::SecondarySize; break;
+    case multiMedia: posOfs = rec::media::SecondaryPos, sizeOfs = rec::media::SecondarySize; break;
+    default: return std::nullopt;
+    }
+    const std::int64_t pos = Record.i32(posOfs), size = Record.i32(sizeOfs);
+    if (pos < 0 || size < 0)
+        return std::nullopt;
+    return DataPlace{pos, size};
+}
+
+std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
+{
+    if (primary_)
+        return primary_->data();
+    if (primaryInFile_ && Set) {
+        const auto place = PrimaryDataPlace();
+        if (!place)
+            return {};
+        try {
+            return Set->ReadDataArea(place->position, place->size);
+        } catch (const std::exception &) {
+            if (errors)
+                errors->push_back("Error in file opening: " + Set->VekFileName());
+            return {};
+        }
+    }
+    if ((Kind == genLink || Kind == immagine || Kind == immagineNew) && !ExternalFile.empty() && Set &&
+        Set->OwnsTempFile(ExternalFile)) {
+        try {
+            plat::MemoryStream m;
+            m.loadFromFile(ExternalFile);
+            return m.takeData();
+        } catch (const std::exception &) {
+            if (errors)
+                errors->push_back("Error in file opening: " + ExternalFile);
+        }
+    }
+    return {};
+}
+
+// ---- snapshot
+
+std::int64_t TVekoggetto::WritePrimaryData(plat::Stream &out, bool withHeader, std::vector<std::string> *errors) const
+{
+    const std::string bytes = PrimaryBytes(errors);
+    if (withHeader) {
+        out.writeI32(static_cast<std::int32_t>(bytes.size()));
+        out.writeI32(0);
+    }
+    out.writeBytes(bytes);
+    return static_cast<std::int64_t>(bytes.size());
+}
+
+std::int64_t TVekoggetto::WriteSecondaryData(plat::Stream &out) const
+{
+    if (!secondary_)
+        return 0;
+    out.writeBytes(secondary_->data());
+    return secondary_->size();
+}
+
+void TVekoggetto::SaveToStream(plat::Stream &out, std::vector<std::string> *errors) const
+{
+    out.writeI32(Number);
+    out.writeU8(Kind);
+    out.writeBuffer(Record.data(), TVekRecord::Size);
+    out.writeI32(static_cast<std::int32_t>(ExternalFile.size()));
+    out.writeBytes(ExternalFile);
+    WritePrimaryData(out, true, errors);
+    out.writeI32(secondary_ ? static_cast<std::int32_t>(secondary_->size()) : 0);
+    WriteSecondaryData(out);
+}
+
+void TVekoggetto::LoadFromStream(plat::Stream &in)
+{
+    const std::int32_t number = in.readI32();
+    const std::uint8_t kind = in.readU8();
+    if (kind >= KindCount)
+        throw plat::StreamError("Invalid object kind in snapshot");
+    if (Registered && kind != Kind) {
+        // Another kind cannot sit in this object's slot: the object is left as it is.
+        ShowErrorBox("In un TVekoggetto registrato si pu\xF2 caricare solo un TVekoggetto dello stesso tipo!");
+        throw plat::StreamError("Snapshot of another kind");
+    }
+    std::string record = in.readBytes(TVekRecord::Size);
+    if (!Registered) {
+        Number = number;
+        Kind = static_cast<TOggettiHel>(kind);
+    }
+    Record.assign(0, record);
+    try {
+        const std::int32_t nameLength = in.readI32();
+        if (nameLength < 0)
+            throw plat::StreamError("Stream read error");
+        ExternalFile = in.readBytes(static_cast<std::size_t>(nameLength));
+        const std::int32_t primarySize = in.readI32();
+        in.readI32(); // reserved
+        if (primarySize < 0)
+            throw plat::StreamError("Stream read error");
+        if (primarySize > 0)
+            SetPrimary(std::make_unique<plat::MemoryStream>(in.readBytes(static_cast<std::size_t>(primarySize))));
+        const std::int32_t secondarySize = in.readI32();
+        if (secondarySize < 0)
+            throw plat::StreamError("Stream read error");
+        if (secondarySize > 0)
+            SetSecondary(std::make_unique<plat::MemoryStream>(in.readBytes(static_cast<std::size_t>(secondarySize))));
+    } catch (const plat::StreamError &) {
+        ClearPrimary();
+        ClearSecondary();
+        throw;
+    }
+    settings_.reset();
+}
+
+// ---- settings of data sources
+
+int IndexOfSettingValue(const std::vector<std::string> &list, const std::string &key)
+{
+    for (std::size_t i = 0; i < list.size(); i += 2)
+        if (list[i] == key)
+            return i + 1 < list.size() ? static_cast<int>(i + 1) : -1;
+    return -1;
+}
+
+std::string EncodeLineBreaks(const std::string &text)
+{
+    std::string out = text;
+    for (char &c : out)
+        c = c == '\r' ? '\x02' : c == '\n' ? '\x03' : c;
+    return out;
+}
+
+std::string DecodeLineBreaks(const std::string &text)
+{
+    std::string out = text;
+    for (char &c : out)
+        c = c == '\x02' ? '\r' : c == '\x03' ? '\n' : c;
+    return out;
+}
+
+void TVekoggetto::LoadSettings()
+{
+    if (settings_)
+        return;
+    settings_.emplace();
+    if (primary_)
+        *settings_ = splitLines(primary_->data());
+}
+
+void TVekoggetto::StoreSettings()
+{
+    if (!settings_)
+        return;
+    auto &s = primary_ ? *primary_ : NewPrimary();
+    s.clear();
+    s.writeBytes(joinLines(*settings_));
+    primaryInFile_ = false;
+}
+
+std::string TVekoggetto::GetSetting(const std::string &key)
+{
+    if (Kind != dbloc)
+        return {};
+    LoadSettings();
+    const int i = IndexOfSettingValue(*settings_, plat::lowerCase(key));
+    return i < 0 ? std::string() : DecodeLineBreaks((*settings_)[static_cast<std::size_t>(i)]);
+}
+
+int TVekoggetto::SetSetting(const std::string &key, const std::string &value)
+{
+    if (Kind != dbloc)
+        return 0;
+    LoadSettings();
+    auto &list = *settings_;
+    const std::string k = plat::lowerCase(key);
+    const int i = IndexOfSettingValue(list, k);
+    if (value.empty()) {
+        if (i > 0)
+            list.erase(list.begin() + (i - 1), list.begin() + (i + 1));
+    } else if (i > 0) {
+        list[static_cast<std::size_t>(i)] = EncodeLineBreaks(value);
+    } else {
+        list.push_back(k);
+        list.push_back(EncodeLineBreaks(value));
+    }
+    StoreSettings();
+    return 1;
+}
+
+// ---- attributes
+
+namespace {
+
+enum class ScanMode { All, Find };
+
+// The pair scanner behind both forms of ParseHtmlAttributes.
+void scanAttributes(std::string_view text, const std::function<bool(std::string, std::string)> &onPair)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto ends = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\0'; };
+    while (i < n) {
+        while (i < n && ((text[i] >= 9 && text[i] <= 32) || text[i] == '\0'))
+            ++i;
+        if (i >= n)
+            break;
+        std::string name;
+        while (i < n && text[i] != '=' && !ends(text[i]))
+            name += text[i++];
+        std::string value;
+        if (i < n && text[i] == '=') {
+            ++i;
+            if (i < n && (text[i] == '"' || text[i] == '\'')) {
+                const char quote = text[i++];
+                while (i < n && text[i] != quote)
+                    value += text[i++];
+                if (i < n)
+                    ++i; // the closing quote ends the pair
+            } else {
+                while (i < n && !ends(text[i]))
+                    value += text[i++];
+            }
+        }
+        if (!name.empty() && !onPair(std::move(name), std::move(value)))
+            return;
+    }
+}
+
+} // namespace
+
+std::vector<TVekobjData> ParseHtmlAttributes(plat::Stream &in)
+{
+    const std::string text = in.readRest();
+    std::vector<TVekobjData> out;
+    scanAttributes(text, [&](std::string name, std::string value) {
+        out.push_back({std::move(name), std::move(value)});
+        return true;
+    });
+    return out;
+}
+
+std::string ParseHtmlAttributes(plat::Stream &in, const std::string &name, bool &found)
+{
+    const std::string text = in.readRest();
+    std::string result;
+    found = false;
+    scanAttributes(text, [&](std::string n, std::string value) {
+        if (!plat::sameText(n, name))
+            return true;
+        result = std::move(value);
+        found = true;
+        return false;
+    });
+    return result;
+}
+
+std::string TVekoggetto::AttributeText() const
+{
+    if (!secondary_)
+        return {};
+    const std::string &s = secondary_->data();
+    return s.substr(attributeTextStart(s));
+}
+
+std::string TVekoggetto::FindAttribute(const std::string &name, bool &found) const
+{
+    found = false;
+    if (Kind == custom)
+        return {};
+    const std::string lname = plat::lowerCase(name);
+    if (lname == "allfields") {
+        found = true;
+        return AttributeText();
+    }
+    plat::MemoryStream text(AttributeText());
+    return ParseHtmlAttributes(text, lname, found);
+}
+
+std::string TVekoggetto::GetAttribute(const std::string &name) const
+{
+    bool found = false;
+    return FindAttribute(name, found);
+}
+
+bool TVekoggetto::SetAttribute(const std::string &name, const std::string &value)
+{
+    if (Kind == custom)
+        return true;
+    const std::string lname = plat::lowerCase(name);
+    const std::string entry = lname + "=\"" + EncodeLineBreaks(value) + "\"";
+    if (!secondary_) {
+        auto &s = NewSecondary();
+        s.writeI32(0);
+        s.writeBytes(entry);
+        return true;
+    }
+    std::string &data = secondary_->data();
+    const std::size_t start = attributeTextStart(data);
+    std::vector<std::string> lines = splitLines(std::string_view(data).substr(start));
+    bool replaced = false;
+    for (auto &line : lines) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && plat::sameText(line.substr(0, eq), lname)) {
+            line = entry;
+            replaced = true;
+            break;
+        }
+    }
+    if (replaced) {
+        data.resize(start);
+        data += joinLines(lines);
+    } else {
+        data += entry;
+    }
+    secondary_->setPosition(0);
+    return true;
+}
+
+void TVekoggetto::WriteAttributes(plat::Stream &out)
+{
+    if (Kind == dbloc) {
+        LoadSettings();
+        const auto &list = *settings_;
+        for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+            out.writeBytes(list[i] + "=\"" + list[i + 1] + "\"\r\n");
+        out.writeBytes("_idname=\"" + ElementName() + "\"\r\n");
+    }
+    out.writeBytes(AttributeText());
+}
+
+std::string TVekoggetto::ElementName()
+{
+    const auto indexed = [this](const char *prefix) { return std::string(prefix) + std::to_string(ControlIndex()); };
+    switch (Kind) {
+    case dbloc:
+    case inputStat:
+    case inputDin:
+    case bottoneCGI: {
+        const std::string name = plat::lowerCase(DisplayName());
+        return name.empty() ? indexed("element") : name;
+    }
+    case immagineNew: return GetAttribute("name");
+    case inizioForm: {
+        const std::string name = GetAttribute("name");
+        return name.empty() ? indexed("formstart") : name;
+    }
+    default: return {};
+    }
+}
+
+int TVekoggetto::ControlIndex() const
+{
+    const auto *c = dynamic_cast<const TObjectControl *>(control_.data());
+    if (!c)
+        return -1;
+    if (Kind == tabellaHtml || Kind == shortObj || Kind == dbloc || Kind == immagineNew || isFormKind(Kind))
+        return c->RegistryIndex();
+    return -1;
+}
+
+// ---- controls
+
+void TVekoggetto::FreeControl()
+{
+    delete control_.data();
+    control_.clear();
+}
+
+void TVekoggetto::FreePrintable()
+{
+    delete printable_.data();
+    printable_.clear();
+}
+
+QObject *TVekoggetto::CreateControl(TObjectPage *page)
+{
+    if (!page)
+        return nullptr;
+    FreeControl();
+    if (Kind == testoHtml) {
+        ShowErrorBox("Non si deve usare questo!");
+        return nullptr;
+    }
+    const ControlClass cls = ControlClassFor(Kind, Subtype());
+    const auto &factory = GetControlFactory();
+    if (cls == ControlClass::None || !factory)
+        return nullptr;
+    QObject *made = factory(cls, *this, *page);
+    if (!made)
+        return nullptr;
+    control_ = made;
+    if (auto *c = dynamic_cast<TObjectControl *>(made)) {
+        c->SetRegistryIndex(page->RegisterControl(made));
+        c->SetFrameSet(page->FrameSet());
+        c->SetObject(this);
+        c->SetReadOnly(page->IsReadOnly());
+        if (cls != ControlClass::TMyyTable) {
+            c->SetAnimated(page->IsAnimated());
+            c->SetLocked(Locked);
+        }
+        c->HideControl();
+    }
+    ControlMade = true;
+    return made;
+}
+
+QObject *TVekoggetto::CreatePrintable(QObject *owner)
+{
+    FreePrintable();
+    if (Kind == testoHtml) {
+        ShowErrorBox("Non si deve usare questo!");
+        return nullptr;
+    }
+    const PrintableClass cls = PrintableClassFor(Kind, Subtype());
+    const auto &factory = GetPrintableFactory();
+    if (cls == PrintableClass::None || !factory)
+        return nullptr;
+    QObject *made = factory(cls, *this, owner);
+    if (!made)
+        return nullptr;
+    printable_ = made;
+    if (auto *twin = dynamic_cast<TPrintableTwin *>(made))
+        twin->SetObject(this);
+    ControlMade = true;
+    return made;
+}
+
+// ---- pages
+
+TVektesto::TVektesto()
+{
+    Kind = testoHtml;
+}
+
+std::vector<ObjectId> TVektesto::TextReferences() const
+{
+    std::vector<ObjectId> ids;
+    const std::uint8_t protection = Record.u8(rec::page::Protection);
+    // An encoded text holds no readable tags.
+    if (!primary_ || (protection >= 1 && protection <= 128))
+        return ids;
+    const std::string &t = primary_->data();
+    for (std::size_t p = t.find("<$"); p != std::string::npos; p = t.find("<$", p + 1)) {
+        std::uint8_t kind = 0;
+        std::int32_t number = 0;
+        ids.push_back(ParseObjectId(t.c_str() + p + 2, kind, number));
+    }
+    return ids;
+}
+
+void TVektesto::Clear()
+{
+    if (primary_ && Registered && Set) {
+        for (ObjectId id : TextReferences()) {
+            const unsigned k = KindOfId(id);
+            if (k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew || isFormKind(k)) {
+                if (TVekoggetto *o = Set->ObjectById(id); o && o != this)
+                    o->Clear();
+            }
+        }
+    }
+    TVekoggetto::Clear();
+}
+
+const std::string &TVektesto::ImportName()
+{
+    if (importName_.empty() && secondary_) {
+        plat::ByteReader r(secondary_->data());
+        try {
+            r.skip(4);
+            const std::uint32_t n = r.readU32();
+            importName_ = std::string(r.readBytes(std::min<std::size_t>(n, r.remaining())));
+        } catch (const plat::StreamError &) {
+            importName_.clear();
+        }
+    }
+    return importName_;
+}
+
+int ReplaceStyleInPage(TVekoggetto &page, int a, int b)
+{
+    if (page.Kind != testoHtml)
+        return 0;
+    plat::MemoryStream *text = page.PrimaryMemory();
+    const std::uint8_t protection = page.Record.u8(rec::page::Protection);
+    if (!text || (protection >= 1 && protection <= 128))
+        return 1;
+    std::string &t = text->data();
+    const std::string from = std::to_string(a);
+    bool changed = false;
+    for (std::size_t p = t.find("<Z S"); p != std::string::npos; p = t.find("<Z S", p + 1)) {
+        const std::size_t digits = p + 4;
+        const std::size_t blank = t.find(' ', digits);
+        if (blank == std::string::npos || blank - digits > 12) {
+            ShowErrorBox("Truncated line!");
+            continue;
+        }
+        if (t.compare(digits, blank - digits, from) != 0)
+            continue;
+        t.replace(digits, blank - digits, std::to_string(b));
+        changed = true;
+    }
+    if (changed && page.Set)
+        page.SetRevision(page.Set->Header().saveCounter());
+    return 1;
+}

@@ -1,0 +1,770 @@
+#include "uVekset.h"
+
+#include "foundation/u3Utils.h"
+#include "foundation/uConvert.h"
+#include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "platform/WinPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *const kCdKey = "\\SOFTWARE\\Corvane\\PellioRD\\";
+
+std::string &authorForNew()
+{
+    static std::string author = [] {
+        const char *u = std::getenv("USER");
+        return std::string(u ? u : "");
+    }();
+    return author;
+}
+
+unsigned randomBelow(unsigned limit)
+{
+    static std::mt19937 gen{std::random_device{}()};
+    return std::uniform_int_distribution<unsigned>(0, limit - 1)(gen);
+}
+
+std::string lowHex(unsigned value, int digits)
+{
+    return IntToLowHex(static_cast<std::int32_t>(value), digits);
+}
+
+// A file name from a document as a safe name inside a folder of ours.
+std::string safeBaseName(std::string_view name)
+{
+    std::string base(plat::windowsFileName(name));
+    if (base.empty() || base == "." || base == "..")
+        base = "file";
+    return base;
+}
+
+} // namespace
+
+void TVekset::SetAuthorForNewDocuments(std::string author)
+{
+    authorForNew() = std::move(author);
+}
+std::string TVekset::AuthorForNewDocuments()
+{
+    return authorForNew();
+}
+
+TVekset::TVekset()
+{
+    New();
+}
+
+TVekset::~TVekset()
+{
+    try {
+        Clear();
+    } catch (const std::exception &) {
+        // Nothing may escape the destruction of a document.
+    }
+    if (!tempFolder_.empty())
+        DeleteFolderTree(tempFolder_);
+}
+
+void TVekset::Clear()
+{
+    charSetRead_ = false;
+    charSetCache_.clear();
+    TmpFrameSetEnd();
+    dataSources_.clear();
+    Modified = false;
+    for (auto &list : lists_)
+        list.clear();
+    fileStream_.reset();
+    fileSize_ = 0;
+    fileName_.clear();
+    defaultStyles_ = {nullptr, nullptr};
+    styleNames_.clear();
+    remap_.clear();
+    if (!tempFolder_.empty())
+        ClearFolder(tempFolder_);
+}
+
+void TVekset::New()
+{
+    if (OnBeforeNew)
+        OnBeforeNew();
+    Clear();
+    header_.setDefaults(AuthorForNewDocuments(), PixelsPerInch());
+    header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(header_));
+    CreateDefaultStyles();
+    if (TVekoggetto *settings = SettingsObject()) {
+        settings->SetSetting("index", "index.htm");
+        settings->SetSetting("cart", "js.js");
+    }
+    passwordStore_ = TempFolder() + "tmppass.vpx";
+    if (OnAfterNew)
+        OnAfterNew();
+    Modified = false;
+}
+
+std::string TVekset::GetCharSet()
+{
+    if (!charSetRead_) {
+        TVekoggetto *settings = SettingsObject();
+        charSetCache_ = settings ? settings->GetSetting("CharSet") : std::string();
+        charSetRead_ = true;
+    }
+    return charSetCache_;
+}
+
+void TVekset::SetCharSet(const std::string &value)
+{
+    charSetCache_ = value;
+    charSetRead_ = true;
+    if (TVekoggetto *settings = SettingsObject())
+        settings->SetSetting("CharSet", value);
+}
+
+// ---- objects
+
+std::unique_ptr<TVekoggetto> TVekset::NewObject(TOggettiHel kind)
+{
+    std::unique_ptr<TVekoggetto> o =
+        kind == testoHtml ? std::make_unique<TVektesto>() : std::make_unique<TVekoggetto>();
+    o->Kind = kind;
+    o->Set = this;
+    o->ResetRecord();
+    return o;
+}
+
+TVekoggetto *TVekset::GetObject(int kind, std::int64_t number) const
+{
+    if (number < 0 || number > 0xFFFFFF || kind < 0 || kind >= none)
+        return nullptr;
+    if (kind == zipLink || kind == mappaClic) {
+        const ObjectId old = MakeObjectId(static_cast<unsigned>(kind), static_cast<std::uint32_t>(number));
+        for (const auto &[from, to] : remap_) {
+            if (from == old) {
+                kind = static_cast<int>(KindOfId(to));
+                number = NumberOfId(to);
+                break;
+            }
+        }
+    }
+    const auto &list = lists_[static_cast<std::size_t>(kind)];
+    return number < static_cast<std::int64_t>(list.size()) ? list[static_cast<std::size_t>(number)].get() : nullptr;
+}
+
+TVekoggetto *TVekset::ObjectById(ObjectId id) const
+{
+    if (id < 0)
+        return nullptr;
+    return GetObject(static_cast<int>(KindOfId(id)), NumberOfId(id));
+}
+
+int TVekset::SlotCount(int kind) const
+{
+    if (kind < 0 || kind >= KindCount)
+        return 0;
+    return static_cast<int>(lists_[static_cast<std::size_t>(kind)].size());
+}
+
+int TVekset::RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekoggetto> object)
+{
+    if (kind < 0 || kind >= KindCount || !object)
+        return -1;
+    auto &list = lists_[static_cast<std::size_t>(kind)];
+    TVekoggetto *raw = object.get();
+    if (slot < 0 || slot > 0xFFFFFF) {
+        slot = -1;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] && list[i].get() != raw && list[i]->IsFree()) {
+                slot = static_cast<std::int64_t>(i);
+                break;
+            }
+        }
+        if (slot < 0)
+            slot = static_cast<std::int64_t>(list.size());
+    }
+    int number;
+    if (slot < static_cast<std::int64_t>(list.size())) {
+        auto &place = list[static_cast<std::size_t>(slot)];
+        if (place && place.get() != raw) {
+            std::unique_ptr<TVekoggetto> previous = std::move(place);
+            previous->Clear();
+        }
+        place = std::move(object);
+        number = static_cast<int>(slot);
+    } else {
+        list.push_back(std::move(object));
+        number = static_cast<int>(list.size()) - 1;
+    }
+    raw->Number = number;
+    raw->Set = this;
+    raw->Registered = true;
+    Modified = true;
+    return number;
+}
+
+TVekoggetto *TVekset::Register(std::unique_ptr<TVekoggetto> object, std::int64_t slot)
+{
+    if (!object)
+        return nullptr;
+    TVekoggetto *raw = object.get();
+    return RegisterObject(raw->Kind, slot, std::move(object)) < 0 ? nullptr : raw;
+}
+
+std::unique_ptr<TVekoggetto> TVekset::ReleaseSlot(int kind, std::int64_t number)
+{
+    if (kind < 0 || kind >= KindCount || number < 0)
+        return nullptr;
+    auto &list = lists_[static_cast<std::size_t>(kind)];
+    if (number >= static_cast<std::int64_t>(list.size()))
+        return nullptr;
+    return std::move(list[static_cast<std::size_t>(number)]);
+}
+
+TVekoggetto *TVekset::PageFrameSet(int page) const
+{
+    const TVekoggetto *p = GetObject(testoHtml, page);
+    if (!p)
+        return nullptr;
+    const std::int32_t n = p->Record.i32(rec::page::FrameSet);
+    return n < 0 ? nullptr : GetObject(mappaFrame, n);
+}
+
+TVekoggetto *TVekset::FindEqualObject(TVekoggetto &object) const
+{
+    if (object.Kind >= KindCount)
+        return nullptr;
+    for (const auto &o : lists_[object.Kind])
+        if (o && o->EqualsObject(object))
+            return o.get();
+    return nullptr;
+}
+
+TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
+{
+    if (object.Kind >= KindCount)
+        return nullptr;
+    for (const auto &o : lists_[object.Kind])
+        if (o && o->EqualsStyle(object))
+            return o.get();
+    return nullptr;
+}
+
+TVekoggetto *TVekset::FindByDisplayName(TVekoggetto &object) const
+{
+    if (object.Kind >= KindCount)
+        return nullptr;
+    const std::string name = object.DisplayName();
+    for (const auto &o : lists_[object.Kind])
+        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
+            return o.get();
+    return nullptr;
+}
+
+void TVekset::AddDataSource(TVekoggetto *object)
+{
+    if (object && std::find(dataSources_.begin(), dataSources_.end(), object) == dataSources_.end())
+        dataSources_.push_back(object);
+}
+
+void TVekset::ForgetDataSource(TVekoggetto *object)
+{
+    dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), object), dataSources_.end());
+}
+
+void TVekset::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
+{
+    const ObjectId id = object.Id();
+    for (const auto &o : lists_[custom])
+        if (o && !o->IsFree() && o->ReferenceKindTo(id) != 0)
+            list.push_back(o.get());
+}
+
+// ---- header-backed
+
+std::string TVekset::EditPassword() const
+{
+    if (header_.version() >= 2)
+        return header_.readOnly() ? header_.editPassword() : std::string(".");
+    return header_.readOnly() ? std::string() : std::string(".");
+}
+
+TVekoggetto *TVekset::holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings)
+{
+    const ObjectId id = header_.i32(headerOffset);
+    if (id > 0)
+        if (TVekoggetto *o = ObjectById(id); o && o->Kind == kind && !o->IsFree())
+            return o;
+    auto fresh = NewObject(kind);
+    fresh->Clear();
+    fresh->SetSubtype(subtype);
+    if (settings)
+        fresh->Record.setU8(rec::datasource::Use, rec::datasource::UseSettings);
+    TVekoggetto *o = Register(std::move(fresh));
+    if (o)
+        header_.setI32(headerOffset, o->Id());
+    return o;
+}
+
+TVekoggetto *TVekset::PageOrderObject()
+{
+    return holderObject(VekHeader::OfsPageOrder, shortObj, rec::element::Holder, false);
+}
+
+TVekoggetto *TVekset::CustomOrderObject()
+{
+    return holderObject(VekHeader::OfsCustomOrder, shortObj, rec::element::Holder, false);
+}
+
+TVekoggetto *TVekset::SettingsObject()
+{
+    return holderObject(VekHeader::OfsSettings, dbloc, rec::datasource::Live, true);
+}
+
+// ---- styles and names
+
+void TVekset::CreateDefaultStyles()
+{
+    const char *names[2] = {"[no style]", "[no style intab]"};
+    for (int i = 0; i < 2; ++i) {
+        auto style = NewObject(stileParagrafo);
+        style->InitNew();
+        style->Record.setStr(rec::style::Name, rec::style::NameLen, names[i]);
+        if (i == 1) {
+            style->Record.setI16(rec::style::LeftMargin, 0);
+            style->Record.setI16(rec::style::RightMargin, 0);
+        }
+        defaultStyles_[static_cast<std::size_t>(i)] = Register(std::move(style));
+    }
+    Modified = false;
+}
+
+int TVekset::IndexOfStyle(const std::string &name)
+{
+    for (const auto &o : lists_[stileParagrafo])
+        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
+            return o->Number;
+    return -1;
+}
+
+bool TVekset::NameExists(const std::string &name, int kind)
+{
+    if (kind < 0 || kind >= KindCount)
+        return false;
+    for (const auto &o : lists_[static_cast<std::size_t>(kind)])
+        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
+            return true;
+    return false;
+}
+
+std::string TVekset::UniqueName(const std::string &name, int kind)
+{
+    if (!NameExists(name, kind))
+        return name;
+    for (int n = 1;; ++n) {
+        std::string candidate = name + " " + std::to_string(n);
+        if (!NameExists(candidate, kind))
+            return candidate;
+    }
+}
+
+void TVekset::MakeStyleNamesUnique()
+{
+    auto &list = lists_[stileParagrafo];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        TVekoggetto *style = list[i].get();
+        if (!style || style->IsFree())
+            continue;
+        const std::string name = style->DisplayName();
+        const bool earlier =
+            std::any_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const auto &o) { return o && !o->IsFree() && plat::sameText(o->DisplayName(), name); });
+        if (earlier)
+            style->SetName(UniqueStyleName(name));
+    }
+}
+
+const std::vector<std::string> &TVekset::StyleNames()
+{
+    styleNames_.clear();
+    for (const auto &o : lists_[stileParagrafo])
+        if (o && !o->IsFree())
+            styleNames_.push_back(o->DisplayName());
+    // The order of the platform's sorted lists: signs and blanks before digits before letters, case-blind.
+    const auto rank = [](unsigned char c) {
+        const unsigned char u = plat::upperChar(c);
+        const bool letter = (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0x8A || u == 0x8C || u == 0x8E || u == 0x9F;
+        return std::pair<int, unsigned char>(letter ? 2 : (u >= '0' && u <= '9') ? 1 : 0, u);
+    };
+    std::stable_sort(styleNames_.begin(), styleNames_.end(), [&](const std::string &a, const std::string &b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+            return rank(static_cast<unsigned char>(x)) < rank(static_cast<unsigned char>(y));
+        });
+    });
+    return styleNames_;
+}
+
+TVekoggetto *TVekset::StyleByName(const std::string &name)
+{
+    const std::string wanted = plat::upperCase(name);
+    for (const auto &o : lists_[stileParagrafo])
+        if (o && !o->IsFree() && plat::upperCase(o->DisplayName()) == wanted)
+            return o.get();
+    return nullptr;
+}
+
+int TVekset::ReplaceStyle(int a, int b)
+{
+    const int count = SlotCount(stileParagrafo);
+    if (a == b || a < 0 || b < 0 || a >= count || b >= count)
+        return 0;
+    TVekoggetto *styleA = GetObject(stileParagrafo, a);
+    TVekoggetto *styleB = GetObject(stileParagrafo, b);
+    if (!styleA || !styleB || styleA->IsFree() || styleB->IsFree())
+        return 0;
+    int result = 0;
+    for (const auto &p : lists_[testoHtml])
+        if (p && !p->IsFree())
+            result += ReplaceStyleInPage(*p, a, b);
+    styleA->Clear();
+    return result;
+}
+
+TVekoggetto *TVekset::PageByImportName(const std::string &name)
+{
+    for (const auto &p : lists_[testoHtml]) {
+        if (!p || p->IsFree())
+            continue;
+        if (auto *page = dynamic_cast<TVektesto *>(p.get()); page && plat::sameText(page->ImportName(), name))
+            return page;
+    }
+    return nullptr;
+}
+
+// ---- files and folders
+
+const std::string &TVekset::TempFolder()
+{
+    if (tempFolder_.empty()) {
+        std::string pattern = GetTempFolder() + "vek-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            tempFolder_ = pattern + "/";
+        else
+            throw std::runtime_error("Unable to create directory");
+    } else if (!fs::is_directory(tempFolder_)) {
+        // Removed behind our back (a cleaned temporary folder): made again, privately.
+        std::error_code ec;
+        fs::create_directories(tempFolder_, ec);
+        fs::permissions(tempFolder_, fs::perms::owner_all, ec);
+    }
+    return tempFolder_;
+}
+
+bool TVekset::OwnsTempFile(const std::string &path)
+{
+    if (path.empty() || tempFolder_.empty())
+        return false;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(tempFolder_, ec);
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    return f == folder.end() && p != file.end();
+}
+
+std::string TVekset::TempFileName(const std::string &name)
+{
+    const std::string folder = TempFolder();
+    std::string candidate = folder + safeBaseName(name);
+    std::error_code ec;
+    while (fs::exists(candidate, ec))
+        candidate = folder + "re" + lowHex(randomBelow(4096), 3) + lowHex(randomBelow(4096), 3) +
+                    std::string(plat::windowsExtension(candidate));
+    return candidate;
+}
+
+std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
+{
+    std::string candidate = safeBaseName(name);
+    const std::string ext(plat::windowsExtension(name));
+    const auto taken = [this](const std::string &lower) {
+        for (unsigned kind : {genLink, zipLink, immagine, mappaClic}) {
+            const std::size_t ofs = (kind == genLink || kind == zipLink) ? rec::file::Name : rec::picture::FileName;
+            const std::size_t len =
+                (kind == genLink || kind == zipLink) ? rec::file::NameLen : rec::picture::FileNameLen;
+            for (const auto &o : lists_[kind])
+                if (o && plat::lowerCase(o->Record.str(ofs, len)) == lower)
+                    return true;
+        }
+        return false;
+    };
+    while (taken(plat::lowerCase(candidate)))
+        candidate = "ed" + lowHex(randomBelow(0xFFFFFF), 6) + ext;
+    return candidate;
+}
+
+TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto *object)
+{
+    const std::string name = UniqueEmbeddedFileName(path);
+    const std::string copy = TempFileName(name);
+    if (!CopyFileOver(path, copy))
+        return nullptr;
+    std::unique_ptr<TVekoggetto> fresh;
+    if (!object || !object->Registered) {
+        fresh = NewObject(genLink);
+        object = fresh.get();
+    } else if (object->ExternalFile != path && OwnsTempFile(object->ExternalFile)) {
+        std::error_code ec;
+        fs::remove(object->ExternalFile, ec);
+    }
+    object->Clear();
+    object->InitNew();
+    object->ExternalFile = copy;
+    object->Record.setStr(rec::file::Name, rec::file::NameLen, name);
+    object->SetSubtype(rec::file::Live);
+    if (fresh)
+        return Register(std::move(fresh));
+    return object;
+}
+
+int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
+{
+    TVekoggetto *existing = FindByDisplayName(source);
+    if (existing && existing->Kind != custom)
+        existing = nullptr;
+    if (existing && !force) {
+        result = existing;
+        return 1;
+    }
+    if (!existing) {
+        auto fresh = NewObject(custom);
+        fresh->InitNew();
+        existing = Register(std::move(fresh));
+    }
+    result = existing;
+    int code = 0;
+    const std::string data = source.PrimaryBytes();
+    std::string rest;
+    std::string ids;
+    if (!data.empty()) {
+        plat::ByteReader r(data);
+        std::int32_t n = data.size() >= 4 ? r.readI32() : 0;
+        n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(r.remaining()));
+        const std::size_t count = static_cast<std::size_t>(n) / 4;
+        plat::MemoryStream out;
+        for (std::size_t i = 0; i < count; ++i) {
+            const ObjectId id = r.readI32();
+            TVekoggetto *named = source.Set ? source.Set->ObjectById(id) : nullptr;
+            ObjectId newId = NoObject;
+            if (named) {
+                TVekoggetto *match = nullptr;
+                if (named->Kind < KindCount)
+                    for (const auto &o : lists_[named->Kind])
+                        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), named->DisplayName())) {
+                            match = o.get();
+                            break;
+                        }
+                if (match) {
+                    newId = match->Id();
+                    code = 3;
+                } else {
+                    const std::string file =
+                        TempFileName(named->FileName().empty() ? named->DisplayName() : named->FileName());
+                    plat::MemoryStream bytes(named->PrimaryBytes());
+                    try {
+                        bytes.saveToFile(file);
+                        if (TVekoggetto *added = AddFileObject(file))
+                            newId = added->Id();
+                        std::error_code ec;
+                        fs::remove(file, ec);
+                    } catch (const std::exception &) {
+                        newId = NoObject;
+                    }
+                    if (code != 3)
+                        code = 2;
+                }
+            }
+            out.writeI32(newId);
+        }
+        r.seek(4 + static_cast<std::size_t>(n));
+        ids = out.data();
+        rest = std::string(r.readBytes(r.remaining()));
+        auto &primary = existing->NewPrimary();
+        primary.writeI32(static_cast<std::int32_t>(ids.size()));
+        primary.writeBytes(ids);
+        primary.writeBytes(rest);
+        primary.setPosition(0);
+    }
+    if (source.Secondary())
+        existing->SetSecondary(std::make_unique<plat::MemoryStream>(source.Secondary()->data()));
+    else
+        existing->ClearSecondary();
+    existing->Record.assign(0, source.Record.view(0, 80));
+    return code;
+}
+
+std::unique_ptr<TVekoggetto> TVekset::NewLinkObject(const std::string &address)
+{
+    auto link = NewObject(internetLink);
+    link->Clear();
+    link->InitNew();
+    link->Record.setStr(rec::link::Address, rec::link::AddressLen, address);
+    std::uint8_t subtype = rec::link::Other;
+    if (plat::startsWithText(address, "pellio:"))
+        subtype = rec::link::Document;
+    else if (plat::startsWithText(address, "http:"))
+        subtype = rec::link::Web;
+    else if (plat::startsWithText(address, "mailto:"))
+        subtype = rec::link::Mail;
+    link->SetSubtype(subtype);
+    return link;
+}
+
+// ---- link addresses
+
+std::string TVekset::ExpandCdDrive(const std::string &address, bool ask)
+{
+    const std::string marker = "cddrive:";
+    const std::string lower = plat::lowerCase(address);
+    if (lower.find(marker) == std::string::npos)
+        return address;
+    std::string folder = RegReadString(kCdKey, "cddrive");
+    if (folder == "notfound")
+        folder.clear();
+    if (folder.empty() && ask) {
+        if (auto chosen = plat::prompter().folder({"Select CD path:", ""})) {
+            folder = plat::utf8ToCp1252(*chosen);
+            RegWriteString(kCdKey, "cddrive", folder);
+        }
+    }
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = lower.find(marker); at != std::string::npos; at = lower.find(marker, from)) {
+        out += address.substr(from, at - from);
+        out += folder;
+        from = at + marker.size();
+        if (from >= address.size() || (address[from] != '\\' && address[from] != '/'))
+            out += '\\';
+    }
+    out += address.substr(from);
+    return out;
+}
+
+bool TVekset::ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page)
+{
+    if (!plat::startsWithText(address, "pellio:"))
+        return false;
+    const bool askCd = page == -2;
+    std::size_t start = 7;
+    if (address.compare(7, 2, "//") == 0)
+        start = 9;
+    const std::size_t bar = address.find('|', start);
+    std::string target = address.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (plat::startsWithText(target, "cddrive:"))
+        target = ExpandCdDrive(target, askCd);
+    const std::string folder = fileName_.empty() ? std::string(".") : fs::path(fileName_).parent_path().string();
+    file = plat::resolveWindowsPath(target, folder);
+    isThis = !fileName_.empty() && plat::sameFile(file, fileName_);
+    if (bar == std::string::npos) {
+        page = 0; // no page part: the first page
+    } else if (bar + 1 == address.size()) {
+        page = -2;
+    } else {
+        const std::string digits = address.substr(bar + 1, 12);
+        char *end = nullptr;
+        const long v = std::strtol(digits.c_str(), &end, 10);
+        page = (end == digits.c_str() || *end != '\0' || v < 0 || v > 0x7FFFFFFF) ? 0 : static_cast<int>(v);
+    }
+    return true;
+}
+
+std::string TVekset::ReadDataArea(std::int64_t position, std::int64_t size) const
+{
+    if (!fileStream_ || position < 0 || size < 0)
+        throw plat::StreamError("Stream read error");
+    const std::int64_t at = dataStart_ + position;
+    if (at > fileSize_ || size > fileSize_ - at)
+        throw plat::StreamError("Stream read error");
+    return fileStream_->readAt(at, static_cast<std::size_t>(size));
+}
+
+// ---- reading other documents
+
+bool ReadDocumentDirectory(plat::Stream &stream, TVekDirectory &directory)
+{
+    try {
+        stream.setPosition(0);
+        stream.readBuffer(directory.Header.data(), VekHeader::Size);
+        if (plat::upperAscii(directory.Header.magic()) != "NEMI" || directory.Header.version() >= 3)
+            return false;
+        const unsigned h = directory.Header.highestKind();
+        if (h >= KindCount)
+            return false;
+        directory.Kinds.clear();
+        for (unsigned k = 0; k <= h; ++k) {
+            TVekDirectoryEntry e;
+            e.Offset = stream.readI32();
+            e.RecordSize = stream.readI32();
+            e.Count = stream.readI32();
+            directory.Kinds.push_back(e);
+        }
+        directory.RecordAreaStart = 1994 + 12 * static_cast<std::int64_t>(h);
+        return true;
+    } catch (const plat::StreamError &) {
+        return false;
+    }
+}
+
+std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension)
+{
+    if (page < 0)
+        return {};
+    try {
+        plat::FileStream f(documentFile, plat::FileMode::OpenRead);
+        VekHeader h;
+        f.readBuffer(h.data(), VekHeader::Size);
+        if (h.version() == 0 || h.version() == 1)
+            return "LinkToOldHypertext" + extension;
+        if (page == h.i32(VekHeader::OfsCoverPage))
+            return h.expPrefix() + "_index" + extension;
+        return h.expPrefix() + "_" + IntToLowHex(page, 6) + extension;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+std::string ReadObjectTitleFromFile(const std::string &documentFile, ObjectId id)
+{
+    if (id < 0 || id >= 0x01000000)
+        return {};
+    try {
+        plat::FileStream f(documentFile, plat::FileMode::OpenRead);
+        TVekDirectory dir;
+        if (!ReadDocumentDirectory(f, dir) || dir.Kinds.empty())
+            return {};
+        const TVekDirectoryEntry &pages = dir.Kinds[0];
+        if (id >= pages.Count || pages.RecordSize <= 0 || pages.Offset < 0)
+            return {};
+        f.setPosition(dir.RecordAreaStart + pages.Offset + static_cast<std::int64_t>(id) * pages.RecordSize);
+        TVekRecord record;
+        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(pages.RecordSize, TVekRecord::Size));
+        std::string bytes = f.readBytes(n);
+        record.assign(0, bytes);
+        return record.str(rec::page::Title, rec::page::TitleLen);
+    } catch (const std::exception &) {
+        return {};
+    }
+}

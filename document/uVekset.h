@@ -1,0 +1,225 @@
+// One open document: it owns every stored object in 27 lists (one per kind, index = number), the header, the
+// open file of the loaded document and a private temporary folder, and answers the look-ups all other code uses:
+// object by identifier, by kind and number, first free slot, objects and styles by name, link addresses.
+#pragma once
+
+#include "VekHeader.h"
+#include "uVekogge.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+class FileStream;
+class Stream;
+} // namespace plat
+
+struct TVekDirectoryEntry {
+    std::int32_t Offset = 0;
+    std::int32_t RecordSize = 0;
+    std::int32_t Count = 0;
+};
+struct TVekDirectory {
+    VekHeader Header;
+    std::vector<TVekDirectoryEntry> Kinds;
+    std::int64_t RecordAreaStart = 0;
+};
+// A view that shows a page of a document (a frame set of the page host).
+class TDocumentView {
+public:
+    virtual ~TDocumentView() = default;
+    virtual int ShownPage() const = 0;
+    virtual void SetShownPage(int page) = 0;
+};
+
+// Writes and reads the frame-set block of a frame set (kind 9): installed by the frame layout code. Until then
+// the block read from the file is written back as it was.
+using FrameSetBlockWriter = std::function<std::string(const TVekoggetto &frameSet)>;
+void SetFrameSetBlockWriter(FrameSetBlockWriter writer);
+
+class TVekset {
+public:
+    TVekset();
+    ~TVekset();
+    TVekset(const TVekset &) = delete;
+    TVekset &operator=(const TVekset &) = delete;
+
+    // ---- properties
+    std::function<void()> OnBeforeNew;
+    std::function<void()> OnAfterNew;
+    int MaxCacheImg = 20;
+    TVekset *WrapperSet = nullptr; // where reference elements of a component library page find their objects
+    bool KeepBackup = true;        // option "Bak"
+    bool AlternativeTexts = true;  // option "Alt"
+    bool CheckCodeDiffers = true;
+    bool Modified = false;
+
+    const std::string &VekFileName() const { return fileName_; }
+    std::int16_t Version() const { return header_.version(); }
+    std::int16_t GetVersion() const { return header_.version(); }
+    std::string ExpPrefix() const { return header_.expPrefix(); }
+    void SetExpPrefix(const std::string &prefix) { header_.setExpPrefix(prefix); }
+    std::string GetCharSet();
+    void SetCharSet(const std::string &value);
+    VekHeader &Header() { return header_; }
+    const VekHeader &Header() const { return header_; }
+    std::vector<std::string> &ErrorList() { return errors_; }
+
+    // Machine facts a new document records; injected by tests.
+    static void SetAuthorForNewDocuments(std::string author);
+    static std::string AuthorForNewDocuments();
+
+    // ---- life cycle
+    void Clear();
+    void New();
+    void MarkUntitled() {}
+
+    // ---- objects
+    // A new unregistered object of this document: a page object for kind 0, its record reset (free).
+    std::unique_ptr<TVekoggetto> NewObject(TOggettiHel kind);
+    TVekoggetto *GetObject(int kind, std::int64_t number) const;
+    TVekoggetto *ObjectById(ObjectId id) const;
+    int SlotCount(int kind) const;
+    // Takes the object into slot `slot` of list `kind` (outside 0..0xFFFFFF: the first free slot, else a new one
+    // at the end); an object already in that slot is cleared and freed. Returns the number, -1 for no such list
+    // (the object is then freed).
+    int RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekoggetto> object);
+    // The same for the object's own kind; sets its document, number and registered flag. Returns the object.
+    TVekoggetto *Register(std::unique_ptr<TVekoggetto> object, std::int64_t slot = -1);
+    // Empties a slot without freeing its object: the caller receives it.
+    [[nodiscard]] std::unique_ptr<TVekoggetto> ReleaseSlot(int kind, std::int64_t number);
+    // Records that an object of format version 1 now lives under another identifier (kinds 2 and 6).
+    void RecordRemap(ObjectId from, ObjectId to) { remap_.emplace_back(from, to); }
+    TVekoggetto *PageFrameSet(int page) const;
+    TVekoggetto *FindEqualObject(TVekoggetto &object) const;
+    TVekoggetto *FindEqualStyle(const TVekoggetto &object) const;
+    TVekoggetto *FindByDisplayName(TVekoggetto &object) const;
+    void AddDataSource(TVekoggetto *object);
+    void ForgetDataSource(TVekoggetto *object);
+    const std::vector<TVekoggetto *> &DataSources() const { return dataSources_; }
+    bool TmpFrameSetBegin() { return true; }
+    bool TmpFrameSetEnd() { return true; }
+    void CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const;
+
+    // ---- references between objects (uVekrefs.cpp)
+    // Removes every reference to the objects from the header and from every live object, in one pass over the
+    // document however many identifiers are given (each page text is scanned once).
+    void RemoveReferencesEverywhere(ObjectId id);
+    void RemoveReferencesEverywhere(const std::vector<ObjectId> &ids);
+    // Deletes live objects together with what belongs to them (the page elements a page's text names, the special
+    // links of zones, buttons, data sources and reference elements): every reference to any of them is removed in
+    // one pass, the embedded files of file objects are deleted from the temporary folder, and all are cleared.
+    void DeleteObjects(const std::vector<ObjectId> &ids);
+    void DeleteObject(ObjectId id) { DeleteObjects({id}); }
+    // The header names Id as default header or footer, contents or cover page, or background picture.
+    bool HeaderRefersTo(ObjectId id) const;
+
+    // Every live object of every kind, in kind and slot order.
+    template <typename F> void ForEachLive(F f) const
+    {
+        for (const auto &list : lists_)
+            for (const auto &o : list)
+                if (o && !o->IsFree())
+                    f(*o);
+    }
+
+    // ---- header-backed
+    std::int32_t ContentsPage() const { return header_.i32(VekHeader::OfsContentsPage); }
+    std::int32_t CoverPage() const { return header_.i32(VekHeader::OfsCoverPage); }
+    std::string EditPassword() const;
+    TVekoggetto *PageOrderObject();
+    TVekoggetto *CustomOrderObject();
+    TVekoggetto *SettingsObject();
+
+    // ---- paragraph styles and names
+    void CreateDefaultStyles();
+    TVekoggetto *DefaultStyle(int which) const { return defaultStyles_[which & 1]; }
+    int IndexOfStyle(const std::string &name);
+    bool NameExists(const std::string &name, int kind);
+    bool StyleExists(const std::string &name) { return NameExists(name, stileParagrafo); }
+    std::string UniqueName(const std::string &name, int kind);
+    std::string UniqueStyleName(const std::string &name) { return UniqueName(name, stileParagrafo); }
+    void MakeStyleNamesUnique();
+    const std::vector<std::string> &StyleNames();
+    TVekoggetto *StyleByName(const std::string &name);
+    int ReplaceStyle(int a, int b);
+    TVekoggetto *PageByImportName(const std::string &name);
+
+    // ---- files and folders
+    // The document's own temporary folder (made with mkdtemp, removed with the document).
+    const std::string &TempFolder();
+    // True when `path` lies inside the temporary folder: only such files named by objects are read or deleted.
+    bool OwnsTempFile(const std::string &path);
+    std::string TempFileName(const std::string &name);
+    std::string UniqueEmbeddedFileName(const std::string &name) const;
+    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto *object = nullptr);
+    int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
+    std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
+    const std::string &PasswordStoreName() const { return passwordStore_; }
+    void SetPasswordStoreName(std::string path) { passwordStore_ = std::move(path); }
+
+    // ---- link addresses
+    std::string ExpandCdDrive(const std::string &address, bool ask);
+    // "pellio:" addresses: the file (a path of this machine), whether it is this document, and the page.
+    bool ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page);
+
+    // ---- loading and saving (VekFile.cpp)
+    // Fires OnBeforeNew, then loads the file.
+    void SetVekFileName(const std::string &path);
+    bool LoadFromFile(const std::string &path);
+    // Writes the document to `path` (a temporary file beside it renamed over it, the old file kept as ".bak" when
+    // KeepBackup) and loads it again. True when the error list is empty afterwards.
+    bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
+    // Page views showing this document: they let go of their pages while it is saved and get them back after.
+    void AddView(TDocumentView *view) { views_.push_back(view); }
+    void RemoveView(TDocumentView *view);
+    // Called at each step of a save with the step's name; a test throws from it to cut the save there.
+    static void SetSaveStepHook(std::function<void(const std::string &)> hook);
+    // Forgets the run-wide answer about objects over 5,000,000 bytes (keep all, drop all).
+    static void ResetLargeObjectChoice();
+
+    // ---- the loaded file
+    plat::FileStream *FileStream() const { return fileStream_.get(); }
+    std::int64_t DataStart() const { return dataStart_; }
+    // Reads `size` bytes at `position` of the data area; throws plat::StreamError when they are not in the file.
+    std::string ReadDataArea(std::int64_t position, std::int64_t size) const;
+
+protected:
+    friend class VekFileIO;
+    std::array<std::vector<std::unique_ptr<TVekoggetto>>, KindCount> lists_;
+    VekHeader header_;
+    std::string fileName_;
+    std::unique_ptr<plat::FileStream> fileStream_;
+    std::int64_t dataStart_ = 0;
+    std::int64_t fileSize_ = 0;
+    std::vector<std::string> errors_;
+    std::vector<std::pair<ObjectId, ObjectId>> remap_; // version-1 upgrade: old id -> new id
+    std::array<TVekoggetto *, 2> defaultStyles_{nullptr, nullptr};
+
+private:
+    bool readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::int64_t &recordSize,
+                    std::vector<TVekDirectoryEntry> &table);
+    bool loadObjects(const std::string &path);
+    void readAllData();
+    bool writeFile(const std::string &tempPath, const std::string &realTarget, int version);
+    TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
+
+    std::vector<TVekoggetto *> dataSources_;
+    std::vector<std::string> styleNames_;
+    std::string tempFolder_;
+    std::string passwordStore_;
+    std::string charSetCache_;
+    bool charSetRead_ = false;
+    std::vector<TDocumentView *> views_;
+};
+
+// The export file name of a page of another document, from that document's header; empty on any failure.
+std::string DocumentPageFileName(const std::string &documentFile, int page, const std::string &extension);
+
+// Reads the header and the kind table; false for version 3 or later and for anything that is not there.
+bool ReadDocumentDirectory(plat::Stream &stream, TVekDirectory &directory);
+// The title of a page read straight from a document file; empty for other kinds and on any failure.
+std::string ReadObjectTitleFromFile(const std::string &documentFile, ObjectId id);
