@@ -47,7 +47,8 @@ constexpr unsigned char Free = 1;
 } // namespace program
 
 namespace table { // kind 8
-constexpr std::size_t CellPos = 0, Columns = 5, Flag = 55, Upgraded = 56, SecondaryPos = 58, SecondarySize = 62,
+constexpr std::size_t CellPos = 0, Columns = 5, Flag = 55, WidthPercent = 88, Padding = 90, Spacing = 91, Border = 92,
+                      RowCount = 93, ColCount = 94, Upgraded = 56, SecondaryPos = 58, SecondarySize = 62,
                       HasCells = 81, CellSize = 85, Align = 95, ColumnValues = 97, BackPicture = 207, LightBorder = 211,
                       DarkBorder = 215, Format = 219;
 constexpr unsigned char Free = 0, Live = 2;

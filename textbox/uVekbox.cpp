@@ -1,0 +1,144 @@
+#include "uVekbox.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+
+#include <algorithm>
+
+// ---- TVekparag: structure and measures
+
+TVekparag::TVekparag(TVekboxModel *box) : Box(box) {}
+
+TVekparag::~TVekparag() = default;
+
+void TVekparag::FreeEmbeddedObjects()
+{
+    for (TVekoggetto *o : Objects) {
+        if (!o)
+            continue;
+        o->FreeControl();
+        if (!o->Registered)
+            delete o; // read from a clipboard or undo text and never added to the document
+    }
+    Objects.clear();
+}
+
+void TVekparag::AddFirstLine()
+{
+    TVekline line;
+    line.Paragraph = this;
+    line.Left = LeftMargin() + FirstIndent();
+    Lines.push_back(line);
+}
+
+int TVekparag::LeftMargin() const
+{
+    return Style.GetLeftMargin() + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
+}
+
+int TVekparag::RightMargin() const
+{
+    return Style.GetRightMargin() + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
+}
+
+int TVekparag::FirstIndent() const
+{
+    const int indent = Style.GetFirstIndent();
+    return indent < 0 && Style.GetNumbering() != 0 ? 0 : indent;
+}
+
+int TVekparag::UsableWidth() const { return Width - LeftMargin() - RightMargin() - FirstIndent(); }
+
+int TVekparag::FirstTop() const
+{
+    if (Box && Box->IsEmbedded())
+        return Style.GetTopMargin() + Box->ExtraIndent;
+    return Style.GetTopMargin() != 0 ? 0 : 8;
+}
+
+TextMetrics TVekparag::MeasureStyleFont()
+{
+    const TextMetrics m = MeasureFont(Box->Measurer(), Style.Effective());
+    TextHeight = m.Height;
+    return m;
+}
+
+int TVekparag::MeasureChar(const TMyFont &font, unsigned char c, int &previous)
+{
+    TextMeasurer &m = Box->Measurer();
+    const int width = previous < 0 ? m.CharWidth(font, c)
+                                   : m.PairWidth(font, static_cast<unsigned char>(previous), c) -
+                                         m.CharWidth(font, static_cast<unsigned char>(previous));
+    previous = c;
+    return width;
+}
+
+void TVekparag::ShiftBy(int delta)
+{
+    Top += delta;
+    Bottom += delta;
+}
+
+bool TVekparag::HasObjectAt(int charIndex) const { return ObjectAt(charIndex) != nullptr; }
+
+TVekoggetto *TVekparag::ObjectAt(int charIndex) const
+{
+    if (charIndex < 0 || charIndex >= static_cast<int>(Chars.size()))
+        return nullptr;
+    const int index = Chars[static_cast<std::size_t>(charIndex)].ObjectIndex;
+    return index >= 0 && index < static_cast<int>(Objects.size()) ? Objects[static_cast<std::size_t>(index)] : nullptr;
+}
+
+TVekoggetto *TVekparag::GetTableObject() const
+{
+    if (Text.empty() || Text[0] != ' ')
+        return nullptr;
+    TVekoggetto *o = ObjectAt(0);
+    return o && o->Kind == tabellaHtml ? o : nullptr;
+}
+
+// ---- TVekboxModel
+
+TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekboxHost *host, bool embedded)
+    : document_(document), measurer_(&measurer), host_(host), embedded_(embedded)
+{
+}
+
+TVekboxModel::~TVekboxModel()
+{
+    for (auto &p : Paragraphs)
+        p->FreeEmbeddedObjects();
+}
+
+void TVekboxModel::EndUpdate()
+{
+    if (UpdateCount > 0)
+        --UpdateCount;
+}
+
+bool TVekboxModel::IsTableParagraph(int index) const
+{
+    return index >= 0 && index < static_cast<int>(Paragraphs.size()) &&
+           Paragraphs[static_cast<std::size_t>(index)]->GetTableObject() != nullptr;
+}
+
+int TVekboxModel::FindObjectParagraph(const TVekoggetto *object) const
+{
+    for (int i = static_cast<int>(Paragraphs.size()) - 1; i >= 0; --i) {
+        const TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
+        if (!p.Text.empty() && p.Text[0] == ' ' && p.ObjectAt(0) == object)
+            return i;
+    }
+    return -1;
+}
+
+bool TVekboxModel::AtParagraphEnd(const TVekTextPos &pos) const
+{
+    return pos.Paragraph && pos.CharIndex >= pos.Paragraph->Length();
+}
+
+bool TVekboxModel::InLastBodyParagraph(const TVekTextPos &pos) const
+{
+    return pos.ParaIndex == static_cast<int>(Paragraphs.size()) - FooterCount - 1;
+}

@@ -1,0 +1,231 @@
+// The text of a text box: paragraphs of characters with one record per character (plus a paragraph-end
+// record), their run formats, embedded objects and laid-out lines; the tagged page text they are read from and
+// written to; and the box model that holds header, body and footer paragraphs and lays them out. Everything here
+// works without a widget: the widget that shows and edits a box builds on TVekboxModel.
+#pragma once
+
+#include "TextMeasurer.h"
+#include "document/ObjectControls.h"
+#include "document/VekKinds.h"
+#include "document/uVekogge.h"
+#include "uVekattr.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+class MemoryStream;
+class Stream;
+} // namespace plat
+
+class TVekset;
+class TVekparag;
+class TVekboxModel;
+
+struct TVekCharInfo {
+    int Width = 0;
+    int DrawWidth = 0; // Width plus a blank's share of a justified line's free space
+    int Height = 0;
+    int Ascent = 0;
+    int FormatIndex = -1; // a run starts here (index into Formats); -1: the run in force continues
+    int ObjectIndex = -1; // index into Objects; -1: an ordinary character
+    ObjectId LinkId = -1;
+};
+
+struct TVekline {
+    TVekparag *Paragraph = nullptr;
+    int Start = 0, Count = 0;
+    int Ascent = 0, Height = 0;
+    int Top = 0; // relative to the paragraph's content top (Top + top margin)
+    int AlignOffset = 0, Left = 0, UsedWidth = 0;
+};
+
+// A position in a box: before character CharIndex of paragraph ParaIndex; the rest is resolved by the box.
+struct TVekTextPos {
+    TVekparag *Paragraph = nullptr;
+    int ParaIndex = 0, LineIndex = -1, CharIndex = 0, Y = 0, Height = -1, X = 0, Spare = 0;
+};
+
+// Identifier remapping for text that comes from elsewhere (clipboard, undo, another page); every list optional.
+struct TVekRemap {
+    const std::vector<int> *OldControlIndexes = nullptr;
+    const std::vector<int> *NewControlIndexes = nullptr;
+    const std::vector<ObjectId> *OldIds = nullptr;
+    const std::vector<ObjectId> *NewIds = nullptr;
+};
+
+// The cells of a table object shown in a box: a text box per cell, row by row.
+class TVekTableCells {
+public:
+    virtual ~TVekTableCells() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColCount() const = 0;
+    virtual TVekboxModel &Cell(int row, int col) = 0;
+    // Reads every cell's paragraphs up to its "<T>" (the tagged-text reader calls this after the table's tag).
+    virtual void LoadCells(TVekboxModel &parent, plat::MemoryStream &stream, const TVekRemap &remap, int mark) = 0;
+    // Fits the table to the width available to its paragraph; its size then comes from ControlSize.
+    virtual void SetAvailableWidth(int available) = 0;
+};
+
+// What a box needs of the page it belongs to: the page's control registry and the controls of embedded objects.
+class TVekboxHost {
+public:
+    virtual ~TVekboxHost() = default;
+    // The object of the live control registered under `index`; nothing when none.
+    virtual TVekoggetto *IndexedObject(int index) = 0;
+    // The registry index written for an embedded object ("<$FF" + 6 digits).
+    virtual int ControlIndexOf(TVekoggetto &object) { return object.ControlIndex(); }
+    // The cells of a table object shown on the page; nothing when it has no table control.
+    virtual TVekTableCells *TableOf(TVekoggetto &table) = 0;
+    // Sizes an embedded object's control for the width available (parenting it first when needed) and gives the
+    // control's size for the box's read-only state.
+    virtual ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly) = 0;
+    // A page-local object of the page's working copy (identifiers with 0x6F in the high byte).
+    virtual TVekoggetto *LocalObject(ObjectId id) { return nullptr; }
+};
+
+// Tagged-text write modes.
+enum TVekWriteMode { wmStore = 0, wmReparse = 1, wmJoin = 2, wmUndoDelete = 3 };
+
+class TVekparag {
+public:
+    explicit TVekparag(TVekboxModel *box);
+    ~TVekparag();
+    TVekparag(const TVekparag &) = delete;
+    TVekparag &operator=(const TVekparag &) = delete;
+
+    std::uint8_t Mark = 0; // 0 body, 1 header, 2 footer
+    TVekboxModel *Box;
+    int Width = 0;
+    int Number = 0;
+    int Top = 0;
+    int Bottom = 0;
+    int TextHeight = 0;
+    std::string SpellMarks;
+    std::string Text;
+    TVekParaStyle Style;
+    std::vector<TVekCharInfo> Chars; // Text.size() + 1 records
+    std::vector<std::unique_ptr<TVekFontStyle>> Formats;
+    std::vector<TVekoggetto *> Objects; // embedded objects, not owned (see FreeEmbeddedObjects)
+    std::vector<TVekline> Lines;
+
+    int Length() const { return static_cast<int>(Text.size()); }
+
+    // ---- measures (pixels)
+    void AddFirstLine();
+    int UsableWidth() const;
+    int LeftMargin() const;
+    int RightMargin() const;
+    int FirstIndent() const;
+    int FirstTop() const;
+    TextMetrics MeasureStyleFont();
+    // The width a character adds after `previous` in `font`; previous becomes the character. -1: no previous.
+    int MeasureChar(const TMyFont &font, unsigned char c, int &previous);
+    void ShiftBy(int delta);
+    bool HasObjectAt(int charIndex) const;
+    TVekoggetto *ObjectAt(int charIndex) const;
+    // The table object of a table paragraph (first character a blank holding a table); nothing otherwise.
+    TVekoggetto *GetTableObject() const;
+
+    // ---- collections for the transfer stream and undo
+    void CollectControlIndexes(std::vector<int> &list, int fromChar, int toChar);
+    void RemoveControlIndexes(std::vector<int> &list);
+    void CollectObjects(std::vector<TVekoggetto *> &objects, std::vector<TVekoggetto *> &pictures, int fromChar,
+                        int toChar, std::vector<TVekoggetto *> &localObjects);
+    void CollectStyles(std::vector<TVekoggetto *> &list);
+    void CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list);
+    // Frees the controls of the embedded objects and the objects no document holds.
+    void FreeEmbeddedObjects();
+
+    // ---- tagged text
+    int WriteTagged(plat::Stream &out, int mode);
+    // Characters startChar..endChar-1 (endChar < 0 or too large: to the end); returns the length of the last
+    // piece written.
+    int WriteTaggedRange(plat::Stream &out, int mode, int endChar, int startChar);
+    // Reads one paragraph at the stream's position: true when the text ended or "<T>" closed the paragraph.
+    bool ReadTagged(plat::MemoryStream &in, int mode);
+    bool ReadTaggedEx(plat::MemoryStream &in, int mode, const TVekRemap &remap);
+
+    // ---- layout: lays the paragraph out from ATop; returns the next paragraph's top.
+    int FormatLines(int aTop);
+};
+
+// The model of a text box: its paragraphs and their layout.
+class TVekboxModel {
+public:
+    TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekboxHost *host = nullptr, bool embedded = false);
+    virtual ~TVekboxModel();
+    TVekboxModel(const TVekboxModel &) = delete;
+    TVekboxModel &operator=(const TVekboxModel &) = delete;
+
+    std::vector<std::unique_ptr<TVekparag>> Paragraphs; // header, body, footer
+    int HeaderCount = 0;
+    int FooterCount = 0;
+    int LayoutWidth = 0;
+    int ContentWidth = 0;
+    int UpdateCount = 0;
+    int ExtraIndent = 0;
+    TColor BackColor = 0xF0F0F0;
+    TVekoggetto *BackPicture = nullptr;
+    bool Transparent = false;
+    bool FixedBackground = false;
+    int FrameWidth = 0;
+    int RegistryIndex = -1;
+    bool TextLoaded = false;
+    bool ReadOnly = false;
+    TVekoggetto *OwnerObject = nullptr; // an embedded box: the table object
+
+    TVekset *Document() const { return document_; }
+    TextMeasurer &Measurer() const { return *measurer_; }
+    TVekboxHost *Host() const { return host_; }
+    void SetHost(TVekboxHost *host) { host_ = host; }
+    bool IsEmbedded() const { return embedded_; }
+
+    void BeginUpdate() { ++UpdateCount; }
+    void EndUpdate();
+
+    // ---- text
+    void LoadText(int mode, plat::MemoryStream *stream, plat::MemoryStream *header, plat::MemoryStream *footer);
+    void LoadTextEx(int mode, plat::MemoryStream *stream, const TVekRemap &remap, plat::MemoryStream *header,
+                    plat::MemoryStream *footer);
+    // Writes the body paragraphs (mode 0) into the text object's data stream, ended by one NUL; text version 2.
+    void StoreText(TVekoggetto &textObject);
+    void WriteBodyText(plat::Stream &out);
+    void ReparseParagraphs(int first, int last);
+    int BodyCount() const { return static_cast<int>(Paragraphs.size()) - HeaderCount - FooterCount; }
+
+    // ---- layout
+    // Lays every paragraph out for `width` from the first paragraph's top (FirstTop for a new layout); returns
+    // the final y.
+    int LayoutAll(int width);
+    int RelayoutParagraphsOnly(int first, int last);
+    void RelayoutRange(int start, int end, int oldBottom, int top);
+    void ShiftParagraphs(int delta, int fromIndex);
+    // The bottom of the content: the last paragraph's Bottom + 1 minus its bottom margin.
+    int ContentHeight() const;
+
+    bool IsTableParagraph(int index) const;
+    int FindObjectParagraph(const TVekoggetto *object) const;
+    bool AtParagraphEnd(const TVekTextPos &pos) const;
+    bool InLastBodyParagraph(const TVekTextPos &pos) const;
+    void CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list);
+
+    // ---- background record: colour, then the background picture's object snapshot when there is one
+    void SaveBackground(plat::Stream &out) const;
+    void LoadBackground(plat::Stream &in, TVekoggetto *textObject);
+
+protected:
+    // What a widget does when the model changes; nothing without one.
+    virtual void ContentWidthChanged() {}
+    virtual void ContentHeightChanged(int /*delta*/) {}
+    virtual void InvalidateRows(int /*top*/, int /*bottom*/) {}
+
+private:
+    TVekset *document_;
+    TextMeasurer *measurer_;
+    TVekboxHost *host_;
+    bool embedded_;
+    std::vector<std::unique_ptr<TVekoggetto>> ownedBackground_;
+};
