@@ -23,6 +23,7 @@ class Stream;
 class TVekset;
 class TVekparag;
 class TVekboxModel;
+struct TVekLoadContext;
 
 struct TVekCharInfo {
     int Width = 0;
@@ -80,8 +81,12 @@ public:
     // The cells of a table object shown on the page; nothing when it has no table control.
     virtual TVekTableCells *TableOf(TVekoggetto &table) = 0;
     // Sizes an embedded object's control for the width available (parenting it first when needed) and gives the
-    // control's size for the box's read-only state.
+    // control's size for the box's read-only state. The layout calls it for every embedded object it places; the
+    // control stays out of view until the next paint places it.
     virtual ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly) = 0;
+    // The control's present size for the box's read-only state, without sizing it (the reader gives an embedded
+    // object's character this size; the layout sizes the control later).
+    virtual ObjectSize EmbeddedSize(TVekoggetto &object, bool readOnly) { return object.ControlSize(readOnly); }
     // A page-local object of the page's working copy (identifiers with 0x6F in the high byte).
     virtual TVekoggetto *LocalObject(ObjectId id) { return nullptr; }
 };
@@ -110,6 +115,8 @@ public:
     std::vector<std::unique_ptr<TVekFontStyle>> Formats;
     std::vector<TVekoggetto *> Objects; // embedded objects, not owned (see FreeEmbeddedObjects)
     std::vector<TVekline> Lines;
+    // The extent of the widest line of the last layout, margins included: Width, or more when a line overflows.
+    int WidestLine = 0;
 
     int Length() const { return static_cast<int>(Text.size()); }
 
@@ -148,7 +155,7 @@ public:
     bool ReadTagged(plat::MemoryStream &in, int mode);
     bool ReadTaggedEx(plat::MemoryStream &in, int mode, const TVekRemap &remap);
 
-    // ---- layout: lays the paragraph out from ATop; returns the next paragraph's top.
+    // ---- layout: lays the paragraph out from ATop for the box's LayoutWidth; returns the next paragraph's top.
     int FormatLines(int aTop);
 };
 
@@ -176,6 +183,13 @@ public:
     bool TextLoaded = false;
     bool ReadOnly = false;
     TVekoggetto *OwnerObject = nullptr; // an embedded box: the table object
+    // While a text is being read: what the read shares with the cells of its tables (the objects placed so far,
+    // so that a control is placed once however often the text names it, and the widths measured). Set by the
+    // reader for the read.
+    TVekLoadContext *LoadContext = nullptr;
+    // An embedded box's bounds in its parent: it sizes itself to its content (ReformatAt, and it grows with
+    // every line laid out).
+    int BoxLeft = 0, BoxTop = 0, BoxWidth = 0, BoxHeight = 0;
 
     TVekset *Document() const { return document_; }
     TextMeasurer &Measurer() const { return *measurer_; }
@@ -197,12 +211,23 @@ public:
     int BodyCount() const { return static_cast<int>(Paragraphs.size()) - HeaderCount - FooterCount; }
 
     // ---- layout
-    // Lays every paragraph out for `width` from the first paragraph's top (FirstTop for a new layout); returns
-    // the final y.
+    // Lays every paragraph out for `width` from the first paragraph's FirstTop, stacked without gaps; sets
+    // LayoutWidth and ContentWidth and returns the final y. Works also while updating (the reader lays out
+    // after filling the box); the caller sets the ranges a widget shows.
     int LayoutAll(int width);
+    // Lays out again paragraphs first..last (negative: 0), from the end of the paragraph before them (the first
+    // paragraph from its FirstTop), and shifts the following ones; returns the y after the range. Nothing while
+    // updating.
     int RelayoutParagraphsOnly(int first, int last);
+    // Lays out paragraphs start..end (clamped) from y = top; oldBottom is where the range ended before (the old
+    // last Bottom + 1): the paragraphs after it move by the difference. Nothing while updating.
     void RelayoutRange(int start, int end, int oldBottom, int top);
     void ShiftParagraphs(int delta, int fromIndex);
+    // After the widest line changed: an embedded box takes ContentWidth as its width; the widget follows.
+    void UpdateContentWidth();
+    // An embedded box: lays everything out again at LayoutWidth and takes the bounds (left, top, ContentWidth,
+    // final y + ExtraIndent). Nothing while updating or without paragraphs.
+    void ReformatAt(int left, int top);
     // The bottom of the content: the last paragraph's Bottom + 1 minus its bottom margin.
     int ContentHeight() const;
 
