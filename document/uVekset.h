@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VekHeader.h"
+#include "uVekundo.h"
 #include "uVekogge.h"
 
 #include <array>
@@ -48,6 +49,8 @@ public:
     TVekset &operator=(const TVekset &) = delete;
 
     // ---- properties
+    // The frame sets that show this document; backups find them by their index here.
+    TVekundoIndiciList FrameSets;
     std::function<void()> OnBeforeNew;
     std::function<void()> OnAfterNew;
     int MaxCacheImg = 20;

@@ -241,6 +241,32 @@ public:
     void SaveBackground(plat::Stream &out) const;
     void LoadBackground(plat::Stream &in, TVekoggetto *textObject);
 
+    // ---- caret and selection (the data; the widget draws them)
+    TVekTextPos Caret;  // where the caret stands; Height -1 = not placed
+    TVekTextPos SelStart, SelEnd; // in the order the user made them
+    bool SelectionExists = false, SelectionShown = false, KeyboardSelecting = false, MouseSelecting = false;
+    bool CaretBlinking = false;
+
+    // Completes (ParaIndex, CharIndex): the paragraph, line, x, y and height. An invalid paragraph or character
+    // gives Paragraph nil and Height -1; a character beyond the records is clamped to the last record. A
+    // position at a wrap point belongs to the following line.
+    void ResolvePosition(TVekTextPos &pos) const;
+    // The paragraph, or nil when ParaIndex or CharIndex is out of range; an invalid LineIndex becomes -1.
+    TVekparag *ValidatePosition(TVekTextPos &pos) const;
+    void SetSelectionEnds(const TVekTextPos &start, const TVekTextPos &end);
+    void SelectAll();
+    TVekTextPos GetSelStartPos() const; // the earlier end
+    TVekTextPos GetSelEndPos() const;   // the later end
+    // (ParaIndex, CharIndex) of the earlier / later end, or the caret's when nothing is selected.
+    std::pair<int, int> GetSelStart() const;
+    std::pair<int, int> GetSelEnd() const;
+    bool PositionInSelection(const TVekTextPos &pos) const;
+    void ClearSelection();
+    // The selection state record: SelectionExists, SelectionShown, KeyboardSelecting (a byte each), SelStart,
+    // SelEnd and the caret (32 bytes each, the paragraph pointer stored as 0), the caret's Blinking byte.
+    void SaveSelectionState(plat::Stream &out) const;
+    void RestoreSelectionState(plat::Stream &in);
+
 protected:
     // What a widget does when the model changes; nothing without one.
     virtual void ContentWidthChanged() {}
