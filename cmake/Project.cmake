@@ -14,10 +14,16 @@ function(pm_add_tests folder target)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE pm_testmain ${ARG_LIBS})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES LABELS "${folder};${ARG_LABELS}"
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The discovered tests get their labels and environment from a file ctest reads after discovering them
+    # (properties handed to the discovery itself lose every list item but the first).
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+    set(props "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    file(WRITE "${props}"
+         "if(${target}_TESTS)\n"
+         "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${folder};${ARG_LABELS}\"\n"
+         "      ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
 # pm_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir] [SECONDS n])

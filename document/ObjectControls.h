@@ -4,10 +4,12 @@
 // their page goes), so the object holds them through QPointer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QObject;
 class TVekoggetto;
+class TVektesto;
 
 enum class ControlClass {
     None,
@@ -41,6 +43,10 @@ public:
     virtual bool IsAnimated() const = 0;
     // The page as a parent for the controls.
     virtual QObject *PageObject() = 0;
+    // The object shown by the control registered under Index: a page object's bound object, a table's table
+    // object; nothing for an empty entry or any other control. Committing a page resolves the embedded
+    // references of its text ("<$FF" + index) through this, so a page that shows page objects must answer it.
+    virtual TVekoggetto *GetIndexedControlObject(int /*index*/) { return nullptr; }
 };
 
 // Width and height in pixels (screen pixels for controls, printer pixels for printed sizes).
@@ -62,6 +68,8 @@ public:
     virtual void SetAnimated(bool on) = 0;
     virtual void SetLocked(bool on) = 0;
     virtual void HideControl() = 0;
+    // Writes what the user changed in the control back into its object (a page is about to be committed).
+    virtual void StoreToObject() {}
     // True when the control looks different while reading and while editing (it is then laid out as a thin
     // placeholder until it has been rebuilt for the mode). Tables and controls that never change say False.
     virtual bool NeedsModeRefresh(bool readOnly) const { return false; }
@@ -90,3 +98,44 @@ void SetControlFactory(ControlFactory factory);
 void SetPrintableFactory(PrintableFactory factory);
 const ControlFactory &GetControlFactory();
 const PrintableFactory &GetPrintableFactory();
+
+// The text box that shows a working page, as the document sees it. The text-box library makes it (through the
+// factory below) and owns every widget concern: its page, alignment, size, parent and read-only state from the
+// page view. The document enters it in the page's control registry, gives it what the page record says and asks
+// it to read and write the page texts.
+class TPageTextBox {
+public:
+    virtual ~TPageTextBox() = default;
+    virtual void SetRegistryIndex(int index) = 0;
+    // The page's background picture (kind 5), or nothing.
+    virtual void SetBackPicture(TVekoggetto *picture) = 0;
+    virtual void SetBackColor(std::int32_t color) = 0;
+    virtual void SetFixedBackground(bool on) = 0;
+    // A working page that shows the wrong-password text offers nothing to edit.
+    virtual void SetReadOnly(bool on) = 0;
+    // Reads the texts of the working page's header copy, the page and its footer copy, in this order.
+    virtual void LoadFromPage() = 0;
+    // Writes the body paragraphs back into the working page's text (ended by one zero byte, text version 2).
+    virtual void StorePageText() = 0;
+};
+
+// The printable box that prints a working page (made by the printing library).
+class TPrintableTextBox {
+public:
+    virtual ~TPrintableTextBox() = default;
+    virtual void SetBackPicture(TVekoggetto *picture) = 0;
+    virtual void SetBackColor(std::int32_t color) = 0;
+    // Reads the texts of the header copy, the page and the footer copy.
+    virtual void ReadTexts() = 0;
+};
+
+// Makes the text box of a working page on a page view; the QObject returned must be a TPageTextBox. Installed
+// once by the text-box library; until then a working page gets no box.
+using TextBoxFactory = std::function<QObject *(TVektesto &page, TObjectPage &view)>;
+// Makes the printable box of a working page for a printable page (Owner); the QObject returned must be a
+// TPrintableTextBox. Installed by the printing library.
+using PrintableTextBoxFactory = std::function<QObject *(TVektesto &page, QObject *owner)>;
+void SetTextBoxFactory(TextBoxFactory factory);
+void SetPrintableTextBoxFactory(PrintableTextBoxFactory factory);
+const TextBoxFactory &GetTextBoxFactory();
+const PrintableTextBoxFactory &GetPrintableTextBoxFactory();

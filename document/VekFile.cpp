@@ -7,6 +7,7 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/WaitCursor.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
@@ -81,24 +82,6 @@ void letMessagesRun()
             QCoreApplication::sendPostedEvents();
 }
 
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            on_ = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool on_ = false;
-};
 
 } // namespace
 
@@ -465,7 +448,7 @@ bool TVekset::LoadFromFile(const std::string &path)
     letMessagesRun();
     Clear();
     letMessagesRun();
-    WaitCursor wait;
+    plat::WaitCursor wait;
     passwordStore_ = withExtension(path, ".vpx");
     bool ok = false;
     try {
@@ -597,7 +580,8 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
         std::string text = o.PrimaryBytes(&errors);
         std::uint8_t protection = r.u8(rec::page::Protection);
-        if (IsDecodedProtection(protection) && o.PrimaryMemory()) {
+        // 255 is also the byte of a page saved unprotected: only a page decoded from slot 127 is encoded again.
+        if (IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded) && o.PrimaryMemory()) {
             plat::MemoryStream copy(text);
             EncodeProtectedPage(protection, copy, passwordStore, o.Number);
             if (protection == 0)

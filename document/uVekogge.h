@@ -9,6 +9,7 @@
 #include "VekRecords.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     TVekpicture *CachedPicture = nullptr; // not owned
     TVektesto *Page = nullptr;            // the working page whose local list holds this object
     bool ControlMade = false;
+    // Set when the page text was decoded from password slot 127. Its protection byte then reads 255, which a page
+    // saved unprotected may carry as well: only this flag makes the save encode the text again.
+    bool Slot127Decoded = false;
     std::string FrameSetBlock; // kind 9: the frame-set block as read from the file
 
     std::uint8_t Subtype() const { return Record.u8(rec::Subtype); }
@@ -142,6 +146,37 @@ public:
     // Resets the record (the object is saved as a free slot).
     void DropOversizedData() { ResetRecord(); }
 
+    // ---- working pages, protection, titles, sequences and search (uVektesto.cpp)
+    // The object's identifier as the working page sees it: a page-local identifier (0x6F in the high byte) for a
+    // link, a special link or a reference element, entering the object in Page's local list the first time; the
+    // stored identifier for every other object. An unregistered object entered here must belong to Page
+    // (TVektesto::Adopt). Without a page: the error box "Bug calling IsContainedIn :( !" and -1.
+    ObjectId IsContainedIn(TVektesto *page);
+    // Decodes a protected page text in place when its slot's password is stored; True when the text can be used
+    // as page text. A page that cannot be decoded keeps its stored bytes and its protection byte (a failing
+    // password is forgotten and "Password KO. ..." shown) and gives False.
+    bool DecodifIfNeeded();
+    // A working copy of this page (kind 0 only): Mode 0 a main copy with its header and footer copies, 1 a header
+    // or footer copy whose objects are locked. Links and special links named by the text become page-local
+    // objects of Owner (nil: the copy itself), page elements become its embedded objects ("<$FF" + index). A page
+    // that cannot be decoded gives a copy showing the wrong-password text, which is never committed.
+    std::unique_ptr<TVektesto> CreateWorkingPage(int mode, bool readOnly, TVektesto *owner, void *context);
+    // A page titled "Untitled..." takes its title from the first words of its text.
+    void TitleFromText();
+    // The neighbours of the page in its browse sequence; the page's own number when there is none.
+    std::int32_t PreviousInSequence() const;
+    std::int32_t NextInSequence() const;
+    // Word1 (else Word3) when the plain page text holds it and Word2 (else Word4) or that word is empty; empty
+    // otherwise. Case-blind unless Flags has bit 1 (value 2).
+    std::string FindWords(std::string word1, std::string word2, int flags, std::string word4, std::string word3);
+    // Appends the paragraph of links to the previous page, the next page and the contents page Contents.
+    void AppendNavigationLine(std::int32_t contents);
+    // An auto-import special link: the page imported under the link's text, else the link itself; any other
+    // object: itself.
+    TVekoggetto *AutoImportTarget();
+    // Points the auto-import special links named by the page text, and by the objects it names, at their pages.
+    void ResolvePageReferences();
+
     // ---- references, names and descriptions (uVekrefs.cpp)
     // How this object refers to Id (0 not at all; the codes are those the delete dialog names). A free object,
     // a page still encoded and the identifier -1 give 0.
@@ -179,11 +214,15 @@ private:
     void clearOwnedSpecialLink(std::size_t ofs);
 };
 
-// A text page. Working copies, decoding and commit come with the page view; here the page is a stored object
-// whose primary data is its tagged text.
+// A text page: a stored object whose primary data is its tagged text. A page is never edited in place: a working
+// copy (TVekoggetto::CreateWorkingPage) holds copies of the links and page elements its text names, gets the
+// text box and the element controls (CreateControl) and is committed back into the document (CommitPage).
 class TVektesto : public TVekoggetto {
 public:
     TVektesto();
+    // Frees the header and footer copies and the unregistered objects the page holds; clears the registered
+    // special links and page elements left in its local list.
+    ~TVektesto() override;
     // Clears the page elements its text names (they belong to the page), then the object itself.
     void Clear() override;
 
@@ -192,8 +231,65 @@ public:
     // The name the page was imported under (the secondary stream's leading block), cached.
     const std::string &ImportName();
 
+    // ---- working copies (uVektesto.cpp)
+    std::unique_ptr<TVektesto> HeaderCopy; // main copies only
+    std::unique_ptr<TVektesto> FooterCopy;
+    // Embedded objects whose printable twins the printable box holds; index = the object's PrintableIndex.
+    std::vector<TVekoggetto *> PrintedObjects;
+    // Page-local objects; index = low 24 bits of the local identifier. An entry committed is set to nil.
+    std::vector<TVekoggetto *> LocalObjects;
+    // Embedded objects waiting for their controls (of this copy and of its header and footer copies), where the
+    // "$" of each one's tag lies, and which text holds that tag.
+    std::vector<TVekoggetto *> EmbeddedObjects;
+    std::vector<std::size_t> EmbeddedPositions;
+    std::vector<TVektesto *> EmbeddedTexts;
+
+    // Makes the page's text box through the installed text-box factory, registers it on Page, gives every
+    // embedded object its control (the tags then carry registry indexes) and has the box read the texts.
+    QObject *CreateControl(TObjectPage *page) override;
+    // The printable box through the installed factory; the embedded objects get their printable twins (the tags
+    // then carry PrintedObjects indexes).
+    QObject *CreatePrintable(QObject *owner) override;
+    // The object at N of PrintedObjects; nil outside the list.
+    TVekoggetto *PrintableAt(int n) const;
+    // Rewrites the tag of embedded object Index to Kind and Number.
+    void SetEmbeddedReference(int index, std::int32_t number, std::uint8_t kind);
+    void FreeHeaderFooter();
+    // A document object (identifiers below 0x08000000) or a page-local object (0x6F in the high byte); nil for
+    // anything else.
+    TVekoggetto *ObjectById(ObjectId id) const;
+    // Turns the page-local and embedded references of the text into stored identifiers: the objects are
+    // registered (a link equal to a stored one is replaced by it), repeated run tags are blanked out with bytes 3,
+    // and what is left in the local list is freed or cleared.
+    void RewriteReferences();
+    // Commits a working copy into slot Slot of its document (-1: the first free slot): the box's text is stored,
+    // references rewritten, the revision raised when Bump and the stored page there replaced. Returns the page
+    // now registered; nil when nothing was (a copy showing the wrong-password text is dropped, the stored page
+    // keeping its encoded text).
+    static TVektesto *CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t slot, bool bump);
+    // Takes an unregistered object into the page: it lives as long as the page unless a commit registers it.
+    TVekoggetto *Adopt(std::unique_ptr<TVekoggetto> object);
+    // Adopt, then IsContainedIn: the page-local identifier of a link, special link or reference element.
+    ObjectId AdoptLocal(std::unique_ptr<TVekoggetto> object);
+    // The copy shows the wrong-password text instead of a page that could not be decoded.
+    bool ShowsWrongPassword() const { return wrongPassword_; }
+
 private:
+    // What the digits of a "<$FF" tag of this copy's text count: embedded objects until the controls are made,
+    // then control-registry indexes, or printed objects in a printable copy.
+    enum class EmbeddedMeaning { EmbeddedIndex, RegistryIndex, PrintedIndex };
+    friend class TVekoggetto;
+    friend class WorkingPageCommit;
+    std::unique_ptr<TVekoggetto> release(TVekoggetto *object);
+    void forEachEmbedded(const std::function<void(TVekoggetto &, TVektesto &, std::size_t)> &f);
+
     std::string importName_;
+    std::vector<std::unique_ptr<TVekoggetto>> held_; // the unregistered objects this page owns
+    TObjectPage *view_ = nullptr;                    // the page view the box was made on, while it lives
+    QPointer<QObject> viewObject_;
+    std::vector<std::pair<int, TVekoggetto *>> controlled_; // registry index -> object, for the controls made here
+    EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;
+    bool wrongPassword_ = false;
 };
 
 // One entry of a property-list stream (a custom component's definitions or an instance's values): the name

@@ -86,6 +86,8 @@ void TVekset::Clear()
     Modified = false;
     for (auto &list : lists_)
         list.clear();
+    undoList_ = std::make_unique<TVekundoList>(this);
+    undoList_->SetDepth(undoDeep_);
     fileStream_.reset();
     fileSize_ = 0;
     fileName_.clear();
@@ -112,6 +114,13 @@ void TVekset::New()
     if (OnAfterNew)
         OnAfterNew();
     Modified = false;
+}
+
+void TVekset::SetUndoDeep(int value)
+{
+    undoDeep_ = value;
+    if (undoList_)
+        undoList_->SetDepth(value);
 }
 
 std::string TVekset::GetCharSet()

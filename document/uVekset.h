@@ -60,6 +60,12 @@ public:
     bool CheckCodeDiffers = true;
     bool Modified = false;
 
+    // The undo list, replaced by every Clear with one of depth UndoDeep.
+    TVekundoList &UndoList() { return *undoList_; }
+    int UndoDeep() const { return undoDeep_; }
+    // Passes the depth to the undo list, which ignores values below 2.
+    void SetUndoDeep(int value);
+
     const std::string &VekFileName() const { return fileName_; }
     std::int16_t Version() const { return header_.version(); }
     std::int16_t GetVersion() const { return header_.version(); }
@@ -150,6 +156,9 @@ public:
     TVekoggetto *StyleByName(const std::string &name);
     int ReplaceStyle(int a, int b);
     TVekoggetto *PageByImportName(const std::string &name);
+    // Points the auto-import special links of every live page at the pages imported under their names
+    // (TVekoggetto::ResolvePageReferences, uVektesto.cpp).
+    void ResolveAutoImports();
 
     // ---- files and folders
     // The document's own temporary folder (made with mkdtemp, removed with the document).
@@ -217,6 +226,9 @@ private:
     std::string charSetCache_;
     bool charSetRead_ = false;
     std::vector<TDocumentView *> views_;
+    int undoDeep_ = 0;
+    // Last, so that the backups (and the object copies they hold) go before everything they may refer to.
+    std::unique_ptr<TVekundoList> undoList_;
 };
 
 // The export file name of a page of another document, from that document's header; empty on any failure.

@@ -4,12 +4,24 @@
 // when it is gone.
 #pragma once
 
+#include "VekKinds.h"
+
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+namespace plat {
+class MemoryStream;
+}
+
 class TVekset;
+class TVekoggetto;
 class TVekundoIndiciList;
+class TVekundoList;
 
 // A registry of controls. Indexes are handed out in order and never reused; a control that is destroyed leaves
 // an empty entry behind (the entries are QPointers), so indexes stay stable for the life of the registry.
@@ -46,4 +58,140 @@ public:
     virtual TVekset *UndoDocument() { return nullptr; }
     // A frame set: its registry of pages. A page view: its registry of boxes, tables and page objects.
     virtual TVekundoIndiciList *ChildRegistry() { return nullptr; }
+    // A frame set: every page view of its frame tree lays its box out again (a paragraph style or a picture
+    // that its pages show was put back by an undo).
+    virtual void ReformatFramePages() {}
+    // A box whose text an undo step put back: the widget shows the model's new selection and caret (keeping
+    // them in view), restarts the caret, drops pending character attributes and tells its frame set.
+    virtual void NotifyChanged() {}
+    // A box, between the steps of an undo of several entries: its selection is cleared.
+    virtual void ClearSelectionAfterUndo() {}
+};
+
+// The control a Restore returns when the caller is not to move the focus.
+QObject *NoRefocusMarker();
+
+// (paragraph index, character index) of a box position as a backup keeps it.
+struct TUndoTextPos {
+    int ParaIndex = 0;
+    int CharIndex = 0;
+    bool operator==(const TUndoTextPos &) const = default;
+};
+
+// The base of every undo entry. Each kind is made through its static Create, which records the entry and pushes
+// it on its document's list; the list owns it from then on.
+class TVekbackup {
+public:
+    virtual ~TVekbackup();
+    TVekbackup(const TVekbackup &) = delete;
+    TVekbackup &operator=(const TVekbackup &) = delete;
+
+    std::vector<std::int32_t> IndexChain; // innermost control first, the frame set's index last
+    TVekset *Document = nullptr;
+    TVekundoList *UndoList = nullptr;
+    TVekRecord ObjRecord;
+    std::unique_ptr<plat::MemoryStream> Data1;
+    std::unique_ptr<plat::MemoryStream> Data2;
+    TUndoTextPos SelStart, SelEnd;
+    std::string Caption;
+    int Stack = 0; // 0 the undo stack, 1 the redo stack
+    QPointer<QObject> Target;
+
+    // Puts the state back; returns the control to focus, NoRefocusMarker() or nothing.
+    virtual QObject *Restore() = 0;
+
+    // Walks from the control up to its frame set, recording the index chain, and takes the frame set's document
+    // and its undo list.
+    void AttachToDocument(QObject *control);
+    void CollectUndoIndexChain(QObject *control);
+    // The control the chain names now (also kept in Target), or nothing. A missing frame set or page shows an
+    // error box.
+    QObject *ResolveTarget();
+    // The page view the last resolution went through; nothing when the chain ends above it.
+    QObject *ResolvedPage() const { return resolvedPage_.data(); }
+
+protected:
+    TVekbackup(int stack, std::string caption);
+    // Pushes the backup on the stack it chose. Without a list to take it (no frame set was reached, no
+    // document) it is freed. Returns the backup while the list holds it.
+    template <typename B> static B *Push(std::unique_ptr<B> backup)
+    {
+        B *raw = backup.get();
+        return pushOwned(std::move(backup)) ? raw : nullptr;
+    }
+
+private:
+    static bool pushOwned(std::unique_ptr<TVekbackup> backup);
+    QPointer<QObject> resolvedPage_;
+};
+
+// A stored object (a picture or a paragraph style) as it was, kept as an unregistered copy.
+class TogBackup : public TVekbackup {
+public:
+    static TogBackup *Create(TVekoggetto &obj, int stack, const std::string &caption);
+    ~TogBackup() override;
+    std::unique_ptr<TVekoggetto> Copy; // nothing for an object that was not registered
+    QObject *Restore() override;
+
+private:
+    TogBackup(int stack, std::string caption);
+};
+
+struct TUndoEntry {
+    std::string Caption;
+    std::unique_ptr<TVekbackup> Backup;
+};
+
+// The history box is a widget: the library that has widgets installs it. It shows the captions (newest first)
+// under the button and returns how many of the newest entries the user chose; 0 when nothing was accepted.
+using TUndoHistoryPicker =
+    std::function<int(TVekundoList &list, const std::vector<std::string> &captions, QObject *button)>;
+void SetUndoHistoryPicker(TUndoHistoryPicker picker);
+
+// The undo and redo stacks of one document.
+class TVekundoList {
+public:
+    explicit TVekundoList(TVekset *document);
+    ~TVekundoList();
+    TVekundoList(const TVekundoList &) = delete;
+    TVekundoList &operator=(const TVekundoList &) = delete;
+
+    TVekset *Document() const { return document_; }
+    // True while the history box is open; undo and redo clicks are ignored meanwhile.
+    bool Busy() const { return busy_; }
+    int Depth() const { return depth_; }
+    const std::vector<TUndoEntry> &UndoStack() const { return undo_; }
+    const std::vector<TUndoEntry> &RedoStack() const { return redo_; }
+    // The history box while it is open.
+    QObject *HistoryBox() const { return historyBox_.data(); }
+    void SetHistoryBox(QObject *box) { historyBox_ = box; }
+
+    void Clear();
+    // Empties the redo stack; drops the oldest entry when more than the depth are stacked, then appends. The
+    // stack therefore holds up to depth + 1 entries after a push.
+    void PushUndo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
+    void PushRedo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // Restores and frees the newest entry; returns what its Restore returned, nothing for an empty stack.
+    QObject *UndoStep();
+    QObject *Undo() { return UndoStep(); }
+    QObject *RedoStep();
+    void Redo() {}
+    void ClearRedo();
+    // Values below 2 are ignored; otherwise the oldest entries beyond N are dropped.
+    void SetDepth(int n);
+    // The history of the undo (mode 0) or redo (mode 1) stack under a button; runs the steps the user chose and
+    // returns the control the last one touched, or nothing.
+    QObject *ShowHistory(int mode, QObject *button);
+
+private:
+    static QObject *step(std::vector<TUndoEntry> &stack);
+
+    TVekset *document_;
+    std::vector<TUndoEntry> undo_; // oldest first
+    std::vector<TUndoEntry> redo_;
+    int depth_ = 10;
+    bool busy_ = false;
+    QPointer<QObject> historyBox_;
 };

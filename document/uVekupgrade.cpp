@@ -345,6 +345,7 @@ void TVekoggetto::Assign(const TVekoggetto &source)
     }
     Number = source.Number;
     Set = source.Set;
+    Slot127Decoded = source.Slot127Decoded;
     if (source.Kind == mappaClic)
         ShowErrorBox("mappaclic presente ancora! bug!");
 }

@@ -59,7 +59,9 @@ namespace {
 // Font sizes are points at 96 pixels per inch, as the screen the documents were made on measured them.
 int pixelSizeOf(int points) { return points > 0 ? (points * 96 + 36) / 72 : (points < 0 ? -points : 13); }
 
-QFont qfontOf(const TMyFont &f)
+} // namespace
+
+QFont ScreenFontOf(const TMyFont &f)
 {
     QFont q(plat::toQString(f.Name));
     q.setPixelSize(pixelSizeOf(f.Size));
@@ -68,8 +70,13 @@ QFont qfontOf(const TMyFont &f)
     q.setUnderline(f.Style.has(fsUnderline));
     q.setStrikeOut(f.Style.has(fsStrikeOut));
     q.setKerning(true);
+    // Whole-pixel advances, as the screen the documents were made on measured: a word drawn whole is as wide as
+    // the sum of its characters, so blanks between words come out even.
+    q.setHintingPreference(QFont::PreferFullHinting);
     return q;
 }
+
+namespace {
 
 std::string keyOf(const TMyFont &f)
 {
@@ -79,7 +86,7 @@ std::string keyOf(const TMyFont &f)
 } // namespace
 
 struct QtTextMeasurer::FontCache {
-    explicit FontCache(const TMyFont &f) : metrics(qfontOf(f))
+    explicit FontCache(const TMyFont &f) : metrics(ScreenFontOf(f))
     {
         text.Height = metrics.height();
         text.Ascent = metrics.ascent();

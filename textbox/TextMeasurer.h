@@ -5,6 +5,7 @@
 
 #include "foundation/u3MyFont.h"
 
+#include <QFont>
 #include <array>
 #include <memory>
 #include <string>
@@ -73,3 +74,7 @@ private:
 
 // The measurer the programs use (the real fonts).
 TextMeasurer &ScreenMeasurer();
+
+// The screen font of a font record (96 pixels per inch, whole-pixel advances): what QtTextMeasurer measures and
+// what the box paints with.
+QFont ScreenFontOf(const TMyFont &font);

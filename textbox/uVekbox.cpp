@@ -14,14 +14,36 @@ TVekparag::~TVekparag() = default;
 
 void TVekparag::FreeEmbeddedObjects()
 {
+    TVekboxHost *host = Box ? Box->Host() : nullptr;
     for (TVekoggetto *o : Objects) {
         if (!o)
             continue;
-        o->FreeControl();
-        if (!o->Registered)
-            delete o; // read from a clipboard or undo text and never added to the document
+        if (host)
+            host->DiscardObject(o);
+        else
+            o->FreeControl();
     }
     Objects.clear();
+}
+
+TVekoggetto *TVekboxHost::AdoptObject(std::unique_ptr<TVekoggetto> object)
+{
+    TVekoggetto *raw = object.get();
+    if (raw && !raw->Registered)
+        adopted_.push_back(std::move(object));
+    else
+        static_cast<void>(object.release()); // a registered object belongs to its document
+    return raw;
+}
+
+void TVekboxHost::DiscardObject(TVekoggetto *object)
+{
+    if (!object)
+        return;
+    object->FreeControl();
+    const auto it = std::find_if(adopted_.begin(), adopted_.end(), [object](const auto &o) { return o.get() == object; });
+    if (it != adopted_.end())
+        adopted_.erase(it);
 }
 
 void TVekparag::AddFirstLine()
@@ -105,11 +127,8 @@ TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekboxHos
 {
 }
 
-TVekboxModel::~TVekboxModel()
-{
-    for (auto &p : Paragraphs)
-        p->FreeEmbeddedObjects();
-}
+// The embedded objects stay with the page; their controls are children of the box's widget and go with it.
+TVekboxModel::~TVekboxModel() = default;
 
 void TVekboxModel::EndUpdate()
 {

@@ -89,6 +89,16 @@ public:
     virtual ObjectSize EmbeddedSize(TVekoggetto &object, bool readOnly) { return object.ControlSize(readOnly); }
     // A page-local object of the page's working copy (identifiers with 0x6F in the high byte).
     virtual TVekoggetto *LocalObject(ObjectId id) { return nullptr; }
+
+    // Embedded objects belong to the page, never to the paragraphs that show them (a paragraph re-read in place
+    // hands its objects to the new one). An unregistered object that text brings with it (undo, clipboard) is
+    // adopted here; one that no text of the page names any more is discarded: its control goes, and the object
+    // too when the page holds it. A page view passes both on to its working copy (TVektesto::Adopt).
+    virtual TVekoggetto *AdoptObject(std::unique_ptr<TVekoggetto> object);
+    virtual void DiscardObject(TVekoggetto *object);
+
+protected:
+    std::vector<std::unique_ptr<TVekoggetto>> adopted_;
 };
 
 // Tagged-text write modes.
@@ -113,7 +123,7 @@ public:
     TVekParaStyle Style;
     std::vector<TVekCharInfo> Chars; // Text.size() + 1 records
     std::vector<std::unique_ptr<TVekFontStyle>> Formats;
-    std::vector<TVekoggetto *> Objects; // embedded objects, not owned (see FreeEmbeddedObjects)
+    std::vector<TVekoggetto *> Objects; // embedded objects, owned by the page (see TVekboxHost::AdoptObject)
     std::vector<TVekline> Lines;
     // The extent of the widest line of the last layout, margins included: Width, or more when a line overflows.
     int WidestLine = 0;
@@ -143,7 +153,8 @@ public:
                         int toChar, std::vector<TVekoggetto *> &localObjects);
     void CollectStyles(std::vector<TVekoggetto *> &list);
     void CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list);
-    // Frees the controls of the embedded objects and the objects no document holds.
+    // Lets go of the embedded objects: the page discards each (TVekboxHost::DiscardObject); without a page only
+    // their controls go.
     void FreeEmbeddedObjects();
 
     // ---- tagged text
@@ -199,6 +210,17 @@ public:
 
     void BeginUpdate() { ++UpdateCount; }
     void EndUpdate();
+    // The box updating for the length of a scope: no layout and no painting until its end.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(TVekboxModel &box) : box_(box) { box_.BeginUpdate(); }
+        ~UpdateScope() { box_.EndUpdate(); }
+        UpdateScope(const UpdateScope &) = delete;
+        UpdateScope &operator=(const UpdateScope &) = delete;
+
+    private:
+        TVekboxModel &box_;
+    };
 
     // ---- text
     void LoadText(int mode, plat::MemoryStream *stream, plat::MemoryStream *header, plat::MemoryStream *footer);

@@ -7,18 +7,6 @@
 
 namespace {
 
-// The box counts as updating while a paragraph is laid out, so nothing paints a half-built line list.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TVekboxModel &box) : box_(box) { box_.BeginUpdate(); }
-    ~UpdateGuard() { box_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard &) = delete;
-    UpdateGuard &operator=(const UpdateGuard &) = delete;
-
-private:
-    TVekboxModel &box_;
-};
-
 enum : std::uint8_t { alLeft = 0, alRight = 1, alCenter = 2, alJustify = 3 };
 enum : int { vaTop = 3, vaBottom = 5 };
 
@@ -52,7 +40,7 @@ int TVekparag::FormatLines(int aTop)
     if (!Box)
         return aTop;
     TVekboxModel &box = *Box;
-    UpdateGuard guard(box);
+    TVekboxModel::UpdateScope guard(box);
 
     Top = Bottom = aTop;
     Width = box.LayoutWidth;

@@ -1,0 +1,975 @@
+// Working copies of text pages: the copy a page view shows and edits (its links made page-local, its page
+// elements embedded and given controls) and its commit back into the document; protected pages decoded on
+// demand; and what is read from a page's text: its title, its place in a browse sequence, word search, the
+// navigation line and the pages its auto-import links stand for.
+#include "uVekogge.h"
+
+#include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/TextScan.h"
+#include "platform/Win1252.h"
+#include "uVekebookpass.h"
+#include "uVekset.h"
+
+#include <QObject>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr std::size_t kIdDigits = 8;
+constexpr std::uint32_t kMaxIndex = 0xFFFFFF;
+// Copies made for a working page follow references from object to object (a special link naming a special
+// link ...) this deep; the commit resolves local references as deep.
+constexpr int kMaxReferenceDepth = 8;
+// The title is taken from this many characters of text at most.
+constexpr std::size_t kTitleCollect = 35;
+constexpr std::size_t kShortParagraph = 5;
+
+const char *const kContinued = "(...continue)";
+
+std::string emptyPageText()
+{
+    return std::string("<Z S0 >") + '\0';
+}
+
+// The page a working copy shows instead of one whose text could not be decoded. The example passwords are
+// examples only.
+std::string wrongPasswordText()
+{
+    return std::string("<Z S0 >WRONG PASSWORD! If you are the ebook author, you might have deleted or renamed the "
+                       ".vpx text file. Immediately exit from the application without saving, and restore it. "
+                       "File example: ") +
+           "<Z S0 >[globalpasswords]" + "<Z S0 >pass1=MARIGOLD" + "<Z S0 >pass2=FERN" + '\0';
+}
+
+const char *const kInternalError = "Internal error!\r\n"
+                                   "It may be possible to use \"Save as...\" to save your work. You should save "
+                                   "and exit from the program.\r\n"
+                                   "Please report this condition to support@corvane.example.";
+
+// A page text ends at its zero byte; a text without one ends with its data.
+std::size_t textEnd(const std::string &t)
+{
+    const std::size_t z = t.find('\0');
+    return z == std::string::npos ? t.size() : z;
+}
+
+bool textReadable(const TVekoggetto &page)
+{
+    return !IsEncodedProtection(page.Record.u8(rec::page::Protection));
+}
+
+// The "<$" tag at Lt: where its 8 digits begin (after one more "$" when there is one) and the identifier they
+// spell. Nothing unless all 8 are hexadecimal digits lying before End.
+struct ObjectTag {
+    std::size_t digits = 0;
+    ObjectId id = NoObject;
+};
+
+std::optional<ObjectTag> objectTagAt(const std::string &t, std::size_t lt, std::size_t end)
+{
+    if (lt + 1 >= end || t[lt] != '<' || t[lt + 1] != '$')
+        return std::nullopt;
+    std::size_t d = lt + 2;
+    if (d < end && t[d] == '$')
+        ++d;
+    if (d > end || end - d < kIdDigits)
+        return std::nullopt;
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < kIdDigits; ++k) {
+        const int h = plat::hexDigitValue(t[d + k]);
+        if (h < 0)
+            return std::nullopt;
+        v = (v << 4) | static_cast<std::uint32_t>(h);
+    }
+    return ObjectTag{d, static_cast<ObjectId>(v)};
+}
+
+// Calls f(position of "<", tag) for every "<$" tag with a readable identifier, in text order. F may rewrite
+// digits in place (the text keeps its length).
+template <typename F> void forEachObjectTag(std::string &t, F &&f)
+{
+    const std::size_t end = textEnd(t);
+    for (std::size_t p = t.find("<$"); p != std::string::npos && p < end; p = t.find("<$", p + 2))
+        if (const auto tag = objectTagAt(t, p, end))
+            f(p, *tag);
+}
+
+void writeDigits(std::string &t, std::size_t at, std::uint32_t value, std::size_t count)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    for (std::size_t k = count; k-- > 0; value >>= 4)
+        t[at + k] = hex[value & 0xF];
+}
+
+// A stored or page-local identifier: 8 lower-case digits ("ffffffff" for none).
+void writeId(std::string &t, std::size_t digits, ObjectId id)
+{
+    writeDigits(t, digits, static_cast<std::uint32_t>(id), kIdDigits);
+}
+
+// An embedded reference: "FF" and the 6-digit index, as the box writes it; an index that names nothing
+// becomes "FFffffff".
+void writeEmbedded(std::string &t, std::size_t digits, std::int64_t index)
+{
+    t[digits] = 'F';
+    t[digits + 1] = 'F';
+    const std::uint32_t n = index < 0 || index > kMaxIndex ? kMaxIndex : static_cast<std::uint32_t>(index);
+    writeDigits(t, digits + 2, n, kIdDigits - 2);
+}
+
+// The tag whose "$" lies at Dollar in the page's text, rewritten by Write.
+template <typename W> void rewriteTagAt(TVekoggetto &page, std::size_t dollar, W &&write)
+{
+    plat::MemoryStream *m = page.PrimaryMemory();
+    if (!m || dollar == 0)
+        return;
+    std::string &t = m->data();
+    if (const auto tag = objectTagAt(t, dollar - 1, textEnd(t)))
+        write(t, tag->digits);
+}
+
+bool isLocalKind(const TVekoggetto &o)
+{
+    return o.Kind == internetLink || o.Kind == speclink ||
+           (o.Kind == shortObj && o.Subtype() == rec::element::Reference);
+}
+
+// The kinds a working copy replaces by copies when its text names them.
+bool isCopiedKind(unsigned k)
+{
+    return k == internetLink || k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew ||
+           (k >= inputStat && k <= multiMedia);
+}
+
+// The record fields through which an object names the links, special links and elements it uses: a special
+// link's target, a reference element's subject, a data source's four special links, the zones' targets, a
+// button's target.
+std::vector<std::size_t> referenceFields(const TVekoggetto &o, bool dataSourceLinks)
+{
+    std::vector<std::size_t> out;
+    switch (o.Kind) {
+    case speclink: out.push_back(rec::speclink::Target); break;
+    case shortObj:
+        if (o.Subtype() == rec::element::Reference)
+            out.push_back(rec::element::Subject);
+        break;
+    case dbloc:
+        if (dataSourceLinks)
+            for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
+                out.push_back(rec::datasource::Links + 4 * i);
+        break;
+    case immagineNew:
+        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
+            out.push_back(rec::placed::Zones + rec::placed::ZoneSize * z);
+        break;
+    case bottoneCGI: out.push_back(rec::button::Target); break;
+    default: break;
+    }
+    return out;
+}
+
+std::unique_ptr<TVekoggetto> workingCopyOf(const TVekoggetto &stored, void *context, bool locked)
+{
+    auto copy = std::make_unique<TVekoggetto>();
+    copy->Assign(stored);
+    copy->Context = context;
+    copy->Locked = locked;
+    return copy;
+}
+
+// Replaces the copy's references to links, special links and reference elements by further copies of those,
+// page-local in Owner; other references keep their stored identifiers.
+void localizeReferences(TVekoggetto &copy, TVektesto &owner, void *context, bool locked, int depth)
+{
+    if (!copy.Set)
+        return;
+    // Data-source links are copied too: committing the page clears the stored data source and the special links
+    // it owns, so a copy that kept naming them would be left naming free slots.
+    for (const std::size_t ofs : referenceFields(copy, true)) {
+        const ObjectId v = copy.Record.i32(ofs);
+        if (v < 0 || depth >= kMaxReferenceDepth)
+            continue;
+        const TVekoggetto *named = copy.Set->ObjectById(v);
+        if (!named || named == &copy || named->IsFree() || !isLocalKind(*named))
+            continue;
+        auto further = workingCopyOf(*named, context, locked);
+        localizeReferences(*further, owner, context, locked, depth + 1);
+        copy.Record.setI32(ofs, owner.AdoptLocal(std::move(further)));
+    }
+}
+
+TVekoggetto *backPictureOf(const TVekoggetto &page)
+{
+    const std::int32_t n = page.Record.i32(rec::page::BackPicture);
+    TVekoggetto *picture = n >= 0 && page.Set ? page.Set->GetObject(immagine, n) : nullptr;
+    return picture && !picture->IsFree() ? picture : nullptr;
+}
+
+std::int32_t sequenceNeighbour(const TVekoggetto &page, bool next)
+{
+    const int order = page.Record.i16(rec::page::Order);
+    if (order < 0 || !page.Set)
+        return page.Number;
+    const int group = page.Record.i16(rec::page::Group);
+    const int adjacent = next ? order + 1 : order - 1;
+    std::int32_t best = -1;
+    int bestOrder = 0;
+    for (int i = 0; i < page.Set->SlotCount(testoHtml); ++i) {
+        const TVekoggetto *p = page.Set->GetObject(testoHtml, i);
+        if (!p || p->IsFree() || p->Record.i16(rec::page::Group) != group)
+            continue;
+        const int o = p->Record.i16(rec::page::Order);
+        if (next ? o <= order : o >= order)
+            continue;
+        if (o == adjacent)
+            return i;
+        if (best < 0 || (next ? o < bestOrder : o > bestOrder)) {
+            best = i;
+            bestOrder = o;
+        }
+    }
+    return best < 0 ? page.Number : best;
+}
+
+// The text of a page without its tags: a paragraph tag gives a line break, blocks the reader skips are skipped.
+// Text of version 1 loses every tag.
+std::string plainText(const std::string &t, bool version1)
+{
+    const std::size_t end = textEnd(t);
+    std::string out;
+    out.reserve(end);
+    std::size_t p = 0;
+    while (p < end) {
+        const std::size_t lt = t.find('<', p);
+        if (lt == std::string::npos || lt >= end) {
+            out.append(t, p, end - p);
+            break;
+        }
+        out.append(t, p, lt - p);
+        const char n = lt + 1 < end ? t[lt + 1] : '\0';
+        if (!version1 && (n == 'D' || n == 'F' || n == 'R')) {
+            const char close[] = {'<', static_cast<char>(n - 'A' + 'a'), '>', '\0'};
+            const std::size_t c = t.find(close, lt + 2);
+            if (c == std::string::npos || c + 3 > end)
+                break;
+            p = c + 3;
+            continue;
+        }
+        if (!version1 && n == 'Z')
+            out += "\r\n";
+        const std::size_t gt = t.find('>', lt + 1);
+        if (gt == std::string::npos || gt >= end)
+            break;
+        p = gt + 1;
+    }
+    return out;
+}
+
+void trimLeftBlanks(std::string &s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32)
+        ++i;
+    s.erase(0, i);
+}
+
+bool isAutoImport(const TVekoggetto &o)
+{
+    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
+}
+
+TextBoxFactory &textBoxFactory()
+{
+    static TextBoxFactory f;
+    return f;
+}
+PrintableTextBoxFactory &printableTextBoxFactory()
+{
+    static PrintableTextBoxFactory f;
+    return f;
+}
+
+} // namespace
+
+void SetTextBoxFactory(TextBoxFactory factory)
+{
+    textBoxFactory() = std::move(factory);
+}
+void SetPrintableTextBoxFactory(PrintableTextBoxFactory factory)
+{
+    printableTextBoxFactory() = std::move(factory);
+}
+const TextBoxFactory &GetTextBoxFactory()
+{
+    return textBoxFactory();
+}
+const PrintableTextBoxFactory &GetPrintableTextBoxFactory()
+{
+    return printableTextBoxFactory();
+}
+
+// ---- identity inside a working page
+
+ObjectId TVekoggetto::IsContainedIn(TVektesto *page)
+{
+    if (!page) {
+        ShowErrorBox("Bug calling IsContainedIn :( !");
+        return NoObject;
+    }
+    if (!isLocalKind(*this))
+        return Id();
+    // The cached identifier holds only for the page that gave it.
+    if (LocalId != NoObject && Page == page)
+        return LocalId;
+    const std::size_t index = page->LocalObjects.size();
+    if (index > kMaxIndex)
+        return NoObject;
+    page->LocalObjects.push_back(this);
+    Page = page;
+    LocalId = MakeObjectId(LocalIdKind, static_cast<std::uint32_t>(index));
+    return LocalId;
+}
+
+TVekoggetto *TVektesto::Adopt(std::unique_ptr<TVekoggetto> object)
+{
+    if (!object)
+        return nullptr;
+    held_.push_back(std::move(object));
+    return held_.back().get();
+}
+
+ObjectId TVektesto::AdoptLocal(std::unique_ptr<TVekoggetto> object)
+{
+    TVekoggetto *o = Adopt(std::move(object));
+    return o ? o->IsContainedIn(this) : NoObject;
+}
+
+std::unique_ptr<TVekoggetto> TVektesto::release(TVekoggetto *object)
+{
+    const auto it = std::find_if(held_.begin(), held_.end(), [object](const auto &h) { return h.get() == object; });
+    if (it == held_.end())
+        return nullptr;
+    std::unique_ptr<TVekoggetto> out = std::move(*it);
+    held_.erase(it);
+    return out;
+}
+
+TVekoggetto *TVektesto::ObjectById(ObjectId id) const
+{
+    if (id < 0)
+        return nullptr;
+    if (id < 0x08000000)
+        return Set ? Set->ObjectById(id) : nullptr;
+    if (KindOfId(id) == LocalIdKind) {
+        const auto index = static_cast<std::size_t>(NumberOfId(id));
+        return index < LocalObjects.size() ? LocalObjects[index] : nullptr;
+    }
+    return nullptr;
+}
+
+TVektesto::~TVektesto()
+{
+    HeaderCopy.reset();
+    FooterCopy.reset();
+    // Special links and elements that the page took over from the document go with it.
+    for (TVekoggetto *o : LocalObjects) {
+        if (!o || !o->Registered)
+            continue;
+        // A registered object keeps no identifier of a page that is gone.
+        if (o->Page == this) {
+            o->LocalId = NoObject;
+            o->Page = nullptr;
+        }
+        if (o->Kind != speclink && o->Kind != shortObj)
+            continue;
+        try {
+            o->Clear();
+        } catch (const std::exception &) {
+            // The page goes all the same.
+        }
+    }
+    LocalObjects.clear();
+    EmbeddedObjects.clear();
+    PrintedObjects.clear();
+    controlled_.clear();
+    held_.clear();
+}
+
+// ---- decoding
+
+bool TVekoggetto::DecodifIfNeeded()
+{
+    if (Kind != testoHtml)
+        return true;
+    std::uint8_t protection = Record.u8(rec::page::Protection);
+    if (!IsEncodedProtection(protection))
+        return true;
+    if (!primary_) {
+        // An encoded text must be in memory to be decoded; one that is not stays unusable.
+        if (primaryInFile_)
+            ShowErrorBox("Illegal call in DecodifIfNeeded");
+        return false;
+    }
+    const std::uint8_t before = protection;
+    bool usable = false;
+    try {
+        usable = DecodeProtectedPage(protection, *primary_, Set ? Set->PasswordStoreName() : std::string());
+    } catch (const std::exception &) {
+        // The store could not forget a failing password; the page stays encoded.
+        return false;
+    }
+    if (protection != before) {
+        Record.setU8(rec::page::Protection, protection);
+        Slot127Decoded = protection == 255;
+    }
+    return usable;
+}
+
+// ---- working copies
+
+std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnly, TVektesto *owner, void *context)
+{
+    if (Kind != testoHtml)
+        return nullptr;
+    Context = context;
+    const bool usable = DecodifIfNeeded();
+    auto copy = std::make_unique<TVektesto>();
+    copy->Assign(*this);
+    copy->Context = context;
+    TVektesto &holder = owner ? *owner : *copy;
+    const bool locked = mode > 0;
+
+    if (!usable) {
+        // The stored page keeps its encoded text; the copy shows why it cannot be read and is never committed.
+        copy->SetPrimary(std::make_unique<plat::MemoryStream>(wrongPasswordText()));
+        copy->Record.setU8(rec::page::Protection, 0);
+        copy->Slot127Decoded = false;
+        copy->wrongPassword_ = true;
+    } else if (!copy->PrimaryMemory()) {
+        if (copy->PrimaryIsDocumentFile())
+            copy->SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
+        else
+            copy->InitNew();
+    }
+    std::string &t = copy->PrimaryMemory()->data();
+    if (t.empty())
+        t = emptyPageText();
+    else if (t.back() != '\0')
+        t.push_back('\0');
+
+    if (!copy->wrongPassword_ && Set) {
+        forEachObjectTag(t, [&](std::size_t lt, const ObjectTag &tag) {
+            const unsigned k = KindOfId(tag.id);
+            if (!isCopiedKind(k))
+                return;
+            const TVekoggetto *stored = Set->ObjectById(tag.id);
+            if (!stored || stored->IsFree() || stored->Kind != k)
+                return;
+            auto element = workingCopyOf(*stored, context, locked);
+            localizeReferences(*element, holder, context, locked, 0);
+            if (k == internetLink || k == speclink) {
+                writeId(t, tag.digits, holder.AdoptLocal(std::move(element)));
+                return;
+            }
+            const std::size_t index = holder.EmbeddedObjects.size();
+            holder.EmbeddedObjects.push_back(holder.Adopt(std::move(element)));
+            holder.EmbeddedPositions.push_back(lt + 1);
+            holder.EmbeddedTexts.push_back(copy.get());
+            writeEmbedded(t, tag.digits, static_cast<std::int64_t>(index));
+        });
+    }
+
+    if (mode == 0 && Set) {
+        const auto side = [&](std::size_t ofs, std::size_t defaultOfs) -> std::unique_ptr<TVektesto> {
+            std::int32_t n = Record.i32(ofs);
+            if (n == -1)
+                n = Set->Header().i32(defaultOfs);
+            if (n < 0 || KindOfId(n) != testoHtml)
+                return nullptr;
+            TVekoggetto *page = Set->GetObject(testoHtml, n);
+            if (!page || page->IsFree())
+                return nullptr;
+            return page->CreateWorkingPage(1, readOnly, copy.get(), context);
+        };
+        copy->HeaderCopy = side(rec::page::HeaderPage, VekHeader::OfsDefaultHeader);
+        copy->FooterCopy = side(rec::page::FooterPage, VekHeader::OfsDefaultFooter);
+    }
+    return copy;
+}
+
+void TVektesto::forEachEmbedded(const std::function<void(TVekoggetto &, TVektesto &, std::size_t)> &f)
+{
+    for (TVektesto *list : {this, HeaderCopy.get(), FooterCopy.get()}) {
+        if (!list)
+            continue;
+        const std::size_t n =
+            std::min({list->EmbeddedObjects.size(), list->EmbeddedPositions.size(), list->EmbeddedTexts.size()});
+        for (std::size_t i = 0; i < n; ++i)
+            if (TVekoggetto *o = list->EmbeddedObjects[i]; o && list->EmbeddedTexts[i])
+                f(*o, *list->EmbeddedTexts[i], list->EmbeddedPositions[i]);
+    }
+}
+
+QObject *TVektesto::CreateControl(TObjectPage *page)
+{
+    if (!page)
+        return nullptr;
+    FreeControl();
+    const auto &factory = GetTextBoxFactory();
+    if (!factory)
+        return nullptr;
+    QObject *made = factory(*this, *page);
+    if (!made)
+        return nullptr;
+    control_ = made;
+    view_ = page;
+    viewObject_ = page->PageObject();
+    auto *box = dynamic_cast<TPageTextBox *>(made);
+    const int boxIndex = page->RegisterControl(made);
+    if (box) {
+        box->SetRegistryIndex(boxIndex);
+        box->SetBackPicture(backPictureOf(*this));
+        box->SetBackColor(Record.i32(rec::page::BackColor));
+        box->SetFixedBackground(Record.u8(rec::page::FixedBackground) == 1);
+    }
+    forEachEmbedded([&](TVekoggetto &object, TVektesto &text, std::size_t dollar) {
+        object.CreateControl(page);
+        const int index = object.ControlIndex();
+        if (index >= 0)
+            controlled_.emplace_back(index, &object);
+        rewriteTagAt(text, dollar, [&](std::string &t, std::size_t digits) { writeEmbedded(t, digits, index); });
+    });
+    for (TVektesto *list : {this, HeaderCopy.get(), FooterCopy.get()}) {
+        if (list) {
+            list->EmbeddedObjects.clear();
+            list->EmbeddedPositions.clear();
+            list->EmbeddedTexts.clear();
+        }
+    }
+    embedded_ = EmbeddedMeaning::RegistryIndex;
+    if (box) {
+        if (wrongPassword_)
+            box->SetReadOnly(true);
+        box->LoadFromPage();
+    }
+    ControlMade = true;
+    return made;
+}
+
+QObject *TVektesto::CreatePrintable(QObject *owner)
+{
+    FreePrintable();
+    PrintedObjects.clear();
+    const auto &factory = GetPrintableTextBoxFactory();
+    if (!factory)
+        return nullptr;
+    QObject *made = factory(*this, owner);
+    if (!made)
+        return nullptr;
+    printable_ = made;
+    auto *box = dynamic_cast<TPrintableTextBox *>(made);
+    if (box) {
+        box->SetBackPicture(backPictureOf(*this));
+        box->SetBackColor(Record.i32(rec::page::BackColor));
+    }
+    forEachEmbedded([&](TVekoggetto &object, TVektesto &text, std::size_t dollar) {
+        const auto index = static_cast<std::int64_t>(PrintedObjects.size());
+        PrintedObjects.push_back(&object);
+        object.CreatePrintable(owner);
+        object.PrintableIndex = static_cast<std::int32_t>(index);
+        rewriteTagAt(text, dollar, [&](std::string &t, std::size_t digits) { writeEmbedded(t, digits, index); });
+    });
+    embedded_ = EmbeddedMeaning::PrintedIndex;
+    if (box)
+        box->ReadTexts();
+    ControlMade = true;
+    return made;
+}
+
+TVekoggetto *TVektesto::PrintableAt(int n) const
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= PrintedObjects.size())
+        return nullptr;
+    return PrintedObjects[static_cast<std::size_t>(n)];
+}
+
+void TVektesto::SetEmbeddedReference(int index, std::int32_t number, std::uint8_t kind)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= EmbeddedPositions.size() ||
+        static_cast<std::size_t>(index) >= EmbeddedTexts.size() || !EmbeddedTexts[static_cast<std::size_t>(index)])
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    rewriteTagAt(*EmbeddedTexts[i], EmbeddedPositions[i], [&](std::string &t, std::size_t digits) {
+        writeId(t, digits, MakeObjectId(kind, static_cast<std::uint32_t>(number)));
+    });
+}
+
+void TVektesto::FreeHeaderFooter()
+{
+    HeaderCopy.reset();
+    FooterCopy.reset();
+}
+
+// ---- commit
+
+// One rewriting of a committed copy's references: page-local and embedded identifiers become stored ones.
+class WorkingPageCommit {
+public:
+    explicit WorkingPageCommit(TVektesto &page) : page_(page), set_(page.Set) {}
+
+    void run()
+    {
+        if (page_.Kind != testoHtml)
+            return;
+        if (plat::MemoryStream *m = page_.PrimaryMemory())
+            rewriteText(m->data());
+        // What the text no longer names goes: unregistered copies are freed, special links and elements that the
+        // page had taken over from the document are cleared.
+        std::vector<TVekoggetto *> left;
+        left.swap(page_.LocalObjects);
+        for (TVekoggetto *o : left) {
+            if (!o)
+                continue;
+            o->LocalId = NoObject;
+            o->Page = nullptr;
+            if (!o->Registered)
+                page_.release(o);
+            else if (o->Kind == speclink || o->Kind == shortObj)
+                o->Clear();
+        }
+        // The controls' objects now belong to the document, which may free them.
+        page_.controlled_.clear();
+    }
+
+private:
+    void rewriteText(std::string &t)
+    {
+        const std::size_t end = textEnd(t);
+        std::string run; // the run tag in force, empty when none is
+        for (std::size_t p = t.find('<'); p != std::string::npos && p < end; p = t.find('<', p + 1)) {
+            const char c = p + 1 < end ? t[p + 1] : '\0';
+            switch (c) {
+            case '$':
+                if (const auto tag = objectTagAt(t, p, end))
+                    objectTag(t, *tag, run);
+                break;
+            case 'D':
+            case 'F':
+            case 'R':
+            case 'T':
+            case 'Z': run.clear(); break;
+            case 'Y': {
+                const std::size_t close = t.find('>', p);
+                if (close == std::string::npos || close >= end)
+                    break;
+                std::string tag = t.substr(p, close - p + 1);
+                // A run tag that repeats the one in force changes nothing; the reader skips control characters.
+                if (tag == run)
+                    std::fill(t.begin() + static_cast<std::ptrdiff_t>(p),
+                              t.begin() + static_cast<std::ptrdiff_t>(close + 1), '\x03');
+                run = std::move(tag);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    void objectTag(std::string &t, const ObjectTag &tag, std::string &run)
+    {
+        const unsigned k = KindOfId(tag.id);
+        if (k != LocalIdKind && k != EmbeddedIdKind)
+            return;
+        const auto index = static_cast<std::size_t>(NumberOfId(tag.id));
+        TVekoggetto *o = nullptr;
+        if (k == LocalIdKind) {
+            if (index < page_.LocalObjects.size()) {
+                o = page_.LocalObjects[index];
+                page_.LocalObjects[index] = nullptr;
+            }
+        } else {
+            o = embeddedAt(index);
+        }
+        ObjectId stored = NoObject;
+        if (o) {
+            if (o->Kind == tabellaHtml)
+                run.clear();
+            if (auto *control = dynamic_cast<TObjectControl *>(o->Control()))
+                control->StoreToObject();
+            stored = commitObject(*o, 0);
+            if (k == LocalIdKind)
+                became_[tag.id] = stored;
+        } else if (const auto it = became_.find(tag.id); it != became_.end()) {
+            stored = it->second;
+        }
+        writeId(t, tag.digits, stored);
+    }
+
+    TVekoggetto *embeddedAt(std::size_t index) const
+    {
+        switch (page_.embedded_) {
+        case TVektesto::EmbeddedMeaning::EmbeddedIndex:
+            return index < page_.EmbeddedObjects.size() ? page_.EmbeddedObjects[index] : nullptr;
+        case TVektesto::EmbeddedMeaning::PrintedIndex:
+            return index < page_.PrintedObjects.size() ? page_.PrintedObjects[index] : nullptr;
+        case TVektesto::EmbeddedMeaning::RegistryIndex: break;
+        }
+        if (page_.view_ && page_.viewObject_)
+            if (TVekoggetto *o = page_.view_->GetIndexedControlObject(static_cast<int>(index)))
+                return o;
+        // The page view is gone, or no longer answers for the control: the controls this page made still know
+        // their objects.
+        for (const auto &[i, o] : page_.controlled_)
+            if (static_cast<std::size_t>(i) == index)
+                return o;
+        return nullptr;
+    }
+
+    // The stored identifier of O: its own when it is registered; otherwise its references are resolved, then it
+    // is registered in the first free slot (a link equal to a stored link is replaced by that link).
+    ObjectId commitObject(TVekoggetto &o, int depth)
+    {
+        o.LocalId = NoObject;
+        o.Page = nullptr;
+        if (o.Registered)
+            return o.Id();
+        if (!set_)
+            return NoObject;
+        commitReferences(o, depth);
+        if (o.Kind == internetLink) {
+            if (TVekoggetto *equal = set_->FindEqualObject(o)) {
+                const ObjectId id = equal->Id();
+                page_.release(&o); // freed here: the stored link stands for it
+                return id;
+            }
+        }
+        std::unique_ptr<TVekoggetto> owned = page_.release(&o);
+        if (!owned) {
+            // An object the page does not own (its owner keeps it): a copy is stored.
+            owned = std::make_unique<TVekoggetto>();
+            owned->Assign(o);
+        }
+        TVekoggetto *registered = set_->Register(std::move(owned), -1);
+        return registered ? registered->Id() : NoObject;
+    }
+
+    void commitReferences(TVekoggetto &o, int depth)
+    {
+        for (const std::size_t ofs : referenceFields(o, true)) {
+            const ObjectId v = o.Record.i32(ofs);
+            if (v < 0 || KindOfId(v) != LocalIdKind)
+                continue;
+            o.Record.setI32(ofs, depth < kMaxReferenceDepth ? takeLocal(v, depth + 1) : NoObject);
+        }
+    }
+
+    ObjectId takeLocal(ObjectId localId, int depth)
+    {
+        const auto index = static_cast<std::size_t>(NumberOfId(localId));
+        TVekoggetto *o = index < page_.LocalObjects.size() ? page_.LocalObjects[index] : nullptr;
+        if (!o) {
+            const auto it = became_.find(localId);
+            return it == became_.end() ? NoObject : it->second;
+        }
+        page_.LocalObjects[index] = nullptr;
+        const ObjectId stored = commitObject(*o, depth);
+        became_[localId] = stored;
+        return stored;
+    }
+
+    TVektesto &page_;
+    TVekset *set_;
+    std::map<ObjectId, ObjectId> became_; // page-local identifier -> the stored object it became
+};
+
+void TVektesto::RewriteReferences()
+{
+    WorkingPageCommit(*this).run();
+}
+
+TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t slot, bool bump)
+{
+    if (!copy || !copy->Set || copy->wrongPassword_)
+        return nullptr;
+    TVekset *set = copy->Set;
+    TVektesto *page = copy.get();
+    auto *box = dynamic_cast<TPageTextBox *>(copy->Control());
+    if (!box) {
+        ShowErrorBox(kInternalError);
+        // The text is kept as it is, but its references must name stored objects before it is stored.
+        try {
+            copy->RewriteReferences();
+            copy->Record.setU8(rec::page::TextVersion, 2);
+            return set->Register(std::move(copy), slot) ? page : nullptr;
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    }
+    box->StorePageText();
+    copy->RewriteReferences();
+    copy->Record.setU8(rec::page::TextVersion, 2);
+    const std::int32_t counter = set->Header().saveCounter();
+    if (bump && copy->Revision() < counter)
+        copy->SetRevision(counter);
+    copy->TitleFromText();
+    return set->Register(std::move(copy), slot) ? page : nullptr;
+}
+
+// ---- titles, sequences and search
+
+void TVekoggetto::TitleFromText()
+{
+    if (Kind != testoHtml || !primary_ || !textReadable(*this))
+        return;
+    if (Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
+        return;
+    const std::string &t = primary_->data();
+    const std::size_t end = textEnd(t);
+    std::string s;
+    std::size_t p = 0;
+    while (p < end && s.size() <= kTitleCollect) {
+        const char c = t[p];
+        if (c != '<') {
+            // Control characters (run tags blanked out by a commit) are no text.
+            if (static_cast<unsigned char>(c) >= 32)
+                s += c;
+            ++p;
+            continue;
+        }
+        trimLeftBlanks(s);
+        if (p + 1 < end && t[p + 1] == 'Z') {
+            if (s.size() > kShortParagraph) {
+                if (s != kContinued)
+                    break;
+                s.clear();
+            } else if (!s.empty() && s.back() != ' ') {
+                s += ' ';
+            }
+        }
+        const std::size_t gt = t.find('>', p);
+        if (gt == std::string::npos || gt >= end)
+            break;
+        p = gt + 1;
+    }
+    trimLeftBlanks(s);
+    if (const std::size_t blanks = s.find("   "); blanks != std::string::npos && blanks > 1)
+        s.resize(blanks);
+    s = SanitizeTitle(EntitiesToPlainText(s));
+    if (!s.empty())
+        Record.setStr(rec::page::Title, rec::page::TitleLen, s);
+}
+
+std::int32_t TVekoggetto::PreviousInSequence() const
+{
+    return sequenceNeighbour(*this, false);
+}
+
+std::int32_t TVekoggetto::NextInSequence() const
+{
+    return sequenceNeighbour(*this, true);
+}
+
+std::string TVekoggetto::FindWords(std::string word1, std::string word2, int flags, std::string word4,
+                                   std::string word3)
+{
+    if (Kind != testoHtml || !HasPrimary())
+        return {};
+    if (word1.empty() && word2.empty() && word3.empty() && word4.empty())
+        return {};
+    if (!DecodifIfNeeded())
+        return {};
+    const bool matchCase = (flags & 2) != 0;
+    if (!matchCase)
+        for (std::string *w : {&word1, &word2, &word3, &word4})
+            *w = plat::lowerCase(*w);
+    if (word1.empty() && word2.empty()) {
+        word1 = word3;
+        word2 = word4;
+    }
+    if (word1.empty())
+        word1 = word2;
+    if (word3.empty())
+        word3 = word4;
+    std::string text = plainText(PrimaryBytes(), Record.u8(rec::page::TextVersion) < 2);
+    if (!matchCase)
+        text = plat::lowerCase(text);
+    const auto holds = [&text](const std::string &w) { return !w.empty() && text.find(w) != std::string::npos; };
+    if (holds(word1) && (word2.empty() || holds(word2)))
+        return word1;
+    if (holds(word3) && (word4.empty() || holds(word4)))
+        return word3;
+    return {};
+}
+
+void TVekoggetto::AppendNavigationLine(std::int32_t contents)
+{
+    if (Kind != testoHtml || !primary_ || Number <= 0 || !DecodifIfNeeded())
+        return;
+    const auto six = [](std::int64_t n) { return IntToLowHex(static_cast<std::uint32_t>(n), 6); };
+    std::string &t = primary_->data();
+    t.resize(textEnd(t));
+    t += "<Z S0 ><$00" + six(std::int64_t{Number} - 1) + ">&lt;&lt;<%> " + "<$00" + six(std::int64_t{Number} + 1) +
+         ">&gt;&gt;<%> " + "<$00" + six(contents) + ">(" + "Contents" + ")<%>" + "<Z S0 >";
+    t += '\0';
+}
+
+// ---- import names and auto import
+
+TVekoggetto *TVekoggetto::AutoImportTarget()
+{
+    if (!isAutoImport(*this) || !Set)
+        return this;
+    std::string name = PrimaryBytes();
+    name.resize(textEnd(name));
+    // An empty name would match every page imported without one.
+    if (name.empty())
+        return this;
+    TVekoggetto *page = Set->PageByImportName(name);
+    return page ? page : this;
+}
+
+void TVekoggetto::ResolvePageReferences()
+{
+    if (Kind != testoHtml || !primary_ || !Set || !DecodifIfNeeded())
+        return;
+    std::string &t = primary_->data();
+    if (t.empty()) {
+        t = emptyPageText();
+        return;
+    }
+    forEachObjectTag(t, [&](std::size_t, const ObjectTag &tag) {
+        const unsigned k = KindOfId(tag.id);
+        if (k != speclink && k != shortObj && k != immagineNew && !(k >= inputStat && k <= multiMedia))
+            return;
+        TVekoggetto *o = Set->ObjectById(tag.id);
+        if (!o)
+            return;
+        if (isAutoImport(*o)) {
+            if (TVekoggetto *target = o->AutoImportTarget(); target != o)
+                writeId(t, tag.digits, target->Id());
+            return;
+        }
+        for (const std::size_t ofs : referenceFields(*o, false)) {
+            const ObjectId v = o->Record.i32(ofs);
+            if (v < 0)
+                continue;
+            TVekoggetto *named = Set->ObjectById(v);
+            if (!named)
+                o->Record.setI32(ofs, NoObject);
+            else if (isAutoImport(*named))
+                if (TVekoggetto *target = named->AutoImportTarget(); target != named)
+                    o->Record.setI32(ofs, target->Id());
+        }
+    });
+}
+
+void TVekset::ResolveAutoImports()
+{
+    for (int i = 0; i < SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = GetObject(testoHtml, i); page && !page->IsFree())
+            page->ResolvePageReferences();
+}

@@ -1,0 +1,143 @@
+// The base of everything on a page that can be selected (text boxes, page-object controls, click zones): a
+// transparent control with a selection decoration, the read-only, locked and animated modes, and the link between
+// the keyboard focus, the selection and the frame set that hosts the page.
+#pragma once
+
+#include "document/ObjectControls.h"
+#include "foundation/uOxTransCustom.h"
+
+#include <QPointer>
+#include <functional>
+
+class TDragCustomControl;
+class TVekoggetto;
+
+// What the page controls need of the frame set that hosts their page.
+class TVekFrameSetLink {
+public:
+    virtual ~TVekFrameSetLink() = default;
+    // A control became selected or active (it becomes the current control), and stopped being so.
+    virtual void ControlSelected(TDragCustomControl *control) = 0;
+    virtual void ControlDeselected(TDragCustomControl *control) = 0;
+    // The control whose selection the commands act on; nil only clears it.
+    virtual void SetCurrentControl(TDragCustomControl *control) = 0;
+    virtual TDragCustomControl *CurrentControl() const = 0;
+    // Boundaries of embedded boxes are drawn.
+    virtual bool ShowBoundaries() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    // A text box became active or changed what the ruler shows.
+    virtual void DoRulerPosChanged(QObject *object) = 0;
+};
+
+// What the page controls need of the page view that shows them: its frame set and its scrolling.
+class TVekPageLink {
+public:
+    virtual ~TVekPageLink() = default;
+    virtual TVekFrameSetLink *GetFrameSet() = 0;
+    virtual bool IsReadOnly() const = 0;
+    // Scroll positions and ranges in pixels; the client area is the visible part of the page.
+    virtual int HorzScrollPos() const = 0;
+    virtual int VertScrollPos() const = 0;
+    virtual void SetHorzScrollPos(int position) = 0;
+    virtual void SetVertScrollPos(int position) = 0;
+    virtual int HorzRange() const = 0;
+    virtual int VertRange() const = 0;
+    virtual void SetHorzRange(int range) = 0;
+    virtual void SetVertRange(int range) = 0;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    // Repaints the frame sets embedded in the page.
+    virtual void RefreshFrameSets() {}
+};
+
+// The page view a widget stands in: the widget itself, or the scroll area whose viewport it is.
+TVekPageLink *PageViewOf(QWidget *widget);
+
+class TDragCustomControl : public TOxTransCustomControl {
+    Q_OBJECT
+public:
+    explicit TDragCustomControl(QWidget *parent = nullptr);
+    ~TDragCustomControl() override;
+
+    TDragBorderGroup *BorderGroup() const { return borderGroup_; }
+    bool IsSelected() const { return selected_; }
+    bool FrameWanted() const { return frameWanted_; }
+    bool IsLocked() const { return locked_; }
+    bool IsAnimated() const { return animated_; }
+    bool IsReadOnly() const { return readOnly_; }
+    // True: the selection follows the window focus; False: it follows the focus moves inside the window.
+    bool FocusSelects = true;
+    std::function<void()> OnClick;
+
+    // The hosting frame set, found once and kept: a text box's through its page view; another control's through
+    // a parent control, or the page view it stands in.
+    virtual TVekFrameSetLink *GetFrameSet();
+    void SetFrameSetCache(QObject *frameSet);
+    virtual void SetReadOnly(bool value);
+    virtual void SetAnimated(bool value);
+    virtual void SetLocked(bool value);
+    virtual void SetSelected(bool value);
+    // A resize by the handles begins and ends.
+    virtual void BeginResize(QObject *sender) {}
+    virtual void EndResize(QObject *sender) {}
+    virtual void Activate();
+    virtual void Deactivate();
+    // The dotted frame asked for; hidden whatever is asked while read-only or locked.
+    void ShowFrame(bool value);
+    void SetBounds(int left, int top, int width, int height) override;
+    virtual void Click();
+
+    // The page view of a text box; nil for the other controls.
+    virtual TVekPageLink *PageLink() const { return nullptr; }
+    virtual bool IsTextBox() const { return false; }
+    // Click zones and tables keep out of the frame set's selection.
+    virtual bool JoinsFrameSetSelection() const { return true; }
+    // Asks the box that shows it to place it and give it the focus at the next paint.
+    virtual bool AsksForFocus() const { return false; }
+    // The box placed the control at its character (floating and memo controls redraw their view here).
+    virtual void PlacedByBox() {}
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool CanTakeFocus() const;
+
+private:
+    void UpdateModeState();
+    void FollowBounds();
+
+    TDragBorderGroup *borderGroup_; // a QObject child of this control
+    TVekFrameSetLink *frameSetCache_ = nullptr;
+    QPointer<QObject> frameSetObject_;
+    bool selected_ = false, frameWanted_ = false, locked_ = false, animated_ = false, readOnly_ = false;
+    bool clickPending_ = false;
+};
+
+// A page-object control as its object makes it: the selectable base with what the object hands over right after
+// making it (registry index, frame set, object, modes).
+class TDragObjectControl : public TDragCustomControl, public TObjectControl {
+    Q_OBJECT
+public:
+    using TDragCustomControl::TDragCustomControl;
+
+    void SetRegistryIndex(int index) override { registryIndex_ = index; }
+    int RegistryIndex() const override { return registryIndex_; }
+    void SetFrameSet(QObject *frameSet) override { SetFrameSetCache(frameSet); }
+    void SetObject(TVekoggetto *object) override { object_ = object; }
+    TVekoggetto *Object() const { return object_; }
+    void SetReadOnly(bool on) override { TDragCustomControl::SetReadOnly(on); }
+    void SetAnimated(bool on) override { TDragCustomControl::SetAnimated(on); }
+    void SetLocked(bool on) override { TDragCustomControl::SetLocked(on); }
+    // Out of sight until the box that shows it places it at its character.
+    void HideControl() override;
+    int ControlWidth() const override { return width(); }
+    int ControlHeight() const override { return height(); }
+
+private:
+    int registryIndex_ = -1;
+    TVekoggetto *object_ = nullptr;
+};

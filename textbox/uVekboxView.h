@@ -1,0 +1,185 @@
+// The text box on screen: the widget over the text model that paints the background, the paragraphs, the
+// selection and the caret, places the controls of embedded objects at their characters, and keeps the caret and
+// the selection the model holds visible.
+#pragma once
+
+#include "document/ObjectControls.h"
+#include "document/uVekundo.h"
+#include "uDragControl.h"
+#include "uVekbox.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <utility>
+
+class QPainter;
+class TVekbox;
+class TVektesto;
+
+namespace plat {
+class Timer;
+}
+
+// A caret (or a drop mark) of a box: where it stands and whether it blinks. The box paints it, inverting what
+// lies below, while it is switched on; the caret widget itself stays hidden and only keeps the bounds. One timer
+// of 500 ms serves every caret of the program: the one started last.
+class TVekcursor : public TOxTransCustomControl {
+    Q_OBJECT
+public:
+    static constexpr int CaretWidth = 3;
+    static constexpr int BlinkInterval = 500;
+
+    // Position and blinking state live where the box keeps them (the caret's in the model); nil: its own.
+    TVekcursor(TVekbox *box, TVekTextPos *position, bool *blinking);
+    ~TVekcursor() override;
+
+    const TVekTextPos &Position() const { return *position_; }
+    bool Blinking() const { return *blinking_; }
+    // The shared blink timer serves this caret.
+    bool OwnsTimer() const;
+    // Switched on: the box paints it now.
+    bool Drawn() const { return drawn_; }
+    // Blink ticks during which the caret is scrolled into view.
+    int KeepInView = 0;
+
+    void SetBlinking(bool value);
+    void BlinkTick();
+    void Toggle();
+    void SetPosition(const TVekTextPos &pos, bool scrollIntoView);
+    void MoveTo(const TVekTextPos &pos) { SetPosition(pos, true); }
+    // Resolves the position in the box first and hands the result back.
+    void MoveToPos(TVekTextPos &pos);
+    void StorePosition(const TVekTextPos &pos);
+    std::pair<int, int> GetPosition() const;
+    void EnsureVisible();
+    void ScrollIntoView();
+    void ScrollIntoViewCentered();
+    // Switched off, its spot repainted.
+    void HideCaret();
+
+    // The program's blink timer; nil until a caret first starts blinking.
+    static plat::Timer *BlinkTimer();
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+
+private:
+    void DrawCaret();
+    void InvalidateSpot();
+
+    TVekbox *box_;
+    TVekTextPos ownPosition_;
+    bool ownBlinking_ = false;
+    TVekTextPos *position_;
+    bool *blinking_;
+    bool drawn_ = false;
+};
+
+// The text box. Its model (TVekboxModel) holds the paragraphs, the layout and the caret and selection data; the
+// widget paints them and follows the model's changes.
+class TVekbox : public TDragCustomControl, public TVekboxModel, public TPageTextBox, public TUndoChainMember {
+    Q_OBJECT
+public:
+    static constexpr int MinimumWidth = 20;
+    static constexpr int MaxScrollRange = 32600;
+
+    TVekbox(TVekset *document, TextMeasurer &measurer, TVekboxHost *host = nullptr, bool embedded = false,
+            QWidget *parent = nullptr);
+    ~TVekbox() override;
+
+    // The caret and the drag-and-drop insertion mark (the model's Caret is the caret's position).
+    TVekcursor *CaretMark() const { return caret_; }
+    TVekcursor *DropMark() const { return dropMark_; }
+    // The content is taller than the largest scroll range.
+    bool RangeCapped = false;
+    // The working page the box shows (a page's main box).
+    TVektesto *PageText = nullptr;
+
+    TVekPageLink *Page() const { return page_; }
+    void SetPage(TVekPageLink *page);
+    TVekPageLink *PageLink() const override { return page_; }
+    bool IsTextBox() const override { return true; }
+    // A table's own box (tables derive from the box).
+    virtual bool IsTableBox() const { return false; }
+    // A table's first cell, where the caret goes when the table starts a box's text.
+    virtual TVekbox *FirstCell() { return nullptr; }
+    bool IsOpaque() const override;
+
+    // ---- what the document asks of a page's box
+    void SetRegistryIndex(int index) override { RegistryIndex = index; }
+    void SetBackPicture(TVekoggetto *picture) override;
+    void SetBackColor(TColor color) override;
+    void SetFixedBackground(bool on) override;
+    void SetReadOnly(bool value) override;
+    void LoadFromPage() override;
+    void StorePageText() override;
+
+    // ---- modes and focus
+    void SetAnimated(bool value) override;
+    void SetLocked(bool value) override;
+    void Activate() override;
+    void Deactivate() override;
+    void SetBounds(int left, int top, int width, int height) override;
+    bool CanFocusNow() const { return CanTakeFocus(); }
+    bool Editable() const { return !IsReadOnly() && !IsLocked(); }
+
+    // ---- painting
+    void PaintRect(QPainter &painter, const QRect &rect);
+    void PaintBackground(QPainter &painter, const QRect &rect);
+    // The origin of the background tiles in the box's coordinates.
+    QPoint TileOrigin(QSize tile) const;
+    // The page's main box this box belongs to (itself for a main box); nil when it stands in none.
+    TVekbox *MainBox() const;
+
+    // ---- caret and selection
+    void SetSelection(const TVekTextPos &start, const TVekTextPos &end);
+    void SetSelectionEnds(const TVekTextPos &start, const TVekTextPos &end);
+    void ClearSelection();
+    void HideSelection();
+    void ShowSelection();
+    void DrawSelection(TVekTextPos start, TVekTextPos end, bool viaParent);
+    void RestoreSelectionState(plat::Stream &in);
+    void CaretToStart();
+    TVekbox *CaretToStartNoFocus();
+    void ScrollRectIntoView(QWidget *control, int x, int y, int width, int height);
+
+    // ---- undo chain
+    Role UndoRole() const override { return IsTableBox() ? Role::Table : Role::Box; }
+    int UndoIndex() override { return GetUndoIndex(); }
+    int GetUndoIndex();
+    void NotifyChanged() override;
+    void ClearSelectionAfterUndo() override { ClearSelection(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void ContentWidthChanged() override;
+    void ContentHeightChanged(int delta) override;
+    void InvalidateRows(int top, int bottom) override;
+
+private:
+    struct PaintState;
+    TVekbox *CaretToStartImpl(bool focus);
+    void PaintFrame(QPainter &painter);
+    void PaintParagraph(QPainter &painter, int index, const QRect &clip);
+    void PaintLine(QPainter &painter, int paraIndex, const TVekline &line, int contentTop, PaintState &state,
+                   const QRect &clip);
+    void PaintSpellMarks(QPainter &painter, TVekparag &para, const TVekline &line, int contentTop);
+    bool PlaceObject(TVekparag &para, int charIndex, int x, int y, bool inSelection);
+    void SetPaintFont(QPainter &painter, PaintState &state, const TMyFont &font);
+    const QImage &BackImage() const;
+    void SetVerticalRange(int contentHeight);
+
+    TVekcursor *caret_;
+    TVekcursor *dropMark_;
+    TVekPageLink *page_ = nullptr;
+    // The decoded background picture, kept for the object it was decoded from.
+    mutable QImage backImage_;
+    mutable const TVekoggetto *backImageOf_ = nullptr;
+    mutable QPixmap tile_;
+};
+
+// Makes the text box of a working page on a page view (nil when the view is no page view): its page, parent,
+// size and read-only state come from the view. The document then registers it and has it read the texts.
+QObject *CreateTextBoxFor(TVektesto &page, TObjectPage &view);
+// Installs CreateTextBoxFor as the document's text-box factory.
+void InstallTextBoxFactory();

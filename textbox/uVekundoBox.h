@@ -1,0 +1,41 @@
+// The undo entries of a text box: a range of whole paragraphs kept as tagged text, and a deleted selection kept
+// with the embedded objects it held. A box is reached as a QObject (the entries of the control registries) that
+// is also a TVekboxModel.
+#pragma once
+
+#include "document/uVekundo.h"
+
+#include <string>
+#include <vector>
+
+class TVekboxModel;
+
+// A range of whole paragraphs of a box as tagged text (the undo-snapshot mode), put back in place of the
+// paragraphs that stand there when it is restored.
+class TboBackup : public TVekbackup {
+public:
+    // Records the paragraphs of the box's selection (the caret's paragraph when nothing is selected).
+    static TboBackup *Create(QObject *box, int stack, const std::string &caption);
+    // A command that changed the number of paragraphs names the paragraphs that now stand where the saved ones
+    // were.
+    void SetRange(TUndoTextPos first, TUndoTextPos last);
+    QObject *Restore() override;
+
+    TUndoTextPos RestoreFirst, RestoreLast;
+
+private:
+    TboBackup(int stack, std::string caption);
+};
+
+// A selection about to be deleted: the embedded objects inside it (registry index, kind, snapshot) and the text
+// of its paragraphs.
+class TcancelBackup : public TVekbackup {
+public:
+    static TcancelBackup *Create(QObject *box, int stack, const std::string &caption);
+    QObject *Restore() override;
+
+    std::vector<int> ObjectIndexes;
+
+private:
+    TcancelBackup(int stack, std::string caption);
+};
