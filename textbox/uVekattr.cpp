@@ -61,6 +61,34 @@ TFontStyles stylesOf(const QFont &f)
     return s;
 }
 
+// The character attributes of either record, as set, as one font record; and the same on a painting font.
+template <typename Style> TMyFont effectiveFont(const Style &s)
+{
+    TMyFont f;
+    f.Name = s.GetFontName();
+    f.Size = s.GetSize();
+    f.Style = s.GetStyle();
+    f.Color = s.GetColor();
+    f.Position = s.GetVertPos();
+    return f;
+}
+
+template <typename Style> void assignFontTo(const Style &s, QFont &font, QColor &color)
+{
+    TMyFont f = effectiveFont(s);
+    f.Position = 0; // a painting font has no vertical position
+    f.AssignTo(font, color);
+}
+
+// From a painting font and its colour: colour, name, style and size through the setters.
+template <typename Style> void assignFromFont(Style &s, const QFont &font, const QColor &color)
+{
+    s.SetColor(fromQColor(color));
+    s.SetFontName(plat::fromQString(font.family()));
+    s.SetStyle(stylesOf(font));
+    s.SetSize(font.pointSize());
+}
+
 } // namespace
 
 // ---- TVekFontStyle
@@ -106,33 +134,13 @@ void TVekFontStyle::Assign(const TMyFont &source)
     SetVertPos(source.Position);
 }
 
-void TVekFontStyle::Assign(const QFont &font, const QColor &color)
-{
-    SetColor(fromQColor(color));
-    SetFontName(plat::fromQString(font.family()));
-    SetStyle(stylesOf(font));
-    SetSize(font.pointSize());
-}
+void TVekFontStyle::Assign(const QFont &font, const QColor &color) { assignFromFont(*this, font, color); }
 
-TMyFont TVekFontStyle::Effective() const
-{
-    TMyFont f;
-    f.Name = GetFontName();
-    f.Size = GetSize();
-    f.Style = GetStyle();
-    f.Color = GetColor();
-    f.Position = GetVertPos();
-    return f;
-}
+TMyFont TVekFontStyle::Effective() const { return effectiveFont(*this); }
 
 void TVekFontStyle::AssignTo(TMyFont &dest) const { dest = Effective(); }
 
-void TVekFontStyle::AssignTo(QFont &font, QColor &color) const
-{
-    TMyFont f = Effective();
-    f.Position = 0;
-    f.AssignTo(font, color);
-}
+void TVekFontStyle::AssignTo(QFont &font, QColor &color) const { assignFontTo(*this, font, color); }
 
 bool TVekFontStyle::SameSetAttributes(const TVekFontStyle &o) const
 {
@@ -265,29 +273,12 @@ void TVekParaStyle::Assign(const TMyFont &source)
 
 void TVekParaStyle::Assign(const QFont &font, const QColor &color)
 {
-    SetColor(fromQColor(color));
-    SetFontName(plat::fromQString(font.family()));
-    SetStyle(stylesOf(font));
-    SetSize(font.pointSize());
+    assignFromFont(*this, font, color);
     FontStyle.Assign(font, color);
 }
 
-TMyFont TVekParaStyle::Effective() const
-{
-    TMyFont f;
-    f.Name = GetFontName();
-    f.Size = GetSize();
-    f.Style = GetStyle();
-    f.Color = GetColor();
-    f.Position = GetVertPos();
-    return f;
-}
+TMyFont TVekParaStyle::Effective() const { return effectiveFont(*this); }
 
 void TVekParaStyle::AssignTo(TMyFont &dest) const { dest = Effective(); }
 
-void TVekParaStyle::AssignTo(QFont &font, QColor &color) const
-{
-    TMyFont f = Effective();
-    f.Position = 0;
-    f.AssignTo(font, color);
-}
+void TVekParaStyle::AssignTo(QFont &font, QColor &color) const { assignFontTo(*this, font, color); }
