@@ -397,7 +397,7 @@ void TVekset::readAllData()
     };
     // Neighbouring places are read by one call straight into their own buffers; a gap between them is read
     // into a scratch buffer. Places that overlap (no writer makes them) are cut from one read of the run.
-    constexpr std::int64_t kGap = 64 * 1024, kRun = 64 << 20;
+    constexpr std::int64_t kGap = std::int64_t{64} * 1024, kRun = std::int64_t{64} << 20;
     constexpr std::size_t kMaxPieces = 512;
     std::string scratch;
     for (std::size_t i = 0; i < wants.size();) {

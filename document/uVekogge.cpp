@@ -663,7 +663,7 @@ std::string ParseHtmlAttributes(plat::Stream &in, const std::string &name, bool 
     const std::string text = in.readRest();
     std::string result;
     found = false;
-    scanAttributes(text, [&](std::string n, std::string value) {
+    scanAttributes(text, [&](const std::string &n, std::string value) {
         if (!plat::sameText(n, name))
             return true;
         result = std::move(value);

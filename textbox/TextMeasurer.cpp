@@ -97,7 +97,7 @@ struct QtTextMeasurer::FontCache {
     int pair(unsigned char a, unsigned char b)
     {
         if (pairs.empty())
-            pairs.assign(256 * 256, -1);
+            pairs.assign(std::size_t{256} * 256, -1);
         int &slot = pairs[(static_cast<std::size_t>(a) << 8) | b];
         if (slot < 0) {
             QString s;
