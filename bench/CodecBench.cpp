@@ -62,26 +62,30 @@ void setBytes(benchmark::State &state, std::size_t bytes)
 
 // ---- Blowfish
 
-void BlowfishEcb_Ours(benchmark::State &state)
+// Our cipher over CipherBytes of random data in one mode, chained from call to call as a stream would be.
+void runOurBlowfish(benchmark::State &state, TCipherMode mode, bool decipher)
 {
     const auto in = randomBytes(CipherBytes);
     std::vector<std::uint8_t> out(CipherBytes);
     TBlowFish bf;
     bf.Key = Key;
+    if (mode == TCipherMode::CBCMode)
+        bf.IVector = "12345678";
     bf.InputType = TSourceType::SourceByteArray;
-    bf.CipherMode = TCipherMode::ECBMode;
+    bf.CipherMode = mode;
     bf.InputArray = in.data();
     bf.OutputArray = out.data();
     bf.InputLength = static_cast<int>(CipherBytes);
-    bf.Encrypt(false);
+    decipher ? bf.Decrypt(false) : bf.Encrypt(false);
     for (auto _ : state) {
-        bf.Encrypt(true);
+        decipher ? bf.Decrypt(true) : bf.Encrypt(true);
         benchmark::DoNotOptimize(out.data());
     }
     setBytes(state, CipherBytes);
 }
 
-void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
+// OpenSSL's Blowfish in ECB, block by block, in the given direction.
+void runPeerBlowfishEcb(benchmark::State &state, int direction)
 {
     const auto in = randomBytes(CipherBytes);
     std::vector<std::uint8_t> out(CipherBytes);
@@ -89,64 +93,17 @@ void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
     BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
     for (auto _ : state) {
         for (std::size_t i = 0; i < CipherBytes; i += 8)
-            BF_ecb_encrypt(in.data() + i, out.data() + i, &key, BF_ENCRYPT);
+            BF_ecb_encrypt(in.data() + i, out.data() + i, &key, direction);
         benchmark::DoNotOptimize(out.data());
     }
     setBytes(state, CipherBytes);
 }
 
-void BlowfishEcbDecipher_Ours(benchmark::State &state)
-{
-    const auto in = randomBytes(CipherBytes);
-    std::vector<std::uint8_t> out(CipherBytes);
-    TBlowFish bf;
-    bf.Key = Key;
-    bf.InputType = TSourceType::SourceByteArray;
-    bf.CipherMode = TCipherMode::ECBMode;
-    bf.InputArray = in.data();
-    bf.OutputArray = out.data();
-    bf.InputLength = static_cast<int>(CipherBytes);
-    bf.Decrypt(false);
-    for (auto _ : state) {
-        bf.Decrypt(true);
-        benchmark::DoNotOptimize(out.data());
-    }
-    setBytes(state, CipherBytes);
-}
-
-void BlowfishEcbDecipher_PeerOpenSsl(benchmark::State &state)
-{
-    const auto in = randomBytes(CipherBytes);
-    std::vector<std::uint8_t> out(CipherBytes);
-    BF_KEY key;
-    BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < CipherBytes; i += 8)
-            BF_ecb_encrypt(in.data() + i, out.data() + i, &key, BF_DECRYPT);
-        benchmark::DoNotOptimize(out.data());
-    }
-    setBytes(state, CipherBytes);
-}
-
-void BlowfishCbc_Ours(benchmark::State &state)
-{
-    const auto in = randomBytes(CipherBytes);
-    std::vector<std::uint8_t> out(CipherBytes);
-    TBlowFish bf;
-    bf.Key = Key;
-    bf.IVector = "12345678";
-    bf.InputType = TSourceType::SourceByteArray;
-    bf.CipherMode = TCipherMode::CBCMode;
-    bf.InputArray = in.data();
-    bf.OutputArray = out.data();
-    bf.InputLength = static_cast<int>(CipherBytes);
-    bf.Encrypt(false);
-    for (auto _ : state) {
-        bf.Encrypt(true);
-        benchmark::DoNotOptimize(out.data());
-    }
-    setBytes(state, CipherBytes);
-}
+void BlowfishEcb_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::ECBMode, false); }
+void BlowfishEcb_PeerOpenSsl(benchmark::State &state) { runPeerBlowfishEcb(state, BF_ENCRYPT); }
+void BlowfishEcbDecipher_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::ECBMode, true); }
+void BlowfishEcbDecipher_PeerOpenSsl(benchmark::State &state) { runPeerBlowfishEcb(state, BF_DECRYPT); }
+void BlowfishCbc_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::CBCMode, false); }
 
 void BlowfishCbc_PeerOpenSsl(benchmark::State &state)
 {
