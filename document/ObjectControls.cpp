@@ -63,33 +63,3 @@ PrintableClass PrintableClassFor(unsigned kind, unsigned subtype)
     default: return PrintableClass::None;
     }
 }
-
-namespace {
-ControlFactory &controlFactory()
-{
-    static ControlFactory f;
-    return f;
-}
-PrintableFactory &printableFactory()
-{
-    static PrintableFactory f;
-    return f;
-}
-} // namespace
-
-void SetControlFactory(ControlFactory factory)
-{
-    controlFactory() = std::move(factory);
-}
-void SetPrintableFactory(PrintableFactory factory)
-{
-    printableFactory() = std::move(factory);
-}
-const ControlFactory &GetControlFactory()
-{
-    return controlFactory();
-}
-const PrintableFactory &GetPrintableFactory()
-{
-    return printableFactory();
-}

@@ -90,14 +90,11 @@ public:
     virtual int TwinHeight() const = 0;
 };
 
+// The libraries that make the widgets and the printables install these in the services (EngineServices.h);
+// nothing is made until then.
 using ControlFactory = std::function<QObject *(ControlClass, TVekoggetto &, TObjectPage &)>;
 using PrintableFactory = std::function<QObject *(PrintableClass, TVekoggetto &, QObject *owner)>;
 
-// Installed once by the libraries that make the widgets and the printables; nothing is made until then.
-void SetControlFactory(ControlFactory factory);
-void SetPrintableFactory(PrintableFactory factory);
-const ControlFactory &GetControlFactory();
-const PrintableFactory &GetPrintableFactory();
 
 // The text box that shows a working page, as the document sees it. The text-box library makes it (through the
 // factory below) and owns every widget concern: its page, alignment, size, parent and read-only state from the
@@ -135,7 +132,3 @@ using TextBoxFactory = std::function<QObject *(TVektesto &page, TObjectPage &vie
 // Makes the printable box of a working page for a printable page (Owner); the QObject returned must be a
 // TPrintableTextBox. Installed by the printing library.
 using PrintableTextBoxFactory = std::function<QObject *(TVektesto &page, QObject *owner)>;
-void SetTextBoxFactory(TextBoxFactory factory);
-void SetPrintableTextBoxFactory(PrintableTextBoxFactory factory);
-const TextBoxFactory &GetTextBoxFactory();
-const PrintableTextBoxFactory &GetPrintableTextBoxFactory();

@@ -1,5 +1,7 @@
 #include "uVekogge.h"
 
+#include "EngineServices.h"
+
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -19,8 +21,6 @@ constexpr const char *kNewPageText = "<Z S0 >";
 // Colours of buttons in the classic scheme, the table borders' defaults.
 constexpr std::int32_t kButtonHighlight = 0xFFFFFF;
 constexpr std::int32_t kButtonShadow = 0x808080;
-
-std::atomic<int> g_untitled{0};
 
 bool isFormKind(unsigned kind)
 {
@@ -70,7 +70,7 @@ std::size_t attributeTextStart(const std::string &secondary)
 
 int NextUntitledNumber()
 {
-    return ++g_untitled;
+    return ++Engine().UntitledCount;
 }
 
 TVekoggetto::TVekoggetto() = default;
@@ -801,7 +801,7 @@ QObject *TVekoggetto::CreateControl(TObjectPage *page)
         return nullptr;
     }
     const ControlClass cls = ControlClassFor(Kind, Subtype());
-    const auto &factory = GetControlFactory();
+    const auto &factory = Engine().Controls;
     if (cls == ControlClass::None || !factory)
         return nullptr;
     QObject *made = factory(cls, *this, *page);
@@ -831,7 +831,7 @@ QObject *TVekoggetto::CreatePrintable(QObject *owner)
         return nullptr;
     }
     const PrintableClass cls = PrintableClassFor(Kind, Subtype());
-    const auto &factory = GetPrintableFactory();
+    const auto &factory = Engine().Printables;
     if (cls == PrintableClass::None || !factory)
         return nullptr;
     QObject *made = factory(cls, *this, owner);
@@ -896,30 +896,3 @@ const std::string &TVektesto::ImportName()
     return importName_;
 }
 
-int ReplaceStyleInPage(TVekoggetto &page, int a, int b)
-{
-    if (page.Kind != testoHtml)
-        return 0;
-    plat::MemoryStream *text = page.PrimaryMemory();
-    const std::uint8_t protection = page.Record.u8(rec::page::Protection);
-    if (!text || (protection >= 1 && protection <= 128))
-        return 1;
-    std::string &t = text->data();
-    const std::string from = std::to_string(a);
-    bool changed = false;
-    for (std::size_t p = t.find("<Z S"); p != std::string::npos; p = t.find("<Z S", p + 1)) {
-        const std::size_t digits = p + 4;
-        const std::size_t blank = t.find(' ', digits);
-        if (blank == std::string::npos || blank - digits > 12) {
-            ShowErrorBox("Truncated line!");
-            continue;
-        }
-        if (t.compare(digits, blank - digits, from) != 0)
-            continue;
-        t.replace(digits, blank - digits, std::to_string(b));
-        changed = true;
-    }
-    if (changed && page.Set)
-        page.SetRevision(page.Set->Header().saveCounter());
-    return 1;
-}

@@ -1,5 +1,7 @@
 #include "uVekset.h"
 
+#include "EngineServices.h"
+
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -21,19 +23,9 @@ namespace {
 
 const char *const kCdKey = "\\SOFTWARE\\Corvane\\PellioRD\\";
 
-std::string &authorForNew()
-{
-    static std::string author = [] {
-        const char *u = std::getenv("USER");
-        return std::string(u ? u : "");
-    }();
-    return author;
-}
-
 unsigned randomBelow(unsigned limit)
 {
-    static std::mt19937 gen{std::random_device{}()};
-    return std::uniform_int_distribution<unsigned>(0, limit - 1)(gen);
+    return std::uniform_int_distribution<unsigned>(0, limit - 1)(Engine().Random);
 }
 
 std::string lowHex(unsigned value, int digits)
@@ -52,13 +44,12 @@ std::string safeBaseName(std::string_view name)
 
 } // namespace
 
-void TVekset::SetAuthorForNewDocuments(std::string author)
-{
-    authorForNew() = std::move(author);
-}
 std::string TVekset::AuthorForNewDocuments()
 {
-    return authorForNew();
+    if (const auto &author = Engine().AuthorForNewDocuments)
+        return *author;
+    const char *u = std::getenv("USER");
+    return std::string(u ? u : "");
 }
 
 TVekset::TVekset()
@@ -259,27 +250,6 @@ TVekoggetto *TVekset::FindEqualObject(TVekoggetto &object) const
     return nullptr;
 }
 
-TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
-{
-    if (object.Kind >= KindCount)
-        return nullptr;
-    for (const auto &o : lists_[object.Kind])
-        if (o && o->EqualsStyle(object))
-            return o.get();
-    return nullptr;
-}
-
-TVekoggetto *TVekset::FindByDisplayName(TVekoggetto &object) const
-{
-    if (object.Kind >= KindCount)
-        return nullptr;
-    const std::string name = object.DisplayName();
-    for (const auto &o : lists_[object.Kind])
-        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
-            return o.get();
-    return nullptr;
-}
-
 void TVekset::AddDataSource(TVekoggetto *object)
 {
     if (object && std::find(dataSources_.begin(), dataSources_.end(), object) == dataSources_.end())
@@ -291,22 +261,7 @@ void TVekset::ForgetDataSource(TVekoggetto *object)
     dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), object), dataSources_.end());
 }
 
-void TVekset::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
-{
-    const ObjectId id = object.Id();
-    for (const auto &o : lists_[custom])
-        if (o && !o->IsFree() && o->ReferenceKindTo(id) != 0)
-            list.push_back(o.get());
-}
-
 // ---- header-backed
-
-std::string TVekset::EditPassword() const
-{
-    if (header_.version() >= 2)
-        return header_.readOnly() ? header_.editPassword() : std::string(".");
-    return header_.readOnly() ? std::string() : std::string(".");
-}
 
 TVekoggetto *TVekset::holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings)
 {
@@ -356,108 +311,6 @@ void TVekset::CreateDefaultStyles()
         defaultStyles_[static_cast<std::size_t>(i)] = Register(std::move(style));
     }
     Modified = false;
-}
-
-int TVekset::IndexOfStyle(const std::string &name)
-{
-    for (const auto &o : lists_[stileParagrafo])
-        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
-            return o->Number;
-    return -1;
-}
-
-bool TVekset::NameExists(const std::string &name, int kind)
-{
-    if (kind < 0 || kind >= KindCount)
-        return false;
-    for (const auto &o : lists_[static_cast<std::size_t>(kind)])
-        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
-            return true;
-    return false;
-}
-
-std::string TVekset::UniqueName(const std::string &name, int kind)
-{
-    if (!NameExists(name, kind))
-        return name;
-    for (int n = 1;; ++n) {
-        std::string candidate = name + " " + std::to_string(n);
-        if (!NameExists(candidate, kind))
-            return candidate;
-    }
-}
-
-void TVekset::MakeStyleNamesUnique()
-{
-    auto &list = lists_[stileParagrafo];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        TVekoggetto *style = list[i].get();
-        if (!style || style->IsFree())
-            continue;
-        const std::string name = style->DisplayName();
-        const bool earlier =
-            std::any_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const auto &o) { return o && !o->IsFree() && plat::sameText(o->DisplayName(), name); });
-        if (earlier)
-            style->SetName(UniqueStyleName(name));
-    }
-}
-
-const std::vector<std::string> &TVekset::StyleNames()
-{
-    styleNames_.clear();
-    for (const auto &o : lists_[stileParagrafo])
-        if (o && !o->IsFree())
-            styleNames_.push_back(o->DisplayName());
-    // The order of the platform's sorted lists: signs and blanks before digits before letters, case-blind.
-    const auto rank = [](unsigned char c) {
-        const unsigned char u = plat::upperChar(c);
-        const bool letter = (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0x8A || u == 0x8C || u == 0x8E || u == 0x9F;
-        return std::pair<int, unsigned char>(letter ? 2 : (u >= '0' && u <= '9') ? 1 : 0, u);
-    };
-    std::stable_sort(styleNames_.begin(), styleNames_.end(), [&](const std::string &a, const std::string &b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-            return rank(static_cast<unsigned char>(x)) < rank(static_cast<unsigned char>(y));
-        });
-    });
-    return styleNames_;
-}
-
-TVekoggetto *TVekset::StyleByName(const std::string &name)
-{
-    const std::string wanted = plat::upperCase(name);
-    for (const auto &o : lists_[stileParagrafo])
-        if (o && !o->IsFree() && plat::upperCase(o->DisplayName()) == wanted)
-            return o.get();
-    return nullptr;
-}
-
-int TVekset::ReplaceStyle(int a, int b)
-{
-    const int count = SlotCount(stileParagrafo);
-    if (a == b || a < 0 || b < 0 || a >= count || b >= count)
-        return 0;
-    TVekoggetto *styleA = GetObject(stileParagrafo, a);
-    TVekoggetto *styleB = GetObject(stileParagrafo, b);
-    if (!styleA || !styleB || styleA->IsFree() || styleB->IsFree())
-        return 0;
-    int result = 0;
-    for (const auto &p : lists_[testoHtml])
-        if (p && !p->IsFree())
-            result += ReplaceStyleInPage(*p, a, b);
-    styleA->Clear();
-    return result;
-}
-
-TVekoggetto *TVekset::PageByImportName(const std::string &name)
-{
-    for (const auto &p : lists_[testoHtml]) {
-        if (!p || p->IsFree())
-            continue;
-        if (auto *page = dynamic_cast<TVektesto *>(p.get()); page && plat::sameText(page->ImportName(), name))
-            return page;
-    }
-    return nullptr;
 }
 
 // ---- files and folders
@@ -521,123 +374,6 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
     while (taken(plat::lowerCase(candidate)))
         candidate = "ed" + lowHex(randomBelow(0xFFFFFF), 6) + ext;
     return candidate;
-}
-
-TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto *object)
-{
-    const std::string name = UniqueEmbeddedFileName(path);
-    const std::string copy = TempFileName(name);
-    if (!CopyFileOver(path, copy))
-        return nullptr;
-    std::unique_ptr<TVekoggetto> fresh;
-    if (!object || !object->Registered) {
-        fresh = NewObject(genLink);
-        object = fresh.get();
-    } else if (object->ExternalFile != path && OwnsTempFile(object->ExternalFile)) {
-        std::error_code ec;
-        fs::remove(object->ExternalFile, ec);
-    }
-    object->Clear();
-    object->InitNew();
-    object->ExternalFile = copy;
-    object->Record.setStr(rec::file::Name, rec::file::NameLen, name);
-    object->SetSubtype(rec::file::Live);
-    if (fresh)
-        return Register(std::move(fresh));
-    return object;
-}
-
-int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
-{
-    TVekoggetto *existing = FindByDisplayName(source);
-    if (existing && existing->Kind != custom)
-        existing = nullptr;
-    if (existing && !force) {
-        result = existing;
-        return 1;
-    }
-    if (!existing) {
-        auto fresh = NewObject(custom);
-        fresh->InitNew();
-        existing = Register(std::move(fresh));
-    }
-    result = existing;
-    int code = 0;
-    const std::string data = source.PrimaryBytes();
-    std::string rest;
-    std::string ids;
-    if (!data.empty()) {
-        plat::ByteReader r(data);
-        std::int32_t n = data.size() >= 4 ? r.readI32() : 0;
-        n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(r.remaining()));
-        const std::size_t count = static_cast<std::size_t>(n) / 4;
-        plat::MemoryStream out;
-        for (std::size_t i = 0; i < count; ++i) {
-            const ObjectId id = r.readI32();
-            TVekoggetto *named = source.Set ? source.Set->ObjectById(id) : nullptr;
-            ObjectId newId = NoObject;
-            if (named) {
-                TVekoggetto *match = nullptr;
-                if (named->Kind < KindCount)
-                    for (const auto &o : lists_[named->Kind])
-                        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), named->DisplayName())) {
-                            match = o.get();
-                            break;
-                        }
-                if (match) {
-                    newId = match->Id();
-                    code = 3;
-                } else {
-                    const std::string file =
-                        TempFileName(named->FileName().empty() ? named->DisplayName() : named->FileName());
-                    plat::MemoryStream bytes(named->PrimaryBytes());
-                    try {
-                        bytes.saveToFile(file);
-                        if (TVekoggetto *added = AddFileObject(file))
-                            newId = added->Id();
-                        std::error_code ec;
-                        fs::remove(file, ec);
-                    } catch (const std::exception &) {
-                        newId = NoObject;
-                    }
-                    if (code != 3)
-                        code = 2;
-                }
-            }
-            out.writeI32(newId);
-        }
-        r.seek(4 + static_cast<std::size_t>(n));
-        ids = out.data();
-        rest = std::string(r.readBytes(r.remaining()));
-        auto &primary = existing->NewPrimary();
-        primary.writeI32(static_cast<std::int32_t>(ids.size()));
-        primary.writeBytes(ids);
-        primary.writeBytes(rest);
-        primary.setPosition(0);
-    }
-    if (source.Secondary())
-        existing->SetSecondary(std::make_unique<plat::MemoryStream>(source.Secondary()->data()));
-    else
-        existing->ClearSecondary();
-    existing->Record.assign(0, source.Record.view(0, 80));
-    return code;
-}
-
-std::unique_ptr<TVekoggetto> TVekset::NewLinkObject(const std::string &address)
-{
-    auto link = NewObject(internetLink);
-    link->Clear();
-    link->InitNew();
-    link->Record.setStr(rec::link::Address, rec::link::AddressLen, address);
-    std::uint8_t subtype = rec::link::Other;
-    if (plat::startsWithText(address, "pellio:"))
-        subtype = rec::link::Document;
-    else if (plat::startsWithText(address, "http:"))
-        subtype = rec::link::Web;
-    else if (plat::startsWithText(address, "mailto:"))
-        subtype = rec::link::Mail;
-    link->SetSubtype(subtype);
-    return link;
 }
 
 // ---- link addresses

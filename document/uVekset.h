@@ -36,11 +36,6 @@ public:
     virtual void SetShownPage(int page) = 0;
 };
 
-// Writes and reads the frame-set block of a frame set (kind 9): installed by the frame layout code. Until then
-// the block read from the file is written back as it was.
-using FrameSetBlockWriter = std::function<std::string(const TVekoggetto &frameSet)>;
-void SetFrameSetBlockWriter(FrameSetBlockWriter writer);
-
 class TVekset {
 public:
     TVekset();
@@ -77,8 +72,7 @@ public:
     const VekHeader &Header() const { return header_; }
     std::vector<std::string> &ErrorList() { return errors_; }
 
-    // Machine facts a new document records; injected by tests.
-    static void SetAuthorForNewDocuments(std::string author);
+    // The author a new document records (EngineServices::AuthorForNewDocuments, else the login name).
     static std::string AuthorForNewDocuments();
 
     // ---- life cycle
@@ -188,10 +182,6 @@ public:
     // Page views showing this document: they let go of their pages while it is saved and get them back after.
     void AddView(TDocumentView *view) { views_.push_back(view); }
     void RemoveView(TDocumentView *view);
-    // Called at each step of a save with the step's name; a test throws from it to cut the save there.
-    static void SetSaveStepHook(std::function<void(const std::string &)> hook);
-    // Forgets the run-wide answer about objects over 5,000,000 bytes (keep all, drop all).
-    static void ResetLargeObjectChoice();
 
     // ---- the loaded file
     plat::FileStream *FileStream() const { return fileStream_.get(); }

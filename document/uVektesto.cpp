@@ -1,8 +1,11 @@
 // Working copies of text pages: the copy a page view shows and edits (its links made page-local, its page
 // elements embedded and given controls) and its commit back into the document; protected pages decoded on
-// demand; and what is read from a page's text: its title, its place in a browse sequence, word search, the
-// navigation line and the pages its auto-import links stand for.
+// demand; and what both programs read from a page's text: its place in a browse sequence and word search. The
+// title, the navigation line and auto imports are the writer's (uVektestoWrite.cpp).
 #include "uVekogge.h"
+
+#include "EngineServices.h"
+#include "uVektestoText.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -19,21 +22,22 @@
 
 namespace {
 
-constexpr std::size_t kIdDigits = 8;
+using vektext::plainText;
+using vektext::textEnd;
+using vektext::textReadable;
+using vektext::emptyPageText;
+using vektext::forEachObjectTag;
+using vektext::kIdDigits;
+using vektext::ObjectTag;
+using vektext::objectTagAt;
+using vektext::referenceFields;
+using vektext::writeDigits;
+using vektext::writeId;
+
 constexpr std::uint32_t kMaxIndex = 0xFFFFFF;
 // Copies made for a working page follow references from object to object (a special link naming a special
 // link ...) this deep; the commit resolves local references as deep.
 constexpr int kMaxReferenceDepth = 8;
-// The title is taken from this many characters of text at most.
-constexpr std::size_t kTitleCollect = 35;
-constexpr std::size_t kShortParagraph = 5;
-
-const char *const kContinued = "(...continue)";
-
-std::string emptyPageText()
-{
-    return std::string("<Z S0 >") + '\0';
-}
 
 // The page a working copy shows instead of one whose text could not be decoded. The example passwords are
 // examples only.
@@ -49,67 +53,6 @@ const char *const kInternalError = "Internal error!\r\n"
                                    "It may be possible to use \"Save as...\" to save your work. You should save "
                                    "and exit from the program.\r\n"
                                    "Please report this condition to support@corvane.example.";
-
-// A page text ends at its zero byte; a text without one ends with its data.
-std::size_t textEnd(const std::string &t)
-{
-    const std::size_t z = t.find('\0');
-    return z == std::string::npos ? t.size() : z;
-}
-
-bool textReadable(const TVekoggetto &page)
-{
-    return !IsEncodedProtection(page.Record.u8(rec::page::Protection));
-}
-
-// The "<$" tag at Lt: where its 8 digits begin (after one more "$" when there is one) and the identifier they
-// spell. Nothing unless all 8 are hexadecimal digits lying before End.
-struct ObjectTag {
-    std::size_t digits = 0;
-    ObjectId id = NoObject;
-};
-
-std::optional<ObjectTag> objectTagAt(const std::string &t, std::size_t lt, std::size_t end)
-{
-    if (lt + 1 >= end || t[lt] != '<' || t[lt + 1] != '$')
-        return std::nullopt;
-    std::size_t d = lt + 2;
-    if (d < end && t[d] == '$')
-        ++d;
-    if (d > end || end - d < kIdDigits)
-        return std::nullopt;
-    std::uint32_t v = 0;
-    for (std::size_t k = 0; k < kIdDigits; ++k) {
-        const int h = plat::hexDigitValue(t[d + k]);
-        if (h < 0)
-            return std::nullopt;
-        v = (v << 4) | static_cast<std::uint32_t>(h);
-    }
-    return ObjectTag{d, static_cast<ObjectId>(v)};
-}
-
-// Calls f(position of "<", tag) for every "<$" tag with a readable identifier, in text order. F may rewrite
-// digits in place (the text keeps its length).
-template <typename F> void forEachObjectTag(std::string &t, F &&f)
-{
-    const std::size_t end = textEnd(t);
-    for (std::size_t p = t.find("<$"); p != std::string::npos && p < end; p = t.find("<$", p + 2))
-        if (const auto tag = objectTagAt(t, p, end))
-            f(p, *tag);
-}
-
-void writeDigits(std::string &t, std::size_t at, std::uint32_t value, std::size_t count)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    for (std::size_t k = count; k-- > 0; value >>= 4)
-        t[at + k] = hex[value & 0xF];
-}
-
-// A stored or page-local identifier: 8 lower-case digits ("ffffffff" for none).
-void writeId(std::string &t, std::size_t digits, ObjectId id)
-{
-    writeDigits(t, digits, static_cast<std::uint32_t>(id), kIdDigits);
-}
 
 // An embedded reference: "FF" and the 6-digit index, as the box writes it; an index that names nothing
 // becomes "FFffffff".
@@ -143,33 +86,6 @@ bool isCopiedKind(unsigned k)
 {
     return k == internetLink || k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew ||
            (k >= inputStat && k <= multiMedia);
-}
-
-// The record fields through which an object names the links, special links and elements it uses: a special
-// link's target, a reference element's subject, a data source's four special links, the zones' targets, a
-// button's target.
-std::vector<std::size_t> referenceFields(const TVekoggetto &o, bool dataSourceLinks)
-{
-    std::vector<std::size_t> out;
-    switch (o.Kind) {
-    case speclink: out.push_back(rec::speclink::Target); break;
-    case shortObj:
-        if (o.Subtype() == rec::element::Reference)
-            out.push_back(rec::element::Subject);
-        break;
-    case dbloc:
-        if (dataSourceLinks)
-            for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
-                out.push_back(rec::datasource::Links + 4 * i);
-        break;
-    case immagineNew:
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            out.push_back(rec::placed::Zones + rec::placed::ZoneSize * z);
-        break;
-    case bottoneCGI: out.push_back(rec::button::Target); break;
-    default: break;
-    }
-    return out;
 }
 
 std::unique_ptr<TVekoggetto> workingCopyOf(const TVekoggetto &stored, void *context, bool locked)
@@ -235,82 +151,8 @@ std::int32_t sequenceNeighbour(const TVekoggetto &page, bool next)
     return best < 0 ? page.Number : best;
 }
 
-// The text of a page without its tags: a paragraph tag gives a line break, blocks the reader skips are skipped.
-// Text of version 1 loses every tag.
-std::string plainText(const std::string &t, bool version1)
-{
-    const std::size_t end = textEnd(t);
-    std::string out;
-    out.reserve(end);
-    std::size_t p = 0;
-    while (p < end) {
-        const std::size_t lt = t.find('<', p);
-        if (lt == std::string::npos || lt >= end) {
-            out.append(t, p, end - p);
-            break;
-        }
-        out.append(t, p, lt - p);
-        const char n = lt + 1 < end ? t[lt + 1] : '\0';
-        if (!version1 && (n == 'D' || n == 'F' || n == 'R')) {
-            const char close[] = {'<', static_cast<char>(n - 'A' + 'a'), '>', '\0'};
-            const std::size_t c = t.find(close, lt + 2);
-            if (c == std::string::npos || c + 3 > end)
-                break;
-            p = c + 3;
-            continue;
-        }
-        if (!version1 && n == 'Z')
-            out += "\r\n";
-        const std::size_t gt = t.find('>', lt + 1);
-        if (gt == std::string::npos || gt >= end)
-            break;
-        p = gt + 1;
-    }
-    return out;
-}
-
-void trimLeftBlanks(std::string &s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32)
-        ++i;
-    s.erase(0, i);
-}
-
-bool isAutoImport(const TVekoggetto &o)
-{
-    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
-}
-
-TextBoxFactory &textBoxFactory()
-{
-    static TextBoxFactory f;
-    return f;
-}
-PrintableTextBoxFactory &printableTextBoxFactory()
-{
-    static PrintableTextBoxFactory f;
-    return f;
-}
-
 } // namespace
 
-void SetTextBoxFactory(TextBoxFactory factory)
-{
-    textBoxFactory() = std::move(factory);
-}
-void SetPrintableTextBoxFactory(PrintableTextBoxFactory factory)
-{
-    printableTextBoxFactory() = std::move(factory);
-}
-const TextBoxFactory &GetTextBoxFactory()
-{
-    return textBoxFactory();
-}
-const PrintableTextBoxFactory &GetPrintableTextBoxFactory()
-{
-    return printableTextBoxFactory();
-}
 
 // ---- identity inside a working page
 
@@ -519,7 +361,7 @@ QObject *TVektesto::CreateControl(TObjectPage *page)
     if (!page)
         return nullptr;
     FreeControl();
-    const auto &factory = GetTextBoxFactory();
+    const auto &factory = Engine().TextBoxes;
     if (!factory)
         return nullptr;
     QObject *made = factory(*this, *page);
@@ -564,7 +406,7 @@ QObject *TVektesto::CreatePrintable(QObject *owner)
 {
     FreePrintable();
     PrintedObjects.clear();
-    const auto &factory = GetPrintableTextBoxFactory();
+    const auto &factory = Engine().PrintableTextBoxes;
     if (!factory)
         return nullptr;
     QObject *made = factory(*this, owner);
@@ -815,53 +657,13 @@ TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t s
     const std::int32_t counter = set->Header().saveCounter();
     if (bump && copy->Revision() < counter)
         copy->SetRevision(counter);
-    copy->TitleFromText();
+    // The writer takes the page's title from its text here (EngineServices::PageCommitted); the reader does not.
+    if (const auto &committed = Engine().PageCommitted)
+        committed(*copy);
     return set->Register(std::move(copy), slot) ? page : nullptr;
 }
 
 // ---- titles, sequences and search
-
-void TVekoggetto::TitleFromText()
-{
-    if (Kind != testoHtml || !primary_ || !textReadable(*this))
-        return;
-    if (Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
-        return;
-    const std::string &t = primary_->data();
-    const std::size_t end = textEnd(t);
-    std::string s;
-    std::size_t p = 0;
-    while (p < end && s.size() <= kTitleCollect) {
-        const char c = t[p];
-        if (c != '<') {
-            // Control characters (run tags blanked out by a commit) are no text.
-            if (static_cast<unsigned char>(c) >= 32)
-                s += c;
-            ++p;
-            continue;
-        }
-        trimLeftBlanks(s);
-        if (p + 1 < end && t[p + 1] == 'Z') {
-            if (s.size() > kShortParagraph) {
-                if (s != kContinued)
-                    break;
-                s.clear();
-            } else if (!s.empty() && s.back() != ' ') {
-                s += ' ';
-            }
-        }
-        const std::size_t gt = t.find('>', p);
-        if (gt == std::string::npos || gt >= end)
-            break;
-        p = gt + 1;
-    }
-    trimLeftBlanks(s);
-    if (const std::size_t blanks = s.find("   "); blanks != std::string::npos && blanks > 1)
-        s.resize(blanks);
-    s = SanitizeTitle(EntitiesToPlainText(s));
-    if (!s.empty())
-        Record.setStr(rec::page::Title, rec::page::TitleLen, s);
-}
 
 std::int32_t TVekoggetto::PreviousInSequence() const
 {
@@ -903,73 +705,4 @@ std::string TVekoggetto::FindWords(std::string word1, std::string word2, int fla
     if (holds(word3) && (word4.empty() || holds(word4)))
         return word3;
     return {};
-}
-
-void TVekoggetto::AppendNavigationLine(std::int32_t contents)
-{
-    if (Kind != testoHtml || !primary_ || Number <= 0 || !DecodifIfNeeded())
-        return;
-    const auto six = [](std::int64_t n) { return IntToLowHex(static_cast<std::uint32_t>(n), 6); };
-    std::string &t = primary_->data();
-    t.resize(textEnd(t));
-    t += "<Z S0 ><$00" + six(std::int64_t{Number} - 1) + ">&lt;&lt;<%> " + "<$00" + six(std::int64_t{Number} + 1) +
-         ">&gt;&gt;<%> " + "<$00" + six(contents) + ">(" + "Contents" + ")<%>" + "<Z S0 >";
-    t += '\0';
-}
-
-// ---- import names and auto import
-
-TVekoggetto *TVekoggetto::AutoImportTarget()
-{
-    if (!isAutoImport(*this) || !Set)
-        return this;
-    std::string name = PrimaryBytes();
-    name.resize(textEnd(name));
-    // An empty name would match every page imported without one.
-    if (name.empty())
-        return this;
-    TVekoggetto *page = Set->PageByImportName(name);
-    return page ? page : this;
-}
-
-void TVekoggetto::ResolvePageReferences()
-{
-    if (Kind != testoHtml || !primary_ || !Set || !DecodifIfNeeded())
-        return;
-    std::string &t = primary_->data();
-    if (t.empty()) {
-        t = emptyPageText();
-        return;
-    }
-    forEachObjectTag(t, [&](std::size_t, const ObjectTag &tag) {
-        const unsigned k = KindOfId(tag.id);
-        if (k != speclink && k != shortObj && k != immagineNew && !(k >= inputStat && k <= multiMedia))
-            return;
-        TVekoggetto *o = Set->ObjectById(tag.id);
-        if (!o)
-            return;
-        if (isAutoImport(*o)) {
-            if (TVekoggetto *target = o->AutoImportTarget(); target != o)
-                writeId(t, tag.digits, target->Id());
-            return;
-        }
-        for (const std::size_t ofs : referenceFields(*o, false)) {
-            const ObjectId v = o->Record.i32(ofs);
-            if (v < 0)
-                continue;
-            TVekoggetto *named = Set->ObjectById(v);
-            if (!named)
-                o->Record.setI32(ofs, NoObject);
-            else if (isAutoImport(*named))
-                if (TVekoggetto *target = named->AutoImportTarget(); target != named)
-                    o->Record.setI32(ofs, target->Id());
-        }
-    });
-}
-
-void TVekset::ResolveAutoImports()
-{
-    for (int i = 0; i < SlotCount(testoHtml); ++i)
-        if (TVekoggetto *page = GetObject(testoHtml, i); page && !page->IsFree())
-            page->ResolvePageReferences();
 }

@@ -142,11 +142,11 @@ struct TUndoEntry {
     std::unique_ptr<TVekbackup> Backup;
 };
 
-// The history box is a widget: the library that has widgets installs it. It shows the captions (newest first)
-// under the button and returns how many of the newest entries the user chose; 0 when nothing was accepted.
+// The history box is a widget: the library that has widgets installs it in the services (EngineServices.h). It
+// shows the captions (newest first) under the button and returns how many of the newest entries the user chose;
+// 0 when nothing was accepted.
 using TUndoHistoryPicker =
     std::function<int(TVekundoList &list, const std::vector<std::string> &captions, QObject *button)>;
-void SetUndoHistoryPicker(TUndoHistoryPicker picker);
 
 // The undo and redo stacks of one document.
 class TVekundoList {

@@ -1,10 +1,8 @@
 #include "ProgramSwitches.h"
 
-ProgramSwitches &Switches()
-{
-    static ProgramSwitches switches;
-    return switches;
-}
+#include "platform/Services.h"
+
+ProgramSwitches &Switches() { return plat::services().Part<ProgramSwitches>(); }
 
 ProgramIdentity ProgramIdentity::writer() { return ProgramIdentity{}; }
 

@@ -1,11 +1,13 @@
-// The program-wide switches that the engine reads and the main windows set, and the identity of the running
-// program (writer or reader). This is the one home of the programs' global state.
+// The program-wide switches that the engine reads and the main windows set (kept in the services object), and
+// the identity of the running program (writer or reader), set once at start.
 #pragma once
+
+#include "platform/Services.h"
 
 #include <string>
 
 // Switches the engine consults; each is set by the part of the program named beside it.
-struct ProgramSwitches {
+struct ProgramSwitches : plat::ServicePart {
     std::string QuestionCaption; // caption of the question boxes; the main window sets it at creation
     bool ProgramClosing = false; // the main window's close query is under way (or has agreed)
     int EditCursor = 0;          // cursor number over editable text; set by the main window's cursor set

@@ -3,6 +3,7 @@
 #include "ProgramSwitches.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/Services.h"
 #include "platform/ShellIcons.h"
 #include "platform/Win1252.h"
 
@@ -32,23 +33,21 @@ struct CaseBlindLess {
     bool operator()(const std::string &a, const std::string &b) const { return plat::compareText(a, b) < 0; }
 };
 
-std::map<std::string, int, CaseBlindLess> &extIconCache()
-{
-    static std::map<std::string, int, CaseBlindLess> cache;
-    return cache;
-}
-
-std::vector<std::string> &commandLine()
-{
-    static std::vector<std::string> args = [] {
+// What the file operations remember for the run: the icon of each extension asked for, the command line.
+struct MsgDirState : plat::ServicePart {
+    std::map<std::string, int, CaseBlindLess> extIcons;
+    std::vector<std::string> args = [] {
         std::vector<std::string> out;
         if (QCoreApplication::instance())
             for (const QString &a : QCoreApplication::arguments())
                 out.push_back(a.toStdString());
         return out;
     }();
-    return args;
-}
+};
+
+std::map<std::string, int, CaseBlindLess> &extIconCache() { return plat::services().Part<MsgDirState>().extIcons; }
+
+std::vector<std::string> &commandLine() { return plat::services().Part<MsgDirState>().args; }
 
 // Names in a directory opened as `dirFd`, without "." and "..".
 std::vector<std::string> entries(int dirFd)

@@ -5,6 +5,7 @@
 // identifier may be left in the stored text, every stored identifier written there must name an object, and the
 // readers of page text (title, word search, auto import, navigation line) must stay inside the text.
 #include "FuzzSupport.h"
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -173,16 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     View view;
     Box *box = nullptr;
-    SetControlFactory([](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    InstallDocumentWriter(Engine());
+    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
         auto *c = new Control;
         c->setParent(p.PageObject());
         return c;
-    });
-    SetTextBoxFactory([&box](TVektesto &p, TObjectPage &v) -> QObject * {
+    };
+    Engine().TextBoxes = [&box](TVektesto &p, TObjectPage &v) -> QObject * {
         box = new Box(p);
         box->setParent(v.PageObject());
         return box;
-    });
+    };
 
     auto copy = page->CreateWorkingPage(0, false, nullptr, nullptr);
     check(copy != nullptr && copy->PrimaryMemory() && !copy->PrimaryMemory()->data().empty());
@@ -202,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     committed->ResolvePageReferences();
     committed->AppendNavigationLine(0);
     committed->FindWords("", "", 0, "x", "y");
-    SetControlFactory({});
-    SetTextBoxFactory({});
+    Engine().Controls = nullptr;
+    Engine().TextBoxes = nullptr;
     return 0;
 }

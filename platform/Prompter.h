@@ -1,6 +1,7 @@
 // Every message box, question, input box and file or folder dialog of the programs goes through the Prompter.
-// The program installs the Qt implementation; tests install a scripted one that answers from a script and fails
-// the test on a prompt it was not told to expect. Texts are engine text (Windows-1252); paths are UTF-8.
+// The programs install the Qt implementation (platform/QtPrompter.h); tests install a scripted one that answers
+// from a script and fails the test on a prompt it was not told to expect. Texts are engine text (Windows-1252);
+// paths are UTF-8.
 #pragma once
 
 #include <optional>
@@ -56,9 +57,10 @@ public:
     virtual std::optional<std::string> folder(const FolderRequest &request) = 0;
 };
 
-// The prompter in use. Until one is installed, the Qt prompter answers.
+// The prompter in use: the one in the services (platform/Services.h), else the quiet prompter.
 Prompter &prompter();
-// Installs `p` (not owned); nullptr goes back to the Qt prompter. Returns the one it replaces.
+// Installs `p` (not owned) in the services in force; nullptr goes back to the quiet prompter. Returns the one it
+// replaces.
 Prompter *setPrompter(Prompter *p);
 
 // Installs a prompter for the lifetime of the object.
@@ -73,8 +75,9 @@ private:
     Prompter *previous_;
 };
 
-// Real dialogs, modal to the application.
-class QtPrompter : public Prompter {
+// Answers without a window system: a message goes to standard error and is answered as its default button would
+// be (OK, Yes, Retry); input, file and folder requests are cancelled.
+class QuietPrompter : public Prompter {
 public:
     int message(const MessageRequest &request) override;
     std::optional<std::string> input(const InputRequest &request) override;

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "Services.h"
+
 #include "ProgramFolder.h"
 #include "TextScan.h"
 #include "Win1252.h"
@@ -527,12 +529,17 @@ struct Hive {
     std::string error; // why the file could not be read
 };
 
+// The hives this program has open, by file: one in-memory tree per file, shared by every key of the program.
+struct HiveTable : ServicePart {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Hive>> hives;
+};
+
 std::shared_ptr<Hive> hiveFor(const std::string &path)
 {
-    static std::mutex tableMutex;
-    static std::map<std::string, std::shared_ptr<Hive>> table;
-    std::lock_guard guard(tableMutex);
-    auto &slot = table[path];
+    HiveTable &table = services().Part<HiveTable>();
+    std::lock_guard guard(table.mutex);
+    auto &slot = table.hives[path];
     if (!slot)
         slot = std::make_shared<Hive>(path);
     return slot;

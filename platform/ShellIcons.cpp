@@ -1,6 +1,8 @@
 #include "ShellIcons.h"
 
-#include <QFileIconProvider>
+#include "Services.h"
+
+#include <QAbstractFileIconProvider>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QString>
@@ -11,23 +13,20 @@ namespace plat {
 
 namespace {
 
-struct IconTable {
+struct IconTable : ServicePart {
     std::vector<QIcon> icons;
     std::map<QString, int> byMimeName;
     int lookups = 0;
 
     IconTable()
     {
-        QFileIconProvider provider;
-        icons.push_back(provider.icon(QFileIconProvider::File));
+        QAbstractFileIconProvider provider;
+        QIcon file = provider.icon(QAbstractFileIconProvider::File);
+        icons.push_back(file.isNull() ? QIcon::fromTheme(QStringLiteral("text-x-generic")) : file);
     }
 };
 
-IconTable &table()
-{
-    static IconTable t;
-    return t;
-}
+IconTable &table() { return services().Part<IconTable>(); }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "ScriptedPrompter.h"
 
+#include "platform/Services.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,17 +39,24 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
                 c = static_cast<char>(c + 32);
             ::setenv((std::string(program) + "_HOME").c_str(), (g_root + "/programs/" + lower).c_str(), 1);
         }
+        // A fresh services object for every test: nothing one test installs or remembers reaches the next.
+        services_ = std::make_unique<plat::Services>();
+        scope_ = std::make_unique<plat::ScopedServices>(*services_);
         strict_ = std::make_unique<ScriptedPrompter>();
     }
 
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         strict_.reset();
+        scope_.reset();
+        services_.reset();
         std::error_code ec;
         if (!g_root.empty() && !std::getenv("PM_KEEP_TEST_FILES"))
             std::filesystem::remove_all(g_root, ec);
     }
 
+    std::unique_ptr<plat::Services> services_;
+    std::unique_ptr<plat::ScopedServices> scope_;
     std::unique_ptr<ScriptedPrompter> strict_;
 };
 

@@ -1,6 +1,6 @@
 // Each test runs in a private world: its own HOME, XDG folders, temporary folder and program folders below a
-// fresh temporary root that is removed when the test ends, and a prompter that fails on any prompt the test did
-// not script.
+// fresh temporary root that is removed when the test ends, a fresh services object (platform/Services.h) and a
+// prompter that fails on any prompt the test did not script.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "TextMeasurer.h"
 
+#include "platform/Services.h"
 #include "platform/Win1252.h"
 
 #include <QFont>
@@ -144,8 +145,13 @@ int QtTextMeasurer::TextWidth(const TMyFont &font, std::string_view text)
     return cacheFor(font).metrics.horizontalAdvance(plat::toQString(text));
 }
 
-TextMeasurer &ScreenMeasurer()
-{
-    static QtTextMeasurer measurer;
-    return measurer;
-}
+namespace {
+
+// The program's screen measurer, kept with the services so its caches live as long as the program (or the test).
+struct ScreenMeasurerPart : plat::ServicePart {
+    QtTextMeasurer measurer;
+};
+
+} // namespace
+
+TextMeasurer &ScreenMeasurer() { return plat::services().Part<ScreenMeasurerPart>().measurer; }

@@ -1,5 +1,6 @@
 #include "uUndoBox.h"
 
+#include "document/EngineServices.h"
 #include "document/uVekundo.h"
 #include "platform/Win1252.h"
 
@@ -221,5 +222,5 @@ int RunUndoHistoryBox(TVekundoList &list, const std::vector<std::string> &captio
 
 void InstallUndoHistoryBox()
 {
-    SetUndoHistoryPicker(RunUndoHistoryBox);
+    Engine().UndoHistory = RunUndoHistoryBox;
 }

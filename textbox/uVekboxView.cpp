@@ -1,11 +1,13 @@
 #include "uVekboxView.h"
 
+#include "document/EngineServices.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
 
@@ -32,16 +34,14 @@ bool before(int paraA, int charA, int paraB, int charB)
 
 // ---- the blink timer of the whole program
 
-struct BlinkState {
+// Kept with the services: the timer belongs to the application and serves the caret started last.
+struct BlinkState : plat::ServicePart {
     QPointer<plat::Timer> timer;
     QPointer<TVekcursor> served;
+    ~BlinkState() override { delete timer.data(); }
 };
 
-BlinkState &blink()
-{
-    static BlinkState state;
-    return state;
-}
+BlinkState &blink() { return plat::services().Part<BlinkState>(); }
 
 constexpr int kNumbered = 6;
 constexpr int kBulleted = 10;
@@ -1063,5 +1063,5 @@ QObject *CreateTextBoxFor(TVektesto &page, TObjectPage &view)
 
 void InstallTextBoxFactory()
 {
-    SetTextBoxFactory([](TVektesto &page, TObjectPage &view) { return CreateTextBoxFor(page, view); });
+    Engine().TextBoxes = [](TVektesto &page, TObjectPage &view) { return CreateTextBoxFor(page, view); };
 }

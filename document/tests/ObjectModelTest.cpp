@@ -1,3 +1,4 @@
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
@@ -759,12 +760,12 @@ TEST(ObjectControls, ControlAndPrintableClassesByKindAndSubtype)
 TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
 {
     std::vector<ControlClass> made;
-    SetControlFactory([&](ControlClass cls, TVekoggetto &, TObjectPage &page) -> QObject * {
+    Engine().Controls = [&](ControlClass cls, TVekoggetto &, TObjectPage &page) -> QObject * {
         made.push_back(cls);
         auto *c = new FakeControl;
         c->setParent(page.PageObject());
         return c;
-    });
+    };
     TVekset doc;
     FakePage page;
     auto field = doc.NewObject(inputStat);
@@ -801,7 +802,6 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     prompts.expectMessage("Non si deve usare questo!").expectMessage("Non si deve usare questo!");
     EXPECT_EQ(base.CreateControl(&page), nullptr);
     EXPECT_EQ(base.CreatePrintable(nullptr), nullptr);
-    SetControlFactory(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -1048,9 +1049,9 @@ class ControlFactoryScope {
 public:
     explicit ControlFactoryScope(std::function<SizedControl *()> make)
     {
-        SetControlFactory([make](ControlClass, TVekoggetto &, TObjectPage &) -> QObject * { return make(); });
+        Engine().Controls = [make](ControlClass, TVekoggetto &, TObjectPage &) -> QObject * { return make(); };
     }
-    ~ControlFactoryScope() { SetControlFactory(nullptr); }
+    ~ControlFactoryScope() { Engine().Controls = nullptr; }
 };
 
 // A document file with the header, the kind table and the records of its pages, as the writer stores them.
@@ -1409,12 +1410,11 @@ TEST(Sizes, PrintSizeThroughTheTwin)
     for (const Case &c : cases) {
         TVekoggetto *o = f.make(c.kind, c.subtype);
         EXPECT_EQ(o->PrintSize(150, 50), ObjectSize{}) << c.what << " without a twin";
-        SetPrintableFactory(
-            [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * { return new FakeTwin(c.twin, 300, 40); });
+        Engine().Printables = 
+            [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * { return new FakeTwin(c.twin, 300, 40); };
         ASSERT_NE(o->CreatePrintable(nullptr), nullptr) << c.what;
         EXPECT_EQ(o->PrintSize(150, 50), c.expected) << c.what;
     }
-    SetPrintableFactory(nullptr);
 }
 
 TEST(Sizes, ControlSizeByModeAndKind)

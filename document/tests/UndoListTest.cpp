@@ -1,3 +1,4 @@
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
@@ -437,7 +438,6 @@ TEST_F(ObjectBackups, AnUnregisteredObjectRestoresNothing)
 
 class History : public UndoChain {
 protected:
-    void TearDown() override { SetUndoHistoryPicker(nullptr); }
 };
 
 TEST_F(History, RunsTheChosenStepsAndClearsTheSelectionOfEveryBoxButTheLast)
@@ -448,12 +448,12 @@ TEST_F(History, RunsTheChosenStepsAndClearsTheSelectionOfEveryBoxButTheLast)
     bool busyMeanwhile = false;
     QObject button;
     QObject *buttonSeen = nullptr;
-    SetUndoHistoryPicker([&](TVekundoList &list, const std::vector<std::string> &c, QObject *b) {
+    Engine().UndoHistory = [&](TVekundoList &list, const std::vector<std::string> &c, QObject *b) {
         shown = c;
         busyMeanwhile = list.Busy();
         buttonSeen = b;
         return 3;
-    });
+    };
     EXPECT_EQ(doc.UndoList().ShowHistory(0, &button), box);
     EXPECT_EQ(shown, (std::vector<std::string>{"four", "three", "two", "one"})) << "newest first";
     EXPECT_TRUE(busyMeanwhile);
@@ -467,10 +467,10 @@ TEST_F(History, NothingChosenOrAnEmptyStackRunsNothing)
 {
     int asked = 0;
     int answer = 0;
-    SetUndoHistoryPicker([&](TVekundoList &, const std::vector<std::string> &, QObject *) {
+    Engine().UndoHistory = [&](TVekundoList &, const std::vector<std::string> &, QObject *) {
         ++asked;
         return answer;
-    });
+    };
     EXPECT_EQ(doc.UndoList().ShowHistory(0, nullptr), nullptr);
     EXPECT_EQ(asked, 0) << "an empty stack ends at once";
     EXPECT_FALSE(doc.UndoList().Busy());

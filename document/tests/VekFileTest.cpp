@@ -1,3 +1,4 @@
+#include "document/EngineServices.h"
 #include "VekFixture.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
@@ -148,11 +149,10 @@ protected:
     void SetUp() override
     {
         fs::create_directories(dir);
-        TVekset::SetAuthorForNewDocuments("tester");
-        TVekset::ResetLargeObjectChoice();
+        Engine().AuthorForNewDocuments = "tester";
+        Engine().LargeObjects = LargeObjectChoice::Undecided;
         SetIdentity(ProgramIdentity::writer());
     }
-    void TearDown() override { TVekset::SetSaveStepHook(nullptr); }
     std::string path(const std::string &name) { return dir + "/" + name; }
 };
 
@@ -580,14 +580,13 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
         ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
         int seen = 0;
         std::string stepName;
-        TVekset::SetSaveStepHook([&](const std::string &name) {
+        Engine().SaveStep = [&](const std::string &name) {
             if (seen++ == cutAt) {
                 stepName = name;
                 throw plat::StreamError("injected failure");
             }
-        });
+        };
         const bool ok = doc.SaveToFile(path("doc.vek"));
-        TVekset::SetSaveStepHook(nullptr);
         if (stepName.empty()) {
             EXPECT_TRUE(ok);
             break;
@@ -611,10 +610,10 @@ TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
 {
     TVekset doc;
     int attempts = 0;
-    TVekset::SetSaveStepHook([&](const std::string &name) {
+    Engine().SaveStep = [&](const std::string &name) {
         if (name == "create" && attempts++ == 0)
             throw plat::FileOpenError("busy");
-    });
+    };
     ScriptedPrompter p;
     p.expect({.text = "Share error, readonly or out of disk space.\rPlease close application(s) that make access "
                       "to file, then choose \"Yes\" to retry.\r(" + path("retry.vek") + ")",

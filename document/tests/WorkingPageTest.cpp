@@ -1,6 +1,7 @@
 // Working copies of pages: links made page-local and elements embedded on open, identifiers written back on
 // commit, header and footer copies, protected pages that open with their password and fail closed without it,
 // and what is read from a page's text (titles, browse sequences, word search, the navigation line, auto import).
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
@@ -133,26 +134,19 @@ protected:
 
     void SetUp() override
     {
-        SetControlFactory([this](ControlClass, TVekoggetto &, TObjectPage &page) -> QObject * {
+        InstallDocumentWriter(Engine());
+        Engine().Controls = [this](ControlClass, TVekoggetto &, TObjectPage &page) -> QObject * {
             auto *c = new FakeControl;
             c->setParent(page.PageObject());
             controls.push_back(c);
             return c;
-        });
-        SetTextBoxFactory([this](TVektesto &page, TObjectPage &v) -> QObject * {
+        };
+        Engine().TextBoxes = [this](TVektesto &page, TObjectPage &v) -> QObject * {
             box = new FakeBox(page);
             box->setParent(v.PageObject());
             return box;
-        });
+        };
     }
-    void TearDown() override
-    {
-        SetControlFactory({});
-        SetTextBoxFactory({});
-        SetPrintableFactory({});
-        SetPrintableTextBoxFactory({});
-    }
-
     TVekoggetto *addPage(const std::string &t)
     {
         auto p = doc.NewObject(testoHtml);
@@ -394,11 +388,11 @@ TEST_F(WorkingPage, RepeatedRunTagsBecomeBytesThreeUntilAParagraphOrTableEnds)
 TEST_F(WorkingPage, CommitWithoutTextBoxReportsAndStillStoresIdentifiers)
 {
     ScriptedPrompter prompts;
-    SetTextBoxFactory({});
     TVekoggetto *link = addLink("http://one.example/");
     TVekoggetto *field = addObject(inputStat, rec::field::Check);
     TVekoggetto *page = addPage(z("<Z S0 >" + tag(link->Id()) + "a<%>" + tag(field->Id())));
     auto copy = open(*page);
+    Engine().TextBoxes = nullptr;
     EXPECT_EQ(copy->CreateControl(&view), nullptr);
     prompts.expectMessage("Internal error!\r\nIt may be possible to use \"Save as...\" to save your work. You should "
                           "save and exit from the program.\r\nPlease report this condition to "
@@ -680,16 +674,16 @@ TEST_F(WorkingPage, PrintableCopiesIndexTheirElementsByPrintedObjects)
 {
     FakePrintBox *printBox = nullptr;
     QObject owner;
-    SetPrintableFactory([](PrintableClass, TVekoggetto &, QObject *o) -> QObject * {
+    Engine().Printables = [](PrintableClass, TVekoggetto &, QObject *o) -> QObject * {
         auto *t = new FakeTwin;
         t->setParent(o);
         return t;
-    });
-    SetPrintableTextBoxFactory([&](TVektesto &, QObject *o) -> QObject * {
+    };
+    Engine().PrintableTextBoxes = [&](TVektesto &, QObject *o) -> QObject * {
         printBox = new FakePrintBox;
         printBox->setParent(o);
         return printBox;
-    });
+    };
     TVekoggetto *picture = addObject(immagineNew, rec::placed::Live);
     TVekoggetto *field = addObject(inputStat, rec::field::Check);
     TVekoggetto *page = addPage(z("<Z S0 >" + tag(field->Id()) + "x" + tag(picture->Id())));

@@ -1,5 +1,6 @@
 // The text box on screen: background, selection, numbering, the caret and its timer, links, embedded controls
 // and the redraw of runs measured otherwise than laid out, checked on the pixels the box paints offscreen.
+#include "document/EngineServices.h"
 #include "FakeFrameSet.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
@@ -485,11 +486,11 @@ protected:
 
 TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
 {
-    SetControlFactory([](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
         auto *b = new Block(qobject_cast<QWidget *>(p.PageObject()));
         b->resize(30, 20);
         return b;
-    });
+    };
     const auto field = [&] {
         auto o = doc.NewObject(inputStat);
         o->InitNew();
@@ -498,7 +499,6 @@ TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
     };
     TVekoggetto *shown = field();
     shown->CreateControl(&page);
-    SetControlFactory(nullptr);
     TVekoggetto *without = field(); // no control
     host.objects = {shown, without};
     auto *control = dynamic_cast<Block *>(shown->Control());
@@ -887,7 +887,6 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
     } notAPage;
     EXPECT_EQ(CreateTextBoxFor(*copy, notAPage), nullptr);
     copy->FreeControl();
-    SetTextBoxFactory(nullptr);
 }
 
 TEST_F(BoxPaint, AVersionOneTextIsRefusedAndTheBoxStaysEmpty)

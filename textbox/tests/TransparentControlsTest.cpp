@@ -1,5 +1,6 @@
 // The transparent control bases, the selection decoration of page objects and the selectable page-control base,
 // driven offscreen.
+#include "document/EngineServices.h"
 #include "FakeFrameSet.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -777,16 +778,15 @@ TEST(PageObjectControl, AnObjectMakesItsControlWithRegistryFrameSetAndModes)
     TVekset doc;
     ObjectPage page;
     page.registry.push_back(nullptr); // index 0 is taken
-    SetControlFactory([](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
         return new TDragObjectControl(qobject_cast<QWidget *>(p.PageObject()));
-    });
+    };
     auto o = doc.NewObject(inputStat);
     o->InitNew();
     o->SetSubtype(1);
     o->Locked = true;
     TVekoggetto *field = doc.Register(std::move(o));
     auto *made = qobject_cast<TDragObjectControl *>(field->CreateControl(&page));
-    SetControlFactory(nullptr);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->RegistryIndex(), 1);
     EXPECT_EQ(made->Object(), field);

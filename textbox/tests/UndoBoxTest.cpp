@@ -1,3 +1,4 @@
+#include "document/EngineServices.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
 #include "platform/ByteStream.h"
@@ -139,14 +140,14 @@ protected:
     std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(doc);
     FakePage *page = new FakePage(*fs);
     std::unique_ptr<TestBox> box = std::make_unique<TestBox>(*page, doc, m);
-    ControlFactory previousFactory = GetControlFactory();
+    ControlFactory previousFactory = Engine().Controls;
     // Objects waiting to be placed in the box's paragraphs by a text that names them.
     std::vector<std::unique_ptr<TVekoggetto>> loose;
 
     void SetUp() override
     {
-        SetControlFactory(
-            [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * { return new FakeControl(p.PageObject()); });
+        Engine().Controls = 
+            [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * { return new FakeControl(p.PageObject()); };
         fs->UndoIndex();
         page->UndoIndex();
         box->LayoutWidth = 600;
@@ -154,7 +155,7 @@ protected:
     void TearDown() override
     {
         box.reset();
-        SetControlFactory(previousFactory);
+        Engine().Controls = previousFactory;
     }
 
     // A picture on the page that no document holds (like the embedded objects of a working page); returns its
@@ -437,7 +438,6 @@ protected:
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
-    void TearDown() override { SetUndoHistoryPicker(nullptr); }
 
     void push(int n)
     {

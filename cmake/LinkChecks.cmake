@@ -1,0 +1,86 @@
+# Checks that keep the layers and the reader's link-time split true.
+#
+# The reader (Glassleaf) links only the libraries in PM_READER_LIBS; writer-only libraries carry the target property
+# PM_WRITER_ONLY. The models (PM_MODEL_LIBS) link no Qt Widgets. Each rule is checked twice: the link closure of
+# the set is compared with what it must not reach (a CTest test per rule), and a small program links the whole of
+# every library of the set (every object file, used or not), so a reference from shared code to a writer-only
+# symbol, or from a model to a widget, is an undefined symbol and the build fails.
+
+# The targets a list of targets links, directly or through others (imported targets included, by name).
+function(pm_link_closure out)
+    set(seen "")
+    set(queue ${ARGN})
+    while(queue)
+        list(POP_FRONT queue item)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(item STREQUAL "" OR item MATCHES "^\\$<" OR item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        if(TARGET ${item})
+            get_target_property(type ${item} TYPE)
+            set(deps "")
+            if(NOT type STREQUAL "INTERFACE_LIBRARY")
+                get_target_property(direct ${item} LINK_LIBRARIES)
+                if(direct)
+                    list(APPEND deps ${direct})
+                endif()
+            endif()
+            get_target_property(iface ${item} INTERFACE_LINK_LIBRARIES)
+            if(iface)
+                list(APPEND deps ${iface})
+            endif()
+            list(APPEND queue ${deps})
+        endif()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# pm_check_link_set(<name> SET <targets...> FORBID <targets...>): a CTest test that fails when the closure of SET
+# reaches one of FORBID.
+function(pm_check_link_set name)
+    cmake_parse_arguments(ARG "" "" "SET;FORBID" ${ARGN})
+    pm_link_closure(closure ${ARG_SET})
+    string(REPLACE ";" "," closure_arg "${closure}")
+    string(REPLACE ";" "," forbid_arg "${ARG_FORBID}")
+    add_test(NAME LinkSet.${name}
+             COMMAND ${CMAKE_COMMAND} "-DCLOSURE=${closure_arg}" "-DFORBID=${forbid_arg}" "-DNAME=${name}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckLinkSet.cmake)
+    set_tests_properties(LinkSet.${name} PROPERTIES LABELS "unit;layers")
+endfunction()
+
+# pm_whole_archive_program(<name> SOURCES ... LIBS ... [EXTRA ...]): a program that links every object file of
+# LIBS (EXTRA: further libraries linked the usual way), run as a test.
+function(pm_whole_archive_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;EXTRA" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set(archives "")
+    foreach(lib ${ARG_LIBS})
+        list(APPEND archives "$<TARGET_FILE:${lib}>")
+    endforeach()
+    # The archives whole first; the libraries again after them for their include folders and their own
+    # dependencies (nothing more is taken from them: every object is already in).
+    target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARG_LIBS}
+                          ${ARG_EXTRA})
+    add_test(NAME LinkSet.${name} COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${name}>)
+    set_tests_properties(LinkSet.${name} PROPERTIES LABELS "unit;layers")
+endfunction()
+
+# The writer-only libraries among all targets of the tree.
+function(pm_writer_only_targets out)
+    set(found "")
+    set(dirs ${PROJECT_SOURCE_DIR})
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(t ${targets})
+            get_target_property(w ${t} PM_WRITER_ONLY)
+            if(w)
+                list(APPEND found ${t})
+            endif()
+        endforeach()
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()

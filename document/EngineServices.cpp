@@ -1,0 +1,6 @@
+#include "EngineServices.h"
+
+EngineServices &Engine()
+{
+    return plat::services().Part<EngineServices>();
+}

@@ -1,0 +1,34 @@
+// What loading and saving a ".vek" file share: names of the files that go with a document, and the handling of
+// the window messages pending when a document is replaced.
+#pragma once
+
+#include "foundation/u3Utils.h"
+#include "platform/Win1252.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <string>
+
+namespace vekfile {
+
+inline std::string withExtension(const std::string &path, const std::string &ext)
+{
+    return std::filesystem::path(path).replace_extension(ext).string();
+}
+
+// The export prefix a document gets from its file name.
+inline std::string prefixFromFileName(const std::string &path, std::size_t length)
+{
+    const std::string stem = plat::utf8ToCp1252(std::filesystem::path(path).stem().string());
+    return plat::lowerCase(ReplaceUnsafeChars(stem.substr(0, length)));
+}
+
+// Pending window messages (page views closing) are handled before the objects they show are freed.
+inline void letMessagesRun()
+{
+    if (QCoreApplication::instance())
+        for (int i = 0; i < 25; ++i)
+            QCoreApplication::sendPostedEvents();
+}
+
+} // namespace vekfile

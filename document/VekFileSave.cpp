@@ -1,0 +1,418 @@
+// Saving a ".vek" file (the writer's): a complete new file is written beside the target and renamed over it, so
+// an error at any step leaves the old file (and its backup) as they were.
+#include "EngineServices.h"
+#include "VekFileCommon.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/u3Utils.h"
+#include "foundation/uConvert.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
+#include "platform/Win1252.h"
+#include "platform/WinPaths.h"
+#include "uVekebookpass.h"
+#include "uVekset.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using vekfile::letMessagesRun;
+using vekfile::prefixFromFileName;
+using vekfile::withExtension;
+
+namespace {
+
+constexpr int kWrittenHighestKind = 25;
+constexpr std::int64_t kLargeObject = 5'000'000;
+
+const char *const kShareError = "Share error, readonly or out of disk space.";
+const char *const kCloseApps = "Please close application(s) that make access to file, then choose \"Yes\" to retry.";
+
+void step(const std::string &name)
+{
+    if (const auto &hook = Engine().SaveStep)
+        hook(name);
+}
+
+} // namespace
+
+namespace {
+
+// The data area being written: data go straight into the output after the record area, whose size is known in
+// advance, so every byte is written once.
+class DataWriter {
+public:
+    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) {}
+    std::int64_t position() const { return size_; } // relative to the data area
+    void write(std::string_view bytes)
+    {
+        out_.writeAt(start_ + size_, bytes);
+        size_ += static_cast<std::int64_t>(bytes.size());
+        startWriteBack();
+    }
+    // Bytes that lie in the document's own file are copied file to file.
+    void copy(const plat::FileStream &from, std::int64_t at, std::int64_t n)
+    {
+        out_.copyRangeFrom(from, at, start_ + size_, n);
+        size_ += n;
+        startWriteBack();
+    }
+    void truncate(std::int64_t p) { size_ = p; }
+    std::int64_t end() const { return start_ + size_; }
+
+private:
+    // The disk starts writing what is done while the rest is produced, so the final flush waits less.
+    void startWriteBack()
+    {
+        constexpr std::int64_t step = 8 << 20;
+        if (size_ - flushed_ >= step) {
+            ::sync_file_range(out_.handle(), start_ + flushed_, size_ - flushed_, SYNC_FILE_RANGE_WRITE);
+            flushed_ = size_;
+        }
+    }
+    std::int64_t flushed_ = 0;
+
+    plat::FileStream &out_;
+    std::int64_t start_;
+    std::int64_t size_ = 0;
+};
+
+// The primary data of a picture or file: copied straight from the document's file when it is still there.
+std::int64_t putStoredData(TVekoggetto &o, DataWriter &data, std::vector<std::string> &errors)
+{
+    if (o.PrimaryIsDocumentFile() && o.Set && o.Set->FileStream()) {
+        if (const auto place = o.PrimaryDataPlace()) {
+            const std::int64_t at = o.Set->DataStart() + place->position;
+            if (place->size >= 0 && at <= o.Set->FileStream()->size() &&
+                place->size <= o.Set->FileStream()->size() - at) {
+                data.copy(*o.Set->FileStream(), at, place->size);
+                return place->size;
+            }
+        }
+        errors.push_back("Error in file opening: " + o.Set->VekFileName());
+        return 0;
+    }
+    const std::string bytes = o.PrimaryBytes(&errors);
+    data.write(bytes);
+    return static_cast<std::int64_t>(bytes.size());
+}
+
+// Asks what to do with an object larger than 5,000,000 bytes; true to keep it.
+bool keepLargeObject(TVekoggetto &o, std::int64_t counted)
+{
+    if (Engine().LargeObjects == LargeObjectChoice::KeepAll)
+        return true;
+    if (Engine().LargeObjects == LargeObjectChoice::DropAll)
+        return false;
+    const int answer =
+        AskYesNoAll("An object is very large, and this could be an error: do you really want to save "
+                    "it? Choose \"No\" to delete it.\n(object #,size,name):(" +
+                    std::to_string(o.Number) + " , " + std::to_string(counted) + " , " + o.DisplayName() + ")");
+    if (answer == plat::IdYes)
+        return true;
+    if (answer == plat::IdAll) {
+        if (AskYesNo("Delete all \"too big\" objects?") == plat::IdYes) {
+            Engine().LargeObjects = LargeObjectChoice::DropAll;
+            return false;
+        }
+        Engine().LargeObjects = LargeObjectChoice::KeepAll;
+        return true;
+    }
+    return false;
+}
+
+// Writes one object's data and gives the record to store; the object itself is changed only when it is dropped
+// or its page text is upgraded, so a failed save leaves the document as it was.
+TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &passwordStore,
+                           std::vector<std::string> &errors)
+{
+    if (o.IsFree())
+        return o.Record;
+    if (o.Kind == testoHtml && o.Record.u8(rec::page::TextVersion) < 2 && o.PrimaryMemory())
+        o.UpgradePageText();
+    TVekRecord r = o.Record;
+    const std::int64_t p = data.position();
+    const auto put = [&](std::string_view bytes) {
+        data.write(bytes);
+        return static_cast<std::int32_t>(bytes.size());
+    };
+    const auto secondary = [&](std::size_t posOfs, std::size_t sizeOfs) {
+        r.setI32(posOfs, static_cast<std::int32_t>(data.position()));
+        const std::int32_t n = o.Secondary() ? put(o.Secondary()->data()) : 0;
+        r.setI32(sizeOfs, n);
+        return static_cast<std::int64_t>(n);
+    };
+    std::int64_t counted = 0;
+    switch (o.Kind) {
+    case testoHtml: {
+        r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
+        std::string text = o.PrimaryBytes(&errors);
+        std::uint8_t protection = r.u8(rec::page::Protection);
+        // 255 is also the byte of a page saved unprotected: only a page decoded from slot 127 is encoded again.
+        if (IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded) && o.PrimaryMemory()) {
+            plat::MemoryStream copy(text);
+            EncodeProtectedPage(protection, copy, passwordStore, o.Number);
+            if (protection == 0)
+                o.Record.setU8(rec::page::Protection, 0); // saved unprotected: so it is in memory too
+            r.setU8(rec::page::Protection, protection);
+            text = copy.takeData();
+        }
+        r.setI32(rec::page::TextSize, put(text));
+        counted = secondary(rec::page::SecondaryPos, rec::page::SecondarySize);
+        break;
+    }
+    case genLink:
+    case zipLink:
+        counted = putStoredData(o, data, errors);
+        r.setI32(rec::file::DataSize, static_cast<std::int32_t>(counted));
+        r.setI32(rec::file::DataPos, static_cast<std::int32_t>(p));
+        break;
+    case immagine:
+    case mappaClic:
+        counted = putStoredData(o, data, errors);
+        r.setI32(rec::picture::DataSize, static_cast<std::int32_t>(counted));
+        r.setI32(rec::picture::DataPos, static_cast<std::int32_t>(p));
+        break;
+    case tabellaHtml: {
+        const std::string cells = o.PrimaryBytes(&errors).substr(0, 0xFFFF);
+        r.setI16(rec::table::CellSize, static_cast<std::int16_t>(static_cast<std::uint16_t>(put(cells))));
+        r.setI32(rec::table::CellPos, static_cast<std::int32_t>(p));
+        counted = secondary(rec::table::SecondaryPos, rec::table::SecondarySize);
+        break;
+    }
+    case mappaFrame: {
+        r.setI32(rec::frameset::BlockPos, static_cast<std::int32_t>(p));
+        const std::string block = Engine().FrameSetBlocks ? Engine().FrameSetBlocks(o) : o.FrameSetBlock;
+        r.setI32(rec::frameset::BlockLength, put(block));
+        r.setI32(rec::frameset::LayoutPos, static_cast<std::int32_t>(data.position()));
+        const std::int32_t n = put(o.PrimaryBytes(&errors));
+        r.setI32(rec::frameset::LayoutSize, n);
+        counted = n + static_cast<std::int64_t>(block.size());
+        break;
+    }
+    case speclink: {
+        const std::int32_t n = put(o.PrimaryBytes(&errors));
+        r.setI32(rec::speclink::DataSize, n);
+        r.setI32(rec::speclink::DataPos, static_cast<std::int32_t>(p));
+        counted = n + secondary(rec::speclink::SecondaryPos, rec::speclink::SecondarySize);
+        break;
+    }
+    case shortObj:
+    case custom:
+    case dbloc:
+    case inputStat:
+    case inputDin:
+    case multiMedia: {
+        const std::int32_t n = put(o.PrimaryBytes(&errors));
+        r.setI32(13, n);
+        r.setI32(0, static_cast<std::int32_t>(p));
+        std::size_t posOfs = 0, sizeOfs = 0;
+        switch (o.Kind) {
+        case shortObj: posOfs = rec::element::SecondaryPos, sizeOfs = rec::element::SecondarySize; break;
+        case custom: posOfs = rec::component::SecondaryPos, sizeOfs = rec::component::SecondarySize; break;
+        case dbloc: posOfs = rec::datasource::SecondaryPos, sizeOfs = rec::datasource::SecondarySize; break;
+        case inputStat: posOfs = rec::field::SecondaryPos, sizeOfs = rec::field::SecondarySize; break;
+        case inputDin: posOfs = rec::dynfield::SecondaryPos, sizeOfs = rec::dynfield::SecondarySize; break;
+        default: posOfs = rec::media::SecondaryPos, sizeOfs = rec::media::SecondarySize; break;
+        }
+        counted = n + secondary(posOfs, sizeOfs);
+        break;
+    }
+    case immagineNew: counted = secondary(rec::placed::SecondaryPos, rec::placed::SecondarySize); break;
+    case bottoneCGI:
+        counted = secondary(rec::button::SecondaryPos, rec::button::SecondarySize) + r.i32(rec::button::Counted);
+        break;
+    case inizioForm:
+        counted =
+            secondary(rec::formstart::SecondaryPos, rec::formstart::SecondarySize) + r.i32(rec::formstart::Counted);
+        break;
+    default: break;
+    }
+    if (counted > kLargeObject && !keepLargeObject(o, counted)) {
+        o.DropOversizedData();
+        data.truncate(p);
+        return o.Record;
+    }
+    return r;
+}
+
+} // namespace
+
+bool TVekset::writeFile(const std::string &tempPath, const std::string &realTarget, int version)
+{
+    plat::FileStream out(tempPath, plat::FileMode::OpenReadWrite);
+    out.setSize(0);
+    step("header");
+    header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
+    header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));
+    header_.setI32(VekHeader::OfsSaveCounter, header_.saveCounter() + 1);
+    header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
+    const std::string targetName = plat::utf8ToCp1252(fs::path(realTarget).filename().string());
+    if (header_.expPrefix().empty())
+        header_.setExpPrefix(prefixFromFileName(realTarget, 16));
+    if (header_.title() == "Untitled")
+        header_.setTitle(plat::utf8ToCp1252(fs::path(realTarget).stem().string()) + ".");
+    header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(header_));
+    out.writeBytes(header_.bytes());
+
+    // The kind table and the size of the record area are known before any data is written.
+    std::int64_t recordBytes = 0;
+    for (int k = 0; k <= kWrittenHighestKind; ++k) {
+        const auto &list = lists_[static_cast<std::size_t>(k)];
+        out.writeI32(static_cast<std::int32_t>(recordBytes));
+        out.writeI32(RecordSizeOfKind(static_cast<unsigned>(k)));
+        out.writeI32(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
+        recordBytes += static_cast<std::int64_t>(list.size()) * RecordSizeOfKind(static_cast<unsigned>(k));
+    }
+    out.writeI32(static_cast<std::int32_t>(recordBytes));
+    const std::int64_t recordStart = out.position();
+    std::string records;
+    records.reserve(static_cast<std::size_t>(recordBytes));
+    DataWriter data(out, recordStart + recordBytes);
+    for (int k = 0; k <= kWrittenHighestKind; ++k) {
+        const auto size = static_cast<std::size_t>(RecordSizeOfKind(static_cast<unsigned>(k)));
+        for (auto &o : lists_[static_cast<std::size_t>(k)]) {
+            step("object");
+            TVekRecord r;
+            if (o) {
+                r = writeObjectData(*o, data, passwordStore_, errors_);
+            } else {
+                auto blank = NewObject(static_cast<TOggettiHel>(k));
+                r = blank->Record;
+            }
+            records.append(r.view(0, size));
+        }
+    }
+    if (!errors_.empty())
+        return false;
+    step("records");
+    out.setPosition(recordStart);
+    out.writeBytes(records);
+    out.setSize(data.end());
+    step("flush");
+    out.flush();
+    return true;
+}
+
+bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
+{
+    errors_.clear();
+    if (path.empty()) {
+        ShowErrorBox("Invalid file name!");
+        return false;
+    }
+    const bool sameDocument = !fileName_.empty() && plat::sameFile(path, fileName_);
+    if (OnBeforeNew)
+        OnBeforeNew();
+    std::vector<std::pair<TDocumentView *, int>> shown;
+    if (!keepViews)
+        for (TDocumentView *v : views_) {
+            shown.emplace_back(v, v->ShownPage());
+            v->SetShownPage(-1);
+        }
+    const VekHeader headerBefore = header_;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), ec);
+
+    std::string temp;
+    bool written = false;
+    try {
+        // The new file is made beside the target, so the final rename never crosses file systems.
+        for (;;) {
+            try {
+                step("create");
+                std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+                const int fd = ::mkstemp(pattern.data());
+                if (fd < 0)
+                    throw plat::FileOpenError(std::strerror(errno));
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                struct stat st {};
+                ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : (0666 & ~mask));
+                ::close(fd);
+                temp = pattern;
+                break;
+            } catch (const plat::FileOpenError &) {
+                if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps + "\r(" + plat::utf8ToCp1252(path) + ")") !=
+                    plat::IdYes)
+                    throw;
+            }
+        }
+        written = writeFile(temp, path, version);
+        if (written) {
+            // The backup is a second name of the old file, made before and switched in after the new file takes
+            // the target's name: a failure before that point leaves target and backup as they were.
+            std::string pendingBackup;
+            if (KeepBackup && fs::exists(path, ec)) {
+                step("backup");
+                pendingBackup = temp + ".bak";
+                if (::link(path.c_str(), pendingBackup.c_str()) != 0)
+                    fs::copy_file(path, pendingBackup, fs::copy_options::overwrite_existing);
+            }
+            for (;;) {
+                try {
+                    step("rename");
+                } catch (...) {
+                    if (!pendingBackup.empty())
+                        fs::remove(pendingBackup, ec);
+                    throw;
+                }
+                if (::rename(temp.c_str(), path.c_str()) == 0) {
+                    temp.clear();
+                    break;
+                }
+                if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps +
+                             "\rChoose \"No\" to use the document in \"" + plat::utf8ToCp1252(temp) + "\"") !=
+                    plat::IdYes) {
+                    errors_.push_back(kShareError);
+                    break;
+                }
+            }
+            if (!pendingBackup.empty()) {
+                if (temp.empty())
+                    ::rename(pendingBackup.c_str(), withExtension(path, ".bak").c_str());
+                else
+                    fs::remove(pendingBackup, ec);
+            }
+        }
+    } catch (const std::exception &) {
+        written = false;
+    }
+    if (!written) {
+        if (errors_.empty() || errors_.back() != "Error writing file ")
+            errors_.push_back("Error writing file ");
+        if (!temp.empty())
+            fs::remove(temp, ec);
+        header_ = headerBefore;
+    } else {
+        Modified = false;
+        // The password store follows the document to its new name, readable by its owner only.
+        const std::string store = withExtension(path, ".vpx");
+        if (!plat::sameFile(store, passwordStore_) && fs::exists(passwordStore_, ec)) {
+            try {
+                step("store");
+                fs::copy_file(passwordStore_, store, fs::copy_options::overwrite_existing);
+                fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+            } catch (const std::exception &) {
+                errors_.push_back(kShareError); // the document is saved; its passwords could not follow it
+            }
+        }
+        const std::string loaded = temp.empty() ? path : temp;
+        if (sameDocument || !keepViews)
+            LoadFromFile(loaded);
+        passwordStore_ = store;
+    }
+    if (!Switches().ProgramClosing)
+        for (const auto &[view, page] : shown)
+            view->SetShownPage(page);
+    return errors_.empty();
+}

@@ -1,0 +1,162 @@
+// What only the writer reads from and writes into a page's text: the title taken from it, the navigation line,
+// and the pages its auto-import links stand for.
+#include "uVekogge.h"
+
+#include "EngineServices.h"
+
+#include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
+#include "platform/Win1252.h"
+#include "uVekset.h"
+#include "uVektestoText.h"
+
+#include <algorithm>
+
+namespace {
+
+using vektext::emptyPageText;
+using vektext::forEachObjectTag;
+using vektext::ObjectTag;
+using vektext::plainText;
+using vektext::referenceFields;
+using vektext::textEnd;
+using vektext::textReadable;
+using vektext::writeId;
+
+// The title is taken from this many characters of text at most.
+constexpr std::size_t kTitleCollect = 35;
+constexpr std::size_t kShortParagraph = 5;
+const char *const kContinued = "(...continue)";
+
+void trimLeftBlanks(std::string &s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32)
+        ++i;
+    s.erase(0, i);
+}
+
+bool isAutoImport(const TVekoggetto &o)
+{
+    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
+}
+
+} // namespace
+
+// ---- titles and the navigation line
+
+void TVekoggetto::TitleFromText()
+{
+    if (Kind != testoHtml || !primary_ || !textReadable(*this))
+        return;
+    if (Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
+        return;
+    const std::string &t = primary_->data();
+    const std::size_t end = textEnd(t);
+    std::string s;
+    std::size_t p = 0;
+    while (p < end && s.size() <= kTitleCollect) {
+        const char c = t[p];
+        if (c != '<') {
+            // Control characters (run tags blanked out by a commit) are no text.
+            if (static_cast<unsigned char>(c) >= 32)
+                s += c;
+            ++p;
+            continue;
+        }
+        trimLeftBlanks(s);
+        if (p + 1 < end && t[p + 1] == 'Z') {
+            if (s.size() > kShortParagraph) {
+                if (s != kContinued)
+                    break;
+                s.clear();
+            } else if (!s.empty() && s.back() != ' ') {
+                s += ' ';
+            }
+        }
+        const std::size_t gt = t.find('>', p);
+        if (gt == std::string::npos || gt >= end)
+            break;
+        p = gt + 1;
+    }
+    trimLeftBlanks(s);
+    if (const std::size_t blanks = s.find("   "); blanks != std::string::npos && blanks > 1)
+        s.resize(blanks);
+    s = SanitizeTitle(EntitiesToPlainText(s));
+    if (!s.empty())
+        Record.setStr(rec::page::Title, rec::page::TitleLen, s);
+}
+
+void TVekoggetto::AppendNavigationLine(std::int32_t contents)
+{
+    if (Kind != testoHtml || !primary_ || Number <= 0 || !DecodifIfNeeded())
+        return;
+    const auto six = [](std::int64_t n) { return IntToLowHex(static_cast<std::uint32_t>(n), 6); };
+    std::string &t = primary_->data();
+    t.resize(textEnd(t));
+    t += "<Z S0 ><$00" + six(std::int64_t{Number} - 1) + ">&lt;&lt;<%> " + "<$00" + six(std::int64_t{Number} + 1) +
+         ">&gt;&gt;<%> " + "<$00" + six(contents) + ">(" + "Contents" + ")<%>" + "<Z S0 >";
+    t += '\0';
+}
+
+// ---- import names and auto import
+
+TVekoggetto *TVekoggetto::AutoImportTarget()
+{
+    if (!isAutoImport(*this) || !Set)
+        return this;
+    std::string name = PrimaryBytes();
+    name.resize(textEnd(name));
+    // An empty name would match every page imported without one.
+    if (name.empty())
+        return this;
+    TVekoggetto *page = Set->PageByImportName(name);
+    return page ? page : this;
+}
+
+void TVekoggetto::ResolvePageReferences()
+{
+    if (Kind != testoHtml || !primary_ || !Set || !DecodifIfNeeded())
+        return;
+    std::string &t = primary_->data();
+    if (t.empty()) {
+        t = emptyPageText();
+        return;
+    }
+    forEachObjectTag(t, [&](std::size_t, const ObjectTag &tag) {
+        const unsigned k = KindOfId(tag.id);
+        if (k != speclink && k != shortObj && k != immagineNew && !(k >= inputStat && k <= multiMedia))
+            return;
+        TVekoggetto *o = Set->ObjectById(tag.id);
+        if (!o)
+            return;
+        if (isAutoImport(*o)) {
+            if (TVekoggetto *target = o->AutoImportTarget(); target != o)
+                writeId(t, tag.digits, target->Id());
+            return;
+        }
+        for (const std::size_t ofs : referenceFields(*o, false)) {
+            const ObjectId v = o->Record.i32(ofs);
+            if (v < 0)
+                continue;
+            TVekoggetto *named = Set->ObjectById(v);
+            if (!named)
+                o->Record.setI32(ofs, NoObject);
+            else if (isAutoImport(*named))
+                if (TVekoggetto *target = named->AutoImportTarget(); target != named)
+                    o->Record.setI32(ofs, target->Id());
+        }
+    });
+}
+
+void TVekset::ResolveAutoImports()
+{
+    for (int i = 0; i < SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = GetObject(testoHtml, i); page && !page->IsFree())
+            page->ResolvePageReferences();
+}
+
+void InstallDocumentWriter(EngineServices &engine)
+{
+    engine.PageCommitted = [](TVekoggetto &page) { page.TitleFromText(); };
+}

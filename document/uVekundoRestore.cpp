@@ -1,0 +1,168 @@
+// Undo and redo, the writer's: the steps of the list, the history box, finding a backup's control again, and the
+// object backup (a picture or a paragraph style as it was).
+#include "uVekundo.h"
+
+#include "EngineServices.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Services.h"
+#include "uVekogge.h"
+#include "uVekset.h"
+
+#include <algorithm>
+
+namespace {
+
+TUndoChainMember *memberOf(QObject *o)
+{
+    return dynamic_cast<TUndoChainMember *>(o);
+}
+
+// Every frame set that shows the document lays its pages out again.
+void reformatFrameSets(TVekset &document)
+{
+    for (int i = 0; i < document.FrameSets.Count(); ++i)
+        if (TUndoChainMember *frameSet = memberOf(document.FrameSets.Get(i)))
+            frameSet->ReformatFramePages();
+}
+
+} // namespace
+
+QObject *NoRefocusMarker()
+{
+    static QObject marker;
+    return &marker;
+}
+
+QObject *TVekbackup::ResolveTarget()
+{
+    Target.clear();
+    resolvedPage_.clear();
+    const std::size_t n = IndexChain.size();
+    if (n == 0 || !Document)
+        return nullptr;
+    QObject *frameSet = Document->FrameSets.Get(IndexChain[n - 1]);
+    QObject *found = frameSet;
+    if (n >= 2) {
+        if (!frameSet) {
+            ShowErrorBox("Errore nella catena undo list!");
+            return nullptr;
+        }
+        TUndoChainMember *fs = memberOf(frameSet);
+        TVekundoIndiciList *pages = fs ? fs->ChildRegistry() : nullptr;
+        QObject *page = pages ? pages->Get(IndexChain[n - 2]) : nullptr;
+        found = page;
+        if (n >= 3) {
+            if (!page) {
+                ShowErrorBox("Error in undo list chain!");
+                return nullptr;
+            }
+            resolvedPage_ = page;
+            TUndoChainMember *pm = memberOf(page);
+            TVekundoIndiciList *controls = pm ? pm->ChildRegistry() : nullptr;
+            found = controls ? controls->Get(IndexChain[0]) : nullptr;
+        }
+    }
+    Target = found;
+    return found;
+}
+
+// ---- object backups
+
+TogBackup::TogBackup(int stack, std::string caption) : TVekbackup(stack, std::move(caption)) {}
+
+TogBackup::~TogBackup() = default;
+
+TogBackup *TogBackup::Create(TVekoggetto &obj, int stack, const std::string &caption)
+{
+    std::unique_ptr<TogBackup> b(new TogBackup(stack, caption));
+    b->Document = obj.Set;
+    b->UndoList = obj.Set ? &obj.Set->UndoList() : nullptr;
+    if (obj.Registered && obj.Set) {
+        std::unique_ptr<TVekoggetto> copy = obj.Set->NewObject(obj.Kind);
+        obj.Set->Modified = true;
+        plat::MemoryStream snapshot;
+        obj.SaveToStream(snapshot);
+        snapshot.setPosition(0);
+        copy->LoadFromStream(snapshot);
+        copy->Registered = false;
+        b->Copy = std::move(copy);
+    }
+    return Push(std::move(b));
+}
+
+QObject *TogBackup::Restore()
+{
+    if (!Copy || !Document)
+        return nullptr;
+    const TOggettiHel kind = Copy->Kind;
+    if (kind == immagine) {
+        // The copy takes the slot again; the object standing there now is cleared and freed.
+        const std::int32_t slot = Copy->Number;
+        Document->Register(std::move(Copy), slot);
+    } else if (kind == stileParagrafo) {
+        if (TVekoggetto *live = Document->GetObject(stileParagrafo, Copy->Number)) {
+            plat::MemoryStream snapshot;
+            Copy->SaveToStream(snapshot);
+            snapshot.setPosition(0);
+            live->LoadFromStream(snapshot);
+        }
+    }
+    if (kind == immagine || kind == stileParagrafo)
+        reformatFrameSets(*Document);
+    Copy.reset();
+    return NoRefocusMarker();
+}
+
+QObject *TVekundoList::step(std::vector<TUndoEntry> &stack)
+{
+    if (stack.empty())
+        return nullptr;
+    // The entry leaves the stack before it is restored, so it is freed whatever its Restore does.
+    TUndoEntry entry = std::move(stack.back());
+    stack.pop_back();
+    return entry.Backup ? entry.Backup->Restore() : nullptr;
+}
+
+QObject *TVekundoList::UndoStep()
+{
+    return step(undo_);
+}
+
+QObject *TVekundoList::RedoStep()
+{
+    return step(redo_);
+}
+
+QObject *TVekundoList::ShowHistory(int mode, QObject *button)
+{
+    struct BusyScope {
+        bool &flag;
+        explicit BusyScope(bool &f) : flag(f) { flag = true; }
+        ~BusyScope() { flag = false; }
+    } busy(busy_);
+
+    const std::vector<TUndoEntry> &stack = mode == 0 ? undo_ : redo_;
+    if (stack.empty() || !Engine().UndoHistory)
+        return nullptr;
+    std::vector<std::string> captions;
+    captions.reserve(stack.size());
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        captions.push_back(it->Caption);
+
+    const int chosen = std::min(Engine().UndoHistory(*this, captions, button), static_cast<int>(captions.size()));
+    historyBox_.clear();
+    if (chosen <= 0)
+        return nullptr;
+
+    plat::BusyScope hourglass;
+    QObject *result = nullptr;
+    for (int i = 0; i < chosen; ++i) {
+        result = mode == 0 ? UndoStep() : RedoStep();
+        // Each box keeps only the selection of the last step.
+        if (mode == 0 && i + 1 < chosen && result && result != NoRefocusMarker())
+            if (TUndoChainMember *m = memberOf(result); m && m->UndoRole() == TUndoChainMember::Role::Box)
+                m->ClearSelectionAfterUndo();
+    }
+    return result;
+}

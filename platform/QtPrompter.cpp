@@ -1,0 +1,159 @@
+#include "QtPrompter.h"
+
+#include "Win1252.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace plat {
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Text (*.a;*.b)|*.a;*.b|..." to Qt's "Text (*.a *.b);;..." form.
+QString toQtFilter(const std::string &filter)
+{
+    const QStringList parts = toQString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString label = parts[i];
+        if (!label.contains(QLatin1Char('(')))
+            label += QStringLiteral(" (") + masks + QLatin1Char(')');
+        else
+            label =
+                label.left(label.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (") + masks + QLatin1Char(')');
+        out << label;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+struct QtPart : ServicePart {
+    QtPrompter prompter;
+};
+
+} // namespace
+
+void InstallGuiServices(Services &services)
+{
+    services.Prompt = &services.Part<QtPart>().prompter;
+    services.BusyCursor = [](bool on) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (on)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+}
+
+int QtPrompter::message(const MessageRequest &request)
+{
+    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text));
+    box.setWindowModality(Qt::ApplicationModal);
+    struct Button {
+        QMessageBox::StandardButton qt;
+        int result;
+    };
+    std::vector<Button> buttons;
+    switch (request.buttons) {
+    case MsgButtons::Ok: buttons = {{QMessageBox::Ok, IdOk}}; break;
+    case MsgButtons::OkCancel: buttons = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
+    case MsgButtons::YesNoCancel:
+        buttons = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
+        break;
+    case MsgButtons::YesNoAll:
+        buttons = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::YesToAll, IdAll}};
+        break;
+    case MsgButtons::RetryCancel: buttons = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MsgButtons::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
+        break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto &b : buttons)
+        set |= b.qt;
+    box.setStandardButtons(set);
+    if (request.buttons == MsgButtons::YesNoAll)
+        box.button(QMessageBox::YesToAll)->setText(QObject::tr("All"));
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto &b : buttons)
+        if (b.qt == clicked)
+            return b.result;
+    // Closed with the window's close button: the answer a box without Cancel gives for Escape.
+    return request.buttons == MsgButtons::YesNo ? IdNo : request.buttons == MsgButtons::Ok ? IdOk : IdCancel;
+}
+
+std::optional<std::string> QtPrompter::input(const InputRequest &request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, toQString(request.caption), toQString(request.prompt),
+                                               request.password ? QLineEdit::Password : QLineEdit::Normal,
+                                               toQString(request.value), &ok);
+    if (!ok)
+        return std::nullopt;
+    return fromQString(text);
+}
+
+std::vector<std::string> QtPrompter::files(const FileRequest &request)
+{
+    const QString title = toQString(request.title);
+    const QString filter = toQtFilter(request.filter);
+    QString start = QString::fromStdString(request.initialDir);
+    if (!request.fileName.empty())
+        start = start.isEmpty() ? QString::fromStdString(request.fileName)
+                                : start + QLatin1Char('/') + QString::fromStdString(request.fileName);
+    std::vector<std::string> out;
+    switch (request.kind) {
+    case FileRequest::Kind::Open: {
+        const QString f = QFileDialog::getOpenFileName(nullptr, title, start, filter);
+        if (!f.isEmpty())
+            out.push_back(f.toStdString());
+        break;
+    }
+    case FileRequest::Kind::OpenMany:
+        for (const QString &f : QFileDialog::getOpenFileNames(nullptr, title, start, filter))
+            out.push_back(f.toStdString());
+        break;
+    case FileRequest::Kind::Save: {
+        QFileDialog dialog(nullptr, title, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.defaultExt.empty())
+            dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            out.push_back(dialog.selectedFiles().front().toStdString());
+        break;
+    }
+    }
+    return out;
+}
+
+std::optional<std::string> QtPrompter::folder(const FolderRequest &request)
+{
+    const QString dir = QFileDialog::getExistingDirectory(nullptr, toQString(request.caption),
+                                                          QString::fromStdString(request.initialDir));
+    if (dir.isEmpty())
+        return std::nullopt;
+    return dir.toStdString();
+}
+
+} // namespace plat

@@ -1,0 +1,21 @@
+// The prompter of the programs: real dialogs, modal to the application, and the services a program with a window
+// system fills at start (the Qt prompter and the hourglass cursor).
+#pragma once
+
+#include "Prompter.h"
+#include "Services.h"
+
+namespace plat {
+
+class QtPrompter : public Prompter {
+public:
+    int message(const MessageRequest &request) override;
+    std::optional<std::string> input(const InputRequest &request) override;
+    std::vector<std::string> files(const FileRequest &request) override;
+    std::optional<std::string> folder(const FolderRequest &request) override;
+};
+
+// Puts the Qt prompter and the busy cursor into `services`.
+void InstallGuiServices(Services &services);
+
+} // namespace plat

@@ -1,0 +1,26 @@
+// Linked from every object file of the libraries that must work without widgets (platform, foundation, document,
+// the text model) and without Qt Widgets itself: it builds only while none of them reaches a widget. Run, it lays
+// a page of a new document out as a program without a window system would.
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+#include "textbox/TextMeasurer.h"
+#include "textbox/uVekbox.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TVekset document;
+    document.New();
+    TVekboxModel box(&document, ScreenMeasurer());
+    plat::MemoryStream text(std::string("<Z S0 >A page laid out without widgets.") + '\0');
+    box.LoadText(0, &text, nullptr, nullptr);
+    const int bottom = box.LayoutAll(300);
+    if (box.BodyCount() != 1 || bottom <= 0) {
+        std::fprintf(stderr, "the page was not laid out\n");
+        return 1;
+    }
+    return 0;
+}
