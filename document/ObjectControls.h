@@ -4,6 +4,8 @@
 // their page goes), so the object holds them through QPointer.
 #pragma once
 
+#include "uVekPageModel.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -31,30 +33,6 @@ enum class PrintableClass { None, TMyyTableP, TMyyRectangleP, TMyyImageP };
 
 ControlClass ControlClassFor(unsigned kind, unsigned subtype);
 PrintableClass PrintableClassFor(unsigned kind, unsigned subtype);
-
-// The page view a control is created on, as far as the object needs it.
-class TObjectPage {
-public:
-    virtual ~TObjectPage() = default;
-    // Enters a control in the page's control registry; returns its index.
-    virtual int RegisterControl(QObject *control) = 0;
-    virtual QObject *FrameSet() const = 0;
-    virtual bool IsReadOnly() const = 0;
-    virtual bool IsAnimated() const = 0;
-    // The page as a parent for the controls.
-    virtual QObject *PageObject() = 0;
-    // The object shown by the control registered under Index: a page object's bound object, a table's table
-    // object; nothing for an empty entry or any other control. Committing a page resolves the embedded
-    // references of its text ("<$FF" + index) through this, so a page that shows page objects must answer it.
-    virtual TVekoggetto *GetIndexedControlObject(int /*index*/) { return nullptr; }
-};
-
-// Width and height in pixels (screen pixels for controls, printer pixels for printed sizes).
-struct ObjectSize {
-    int Width = 0;
-    int Height = 0;
-    bool operator==(const ObjectSize &) const = default;
-};
 
 // What a page-object control offers its object right after it is made, and the size the text box lays it out at.
 class TObjectControl {
@@ -92,7 +70,7 @@ public:
 
 // The libraries that make the widgets and the printables install these in the services (EngineServices.h);
 // nothing is made until then.
-using ControlFactory = std::function<QObject *(ControlClass, TVekoggetto &, TObjectPage &)>;
+using ControlFactory = std::function<QObject *(ControlClass, TVekoggetto &, TVekPageModel &)>;
 using PrintableFactory = std::function<QObject *(PrintableClass, TVekoggetto &, QObject *owner)>;
 
 
@@ -128,7 +106,7 @@ public:
 
 // Makes the text box of a working page on a page view; the QObject returned must be a TPageTextBox. Installed
 // once by the text-box library; until then a working page gets no box.
-using TextBoxFactory = std::function<QObject *(TVektesto &page, TObjectPage &view)>;
+using TextBoxFactory = std::function<QObject *(TVektesto &page, TVekPageModel &view)>;
 // Makes the printable box of a working page for a printable page (Owner); the QObject returned must be a
 // TPrintableTextBox. Installed by the printing library.
 using PrintableTextBoxFactory = std::function<QObject *(TVektesto &page, QObject *owner)>;

@@ -791,7 +791,7 @@ void TVekoggetto::FreePrintable()
     printable_.clear();
 }
 
-QObject *TVekoggetto::CreateControl(TObjectPage *page)
+QObject *TVekoggetto::CreateControl(TVekPageModel *page)
 {
     if (!page)
         return nullptr;

@@ -121,7 +121,7 @@ public:
     int ControlIndex() const;
 
     // ---- controls and printable twins
-    virtual QObject *CreateControl(TObjectPage *page);
+    virtual QObject *CreateControl(TVekPageModel *page);
     virtual QObject *CreatePrintable(QObject *owner);
     QObject *Control() const { return control_.data(); }
     QObject *Printable() const { return printable_.data(); }
@@ -246,7 +246,7 @@ public:
 
     // Makes the page's text box through the installed text-box factory, registers it on Page, gives every
     // embedded object its control (the tags then carry registry indexes) and has the box read the texts.
-    QObject *CreateControl(TObjectPage *page) override;
+    QObject *CreateControl(TVekPageModel *page) override;
     // The printable box through the installed factory; the embedded objects get their printable twins (the tags
     // then carry PrintedObjects indexes).
     QObject *CreatePrintable(QObject *owner) override;
@@ -285,7 +285,7 @@ private:
 
     std::string importName_;
     std::vector<std::unique_ptr<TVekoggetto>> held_; // the unregistered objects this page owns
-    TObjectPage *view_ = nullptr;                    // the page view the box was made on, while it lives
+    TVekPageModel *view_ = nullptr;                    // the page view the box was made on, while it lives
     QPointer<QObject> viewObject_;
     std::vector<std::pair<int, TVekoggetto *>> controlled_; // registry index -> object, for the controls made here
     EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;

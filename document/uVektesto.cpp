@@ -356,7 +356,7 @@ void TVektesto::forEachEmbedded(const std::function<void(TVekoggetto &, TVektest
     }
 }
 
-QObject *TVektesto::CreateControl(TObjectPage *page)
+QObject *TVektesto::CreateControl(TVekPageModel *page)
 {
     if (!page)
         return nullptr;
@@ -561,7 +561,7 @@ private:
         case TVektesto::EmbeddedMeaning::RegistryIndex: break;
         }
         if (page_.view_ && page_.viewObject_)
-            if (TVekoggetto *o = page_.view_->GetIndexedControlObject(static_cast<int>(index)))
+            if (TVekoggetto *o = page_.view_->IndexedObject(static_cast<int>(index)))
                 return o;
         // The page view is gone, or no longer answers for the control: the controls this page made still know
         // their objects.

@@ -19,7 +19,7 @@
 
 namespace {
 
-class Host : public TVekboxHost {
+class Host : public TVekPageModel {
 public:
     Host(TVekset &doc, TextMeasurer &m, const std::vector<TVekoggetto *> &registry)
         : doc_(doc), m_(m), registry_(registry)
@@ -48,6 +48,9 @@ public:
     }
     ObjectSize SizeEmbedded(TVekoggetto &, int available, bool) override { return {available > 40 ? 40 : 5, 20}; }
     ObjectSize EmbeddedSize(TVekoggetto &, bool) override { return {40, 20}; }
+    QObject *PageObject() override { return nullptr; }
+    bool IsReadOnly() const override { return false; }
+    int RegisterControl(QObject *) override { return -1; }
 
 private:
     TVekset &doc_;

@@ -56,7 +56,7 @@ public:
     }
 };
 
-class View : public TObjectPage {
+class View : public TVekPageModel {
 public:
     QObject widget;
     TVekundoIndiciList registry;
@@ -65,7 +65,7 @@ public:
     bool IsReadOnly() const override { return false; }
     bool IsAnimated() const override { return false; }
     QObject *PageObject() override { return &widget; }
-    TVekoggetto *GetIndexedControlObject(int index) override
+    TVekoggetto *IndexedObject(int index) override
     {
         auto *c = dynamic_cast<Control *>(registry.Get(index));
         return c ? c->object : nullptr;
@@ -175,12 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     View view;
     Box *box = nullptr;
     InstallDocumentWriter(Engine());
-    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
         auto *c = new Control;
         c->setParent(p.PageObject());
         return c;
     };
-    Engine().TextBoxes = [&box](TVektesto &p, TObjectPage &v) -> QObject * {
+    Engine().TextBoxes = [&box](TVektesto &p, TVekPageModel &v) -> QObject * {
         box = new Box(p);
         box->setParent(v.PageObject());
         return box;

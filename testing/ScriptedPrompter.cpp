@@ -88,8 +88,7 @@ std::optional<ScriptedPrompter::Expect> ScriptedPrompter::next(const Seen &seen)
         EXPECT_EQ(static_cast<int>(*e.icon), static_cast<int>(seen.icon)) << "icon of \"" << seen.text << "\"";
     }
     if (e.buttons) {
-        EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(seen.buttons))
-            << "buttons of \"" << seen.text << "\"";
+        EXPECT_EQ(static_cast<int>(*e.buttons), static_cast<int>(seen.buttons)) << "buttons of \"" << seen.text << "\"";
     }
     return e;
 }

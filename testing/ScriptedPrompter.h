@@ -31,10 +31,10 @@ public:
         std::optional<std::string> text;
         std::optional<plat::MsgIcon> icon;
         std::optional<plat::MsgButtons> buttons;
-        int result = plat::IdOk;                   // message boxes
-        std::optional<std::string> inputAnswer;    // input boxes (nothing = cancelled)
-        std::vector<std::string> filesAnswer;      // file dialogs (empty = cancelled)
-        std::optional<std::string> folderAnswer;   // folder dialogs
+        int result = plat::IdOk;                 // message boxes
+        std::optional<std::string> inputAnswer;  // input boxes (nothing = cancelled)
+        std::vector<std::string> filesAnswer;    // file dialogs (empty = cancelled)
+        std::optional<std::string> folderAnswer; // folder dialogs
     };
 
     ScriptedPrompter();

@@ -62,7 +62,10 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
-const std::string &testRoot() { return g_root; }
+const std::string &testRoot()
+{
+    return g_root;
+}
 
 std::string sourceDir()
 {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 int TextMeasurer::TextWidth(const TMyFont &font, std::string_view text)
@@ -57,15 +58,35 @@ int FixedTextMeasurer::PairWidth(const TMyFont &font, unsigned char first, unsig
 
 namespace {
 
-// Font sizes are points at 96 pixels per inch, as the screen the documents were made on measured them.
-int pixelSizeOf(int points) { return points > 0 ? (points * 96 + 36) / 72 : (points < 0 ? -points : 13); }
+// Font sizes are points: at 96 pixels per inch as the screen the documents were made on measured them, at the
+// printer's resolution on paper. A negative size is pixels of the screen.
+int pixelSizeOf(int points, int ppi)
+{
+    if (points > 0)
+        return std::max((points * ppi + 36) / 72, 1);
+    const int screenPixels = points < 0 ? -points : 13;
+    return std::max((screenPixels * ppi + 48) / 96, 1);
+}
 
 } // namespace
 
-QFont ScreenFontOf(const TMyFont &f)
+QFont ScreenFontOf(const TMyFont &f) { return FontAt(f, 96); }
+
+QFont FixedTextMeasurer::PaintFont(const TMyFont &f)
 {
     QFont q(plat::toQString(f.Name));
-    q.setPixelSize(pixelSizeOf(f.Size));
+    q.setPixelSize(std::max(f.Size, 1));
+    q.setBold(f.Style.has(fsBold));
+    q.setItalic(f.Style.has(fsItalic));
+    q.setUnderline(f.Style.has(fsUnderline));
+    q.setStrikeOut(f.Style.has(fsStrikeOut));
+    return q;
+}
+
+QFont FontAt(const TMyFont &f, int ppi)
+{
+    QFont q(plat::toQString(f.Name));
+    q.setPixelSize(pixelSizeOf(f.Size, ppi));
     q.setBold(f.Style.has(fsBold));
     q.setItalic(f.Style.has(fsItalic));
     q.setUnderline(f.Style.has(fsUnderline));
@@ -87,7 +108,7 @@ std::string keyOf(const TMyFont &f)
 } // namespace
 
 struct QtTextMeasurer::FontCache {
-    explicit FontCache(const TMyFont &f) : metrics(ScreenFontOf(f))
+    FontCache(const TMyFont &f, int ppi) : metrics(FontAt(f, ppi))
     {
         text.Height = metrics.height();
         text.Ascent = metrics.ascent();
@@ -115,7 +136,7 @@ struct QtTextMeasurer::FontCache {
     std::vector<int> pairs; // filled on first use
 };
 
-QtTextMeasurer::QtTextMeasurer() = default;
+QtTextMeasurer::QtTextMeasurer(int pixelsPerInch) : pixelsPerInch_(pixelsPerInch) {}
 QtTextMeasurer::~QtTextMeasurer() = default;
 
 QtTextMeasurer::FontCache &QtTextMeasurer::cacheFor(const TMyFont &font)
@@ -125,7 +146,7 @@ QtTextMeasurer::FontCache &QtTextMeasurer::cacheFor(const TMyFont &font)
         return *last_;
     auto &slot = fonts_[keyOf(font)];
     if (!slot)
-        slot = std::make_unique<FontCache>(font);
+        slot = std::make_unique<FontCache>(font, pixelsPerInch_);
     lastFont_ = font;
     last_ = slot.get();
     return *slot;

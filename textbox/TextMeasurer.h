@@ -28,6 +28,8 @@ public:
     virtual int PairWidth(const TMyFont &font, unsigned char first, unsigned char second) = 0;
     // Extent of a whole string drawn as one.
     virtual int TextWidth(const TMyFont &font, std::string_view text);
+    // The font text measured here is painted with, on the device this measurer measures for.
+    virtual QFont PaintFont(const TMyFont &font) = 0;
 };
 
 // The metrics the engine uses for a font: a lowered font (position 1) is half its height taller, a raised font
@@ -46,6 +48,9 @@ public:
     TextMetrics Metrics(const TMyFont &font) override;
     int CharWidth(const TMyFont &font, unsigned char c) override;
     int PairWidth(const TMyFont &font, unsigned char first, unsigned char second) override;
+    // A real font of the record's face at one pixel per point: what is painted does not match the fixed widths,
+    // but it shows.
+    QFont PaintFont(const TMyFont &font) override;
 
 private:
     std::array<int, 256> widths_{};      // 0: derived from the size
@@ -53,18 +58,26 @@ private:
     int height_ = 0, ascent_ = 0;         // 0: derived from the size
 };
 
-// Real fonts through QFontMetrics at 96 pixels per inch. Per font: the widths of the 256 characters are measured
-// once; pair widths are measured on first use and kept.
+// The font of a font record at a resolution (whole-pixel advances): what QtTextMeasurer measures and what the
+// box paints with.
+QFont FontAt(const TMyFont &font, int pixelsPerInch);
+
+// Real fonts through QFontMetrics at a device resolution: 96 pixels per inch for the screen, the printer's for a
+// printout. Per font: the widths of the 256 characters are measured once; pair widths are measured on first use
+// and kept.
 class QtTextMeasurer : public TextMeasurer {
 public:
-    QtTextMeasurer();
+    explicit QtTextMeasurer(int pixelsPerInch = 96);
     ~QtTextMeasurer() override;
+    int PixelsPerInch() const { return pixelsPerInch_; }
     TextMetrics Metrics(const TMyFont &font) override;
     int CharWidth(const TMyFont &font, unsigned char c) override;
     int PairWidth(const TMyFont &font, unsigned char first, unsigned char second) override;
     int TextWidth(const TMyFont &font, std::string_view text) override;
+    QFont PaintFont(const TMyFont &font) override { return FontAt(font, pixelsPerInch_); }
 
 private:
+    int pixelsPerInch_;
     struct FontCache;
     FontCache &cacheFor(const TMyFont &font);
     std::unordered_map<std::string, std::unique_ptr<FontCache>> fonts_;
@@ -75,6 +88,5 @@ private:
 // The measurer the programs use (the real fonts).
 TextMeasurer &ScreenMeasurer();
 
-// The screen font of a font record (96 pixels per inch, whole-pixel advances): what QtTextMeasurer measures and
-// what the box paints with.
+// The same at the screen's 96 pixels per inch.
 QFont ScreenFontOf(const TMyFont &font);

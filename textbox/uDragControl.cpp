@@ -4,16 +4,16 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
-TVekPageLink *PageViewOf(QWidget *widget)
+TVekPageModel *PageViewOf(QWidget *widget)
 {
     if (!widget)
         return nullptr;
-    if (auto *page = dynamic_cast<TVekPageLink *>(widget))
+    if (auto *page = dynamic_cast<TVekPageModel *>(widget))
         return page;
     // Inside a scroll area the controls stand in its viewport.
     if (auto *area = qobject_cast<QAbstractScrollArea *>(widget->parentWidget()))
         if (area->viewport() == widget)
-            return dynamic_cast<TVekPageLink *>(area);
+            return dynamic_cast<TVekPageModel *>(area);
     return nullptr;
 }
 
@@ -40,11 +40,11 @@ TVekFrameSetLink *TDragCustomControl::GetFrameSet()
     frameSetCache_ = nullptr;
     TVekFrameSetLink *found = nullptr;
     if (IsTextBox()) {
-        if (TVekPageLink *page = PageLink())
+        if (TVekPageModel *page = PageModel())
             found = page->GetFrameSet();
     } else if (auto *parentControl = qobject_cast<TDragCustomControl *>(parentWidget())) {
         found = parentControl->GetFrameSet();
-    } else if (TVekPageLink *page = PageViewOf(parentWidget())) {
+    } else if (TVekPageModel *page = PageViewOf(parentWidget())) {
         found = page->GetFrameSet();
     }
     // Kept only while the frame set is alive (a frame set that is no QObject is looked up again each time).

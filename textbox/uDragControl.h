@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/ObjectControls.h"
+#include "document/uVekPageModel.h"
 #include "foundation/uOxTransCustom.h"
 
 #include <QPointer>
@@ -12,46 +13,8 @@
 class TDragCustomControl;
 class TVekoggetto;
 
-// What the page controls need of the frame set that hosts their page.
-class TVekFrameSetLink {
-public:
-    virtual ~TVekFrameSetLink() = default;
-    // A control became selected or active (it becomes the current control), and stopped being so.
-    virtual void ControlSelected(TDragCustomControl *control) = 0;
-    virtual void ControlDeselected(TDragCustomControl *control) = 0;
-    // The control whose selection the commands act on; nil only clears it.
-    virtual void SetCurrentControl(TDragCustomControl *control) = 0;
-    virtual TDragCustomControl *CurrentControl() const = 0;
-    // Boundaries of embedded boxes are drawn.
-    virtual bool ShowBoundaries() const = 0;
-    virtual bool IsReadOnly() const = 0;
-    // A text box became active or changed what the ruler shows.
-    virtual void DoRulerPosChanged(QObject *object) = 0;
-};
-
-// What the page controls need of the page view that shows them: its frame set and its scrolling.
-class TVekPageLink {
-public:
-    virtual ~TVekPageLink() = default;
-    virtual TVekFrameSetLink *GetFrameSet() = 0;
-    virtual bool IsReadOnly() const = 0;
-    // Scroll positions and ranges in pixels; the client area is the visible part of the page.
-    virtual int HorzScrollPos() const = 0;
-    virtual int VertScrollPos() const = 0;
-    virtual void SetHorzScrollPos(int position) = 0;
-    virtual void SetVertScrollPos(int position) = 0;
-    virtual int HorzRange() const = 0;
-    virtual int VertRange() const = 0;
-    virtual void SetHorzRange(int range) = 0;
-    virtual void SetVertRange(int range) = 0;
-    virtual int ClientWidth() const = 0;
-    virtual int ClientHeight() const = 0;
-    // Repaints the frame sets embedded in the page.
-    virtual void RefreshFrameSets() {}
-};
-
 // The page view a widget stands in: the widget itself, or the scroll area whose viewport it is.
-TVekPageLink *PageViewOf(QWidget *widget);
+TVekPageModel *PageViewOf(QWidget *widget);
 
 class TDragCustomControl : public TOxTransCustomControl {
     Q_OBJECT
@@ -88,7 +51,7 @@ public:
     virtual void Click();
 
     // The page view of a text box; nil for the other controls.
-    virtual TVekPageLink *PageLink() const { return nullptr; }
+    virtual TVekPageModel *PageModel() const { return nullptr; }
     virtual bool IsTextBox() const { return false; }
     // Click zones and tables keep out of the frame set's selection.
     virtual bool JoinsFrameSetSelection() const { return true; }

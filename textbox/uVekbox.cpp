@@ -4,7 +4,14 @@
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 
+#include <QObject>
 #include <algorithm>
+
+TVekboxModel *BoxModelOf(QObject *object)
+{
+    auto *holder = dynamic_cast<TVekboxHolder *>(object);
+    return holder ? &holder->BoxModel() : nullptr;
+}
 
 // ---- TVekparag: structure and measures
 
@@ -14,7 +21,7 @@ TVekparag::~TVekparag() = default;
 
 void TVekparag::FreeEmbeddedObjects()
 {
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
     for (TVekoggetto *o : Objects) {
         if (!o)
             continue;
@@ -24,26 +31,6 @@ void TVekparag::FreeEmbeddedObjects()
             o->FreeControl();
     }
     Objects.clear();
-}
-
-TVekoggetto *TVekboxHost::AdoptObject(std::unique_ptr<TVekoggetto> object)
-{
-    TVekoggetto *raw = object.get();
-    if (raw && !raw->Registered)
-        adopted_.push_back(std::move(object));
-    else
-        static_cast<void>(object.release()); // a registered object belongs to its document
-    return raw;
-}
-
-void TVekboxHost::DiscardObject(TVekoggetto *object)
-{
-    if (!object)
-        return;
-    object->FreeControl();
-    const auto it = std::find_if(adopted_.begin(), adopted_.end(), [object](const auto &o) { return o.get() == object; });
-    if (it != adopted_.end())
-        adopted_.erase(it);
 }
 
 void TVekparag::AddFirstLine()
@@ -122,9 +109,27 @@ TVekoggetto *TVekparag::GetTableObject() const
 
 // ---- TVekboxModel
 
-TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekboxHost *host, bool embedded)
-    : document_(document), measurer_(&measurer), host_(host), embedded_(embedded)
+TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, bool embedded)
+    : document_(document), measurer_(&measurer), page_(page), embedded_(embedded)
 {
+}
+
+void TVekboxModel::NotifyContentWidth()
+{
+    if (Observer)
+        Observer->ContentWidthChanged();
+}
+
+void TVekboxModel::NotifyContentHeight(int delta)
+{
+    if (Observer)
+        Observer->ContentHeightChanged(delta);
+}
+
+void TVekboxModel::NotifyRows(int top, int bottom)
+{
+    if (Observer)
+        Observer->InvalidateRows(top, bottom);
 }
 
 // The embedded objects stay with the page; their controls are children of the box's widget and go with it.

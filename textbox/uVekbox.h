@@ -7,13 +7,17 @@
 #include "TextMeasurer.h"
 #include "document/ObjectControls.h"
 #include "document/VekKinds.h"
+#include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "uVekattr.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QObject;
 
 namespace plat {
 class MemoryStream;
@@ -70,36 +74,15 @@ public:
     virtual void SetAvailableWidth(int available) = 0;
 };
 
-// What a box needs of the page it belongs to: the page's control registry and the controls of embedded objects.
-class TVekboxHost {
+// A QObject that shows a box (the box widget, a table's cell): undo entries and control registries hold QObjects
+// and reach the box's model through this.
+class TVekboxHolder {
 public:
-    virtual ~TVekboxHost() = default;
-    // The object of the live control registered under `index`; nothing when none.
-    virtual TVekoggetto *IndexedObject(int index) = 0;
-    // The registry index written for an embedded object ("<$FF" + 6 digits).
-    virtual int ControlIndexOf(TVekoggetto &object) { return object.ControlIndex(); }
-    // The cells of a table object shown on the page; nothing when it has no table control.
-    virtual TVekTableCells *TableOf(TVekoggetto &table) = 0;
-    // Sizes an embedded object's control for the width available (parenting it first when needed) and gives the
-    // control's size for the box's read-only state. The layout calls it for every embedded object it places; the
-    // control stays out of view until the next paint places it.
-    virtual ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly) = 0;
-    // The control's present size for the box's read-only state, without sizing it (the reader gives an embedded
-    // object's character this size; the layout sizes the control later).
-    virtual ObjectSize EmbeddedSize(TVekoggetto &object, bool readOnly) { return object.ControlSize(readOnly); }
-    // A page-local object of the page's working copy (identifiers with 0x6F in the high byte).
-    virtual TVekoggetto *LocalObject(ObjectId id) { return nullptr; }
-
-    // Embedded objects belong to the page, never to the paragraphs that show them (a paragraph re-read in place
-    // hands its objects to the new one). An unregistered object that text brings with it (undo, clipboard) is
-    // adopted here; one that no text of the page names any more is discarded: its control goes, and the object
-    // too when the page holds it. A page view passes both on to its working copy (TVektesto::Adopt).
-    virtual TVekoggetto *AdoptObject(std::unique_ptr<TVekoggetto> object);
-    virtual void DiscardObject(TVekoggetto *object);
-
-protected:
-    std::vector<std::unique_ptr<TVekoggetto>> adopted_;
+    virtual ~TVekboxHolder() = default;
+    virtual TVekboxModel &BoxModel() = 0;
 };
+// The model of the box a registry entry shows; nil for anything else.
+TVekboxModel *BoxModelOf(QObject *object);
 
 // Tagged-text write modes.
 enum TVekWriteMode { wmStore = 0, wmReparse = 1, wmJoin = 2, wmUndoDelete = 3 };
@@ -123,7 +106,7 @@ public:
     TVekParaStyle Style;
     std::vector<TVekCharInfo> Chars; // Text.size() + 1 records
     std::vector<std::unique_ptr<TVekFontStyle>> Formats;
-    std::vector<TVekoggetto *> Objects; // embedded objects, owned by the page (see TVekboxHost::AdoptObject)
+    std::vector<TVekoggetto *> Objects; // embedded objects, owned by the page (see TVekPageModel::AdoptObject)
     std::vector<TVekline> Lines;
     // The extent of the widest line of the last layout, margins included: Width, or more when a line overflows.
     int WidestLine = 0;
@@ -153,7 +136,7 @@ public:
                         int toChar, std::vector<TVekoggetto *> &localObjects);
     void CollectStyles(std::vector<TVekoggetto *> &list);
     void CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list);
-    // Lets go of the embedded objects: the page discards each (TVekboxHost::DiscardObject); without a page only
+    // Lets go of the embedded objects: the page discards each (TVekPageModel::DiscardObject); without a page only
     // their controls go.
     void FreeEmbeddedObjects();
 
@@ -170,10 +153,26 @@ public:
     int FormatLines(int aTop);
 };
 
-// The model of a text box: its paragraphs and their layout.
+// What a widget showing a box does when its model changes. The model tells after every layout; it never asks.
+class TVekboxObserver {
+public:
+    virtual ~TVekboxObserver() = default;
+    // The widest line changed (an embedded box: BoxWidth follows it).
+    virtual void ContentWidthChanged() {}
+    // The paragraphs from some index on moved by Delta (an embedded box: BoxHeight follows them).
+    virtual void ContentHeightChanged(int /*delta*/) {}
+    // Rows Top..Bottom of the box must be painted again.
+    virtual void InvalidateRows(int /*top*/, int /*bottom*/) {}
+    // An embedded object's character was laid out with its top left corner at (X, Y) of the box: its control
+    // goes there.
+    virtual void PlaceEmbedded(TVekoggetto & /*object*/, int /*x*/, int /*y*/) {}
+};
+
+// The model of a text box: its paragraphs, their layout, the caret and selection data and hit testing. It needs
+// no widget: a box lays out, hit-tests and paints (TVekboxPainter) without one.
 class TVekboxModel {
 public:
-    TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekboxHost *host = nullptr, bool embedded = false);
+    TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageModel *page = nullptr, bool embedded = false);
     virtual ~TVekboxModel();
     TVekboxModel(const TVekboxModel &) = delete;
     TVekboxModel &operator=(const TVekboxModel &) = delete;
@@ -204,8 +203,11 @@ public:
 
     TVekset *Document() const { return document_; }
     TextMeasurer &Measurer() const { return *measurer_; }
-    TVekboxHost *Host() const { return host_; }
-    void SetHost(TVekboxHost *host) { host_ = host; }
+    // The page the box belongs to (also for embedded boxes); nil for a box that stands alone.
+    TVekPageModel *Page() const { return page_; }
+    void SetPage(TVekPageModel *page) { page_ = page; }
+    // The widget that shows the box, told of every change; nil without one.
+    TVekboxObserver *Observer = nullptr;
     bool IsEmbedded() const { return embedded_; }
 
     void BeginUpdate() { ++UpdateCount; }
@@ -234,8 +236,9 @@ public:
 
     // ---- layout
     // Lays every paragraph out for `width` from the first paragraph's FirstTop, stacked without gaps; sets
-    // LayoutWidth and ContentWidth and returns the final y. Works also while updating (the reader lays out
-    // after filling the box); the caller sets the ranges a widget shows.
+    // LayoutWidth and ContentWidth, numbers the paragraphs and places the embedded objects, and returns the
+    // final y. Works also while updating (the reader lays out after filling the box); the caller sets the
+    // ranges a widget shows.
     int LayoutAll(int width);
     // Lays out again paragraphs first..last (negative: 0), from the end of the paragraph before them (the first
     // paragraph from its FirstTop), and shifts the following ones; returns the y after the range. Nothing while
@@ -252,6 +255,13 @@ public:
     void ReformatAt(int left, int top);
     // The bottom of the content: the last paragraph's Bottom + 1 minus its bottom margin.
     int ContentHeight() const;
+    // Numbers the numbered paragraphs: a run of them counts 1, 2, ...; any other paragraph starts a new run.
+    void Renumber();
+    // Tells the observer where the embedded objects of paragraphs First..Last stand now.
+    void PlaceEmbeddedObjects(int first, int last);
+    // The top left corner of the character of paragraph Para at CharIndex, in the box; nothing when it is not
+    // laid out.
+    std::optional<std::pair<int, int>> CharacterCorner(int para, int charIndex) const;
 
     bool IsTableParagraph(int index) const;
     int FindObjectParagraph(const TVekoggetto *object) const;
@@ -289,16 +299,22 @@ public:
     void SaveSelectionState(plat::Stream &out) const;
     void RestoreSelectionState(plat::Stream &in);
 
-protected:
-    // What a widget does when the model changes; nothing without one.
-    virtual void ContentWidthChanged() {}
-    virtual void ContentHeightChanged(int /*delta*/) {}
-    virtual void InvalidateRows(int /*top*/, int /*bottom*/) {}
+    // ---- hit testing
+    // Finds the position under (X, Y) of the box. Mode 0, 3 or 4 searches the body paragraphs only, Mode 5 all
+    // paragraphs; any other mode finds nothing. The paragraph is the one whose band holds Y (above the first:
+    // the first; below the last: the last), the line the one whose band holds Y, the character the one whose
+    // cell X falls in (past the end of the last line: the paragraph end). Pos gets the character's left edge in
+    // X, its right edge in Spare, Y, Height and LineIndex. False (Pos.ParaIndex -1) when nothing is found.
+    bool HitTest(int mode, int x, int y, TVekTextPos &pos) const;
 
 private:
+    void NotifyContentWidth();
+    void NotifyContentHeight(int delta);
+    void NotifyRows(int top, int bottom);
+
     TVekset *document_;
     TextMeasurer *measurer_;
-    TVekboxHost *host_;
+    TVekPageModel *page_;
     bool embedded_;
     std::vector<std::unique_ptr<TVekoggetto>> ownedBackground_;
 };

@@ -16,7 +16,7 @@ enum : int { vaTop = 3, vaBottom = 5 };
 void sizeEmbedded(TVekboxModel &box, TVekoggetto &object, int available, TVekCharInfo &c)
 {
     ObjectSize size;
-    if (TVekboxHost *host = box.Host()) {
+    if (TVekPageModel *host = box.Page()) {
         if (object.Kind == tabellaHtml)
             if (TVekTableCells *table = host->TableOf(object))
                 table->SetAvailableWidth(available);
@@ -256,6 +256,8 @@ int TVekboxModel::LayoutAll(int width)
     for (auto &p : Paragraphs)
         y = p->FormatLines(y);
     ContentWidth = widestOf(Paragraphs, LayoutWidth);
+    Renumber();
+    PlaceEmbeddedObjects(0, static_cast<int>(Paragraphs.size()) - 1);
     return y;
 }
 
@@ -289,9 +291,11 @@ void TVekboxModel::RelayoutRange(int start, int end, int oldBottom, int top)
         ContentWidth = widest;
         UpdateContentWidth();
     }
+    Renumber();
+    PlaceEmbeddedObjects(start, end);
     if (y != oldBottom)
         ShiftParagraphs(y - oldBottom, end + 1);
-    InvalidateRows(top, std::max(y, oldBottom) - 1);
+    NotifyRows(top, std::max(y, oldBottom) - 1);
 }
 
 void TVekboxModel::ShiftParagraphs(int delta, int fromIndex)
@@ -301,20 +305,22 @@ void TVekboxModel::ShiftParagraphs(int delta, int fromIndex)
     if (fromIndex < size && !IsEmbedded()) {
         const int oldTop = Paragraphs[static_cast<std::size_t>(fromIndex)]->Top;
         const int oldBottom = Paragraphs.back()->Bottom;
-        InvalidateRows(std::min(oldTop, oldTop + delta), std::max(oldBottom, oldBottom + delta));
+        NotifyRows(std::min(oldTop, oldTop + delta), std::max(oldBottom, oldBottom + delta));
     }
     for (int i = fromIndex; i < size; ++i)
         Paragraphs[static_cast<std::size_t>(i)]->ShiftBy(delta);
+    // The controls of the moved paragraphs move with their characters.
+    PlaceEmbeddedObjects(fromIndex, size - 1);
     if (IsEmbedded() && size > 0)
         BoxHeight = Paragraphs.back()->Bottom + 1;
-    ContentHeightChanged(delta);
+    NotifyContentHeight(delta);
 }
 
 void TVekboxModel::UpdateContentWidth()
 {
     if (IsEmbedded())
         BoxWidth = ContentWidth;
-    ContentWidthChanged();
+    NotifyContentWidth();
 }
 
 void TVekboxModel::ReformatAt(int left, int top)
@@ -326,6 +332,60 @@ void TVekboxModel::ReformatAt(int left, int top)
     BoxTop = top;
     BoxWidth = ContentWidth;
     BoxHeight = y + ExtraIndent;
+}
+
+void TVekboxModel::Renumber()
+{
+    constexpr int kNumbered = 6;
+    int counter = 1;
+    for (auto &p : Paragraphs) {
+        if (p->Style.GetNumbering() == kNumbered)
+            p->Number = counter++;
+        else
+            counter = 1;
+    }
+}
+
+void TVekboxModel::PlaceEmbeddedObjects(int first, int last)
+{
+    if (!Observer)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int>(Paragraphs.size()) - 1);
+    for (int i = first; i <= last; ++i) {
+        TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
+        if (p.Objects.empty())
+            continue;
+        const int contentTop = p.Top + p.Style.GetTopMargin();
+        for (const TVekline &line : p.Lines) {
+            int x = line.Left + line.AlignOffset;
+            const int end = std::min(line.Start + line.Count, p.Length());
+            for (int k = line.Start; k < end; ++k) {
+                const TVekCharInfo &c = p.Chars[static_cast<std::size_t>(k)];
+                if (c.ObjectIndex >= 0)
+                    if (TVekoggetto *object = p.ObjectAt(k))
+                        Observer->PlaceEmbedded(*object, x, contentTop + line.Top + line.Ascent - c.Ascent);
+                x += c.DrawWidth;
+            }
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> TVekboxModel::CharacterCorner(int para, int charIndex) const
+{
+    if (para < 0 || para >= static_cast<int>(Paragraphs.size()))
+        return std::nullopt;
+    const TVekparag &p = *Paragraphs[static_cast<std::size_t>(para)];
+    for (const TVekline &line : p.Lines) {
+        if (charIndex < line.Start || charIndex >= line.Start + line.Count)
+            continue;
+        int x = line.Left + line.AlignOffset;
+        for (int k = line.Start; k < charIndex; ++k)
+            x += p.Chars[static_cast<std::size_t>(k)].DrawWidth;
+        const TVekCharInfo &c = p.Chars[static_cast<std::size_t>(charIndex)];
+        return std::make_pair(x, p.Top + p.Style.GetTopMargin() + line.Top + line.Ascent - c.Ascent);
+    }
+    return std::nullopt;
 }
 
 int TVekboxModel::ContentHeight() const

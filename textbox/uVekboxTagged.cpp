@@ -162,7 +162,7 @@ void appendEscaped(std::string &out, char c)
     }
 }
 
-int controlIndexOf(TVekboxHost *host, TVekoggetto &object)
+int controlIndexOf(TVekPageModel *host, TVekoggetto &object)
 {
     return host ? host->ControlIndexOf(object) : object.ControlIndex();
 }
@@ -860,7 +860,7 @@ void TVekparagReader::fontChanged()
 
 void TVekparagReader::placeObject(int index)
 {
-    TVekboxHost *host = box_.Host();
+    TVekPageModel *host = box_.Page();
     TVekoggetto *object = host ? host->IndexedObject(index) : nullptr;
     if (!object)
         return;
@@ -902,7 +902,7 @@ void TVekparagReader::placeObject(int index)
 // of this box. The objects they name stay with their controls.
 void TVekparagReader::skipCells(TVekoggetto &table)
 {
-    VekTableModel scratch(table, box_.Document(), box_.Measurer(), box_.Host());
+    VekTableModel scratch(table, box_.Document(), box_.Measurer(), box_.Page());
     in_.setPosition(c_.position());
     scratch.LoadCells(box_, in_, remap_, par_.Mark);
     c_.p = static_cast<std::size_t>(std::max<std::int64_t>(in_.position(), static_cast<std::int64_t>(c_.p)));
@@ -969,7 +969,7 @@ int TVekparag::WriteTaggedRange(plat::Stream &out, int mode, int endChar, int st
     // Undo of a deletion writes every character; its range only decides which tables keep their cells.
     const int writeFrom = mode == wmUndoDelete ? 0 : startChar;
     const int writeTo = mode == wmUndoDelete ? length : endChar;
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
 
     std::string buf;
     buf.reserve(static_cast<std::size_t>(writeTo - writeFrom) + 64);
@@ -1097,9 +1097,9 @@ template <typename T> void addOnce(std::vector<T *> &list, T *item)
 
 TVekTableCells *tableCellsOf(TVekparag &p, TVekoggetto &object)
 {
-    if (object.Kind != tabellaHtml || !p.Box || !p.Box->Host())
+    if (object.Kind != tabellaHtml || !p.Box || !p.Box->Page())
         return nullptr;
-    return p.Box->Host()->TableOf(object);
+    return p.Box->Page()->TableOf(object);
 }
 
 template <typename F> void forEachCellParagraph(TVekTableCells &cells, F f)
@@ -1124,7 +1124,7 @@ TVekoggetto *tableBackgroundPicture(TVekoggetto &table)
 void TVekparag::CollectControlIndexes(std::vector<int> &list, int fromChar, int toChar)
 {
     const int end = collectionEnd(toChar, Length());
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
     for (int i = std::max(fromChar, 0); i < end; ++i) {
         TVekoggetto *o = ObjectAt(i);
         if (!o)
@@ -1137,7 +1137,7 @@ void TVekparag::CollectControlIndexes(std::vector<int> &list, int fromChar, int 
 
 void TVekparag::RemoveControlIndexes(std::vector<int> &list)
 {
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
     for (TVekoggetto *o : Objects) {
         if (!o)
             continue;
@@ -1152,7 +1152,7 @@ void TVekparag::CollectObjects(std::vector<TVekoggetto *> &objects, std::vector<
                                int toChar, std::vector<TVekoggetto *> &localObjects)
 {
     const int end = std::min(collectionEnd(toChar, Length()), static_cast<int>(Chars.size()));
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
     ObjectId lastLink = NoObject;
     for (int i = std::max(fromChar, 0); i < end; ++i) {
         const ObjectId link = Chars[static_cast<std::size_t>(i)].LinkId;
@@ -1185,7 +1185,7 @@ void TVekparag::CollectStyles(std::vector<TVekoggetto *> &list)
 
 void TVekparag::CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list)
 {
-    TVekboxHost *host = Box ? Box->Host() : nullptr;
+    TVekPageModel *host = Box ? Box->Page() : nullptr;
     ObjectId lastLink = NoObject;
     const int end = std::min(Length(), static_cast<int>(Chars.size()));
     for (int i = 0; i < end; ++i) {

@@ -1,15 +1,16 @@
-// The text box on screen: the widget over the text model that paints the background, the paragraphs, the
-// selection and the caret, places the controls of embedded objects at their characters, and keeps the caret and
-// the selection the model holds visible.
+// The text box on screen: the widget over the text model that paints it through the box painter, places the
+// controls of embedded objects where the layout puts their characters, and keeps the caret and the selection the
+// model holds visible.
 #pragma once
 
 #include "document/ObjectControls.h"
 #include "document/uVekundo.h"
 #include "uDragControl.h"
 #include "uVekbox.h"
+#include "uVekboxPainter.h"
 
-#include <QImage>
 #include <QPixmap>
+#include <memory>
 #include <utility>
 
 class QPainter;
@@ -75,17 +76,26 @@ private:
     bool drawn_ = false;
 };
 
-// The text box. Its model (TVekboxModel) holds the paragraphs, the layout and the caret and selection data; the
-// widget paints them and follows the model's changes.
-class TVekbox : public TDragCustomControl, public TVekboxModel, public TPageTextBox, public TUndoChainMember {
+// The text box: a thin widget over the box model it owns. The model holds the paragraphs, the layout, the caret
+// and selection data and the hit testing; TVekboxPainter paints it; the widget keeps focus, carets, scrolling
+// and the controls of embedded objects in step with it.
+class TVekbox : public TDragCustomControl,
+                public TPageTextBox,
+                public TUndoChainMember,
+                public TVekboxHolder,
+                private TVekboxObserver {
     Q_OBJECT
 public:
     static constexpr int MinimumWidth = 20;
     static constexpr int MaxScrollRange = 32600;
 
-    TVekbox(TVekset *document, TextMeasurer &measurer, TVekboxHost *host = nullptr, bool embedded = false,
+    TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page = nullptr, bool embedded = false,
             QWidget *parent = nullptr);
     ~TVekbox() override;
+
+    TVekboxModel &Model() { return *model_; }
+    const TVekboxModel &Model() const { return *model_; }
+    TVekboxModel &BoxModel() override { return *model_; }
 
     // The caret and the drag-and-drop insertion mark (the model's Caret is the caret's position).
     TVekcursor *CaretMark() const { return caret_; }
@@ -95,10 +105,12 @@ public:
     // The working page the box shows (a page's main box).
     TVektesto *PageText = nullptr;
 
-    TVekPageLink *Page() const { return page_; }
-    void SetPage(TVekPageLink *page);
-    TVekPageLink *PageLink() const override { return page_; }
+    // The page view the box belongs to (also for embedded boxes); the model's page.
+    TVekPageModel *Page() const { return model_->Page(); }
+    void SetPage(TVekPageModel *page) { model_->SetPage(page); }
+    TVekPageModel *PageModel() const override { return model_->Page(); }
     bool IsTextBox() const override { return true; }
+    bool IsEmbedded() const { return model_->IsEmbedded(); }
     // A table's own box (tables derive from the box).
     virtual bool IsTableBox() const { return false; }
     // A table's first cell, where the caret goes when the table starts a box's text.
@@ -106,7 +118,7 @@ public:
     bool IsOpaque() const override;
 
     // ---- what the document asks of a page's box
-    void SetRegistryIndex(int index) override { RegistryIndex = index; }
+    void SetRegistryIndex(int index) override { model_->RegistryIndex = index; }
     void SetBackPicture(TVekoggetto *picture) override;
     void SetBackColor(TColor color) override;
     void SetFixedBackground(bool on) override;
@@ -124,8 +136,10 @@ public:
     bool Editable() const { return !IsReadOnly() && !IsLocked(); }
 
     // ---- painting
+    // What the painter needs of this widget: its size and modes, its palette, its background tiles and carets,
+    // and its embedded controls (each paints itself; an object without one ends its line).
+    TVekboxPaintOptions PaintOptions() const;
     void PaintRect(QPainter &painter, const QRect &rect);
-    void PaintBackground(QPainter &painter, const QRect &rect);
     // The origin of the background tiles in the box's coordinates.
     QPoint TileOrigin(QSize tile) const;
     // The page's main box this box belongs to (itself for a main box); nil when it stands in none.
@@ -152,34 +166,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The model's news.
     void ContentWidthChanged() override;
     void ContentHeightChanged(int delta) override;
     void InvalidateRows(int top, int bottom) override;
+    void PlaceEmbedded(TVekoggetto &object, int x, int y) override;
 
-private:
-    struct PaintState;
     TVekbox *CaretToStartImpl(bool focus);
-    void PaintFrame(QPainter &painter);
-    void PaintParagraph(QPainter &painter, int index, const QRect &clip);
-    void PaintLine(QPainter &painter, int paraIndex, const TVekline &line, int contentTop, PaintState &state,
-                   const QRect &clip);
-    void PaintSpellMarks(QPainter &painter, TVekparag &para, const TVekline &line, int contentTop);
-    bool PlaceObject(TVekparag &para, int charIndex, int x, int y, bool inSelection);
-    void SetPaintFont(QPainter &painter, PaintState &state, const TMyFont &font);
-    const QImage &BackImage() const;
+    // The controls of embedded objects inside the shown selection show grey handles, the others none.
+    void MarkSelectedControls();
+    const QPixmap &Tile() const;
     void SetVerticalRange(int contentHeight);
 
+    std::unique_ptr<TVekboxModel> model_;
     TVekcursor *caret_;
     TVekcursor *dropMark_;
-    TVekPageLink *page_ = nullptr;
-    // The decoded background picture, kept for the object it was decoded from.
-    mutable QImage backImage_;
-    mutable const TVekoggetto *backImageOf_ = nullptr;
+    // The background picture at its tile size, kept for the object it was decoded from.
     mutable QPixmap tile_;
+    mutable const TVekoggetto *tileOf_ = nullptr;
 };
 
 // Makes the text box of a working page on a page view (nil when the view is no page view): its page, parent,
 // size and read-only state come from the view. The document then registers it and has it read the texts.
-QObject *CreateTextBoxFor(TVektesto &page, TObjectPage &view);
+QObject *CreateTextBoxFor(TVektesto &page, TVekPageModel &view);
 // Installs CreateTextBoxFor as the document's text-box factory.
 void InstallTextBoxFactory();

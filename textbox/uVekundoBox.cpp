@@ -15,7 +15,7 @@ constexpr unsigned WM_BOXREFIT = 0xAE69;
 
 TVekboxModel *modelOf(QObject *box)
 {
-    return dynamic_cast<TVekboxModel *>(box);
+    return BoxModelOf(box);
 }
 
 // A selection end as a backup keeps it; an end that was never placed counts as the start of the text.
@@ -113,7 +113,7 @@ bool holds(TVekparag &p, const TVekoggetto *object)
             continue;
         if (o == object)
             return true;
-        TVekboxHost *host = p.Box ? p.Box->Host() : nullptr;
+        TVekPageModel *host = p.Box ? p.Box->Page() : nullptr;
         TVekTableCells *cells = o->Kind == tabellaHtml && host ? host->TableOf(*o) : nullptr;
         if (!cells)
             continue;
@@ -195,7 +195,7 @@ QObject *TboBackup::Restore()
 
         // The objects of the replaced paragraphs that the saved text does not name are gone for good.
         std::vector<TVekoggetto *> unused;
-        if (TVekboxHost *host = m->Host())
+        if (TVekPageModel *host = m->Page())
             for (int index : indexes)
                 if (TVekoggetto *o = host->IndexedObject(index))
                     unused.push_back(o);
@@ -239,7 +239,7 @@ TcancelBackup *TcancelBackup::Create(QObject *box, int stack, const std::string 
             para(*m, last).CollectControlIndexes(indexes, 0, b->SelEnd.CharIndex);
         }
         // Tables will also need their cell ids here (the registry indexes of their cell boxes).
-        TVekboxHost *host = m->Host();
+        TVekPageModel *host = m->Page();
         for (int index : indexes) {
             TVekoggetto *o = host ? host->IndexedObject(index) : nullptr;
             if (!o)
@@ -276,7 +276,7 @@ QObject *TcancelBackup::Restore()
     QObject *page = ResolvedPage();
     auto *pageMember = dynamic_cast<TUndoChainMember *>(page);
     TVekundoIndiciList *registry = pageMember ? pageMember->ChildRegistry() : nullptr;
-    auto *objectPage = dynamic_cast<TObjectPage *>(page);
+    auto *objectPage = dynamic_cast<TVekPageModel *>(page);
     TVekset *doc = m->Document() ? m->Document() : Document;
 
     int restored = 0, top = 0, bottom = -1;
@@ -326,8 +326,8 @@ QObject *TcancelBackup::Restore()
             bool placed = false;
             for (int i = at; i < at + restored && !placed; ++i)
                 placed = holds(para(*m, i), object.get());
-            if (placed && m->Host())
-                m->Host()->AdoptObject(std::move(object));
+            if (placed && m->Page())
+                m->Page()->AdoptObject(std::move(object));
         }
     }
     relayoutRestored(*m, at, restored, top, bottom);

@@ -703,7 +703,7 @@ public:
     void HideControl() override { steps.push_back("hide"); }
 };
 
-class FakePage : public TObjectPage {
+class FakePage : public TVekPageModel {
 public:
     QObject page;
     int registered = 0;
@@ -760,7 +760,7 @@ TEST(ObjectControls, ControlAndPrintableClassesByKindAndSubtype)
 TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
 {
     std::vector<ControlClass> made;
-    Engine().Controls = [&](ControlClass cls, TVekoggetto &, TObjectPage &page) -> QObject * {
+    Engine().Controls = [&](ControlClass cls, TVekoggetto &, TVekPageModel &page) -> QObject * {
         made.push_back(cls);
         auto *c = new FakeControl;
         c->setParent(page.PageObject());

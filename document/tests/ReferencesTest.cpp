@@ -3,6 +3,7 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -16,151 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string hex(ObjectId id)
-{
-    return IntToLowHex(static_cast<std::uint32_t>(id), 8);
-}
-
-// A "<$" tag the way committed page text holds one: the object, a character standing for it, the run's end.
-std::string tag(ObjectId id)
-{
-    return "<$" + hex(id) + ">x<%>";
-}
-
-std::string pageText(const std::string &body)
-{
-    return "<Z S0 >" + body + std::string(1, '\0');
-}
-
-std::string text(const TVekoggetto *o)
-{
-    return o->PrimaryMemory() ? o->PrimaryMemory()->data() : std::string();
-}
-
-std::string le32(std::int32_t v)
-{
-    std::string s(4, '\0');
-    plat::putU32(reinterpret_cast<unsigned char *>(s.data()), static_cast<std::uint32_t>(v));
-    return s;
-}
-
-// A property-list stream: the line count, then name and value lines.
-std::string propList(const std::vector<std::pair<std::string, std::string>> &entries)
-{
-    std::string s = le32(static_cast<std::int32_t>(2 * entries.size()));
-    for (const auto &[name, value] : entries)
-        s += name + "\r\n" + value + "\r\n";
-    return s;
-}
-
-// A custom component's primary data: the byte count and identifiers of the files it uses, then its definitions.
-std::string componentData(const std::vector<ObjectId> &ids,
-                          const std::vector<std::pair<std::string, std::string>> &defs)
-{
-    std::string s = le32(static_cast<std::int32_t>(4 * ids.size()));
-    for (ObjectId id : ids)
-        s += le32(id);
-    return s + propList(defs);
-}
-
 std::int32_t cellAt(const TVekoggetto *table, std::size_t i)
 {
     return static_cast<std::int32_t>(
         plat::getU32(reinterpret_cast<const unsigned char *>(table->PrimaryMemory()->data().data()) + 4 * i));
 }
 
-// A small document built through the container's own API.
-class Fixture {
-public:
-    TVekset doc;
-
-    TVekoggetto *make(TOggettiHel kind, int subtype = -1)
-    {
-        auto o = doc.NewObject(kind);
-        o->InitNew();
-        if (subtype >= 0)
-            o->SetSubtype(static_cast<std::uint8_t>(subtype));
-        return doc.Register(std::move(o));
-    }
-    TVekoggetto *page(const std::string &title, const std::string &body = {})
-    {
-        TVekoggetto *p = make(testoHtml);
-        p->SetName(title);
-        setText(p, body);
-        return p;
-    }
-    static void setText(TVekoggetto *p, const std::string &body)
-    {
-        p->SetPrimary(std::make_unique<plat::MemoryStream>(pageText(body)));
-    }
-    static void setData(TVekoggetto *o, const std::string &bytes)
-    {
-        o->SetPrimary(std::make_unique<plat::MemoryStream>(bytes));
-    }
-    static void setNotes(TVekoggetto *o, const std::string &notes, const std::string &block = {})
-    {
-        auto &s = o->NewSecondary();
-        s.writeI32(static_cast<std::int32_t>(block.size()));
-        s.writeBytes(block);
-        s.writeBytes(notes);
-    }
-    TVekoggetto *named(TOggettiHel kind, const std::string &name, int subtype = -1)
-    {
-        TVekoggetto *o = make(kind, subtype);
-        o->SetName(name);
-        return o;
-    }
-    TVekoggetto *link(const std::string &address) { return named(internetLink, address); }
-    TVekoggetto *picture(const std::string &title) { return named(immagine, title); }
-    TVekoggetto *file(const std::string &name) { return named(genLink, name); }
-    TVekoggetto *jump(ObjectId target, int mode = 0)
-    {
-        TVekoggetto *s = make(speclink, rec::speclink::Jump);
-        s->Record.setI32(rec::speclink::Target, target);
-        s->Record.setU8(rec::speclink::WindowMode, static_cast<std::uint8_t>(mode));
-        s->Record.setU8(rec::speclink::TargetIsFrameSet, 0);
-        return s;
-    }
-    TVekoggetto *placed(std::int32_t picture)
-    {
-        TVekoggetto *q = make(immagineNew);
-        q->Record.setI32(rec::placed::Picture, picture);
-        return q;
-    }
-    static void setZone(TVekoggetto *placed, std::size_t zone, ObjectId target)
-    {
-        placed->Record.setI32(rec::placed::Zones + rec::placed::ZoneSize * zone, target);
-    }
-    TVekoggetto *element(int subtype, std::int32_t subject)
-    {
-        TVekoggetto *e = make(shortObj, subtype);
-        e->Record.setI32(rec::element::Subject, subject);
-        return e;
-    }
-    TVekoggetto *table(const std::vector<std::int32_t> &cells)
-    {
-        TVekoggetto *t = make(tabellaHtml);
-        std::string bytes;
-        for (std::int32_t c : cells)
-            bytes += le32(c);
-        setData(t, bytes);
-        return t;
-    }
-    TVekoggetto *component(const std::string &name, const std::vector<ObjectId> &files,
-                           const std::vector<std::pair<std::string, std::string>> &defs)
-    {
-        TVekoggetto *c = named(custom, name);
-        setData(c, componentData(files, defs));
-        return c;
-    }
-    TVekoggetto *instance(ObjectId component, const std::vector<std::pair<std::string, std::string>> &values)
-    {
-        TVekoggetto *i = make(multiMedia, rec::media::Instance);
-        i->Record.setI32(rec::media::Played, component);
-        setData(i, propList(values));
-        return i;
-    }
-};
+using Fixture = testing_support::DocumentBuilder;
+using testing_support::componentData;
+using testing_support::hex;
+using testing_support::le32;
+using testing_support::pageText;
+using testing_support::propList;
+using testing_support::tag;
+using testing_support::text;
 
 ObjectId cellPicture(const TVekoggetto *picture)
 {
@@ -1034,7 +904,7 @@ public:
     int ControlHeight() const override { return height; }
 };
 
-class BarePage : public TObjectPage {
+class BarePage : public TVekPageModel {
 public:
     QObject page;
     int RegisterControl(QObject *) override { return 0; }
@@ -1049,7 +919,7 @@ class ControlFactoryScope {
 public:
     explicit ControlFactoryScope(std::function<SizedControl *()> make)
     {
-        Engine().Controls = [make](ControlClass, TVekoggetto &, TObjectPage &) -> QObject * { return make(); };
+        Engine().Controls = [make](ControlClass, TVekoggetto &, TVekPageModel &) -> QObject * { return make(); };
     }
     ~ControlFactoryScope() { Engine().Controls = nullptr; }
 };

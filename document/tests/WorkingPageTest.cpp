@@ -108,7 +108,7 @@ public:
     }
 };
 
-class FakeView : public TObjectPage {
+class FakeView : public TVekPageModel {
 public:
     QObject widget;
     TVekundoIndiciList registry;
@@ -117,7 +117,7 @@ public:
     bool IsReadOnly() const override { return false; }
     bool IsAnimated() const override { return true; }
     QObject *PageObject() override { return &widget; }
-    TVekoggetto *GetIndexedControlObject(int index) override
+    TVekoggetto *IndexedObject(int index) override
     {
         auto *c = dynamic_cast<FakeControl *>(registry.Get(index));
         return c ? c->object : nullptr;
@@ -135,13 +135,13 @@ protected:
     void SetUp() override
     {
         InstallDocumentWriter(Engine());
-        Engine().Controls = [this](ControlClass, TVekoggetto &, TObjectPage &page) -> QObject * {
+        Engine().Controls = [this](ControlClass, TVekoggetto &, TVekPageModel &page) -> QObject * {
             auto *c = new FakeControl;
             c->setParent(page.PageObject());
             controls.push_back(c);
             return c;
         };
-        Engine().TextBoxes = [this](TVektesto &page, TObjectPage &v) -> QObject * {
+        Engine().TextBoxes = [this](TVektesto &page, TVekPageModel &v) -> QObject * {
             box = new FakeBox(page);
             box->setParent(v.PageObject());
             return box;
@@ -272,8 +272,8 @@ TEST_F(WorkingPage, ControlsTurnEmbeddedIndexesIntoRegistryIndexes)
     EXPECT_TRUE(copy->EmbeddedObjects.empty());
     EXPECT_TRUE(copy->EmbeddedPositions.empty());
     ASSERT_EQ(controls.size(), 2u);
-    EXPECT_EQ(view.GetIndexedControlObject(2)->Kind, inputStat);
-    EXPECT_EQ(view.GetIndexedControlObject(3)->Kind, tabellaHtml);
+    EXPECT_EQ(view.IndexedObject(2)->Kind, inputStat);
+    EXPECT_EQ(view.IndexedObject(3)->Kind, tabellaHtml);
     EXPECT_EQ(copy->CreateControl(nullptr), nullptr);
 }
 

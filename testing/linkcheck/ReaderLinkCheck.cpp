@@ -21,8 +21,8 @@ int main(int argc, char **argv)
     TVekbox box(&document, ScreenMeasurer());
     box.resize(300, 200);
     plat::MemoryStream text(std::string("<Z S0 >A page shown by the reader's libraries alone.") + '\0');
-    box.LoadText(0, &text, nullptr, nullptr);
-    if (box.LayoutAll(300) <= 0 || box.grab().isNull()) {
+    box.Model().LoadText(0, &text, nullptr, nullptr);
+    if (box.Model().LayoutAll(300) <= 0 || box.grab().isNull()) {
         std::fprintf(stderr, "the page was not shown\n");
         return 1;
     }

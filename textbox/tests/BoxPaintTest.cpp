@@ -1,15 +1,16 @@
 // The text box on screen: background, selection, numbering, the caret and its timer, links, embedded controls
 // and the redraw of runs measured otherwise than laid out, checked on the pixels the box paints offscreen.
 #include "document/EngineServices.h"
-#include "FakeFrameSet.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/Timer.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/TextMeasurer.h"
+#include "textbox/uVekboxPainter.h"
 #include "textbox/uVekboxView.h"
 
 #include <QApplication>
@@ -30,71 +31,9 @@
 
 namespace {
 
-// ---- the frame set and the page view the box lives in
+using testing_support::FakePageView;
 
-
-// Scroll positions are plain numbers; with `frozen` a scroll request is counted but changes nothing.
-class FakePage : public QWidget, public TVekPageLink, public TObjectPage, public TUndoChainMember {
-public:
-    FakeFrameSet frameSet;
-    TVekundoIndiciList registry;
-    int hpos = 0, vpos = 0, hrange = 0, vrange = 0, clientW = 300, clientH = 200;
-    bool frozen = false, readOnly = false;
-    int scrollRequests = 0, refreshes = 0;
-
-    TVekFrameSetLink *GetFrameSet() override { return &frameSet; }
-    bool IsReadOnly() const override { return readOnly; }
-    int HorzScrollPos() const override { return hpos; }
-    int VertScrollPos() const override { return vpos; }
-    void SetHorzScrollPos(int p) override
-    {
-        ++scrollRequests;
-        if (!frozen)
-            hpos = p;
-    }
-    void SetVertScrollPos(int p) override
-    {
-        ++scrollRequests;
-        if (!frozen)
-            vpos = p;
-    }
-    int HorzRange() const override { return hrange; }
-    int VertRange() const override { return vrange; }
-    void SetHorzRange(int r) override { hrange = r; }
-    void SetVertRange(int r) override { vrange = r; }
-    int ClientWidth() const override { return clientW; }
-    int ClientHeight() const override { return clientH; }
-    void RefreshFrameSets() override { ++refreshes; }
-
-    int RegisterControl(QObject *control) override { return registry.Add(control); }
-    QObject *FrameSet() const override { return const_cast<FakeFrameSet *>(&frameSet); }
-    bool IsAnimated() const override { return true; }
-    QObject *PageObject() override { return this; }
-
-    Role UndoRole() const override { return Role::PageView; }
-    int UndoIndex() override { return 0; }
-    TVekundoIndiciList *ChildRegistry() override { return &registry; }
-};
-
-// Embedded objects shown by controls of the page's registry; the layout moves a control out of view until the
-// box's paint places it.
-class FakeHost : public TVekboxHost {
-public:
-    std::vector<TVekoggetto *> objects;
-    TVekoggetto *IndexedObject(int index) override
-    {
-        return index >= 0 && index < static_cast<int>(objects.size()) ? objects[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
-    }
-    TVekTableCells *TableOf(TVekoggetto &) override { return nullptr; }
-    ObjectSize SizeEmbedded(TVekoggetto &object, int, bool) override
-    {
-        if (auto *w = qobject_cast<QWidget *>(object.Control()))
-            w->move(-20000, w->y());
-        return {30, 20};
-    }
-    ObjectSize EmbeddedSize(TVekoggetto &, bool) override { return {30, 20}; }
-};
+// ---- the page view the box lives in: testing/FakePageView.h (embedded objects 30 by 20 pixels)
 
 // A box that records what it invalidates and paints.
 class Box : public TVekbox {
@@ -115,7 +54,7 @@ protected:
     }
 };
 
-// Strings are as wide as their characters were laid out plus `extra`, whatever the characters measure now.
+// Strings are as wide as their characters (10 pixels each) plus `extra`.
 class SkewedMeasurer : public FixedTextMeasurer {
 public:
     int extra = 0;
@@ -161,22 +100,21 @@ class BoxPaint : public ::testing::Test {
 protected:
     TVekset doc;
     QtTextMeasurer measurer;
-    FakePage page;
-    FakeHost host;
+    FakePageView page;
+    FakePageView &host = page;
 
     void SetUp() override { page.resize(page.clientW, page.clientH); }
 
     // A page's main box on the page, filled with the text and laid out for the page's width.
     std::unique_ptr<Box> makeBox(const std::string &text, const std::string &header = {}, TextMeasurer *m = nullptr)
     {
-        auto box = std::make_unique<Box>(&doc, m ? *m : measurer, &host, false, &page);
-        box->SetPage(&page);
-        box->LayoutWidth = page.clientW;
+        auto box = std::make_unique<Box>(&doc, m ? *m : measurer, &page, false, &page);
+        box->Model().LayoutWidth = page.clientW;
         plat::MemoryStream body(text);
         std::unique_ptr<plat::MemoryStream> head;
         if (!header.empty())
             head = std::make_unique<plat::MemoryStream>(header);
-        box->LoadText(0, &body, head.get(), nullptr);
+        box->Model().LoadText(0, &body, head.get(), nullptr);
         box->SetBounds(0, 0, page.clientW, page.clientH);
         return box;
     }
@@ -185,7 +123,7 @@ protected:
         TVekTextPos p;
         p.ParaIndex = para;
         p.CharIndex = ch;
-        box.ResolvePosition(p);
+        box.Model().ResolvePosition(p);
         return p;
     }
     void showActive()
@@ -211,7 +149,7 @@ TEST_F(BoxPaint, TheBackgroundIsTheBoxColourOrTheParentWhenTransparent)
     pal.setColor(QPalette::Window, QColor(255, 0, 0));
     page.setPalette(pal);
     page.setAutoFillBackground(true);
-    box->Transparent = true;
+    box->Model().Transparent = true;
     EXPECT_FALSE(box->IsOpaque());
     EXPECT_EQ(pixel(grab(page), 290, 190), QColor(255, 0, 0));
 }
@@ -315,7 +253,7 @@ TEST_F(BoxPaint, ABoxInATableContinuesThePagesTilingUnlessCellsStartAtTheirCorne
     cell.SetBackPicture(picture);
     cell.setGeometry(15, 40, 40, 30);
     cell.show();
-    page.frameSet.boundaries = false;
+    page.frameSet().boundaries = false;
 
     // Seamless: inside the cell the page's pattern goes on.
     doc.Header().setU8(VekHeader::OfsCellPicturesAtOrigin, 0);
@@ -343,19 +281,19 @@ TEST_F(BoxPaint, EmbeddedBoxesShowTheirBoundariesAsTheFrameSetSays)
     EXPECT_EQ(pixel(img, 21, 100), kBack);
     EXPECT_EQ(pixel(img, 20, 101), kBack);
 
-    cell.FrameWidth = 2;
+    cell.Model().FrameWidth = 2;
     img = grab(*box);
     EXPECT_EQ(pixel(img, 20, 100), rgb(pal.color(QPalette::Dark))) << "sunken";
     EXPECT_EQ(pixel(img, 21, 101), rgb(pal.color(QPalette::Dark)));
     EXPECT_EQ(pixel(img, 79, 139), rgb(pal.color(QPalette::Light)));
     EXPECT_EQ(pixel(img, 22, 102), kBack);
 
-    page.frameSet.readOnly = true; // a read-only frame set keeps the sunken frames only
+    page.frameSet().readOnly = true; // a read-only frame set keeps the sunken frames only
     EXPECT_EQ(pixel(grab(*box), 20, 100), rgb(pal.color(QPalette::Dark)));
-    cell.FrameWidth = 0;
+    cell.Model().FrameWidth = 0;
     EXPECT_EQ(pixel(grab(*box), 20, 100), kBack);
-    page.frameSet.readOnly = false;
-    page.frameSet.boundaries = false;
+    page.frameSet().readOnly = false;
+    page.frameSet().boundaries = false;
     EXPECT_EQ(pixel(grab(*box), 20, 100), kBack);
     EXPECT_EQ(pixel(grab(*box), 0, 0), kBack) << "a page's main box has no frame";
 }
@@ -363,8 +301,8 @@ TEST_F(BoxPaint, EmbeddedBoxesShowTheirBoundariesAsTheFrameSetSays)
 TEST_F(BoxPaint, HeaderParagraphsOfAnEditableBoxLieOnAHatch)
 {
     auto box = makeBox("<Z S0 >body", "<Z S0 >head");
-    ASSERT_EQ(box->HeaderCount, 1);
-    const TVekparag &head = *box->Paragraphs[0];
+    ASSERT_EQ(box->Model().HeaderCount, 1);
+    const TVekparag &head = *box->Model().Paragraphs[0];
     const QRect right(200, head.Top, 80, head.Bottom - head.Top);
     EXPECT_GT(countPixels(grab(*box), right, [](const QColor &c) { return c != kBack; }), 50);
     box->SetReadOnly(true);
@@ -377,7 +315,7 @@ TEST_F(BoxPaint, SelectedCharactersAreDrawnOnTheHighlight)
 {
     auto box = makeBox("<Z S0 >Hello world");
     box->SetSelection(at(*box, 0, 0), at(*box, 0, 5));
-    EXPECT_TRUE(box->SelectionShown);
+    EXPECT_TRUE(box->Model().SelectionShown);
     const QImage img = grab(*box);
     const TVekTextPos from = at(*box, 0, 0), to = at(*box, 0, 5), end = at(*box, 0, 11);
     const QColor highlight = rgb(box->palette().color(QPalette::Highlight));
@@ -392,7 +330,7 @@ TEST_F(BoxPaint, SelectedCharactersAreDrawnOnTheHighlight)
 
     box->HideSelection();
     EXPECT_EQ(pixel(grab(*box), from.X + 1, from.Y), kBack);
-    EXPECT_TRUE(box->SelectionExists) << "hidden, not gone";
+    EXPECT_TRUE(box->Model().SelectionExists) << "hidden, not gone";
 }
 
 TEST_F(BoxPaint, NumberedParagraphsCountRunsAndDrawTheirNumbers)
@@ -402,11 +340,11 @@ TEST_F(BoxPaint, NumberedParagraphsCountRunsAndDrawTheirNumbers)
     const QImage img = grab(*box);
     std::vector<int> numbers;
     for (int i : {0, 1, 3, 4, 5})
-        numbers.push_back(box->Paragraphs[static_cast<std::size_t>(i)]->Number);
+        numbers.push_back(box->Model().Paragraphs[static_cast<std::size_t>(i)]->Number);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 1, 2, 3}));
 
     const auto marker = [&](int i) {
-        const TVekparag &p = *box->Paragraphs[static_cast<std::size_t>(i)];
+        const TVekparag &p = *box->Model().Paragraphs[static_cast<std::size_t>(i)];
         return img.copy(QRect(0, p.Top + p.Style.GetTopMargin() + p.Lines[0].Top, 40, p.Lines[0].Height));
     };
     EXPECT_EQ(marker(0), marker(3)) << "1. and 1.";
@@ -440,31 +378,35 @@ TEST_F(BoxPaint, LinksAreDrawnInTheLinkColourWithTheLinkStyle)
     EXPECT_GE(longest, b.X - l.X - 3);
 }
 
-TEST_F(BoxPaint, RunsMeasuredMoreThanFourPixelsOffAreRedrawnCharacterByCharacter)
+TEST_F(BoxPaint, RunsMeasuredMoreThanFourPixelsOffAreDrawnCharacterByCharacterAtTheirPlaces)
 {
+    using Piece = TVekboxPainter::Piece;
+    const std::vector<Piece> whole{{0, 6, 0}};
+    const std::vector<Piece> single{{0, 1, 0}, {1, 2, 10}, {2, 3, 20}, {3, 4, 30}, {4, 5, 40}, {5, 6, 50}};
     struct Case {
         int extra;
-        int width; // of each character afterwards
+        const std::vector<Piece> *pieces;
     };
-    for (const Case &c : std::vector<Case>{{5, 12}, {-5, 12}, {4, 10}, {-4, 10}, {0, 10}}) {
+    for (const Case &c : std::vector<Case>{{5, &single}, {-5, &single}, {4, &whole}, {-4, &whole}, {0, &whole}}) {
         SkewedMeasurer m;
-        auto box = makeBox("<Z S0 >abcdef", {}, &m);
-        ASSERT_EQ(box->Paragraphs[0]->Chars[0].Width, 10);
-        for (unsigned char ch = 'a'; ch <= 'f'; ++ch)
-            m.SetWidth(ch, 12);
         m.extra = c.extra;
+        auto box = makeBox("<Z S0 >abcdef", {}, &m);
+        const TVekline &line = box->Model().Paragraphs[0]->Lines[0];
+        std::vector<Piece> pieces = TVekboxPainter(box->Model()).LinePieces(0, line);
+        for (Piece &p : pieces)
+            p.X -= line.Left + line.AlignOffset;
+        EXPECT_EQ(pieces, *c.pieces) << c.extra;
+        // Painting leaves the laid-out widths as they are.
         grab(*box);
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(box->Paragraphs[0]->Chars[static_cast<std::size_t>(i)].Width, c.width) << c.extra << " " << i;
-            EXPECT_EQ(box->Paragraphs[0]->Chars[static_cast<std::size_t>(i)].DrawWidth, c.width);
-        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(box->Model().Paragraphs[0]->Chars[static_cast<std::size_t>(i)].DrawWidth, 10) << c.extra;
     }
 }
 
 TEST_F(BoxPaint, SpellingMarksUnderlineTheMarkedRunInRed)
 {
     auto box = makeBox("<Z S0 >good wrod here");
-    box->Paragraphs[0]->SpellMarks = "     !!!!     ";
+    box->Model().Paragraphs[0]->SpellMarks = "     !!!!     ";
     const QImage img = grab(*box);
     const TVekTextPos w = at(*box, 0, 5), after = at(*box, 0, 9);
     const auto red = [](const QColor &c) { return c == QColor(255, 0, 0); };
@@ -486,7 +428,7 @@ protected:
 
 TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
 {
-    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
         auto *b = new Block(qobject_cast<QWidget *>(p.PageObject()));
         b->resize(30, 20);
         return b;
@@ -505,9 +447,8 @@ TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
     ASSERT_NE(control, nullptr);
 
     auto box = makeBox("<Z S0 >ab<$FF000000>cd<Z S0 >x<$FF000001>WWWW");
-    EXPECT_LE(control->x(), -10000) << "out of view after the layout";
-    QImage img = grab(*box);
-    const TVekparag &p = *box->Paragraphs[0];
+    // Placed by the layout, before anything is painted.
+    const TVekparag &p = *box->Model().Paragraphs[0];
     const TVekline &line = p.Lines[0];
     const int x = line.Left + p.Chars[0].DrawWidth + p.Chars[1].DrawWidth;
     const int y = p.Top + p.Style.GetTopMargin() + line.Top + line.Ascent - p.Chars[2].Ascent;
@@ -515,6 +456,8 @@ TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
     EXPECT_EQ(control->geometry(), QRect(x, y, 30, 20));
     EXPECT_TRUE(IsVisibleFlag(control));
     EXPECT_FALSE(control->BorderGroup()->SelectedLocked());
+    const QImage img = grab(*box);
+    EXPECT_EQ(control->geometry(), QRect(x, y, 30, 20)) << "painting moves nothing";
 
     // An object without a control ends what its line shows.
     const TVekTextPos w = at(*box, 1, 2), end = at(*box, 1, 6);
@@ -537,7 +480,7 @@ TEST_F(BoxPaint, ACaretAtAWrapPointIsDrawnAtTheStartOfTheNextLine)
     page.clientW = 150;
     page.resize(150, 200);
     auto box = makeBox("<Z S0 >alpha beta gamma delta epsilon zeta eta theta");
-    const TVekparag &p = *box->Paragraphs[0];
+    const TVekparag &p = *box->Model().Paragraphs[0];
     ASSERT_GE(p.Lines.size(), 2u);
     const int wrap = p.Lines[1].Start;
     const TVekTextPos pos = at(*box, 0, wrap);
@@ -660,11 +603,11 @@ TEST_F(BoxPaint, CaretPositionsAreKeptWithinTheText)
     caret->SetPosition(p, false);
     EXPECT_EQ(caret->Position().ParaIndex, 0);
     EXPECT_EQ(caret->Position().CharIndex, 0);
-    EXPECT_EQ(caret->Position().Paragraph, box->Paragraphs[0].get());
+    EXPECT_EQ(caret->Position().Paragraph, box->Model().Paragraphs[0].get());
     EXPECT_FALSE(caret->Drawn()) << "not placed";
     caret->StorePosition(at(*box, 1, 2));
     EXPECT_EQ(caret->GetPosition(), std::make_pair(1, 2));
-    EXPECT_EQ(box->Caret.CharIndex, 2) << "the caret's position is the model's";
+    EXPECT_EQ(box->Model().Caret.CharIndex, 2) << "the caret's position is the model's";
     TVekTextPos q;
     q.ParaIndex = 1;
     q.CharIndex = 3;
@@ -715,7 +658,7 @@ TEST_F(BoxPaint, CaretToStartGoesToTheFirstBodyParagraphAndFocuses)
     box->SetSelection(at(*box, 1, 1), at(*box, 2, 2));
     EXPECT_EQ(box->CaretToStartNoFocus(), nullptr);
     EXPECT_FALSE(box->hasFocus());
-    EXPECT_FALSE(box->SelectionExists);
+    EXPECT_FALSE(box->Model().SelectionExists);
     EXPECT_EQ(box->CaretMark()->GetPosition(), std::make_pair(1, 0));
     EXPECT_FALSE(box->CaretMark()->Blinking());
 
@@ -733,14 +676,14 @@ TEST_F(BoxPaint, FocusActivatesTheBoxWithItsFrameSetAndTheCaret)
     other->setFocusPolicy(Qt::StrongFocus);
     auto box = makeBox("<Z S0 >text");
     showActive();
-    page.frameSet.log.clear();
+    page.frameSet().log.clear();
     box->setFocus();
-    EXPECT_EQ(page.frameSet.log, (std::vector<std::string>{"ruler", "selected", "current"}));
-    EXPECT_EQ(page.frameSet.current, box.get());
+    EXPECT_EQ(page.frameSet().log, (std::vector<std::string>{"ruler", "selected", "current"}));
+    EXPECT_EQ(page.frameSet().current, box.get());
     EXPECT_TRUE(box->CaretMark()->Blinking());
     EXPECT_FALSE(box->BorderGroup()->HasHandles()) << "a text box shows no sizing handles";
     other->setFocus();
-    EXPECT_EQ(page.frameSet.log.back(), "deselected");
+    EXPECT_EQ(page.frameSet().log.back(), "deselected");
     EXPECT_FALSE(box->CaretMark()->Blinking());
 
     // A selection stops the caret; clearing it in a focused box starts it again.
@@ -757,49 +700,49 @@ TEST_F(BoxPaint, FocusActivatesTheBoxWithItsFrameSetAndTheCaret)
 TEST_F(BoxPaint, ATallerParagraphRepaintsItsRowsAndGrowsTheRange)
 {
     auto box = makeBox("<Z S0 >one<Z S0 >two<Z S0 >three");
-    EXPECT_EQ(page.vrange, box->ContentHeight());
+    EXPECT_EQ(page.vrange, box->Model().ContentHeight());
     const int oldRange = page.vrange;
     page.vpos = 10;
     box->invalidated.clear();
-    TVekparag &p = *box->Paragraphs[1];
+    TVekparag &p = *box->Model().Paragraphs[1];
     const int top = p.Top;
     p.Style.SetLineHeight(60);
-    box->RelayoutParagraphsOnly(1, 1);
+    box->Model().RelayoutParagraphsOnly(1, 1);
     EXPECT_GT(page.vrange, oldRange);
-    EXPECT_EQ(page.vrange, box->ContentHeight());
+    EXPECT_EQ(page.vrange, box->Model().ContentHeight());
     EXPECT_EQ(page.vpos, page.vrange - (oldRange - 10)) << "the same distance from the end";
     bool rows = false;
     for (const QRect &r : box->invalidated)
         rows = rows || (r.top() <= top && r.bottom() >= p.Bottom && r.left() == 0 && r.width() == box->width());
     EXPECT_TRUE(rows);
-    EXPECT_GE(box->height(), box->ContentHeight());
+    EXPECT_GE(box->height(), box->Model().ContentHeight());
 
     // An embedded box takes the height of its content.
     TVekbox cell(&doc, measurer, nullptr, true, box.get());
-    cell.LayoutWidth = 100;
+    cell.Model().LayoutWidth = 100;
     plat::MemoryStream text("<Z S0 >a<Z S0 >b");
-    cell.LoadText(0, &text, nullptr, nullptr);
-    cell.ReformatAt(0, 0);
-    cell.setGeometry(0, 0, cell.BoxWidth, cell.BoxHeight);
-    cell.Paragraphs[0]->Style.SetLineHeight(50);
-    cell.RelayoutParagraphsOnly(0, 0);
-    EXPECT_EQ(cell.height(), cell.Paragraphs.back()->Bottom + 1);
+    cell.Model().LoadText(0, &text, nullptr, nullptr);
+    cell.Model().ReformatAt(0, 0);
+    cell.setGeometry(0, 0, cell.Model().BoxWidth, cell.Model().BoxHeight);
+    cell.Model().Paragraphs[0]->Style.SetLineHeight(50);
+    cell.Model().RelayoutParagraphsOnly(0, 0);
+    EXPECT_EQ(cell.height(), cell.Model().Paragraphs.back()->Bottom + 1);
 }
 
 TEST_F(BoxPaint, ANarrowerPageLaysTheTextOutAgain)
 {
     auto box = makeBox("<Z S0 >alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
-    EXPECT_EQ(box->LayoutWidth, 300);
-    const std::size_t wide = box->Paragraphs[0]->Lines.size();
+    EXPECT_EQ(box->Model().LayoutWidth, 300);
+    const std::size_t wide = box->Model().Paragraphs[0]->Lines.size();
     const int oldRange = page.vrange;
     page.vpos = 3;
     page.clientW = 120;
     box->SetBounds(0, 0, 120, 200);
-    EXPECT_EQ(box->LayoutWidth, 120);
-    EXPECT_GT(box->Paragraphs[0]->Lines.size(), wide);
+    EXPECT_EQ(box->Model().LayoutWidth, 120);
+    EXPECT_GT(box->Model().Paragraphs[0]->Lines.size(), wide);
     EXPECT_GT(page.vrange, oldRange);
     EXPECT_EQ(page.vpos, page.vrange + 3 - oldRange);
-    EXPECT_GE(box->height(), box->ContentHeight());
+    EXPECT_GE(box->height(), box->Model().ContentHeight());
     box->SetBounds(0, 0, 5, 200);
     EXPECT_EQ(box->width(), 120) << "never narrower than the page's client width";
 }
@@ -843,8 +786,8 @@ TEST_F(BoxPaint, ChangingTheSelectionRepaintsTheRectanglesItSpans)
     box->invalidated.clear();
     box->ClearSelection();
     EXPECT_FALSE(box->invalidated.empty());
-    EXPECT_FALSE(box->SelectionShown);
-    EXPECT_FALSE(box->SelectionExists);
+    EXPECT_FALSE(box->Model().SelectionShown);
+    EXPECT_FALSE(box->Model().SelectionExists);
 }
 
 // ---- the document's factory
@@ -867,25 +810,24 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
     EXPECT_EQ(box->parentWidget(), &page);
     EXPECT_EQ(box->Page(), &page);
     EXPECT_EQ(box->PageText, copy.get());
-    EXPECT_EQ(box->RegistryIndex, 1);
+    EXPECT_EQ(box->Model().RegistryIndex, 1);
     EXPECT_EQ(box->GetUndoIndex(), 1);
-    EXPECT_EQ(box->BackColor, RGBColor(1, 2, 3));
-    EXPECT_TRUE(box->FixedBackground);
-    EXPECT_TRUE(box->TextLoaded);
-    ASSERT_EQ(box->Paragraphs.size(), 1u);
-    EXPECT_EQ(box->Paragraphs[0]->Text, "Page text");
+    EXPECT_EQ(box->Model().BackColor, RGBColor(1, 2, 3));
+    EXPECT_TRUE(box->Model().FixedBackground);
+    EXPECT_TRUE(box->Model().TextLoaded);
+    ASSERT_EQ(box->Model().Paragraphs.size(), 1u);
+    EXPECT_EQ(box->Model().Paragraphs[0]->Text, "Page text");
     EXPECT_EQ(box->width(), page.clientW);
-    EXPECT_EQ(page.frameSet.current, box);
+    EXPECT_EQ(page.frameSet().current, box);
 
-    // A view that is not a page view gets no box.
-    struct NotAPage : QWidget, TObjectPage {
+    // A view whose page is no widget gets no box.
+    struct NoWidget : TVekPageModel {
+        QObject page;
         int RegisterControl(QObject *) override { return 0; }
-        QObject *FrameSet() const override { return nullptr; }
         bool IsReadOnly() const override { return false; }
-        bool IsAnimated() const override { return false; }
-        QObject *PageObject() override { return this; }
-    } notAPage;
-    EXPECT_EQ(CreateTextBoxFor(*copy, notAPage), nullptr);
+        QObject *PageObject() override { return &page; }
+    } noWidget;
+    EXPECT_EQ(CreateTextBoxFor(*copy, noWidget), nullptr);
     copy->FreeControl();
 }
 
@@ -900,8 +842,27 @@ TEST_F(BoxPaint, AVersionOneTextIsRefusedAndTheBoxStaysEmpty)
     box.SetPage(&page);
     box.PageText = text.get();
     box.LoadFromPage();
-    EXPECT_TRUE(box.Paragraphs.empty());
-    EXPECT_FALSE(box.TextLoaded);
+    EXPECT_TRUE(box.Model().Paragraphs.empty());
+    EXPECT_FALSE(box.Model().TextLoaded);
+}
+
+// ---- one painter for the widget and any other device
+
+TEST_F(BoxPaint, TheWidgetAndThePainterOnAPicturePaintTheSamePixels)
+{
+    auto box = makeBox("<Z S0 c2050C0 s16 y1 >Title<Z S0 >Body text that wraps over more than one line of the box, "
+                       "with a <$00000005>link<%> and <Y g1 >bold<Y > words.<Z S0 N6 l40 >one<Z S0 N6 l40 >two");
+    box->Model().SetSelectionEnds(at(*box, 1, 5), at(*box, 1, 12));
+    box->Model().SelectionShown = true;
+    box->SetBackColor(RGBColor(250, 250, 235));
+    const QImage fromWidget = grab(*box);
+
+    QImage onPicture(box->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&onPicture);
+        TVekboxPainter(box->Model()).Paint(painter, onPicture.rect(), box->PaintOptions());
+    }
+    EXPECT_EQ(fromWidget, onPicture);
 }
 
 // ---- the rendered page, for a person to look at
@@ -920,7 +881,7 @@ TEST_F(BoxPaint, RendersTheFixturePageToAPicture)
                        "<Z S0 >Mixed <Y g1 >bold<Y > and <Y i1 >italic<Y > and <Y c00A000 >green<Y > runs, with a "
                        "mispelled wrod.<Z S0 >The caret blinks after this word here.");
     box->SetBackColor(RGBColor(255, 253, 240));
-    TVekparag &mixed = *box->Paragraphs[9];
+    TVekparag &mixed = *box->Model().Paragraphs[9];
     mixed.SpellMarks = std::string(mixed.Text.size(), ' ');
     const std::size_t typo = mixed.Text.find("mispelled");
     ASSERT_NE(typo, std::string::npos);
@@ -931,14 +892,14 @@ TEST_F(BoxPaint, RendersTheFixturePageToAPicture)
 
     showActive();
     box->setFocus();
-    const int bar = static_cast<int>(box->Paragraphs[10]->Text.find(" here"));
+    const int bar = static_cast<int>(box->Model().Paragraphs[10]->Text.find(" here"));
     box->SetSelection(at(*box, 10, bar), at(*box, 10, bar));
     ASSERT_TRUE(box->CaretMark()->Drawn());
     // The highlight and the caret together: the selection is given to the model alone, so the caret stays on.
-    const std::string &body = box->Paragraphs[1]->Text;
+    const std::string &body = box->Model().Paragraphs[1]->Text;
     const int from = static_cast<int>(body.find("plain body"));
-    box->TVekboxModel::SetSelectionEnds(at(*box, 1, from), at(*box, 1, from + 15));
-    box->SelectionShown = true;
+    box->Model().SetSelectionEnds(at(*box, 1, from), at(*box, 1, from + 15));
+    box->Model().SelectionShown = true;
 
     const QImage img = grab(*box);
     QDir().mkpath(PM_RENDER_DIR);

@@ -1,5 +1,6 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekbox.h"
 
@@ -36,37 +37,37 @@ private:
 };
 
 // Embedded objects have fixed sizes; a table is as wide as the room it gets, up to its own width.
-class FakeHost : public TVekboxHost {
+class FakeHost : public testing_support::FakePageView {
 public:
-    std::map<const TVekoggetto *, ObjectSize> sizes;
     std::map<const TVekoggetto *, std::unique_ptr<FakeTable>> tables;
-    std::vector<int> sizedFor;
 
-    TVekoggetto *IndexedObject(int) override { return nullptr; }
     TVekTableCells *TableOf(TVekoggetto &table) override
     {
         auto it = tables.find(&table);
         return it == tables.end() ? nullptr : it->second.get();
     }
-    ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool) override
+    ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly) override
     {
-        sizedFor.push_back(available);
-        ObjectSize s = sizes.at(&object);
+        ObjectSize s = FakePageView::SizeEmbedded(object, available, readOnly);
         if (object.Kind == tabellaHtml)
             s.Width = std::min(s.Width, std::max(available, 1));
         return s;
     }
 };
 
-// A box that counts what it would tell its widget.
-class WatchedBox : public TVekboxModel {
+// A box that counts what it tells its widget.
+class WatchedBox : public TVekboxModel, private TVekboxObserver {
 public:
-    using TVekboxModel::TVekboxModel;
+    WatchedBox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, bool embedded)
+        : TVekboxModel(document, measurer, page, embedded)
+    {
+        Observer = this;
+    }
     int widthChanges = 0;
     int heightDelta = 0;
     int heightChanges = 0;
 
-protected:
+private:
     void ContentWidthChanged() override { ++widthChanges; }
     void ContentHeightChanged(int delta) override
     {

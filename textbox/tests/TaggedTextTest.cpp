@@ -3,6 +3,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekbox.h"
@@ -20,19 +21,13 @@ namespace {
 
 // The page's control registry as a list of objects (index = registry index), tables with widget-free cells, and
 // every embedded object 30 by 20 pixels.
-class FakeHost : public TVekboxHost {
+class FakeHost : public testing_support::FakePageView {
 public:
     FakeHost(TVekset &doc, TextMeasurer &m) : doc_(doc), m_(m) {}
 
-    std::vector<TVekoggetto *> registry;
-    std::map<ObjectId, TVekoggetto *> locals;
+    std::vector<TVekoggetto *> &registry = objects;
     bool tablesHaveCells = true;
 
-    TVekoggetto *IndexedObject(int index) override
-    {
-        return index >= 0 && index < static_cast<int>(registry.size()) ? registry[static_cast<std::size_t>(index)]
-                                                                       : nullptr;
-    }
     int ControlIndexOf(TVekoggetto &object) override
     {
         for (std::size_t i = 0; i < registry.size(); ++i)
@@ -49,13 +44,6 @@ public:
         if (!t)
             t = std::make_unique<VekTableModel>(table, &doc_, m_, this);
         return t.get();
-    }
-    ObjectSize SizeEmbedded(TVekoggetto &, int, bool) override { return {30, 20}; }
-    ObjectSize EmbeddedSize(TVekoggetto &, bool) override { return {30, 20}; }
-    TVekoggetto *LocalObject(ObjectId id) override
-    {
-        auto it = locals.find(id);
-        return it == locals.end() ? nullptr : it->second;
     }
 
 private:

@@ -1,10 +1,10 @@
 // The transparent control bases, the selection decoration of page objects and the selectable page-control base,
 // driven offscreen.
 #include "document/EngineServices.h"
-#include "FakeFrameSet.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uOxTransCustom.h"
+#include "testing/FakePageView.h"
 #include "textbox/uDragControl.h"
 
 #include <QApplication>
@@ -19,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+using testing_support::FakeFrameSet;
+using testing_support::FakePageView;
 
 // A parent that paints one colour all over, so what is drawn over it can be told apart.
 class Solid : public QWidget {
@@ -546,23 +549,6 @@ TEST(TransparentControls, OutlinedLabelDrawsItsShadowAroundItsText)
 // ---- the page-control base
 
 
-class FakePage : public QWidget, public TVekPageLink {
-public:
-    FakeFrameSet *frameSet = nullptr;
-    TVekFrameSetLink *GetFrameSet() override { return frameSet; }
-    bool IsReadOnly() const override { return false; }
-    int HorzScrollPos() const override { return 0; }
-    int VertScrollPos() const override { return 0; }
-    void SetHorzScrollPos(int) override {}
-    void SetVertScrollPos(int) override {}
-    int HorzRange() const override { return 0; }
-    int VertRange() const override { return 0; }
-    void SetHorzRange(int) override {}
-    void SetVertRange(int) override {}
-    int ClientWidth() const override { return width(); }
-    int ClientHeight() const override { return height(); }
-};
-
 // Records the resize notifications of its border group.
 class Control : public TDragCustomControl {
 public:
@@ -575,12 +561,11 @@ public:
 class PageControl : public ::testing::Test {
 protected:
     FakeFrameSet frameSet;
-    FakePage page;
+    FakePageView page{&frameSet};
     Control *control = nullptr;
 
     void SetUp() override
     {
-        page.frameSet = &frameSet;
         page.resize(400, 300);
         control = new Control(&page);
         control->SetBounds(50, 40, 100, 60);
@@ -615,15 +600,15 @@ TEST_F(PageControl, FindsItsFrameSetThroughThePageOrItsParentControl)
 
     // Kept once found, but not past the frame set's life.
     FakeFrameSet other;
-    page.frameSet = &other;
+    page.UseFrameSet(&other);
     EXPECT_EQ(control->GetFrameSet(), &frameSet);
     {
         auto gone = std::make_unique<FakeFrameSet>();
         auto *fresh = new Control(&page);
-        page.frameSet = gone.get();
+        page.UseFrameSet(gone.get());
         EXPECT_EQ(fresh->GetFrameSet(), gone.get());
         gone.reset();
-        page.frameSet = &other;
+        page.UseFrameSet(&other);
         EXPECT_EQ(fresh->GetFrameSet(), &other);
     }
 }
@@ -756,29 +741,12 @@ TEST_F(PageControl, WithoutFocusSelectsTheWindowLosingTheFocusKeepsTheSelection)
     }
 }
 
-// A page that makes page-object controls and registers them, for the object's own create-control operation.
-class ObjectPage : public QWidget, public TObjectPage {
-public:
-    FakeFrameSet frameSet;
-    std::vector<QObject *> registry;
-    bool readOnly = false;
-    int RegisterControl(QObject *c) override
-    {
-        registry.push_back(c);
-        return static_cast<int>(registry.size()) - 1;
-    }
-    QObject *FrameSet() const override { return const_cast<FakeFrameSet *>(&frameSet); }
-    bool IsReadOnly() const override { return readOnly; }
-    bool IsAnimated() const override { return true; }
-    QObject *PageObject() override { return this; }
-};
-
 TEST(PageObjectControl, AnObjectMakesItsControlWithRegistryFrameSetAndModes)
 {
     TVekset doc;
-    ObjectPage page;
-    page.registry.push_back(nullptr); // index 0 is taken
-    Engine().Controls = [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * {
+    FakePageView page;
+    page.registry.Add(nullptr); // index 0 is taken
+    Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
         return new TDragObjectControl(qobject_cast<QWidget *>(p.PageObject()));
     };
     auto o = doc.NewObject(inputStat);
@@ -790,7 +758,7 @@ TEST(PageObjectControl, AnObjectMakesItsControlWithRegistryFrameSetAndModes)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->RegistryIndex(), 1);
     EXPECT_EQ(made->Object(), field);
-    EXPECT_EQ(made->GetFrameSet(), &page.frameSet);
+    EXPECT_EQ(made->GetFrameSet(), &page.frameSet());
     EXPECT_TRUE(made->IsLocked());
     EXPECT_TRUE(made->IsAnimated());
     EXPECT_FALSE(made->IsReadOnly());

@@ -3,6 +3,7 @@
 #include "document/uVekundo.h"
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
+#include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekbox.h"
@@ -24,27 +25,12 @@ using namespace std::string_literals;
 
 namespace {
 
+using testing_support::FakeFrameSet;
+using testing_support::FakePageView;
+
 constexpr unsigned kBoxRefit = 0xAE69;
 
 // ---- a frame set, a page view with its control registry, page-object controls and a box living on the page
-
-class FakeFrameSet : public QObject, public TUndoChainMember {
-public:
-    explicit FakeFrameSet(TVekset &doc) : doc_(doc) {}
-    TVekundoIndiciList pages;
-
-    Role UndoRole() const override { return Role::FrameSet; }
-    int UndoIndex() override
-    {
-        const int i = doc_.FrameSets.IndexOf(this);
-        return i >= 0 ? i : doc_.FrameSets.Add(this);
-    }
-    TVekset *UndoDocument() override { return &doc_; }
-    TVekundoIndiciList *ChildRegistry() override { return &pages; }
-
-private:
-    TVekset &doc_;
-};
 
 class FakeControl : public QObject, public TObjectControl {
 public:
@@ -62,44 +48,14 @@ public:
     void HideControl() override {}
 };
 
-class FakePage : public QObject, public TUndoChainMember, public TObjectPage, public TVekboxHost {
+// A box without a widget: its model and its place in the undo chain.
+class TestBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
 public:
-    explicit FakePage(FakeFrameSet &fs) : QObject(&fs), fs_(fs) {}
-    TVekundoIndiciList controls;
-
-    // the undo chain
-    Role UndoRole() const override { return Role::PageView; }
-    int UndoIndex() override
-    {
-        const int i = fs_.pages.IndexOf(this);
-        return i >= 0 ? i : fs_.pages.Add(this);
-    }
-    TVekundoIndiciList *ChildRegistry() override { return &controls; }
-    // the page objects' view of it
-    int RegisterControl(QObject *control) override { return controls.Add(control); }
-    QObject *FrameSet() const override { return &fs_; }
-    bool IsReadOnly() const override { return false; }
-    bool IsAnimated() const override { return false; }
-    QObject *PageObject() override { return this; }
-    // the box's view of it
-    TVekoggetto *IndexedObject(int index) override
-    {
-        auto *c = dynamic_cast<FakeControl *>(controls.Get(index));
-        return c ? c->object : nullptr;
-    }
-    TVekTableCells *TableOf(TVekoggetto &) override { return nullptr; }
-    ObjectSize SizeEmbedded(TVekoggetto &, int, bool) override { return {30, 20}; }
-    ObjectSize EmbeddedSize(TVekoggetto &, bool) override { return {30, 20}; }
-
-private:
-    FakeFrameSet &fs_;
-};
-
-class TestBox : public QObject, public TVekboxModel, public TUndoChainMember {
-public:
-    TestBox(FakePage &page, TVekset &doc, TextMeasurer &m) : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
+    TestBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
+        : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
     {
     }
+    TVekboxModel &BoxModel() override { return *this; }
     int notified = 0;
     std::vector<std::intptr_t> refits;
 
@@ -107,7 +63,7 @@ public:
     int UndoIndex() override
     {
         if (RegistryIndex < 0)
-            RegistryIndex = page_.controls.Add(this);
+            RegistryIndex = page_.registry.Add(this);
         return RegistryIndex;
     }
     void NotifyChanged() override { ++notified; }
@@ -122,7 +78,7 @@ public:
     }
 
 private:
-    FakePage &page_;
+    FakePageView &page_;
 };
 
 TVekTextPos at(int para, int ch)
@@ -137,8 +93,8 @@ class BoxUndo : public ::testing::Test {
 protected:
     TVekset doc;
     FixedTextMeasurer m;
-    std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(doc);
-    FakePage *page = new FakePage(*fs);
+    std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(&doc);
+    FakePageView *page = new FakePageView(fs.get(), fs.get());
     std::unique_ptr<TestBox> box = std::make_unique<TestBox>(*page, doc, m);
     ControlFactory previousFactory = Engine().Controls;
     // Objects waiting to be placed in the box's paragraphs by a text that names them.
@@ -146,8 +102,13 @@ protected:
 
     void SetUp() override
     {
-        Engine().Controls = 
-            [](ControlClass, TVekoggetto &, TObjectPage &p) -> QObject * { return new FakeControl(p.PageObject()); };
+        Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
+            return new FakeControl(p.PageObject());
+        };
+        page->objectOf = [](QObject *control) -> TVekoggetto * {
+            auto *c = dynamic_cast<FakeControl *>(control);
+            return c ? c->object : nullptr;
+        };
         fs->UndoIndex();
         page->UndoIndex();
         box->LayoutWidth = 600;
@@ -260,7 +221,7 @@ TEST_F(BoxUndo, ParagraphBackupPutsBackTheTextAndFreesObjectsTheEditAdded)
 
     // The edit splits the paragraph and inserts a second picture; it says which paragraphs now stand there.
     const int added = picture("added picture");
-    QPointer<QObject> addedControl = page->controls.Get(added);
+    QPointer<QObject> addedControl = page->registry.Get(added);
     replace(1, 1, {"Be" + ref(kept) + "XX", "YY" + ref(added) + "ta"});
     ASSERT_EQ(box->Paragraphs.size(), 4u);
     b->SetRange({1, 0}, {2, 5});
@@ -268,7 +229,7 @@ TEST_F(BoxUndo, ParagraphBackupPutsBackTheTextAndFreesObjectsTheEditAdded)
     EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Alpha", "Be ta", "Gamma"}));
     EXPECT_EQ(box->Paragraphs[1]->ObjectAt(2), keptObject) << "the kept picture is placed again";
-    EXPECT_NE(page->controls.Get(kept), nullptr);
+    EXPECT_NE(page->registry.Get(kept), nullptr);
     EXPECT_TRUE(addedControl.isNull()) << "the picture the saved text does not name goes with its control";
     expectStacked();
     EXPECT_FALSE(box->SelectionExists);
@@ -364,21 +325,21 @@ TEST_F(BoxUndo, UndoingADeletionRemakesItsObjectsUnderTheirOldIndexes)
 
     // The deletion frees the picture inside the selection with its control.
     load({"Al" + ref(outside) + "pma"});
-    ASSERT_EQ(page->controls.Get(inside), nullptr);
-    const int countBefore = page->controls.Count();
+    ASSERT_EQ(page->registry.Get(inside), nullptr);
+    const int countBefore = page->registry.Count();
 
     EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Al pha", "Be ta", "Gamma"}));
     EXPECT_EQ(box->Paragraphs[0]->ObjectAt(2), outsideObject) << "the live object outside keeps its place";
-    auto *remade = dynamic_cast<FakeControl *>(page->controls.Get(inside));
+    auto *remade = dynamic_cast<FakeControl *>(page->registry.Get(inside));
     ASSERT_NE(remade, nullptr) << "a control under the old index";
     EXPECT_EQ(remade->index, inside);
     ASSERT_NE(remade->object, nullptr);
     EXPECT_EQ(remade->object->PrimaryBytes(), "inside the selection");
     EXPECT_EQ(box->Paragraphs[1]->ObjectAt(2), remade->object);
     // The index the page handed out while the control was made is not left pointing at it.
-    for (int i = countBefore; i < page->controls.Count(); ++i)
-        EXPECT_NE(page->controls.Get(i), remade) << i;
+    for (int i = countBefore; i < page->registry.Count(); ++i)
+        EXPECT_NE(page->registry.Get(i), remade) << i;
     EXPECT_TRUE(box->SelectionExists);
     EXPECT_EQ(box->GetSelStart(), std::make_pair(0, 4));
 }

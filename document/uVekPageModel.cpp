@@ -1,0 +1,49 @@
+#include "uVekPageModel.h"
+
+#include "uVekogge.h"
+
+#include <QObject>
+#include <algorithm>
+
+TVekPageModel::~TVekPageModel() = default;
+
+TVekFrameSetLink *TVekPageModel::GetFrameSet()
+{
+    return dynamic_cast<TVekFrameSetLink *>(FrameSet());
+}
+
+int TVekPageModel::ControlIndexOf(TVekoggetto &object)
+{
+    return object.ControlIndex();
+}
+
+ObjectSize TVekPageModel::SizeEmbedded(TVekoggetto &object, int, bool readOnly)
+{
+    return object.ControlSize(readOnly);
+}
+
+ObjectSize TVekPageModel::EmbeddedSize(TVekoggetto &object, bool readOnly)
+{
+    return object.ControlSize(readOnly);
+}
+
+TVekoggetto *TVekPageModel::AdoptObject(std::unique_ptr<TVekoggetto> object)
+{
+    TVekoggetto *raw = object.get();
+    if (raw && !raw->Registered)
+        adopted_.push_back(std::move(object));
+    else
+        static_cast<void>(object.release()); // a registered object belongs to its document
+    return raw;
+}
+
+void TVekPageModel::DiscardObject(TVekoggetto *object)
+{
+    if (!object)
+        return;
+    object->FreeControl();
+    const auto it =
+        std::find_if(adopted_.begin(), adopted_.end(), [object](const auto &o) { return o.get() == object; });
+    if (it != adopted_.end())
+        adopted_.erase(it);
+}

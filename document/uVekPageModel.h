@@ -1,0 +1,96 @@
+// What a text box and the objects on a page need of the page view that shows them and of its frame set: the
+// page's control registry and embedded objects, its scrolling and visible area, and the frame set. Widget-free:
+// the page view implements it; a box laid out for printing or a test page (testing/FakePageView.h) too.
+#pragma once
+
+#include "VekKinds.h"
+
+#include <memory>
+#include <vector>
+
+class QObject;
+class TVekoggetto;
+class TVekTableCells;
+
+// Width and height in pixels (screen pixels for controls, printer pixels for printed sizes).
+struct ObjectSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const ObjectSize &) const = default;
+};
+
+// What the controls of a page need of the frame set that hosts it.
+class TVekFrameSetLink {
+public:
+    virtual ~TVekFrameSetLink() = default;
+    // A control became selected or active (it becomes the current control), and stopped being so.
+    virtual void ControlSelected(QObject *control) = 0;
+    virtual void ControlDeselected(QObject *control) = 0;
+    // The control whose selection the commands act on; nil only clears it.
+    virtual void SetCurrentControl(QObject *control) = 0;
+    virtual QObject *CurrentControl() const = 0;
+    // Boundaries of embedded boxes are drawn.
+    virtual bool ShowBoundaries() const = 0;
+    virtual bool IsReadOnly() const = 0;
+    // A text box became active or changed what the ruler shows.
+    virtual void DoRulerPosChanged(QObject *object) = 0;
+};
+
+class TVekPageModel {
+public:
+    virtual ~TVekPageModel();
+
+    // ---- the page and its frame set
+    // The page as a parent for the controls.
+    virtual QObject *PageObject() = 0;
+    // The hosting frame set as the controls are given it; nil when the page stands in none.
+    virtual QObject *FrameSet() const { return nullptr; }
+    virtual TVekFrameSetLink *GetFrameSet();
+    virtual bool IsReadOnly() const = 0;
+    virtual bool IsAnimated() const { return false; }
+
+    // ---- the control registry
+    // Enters a control in the page's control registry; returns its index.
+    virtual int RegisterControl(QObject *control) = 0;
+    // The object shown by the control registered under Index: a page object's bound object, a table's table
+    // object; nothing for an empty entry or any other control. Tagged text names embedded objects by these
+    // indexes ("<$FF" + 6 digits), so a page that shows page objects must answer it.
+    virtual TVekoggetto *IndexedObject(int /*index*/) { return nullptr; }
+    // The registry index written for an embedded object.
+    virtual int ControlIndexOf(TVekoggetto &object);
+
+    // ---- embedded objects of the page's boxes
+    // The cells of a table object shown on the page; nothing when it has no table control.
+    virtual TVekTableCells *TableOf(TVekoggetto & /*table*/) { return nullptr; }
+    // Sizes an embedded object's control for the width available and gives the control's size for the box's
+    // read-only state. The layout calls it for every embedded object it places.
+    virtual ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly);
+    // The control's present size for the box's read-only state, without sizing it (the reader gives an embedded
+    // object's character this size; the layout sizes the control later).
+    virtual ObjectSize EmbeddedSize(TVekoggetto &object, bool readOnly);
+    // A page-local object of the page's working copy (identifiers with 0x6F in the high byte).
+    virtual TVekoggetto *LocalObject(ObjectId /*id*/) { return nullptr; }
+    // Embedded objects belong to the page, never to the paragraphs that show them (a paragraph re-read in place
+    // hands its objects to the new one). An unregistered object that text brings with it (undo, clipboard) is
+    // adopted here; one that no text of the page names any more is discarded: its control goes, and the object
+    // too when the page holds it. A page view passes both on to its working copy (TVektesto::Adopt).
+    virtual TVekoggetto *AdoptObject(std::unique_ptr<TVekoggetto> object);
+    virtual void DiscardObject(TVekoggetto *object);
+
+    // ---- scrolling: positions and ranges in pixels; the client area is the visible part of the page
+    virtual int HorzScrollPos() const { return 0; }
+    virtual int VertScrollPos() const { return 0; }
+    virtual void SetHorzScrollPos(int /*position*/) {}
+    virtual void SetVertScrollPos(int /*position*/) {}
+    virtual int HorzRange() const { return 0; }
+    virtual int VertRange() const { return 0; }
+    virtual void SetHorzRange(int /*range*/) {}
+    virtual void SetVertRange(int /*range*/) {}
+    virtual int ClientWidth() const { return 0; }
+    virtual int ClientHeight() const { return 0; }
+    // Repaints the frame sets embedded in the page.
+    virtual void RefreshFrameSets() {}
+
+protected:
+    std::vector<std::unique_ptr<TVekoggetto>> adopted_;
+};

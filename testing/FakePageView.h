@@ -1,0 +1,112 @@
+// A page view and a frame set for tests: plain fields answer the page model (control registry, objects by index,
+// page-local objects, sizes of embedded objects, tables, scrolling) and the frame set records what its controls
+// tell it. The page is a QWidget, so controls can stand on it and find it, and a member of the undo chain.
+#pragma once
+
+#include "document/uVekPageModel.h"
+#include "document/uVekundo.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class TVekset;
+
+namespace testing_support {
+
+// A widget, so page views can stand in it as they stand in a real frame set.
+class FakeFrameSet : public QWidget, public TVekFrameSetLink, public TUndoChainMember {
+public:
+    // The document is the one the frame set shows (its frame-set registry takes the frame set for undo chains).
+    explicit FakeFrameSet(TVekset *document = nullptr) : document_(document) {}
+
+    std::vector<std::string> log; // "selected", "deselected", "current", "ruler"
+    QObject *current = nullptr;
+    bool boundaries = true, readOnly = false;
+    TVekundoIndiciList pages;
+
+    void ControlSelected(QObject *) override { log.emplace_back("selected"); }
+    void ControlDeselected(QObject *) override { log.emplace_back("deselected"); }
+    void SetCurrentControl(QObject *c) override
+    {
+        current = c;
+        log.emplace_back("current");
+    }
+    QObject *CurrentControl() const override { return current; }
+    bool ShowBoundaries() const override { return boundaries; }
+    bool IsReadOnly() const override { return readOnly; }
+    void DoRulerPosChanged(QObject *) override { log.emplace_back("ruler"); }
+
+    Role UndoRole() const override { return Role::FrameSet; }
+    int UndoIndex() override;
+    TVekset *UndoDocument() override { return document_; }
+    TVekundoIndiciList *ChildRegistry() override { return &pages; }
+
+private:
+    TVekset *document_;
+};
+
+class FakePageView : public QWidget, public TVekPageModel, public TUndoChainMember {
+public:
+    // Without a frame set the page makes one of its own.
+    explicit FakePageView(FakeFrameSet *frameSet = nullptr, QWidget *parent = nullptr);
+
+    FakeFrameSet &frameSet() { return *frameSet_; }
+    void UseFrameSet(FakeFrameSet *frameSet) { frameSet_ = frameSet ? frameSet : &ownFrameSet_; }
+
+    // The control registry; `objects` answers IndexedObject when it is not empty (index = position), else the
+    // object a registered TObjectControl-like control reports through `objectOf`.
+    TVekundoIndiciList registry;
+    std::vector<TVekoggetto *> objects;
+    std::function<TVekoggetto *(QObject *control)> objectOf;
+    std::map<ObjectId, TVekoggetto *> locals;
+    std::function<TVekTableCells *(TVekoggetto &table)> tables;
+    // Embedded objects are this big unless `sizes` says otherwise; the widths the layout sized them for.
+    ObjectSize embeddedSize{30, 20};
+    std::map<const TVekoggetto *, ObjectSize> sizes;
+    std::vector<int> sizedFor;
+
+    bool readOnly = false, animated = true;
+    // Scroll positions are plain numbers; with `frozen` a scroll request is counted but changes nothing.
+    int hpos = 0, vpos = 0, hrange = 0, vrange = 0, clientW = 300, clientH = 200;
+    bool frozen = false;
+    int scrollRequests = 0, refreshes = 0;
+
+    // ---- the page model
+    QObject *PageObject() override { return this; }
+    QObject *FrameSet() const override { return frameSet_; }
+    bool IsReadOnly() const override { return readOnly; }
+    bool IsAnimated() const override { return animated; }
+    int RegisterControl(QObject *control) override { return registry.Add(control); }
+    TVekoggetto *IndexedObject(int index) override;
+    int ControlIndexOf(TVekoggetto &object) override;
+    TVekTableCells *TableOf(TVekoggetto &table) override { return tables ? tables(table) : nullptr; }
+    ObjectSize SizeEmbedded(TVekoggetto &object, int available, bool readOnly) override;
+    ObjectSize EmbeddedSize(TVekoggetto &object, bool readOnly) override;
+    TVekoggetto *LocalObject(ObjectId id) override;
+    int HorzScrollPos() const override { return hpos; }
+    int VertScrollPos() const override { return vpos; }
+    void SetHorzScrollPos(int p) override;
+    void SetVertScrollPos(int p) override;
+    int HorzRange() const override { return hrange; }
+    int VertRange() const override { return vrange; }
+    void SetHorzRange(int r) override { hrange = r; }
+    void SetVertRange(int r) override { vrange = r; }
+    int ClientWidth() const override { return clientW; }
+    int ClientHeight() const override { return clientH; }
+    void RefreshFrameSets() override { ++refreshes; }
+
+    // ---- the undo chain
+    Role UndoRole() const override { return Role::PageView; }
+    int UndoIndex() override;
+    TVekundoIndiciList *ChildRegistry() override { return &registry; }
+
+private:
+    FakeFrameSet ownFrameSet_;
+    FakeFrameSet *frameSet_;
+};
+
+} // namespace testing_support
