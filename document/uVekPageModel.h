@@ -34,6 +34,10 @@ public:
     virtual bool IsReadOnly() const = 0;
     // A text box became active or changed what the ruler shows.
     virtual void DoRulerPosChanged(QObject *object) = 0;
+    // The selection of a control changed (the commands that act on it update).
+    virtual void SelectionChanged(QObject * /*control*/) {}
+    // An edit was recorded: the frame set's pages hold unsaved changes.
+    virtual void SetModified() {}
 };
 
 class TVekPageModel {
@@ -90,6 +94,14 @@ public:
     virtual int ClientHeight() const { return 0; }
     // Repaints the frame sets embedded in the page.
     virtual void RefreshFrameSets() {}
+    // The distance a control that takes the focus is kept from the visible area's edge when the page scrolls it
+    // into view.
+    virtual int ScrollMargin() const { return 0; }
+    virtual void SetScrollMargin(int /*margin*/) {}
+
+    // ---- changes
+    // An edit was recorded on the page: its working copy holds unsaved changes.
+    virtual void SetModified() {}
 
 protected:
     std::vector<std::unique_ptr<TVekoggetto>> adopted_;

@@ -66,6 +66,8 @@ public:
     virtual void NotifyChanged() {}
     // A box, between the steps of an undo of several entries: its selection is cleared.
     virtual void ClearSelectionAfterUndo() {}
+    // A box whose deleted text an undo step selected again: the selection is scrolled into view.
+    virtual void ScrollSelectionIntoView() {}
 };
 
 // The control a Restore returns when the caller is not to move the focus.

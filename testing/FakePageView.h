@@ -23,9 +23,9 @@ public:
     // The document is the one the frame set shows (its frame-set registry takes the frame set for undo chains).
     explicit FakeFrameSet(TVekset *document = nullptr) : document_(document) {}
 
-    std::vector<std::string> log; // "selected", "deselected", "current", "ruler"
+    std::vector<std::string> log; // "selected", "deselected", "current", "ruler", "selection"
     QObject *current = nullptr;
-    bool boundaries = true, readOnly = false;
+    bool boundaries = true, readOnly = false, modified = false;
     TVekundoIndiciList pages;
 
     void ControlSelected(QObject *) override { log.emplace_back("selected"); }
@@ -39,6 +39,8 @@ public:
     bool ShowBoundaries() const override { return boundaries; }
     bool IsReadOnly() const override { return readOnly; }
     void DoRulerPosChanged(QObject *) override { log.emplace_back("ruler"); }
+    void SelectionChanged(QObject *) override { log.emplace_back("selection"); }
+    void SetModified() override { modified = true; }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;
@@ -74,6 +76,8 @@ public:
     int hpos = 0, vpos = 0, hrange = 0, vrange = 0, clientW = 300, clientH = 200;
     bool frozen = false;
     int scrollRequests = 0, refreshes = 0;
+    int margin = 50;
+    bool modified = false;
 
     // ---- the page model
     QObject *PageObject() override { return this; }
@@ -98,6 +102,10 @@ public:
     int ClientWidth() const override { return clientW; }
     int ClientHeight() const override { return clientH; }
     void RefreshFrameSets() override { ++refreshes; }
+    int ScrollMargin() const override { return margin; }
+    void SetScrollMargin(int m) override { margin = m; }
+    void SetModified() override { modified = true; }
+    void MarkUndoModified() override { modified = true; }
 
     // ---- the undo chain
     Role UndoRole() const override { return Role::PageView; }

@@ -10,6 +10,7 @@
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/Services.h"
 #include "platform/TextScan.h"
 #include "platform/Win1252.h"
 
@@ -1254,6 +1255,7 @@ void TVekboxModel::LoadTextEx(int mode, plat::MemoryStream *stream, const TVekRe
     if (!stream)
         return;
     {
+        plat::BusyScope hourglass;
         BoxUpdate update(this);
         LoadScope scope(this);
         std::vector<std::unique_ptr<TVekparag>> old = std::move(Paragraphs);

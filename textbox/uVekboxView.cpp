@@ -7,6 +7,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/Messages.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
@@ -291,8 +292,16 @@ void TVekbox::SetReadOnly(bool value)
         return;
     TDragCustomControl::SetReadOnly(value);
     model_->ReadOnly = value;
-    if (value)
+    if (value) {
+        // A page object that holds the frame set's current control keeps the focus on the page.
+        if (TVekFrameSetLink *fs = GetFrameSet())
+            for (auto *w = qobject_cast<QWidget *>(fs->CurrentControl()); w && w != this; w = w->parentWidget())
+                if (w->parentWidget() == this && qobject_cast<TDragCustomControl *>(w)) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
         ClearSelection();
+    }
     for (TDragCustomControl *child : findChildren<TDragCustomControl *>(Qt::FindDirectChildrenOnly))
         child->SetReadOnly(value);
     if (value)
@@ -322,6 +331,7 @@ void TVekbox::Activate()
     if (IsReadOnly() || IsLocked())
         return;
     if (!IsTableBox()) {
+        UnfreezeScroll();
         if (TVekFrameSetLink *fs = GetFrameSet()) {
             fs->DoRulerPosChanged(this);
             fs->ControlSelected(this);
@@ -361,8 +371,138 @@ void TVekbox::NotifyChanged()
     MarkSelectedControls();
     update();
     if (hasFocus())
-        if (TVekFrameSetLink *fs = GetFrameSet())
+        if (TVekFrameSetLink *fs = GetFrameSet()) {
             fs->SetCurrentControl(this);
+            fs->SelectionChanged(this);
+        }
+}
+
+void TVekbox::ScrollSelectionIntoView()
+{
+    const TVekboxModel &m = *model_;
+    TVekTextPos from = m.GetSelStartPos(), to = m.GetSelEndPos();
+    m.ResolvePosition(from);
+    m.ResolvePosition(to);
+    if (from.Height < 0 || to.Height < 0)
+        return;
+    // The end first, then the start, so the start stays in view when both do not fit.
+    ScrollRectIntoView(this, to.X, to.Y, TVekcursor::CaretWidth, to.Height);
+    ScrollRectIntoView(this, from.X, from.Y, TVekcursor::CaretWidth, from.Height);
+}
+
+void TVekbox::FocusWithCaret()
+{
+    if (Editable() && CanTakeFocus() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    caret_->SetBlinking(true);
+}
+
+void TVekbox::SetFocus()
+{
+    if (!hasFocus())
+        FreezeScroll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TVekbox::FreezeScroll()
+{
+    TVekPageModel *page = Page();
+    if (frozen_ || !page)
+        return;
+    if (IsEmbedded()) {
+        const TVekbox *main = MainBox();
+        frozenOrigin_ = (main ? mapTo(main, QPoint(0, 0)) : pos()) + QPoint(10, 10);
+    } else {
+        frozenOrigin_ = QPoint(page->HorzScrollPos(), page->VertScrollPos());
+    }
+    frozenMargin_ = page->ScrollMargin();
+    page->SetScrollMargin(1);
+    frozen_ = true;
+}
+
+void TVekbox::UnfreezeScroll()
+{
+    if (!frozen_)
+        return;
+    frozen_ = false;
+    if (TVekPageModel *page = Page())
+        page->SetScrollMargin(frozenMargin_);
+}
+
+QRect TVekbox::GetClientRect() const
+{
+    if (frozen_)
+        return QRect(frozenOrigin_ + QPoint(1, 1), QSize(1, 1));
+    return rect();
+}
+
+int TVekbox::GetHorzScrollPos() const
+{
+    return IsEmbedded() || !Page() ? 0 : Page()->HorzScrollPos();
+}
+
+int TVekbox::GetViewWidth() const
+{
+    return IsEmbedded() || !Page() ? width() : Page()->ClientWidth();
+}
+
+bool TVekbox::CaretOnObject() const
+{
+    const TVekboxModel &m = *model_;
+    const int para = m.Caret.ParaIndex, ch = m.Caret.CharIndex;
+    if (para < 0 || para >= static_cast<int>(m.Paragraphs.size()))
+        return false;
+    return m.Paragraphs[static_cast<std::size_t>(para)]->HasObjectAt(ch);
+}
+
+void TVekbox::SetModified()
+{
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SetModified();
+    if (TVekPageModel *page = Page())
+        page->SetModified();
+}
+
+void TVekbox::RelayoutParagraphs(int first, int last)
+{
+    TVekboxModel &m = *model_;
+    if (m.Paragraphs.empty())
+        return;
+    first = std::clamp(first, 0, static_cast<int>(m.Paragraphs.size()) - 1);
+    last = std::clamp(last, first, static_cast<int>(m.Paragraphs.size()) - 1);
+    const TVekparag &a = *m.Paragraphs[static_cast<std::size_t>(first)];
+    const TVekparag &b = *m.Paragraphs[static_cast<std::size_t>(last)];
+    m.RelayoutRange(first, last, b.Bottom + 1, a.Top);
+    m.ResolvePosition(m.Caret);
+    caret_->SetPosition(m.Caret, false);
+}
+
+bool TVekbox::event(QEvent *e)
+{
+    constexpr unsigned WM_BOXREFIT = 0xAE69;
+    if (const plat::WindowMessage *message = plat::asMessage(e, WM_BOXREFIT)) {
+        BoxRefit(message->wParam == 1);
+        return true;
+    }
+    return TDragCustomControl::event(e);
+}
+
+void TVekbox::BoxRefit(bool focus)
+{
+    if (!IsEmbedded())
+        return;
+    // The paragraph of the box (or table) that holds this box's object is laid out again.
+    if (TVekoggetto *owner = model_->OwnerObject)
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *box = qobject_cast<TVekbox *>(w)) {
+                const int index = box->Model().FindObjectParagraph(owner);
+                if (index >= 0) {
+                    box->RelayoutParagraphs(index, index);
+                    break;
+                }
+            }
+    if (focus && CanTakeFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 // ---- loading and the sizes that follow the text
@@ -402,8 +542,10 @@ void TVekbox::LoadFromPage()
         SetVerticalRange(m.ContentHeight());
         resize(width(), std::max(height(), m.ContentHeight()));
     }
-    if (TVekFrameSetLink *fs = GetFrameSet())
+    if (TVekFrameSetLink *fs = GetFrameSet()) {
         fs->SetCurrentControl(this);
+        fs->SelectionChanged(this);
+    }
     m.TextLoaded = true;
     update();
 }
@@ -416,9 +558,9 @@ void TVekbox::StorePageText()
 
 void TVekbox::SetVerticalRange(int contentHeight)
 {
-    RangeCapped = contentHeight > MaxScrollRange;
+    // The whole content can be scrolled to, however tall: no range is capped.
     if (Page())
-        Page()->SetVertRange(std::min(contentHeight, MaxScrollRange));
+        Page()->SetVertRange(contentHeight);
 }
 
 void TVekbox::SetBounds(int left, int top, int w, int h)
@@ -450,8 +592,6 @@ void TVekbox::SetBounds(int left, int top, int w, int h)
             const int oldPosition = page->VertScrollPos();
             SetVerticalRange(contentHeight);
             page->SetVertScrollPos(std::max(page->VertRange() + oldPosition - oldRange, 0));
-        } else {
-            RangeCapped = contentHeight > MaxScrollRange;
         }
         m.ResolvePosition(m.Caret);
         caret_->SetPosition(m.Caret, false);
@@ -491,8 +631,6 @@ void TVekbox::ContentHeightChanged(int)
         const int oldPosition = page->VertScrollPos();
         SetVerticalRange(content);
         page->SetVertScrollPos(std::max(page->VertRange() - (oldRange - oldPosition), 0));
-    } else {
-        RangeCapped = content > MaxScrollRange;
     }
     const int wanted = std::max(content, page ? page->ClientHeight() : 0);
     if (wanted > height())

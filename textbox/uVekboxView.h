@@ -87,7 +87,6 @@ class TVekbox : public TDragCustomControl,
     Q_OBJECT
 public:
     static constexpr int MinimumWidth = 20;
-    static constexpr int MaxScrollRange = 32600;
 
     TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page = nullptr, bool embedded = false,
             QWidget *parent = nullptr);
@@ -100,8 +99,6 @@ public:
     // The caret and the drag-and-drop insertion mark (the model's Caret is the caret's position).
     TVekcursor *CaretMark() const { return caret_; }
     TVekcursor *DropMark() const { return dropMark_; }
-    // The content is taller than the largest scroll range.
-    bool RangeCapped = false;
     // The working page the box shows (a page's main box).
     TVektesto *PageText = nullptr;
 
@@ -134,6 +131,32 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
     bool CanFocusNow() const { return CanTakeFocus(); }
     bool Editable() const { return !IsReadOnly() && !IsLocked(); }
+    // Takes the focus when it is editable, can take it and has not got it; the caret blinks in any case.
+    void FocusWithCaret();
+    // Takes the focus without the page scrolling to it: the page's scroll state is frozen (its margins made 1
+    // and the client rectangle a pixel at the scroll origin) until the box is activated.
+    void SetFocus();
+    void FreezeScroll();
+    void UnfreezeScroll();
+    bool ScrollFrozen() const { return frozen_; }
+    // While frozen a 1-pixel rectangle at the remembered origin + 1, else the whole box.
+    QRect GetClientRect() const;
+    // 0 for an embedded box, else the page's horizontal scroll position.
+    int GetHorzScrollPos() const;
+    // The box's width when embedded, else the page's client width.
+    int GetViewWidth() const;
+    // The character at the caret holds an object.
+    bool CaretOnObject() const;
+    // Marks the frame set and the page modified.
+    void SetModified();
+
+    // ---- layout that follows edits
+    // Lays paragraphs First..Last out again from the first one's top (the following ones shift) and places the
+    // caret again.
+    void RelayoutParagraphs(int first, int last);
+    // Every paragraph read again through its tagged text (styles changed), tables fitted again, all laid out
+    // (the writer's).
+    void ReapplyStyles();
 
     // ---- painting
     // What the painter needs of this widget: its size and modes, its palette, its background tiles and carets,
@@ -163,9 +186,12 @@ public:
     int GetUndoIndex();
     void NotifyChanged() override;
     void ClearSelectionAfterUndo() override { ClearSelection(); }
+    void MarkUndoModified() override { SetModified(); }
+    void ScrollSelectionIntoView() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // The model's news.
@@ -180,7 +206,13 @@ private:
     const QPixmap &Tile() const;
     void SetVerticalRange(int contentHeight);
 
+    // An embedded box fits its table again after a drop or an undone deletion (WParam 1: and takes the focus).
+    void BoxRefit(bool focus);
+
     std::unique_ptr<TVekboxModel> model_;
+    bool frozen_ = false;
+    QPoint frozenOrigin_;
+    int frozenMargin_ = 0;
     TVekcursor *caret_;
     TVekcursor *dropMark_;
     // The background picture at its tile size, kept for the object it was decoded from.

@@ -347,6 +347,9 @@ QObject *TcancelBackup::Restore()
     }
     m->ResolvePosition(m->Caret);
     notifyBox(box);
+    if (!oneCharacter && !paragraphBreak)
+        if (auto *member = dynamic_cast<TUndoChainMember *>(box))
+            member->ScrollSelectionIntoView();
     plat::postMessage(QPointer<QObject>(box), WM_BOXREFIT, 0, 0);
     ObjectIndexes.clear();
     Data1.reset();

@@ -56,7 +56,7 @@ public:
     {
     }
     TVekboxModel &BoxModel() override { return *this; }
-    int notified = 0;
+    int notified = 0, scrolled = 0, modifiedMarks = 0;
     std::vector<std::intptr_t> refits;
 
     Role UndoRole() const override { return Role::Box; }
@@ -67,6 +67,8 @@ public:
         return RegistryIndex;
     }
     void NotifyChanged() override { ++notified; }
+    void ScrollSelectionIntoView() override { ++scrolled; }
+    void MarkUndoModified() override { ++modifiedMarks; }
 
     bool event(QEvent *e) override
     {
@@ -267,6 +269,15 @@ TEST_F(BoxUndo, ABoxThatIsGoneRestoresNothing)
 // ---------------------------------------------------------------------------------------------------------------
 // Deleted selections
 
+TEST_F(BoxUndo, RecordingAnEntryMarksTheBoxAndThePageModified)
+{
+    load({"Alpha"});
+    page->modified = false;
+    ASSERT_NE(TboBackup::Create(box.get(), 0, "Text insertion"), nullptr);
+    EXPECT_EQ(box->modifiedMarks, 1);
+    EXPECT_TRUE(page->modified);
+}
+
 TEST_F(BoxUndo, UndoingADeletionPlacesTheCaretOrSelectsTheRestoredText)
 {
     struct Case {
@@ -291,6 +302,7 @@ TEST_F(BoxUndo, UndoingADeletionPlacesTheCaretOrSelectsTheRestoredText)
         box->SetSelectionEnds(at(c.start.ParaIndex, c.start.CharIndex), at(c.start.ParaIndex, c.start.CharIndex));
         box->refits.clear();
         box->notified = 0;
+        box->scrolled = 0;
 
         EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
         EXPECT_EQ(texts(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
@@ -306,6 +318,7 @@ TEST_F(BoxUndo, UndoingADeletionPlacesTheCaretOrSelectsTheRestoredText)
             EXPECT_TRUE(box->CaretBlinking);
         }
         EXPECT_EQ(box->notified, 1);
+        EXPECT_EQ(box->scrolled, c.selected ? 1 : 0) << "restored text that stays selected is scrolled into view";
         EXPECT_TRUE(box->refits.empty()) << "the refit is posted, not sent";
         QCoreApplication::sendPostedEvents(box.get());
         EXPECT_EQ(box->refits, std::vector<std::intptr_t>{0});
