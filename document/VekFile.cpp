@@ -2,6 +2,7 @@
 // data area with the objects' variable data. Loading (this file, shared by both programs) checks every count,
 // size and place against the file before using it; saving is the writer's (VekFileSave.cpp).
 #include "VekFileCommon.h"
+#include "VekKindTable.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -326,7 +327,7 @@ void TVekset::readAllData()
     for (auto &list : lists_) {
         for (auto &o : list) {
             if (!o->IsFree()) {
-                if (o->Kind == zipLink || o->Kind == genLink || o->Kind == immagine || o->Kind == mappaClic)
+                if (FactsOfKind(o->Kind).data == DataForm::StoredFile)
                     o->SetPrimaryToDocumentFile();
                 else if (const auto place = o->PrimaryDataPlace())
                     want(o.get(), Primary, place->position, place->size);

@@ -2,6 +2,7 @@
 // an error at any step leaves the old file (and its backup) as they were.
 #include "EngineServices.h"
 #include "VekFileCommon.h"
+#include "VekKindTable.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -149,9 +150,10 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         r.setI32(sizeOfs, n);
         return static_cast<std::int64_t>(n);
     };
+    const KindFacts &facts = FactsOfKind(o.Kind);
     std::int64_t counted = 0;
-    switch (o.Kind) {
-    case testoHtml: {
+    switch (facts.data) {
+    case DataForm::PageText: {
         r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
         std::string text = o.PrimaryBytes(&errors);
         std::uint8_t protection = r.u8(rec::page::Protection);
@@ -168,26 +170,19 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         counted = secondary(rec::page::SecondaryPos, rec::page::SecondarySize);
         break;
     }
-    case genLink:
-    case zipLink:
+    case DataForm::StoredFile:
         counted = putStoredData(o, data, errors);
-        r.setI32(rec::file::DataSize, static_cast<std::int32_t>(counted));
-        r.setI32(rec::file::DataPos, static_cast<std::int32_t>(p));
+        r.setI32(facts.primary.size, static_cast<std::int32_t>(counted));
+        r.setI32(facts.primary.pos, static_cast<std::int32_t>(p));
         break;
-    case immagine:
-    case mappaClic:
-        counted = putStoredData(o, data, errors);
-        r.setI32(rec::picture::DataSize, static_cast<std::int32_t>(counted));
-        r.setI32(rec::picture::DataPos, static_cast<std::int32_t>(p));
-        break;
-    case tabellaHtml: {
+    case DataForm::TableCells: {
         const std::string cells = o.PrimaryBytes(&errors).substr(0, 0xFFFF);
         r.setI16(rec::table::CellSize, static_cast<std::int16_t>(static_cast<std::uint16_t>(put(cells))));
         r.setI32(rec::table::CellPos, static_cast<std::int32_t>(p));
         counted = secondary(rec::table::SecondaryPos, rec::table::SecondarySize);
         break;
     }
-    case mappaFrame: {
+    case DataForm::FrameSetLayout: {
         r.setI32(rec::frameset::BlockPos, static_cast<std::int32_t>(p));
         const std::string block = Engine().FrameSetBlocks ? Engine().FrameSetBlocks(o) : o.FrameSetBlock;
         r.setI32(rec::frameset::BlockLength, put(block));
@@ -197,43 +192,19 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         counted = n + static_cast<std::int64_t>(block.size());
         break;
     }
-    case speclink: {
+    case DataForm::Streams: {
         const std::int32_t n = put(o.PrimaryBytes(&errors));
-        r.setI32(rec::speclink::DataSize, n);
-        r.setI32(rec::speclink::DataPos, static_cast<std::int32_t>(p));
-        counted = n + secondary(rec::speclink::SecondaryPos, rec::speclink::SecondarySize);
+        r.setI32(facts.primary.size, n);
+        r.setI32(facts.primary.pos, static_cast<std::int32_t>(p));
+        counted = n + secondary(facts.secondary.pos, facts.secondary.size);
         break;
     }
-    case shortObj:
-    case custom:
-    case dbloc:
-    case inputStat:
-    case inputDin:
-    case multiMedia: {
-        const std::int32_t n = put(o.PrimaryBytes(&errors));
-        r.setI32(13, n);
-        r.setI32(0, static_cast<std::int32_t>(p));
-        std::size_t posOfs = 0, sizeOfs = 0;
-        switch (o.Kind) {
-        case shortObj: posOfs = rec::element::SecondaryPos, sizeOfs = rec::element::SecondarySize; break;
-        case custom: posOfs = rec::component::SecondaryPos, sizeOfs = rec::component::SecondarySize; break;
-        case dbloc: posOfs = rec::datasource::SecondaryPos, sizeOfs = rec::datasource::SecondarySize; break;
-        case inputStat: posOfs = rec::field::SecondaryPos, sizeOfs = rec::field::SecondarySize; break;
-        case inputDin: posOfs = rec::dynfield::SecondaryPos, sizeOfs = rec::dynfield::SecondarySize; break;
-        default: posOfs = rec::media::SecondaryPos, sizeOfs = rec::media::SecondarySize; break;
-        }
-        counted = n + secondary(posOfs, sizeOfs);
+    case DataForm::NotesOnly:
+        counted = secondary(facts.secondary.pos, facts.secondary.size);
+        if (facts.countedSize != NoField)
+            counted += r.i32(facts.countedSize);
         break;
-    }
-    case immagineNew: counted = secondary(rec::placed::SecondaryPos, rec::placed::SecondarySize); break;
-    case bottoneCGI:
-        counted = secondary(rec::button::SecondaryPos, rec::button::SecondarySize) + r.i32(rec::button::Counted);
-        break;
-    case inizioForm:
-        counted =
-            secondary(rec::formstart::SecondaryPos, rec::formstart::SecondarySize) + r.i32(rec::formstart::Counted);
-        break;
-    default: break;
+    case DataForm::None: break;
     }
     if (counted > kLargeObject && !keepLargeObject(o, counted)) {
         o.DropOversizedData();

@@ -109,6 +109,7 @@ constexpr unsigned char Free = 0, Live = 1;
 
 namespace fontface { // kinds 18 and 19
 constexpr std::size_t Name = 5, NameLen = 32;
+constexpr unsigned char Free = 0, Live = 1;
 } // namespace fontface
 
 namespace field { // kind 20

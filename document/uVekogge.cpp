@@ -1,6 +1,7 @@
 #include "uVekogge.h"
 
 #include "EngineServices.h"
+#include "VekKindTable.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -21,11 +22,6 @@ constexpr const char *kNewPageText = "<Z S0 >";
 // Colours of buttons in the classic scheme, the table borders' defaults.
 constexpr std::int32_t kButtonHighlight = 0xFFFFFF;
 constexpr std::int32_t kButtonShadow = 0x808080;
-
-bool isFormKind(unsigned kind)
-{
-    return kind >= inputStat && kind <= multiMedia;
-}
 
 // Lines as the class library's string lists split them: CR LF, LF or CR; no empty line after a final break.
 std::vector<std::string> splitLines(std::string_view text)
@@ -96,13 +92,21 @@ std::unique_ptr<TVekoggetto> TVekoggetto::SetKind(TOggettiHel kind)
 
 void TVekoggetto::ResetRecord()
 {
-    Record.fill(0xFF);
+    const KindFacts &facts = FactsOfKind(Kind);
+    Record.fill(facts.blank);
     ExternalFile.clear();
     const std::int32_t counter = Set ? Set->Header().saveCounter() : 0;
+    if (facts.freeSubtype >= 0)
+        SetSubtype(static_cast<std::uint8_t>(facts.freeSubtype));
+    if (facts.defaultName)
+        Record.setStr(facts.name.offset, facts.name.length, facts.defaultName);
+    if (facts.revision != NoField)
+        Record.setI32(facts.revision, counter);
+    // The other fields a cleared record of these kinds starts with (a page takes its colours from the header and
+    // its title from the running number).
     switch (Kind) {
     case testoHtml: {
         using namespace rec::page;
-        SetSubtype(Free);
         Record.setStr(Title, TitleLen, "Untitled " + std::to_string(NextUntitledNumber()));
         const VekHeader *h = Set ? &Set->Header() : nullptr;
         Record.setI32(BackColor, h ? h->i32(VekHeader::OfsPageColor) : 0xF0F0F0);
@@ -112,27 +116,13 @@ void TVekoggetto::ResetRecord()
         Record.setI32(VisitedColor, h ? h->i32(VekHeader::OfsVisitedColor) : 0x0000FF);
         Record.setU8(ImportTopic, 0);
         Record.setU8(TextVersion, 2);
-        Record.setI32(rec::page::Revision, counter);
         Record.setI16(Language, 1033);
         Record.setU8(OutOfSequence, 1);
         break;
     }
-    case internetLink: SetSubtype(rec::link::Free); break;
-    case zipLink:
-    case genLink:
-        SetSubtype(rec::file::Free);
-        Record.setI32(rec::file::Revision, counter);
-        break;
-    case keyword: Record.setStr(rec::keyword::Text, rec::keyword::TextLen, "-"); break;
     case immagine:
-    case mappaClic:
-        SetSubtype(rec::picture::Free);
-        Record.setU8(rec::picture::ZonesValid, 0);
-        Record.setI32(rec::picture::Revision, counter);
-        break;
-    case programma: SetSubtype(rec::program::Free); break;
+    case mappaClic: Record.setU8(rec::picture::ZonesValid, 0); break;
     case tabellaHtml: {
-        SetSubtype(rec::table::Free);
         for (std::size_t i = 0; i < 50; ++i)
             Record.setU8(5 + i, 1);
         Record.setU8(55, 1);
@@ -149,27 +139,10 @@ void TVekoggetto::ResetRecord()
         Record.setU8(rec::table::Format, 2);
         break;
     }
-    case mappaFrame:
-        SetSubtype(rec::frameset::Free);
-        Record.setStr(rec::frameset::Name, rec::frameset::NameLen, "Map");
-        break;
-    case speclink:
-        SetSubtype(rec::speclink::Free);
-        Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "Ox");
-        break;
-    case custom:
-        SetSubtype(rec::component::Free);
-        Record.setStr(rec::component::Name, rec::component::NameLen, "New prototype");
-        break;
-    case dbloc:
-        SetSubtype(rec::datasource::Free);
-        Record.setU8(rec::datasource::Use, 0);
-        Record.setStr(rec::datasource::Name, rec::datasource::NameLen, "db");
-        break;
+    case speclink: Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "Ox"); break;
+    case dbloc: Record.setU8(rec::datasource::Use, 0); break;
     case stileParagrafo: {
         using namespace rec::style;
-        Record.fill(0);
-        SetSubtype(Free);
         Record.setI32(Color, 0);
         Record.setStr(FontName, FontNameLen, "Arial");
         Record.setI16(Size, 10);
@@ -187,61 +160,31 @@ void TVekoggetto::ResetRecord()
         Record.setU8(LinkStyle, 0);
         break;
     }
-    case shortObj:
-    case immagineNew:
-    case fontFace:
-    case formato:
-    case inputStat:
-    case inputDin:
-    case bottoneCGI:
-    case inizioForm:
-    case multiMedia: SetSubtype(0); break;
     default: break;
     }
 }
 
 void TVekoggetto::InitNew()
 {
-    switch (Kind) {
-    case testoHtml: {
-        SetSubtype(rec::page::Live);
+    if (const int subtype = FactsOfKind(Kind).newSubtype; subtype >= 0)
+        SetSubtype(static_cast<std::uint8_t>(subtype));
+    if (Kind == testoHtml) {
         auto &s = NewPrimary();
         s.writeBytes(std::string(kNewPageText) + '\0');
         s.setPosition(0);
-        break;
-    }
-    case internetLink:
-    case genLink: SetSubtype(4); break;
-    case immagine: SetSubtype(0); break;
-    case tabellaHtml:
-    case mappaFrame: SetSubtype(2); break;
-    case dbloc: SetSubtype(7); break;
-    default:
-        if ((Kind >= speclink && Kind <= custom) || (Kind >= immagineNew && Kind <= multiMedia))
-            SetSubtype(1);
-        break;
     }
     SetRevision(Set ? Set->Header().saveCounter() : 0);
 }
 
 bool TVekoggetto::IsFree() const
 {
-    const std::uint8_t st = Subtype();
-    switch (Kind) {
-    case testoHtml:
-    case immagine: return st == 3;
-    case internetLink:
-    case genLink: return st == 5;
-    case keyword: return Record.str(rec::keyword::Text, rec::keyword::TextLen) == "-";
-    case programma:
-    case mappaFrame: return st == 1;
-    case tabellaHtml:
-    case speclink:
-    case shortObj:
-    case custom:
-    case dbloc: return st == 0;
-    default: return Kind >= immagineNew && Kind <= multiMedia && st == 0;
+    const KindFacts &facts = FactsOfKind(Kind);
+    switch (facts.free) {
+    case FreeTest::Subtype: return Subtype() == facts.freeSubtype;
+    case FreeTest::DefaultName: return Record.str(facts.name.offset, facts.name.length) == facts.defaultName;
+    case FreeTest::Never: break;
     }
+    return false;
 }
 
 void TVekoggetto::clearOwnedSpecialLink(std::size_t ofs)
@@ -260,24 +203,9 @@ void TVekoggetto::clearOwnedSpecialLink(std::size_t ofs)
 
 void TVekoggetto::Clear()
 {
-    switch (Kind) {
-    case shortObj:
-        if (Subtype() == rec::element::Reference)
-            clearOwnedSpecialLink(rec::element::Subject);
-        break;
-    case dbloc:
-        if (Set)
-            Set->ForgetDataSource(this);
-        for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
-            clearOwnedSpecialLink(rec::datasource::Links + 4 * i);
-        break;
-    case immagineNew:
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            clearOwnedSpecialLink(rec::placed::Zones + rec::placed::ZoneSize * z);
-        break;
-    case bottoneCGI: clearOwnedSpecialLink(rec::button::Target); break;
-    default: break;
-    }
+    if (Kind == dbloc && Set)
+        Set->ForgetDataSource(this);
+    ForEachOwnedLink(Kind, Subtype(), [this](std::size_t ofs) { clearOwnedSpecialLink(ofs); });
     ResetRecord();
     primary_.reset();
     primaryInFile_ = false;
@@ -287,26 +215,15 @@ void TVekoggetto::Clear()
 
 std::int32_t TVekoggetto::Revision() const
 {
-    switch (Kind) {
-    case testoHtml: return Record.i32(rec::page::Revision);
-    case zipLink:
-    case genLink: return Record.i32(rec::file::Revision);
-    case immagine:
-    case mappaClic: return Record.i32(rec::picture::Revision);
-    default: return Set ? Set->Header().saveCounter() : 0;
-    }
+    if (const std::size_t ofs = FactsOfKind(Kind).revision; ofs != NoField)
+        return Record.i32(ofs);
+    return Set ? Set->Header().saveCounter() : 0;
 }
 
 void TVekoggetto::SetRevision(std::int32_t value)
 {
-    switch (Kind) {
-    case testoHtml: Record.setI32(rec::page::Revision, value); break;
-    case zipLink:
-    case genLink: Record.setI32(rec::file::Revision, value); break;
-    case immagine:
-    case mappaClic: Record.setI32(rec::picture::Revision, value); break;
-    default: break;
-    }
+    if (const std::size_t ofs = FactsOfKind(Kind).revision; ofs != NoField)
+        Record.setI32(ofs, value);
 }
 
 std::int64_t TVekoggetto::DataSize() const
@@ -371,32 +288,22 @@ void TVekoggetto::ClearSecondary()
 
 std::optional<TVekoggetto::DataPlace> TVekoggetto::PrimaryDataPlace() const
 {
-    std::int64_t pos = Record.i32(0);
+    const DataFields fields = FactsOfKind(Kind).primary;
+    if (!fields.present())
+        return std::nullopt;
+    std::int64_t pos = Record.i32(fields.pos);
     std::int64_t size = 0;
-    switch (Kind) {
-    case testoHtml: size = Record.i32(rec::page::TextSize); break;
-    case zipLink:
-    case genLink: size = Record.i32(rec::file::DataSize); break;
-    case immagine:
-    case mappaClic: size = Record.i32(rec::picture::DataSize); break;
-    case tabellaHtml:
-        size = Record.i32(rec::table::HasCells) == 0 ? 0 : static_cast<std::uint16_t>(Record.i16(rec::table::CellSize));
-        break;
-    case mappaFrame: size = Record.i32(rec::frameset::LayoutSize); break;
-    case speclink: size = Record.i32(rec::speclink::DataSize); break;
-    case shortObj:
-    case custom:
-    case dbloc:
-    case inputStat:
-    case inputDin: size = Record.i32(13); break;
-    case multiMedia:
-        size = Record.i32(rec::media::DataSize);
+    if (Kind == tabellaHtml) {
+        // The cells have a 16-bit size, and a flag of their own says whether there are any.
+        size = Record.i32(rec::table::HasCells) == 0 ? 0 : static_cast<std::uint16_t>(Record.i16(fields.size));
+    } else {
+        size = Record.i32(fields.size);
+    }
+    if (Kind == multiMedia) {
         if (size == -1)
             size = 0;
         if (pos == -1)
             pos = 0;
-        break;
-    default: return std::nullopt;
     }
     if (pos < 0 || size < 0)
         return std::nullopt;
@@ -405,23 +312,10 @@ std::optional<TVekoggetto::DataPlace> TVekoggetto::PrimaryDataPlace() const
 
 std::optional<TVekoggetto::DataPlace> TVekoggetto::SecondaryDataPlace() const
 {
-    std::size_t posOfs = 0, sizeOfs = 0;
-    switch (Kind) {
-    case testoHtml: posOfs = rec::page::SecondaryPos, sizeOfs = rec::page::SecondarySize; break;
-    case tabellaHtml: posOfs = rec::table::SecondaryPos, sizeOfs = rec::table::SecondarySize; break;
-    case speclink: posOfs = rec::speclink::SecondaryPos, sizeOfs = rec::speclink::SecondarySize; break;
-    case shortObj: posOfs = rec::element::SecondaryPos, sizeOfs = rec::element::SecondarySize; break;
-    case custom: posOfs = rec::component::SecondaryPos, sizeOfs = rec::component::SecondarySize; break;
-    case dbloc: posOfs = rec::datasource::SecondaryPos, sizeOfs = rec::datasource::SecondarySize; break;
-    case immagineNew: posOfs = rec::placed::SecondaryPos, sizeOfs = rec::placed::SecondarySize; break;
-    case inputStat: posOfs = rec::field::SecondaryPos, sizeOfs = rec::field::SecondarySize; break;
-    case inputDin: posOfs = rec::dynfield::SecondaryPos, sizeOfs = rec::dynfield::SecondarySize; break;
-    case bottoneCGI: posOfs = rec::button::SecondaryPos, sizeOfs = rec::button::SecondarySize; break;
-    case inizioForm: posOfs = rec::formstart::SecondaryPos, sizeOfs = rec::formstart::SecondarySize; break;
-    case multiMedia: posOfs = rec::media::SecondaryPos, sizeOfs = rec::media::SecondarySize; break;
-    default: return std::nullopt;
-    }
-    const std::int64_t pos = Record.i32(posOfs), size = Record.i32(sizeOfs);
+    const DataFields fields = FactsOfKind(Kind).secondary;
+    if (!fields.present())
+        return std::nullopt;
+    const std::int64_t pos = Record.i32(fields.pos), size = Record.i32(fields.size);
     if (pos < 0 || size < 0)
         return std::nullopt;
     return DataPlace{pos, size};
@@ -443,8 +337,7 @@ std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
             return {};
         }
     }
-    if ((Kind == genLink || Kind == immagine || Kind == immagineNew) && !ExternalFile.empty() && Set &&
-        Set->OwnsTempFile(ExternalFile)) {
+    if (FactsOfKind(Kind).tempFileData && !ExternalFile.empty() && Set && Set->OwnsTempFile(ExternalFile)) {
         try {
             plat::MemoryStream m;
             m.loadFromFile(ExternalFile);
@@ -772,9 +665,7 @@ int TVekoggetto::ControlIndex() const
     const auto *c = dynamic_cast<const TObjectControl *>(control_.data());
     if (!c)
         return -1;
-    if (Kind == tabellaHtml || Kind == shortObj || Kind == dbloc || Kind == immagineNew || isFormKind(Kind))
-        return c->RegistryIndex();
-    return -1;
+    return HasControl(Kind) ? c->RegistryIndex() : -1;
 }
 
 // ---- controls
@@ -871,11 +762,10 @@ void TVektesto::Clear()
 {
     if (primary_ && Registered && Set) {
         for (ObjectId id : TextReferences()) {
-            const unsigned k = KindOfId(id);
-            if (k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew || isFormKind(k)) {
-                if (TVekoggetto *o = Set->ObjectById(id); o && o != this)
-                    o->Clear();
-            }
+            if (!FactsOfKind(KindOfId(id)).pageElement)
+                continue;
+            if (TVekoggetto *o = Set->ObjectById(id); o && o != this)
+                o->Clear();
         }
     }
     TVekoggetto::Clear();

@@ -74,19 +74,6 @@ std::string displayName(TVekoggetto &o, int depth)
 {
     const TVekRecord &r = o.Record;
     switch (o.Kind) {
-    case testoHtml:
-    case zipLink:
-    case genLink:
-    case immagine:
-    case programma:
-    case mappaFrame:
-    case stileParagrafo:
-    case fontFace: {
-        const NameField f = nameFieldOf(o.Kind);
-        return r.str(f.offset, f.length);
-    }
-    case internetLink: return r.str(rec::link::Address, rec::link::AddressLen);
-    case keyword: return r.str(rec::keyword::Text, rec::keyword::TextLen);
     case speclink:
         switch (o.Subtype()) {
         case rec::speclink::Jump:
@@ -104,17 +91,10 @@ std::string displayName(TVekoggetto &o, int depth)
         default: return {};
         }
     case shortObj: return elementDisplayName(o, depth);
-    case custom:
-    case dbloc:
-    case inputStat:
-    case inputDin:
-    case bottoneCGI:
-    case inizioForm: {
-        const NameField f = nameFieldOf(o.Kind);
-        return r.str(f.offset, f.length);
+    default: {
+        const KindFacts &facts = FactsOfKind(o.Kind);
+        return facts.displaysName ? r.str(facts.name.offset, facts.name.length) : std::string();
     }
-    case immagineNew: return r.str(rec::placed::Name, rec::placed::NameLen);
-    default: return {};
     }
 }
 
@@ -431,20 +411,13 @@ std::vector<TVekPropEntry> ReadPropertyList(std::string_view data)
 
 std::string TVekoggetto::FileName() const
 {
-    switch (Kind) {
-    case zipLink:
-    case genLink: return Record.str(rec::file::Name, rec::file::NameLen);
-    case immagine:
-    case mappaClic: return Record.str(rec::picture::FileName, rec::picture::FileNameLen);
-    case programma: return Record.str(rec::program::FileName, rec::program::FileNameLen);
-    default: return {};
-    }
+    const StringField f = FactsOfKind(Kind).fileName;
+    return f.present() ? Record.str(f.offset, f.length) : std::string();
 }
 
 void TVekoggetto::SetName(const std::string &name)
 {
-    const NameField f = nameFieldOf(Kind);
-    if (f.length)
+    if (const StringField f = FactsOfKind(Kind).name; f.present())
         Record.setStr(f.offset, f.length, name);
 }
 
@@ -521,7 +494,6 @@ ObjectSize TVekoggetto::ControlSize(bool mode) const
         return {};
     if (control->NeedsModeRefresh(mode))
         return {0, 10};
-    const int extra = (Kind >= inputStat && Kind <= bottoneCGI) ? 2 : 0;
-    return {control->ControlWidth(), control->ControlHeight() + extra};
+    return {control->ControlWidth(), control->ControlHeight() + FactsOfKind(Kind).lineExtra};
 }
 

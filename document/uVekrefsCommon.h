@@ -1,7 +1,8 @@
-// What the reference code of the two programs shares: where each kind keeps its name, the tag and marker
-// scanners over page texts and notes, and the look-ups of custom components and their instances.
+// What the reference code of the two programs shares: the tag and marker scanners over page texts and notes, and
+// the look-ups of custom components and their instances.
 #pragma once
 
+#include "VekKindTable.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -18,38 +19,6 @@
 #include <vector>
 
 namespace vekrefs {
-
-// Where each kind keeps its name and how long it may be.
-struct NameField {
-    std::size_t offset = 0;
-    std::size_t length = 0;
-};
-
-inline NameField nameFieldOf(unsigned kind)
-{
-    switch (kind) {
-    case testoHtml: return {rec::page::Title, rec::page::TitleLen};
-    case internetLink: return {rec::link::Address, rec::link::AddressLen};
-    case zipLink:
-    case genLink: return {rec::file::Name, rec::file::NameLen};
-    case keyword: return {rec::keyword::Text, rec::keyword::TextLen};
-    case immagine:
-    case mappaClic: return {rec::picture::Title, rec::picture::TitleLen};
-    case programma: return {rec::program::Name, rec::program::NameLen};
-    case mappaFrame: return {rec::frameset::Name, rec::frameset::NameLen};
-    case custom: return {rec::component::Name, rec::component::NameLen};
-    case dbloc: return {rec::datasource::Name, rec::datasource::NameLen};
-    case immagineNew: return {rec::placed::Name, rec::placed::NameLen};
-    case stileParagrafo: return {rec::style::Name, rec::style::NameLen};
-    case fontFace:
-    case formato: return {rec::fontface::Name, rec::fontface::NameLen};
-    case inputStat:
-    case inputDin:
-    case bottoneCGI: return {rec::field::Name, rec::field::NameLen};
-    case inizioForm: return {rec::formstart::Name, rec::formstart::NameLen};
-    default: return {};
-    }
-}
 
 // Texts built from short strings never grow beyond this, whatever is appended.
 inline constexpr std::size_t kShortMax = 255;

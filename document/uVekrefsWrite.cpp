@@ -149,28 +149,7 @@ void addOwnedSpecialLink(const TVekoggetto &owner, std::size_t ofs, std::vector<
 
 void addOwnedSpecialLinks(const TVekoggetto &o, std::vector<TVekoggetto *> &out)
 {
-    switch (o.Kind) {
-    case shortObj:
-        if (o.Subtype() == rec::element::Reference)
-            addOwnedSpecialLink(o, rec::element::Subject, out);
-        break;
-    case dbloc:
-        for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
-            addOwnedSpecialLink(o, rec::datasource::Links + 4 * i, out);
-        break;
-    case immagineNew:
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            addOwnedSpecialLink(o, rec::placed::Zones + rec::placed::ZoneSize * z, out);
-        break;
-    case bottoneCGI: addOwnedSpecialLink(o, rec::button::Target, out); break;
-    default: break;
-    }
-}
-
-bool isPageElementKind(unsigned k)
-{
-    return k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew ||
-           (k >= inputStat && k <= multiMedia);
+    ForEachOwnedLink(o.Kind, o.Subtype(), [&](std::size_t ofs) { addOwnedSpecialLink(o, ofs, out); });
 }
 
 void addClearedWith(TVekoggetto &o, std::vector<TVekoggetto *> &out)
@@ -182,7 +161,7 @@ void addClearedWith(TVekoggetto &o, std::vector<TVekoggetto *> &out)
     std::string holder;
     if (const std::string *t = readableText(o, holder))
         forEachTag(*t, [&](std::size_t, ObjectId v) {
-            if (!isPageElementKind(KindOfId(v)))
+            if (!FactsOfKind(KindOfId(v)).pageElement)
                 return;
             if (TVekoggetto *element = liveLookup(o, v); element && element != &o) {
                 out.push_back(element);
@@ -620,14 +599,8 @@ private:
 void TVekoggetto::SetFileName(const std::string &name)
 {
     const std::string unique = Set ? Set->UniqueEmbeddedFileName(name) : name;
-    switch (Kind) {
-    case zipLink:
-    case genLink: Record.setStr(rec::file::Name, rec::file::NameLen, unique); break;
-    case immagine:
-    case mappaClic: Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, unique); break;
-    case programma: Record.setStr(rec::program::FileName, rec::program::FileNameLen, unique); break;
-    default: break;
-    }
+    if (const StringField f = FactsOfKind(Kind).fileName; f.present())
+        Record.setStr(f.offset, f.length, unique);
 }
 
 bool TVekoggetto::EqualsStyle(const TVekoggetto &other) const

@@ -1,6 +1,7 @@
 #include "uVekset.h"
 
 #include "EngineServices.h"
+#include "VekKindTable.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -361,12 +362,12 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
     std::string candidate = safeBaseName(name);
     const std::string ext(plat::windowsExtension(name));
     const auto taken = [this](const std::string &lower) {
-        for (unsigned kind : {genLink, zipLink, immagine, mappaClic}) {
-            const std::size_t ofs = (kind == genLink || kind == zipLink) ? rec::file::Name : rec::picture::FileName;
-            const std::size_t len =
-                (kind == genLink || kind == zipLink) ? rec::file::NameLen : rec::picture::FileNameLen;
+        for (unsigned kind = 0; kind < KindCount; ++kind) {
+            const KindFacts &facts = FactsOfKind(kind);
+            if (facts.data != DataForm::StoredFile)
+                continue;
             for (const auto &o : lists_[kind])
-                if (o && plat::lowerCase(o->Record.str(ofs, len)) == lower)
+                if (o && plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
                     return true;
         }
         return false;

@@ -75,17 +75,18 @@ template <typename W> void rewriteTagAt(TVekoggetto &page, std::size_t dollar, W
         write(t, tag->digits);
 }
 
+// A reference element is embedded where a page's text names it, but an object that names one through a record
+// field gets a page-local copy of it, as it does of a link or special link.
 bool isLocalKind(const TVekoggetto &o)
 {
-    return o.Kind == internetLink || o.Kind == speclink ||
+    return FactsOfKind(o.Kind).workingCopy == WorkingCopy::Local ||
            (o.Kind == shortObj && o.Subtype() == rec::element::Reference);
 }
 
 // The kinds a working copy replaces by copies when its text names them.
 bool isCopiedKind(unsigned k)
 {
-    return k == internetLink || k == tabellaHtml || k == speclink || k == shortObj || k == dbloc || k == immagineNew ||
-           (k >= inputStat && k <= multiMedia);
+    return FactsOfKind(k).workingCopy != WorkingCopy::None;
 }
 
 std::unique_ptr<TVekoggetto> workingCopyOf(const TVekoggetto &stored, void *context, bool locked)
@@ -217,7 +218,8 @@ TVektesto::~TVektesto()
 {
     HeaderCopy.reset();
     FooterCopy.reset();
-    // Special links and elements that the page took over from the document go with it.
+    // The page elements (special links, reference elements) that the page took over from the document go with
+    // it; links are shared by every page and stay.
     for (TVekoggetto *o : LocalObjects) {
         if (!o || !o->Registered)
             continue;
@@ -226,7 +228,7 @@ TVektesto::~TVektesto()
             o->LocalId = NoObject;
             o->Page = nullptr;
         }
-        if (o->Kind != speclink && o->Kind != shortObj)
+        if (!FactsOfKind(o->Kind).pageElement)
             continue;
         try {
             o->Clear();
@@ -313,7 +315,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
                 return;
             auto element = workingCopyOf(*stored, context, locked);
             localizeReferences(*element, holder, context, locked, 0);
-            if (k == internetLink || k == speclink) {
+            if (FactsOfKind(k).workingCopy == WorkingCopy::Local) {
                 writeId(t, tag.digits, holder.AdoptLocal(std::move(element)));
                 return;
             }
@@ -469,8 +471,8 @@ public:
             return;
         if (plat::MemoryStream *m = page_.PrimaryMemory())
             rewriteText(m->data());
-        // What the text no longer names goes: unregistered copies are freed, special links and elements that the
-        // page had taken over from the document are cleared.
+        // What the text no longer names goes: unregistered copies are freed, page elements that the page had taken
+        // over from the document are cleared.
         std::vector<TVekoggetto *> left;
         left.swap(page_.LocalObjects);
         for (TVekoggetto *o : left) {
@@ -480,7 +482,7 @@ public:
             o->Page = nullptr;
             if (!o->Registered)
                 page_.release(o);
-            else if (o->Kind == speclink || o->Kind == shortObj)
+            else if (FactsOfKind(o->Kind).pageElement)
                 o->Clear();
         }
         // The controls' objects now belong to the document, which may free them.

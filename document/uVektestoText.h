@@ -2,6 +2,7 @@
 // its object tags, and the record fields through which an object names other objects.
 #pragma once
 
+#include "VekKindTable.h"
 #include "VekRecords.h"
 #include "uVekebookpass.h"
 #include "uVekogge.h"
@@ -88,24 +89,10 @@ inline void writeId(std::string &t, std::size_t digits, ObjectId id)
 inline std::vector<std::size_t> referenceFields(const TVekoggetto &o, bool dataSourceLinks)
 {
     std::vector<std::size_t> out;
-    switch (o.Kind) {
-    case speclink: out.push_back(rec::speclink::Target); break;
-    case shortObj:
-        if (o.Subtype() == rec::element::Reference)
-            out.push_back(rec::element::Subject);
-        break;
-    case dbloc:
-        if (dataSourceLinks)
-            for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
-                out.push_back(rec::datasource::Links + 4 * i);
-        break;
-    case immagineNew:
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            out.push_back(rec::placed::Zones + rec::placed::ZoneSize * z);
-        break;
-    case bottoneCGI: out.push_back(rec::button::Target); break;
-    default: break;
-    }
+    if (o.Kind == speclink)
+        out.push_back(rec::speclink::Target);
+    else if (o.Kind != dbloc || dataSourceLinks)
+        ForEachOwnedLink(o.Kind, o.Subtype(), [&out](std::size_t ofs) { out.push_back(ofs); });
     return out;
 }
 

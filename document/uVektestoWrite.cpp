@@ -125,7 +125,7 @@ void TVekoggetto::ResolvePageReferences()
     }
     forEachObjectTag(t, [&](std::size_t, const ObjectTag &tag) {
         const unsigned k = KindOfId(tag.id);
-        if (k != speclink && k != shortObj && k != immagineNew && !(k >= inputStat && k <= multiMedia))
+        if (!FactsOfKind(k).pageElement)
             return;
         TVekoggetto *o = Set->ObjectById(tag.id);
         if (!o)

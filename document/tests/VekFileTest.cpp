@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::size_t kNone = static_cast<std::size_t>(-1);
-
 std::string readFile(const std::string &path)
 {
     plat::MemoryStream m;
@@ -54,24 +52,6 @@ std::string headerWithCode(std::string h)
     putStr(h, 1773, HeaderCheckCode(v));
     return h;
 }
-
-struct KindData {
-    int kind;
-    int live, free;
-    std::size_t primarySize; // offset of the primary size (kNone: no primary)
-    std::size_t secondaryPos, secondarySize;
-};
-
-// The data places of every stored kind, from the format's table.
-const KindData kKinds[] = {
-    {0, 0, 3, 185, 239, 243},     {1, 7, 5, kNone, kNone, kNone},  {2, 4, 5, 85, kNone, kNone},
-    {3, 4, 5, 85, kNone, kNone},  {5, 1, 3, 174, kNone, kNone},    {6, 1, 3, 174, kNone, kNone},
-    {7, 2, 1, kNone, kNone, kNone}, {10, 1, 0, 5, 39, 43},         {11, 5, 0, 13, 20, 24},
-    {12, 1, 0, 13, 72, 76},       {13, 7, 0, 13, 38, 42},          {16, 1, 0, kNone, 61, 65},
-    {17, 1, 0, kNone, kNone, kNone}, {18, 1, 0, kNone, kNone, kNone}, {19, 1, 0, kNone, kNone, kNone},
-    {20, 1, 0, 13, 184, 188},     {21, 1, 0, 13, 452, 456},        {22, 1, 0, kNone, 195, 199},
-    {23, 1, 0, kNone, 356, 360},  {24, 1, 0, 13, 38, 42},
-};
 
 std::string primaryOf(int kind) { return "primary of kind " + std::to_string(kind) + std::string(1, '\0'); }
 std::string secondaryOf(int kind) { return std::string("\0\0\0\0", 4) + "notes of kind " + std::to_string(kind); }

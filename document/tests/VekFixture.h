@@ -13,6 +13,28 @@ namespace vekfixture {
 constexpr int kRecordSizes[27] = {292, 133, 93, 93, 80, 667, 667, 465, 220, 112, 47, 28, 80, 67,
                                   0,   0,   553, 103, 38, 75, 192, 460, 203, 364, 46, 0, 0};
 
+// A field a kind does not have.
+inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+struct KindData {
+    int kind;
+    int live, free;
+    std::size_t primarySize; // offset of the primary size (kNone: no primary)
+    std::size_t secondaryPos, secondarySize;
+};
+
+// A live and the free subtype and the data places of every stored kind but keywords, tables and frame sets (their
+// layouts are their own), from the format's table.
+inline constexpr KindData kKinds[] = {
+    {0, 0, 3, 185, 239, 243},     {1, 7, 5, kNone, kNone, kNone},  {2, 4, 5, 85, kNone, kNone},
+    {3, 4, 5, 85, kNone, kNone},  {5, 1, 3, 174, kNone, kNone},    {6, 1, 3, 174, kNone, kNone},
+    {7, 2, 1, kNone, kNone, kNone}, {10, 1, 0, 5, 39, 43},         {11, 5, 0, 13, 20, 24},
+    {12, 1, 0, 13, 72, 76},       {13, 7, 0, 13, 38, 42},          {16, 1, 0, kNone, 61, 65},
+    {17, 1, 0, kNone, kNone, kNone}, {18, 1, 0, kNone, kNone, kNone}, {19, 1, 0, kNone, kNone, kNone},
+    {20, 1, 0, 13, 184, 188},     {21, 1, 0, 13, 452, 456},        {22, 1, 0, kNone, 195, 199},
+    {23, 1, 0, kNone, 356, 360},  {24, 1, 0, 13, 38, 42},
+};
+
 inline void put16(std::string &b, std::size_t ofs, std::int32_t v)
 {
     b[ofs] = static_cast<char>(v & 0xFF);
