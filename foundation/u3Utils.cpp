@@ -299,6 +299,13 @@ std::string AlphaNumOnly(std::string_view S)
     return mapChars(S, [](unsigned char c) -> unsigned char { return isDigit(c) || isAsciiLetter(c) ? c : ' '; });
 }
 
+std::string UnderscoresToBlanks(std::string_view S)
+{
+    std::string out(S);
+    std::replace(out.begin(), out.end(), '_', ' ');
+    return out;
+}
+
 std::string ReplaceUnsafeChars(std::string_view S)
 {
     return mapChars(S, [](unsigned char c) -> unsigned char {
@@ -429,17 +436,12 @@ const char *PCharPosN(const char *P, const char *Sub, int Len)
 
 int PCharCompN(const char *A, const char *B, int Len)
 {
-    if (A == nullptr)
-        A = "";
-    if (B == nullptr)
-        B = "";
+    // A nil text compares as zero bytes and is never read.
     for (int i = 0; i < Len; ++i) {
-        const auto a = static_cast<unsigned char>(A[i]);
-        const auto b = static_cast<unsigned char>(B[i]);
+        const auto a = A ? static_cast<unsigned char>(A[i]) : 0u;
+        const auto b = B ? static_cast<unsigned char>(B[i]) : 0u;
         if (a != b)
             return a < b ? -1 : 1;
-        if (a == 0)
-            return 0;
     }
     return 0;
 }

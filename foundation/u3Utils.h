@@ -38,6 +38,8 @@ std::string CleanPersonName(std::string_view S);
 std::string AlphaNumOnly(std::string_view S);
 // For file and anchor names: keeps 33 to 59, 64 to 126 and 128 to 255, anything else becomes "_".
 std::string ReplaceUnsafeChars(std::string_view S);
+// Every "_" becomes a blank (the reader's installer shows names written with "_" for blanks).
+std::string UnderscoresToBlanks(std::string_view S);
 // True when S holds anything but letters, digits and "_" or begins with a digit; False for an empty text.
 bool IsBadIdentifier(std::string_view S);
 // Index of the first entry equal to FileName's upper-case extension (with its "."), 6 when none is.
@@ -65,8 +67,8 @@ const char *PCharScanN(const char *P, char Ch, int Len);
 // character of Sub (so Len 1 allows a match at P only). A failed partial match resumes at the character where it
 // failed, so an occurrence beginning inside it is missed.
 const char *PCharPosN(const char *P, const char *Sub, int Len);
-// Compares Len bytes as unsigned values: -1, 0 or 1. Zero bytes are compared like any other; the comparison
-// ends early only where both texts end together (a nil text counts as empty).
+// Compares Len bytes as unsigned values: -1, 0 or 1. Zero bytes are compared like any other, so both texts must
+// hold Len bytes; a nil text counts as Len zero bytes.
 int PCharCompN(const char *A, const char *B, int Len);
 // The decimal value of the first Len characters (a leading "-" counts in Len and negates); the digits are not
 // checked; the terminator ends the number early.

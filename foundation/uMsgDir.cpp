@@ -173,8 +173,9 @@ std::int64_t FileSizeOf(const std::string &path)
         return S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
     }
     std::vector<fs::path> found;
+    // Any entry counts, hidden ones (names beginning with ".") too.
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (::fnmatch(mask.c_str(), it->path().filename().c_str(), FNM_PERIOD) == 0)
+        if (::fnmatch(mask.c_str(), it->path().filename().c_str(), 0) == 0)
             found.push_back(it->path());
     if (found.empty())
         return 0;

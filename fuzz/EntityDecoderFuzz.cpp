@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const char *sub = size > 2 ? t + size / 2 : "&amp";
         (void)PCharPosN(t, sub, len + 1);
         (void)PCharToIntN(t, len);
-        (void)PCharCompN(t, sub, len);
+        // Both texts hold len bytes (with the string's terminator).
+        const char *other = size > 2 ? t + size - static_cast<std::size_t>(len) : t;
+        (void)PCharCompN(t, other, len);
         std::uint8_t kind = 0;
         std::int32_t id = 0;
         (void)ParseObjectId(t, kind, id);

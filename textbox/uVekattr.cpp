@@ -247,7 +247,9 @@ void TVekParaStyle::Assign(const TVekParaStyle &source)
     SetLinkColor(source.GetLinkColor());
     SetLinkSize(source.GetLinkSize());
     SetLinkStyle(source.GetLinkStyle());
-    FontStyle.Assign(source.FontStyle);
+    // The character default comes from the source paragraph's own values, never from its FontStyle record,
+    // which may be stale (ClearOverrides leaves it alone).
+    FontStyle.Assign(source);
 }
 
 void TVekParaStyle::Assign(const TVekFontStyle &source)

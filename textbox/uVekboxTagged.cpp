@@ -240,8 +240,8 @@ public:
 enum class Found { Absent, Bad, Value };
 
 // The value of `key` at the cursor: absent when the key is not there; bad (the error box shown) when no blank
-// ends the value within its first 12 characters. A ">" also ends a value, so a tag closed right after its last
-// value still reads. On a bad value the cursor stays after the key.
+// ends the value within its first 12 characters. Only a blank ends a value: a ">" inside one is part of it. On a
+// bad value the cursor stays after the key.
 Found readValue(Cursor &c, char key, std::string_view &value)
 {
     if (c.cur() != key)
@@ -249,9 +249,9 @@ Found readValue(Cursor &c, char key, std::string_view &value)
     const std::size_t start = c.p + 1;
     for (std::size_t k = 0; k < kValueWindow; ++k) {
         const char ch = c.at(start + k);
-        if (ch == ' ' || ch == '>') {
+        if (ch == ' ') {
             value = std::string_view(c.data() + start, k);
-            c.p = start + k + (ch == ' ' ? 1 : 0);
+            c.p = start + k + 1;
             return Found::Value;
         }
         if (ch == '\0')
@@ -354,20 +354,21 @@ bool readFontName(Cursor &c, std::string &out)
     return true;
 }
 
-// Exactly eight hexadecimal digits (after "<$", and after one more "$" when there is one).
-bool readObjectId(Cursor &c, std::size_t from, std::uint32_t &out)
+// Eight characters read as hexadecimal digits (after "<$", and after one more "$" when there is one), as object
+// identifiers are read everywhere: a character that is no digit counts as 0, and the end of the text ends the
+// digits (the rest count as 0).
+std::uint32_t readObjectId(const Cursor &c, std::size_t from)
 {
     if (c.at(from) == '$')
         ++from;
     std::uint32_t v = 0;
+    bool ended = false;
     for (std::size_t k = 0; k < 8; ++k) {
-        const int d = plat::hexDigitValue(c.at(from + k));
-        if (d < 0)
-            return false;
-        v = v * 16 + static_cast<std::uint32_t>(d);
+        const char ch = ended ? '\0' : c.at(from + k);
+        ended = ended || ch == '\0';
+        v = v * 16 + static_cast<std::uint32_t>(std::max(plat::hexDigitValue(ch), 0));
     }
-    out = v;
-    return true;
+    return v;
 }
 
 template <typename T> int indexIn(const std::vector<T> *list, const T &value)
@@ -660,11 +661,8 @@ bool TVekparagReader::read()
         }
         switch (c_.at(c_.p + 1)) {
         case '$': {
-            std::uint32_t id = 0;
-            const bool valid = readObjectId(c_, c_.p + 2, id);
+            const std::uint32_t id = readObjectId(c_, c_.p + 2);
             c_.skipTag();
-            if (!valid)
-                break;
             const unsigned kind = id >> 24;
             if (kind == EmbeddedIdKind)
                 placeObject(remapControlIndex(remap_, static_cast<int>(id & 0xFFFFFF)));

@@ -291,9 +291,12 @@ TEST(Scanning, PCharCompNComparesUnsignedBytes)
     EXPECT_EQ(PCharCompN("\x80", "a", 1), 1);
     EXPECT_EQ(PCharCompN("ab", "abc", 3), -1);
     EXPECT_EQ(PCharCompN("abc", "ab", 5), 1);
-    // Both texts end together: nothing after their terminators is read.
-    EXPECT_EQ(PCharCompN("ab", "ab", 100), 0);
+    // A zero byte is a byte like any other: the comparison goes on past it.
+    EXPECT_EQ(PCharCompN("a\0x", "a\0y", 3), -1);
+    EXPECT_EQ(PCharCompN("a\0y", "a\0x", 3), 1);
+    EXPECT_EQ(PCharCompN("a\0x", "a\0x", 3), 0);
     EXPECT_EQ(PCharCompN(nullptr, "a", 1), -1);
+    EXPECT_EQ(PCharCompN(nullptr, "\0\0\0\0", 4), 0);
     EXPECT_EQ(PCharCompN(nullptr, nullptr, 4), 0);
 }
 
@@ -530,4 +533,11 @@ TEST(HtmlTexts, UrlEncodeKeepsTheSafeSetAndEncodesTheRest)
                {"\r\n\t", "%0d%0a%09"},
                {std::string("ab\0cd", 5), "ab"}},
               UrlEncode);
+}
+
+TEST(TextOps, UnderscoresBecomeBlanks)
+{
+    EXPECT_EQ(UnderscoresToBlanks("My_Ebook__2"), "My Ebook  2");
+    EXPECT_EQ(UnderscoresToBlanks(""), "");
+    EXPECT_EQ(UnderscoresToBlanks("plain"), "plain");
 }

@@ -112,6 +112,9 @@ TEST_F(FolderOps, CopyAndSize)
     EXPECT_EQ(FileSizeOf(dir + "/sub/deeper/?.txt"), 2);
     EXPECT_EQ(FileSizeOf(dir + "/*.none"), 0);
     EXPECT_EQ(FileSizeOf(dir + "/missing"), 0);
+    // A mask finds hidden entries too.
+    std::ofstream(dir + "/sub/.secret.dat") << "12345";
+    EXPECT_EQ(FileSizeOf(dir + "/sub/*.dat"), 5);
 }
 
 TEST(CommandLine, ParamsFromJoinsTheRestUpToAnEmptyParameter)

@@ -473,6 +473,34 @@ TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
     host.objects.clear();
 }
 
+TEST_F(BoxPaint, ControlsMoveWithTheirCharactersWhenTheParagraphsAboveThemMove)
+{
+    Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
+        auto *b = new Block(qobject_cast<QWidget *>(p.PageObject()));
+        b->resize(30, 20);
+        return b;
+    };
+    auto o = doc.NewObject(inputStat);
+    o->InitNew();
+    o->SetSubtype(1);
+    TVekoggetto *field = doc.Register(std::move(o));
+    field->CreateControl(&page);
+    host.objects = {field};
+    auto *control = dynamic_cast<Block *>(field->Control());
+    ASSERT_NE(control, nullptr);
+
+    auto box = makeBox("<Z S0 >above<Z S0 >x<$FF000000>y");
+    const int before = control->y();
+    TVekparag &above = *box->Model().Paragraphs[0];
+    const int oldBottom = above.Bottom;
+    above.Style.SetLineHeight(70);
+    box->Model().RelayoutParagraphsOnly(0, 0);
+    const int delta = above.Bottom - oldBottom;
+    ASSERT_GT(delta, 0);
+    EXPECT_EQ(control->y(), before + delta) << "the control stands at its character again";
+    host.objects.clear();
+}
+
 // ---- caret
 
 TEST_F(BoxPaint, ACaretAtAWrapPointIsDrawnAtTheStartOfTheNextLine)

@@ -128,6 +128,22 @@ TEST_F(Styles, AssignAdoptsTheSourceBaseAndKeepsOnlyRealDifferences)
     EXPECT_EQ(copy.FontStyle.GetSize(), 9);
 }
 
+TEST_F(Styles, AssignTakesTheCharacterDefaultFromTheSourceParagraphNotItsStaleRecord)
+{
+    TVekParaStyle source;
+    source.SetBaseStyle(base);
+    source.SetSize(30);
+    source.FontStyle.Assign(source);
+    source.ClearOverrides(); // the paragraph shows its base again; its FontStyle still says 30
+    ASSERT_EQ(source.FontStyle.GetSize(), 30);
+
+    TVekParaStyle copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.GetSize(), source.GetSize());
+    EXPECT_EQ(copy.FontStyle.GetSize(), source.GetSize()) << "not the source's stale character default";
+    EXPECT_FALSE(copy.FontStyle.SizeSet);
+}
+
 TEST_F(Styles, FontRecordsAndPaintingFontsCarryThePositionOrNot)
 {
     TVekFontStyle f;

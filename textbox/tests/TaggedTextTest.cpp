@@ -382,6 +382,22 @@ TEST_F(TaggedText, ALinkOpenAtTheEndIsClosed)
     EXPECT_EQ(roundTrip("<Z S0 >a<$00000005>bc<Z S0 >d"), "<Z S0 >a<$00000005>bc<%><Z S0 >d");
 }
 
+TEST_F(TaggedText, ALinkIdentifierReadsCharactersThatAreNoDigitsAsZero)
+{
+    struct Case {
+        const char *text;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"<Z S0 >a<$0000000g>b<%>c", "<Z S0 >a<$00000000>b<%>c"},
+        {"<Z S0 >a<$$0000001x>b", "<Z S0 >a<$00000010>b<%>"},
+        // A tag cut short by the end of the text: the missing digits count as 0, nothing is read beyond it.
+        {"<Z S0 >a<$000", "<Z S0 >a"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(roundTrip(c.text), c.written) << c.text;
+}
+
 TEST_F(TaggedText, ReparseModeWritesATableAsItsTagOnly)
 {
     load(box, "<Z S1 ><$FF000001><Z S1 >a<T><Z S1 >b<T><Z S1 >c<T><Z S1 >d<T><Z S0 >x");
@@ -731,6 +747,9 @@ TEST_F(TaggedText, ValuesWithoutTheirBlankShowTruncatedLine)
         {"<Z S12345678901234 >x", plat::MsgIcon::Error, nullptr},
         {"<Z S12", plat::MsgIcon::Error, nullptr},
         {"<Z S0 >abc<Y c0000FF", plat::MsgIcon::Error, "abc"}, // digits at the end
+        // A ">" does not end a value: without a blank the value runs on and is truncated.
+        {"<Z S0 s14>ab", plat::MsgIcon::Error, "ab"},
+        {"<Z S0 >a<Y s14>b", plat::MsgIcon::Error, "ab"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
