@@ -663,6 +663,9 @@ bool TVekparagReader::read()
         case '$': {
             const std::uint32_t id = readObjectId(c_, c_.p + 2);
             c_.skipTag();
+            // A tag the text ends in before its ">" is not acted on.
+            if (c_.p == 0 || c_.at(c_.p - 1) != '>')
+                break;
             const unsigned kind = id >> 24;
             if (kind == EmbeddedIdKind)
                 placeObject(remapControlIndex(remap_, static_cast<int>(id & 0xFFFFFF)));

@@ -391,8 +391,9 @@ TEST_F(TaggedText, ALinkIdentifierReadsCharactersThatAreNoDigitsAsZero)
     const Case cases[] = {
         {"<Z S0 >a<$0000000g>b<%>c", "<Z S0 >a<$00000000>b<%>c"},
         {"<Z S0 >a<$$0000001x>b", "<Z S0 >a<$00000010>b<%>"},
-        // A tag cut short by the end of the text: the missing digits count as 0, nothing is read beyond it.
+        // A tag the text ends in is not acted on.
         {"<Z S0 >a<$000", "<Z S0 >a"},
+        {"<Z S0 >a<$0000001>", "<Z S0 >a"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(roundTrip(c.text), c.written) << c.text;
