@@ -206,7 +206,7 @@ private:
                     std::vector<TVekDirectoryEntry> &table);
     bool loadObjects(const std::string &path);
     void readAllData();
-    bool writeFile(const std::string &tempPath, const std::string &realTarget, int version);
+    bool writeFile(plat::FileStream &out, const std::string &target, int version);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
 
     std::vector<TVekoggetto *> dataSources_;

@@ -5,9 +5,11 @@
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "testing/FileCallLog.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -329,6 +331,31 @@ TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
     ASSERT_TRUE(other.SaveToFile(path("book.vek"))); // another file on this system
     EXPECT_TRUE(fs::exists(path("Book.vek")));
     EXPECT_NE(readFile(path("Book.vek")), readFile(path("book.vek")));
+}
+
+// A save is durable: its data reach the disk before the renames, and the renames before the save is over.
+TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    testing_support::FileCallLog log;
+    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    const std::vector<testing_support::FileCall> calls = log.calls();
+    const auto renamedTo = [&](const std::string &name) {
+        return std::find_if(calls.begin(), calls.end(), [&](const testing_support::FileCall &c) {
+            return c.kind == testing_support::FileCall::Rename && c.to == testing_support::loggedName(path(name));
+        });
+    };
+    const auto document = renamedTo("durable.vek");
+    const auto backup = renamedTo("durable.bak");
+    ASSERT_NE(document, calls.end());
+    ASSERT_NE(backup, calls.end());
+    EXPECT_TRUE(std::any_of(calls.begin(), document, [&](const testing_support::FileCall &c) {
+        return c.kind == testing_support::FileCall::Sync && c.path == document->path;
+    }));
+    EXPECT_TRUE(std::any_of(std::max(document, backup) + 1, calls.end(), [&](const testing_support::FileCall &c) {
+        return c.kind == testing_support::FileCall::Sync && c.folder && c.path == fs::canonical(dir).string();
+    }));
 }
 
 TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)
