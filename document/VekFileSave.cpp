@@ -373,8 +373,11 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         if (!plat::sameFile(store, passwordStore_) && fs::exists(passwordStore_, ec)) {
             try {
                 step("store");
-                fs::copy_file(passwordStore_, store, fs::copy_options::overwrite_existing);
-                fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+                plat::MemoryStream passwords;
+                passwords.loadFromFile(passwordStore_);
+                plat::ReplacingFile copy(store, {.createMode = 0600, .fixedMode = true});
+                copy.stream().writeBytes(passwords.data());
+                copy.commit();
             } catch (const std::exception &) {
                 errors_.push_back(kShareError); // the document is saved; its passwords could not follow it
             }

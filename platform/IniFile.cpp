@@ -170,10 +170,10 @@ void appendLine(IniText &ini, std::size_t at, std::string text)
 // Puts `bytes` in place of the file at `path`. A file that exists keeps its permission bits and owner; a new one
 // is made with `createMode` (less the umask). A file marked read-only is refused even where the system would let
 // us replace it (the super-user, or a writable folder).
-void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode)
+void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode, bool followLinks)
 {
     try {
-        ReplacingFile out(path, {.createMode = createMode, .followLink = true, .refuseReadOnly = true});
+        ReplacingFile out(path, {.createMode = createMode, .followLink = followLinks, .refuseReadOnly = true});
         out.stream().writeBytes(bytes);
         out.commit();
     } catch (const StreamError &) {
@@ -273,7 +273,7 @@ void IniFile::writeString(std::string_view section, std::string_view ident, std:
                 lastFilled = i;
         appendLine(ini, lastFilled + 1, line);
     }
-    replaceFile(path_, joined(ini), createMode_);
+    replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view ident, int value)
@@ -361,7 +361,7 @@ void IniFile::eraseSection(std::string_view section)
         changed = true;
     }
     if (changed)
-        replaceFile(path_, joined(ini), createMode_);
+        replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view ident)
@@ -383,7 +383,7 @@ void IniFile::deleteKey(std::string_view section, std::string_view ident)
         }
     }
     if (changed)
-        replaceFile(path_, joined(ini), createMode_);
+        replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 } // namespace plat

@@ -333,6 +333,35 @@ TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
     EXPECT_NE(readFile(path("Book.vek")), readFile(path("book.vek")));
 }
 
+// Links planted where the save puts the password store: each is replaced by the store, never written through.
+TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    struct Case {
+        const char *what;
+        bool dangling;
+    };
+    const Case cases[] = {{"a link to someone else's file", false}, {"a link to a file that is not there", true}};
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    const std::string planted = testing_support::testRoot() + "/planted";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("other.vpx"));
+        fs::remove(planted);
+        if (!c.dangling)
+            writeFile(planted, "not yours");
+        fs::create_symlink(planted, path("other.vpx"));
+        ASSERT_TRUE(doc.SaveToFile(path("other.vek")));
+        EXPECT_EQ(fs::exists(planted) ? readFile(planted) : "nothing", c.dangling ? "nothing" : "not yours");
+        EXPECT_FALSE(fs::is_symlink(path("other.vpx")));
+        EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
+        EXPECT_EQ(fs::status(path("other.vpx")).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(doc.LoadFromFile(path("book.vek"))); // where the passwords come from on the next turn
+    }
+}
+
 // A save is durable: its data reach the disk before the renames, and the renames before the save is over.
 TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
 {
