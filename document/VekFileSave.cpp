@@ -317,7 +317,9 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
     const fs::path named(path);
     if (named.has_parent_path())
         fs::create_directories(named.parent_path(), ec);
-    const std::string &target = path;
+    // Saving through a link replaces the file it names, as editors do; the backup and the password store are that
+    // file's companions, so they go beside it too, and the link keeps pointing at the document.
+    const std::string target = plat::resolveLink(path);
 
     std::optional<plat::ReplacingFile> out;
     std::string loaded = path;

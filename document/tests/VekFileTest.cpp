@@ -362,6 +362,28 @@ TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughI
     }
 }
 
+// Editors save through a link to the file it names; the backup and the password store are that file's companions.
+TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    fs::create_directories(path("real"));
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("real/book.vek")));
+    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    const std::string first = readFile(path("real/book.vek"));
+    fs::create_symlink("real/book.vek", path("link.vek"));
+
+    ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
+    EXPECT_EQ(doc.PasswordStoreName(), fs::canonical(path("real")).string() + "/book.vpx");
+    ASSERT_TRUE(doc.SaveToFile(path("link.vek")));
+    EXPECT_TRUE(fs::is_symlink(path("link.vek")));
+    EXPECT_NE(readFile(path("real/book.vek")), first);
+    EXPECT_EQ(readFile(path("real/book.bak")), first);
+    EXPECT_FALSE(fs::exists(path("link.bak")));
+    EXPECT_FALSE(fs::exists(path("link.vpx")));
+    EXPECT_EQ(doc.VekFileName(), path("link.vek"));
+    EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "Secret");
+}
+
 // A save is durable: its data reach the disk before the renames, and the renames before the save is over.
 TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
 {
