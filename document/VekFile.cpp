@@ -10,6 +10,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Services.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 #include "uVekebookpass.h"
@@ -233,7 +234,7 @@ bool TVekset::loadObjects(const std::string &path)
         New();
         header_.setExpPrefix(prefixFromFileName(path, 8));
         fileName_ = path;
-        passwordStore_ = withExtension(path, ".vpx");
+        passwordStore_ = withExtension(plat::resolveLink(path), ".vpx");
         return true;
     }
     remap_.clear();
@@ -401,7 +402,7 @@ bool TVekset::LoadFromFile(const std::string &path)
     Clear();
     letMessagesRun();
     plat::BusyScope wait;
-    passwordStore_ = withExtension(path, ".vpx");
+    passwordStore_ = withExtension(plat::resolveLink(path), ".vpx");
     bool ok = false;
     try {
         ok = loadObjects(path);

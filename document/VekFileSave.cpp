@@ -9,6 +9,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
@@ -16,12 +17,9 @@
 #include "uVekset.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 using vekfile::letMessagesRun;
@@ -216,20 +214,17 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
 
 } // namespace
 
-bool TVekset::writeFile(const std::string &tempPath, const std::string &realTarget, int version)
+bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int version)
 {
-    plat::FileStream out(tempPath, plat::FileMode::OpenReadWrite);
-    out.setSize(0);
     step("header");
     header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
     header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));
     header_.setI32(VekHeader::OfsSaveCounter, header_.saveCounter() + 1);
     header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
-    const std::string targetName = plat::utf8ToCp1252(fs::path(realTarget).filename().string());
     if (header_.expPrefix().empty())
-        header_.setExpPrefix(prefixFromFileName(realTarget, 16));
+        header_.setExpPrefix(prefixFromFileName(target, 16));
     if (header_.title() == "Untitled")
-        header_.setTitle(plat::utf8ToCp1252(fs::path(realTarget).stem().string()) + ".");
+        header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string()) + ".");
     header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(header_));
     out.writeBytes(header_.bytes());
 
@@ -290,27 +285,21 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         }
     const VekHeader headerBefore = header_;
     std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), ec);
+    const fs::path named(path);
+    if (named.has_parent_path())
+        fs::create_directories(named.parent_path(), ec);
+    // Saving through a link replaces the file it names, as editors do; the backup and the password store are that
+    // file's companions, so they go beside it too, and the link keeps pointing at the document.
+    const std::string target = plat::resolveLink(path);
 
-    std::string temp;
+    std::optional<plat::ReplacingFile> out;
+    std::string loaded = path;
     bool written = false;
     try {
-        // The new file is made beside the target, so the final rename never crosses file systems.
         for (;;) {
             try {
                 step("create");
-                std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-                const int fd = ::mkstemp(pattern.data());
-                if (fd < 0)
-                    throw plat::FileOpenError(std::strerror(errno));
-                const mode_t mask = ::umask(0);
-                ::umask(mask);
-                struct stat st {};
-                ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : (0666 & ~mask));
-                ::close(fd);
-                temp = pattern;
+                out.emplace(target, plat::ReplaceOptions{.createMode = 0666, .refuseReadOnly = true});
                 break;
             } catch (const plat::FileOpenError &) {
                 if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps + "\r(" + plat::utf8ToCp1252(path) + ")") !=
@@ -318,41 +307,28 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
                     throw;
             }
         }
-        written = writeFile(temp, path, version);
+        written = writeFile(out->stream(), path, version);
         if (written) {
-            // The backup is a second name of the old file, made before and switched in after the new file takes
-            // the target's name: a failure before that point leaves target and backup as they were.
-            std::string pendingBackup;
-            if (KeepBackup && fs::exists(path, ec)) {
+            if (KeepBackup && fs::exists(target, ec)) {
                 step("backup");
-                pendingBackup = temp + ".bak";
-                if (::link(path.c_str(), pendingBackup.c_str()) != 0)
-                    fs::copy_file(path, pendingBackup, fs::copy_options::overwrite_existing);
+                out->keepBackupAs(withExtension(target, ".bak"));
             }
             for (;;) {
+                step("rename");
                 try {
-                    step("rename");
-                } catch (...) {
-                    if (!pendingBackup.empty())
-                        fs::remove(pendingBackup, ec);
-                    throw;
-                }
-                if (::rename(temp.c_str(), path.c_str()) == 0) {
-                    temp.clear();
+                    out->commit();
                     break;
+                } catch (const plat::ReplaceError &) {
+                    if (out->committed())
+                        throw;
                 }
                 if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps +
-                             "\rChoose \"No\" to use the document in \"" + plat::utf8ToCp1252(temp) + "\"") !=
-                    plat::IdYes) {
+                             "\rChoose \"No\" to use the document in \"" + plat::utf8ToCp1252(out->temporaryName()) +
+                             "\"") != plat::IdYes) {
                     errors_.push_back(kShareError);
+                    loaded = out->release();
                     break;
                 }
-            }
-            if (!pendingBackup.empty()) {
-                if (temp.empty())
-                    ::rename(pendingBackup.c_str(), withExtension(path, ".bak").c_str());
-                else
-                    fs::remove(pendingBackup, ec);
             }
         }
     } catch (const std::exception &) {
@@ -361,23 +337,24 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
     if (!written) {
         if (errors_.empty() || errors_.back() != "Error writing file ")
             errors_.push_back("Error writing file ");
-        if (!temp.empty())
-            fs::remove(temp, ec);
+        out.reset();
         header_ = headerBefore;
     } else {
         Modified = false;
         // The password store follows the document to its new name, readable by its owner only.
-        const std::string store = withExtension(path, ".vpx");
+        const std::string store = withExtension(target, ".vpx");
         if (!plat::sameFile(store, passwordStore_) && fs::exists(passwordStore_, ec)) {
             try {
                 step("store");
-                fs::copy_file(passwordStore_, store, fs::copy_options::overwrite_existing);
-                fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+                plat::MemoryStream passwords;
+                passwords.loadFromFile(passwordStore_);
+                plat::ReplacingFile copy(store, {.createMode = 0600, .fixedMode = true});
+                copy.stream().writeBytes(passwords.data());
+                copy.commit();
             } catch (const std::exception &) {
                 errors_.push_back(kShareError); // the document is saved; its passwords could not follow it
             }
         }
-        const std::string loaded = temp.empty() ? path : temp;
         if (sameDocument || !keepViews)
             LoadFromFile(loaded);
         passwordStore_ = store;

@@ -37,6 +37,9 @@ plat::IniFile openStore(const std::string &Document)
 {
     plat::IniFile ini(PagePasswordStoreName(Document));
     ini.setCreateMode(StoreMode);
+    // Documents come from archives and shared folders: a link that arrives with one as its store must not lead
+    // the passwords into the file it names.
+    ini.setFollowsLinks(false);
     return ini;
 }
 

@@ -177,7 +177,8 @@ public:
     void SetVekFileName(const std::string &path);
     bool LoadFromFile(const std::string &path);
     // Writes the document to `path` (a temporary file beside it renamed over it, the old file kept as ".bak" when
-    // KeepBackup) and loads it again. True when the error list is empty afterwards.
+    // KeepBackup) and loads it again; a link at `path` stays and the file it names is replaced. True when the
+    // error list is empty afterwards.
     bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
     // Page views showing this document: they let go of their pages while it is saved and get them back after.
     void AddView(TDocumentView *view) { views_.push_back(view); }
@@ -206,7 +207,7 @@ private:
                     std::vector<TVekDirectoryEntry> &table);
     bool loadObjects(const std::string &path);
     void readAllData();
-    bool writeFile(const std::string &tempPath, const std::string &realTarget, int version);
+    bool writeFile(plat::FileStream &out, const std::string &target, int version);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
 
     std::vector<TVekoggetto *> dataSources_;

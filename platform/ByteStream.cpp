@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plat {
 
@@ -219,6 +220,13 @@ FileStream::FileStream(const std::string &path, FileMode mode) : path_(path)
         fd_ = -1;
         throw FileOpenError("Cannot open file \"" + path + "\". Is a directory");
     }
+}
+
+FileStream::FileStream(int fd, std::string path) : path_(std::move(path)), fd_(fd) {}
+
+int FileStream::takeHandle()
+{
+    return std::exchange(fd_, -1);
 }
 
 FileStream::~FileStream()

@@ -107,6 +107,8 @@ enum class FileMode { OpenRead, OpenWrite, OpenReadWrite, Create };
 class FileStream : public Stream {
 public:
     FileStream(const std::string &path, FileMode mode);
+    // Takes over a descriptor opened for reading and writing (a file made with mkstemp); `path` names it in errors.
+    FileStream(int fd, std::string path);
     ~FileStream() override;
 
     std::size_t read(void *buffer, std::size_t n) override;
@@ -131,6 +133,8 @@ public:
     void copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n);
     const std::string &path() const { return path_; }
     int handle() const { return fd_; }
+    // Gives the descriptor up to the caller, who then closes it and sees the error of the close.
+    int takeHandle();
 
 private:
     std::string path_;

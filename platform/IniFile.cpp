@@ -3,18 +3,12 @@
 #include "TextScan.h"
 
 #include "ByteStream.h"
+#include "ReplacingFile.h"
 #include "Win1252.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <random>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace plat {
 
@@ -173,83 +167,17 @@ void appendLine(IniText &ini, std::size_t at, std::string text)
     throw StreamError("Unable to write to " + path);
 }
 
-void writeAll(int fd, std::string_view bytes)
+// Puts `bytes` in place of the file at `path`. A file that exists keeps its permission bits and owner; a new one
+// is made with `createMode` (less the umask). A file marked read-only is refused even where the system would let
+// us replace it (the super-user, or a writable folder).
+void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode, bool followLinks)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-std::string randomSuffix()
-{
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string s;
-    for (int i = 0; i < 8; ++i)
-        s += kChars[generator() % (sizeof kChars - 1)];
-    return s;
-}
-
-// Puts `bytes` in place of the file at `path` through a temporary file beside it. A file that exists keeps its
-// permission bits and owner; a new one is made with `createMode` (less the umask). A file marked read-only is
-// refused even where the system would let us replace it (the super-user, or a writable folder).
-void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode)
-{
-    std::string target = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        writeError(path);
-    const std::filesystem::path targetPath(target);
-    const std::string stem = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".")).string();
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = stem + randomSuffix() + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : createMode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        writeError(path);
     try {
-        if (exists) {
-            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-                // Only the super-user may give a file away; ours then belongs to us.
-            }
-            if (::fchmod(fd, st.st_mode & 07777) != 0)
-                throw std::system_error(errno, std::generic_category());
-        }
-        writeAll(fd, bytes);
-        if (::fsync(fd) != 0)
-            throw std::system_error(errno, std::generic_category());
-        const int closing = fd;
-        fd = -1;
-        if (::close(closing) != 0)
-            throw std::system_error(errno, std::generic_category());
-        if (::rename(temp.c_str(), target.c_str()) != 0)
-            throw std::system_error(errno, std::generic_category());
-    } catch (const std::system_error &) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
+        ReplacingFile out(path, {.createMode = createMode, .followLink = followLinks, .refuseReadOnly = true});
+        out.stream().writeBytes(bytes);
+        out.commit();
+    } catch (const StreamError &) {
         writeError(path);
-    }
-    const int folder = ::open(targetPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
     }
 }
 
@@ -345,7 +273,7 @@ void IniFile::writeString(std::string_view section, std::string_view ident, std:
                 lastFilled = i;
         appendLine(ini, lastFilled + 1, line);
     }
-    replaceFile(path_, joined(ini), createMode_);
+    replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view ident, int value)
@@ -433,7 +361,7 @@ void IniFile::eraseSection(std::string_view section)
         changed = true;
     }
     if (changed)
-        replaceFile(path_, joined(ini), createMode_);
+        replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view ident)
@@ -455,7 +383,7 @@ void IniFile::deleteKey(std::string_view section, std::string_view ident)
         }
     }
     if (changed)
-        replaceFile(path_, joined(ini), createMode_);
+        replaceFile(path_, joined(ini), createMode_, followLinks_);
 }
 
 } // namespace plat

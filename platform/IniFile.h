@@ -20,6 +20,9 @@ public:
     const std::string &fileName() const { return path_; }
     // Permission bits of a file this object creates (default 0644 before the umask). Existing files keep theirs.
     void setCreateMode(mode_t mode) { createMode_ = mode; }
+    // A link at the file's name: writes replace the file it names (the default), or, off, the link itself, so a
+    // link planted beside a file of secrets never receives them.
+    void setFollowsLinks(bool follow) { followLinks_ = follow; }
 
     std::string readString(std::string_view section, std::string_view ident, std::string_view def = {}) const;
     // Decimal, or "$"/"0x" hexadecimal; the default when the text is not a number.
@@ -45,6 +48,7 @@ public:
 private:
     std::string path_;
     mode_t createMode_ = 0644;
+    bool followLinks_ = true;
 };
 
 } // namespace plat

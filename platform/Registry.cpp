@@ -3,6 +3,7 @@
 #include "Services.h"
 
 #include "ProgramFolder.h"
+#include "ReplacingFile.h"
 #include "TextScan.h"
 #include "Win1252.h"
 
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace plat {
@@ -639,43 +639,19 @@ void ensureFolder(const std::string &path)
         hiveWriteError(path, errorText(errno));
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Writes the hive through a temporary file in its folder, flushed to the disk before it replaces the old one.
+// The hive holds the programs' settings, passwords among them: the file is the user's alone, whatever mode an
+// older one had, and a link planted in its place is replaced rather than written through.
 void replaceFile(const std::string &path, std::string_view text)
 {
-    const std::filesystem::path target(path);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    FdGuard temp(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (temp.fd < 0)
-        hiveWriteError(path, errorText(errno));
     try {
-        writeAll(temp.fd, text);
-        if (::fsync(temp.fd) != 0)
-            throw std::system_error(errno, std::generic_category());
-        const int fd = temp.fd;
-        temp.fd = -1;
-        if (::close(fd) != 0)
-            throw std::system_error(errno, std::generic_category());
-        if (::rename(pattern.c_str(), path.c_str()) != 0)
-            throw std::system_error(errno, std::generic_category());
-    } catch (const std::system_error &e) {
-        ::unlink(pattern.c_str());
-        hiveWriteError(path, errorText(e.code().value()));
+        ReplacingFile out(path, {.createMode = 0600, .fixedMode = true});
+        out.stream().writeBytes(text);
+        out.commit();
+    } catch (const ReplaceError &e) {
+        hiveWriteError(path, e.reason());
+    } catch (const StreamError &e) {
+        hiveWriteError(path, e.what());
     }
-    FdGuard folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd >= 0)
-        ::fsync(folder.fd);
 }
 
 } // namespace

@@ -1,51 +1,233 @@
 #include "ReplacingFile.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
 
-ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target))
+namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kPendingSuffix = ".bak";
+
+// umask() cannot be read without being set, and setting it even for a moment changes what other threads create.
+mode_t currentUmask()
 {
-    const std::filesystem::path path(target_);
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (path.parent_path() / name).string();
-    const int fd = ::mkstemp(pattern.data());
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    return 022; // kernels before 4.7 do not show it: the usual mask
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// A mkstemp pattern beside `target`, hidden. The name is shortened where needed so that the pattern and the
+// pending backup made from it stay within the system's limit on a name.
+std::string tempPattern(const std::string &target)
+{
+    const std::filesystem::path path(target);
+    std::string name = path.filename().string();
+    constexpr std::size_t room = NAME_MAX - 1 - 7 - kTempSuffix.size() - kPendingSuffix.size();
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut; // never inside a UTF-8 sequence
+        name.resize(cut);
+    }
+    return (path.parent_path() / ("." + name + ".XXXXXX" + std::string(kTempSuffix))).string();
+}
+
+int makeTemp(std::string &pattern)
+{
+    return ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+}
+
+// 0, or the error of the first of the two calls that failed.
+int syncAndClose(int fd)
+{
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
+
+int syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        throw FileOpenError("Cannot create file \"" + target_ + "\". " + std::strerror(errno));
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(fd, st.st_mode & 0777);
+        return errno == EACCES ? 0 : errno; // a folder we may write to but not read cannot be synced by us
+    int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno; // EINVAL: a file system that cannot sync folders
     ::close(fd);
-    temp_ = pattern;
+    return err;
+}
+
+} // namespace
+
+ReplaceError::ReplaceError(const std::string &file, std::string reason)
+    : FileOpenError("Cannot create file \"" + file + "\". " + reason), reason_(std::move(reason))
+{
+}
+
+std::string resolveLink(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
+    : target_(options.followLink ? resolveLink(target) : std::move(target)), options_(options)
+{
+    struct stat old {};
+    const bool exists = ::lstat(target_.c_str(), &old) == 0;
+    const bool regular = exists && S_ISREG(old.st_mode);
+    if (exists && !regular && !S_ISLNK(old.st_mode))
+        throw ReplaceError(target_, S_ISDIR(old.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+    if (regular && options_.refuseReadOnly && ((old.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0))
+        throw ReplaceError(target_, std::strerror(EACCES));
+
+    std::string pattern = tempPattern(target_);
+    const int fd = makeTemp(pattern);
+    if (fd < 0)
+        throw ReplaceError(target_, std::strerror(errno));
+    temp_ = std::move(pattern);
     try {
-        stream_ = std::make_unique<FileStream>(temp_, FileMode::OpenReadWrite);
+        stream_ = std::make_unique<FileStream>(fd, temp_);
     } catch (...) {
+        ::close(fd);
         ::unlink(temp_.c_str());
         throw;
+    }
+    mode_t mode = 0;
+    if (options_.fixedMode) {
+        mode = options_.createMode;
+    } else if (!regular) {
+        mode = options_.createMode & ~currentUmask();
+    } else {
+        mode = old.st_mode & 07777;
+        // Only the super-user may give a file away; a copy that stays ours must not carry set-id bits.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            mode &= 0777;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int err = errno;
+        abandon();
+        throw ReplaceError(target_, std::strerror(err));
     }
 }
 
 ReplacingFile::~ReplacingFile()
 {
+    if (!committed_ && !released_)
+        abandon();
+}
+
+void ReplacingFile::abandon()
+{
     stream_.reset();
-    if (!committed_)
-        ::unlink(temp_.c_str());
+    ::unlink(temp_.c_str());
+}
+
+void ReplacingFile::keepBackupAs(std::string backup)
+{
+    backup_ = std::move(backup);
+}
+
+// The data reach the disk once; a failure then spoils the temporary file for good.
+void ReplacingFile::finishData()
+{
+    if (stream_) {
+        const int err = syncAndClose(stream_->takeHandle());
+        stream_.reset();
+        if (err != 0)
+            dataError_ = std::strerror(err);
+    }
+    if (!dataError_.empty())
+        throw ReplaceError(target_, dataError_);
+}
+
+// A second name of the old file for the backup to take after the rename, or "" when there is no old file. A hard
+// link costs nothing; where the file system has none, a copy pushed to the disk stands in.
+std::string ReplacingFile::pendingBackup()
+{
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    std::string pending = temp_ + std::string(kPendingSuffix);
+    if (::link(target_.c_str(), pending.c_str()) == 0)
+        return pending;
+    pending = tempPattern(target_);
+    const int fd = makeTemp(pending);
+    if (fd < 0)
+        throw ReplaceError(target_, std::strerror(errno));
+    try {
+        FileStream copy(fd, pending);
+        const FileStream old(target_, FileMode::OpenRead);
+        copy.copyRangeFrom(old, 0, 0, old.size());
+        if (::fchmod(fd, st.st_mode & 0777) != 0)
+            throw ReplaceError(target_, std::strerror(errno));
+        if (const int err = syncAndClose(copy.takeHandle()); err != 0)
+            throw ReplaceError(target_, std::strerror(err));
+    } catch (const ReplaceError &) {
+        ::unlink(pending.c_str());
+        throw;
+    } catch (const StreamError &e) {
+        ::unlink(pending.c_str());
+        throw ReplaceError(target_, e.what());
+    }
+    return pending;
 }
 
 void ReplacingFile::commit()
 {
-    stream_->flush();
-    stream_.reset();
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-        throw StreamError("Cannot create file \"" + target_ + "\". " + std::strerror(errno));
+    if (committed_)
+        return;
+    finishData();
+    const std::string pending = backup_.empty() ? std::string() : pendingBackup();
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int err = errno;
+        if (!pending.empty())
+            ::unlink(pending.c_str());
+        throw ReplaceError(target_, std::strerror(err));
+    }
     committed_ = true;
+    int late = 0;
+    if (!pending.empty() && ::rename(pending.c_str(), backup_.c_str()) != 0) {
+        late = errno;
+        ::unlink(pending.c_str());
+    }
+    const int synced = syncFolder(folderOf(target_));
+    if (late == 0)
+        late = synced;
+    if (late != 0)
+        throw ReplaceError(target_, std::strerror(late));
+}
+
+std::string ReplacingFile::release()
+{
+    finishData();
+    released_ = true;
+    return temp_;
 }
 
 } // namespace plat

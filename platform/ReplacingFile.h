@@ -1,31 +1,85 @@
-// An output file that replaces its target only when it is complete: written beside the target under a temporary
-// name and renamed over it on commit, removed when it is abandoned.
+// Replacing a file so that it is always either the old file or the complete new one, also after a crash: every
+// writer of files the programs keep (documents, password stores, profile files, hives) goes through this.
 #pragma once
 
 #include "ByteStream.h"
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace plat {
 
+// A replacement that failed. The message names the file; `reason()` is the system's word for the cause.
+class ReplaceError : public FileOpenError {
+public:
+    ReplaceError(const std::string &file, std::string reason);
+    const std::string &reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+struct ReplaceOptions {
+    // Permission bits of a file that is not there yet, less the umask. An existing file keeps its own bits and,
+    // where the system lets us, its owner and group.
+    mode_t createMode = 0600;
+    // createMode exactly, whatever the old file had: for files that hold secrets.
+    bool fixedMode = false;
+    // A link at the target: replace the file it names rather than the link. Otherwise the link itself is
+    // replaced, so nothing is ever written through a link planted at the target.
+    bool followLink = false;
+    // Refuse a target marked read-only even where its folder would let it be replaced.
+    bool refuseReadOnly = false;
+};
+
+// The new content goes to a file made with mkstemp in the target's own folder (so the rename never crosses file
+// systems and never uses a guessable name); commit pushes it to the disk, renames it over the target and syncs
+// the folder so the rename survives a crash. Until then the target is untouched, and a replacement that is not
+// committed removes its temporary file.
 class ReplacingFile {
 public:
-    // Throws FileOpenError when the temporary file cannot be created beside `target`.
-    explicit ReplacingFile(std::string target);
+    // Throws ReplaceError when the temporary file cannot be made, when the target is there but is no regular file
+    // (a link being replaced aside), or when it is read-only and the options refuse that.
+    explicit ReplacingFile(std::string target, ReplaceOptions options = {});
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
-    Stream &stream() { return *stream_; }
-    // Flushes and renames over the target; throws StreamError when that fails (the target is then unchanged).
+    FileStream &stream() { return *stream_; }
+    // The file being replaced: the link's file when links are followed.
+    const std::string &target() const { return target_; }
+    const std::string &temporaryName() const { return temp_; }
+
+    // Keeps the old file, when there is one, under `backup` as well: a second name made just before the rename
+    // and switched in only once the new file holds the target's name, so a failure leaves the old backup.
+    void keepBackupAs(std::string backup);
+
+    // Throws ReplaceError. While committed() is false the target and the backup are as they were and commit may be
+    // tried again; when it is true the new file holds the target's name but the backup or the folder could not
+    // follow.
     void commit();
+    bool committed() const { return committed_; }
+
+    // Gives up the finished temporary file (on the disk, not renamed) to the caller and returns its name.
+    std::string release();
 
 private:
+    void finishData();
+    std::string pendingBackup();
+    void abandon();
+
     std::string target_;
     std::string temp_;
+    std::string backup_;
+    std::string dataError_;
+    ReplaceOptions options_;
     std::unique_ptr<FileStream> stream_;
     bool committed_ = false;
+    bool released_ = false;
 };
+
+// The file a link at `path` names, every link followed; `path` itself when it is no link or names nothing.
+std::string resolveLink(const std::string &path);
 
 } // namespace plat

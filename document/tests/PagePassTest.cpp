@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
 
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 
@@ -236,6 +238,45 @@ TEST_F(PagePass, ReaderAsksForMissingPasswords)
     EXPECT_EQ(plat::IniFile(kvx).readString(PasswordSection, "pass5"), "Five");
     EXPECT_TRUE(plat::IniFile(kvx).valueExists(PasswordSection, "pass6"));
     EXPECT_EQ(plat::IniFile(store).readString(PasswordSection, "pass5"), "");
+}
+
+// Documents arrive from archives and shared folders with whatever lies beside them: a link at the store's name
+// is replaced by the store, and the file it names never receives a password.
+TEST_F(PagePass, EveryWriteOfTheStoreReplacesALinkAtItsName)
+{
+    const std::string planted = testing_support::testRoot() + "/planted";
+    const std::string kvx = testing_support::testRoot() + "/book.kvx";
+    const std::string plantedText = "[elsewhere]\r\nkey=value\r\n";
+    struct Write {
+        const char *what;
+        std::string written;
+        std::function<void()> write;
+    };
+    const Write writes[] = {
+        {"a password set", store, [&] { SetPagePassword(2, doc, "two"); }},
+        {"a password forgotten", store, [&] { DeletePagePassword(2, doc); }},
+        {"the reader's answer kept", kvx,
+         [&] {
+             ReaderRunning reader;
+             testing_support::ScriptedPrompter prompter;
+             prompter.expectInput("two");
+             EXPECT_EQ(GetPagePassword(2, doc), "two");
+         }},
+    };
+    for (const Write &w : writes) {
+        SCOPED_TRACE(w.what);
+        std::filesystem::remove(w.written);
+        plat::MemoryStream(plantedText).saveToFile(planted);
+        std::filesystem::create_symlink(planted, w.written);
+        w.write();
+        plat::MemoryStream kept;
+        kept.loadFromFile(planted);
+        EXPECT_EQ(kept.data(), plantedText);
+        EXPECT_FALSE(std::filesystem::is_symlink(w.written));
+        struct stat st {};
+        ASSERT_EQ(::stat(w.written.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 // ---- Protection byte

@@ -5,9 +5,11 @@
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "testing/FileCallLog.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -309,6 +311,82 @@ TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
     ASSERT_TRUE(other.SaveToFile(path("book.vek"))); // another file on this system
     EXPECT_TRUE(fs::exists(path("Book.vek")));
     EXPECT_NE(readFile(path("Book.vek")), readFile(path("book.vek")));
+}
+
+// Links planted where the save puts the password store: each is replaced by the store, never written through.
+TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    struct Case {
+        const char *what;
+        bool dangling;
+    };
+    const Case cases[] = {{"a link to someone else's file", false}, {"a link to a file that is not there", true}};
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    const std::string planted = testing_support::testRoot() + "/planted";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("other.vpx"));
+        fs::remove(planted);
+        if (!c.dangling)
+            writeFile(planted, "not yours");
+        fs::create_symlink(planted, path("other.vpx"));
+        ASSERT_TRUE(doc.SaveToFile(path("other.vek")));
+        EXPECT_EQ(fs::exists(planted) ? readFile(planted) : "nothing", c.dangling ? "nothing" : "not yours");
+        EXPECT_FALSE(fs::is_symlink(path("other.vpx")));
+        EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
+        EXPECT_EQ(fs::status(path("other.vpx")).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(doc.LoadFromFile(path("book.vek"))); // where the passwords come from on the next turn
+    }
+}
+
+// Editors save through a link to the file it names; the backup and the password store are that file's companions.
+TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    fs::create_directories(path("real"));
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("real/book.vek")));
+    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    const std::string first = readFile(path("real/book.vek"));
+    fs::create_symlink("real/book.vek", path("link.vek"));
+
+    ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
+    EXPECT_EQ(doc.PasswordStoreName(), fs::canonical(path("real")).string() + "/book.vpx");
+    ASSERT_TRUE(doc.SaveToFile(path("link.vek")));
+    EXPECT_TRUE(fs::is_symlink(path("link.vek")));
+    EXPECT_NE(readFile(path("real/book.vek")), first);
+    EXPECT_EQ(readFile(path("real/book.bak")), first);
+    EXPECT_FALSE(fs::exists(path("link.bak")));
+    EXPECT_FALSE(fs::exists(path("link.vpx")));
+    EXPECT_EQ(doc.VekFileName(), path("link.vek"));
+    EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "Secret");
+}
+
+// A save is durable: its data reach the disk before the renames, and the renames before the save is over.
+TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    testing_support::FileCallLog log;
+    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    const std::vector<testing_support::FileCall> calls = log.calls();
+    const auto renamedTo = [&](const std::string &name) {
+        return std::find_if(calls.begin(), calls.end(), [&](const testing_support::FileCall &c) {
+            return c.kind == testing_support::FileCall::Rename && c.to == testing_support::loggedName(path(name));
+        });
+    };
+    const auto document = renamedTo("durable.vek");
+    const auto backup = renamedTo("durable.bak");
+    ASSERT_NE(document, calls.end());
+    ASSERT_NE(backup, calls.end());
+    EXPECT_TRUE(std::any_of(calls.begin(), document, [&](const testing_support::FileCall &c) {
+        return c.kind == testing_support::FileCall::Sync && c.path == document->path;
+    }));
+    EXPECT_TRUE(std::any_of(std::max(document, backup) + 1, calls.end(), [&](const testing_support::FileCall &c) {
+        return c.kind == testing_support::FileCall::Sync && c.folder && c.path == fs::canonical(dir).string();
+    }));
 }
 
 TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)

@@ -1,0 +1,284 @@
+// The one way files are replaced: what reaches the disk in which order, the permissions of the new file from its
+// first moment, links at the target, backups, and failures that leave the folder as it was.
+#include "platform/ReplacingFile.h"
+#include "testing/FileCallLog.h"
+#include "testing/TestEnv.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace plat;
+using testing_support::FileCall;
+using testing_support::loggedName;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplacingFileTest : public ::testing::Test {
+protected:
+    std::string dir = testing_support::testRoot() + "/files";
+    std::string target = dir + "/doc";
+
+    void SetUp() override { fs::create_directories(dir); }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    static void put(const std::string &file, std::string_view text)
+    {
+        std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    static std::string text(const std::string &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static struct stat status(const std::string &file)
+    {
+        struct stat st {};
+        EXPECT_EQ(::lstat(file.c_str(), &st), 0) << file;
+        return st;
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto &entry : fs::directory_iterator(dir))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void replace(const std::string &file, std::string_view text, ReplaceOptions options = {})
+    {
+        ReplacingFile out(file, options);
+        out.stream().writeBytes(text);
+        out.commit();
+    }
+};
+
+} // namespace
+
+TEST_F(ReplacingFileTest, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterIt)
+{
+    const std::string accented = [] {
+        std::string s;
+        while (s.size() < 254)
+            s += "\xC3\xA9"; // e acute: a cut must not split it
+        return s + "x";
+    }();
+    for (const std::string &name : {std::string("plain.txt"), std::string(255, 'n'), accented}) {
+        SCOPED_TRACE(name.size());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string file = path(name);
+        put(file, "old");
+        testing_support::FileCallLog log;
+        std::string temp;
+        {
+            ReplacingFile out(file);
+            temp = out.temporaryName();
+            EXPECT_EQ(fs::path(temp).parent_path(), fs::path(file).parent_path());
+            out.stream().writeBytes("new");
+            EXPECT_EQ(text(file), "old");
+            out.commit();
+            EXPECT_TRUE(out.committed());
+        }
+        EXPECT_EQ(text(file), "new");
+        EXPECT_EQ(names(), std::vector<std::string>{name});
+        const std::vector<FileCall> calls = log.calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].kind, FileCall::Sync);
+        EXPECT_EQ(calls[0].path, loggedName(temp));
+        EXPECT_EQ(calls[1].kind, FileCall::Rename);
+        EXPECT_EQ(calls[1].path, loggedName(temp));
+        EXPECT_EQ(calls[1].to, loggedName(file));
+        EXPECT_EQ(calls[2].kind, FileCall::Sync);
+        EXPECT_TRUE(calls[2].folder);
+        EXPECT_EQ(calls[2].path, fs::canonical(dir).string());
+    }
+
+    // Two writers of one file never share a temporary name.
+    ReplacingFile a(target), b(target);
+    EXPECT_NE(a.temporaryName(), b.temporaryName());
+}
+
+TEST_F(ReplacingFileTest, TheNewFileHasItsPermissionsFromItsFirstMoment)
+{
+    struct Case {
+        const char *what;
+        int oldMode; // -1: no old file
+        ReplaceOptions options;
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"a new file is its owner's alone unless asked", -1, {}, 022, 0600},
+        {"a new file takes the mode asked for less the umask", -1, {.createMode = 0644}, 027, 0640},
+        {"an old file keeps its mode", 0751, {.createMode = 0600}, 022, 0751},
+        {"a fixed mode wins over the old file's", 0644, {.createMode = 0600, .fixedMode = true}, 022, 0600},
+        {"a fixed mode is not masked", -1, {.createMode = 0640, .fixedMode = true}, 077, 0640},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        if (c.oldMode >= 0) {
+            put(target, "old");
+            ::chmod(target.c_str(), static_cast<mode_t>(c.oldMode));
+        }
+        const mode_t mask = ::umask(c.umask);
+        {
+            ReplacingFile out(target, c.options);
+            EXPECT_EQ(status(out.temporaryName()).st_mode & 07777, c.expected);
+            out.stream().writeBytes("new");
+            out.commit();
+        }
+        ::umask(mask);
+        EXPECT_EQ(status(target).st_mode & 07777, c.expected);
+    }
+
+    // Only the super-user can make a file that belongs to someone else.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+        replace(target, "newer");
+        EXPECT_EQ(status(target).st_uid, 4321u);
+        EXPECT_EQ(status(target).st_gid, 4322u);
+    }
+}
+
+TEST_F(ReplacingFileTest, ALinkAtTheTargetIsReplacedUnlessFollowed)
+{
+    struct Case {
+        const char *what;
+        bool follow;
+        bool dangling;
+        bool linkStays;
+    };
+    const Case cases[] = {
+        {"a link is replaced and its file left alone", false, false, false},
+        {"a followed link keeps pointing at its file, which is replaced", true, false, true},
+        {"a link to nothing is replaced, followed or not", true, true, false},
+        {"a link to nothing is replaced", false, true, false},
+    };
+    const std::string real = path("real");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        fs::remove(real);
+        if (!c.dangling)
+            put(real, "real");
+        fs::create_symlink("real", target);
+        replace(target, "new", {.followLink = c.follow});
+        EXPECT_EQ(fs::is_symlink(target), c.linkStays);
+        EXPECT_EQ(text(target), "new");
+        if (c.dangling)
+            EXPECT_FALSE(fs::exists(real));
+        else
+            EXPECT_EQ(text(real), c.follow ? "new" : "real");
+    }
+}
+
+TEST_F(ReplacingFileTest, AFailureReportsAndLeavesTheFolderAsItWas)
+{
+    put(target, "old");
+    fs::create_directory(path("sub"));
+    put(path("readonly"), "ro");
+    ::chmod(path("readonly").c_str(), 0444);
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"the folder is missing",
+         [&] {
+             try {
+                 ReplacingFile out(path("none/doc"));
+                 ADD_FAILURE() << "no error";
+             } catch (const ReplaceError &e) {
+                 EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path("none/doc") + "\". " + e.reason());
+                 EXPECT_EQ(e.reason(), std::strerror(ENOENT));
+             }
+         }},
+        {"a folder holds the name", [&] { EXPECT_THROW(ReplacingFile out(path("sub")), ReplaceError); }},
+        {"a read-only file is refused when asked",
+         [&] { EXPECT_THROW(ReplacingFile out(path("readonly"), {.refuseReadOnly = true}), ReplaceError); }},
+        {"a file never committed",
+         [&] {
+             ReplacingFile out(target);
+             out.stream().writeBytes("new");
+             out.keepBackupAs(path("doc.bak"));
+         }},
+    };
+    const std::vector<std::string> before = names();
+    for (const auto &[what, attempt] : cases) {
+        SCOPED_TRACE(what);
+        attempt();
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(text(target), "old");
+        EXPECT_EQ(text(path("readonly")), "ro");
+    }
+}
+
+TEST_F(ReplacingFileTest, TheBackupIsTheOldFileAndTakesItsNameAfterTheTarget)
+{
+    put(target, "old");
+    const ino_t oldFile = status(target).st_ino;
+    const std::string backup = path("doc.bak");
+    put(path("elsewhere"), "elsewhere");
+    fs::create_symlink("elsewhere", backup);
+    testing_support::FileCallLog log;
+    {
+        ReplacingFile out(target);
+        out.stream().writeBytes("new");
+        out.keepBackupAs(backup);
+        out.commit();
+    }
+    EXPECT_EQ(text(target), "new");
+    EXPECT_FALSE(fs::is_symlink(backup));
+    EXPECT_EQ(status(backup).st_ino, oldFile);
+    EXPECT_EQ(text(path("elsewhere")), "elsewhere");
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc", "doc.bak", "elsewhere"}));
+    std::vector<std::string> order;
+    for (const FileCall &call : log.calls())
+        order.push_back(call.kind == FileCall::Rename ? "rename to " + fs::path(call.to).filename().string()
+                                                      : (call.folder ? "sync folder" : "sync file"));
+    EXPECT_EQ(order, (std::vector<std::string>{"sync file", "rename to doc", "rename to doc.bak", "sync folder"}));
+}
+
+TEST_F(ReplacingFileTest, AFailedRenameChangesNothingAndMayBeTriedAgainOrGivenUp)
+{
+    const std::string backup = path("doc.bak");
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "tried again" : "given up");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        put(target, "old");
+        put(backup, "older");
+        std::string temp;
+        {
+            ReplacingFile out(target);
+            temp = out.temporaryName();
+            out.stream().writeBytes("new");
+            out.keepBackupAs(backup);
+            fs::rename(target, path("aside"));
+            fs::create_directory(target); // something that no file can be renamed over
+            EXPECT_THROW(out.commit(), ReplaceError);
+            EXPECT_FALSE(out.committed());
+            EXPECT_EQ(text(backup), "older");
+            EXPECT_EQ(names().size(), 4u); // aside, doc, doc.bak and the temporary file: no second name of the old
+            fs::remove(target);
+            fs::rename(path("aside"), target);
+            if (retry) {
+                out.commit();
+            } else {
+                EXPECT_EQ(out.release(), temp);
+            }
+        }
+        EXPECT_EQ(text(target), retry ? "new" : "old");
+        EXPECT_EQ(text(backup), retry ? "old" : "older");
+        EXPECT_EQ(fs::exists(temp), !retry);
+        EXPECT_EQ(text(temp), retry ? "" : "new");
+    }
+}
