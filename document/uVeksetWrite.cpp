@@ -13,23 +13,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-unsigned randomBelow(unsigned limit)
-{
-    return std::uniform_int_distribution<unsigned>(0, limit - 1)(Engine().Random);
-}
-
-std::string lowHex(unsigned value, int digits)
-{
-    return IntToLowHex(static_cast<std::int32_t>(value), digits);
-}
-
-} // namespace
 
 TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
 {
