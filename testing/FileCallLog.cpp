@@ -15,6 +15,7 @@ namespace {
 
 std::mutex logMutex;
 std::unique_ptr<std::vector<FileCall>> activeLog;
+bool diskRefuses = false; // links refused and no space left, while a log asks for it
 
 template <class F> F next(const char *name)
 {
@@ -41,6 +42,12 @@ bool logging()
     return activeLog != nullptr;
 }
 
+bool refusing()
+{
+    std::lock_guard lock(logMutex);
+    return activeLog != nullptr && diskRefuses;
+}
+
 } // namespace
 
 std::string loggedName(const std::string &path)
@@ -60,6 +67,13 @@ FileCallLog::~FileCallLog()
 {
     std::lock_guard lock(logMutex);
     activeLog.reset();
+    diskRefuses = false;
+}
+
+void FileCallLog::refuseLinksAndSpace()
+{
+    std::lock_guard lock(logMutex);
+    diskRefuses = true;
 }
 
 std::vector<FileCall> FileCallLog::calls() const
@@ -101,4 +115,35 @@ extern "C" int rename(const char *from, const char *to) noexcept
         testing_support::record({FileCall::Rename, fromName, toName, false});
     errno = err;
     return result;
+}
+
+extern "C" int link(const char *from, const char *to) noexcept
+{
+    static const auto system = testing_support::next<int (*)(const char *, const char *)>("link");
+    if (testing_support::refusing()) {
+        errno = EPERM;
+        return -1;
+    }
+    return system(from, to);
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buffer, size_t n, off_t at)
+{
+    static const auto system = testing_support::next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    if (testing_support::refusing()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return system(fd, buffer, n, at);
+}
+
+extern "C" ssize_t copy_file_range(int in, off64_t *inAt, int out, off64_t *outAt, size_t n, unsigned flags)
+{
+    static const auto system =
+        testing_support::next<ssize_t (*)(int, off64_t *, int, off64_t *, size_t, unsigned)>("copy_file_range");
+    if (testing_support::refusing()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return system(in, inAt, out, outAt, n, flags);
 }

@@ -1,7 +1,7 @@
 // Watches, for the length of a scope, the calls that make a file change last: fsync of files and folders, and
 // renames. A test checks with it that a writer pushes its data before the rename and its folder after. The calls
 // still reach the system: this unit's fsync and rename stand in front of the C library's in a test program that
-// uses it.
+// uses it. It can also make the file system refuse hard links and run out of space, from the moment asked.
 #pragma once
 
 #include <string>
@@ -28,6 +28,9 @@ public:
 
     // The calls that succeeded since the log was made, in order.
     std::vector<FileCall> calls() const;
+
+    // From now on hard links are refused (as on a file system without them) and every write finds the disk full.
+    void refuseLinksAndSpace();
 };
 
 // `path` as FileCallLog names it.

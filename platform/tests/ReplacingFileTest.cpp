@@ -247,6 +247,38 @@ TEST_F(ReplacingFileTest, TheBackupIsTheOldFileAndTakesItsNameAfterTheTarget)
     EXPECT_EQ(order, (std::vector<std::string>{"sync file", "rename to doc", "rename to doc.bak", "sync folder"}));
 }
 
+TEST_F(ReplacingFileTest, ABackupThatCannotBeKeptIsReportedAndLeavesNothingBehind)
+{
+    // The backup's name is taken by a folder: the new file is in place, the failure is reported, and the second
+    // name made for the backup is gone.
+    put(target, "old");
+    fs::create_directories(path("doc.bak/inside"));
+    {
+        ReplacingFile out(target);
+        out.stream().writeBytes("new");
+        out.keepBackupAs(path("doc.bak"));
+        EXPECT_THROW(out.commit(), ReplaceError);
+        EXPECT_TRUE(out.committed());
+    }
+    EXPECT_EQ(text(target), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc", "doc.bak"}));
+
+    // Without hard links the backup is a copy; a disk that fills while it is made leaves no partial copy.
+    put(target, "old");
+    fs::remove_all(path("doc.bak"));
+    {
+        testing_support::FileCallLog disk;
+        ReplacingFile out(target);
+        out.stream().writeBytes("new");
+        out.keepBackupAs(path("doc.bak"));
+        disk.refuseLinksAndSpace();
+        EXPECT_THROW(out.commit(), ReplaceError);
+        EXPECT_FALSE(out.committed());
+    }
+    EXPECT_EQ(text(target), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc"}));
+}
+
 TEST_F(ReplacingFileTest, AFailedRenameChangesNothingAndMayBeTriedAgainOrGivenUp)
 {
     const std::string backup = path("doc.bak");
