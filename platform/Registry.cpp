@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iostream>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -25,6 +26,11 @@ namespace {
 
 // A hive this large is not one the programs wrote; reading it would only tie up memory.
 constexpr std::size_t kMaxHiveBytes = 64u << 20;
+// Keys nest at most this deep (as the platform's registry allows), and a key's whole path is at most this long;
+// a deeper or longer key in a hive is refused and the rest loads. Both keep the tree's walks shallow and the
+// written hive (every heading holds its whole path) small.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyPath = 16383;
 constexpr const char *kHiveFolder = "/corvane-registry/";
 constexpr const char *kHiveHeading = "; Registry hive. Each [key] is followed by its values, one a line:\n"
                                      ";   \"name\"=sz:\"text\"   \"name\"=dword:0000002a   \"name\"=hex:01,ff\n";
@@ -80,6 +86,16 @@ const Node *findKey(const Node &root, std::string_view path)
 Node *findKey(Node &root, std::string_view path)
 {
     return const_cast<Node *>(findKey(static_cast<const Node &>(root), path));
+}
+
+template <class Parts> bool withinBounds(const Parts &parts)
+{
+    if (parts.size() > kMaxKeyDepth)
+        return false;
+    std::size_t length = 0;
+    for (const auto &part : parts)
+        length += std::string_view(part).size() + 1;
+    return length <= kMaxKeyPath + 1;
 }
 
 template <class Parts> Node &makeKey(Node &root, const Parts &parts, bool &created)
@@ -296,9 +312,8 @@ bool readKeyName(std::string_view s, std::string &out)
     return true;
 }
 
-void writeKey(std::string &out, const Node &node, std::string &path)
+void writeValues(std::string &out, const Node &node, const std::string &path)
 {
-    const std::size_t mark = path.size();
     if (!node.values.empty() || !path.empty()) {
         out += '\n';
         out += '[';
@@ -329,20 +344,34 @@ void writeKey(std::string &out, const Node &node, std::string &path)
         }
         out += '\n';
     }
-    for (const auto &entry : node.children) {
-        if (!path.empty())
-            path += '\\';
-        writeKeyName(path, entry.second->name);
-        writeKey(out, *entry.second, path);
-        path.resize(mark);
-    }
 }
 
+// Every key with its values, depth first in sorted order, walked without recursion.
 std::string serializeHive(const Node &root)
 {
     std::string out = kHiveHeading;
     std::string path;
-    writeKey(out, root, path);
+    writeValues(out, root, path);
+    struct Level {
+        const Node *node;
+        std::map<std::string, std::unique_ptr<Node>>::const_iterator next;
+        std::size_t pathLength; // of the path that names `node`
+    };
+    std::vector<Level> stack{{&root, root.children.begin(), 0}};
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next == level.node->children.end()) {
+            stack.pop_back();
+            continue;
+        }
+        const Node &child = *(level.next++)->second;
+        path.resize(level.pathLength);
+        if (!path.empty())
+            path += '\\';
+        writeKeyName(path, child.name);
+        writeValues(out, child, path);
+        stack.push_back({&child, child.children.begin(), path.size()});
+    }
     return out;
 }
 
@@ -412,7 +441,7 @@ bool parseValueLine(std::string_view line, RegValue &value)
 
 // Reads a hive's text into `root`. A file edited by hand may hold anything: a line that does not parse is
 // skipped (with the values below a heading that does not parse) and the rest loads.
-void parseHive(std::string_view text, Node &root)
+void parseHive(std::string_view text, Node &root, std::vector<std::string> *refused)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
@@ -439,6 +468,12 @@ void parseHive(std::string_view text, Node &root)
                     break;
                 }
                 parts.push_back(std::move(name));
+            }
+            if (good && !withinBounds(parts)) {
+                // The values below it go with it.
+                if (refused)
+                    refused->push_back(std::string(line.substr(0, 60)));
+                good = false;
             }
             bool created = false;
             if (good)
@@ -611,7 +646,11 @@ void refresh(Hive &h, bool force)
     }
     if (!(h.loaded && h.exists && text == h.text)) {
         Node fresh;
-        parseHive(text, fresh);
+        std::vector<std::string> refused;
+        parseHive(text, fresh, &refused);
+        for (const std::string &key : refused)
+            std::cerr << "Registry file " << h.path << ": the key " << key
+                      << " lies too deep or is too long; it is ignored.\n";
         h.root = std::move(fresh);
         h.text = std::move(text);
     }
@@ -708,6 +747,8 @@ struct Registry::Impl {
 
     void setValue(std::string_view key, RegValue value)
     {
+        if (!withinBounds(splitPath(key)))
+            throw RegistryError("The registry key is nested too deep or its name is too long.");
         modify([&](Node &root) {
             bool created = false;
             Node &node = makeKey(root, splitPath(key), created);
@@ -740,6 +781,8 @@ bool Registry::createKey(std::string_view key)
 {
     if (keyExists(key))
         return true;
+    if (!withinBounds(splitPath(key)))
+        return false;
     impl_->modify([&](Node &root) {
         bool created = false;
         makeKey(root, splitPath(key), created);

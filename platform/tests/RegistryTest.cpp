@@ -321,6 +321,39 @@ TEST(Registry, MangledFilesNeverBreakTheReader)
     }
 }
 
+TEST(Registry, KeysNestedTooDeepAreRefusedAndTheRestStays)
+{
+    // A hive with keys nested far deeper than any program writes, beside an ordinary one.
+    const auto nested = [](int depth, const std::string &name) {
+        std::string path;
+        for (int i = 0; i < depth; ++i)
+            path += (i ? "\\" : "") + name;
+        return path;
+    };
+    const std::string deep = nested(20000, "k");
+    const std::string longNames = nested(400, std::string(60, 'n'));
+    const std::string path = testing_support::testRoot() + "/deep.reg";
+    putFile(path, "[Settings]\n\"kept\"=sz:\"yes\"\n[" + deep + "]\n\"lost\"=sz:\"x\"\n[" + longNames +
+                      "]\n\"lost\"=sz:\"x\"\n[Settings\\Sub]\n\"also\"=dword:00000001\n");
+    Registry reg(path);
+    EXPECT_EQ(reg.readValue("Settings", "kept")->data, "yes");
+    EXPECT_EQ(reg.readValue("Settings\\Sub", "also")->dword, 1u);
+    EXPECT_FALSE(reg.keyExists("k"));
+    EXPECT_FALSE(reg.keyExists(std::string(60, 'n')));
+
+    // A write keeps the file small and readable: it does not grow with the square of a depth.
+    reg.writeString("Settings", "after", "ok");
+    EXPECT_LT(fileText(path).size(), 1000u);
+    EXPECT_EQ(reloaded(reg)->readValue("Settings", "after")->data, "ok");
+
+    // Keys as deep as allowed are written and read back; deeper ones are refused on writing too.
+    const std::string allowed = nested(512, "a");
+    reg.writeDword(allowed, "depth", 512);
+    EXPECT_EQ(reloaded(reg)->readValue(allowed, "depth")->dword, 512u);
+    EXPECT_FALSE(reg.createKey(nested(513, "a")));
+    EXPECT_THROW(reg.writeDword(nested(513, "a"), "depth", 513), RegistryError);
+}
+
 TEST(Registry, ReadsSeeChangesMadeBehindTheirBack)
 {
     Registry reg(RegRoot::CurrentUser);
