@@ -397,7 +397,7 @@ TEST_F(ObjectBackups, AParagraphStyleIsLoadedBackIntoTheLiveObject)
     EXPECT_EQ(fs2.reformats, 1);
 }
 
-TEST_F(ObjectBackups, APictureCopyTakesItsSlotAgain)
+TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
 {
     auto p = doc.NewObject(immagine);
     p->InitNew();
@@ -405,17 +405,23 @@ TEST_F(ObjectBackups, APictureCopyTakesItsSlotAgain)
     p->NewPrimary().writeBytes("old picture bytes");
     TVekoggetto *picture = doc.Register(std::move(p));
     const int number = picture->Number;
+    // A page's box keeps the picture it shows as its background by pointer.
+    TVekoggetto *background = picture;
     ASSERT_NE(TogBackup::Create(*picture, 0, "Modify image Logo"), nullptr);
 
     picture->SetName("Other");
     picture->NewPrimary().writeBytes("new");
+    picture->NewSecondary().writeBytes("notes the old picture did not have");
+    doc.Modified = false;
     EXPECT_EQ(doc.UndoList().UndoStep(), NoRefocusMarker());
     TVekoggetto *now = doc.GetObject(immagine, number);
-    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now, background) << "the object a box shows stays alive and in its slot";
     EXPECT_TRUE(now->Registered);
     EXPECT_EQ(now->Number, number);
     EXPECT_EQ(now->DisplayName(), "Logo");
     EXPECT_EQ(now->PrimaryBytes(), "old picture bytes");
+    EXPECT_EQ(now->Secondary(), nullptr) << "a stream the saved picture lacked goes";
+    EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(fs1.reformats, 1);
 }
 
