@@ -1,5 +1,6 @@
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
@@ -31,6 +32,7 @@ using testing_support::pageText;
 using testing_support::propList;
 using testing_support::tag;
 using testing_support::text;
+using testing_support::ScriptedPrompter;
 
 ObjectId cellPicture(const TVekoggetto *picture)
 {
@@ -752,6 +754,126 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
     EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
     EXPECT_TRUE(referrersOf(doc, pic->Id()).empty());
+}
+
+namespace {
+
+const char *const kPasswordKO =
+    "Password KO. Please exit from the application without saving, correct the problem, then restart it.";
+
+// The page's text encoded with Password, as a protected page of slot Slot holds it after a load.
+void protect(TVekoggetto *page, std::uint8_t slot, const std::string &password)
+{
+    plat::MemoryStream s(text(page));
+    ASSERT_TRUE(EncodePageStream(s, password));
+    Fixture::setData(page, s.data());
+    page->Record.setU8(rec::page::Protection, slot);
+}
+
+} // namespace
+
+TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
+{
+    ScriptedPrompter prompts;
+    Fixture f;
+    const std::string store = f.doc.PasswordStoreName();
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *pic = f.picture("pic");
+    TVekoggetto *shown = f.placed(pic->Number);
+    TVekoggetto *field = f.make(inputStat, rec::field::Check);
+    TVekoggetto *open = f.page("open", tag(target->Id()) + tag(shown->Id()));
+    TVekoggetto *owner = f.page("owner", tag(field->Id()));
+    TVekoggetto *wrong = f.page("wrong", tag(target->Id()));
+    TVekoggetto *wrongToo = f.page("wrong too", tag(target->Id()));
+    TVekoggetto *unknown = f.page("unknown", tag(target->Id()));
+    protect(open, 2, "secret");
+    protect(owner, 2, "secret");
+    protect(wrong, 3, "right");
+    protect(wrongToo, 3, "right");
+    protect(unknown, 4, "nobody knows");
+    SetPagePassword(2, store, "secret");
+    SetPagePassword(3, store, "not right");
+    struct Kept {
+        TVekoggetto *page;
+        std::string bytes;
+    };
+    const std::vector<Kept> kept = {{wrong, text(wrong)}, {wrongToo, text(wrongToo)}, {unknown, text(unknown)}};
+
+    // The question before a deletion finds the protected page. A password that fails is reported once and
+    // forgotten; the pages it does not open count as naming nothing.
+    prompts.expectMessage(kPasswordKO);
+    EXPECT_EQ(referrersOf(f.doc, target->Id()), std::vector<std::string>{"kind 0 #1 code 1"});
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_EQ(GetPagePassword(3, store), "");
+
+    f.doc.DeleteObjects({target->Id(), pic->Id(), owner->Id()});
+    EXPECT_EQ(text(open), pageText("<$ffffffff>x<%><$ffffffff>x<%>"));
+    EXPECT_EQ(open->Record.u8(rec::page::Protection), 130) << "encoded again with its password at the next save";
+    EXPECT_TRUE(shown->IsFree());
+    EXPECT_TRUE(field->IsFree()) << "a protected page takes its elements along";
+    for (const Kept &k : kept) {
+        EXPECT_EQ(text(k.page), k.bytes) << k.page->DisplayName();
+        EXPECT_EQ(k.page->Record.u8(rec::page::Protection), k.page == unknown ? 4 : 3);
+    }
+    // What takes the deleted page's slot is named by no page.
+    TVekoggetto *reuse = f.page("reuse");
+    ASSERT_EQ(reuse->Number, target->Number);
+    EXPECT_TRUE(referrersOf(f.doc, reuse->Id()).empty());
+    std::vector<TVekoggetto *> linked;
+    open->CollectLinkedObjects(linked);
+    EXPECT_TRUE(linked.empty());
+    EXPECT_EQ(prompts.seen().size(), 1u);
+}
+
+TEST(References, ProtectedPagesAskedAloneAreDecodedToo)
+{
+    Fixture f;
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *lnk = f.link("http://example.org");
+    TVekoggetto *p = f.page("p", tag(target->Id()) + tag(lnk->Id()));
+    protect(p, 5, "five");
+    SetPagePassword(5, f.doc.PasswordStoreName(), "five");
+    std::vector<TVekoggetto *> linked;
+    p->CollectLinkedObjects(linked);
+    EXPECT_EQ(linked, (std::vector<TVekoggetto *>{target, lnk}));
+    EXPECT_EQ(p->ReferenceKindTo(lnk->Id()), 1);
+    p->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>" + tag(lnk->Id())));
+    EXPECT_EQ(p->Record.u8(rec::page::Protection), 133);
+}
+
+TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
+{
+    Fixture f;
+    f.page("first"); // page 0: the digits an old tag is misread as
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *pic = f.picture("pic");
+    // The old form: a second "$" before the digits, and pictures named directly.
+    const auto oldPage = [&](const std::string &title) {
+        TVekoggetto *p = f.page(title);
+        Fixture::setData(p, "<P>see <$$" + hex(target->Id()) + ">there</A> and <$" + hex(pic->Id()) + ">" +
+                                std::string(1, '\0'));
+        p->Record.setU8(rec::page::TextVersion, 1);
+        return p;
+    };
+    TVekoggetto *asked = oldPage("asked");
+    EXPECT_EQ(asked->ReferenceKindTo(pic->Id()), 1) << "through the picture on a page the upgrade made";
+    EXPECT_EQ(asked->Record.u8(rec::page::TextVersion), 2);
+    TVekoggetto *collecting = oldPage("collecting");
+    std::vector<TVekoggetto *> linked;
+    collecting->CollectLinkedObjects(linked);
+    EXPECT_EQ(linked, std::vector<TVekoggetto *>{target});
+    TVekoggetto *removing = oldPage("removing");
+    removing->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(removing->ReferenceKindTo(target->Id()), 0);
+    EXPECT_NE(text(removing).find("<$ffffffff>"), std::string::npos);
+
+    TVekoggetto *deleting = oldPage("deleting");
+    f.doc.DeleteObject(pic->Id());
+    EXPECT_TRUE(referrersOf(f.doc, pic->Id()).empty());
+    EXPECT_EQ(deleting->Record.u8(rec::page::TextVersion), 2);
+    for (TVekoggetto *p : {asked, collecting, removing, deleting})
+        EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
