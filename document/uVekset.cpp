@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +33,40 @@ unsigned randomBelow(unsigned limit)
 std::string lowHex(unsigned value, int digits)
 {
     return IntToLowHex(static_cast<std::int32_t>(value), digits);
+}
+
+// The folder's path without its closing "/": a link is then seen as the link, not followed.
+std::string folderPath(const std::string &folder)
+{
+    const std::size_t last = folder.find_last_not_of('/');
+    return last == std::string::npos ? folder : folder.substr(0, last + 1);
+}
+
+// A folder this user owns that is a real directory, no link to one.
+bool ownFolder(const std::string &folder, struct stat &st)
+{
+    return ::lstat(folderPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool ownFolder(const std::string &folder)
+{
+    struct stat st {};
+    return ownFolder(folder, st);
+}
+
+// A folder of ours to keep the document's files in: our own and open to nobody else.
+bool privateFolder(const std::string &folder)
+{
+    struct stat st {};
+    return ownFolder(folder, st) && (st.st_mode & 07777) == 0700;
+}
+
+std::string newPrivateFolder()
+{
+    std::string pattern = GetTempFolder() + "vek-XXXXXX";
+    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.c_str(), 0700) != 0)
+        throw std::runtime_error("Unable to create directory");
+    return pattern + "/";
 }
 
 // A file name from a document as a safe name inside a folder of ours.
@@ -65,7 +100,7 @@ TVekset::~TVekset()
     } catch (const std::exception &) {
         // Nothing may escape the destruction of a document.
     }
-    if (!tempFolder_.empty())
+    if (!tempFolder_.empty() && ownFolder(tempFolder_))
         DeleteFolderTree(tempFolder_);
 }
 
@@ -86,7 +121,7 @@ void TVekset::Clear()
     defaultStyles_ = {nullptr, nullptr};
     styleNames_.clear();
     remap_.clear();
-    if (!tempFolder_.empty())
+    if (!tempFolder_.empty() && ownFolder(tempFolder_))
         ClearFolder(tempFolder_);
 }
 
@@ -318,24 +353,28 @@ void TVekset::CreateDefaultStyles()
 
 const std::string &TVekset::TempFolder()
 {
-    if (tempFolder_.empty()) {
-        std::string pattern = GetTempFolder() + "vek-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            tempFolder_ = pattern + "/";
-        else
-            throw std::runtime_error("Unable to create directory");
-    } else if (!fs::is_directory(tempFolder_)) {
-        // Removed behind our back (a cleaned temporary folder): made again, privately.
-        std::error_code ec;
-        fs::create_directories(tempFolder_, ec);
-        fs::permissions(tempFolder_, fs::perms::owner_all, ec);
+    if (tempFolder_.empty() || !privateFolder(tempFolder_)) {
+        // A folder made again at our path (after a cleaner removed ours) belongs to whoever made it, who could
+        // read or swap what we put there: we leave it alone and work in a new one.
+        const std::string old = tempFolder_;
+        tempFolder_ = newPrivateFolder();
+        if (!old.empty() && passwordStore_.rfind(old, 0) == 0)
+            passwordStore_ = tempFolder_ + passwordStore_.substr(old.size());
     }
     return tempFolder_;
 }
 
+const std::string &TVekset::PasswordStoreName()
+{
+    // An untitled document keeps its passwords in the temporary folder.
+    if (!tempFolder_.empty() && passwordStore_.rfind(tempFolder_, 0) == 0)
+        TempFolder();
+    return passwordStore_;
+}
+
 bool TVekset::OwnsTempFile(const std::string &path)
 {
-    if (path.empty() || tempFolder_.empty())
+    if (path.empty() || tempFolder_.empty() || !privateFolder(tempFolder_))
         return false;
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(tempFolder_, ec);

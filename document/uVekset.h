@@ -155,16 +155,19 @@ public:
     void ResolveAutoImports();
 
     // ---- files and folders
-    // The document's own temporary folder (made with mkdtemp, removed with the document).
+    // The document's own temporary folder (made with mkdtemp, removed with the document). Checked at every use:
+    // when what stands at its path is no longer a private folder of ours, a new one is made.
     const std::string &TempFolder();
-    // True when `path` lies inside the temporary folder: only such files named by objects are read or deleted.
+    // True when `path` lies inside the temporary folder, while that is private: only such files named by objects
+    // are read or deleted.
     bool OwnsTempFile(const std::string &path);
     std::string TempFileName(const std::string &name);
     std::string UniqueEmbeddedFileName(const std::string &name) const;
     TVekoggetto *AddFileObject(const std::string &path, TVekoggetto *object = nullptr);
     int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
     std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
-    const std::string &PasswordStoreName() const { return passwordStore_; }
+    // The page-password store; an untitled document's lies in the temporary folder and moves with it.
+    const std::string &PasswordStoreName();
     void SetPasswordStoreName(std::string path) { passwordStore_ = std::move(path); }
 
     // ---- link addresses

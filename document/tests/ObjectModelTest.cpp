@@ -9,7 +9,10 @@
 #include <QObject>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ScriptedPrompter;
 namespace fs = std::filesystem;
@@ -667,6 +670,79 @@ TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
         std::ofstream(folder + "x.tmp") << "x";
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)
+{
+    struct Case {
+        const char *what;
+        // Changes what stands at the folder's path; false when this machine cannot (another owner needs root).
+        std::function<bool(const std::string &folder, const std::string &elsewhere)> tamper;
+    };
+    const Case cases[] = {
+        {"removed, then made again open to everyone",
+         [](const std::string &folder, const std::string &) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::all);
+             return true;
+         }},
+        {"removed, then made again as a link to another folder",
+         [](const std::string &folder, const std::string &elsewhere) {
+             fs::remove_all(folder);
+             fs::create_directory_symlink(elsewhere, folder);
+             return true;
+         }},
+        {"opened to the group",
+         [](const std::string &folder, const std::string &) {
+             fs::permissions(folder, fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+             return true;
+         }},
+        {"removed, then made again by another user",
+         [](const std::string &folder, const std::string &) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all);
+             return ::chown(folder.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    int tried = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string elsewhere = testing_support::testRoot() + "/elsewhere" + std::to_string(i);
+        fs::create_directory(elsewhere);
+        std::ofstream(elsewhere + "/keep.txt") << "not the document's";
+        std::string old, now;
+        {
+            TVekset doc;
+            old = doc.TempFolder();
+            ASSERT_EQ(doc.PasswordStoreName(), old + "tmppass.vpx");
+            const std::string oldPath = old.substr(0, old.size() - 1);
+            if (!c.tamper(oldPath, elsewhere))
+                continue;
+            ++tried;
+            fs::file_status before = fs::symlink_status(oldPath);
+
+            const std::string file = doc.TempFileName("keep.txt");
+            now = doc.TempFolder();
+            EXPECT_NE(now, old);
+            EXPECT_EQ(file, now + "keep.txt");
+            struct stat st {};
+            ASSERT_EQ(::lstat(now.substr(0, now.size() - 1).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(doc.PasswordStoreName(), now + "tmppass.vpx") << "the untitled document's passwords follow";
+            EXPECT_FALSE(doc.OwnsTempFile(old + "keep.txt"));
+            std::ofstream(file) << "ours";
+            doc.Clear();
+            EXPECT_EQ(fs::symlink_status(oldPath).type(), before.type()) << "the old path is left as it is";
+        }
+        EXPECT_FALSE(fs::exists(now)) << "the new folder goes with the document";
+        EXPECT_TRUE(fs::exists(elsewhere + "/keep.txt"));
+    }
+    EXPECT_GE(tried, 3);
 }
 
 TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)
