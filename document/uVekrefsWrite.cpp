@@ -107,6 +107,9 @@ int referenceKind(TVekoggetto &o, ObjectId id, int depth)
     case shortObj:
         return o.Subtype() == rec::element::Reference && fieldNames(o, field(o, rec::element::Subject), id) ? 12 : 0;
     case custom: {
+        // The array lists the files the component uses.
+        if (KindOfId(id) != genLink)
+            return 0;
         std::string holder;
         const std::string &data = dataOf(o, holder);
         const IdArray array = idArrayOf(data);
@@ -155,7 +158,7 @@ int referenceKind(TVekoggetto &o, ObjectId id, int depth)
                     return 15;
             return 0;
         }
-        if (picture && st != rec::media::Plugin && pictureFieldNames(o, field(o, rec::media::Picture), id))
+        if (picture && pictureFieldNames(o, field(o, rec::media::Picture), id))
             return 7;
         return fieldNames(o, field(o, rec::media::Played), id) ? 14 : 0;
     }
@@ -289,9 +292,10 @@ public:
             break;
         case multiMedia:
             clearField(o, rec::media::Played);
+            // Every kind of element but an instance shows a picture (the reference test finds it there).
             if (o.Subtype() == rec::media::Instance)
                 instanceValues(o);
-            else if (o.Subtype() != rec::media::Plugin)
+            else
                 clearPictureField(o, rec::media::Picture);
             break;
         default: break;

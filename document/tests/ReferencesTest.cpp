@@ -120,6 +120,7 @@ TEST(References, EveryCodeByKindAndField)
     TVekoggetto *withJump = f.page("with jump", tag(jumpToTarget->Id()));
     TVekoggetto *reference = f.element(rec::element::Reference, lnk->Id());
     TVekoggetto *comp = f.component("Gallery", {file->Id()}, {{"Pg", "6"}, {"img", "7"}, {"fl", "8"}, {"s", "1"}});
+    TVekoggetto *pagesComp = f.component("Pages", {other->Id(), lnk->Id()}, {});
     TVekoggetto *inst = f.instance(comp->Id(), {{"pg", std::to_string(other->Id())},
                                                 {"IMG", std::to_string(pic->Id())},
                                                 {"fl", std::to_string(file->Id())},
@@ -167,7 +168,7 @@ TEST(References, EveryCodeByKindAndField)
         {"picture notes marker", notesPage, pic->Id(), 6},
         {"notes marker after the leading block", notesLink, file->Id(), 6},
         {"multimedia picture", sound, pic->Id(), 7},
-        {"plug-in holds no picture at 21", plugin, pic->Id(), 0},
+        {"plug-in picture", plugin, pic->Id(), 7},
         {"floating field picture as identifier", floating, pic->Id(), 8},
         {"floating field page", floating, target->Id(), 8},
         {"edit box has no floating fields", edit, pic->Id(), 0},
@@ -184,6 +185,8 @@ TEST(References, EveryCodeByKindAndField)
         {"zone target", zoned, other->Id(), 11},
         {"reference element subject", reference, lnk->Id(), 12},
         {"component file", comp, file->Id(), 13},
+        {"a component lists files only: a page", pagesComp, other->Id(), 0},
+        {"a component lists files only: a link", pagesComp, lnk->Id(), 0},
         {"multimedia played file", sound, file->Id(), 14},
         {"plug-in object", plugin, file->Id(), 14},
         {"instance component", inst, comp->Id(), 15},
@@ -389,7 +392,7 @@ TEST(RemoveReferences, TablesDataSourcesFieldsButtonsAndMultimedia)
     EXPECT_EQ(button->Record.i32(rec::button::Target), -1);
     EXPECT_EQ(video->Record.i32(rec::media::Picture), -1);
     EXPECT_EQ(video->Record.i32(rec::media::Played), -1);
-    EXPECT_EQ(plugin->Record.i32(rec::media::Picture), pic->Number); // no picture field for plug-ins
+    EXPECT_EQ(plugin->Record.i32(rec::media::Picture), -1);
 }
 
 TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
@@ -578,7 +581,7 @@ void buildWeb(Fixture &f, unsigned seed)
     for (int st : {1, 3, 5}) {
         TVekoggetto *m = f.make(multiMedia, st);
         m->Record.setI32(rec::media::Played, pick(files)->Id());
-        m->Record.setI32(rec::media::Picture, st == 5 ? -1 : pick(pictures)->Number);
+        m->Record.setI32(rec::media::Picture, pick(pictures)->Number);
         media.push_back(m);
     }
 
