@@ -51,7 +51,7 @@ public:
     bool Locked = false;
     void *Context = nullptr;              // working-copy context
     TVekpicture *CachedPicture = nullptr; // not owned
-    TVektesto *Page = nullptr;            // the working page whose local list holds this object
+    TVektesto *Page = nullptr;            // the working page that holds this object (local or embedded)
     bool ControlMade = false;
     // Set when the page text was decoded from password slot 127. Its protection byte then reads 255, which a page
     // saved unprotected may carry as well: only this flag makes the save encode the text again.

@@ -181,6 +181,9 @@ TVekoggetto *TVektesto::Adopt(std::unique_ptr<TVekoggetto> object)
 {
     if (!object)
         return nullptr;
+    // Its page-local references are found through the page that holds it; it has no identifier here yet.
+    object->Page = this;
+    object->LocalId = NoObject;
     held_.push_back(std::move(object));
     return held_.back().get();
 }
@@ -198,6 +201,7 @@ std::unique_ptr<TVekoggetto> TVektesto::release(TVekoggetto *object)
         return nullptr;
     std::unique_ptr<TVekoggetto> out = std::move(*it);
     held_.erase(it);
+    out->Page = nullptr;
     return out;
 }
 

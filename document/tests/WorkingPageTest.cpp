@@ -407,6 +407,48 @@ TEST_F(WorkingPage, CommitWithoutTextBoxReportsAndStillStoresIdentifiers)
     EXPECT_FALSE(doc.ObjectById(ids[1])->IsFree());
 }
 
+TEST_F(WorkingPage, ElementsNameTheirSubjectsAsThePageThatShowsThemHoldsThem)
+{
+    TVekoggetto *link = addLink("http://one.example/");
+    TVekoggetto *button = addObject(bottoneCGI, rec::button::Submit);
+    button->Record.setI32(rec::button::Target, link->Id());
+    button->Record.setStr(rec::button::Label, rec::button::LabelLen, "Send");
+    TVekoggetto *jumpButton = addObject(bottoneCGI, rec::button::Reset);
+    jumpButton->Record.setI32(rec::button::Target, addJump(link->Id())->Id());
+    jumpButton->Record.setStr(rec::button::Label, rec::button::LabelLen, "");
+    TVekoggetto *reference = addObject(shortObj, rec::element::Reference);
+    reference->Record.setI32(rec::element::Subject, link->Id());
+    TVekoggetto *page =
+        addPage(z("<Z S0 >" + tag(button->Id()) + tag(jumpButton->Id()) + "<Z S0 >" + tag(reference->Id())));
+
+    auto copy = open(*page);
+    ASSERT_EQ(copy->EmbeddedObjects.size(), 3u);
+    struct Case {
+        const char *what;
+        TVekoggetto *stored;
+        TVekoggetto *copy;
+        std::size_t field;
+    };
+    const Case cases[] = {
+        {"button", button, copy->EmbeddedObjects[0], rec::button::Target},
+        {"button through a jump", jumpButton, copy->EmbeddedObjects[1], rec::button::Target},
+        {"reference element", reference, copy->EmbeddedObjects[2], rec::element::Subject},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(KindOfId(c.copy->Record.i32(c.field)), LocalIdKind) << "the copy names a page-local copy";
+        EXPECT_EQ(c.copy->Description(), c.stored->Description());
+        EXPECT_EQ(c.copy->DisplayName(), c.stored->DisplayName());
+    }
+    EXPECT_EQ(cases[0].copy->Description(), link->Description() + " for submit: Send");
+    EXPECT_EQ(cases[2].copy->DisplayName(), "http://one.example/");
+
+    // The controls take over the tags; the copies still belong to the page.
+    copy->CreateControl(&view);
+    for (const Case &c : cases)
+        EXPECT_EQ(c.copy->Description(), c.stored->Description()) << c.what;
+}
+
 TEST_F(WorkingPage, ObjectsOwnedByThePageLiveAndDieWithIt)
 {
     ScriptedPrompter prompts;
