@@ -154,7 +154,9 @@ public:
     ObjectId IsContainedIn(TVektesto *page);
     // Decodes a protected page text in place when its slot's password is stored; True when the text can be used
     // as page text. A page that cannot be decoded keeps its stored bytes and its protection byte (a failing
-    // password is forgotten and "Password KO. ..." shown) and gives False.
+    // password is forgotten and "Password KO. ..." shown) and gives False. A text not held in memory is a
+    // caller's fault, shown as "Illegal call in DecodifIfNeeded": one in the document file stays encoded (False),
+    // a page without text counts as decoded (True).
     bool DecodifIfNeeded();
     // A working copy of this page (kind 0 only): Mode 0 a main copy with its header and footer copies, 1 a header
     // or footer copy whose objects are locked. Links and special links named by the text become page-local

@@ -257,10 +257,16 @@ bool TVekoggetto::DecodifIfNeeded()
     if (!IsEncodedProtection(protection))
         return true;
     if (!primary_) {
-        // An encoded text must be in memory to be decoded; one that is not stays unusable.
+        // Only a text in memory is decoded. Encoded bytes left in the document file are no page text, so such a
+        // page stays unusable; a page without any text has nothing to decode and counts as decoded, so that
+        // the text it is given is encoded again at the next save.
+        ShowErrorBox("Illegal call in DecodifIfNeeded");
         if (primaryInFile_)
-            ShowErrorBox("Illegal call in DecodifIfNeeded");
-        return false;
+            return false;
+        protection = static_cast<std::uint8_t>(protection + 128);
+        Record.setU8(rec::page::Protection, protection);
+        Slot127Decoded = protection == 255;
+        return true;
     }
     const std::uint8_t before = protection;
     bool usable = false;

@@ -660,11 +660,31 @@ TEST_F(ProtectedPage, DecodingByProtectionByte)
         EXPECT_EQ(page->Record.u8(rec::page::Protection), c.protection);
         EXPECT_EQ(text(*page), before);
     }
-    // An encoded text that is not in memory cannot be decoded.
-    TVekoggetto *inFile = addProtected(3, "right");
-    inFile->SetPrimaryToDocumentFile();
-    prompts.expectMessage("Illegal call in DecodifIfNeeded");
-    EXPECT_FALSE(inFile->DecodifIfNeeded());
+    // Only a text in memory is decoded; asking for another is reported. An encoded text in the document file
+    // stays encoded (its bytes are no page text); a page without text has nothing to decode and counts as
+    // decoded, so that what it is given is encoded at the next save.
+    SetPagePassword(3, storeName(), "right");
+    struct Odd {
+        const char *what;
+        std::function<void(TVekoggetto &)> place;
+        bool usable;
+        std::uint8_t after;
+    };
+    const Odd odds[] = {
+        {"text in the document file", [](TVekoggetto &p) { p.SetPrimaryToDocumentFile(); }, false, 3},
+        {"no text", [](TVekoggetto &p) { p.ClearPrimary(); }, true, 131},
+    };
+    for (const Odd &o : odds) {
+        SCOPED_TRACE(o.what);
+        TVekoggetto *page = addProtected(3, "right");
+        o.place(*page);
+        prompts.expectMessage("Illegal call in DecodifIfNeeded");
+        EXPECT_EQ(page->DecodifIfNeeded(), o.usable);
+        EXPECT_TRUE(prompts.finished());
+        EXPECT_EQ(page->Record.u8(rec::page::Protection), o.after);
+        EXPECT_EQ(page->PrimaryMemory(), nullptr);
+    }
+    DeletePagePassword(3, storeName());
     // A decoded text that is no page text is not usable.
     SetPagePassword(5, storeName(), "five");
     plat::MemoryStream s(z("garbage"));
