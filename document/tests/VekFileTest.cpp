@@ -1,5 +1,6 @@
 #include "document/EngineServices.h"
 #include "VekFixture.h"
+#include "document/VekFileCommon.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -373,6 +374,34 @@ TEST_F(VekFileTest, AnEmptyFileOpensAsANewDocumentOfThatName)
     EXPECT_EQ(doc.VekFileName(), path("Fresh Start.vek"));
     EXPECT_EQ(doc.ExpPrefix(), "fresh_st");
     ASSERT_NE(doc.DefaultStyle(1), nullptr);
+}
+
+TEST_F(VekFileTest, TheExportPrefixIsTheFileNameBeforeItsFirstDot)
+{
+    struct Case {
+        std::string file;
+        std::string onLoad; // an empty file opened: 8 characters
+        std::string onSave; // a document without prefix saved: 16 characters
+    };
+    const Case cases[] = {
+        {"abc.defgh.vek", "abc", "abc"},
+        {"Guide.vek", "guide", "guide"},
+        {"Release 2.0 notes.vek", "release_", "release_2"},
+        {"Averyveryverylongname.vek", "averyver", "averyveryverylon"},
+        {"no extension", "no_exten", "no_extension"},
+        {"caf\xC3\xA9.au.lait.vek", "caf\xE9", "caf\xE9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(path(c.file), "");
+        TVekset loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(path(c.file)));
+        EXPECT_EQ(loaded.ExpPrefix(), c.onLoad);
+        TVekset saved;
+        ASSERT_TRUE(saved.SaveToFile(path("saved " + c.file)));
+        EXPECT_EQ(saved.ExpPrefix(), "saved_" + c.onSave.substr(0, 10));
+        EXPECT_EQ(vekfile::prefixFromFileName(path(c.file), 16), c.onSave);
+    }
 }
 
 TEST_F(VekFileTest, LowerCaseMagicVersionZeroAndTheHighestKindUpTo26Load)
