@@ -3,6 +3,7 @@
 #include "EngineServices.h"
 #include "VekKindTable.h"
 
+#include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -114,7 +115,8 @@ void TVekset::Clear()
     for (auto &list : lists_)
         list.clear();
     undoList_ = std::make_unique<TVekundoList>(this);
-    undoList_->SetDepth(undoDeep_);
+    if (!Identity().reader)
+        undoList_->SetDepth(undoDeep_);
     fileStream_.reset();
     fileSize_ = 0;
     fileName_.clear();
@@ -146,7 +148,8 @@ void TVekset::New()
 void TVekset::SetUndoDeep(int value)
 {
     undoDeep_ = value;
-    if (undoList_)
+    // The reader's list keeps its own depth: it only records, and never undoes.
+    if (undoList_ && !Identity().reader)
         undoList_->SetDepth(value);
 }
 

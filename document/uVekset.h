@@ -55,10 +55,10 @@ public:
     bool CheckCodeDiffers = true;
     bool Modified = false;
 
-    // The undo list, replaced by every Clear with one of depth UndoDeep.
+    // The undo list, replaced by every Clear with one of depth UndoDeep (the reader's keeps the list's default).
     TVekundoList &UndoList() { return *undoList_; }
     int UndoDeep() const { return undoDeep_; }
-    // Passes the depth to the undo list, which ignores values below 2.
+    // Passes the depth to the undo list, which ignores values below 2; the reader only stores it.
     void SetUndoDeep(int value);
 
     const std::string &VekFileName() const { return fileName_; }

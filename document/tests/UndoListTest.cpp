@@ -2,6 +2,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
 
@@ -216,6 +217,31 @@ TEST(UndoList, DocumentRecreatesItsListWithUndoDeep)
     EXPECT_FALSE(doc.UndoList().CanUndo());
     EXPECT_EQ(doc.UndoList().Depth(), 3);
     EXPECT_EQ(c.freed, 6);
+}
+
+TEST(UndoList, TheReaderKeepsItsRedoEntriesAndItsListsDefaultDepth)
+{
+    const ProgramIdentity saved = Identity();
+    SetIdentity(ProgramIdentity::readerProgram());
+    Counters c;
+    {
+        TVekset doc;
+        TVekundoList &list = doc.UndoList();
+        list.PushRedo("r", std::make_unique<CountingBackup>(c));
+        list.PushUndo("u", std::make_unique<CountingBackup>(c));
+        EXPECT_TRUE(list.CanRedo()) << "a push keeps the redo stack";
+        EXPECT_EQ(c.freed, 0);
+
+        doc.SetUndoDeep(4);
+        EXPECT_EQ(doc.UndoDeep(), 4) << "the value is stored";
+        EXPECT_EQ(doc.UndoList().Depth(), 10) << "and not passed to the list";
+        doc.New();
+        EXPECT_EQ(doc.UndoList().Depth(), 10);
+        for (int i = 0; i < 12; ++i)
+            doc.UndoList().PushUndo("x", std::make_unique<CountingBackup>(c));
+        EXPECT_EQ(doc.UndoList().UndoStack().size(), 11u);
+    }
+    SetIdentity(saved);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
