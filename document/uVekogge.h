@@ -311,6 +311,10 @@ int ReplaceStyleInPage(TVekoggetto &page, int a, int b);
 
 // Scans name=value, name="value" and name='value' pairs from the stream's position to its end.
 std::vector<TVekobjData> ParseHtmlAttributes(plat::Stream &in);
+// Receives the pairs of an attribute text one by one, each written as name="value".
+using TVekTextBuilder = std::function<void(const std::string &entry)>;
+// Passes every pair to Builder as name="value"; a double quote inside a value is written "&quot;".
+void ParseHtmlAttributes(plat::Stream &in, const TVekTextBuilder &builder);
 // Finds one name (case-insensitive); the first occurrence wins.
 std::string ParseHtmlAttributes(plat::Stream &in, const std::string &name, bool &found);
 

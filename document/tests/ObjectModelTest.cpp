@@ -364,6 +364,22 @@ TEST(Attributes, ParserHandlesQuotesSeparatorsAndHostileLengths)
     EXPECT_EQ(field->GetAttribute("x"), "");
 }
 
+TEST(Attributes, ATextBuilderGetsEveryPairAsNameEqualsQuotedValue)
+{
+    plat::MemoryStream s(std::string("skipped a=1 b=\"two words\"\r\nc='it\"s' checked") + '\0' +
+                         "e=\"unterminated");
+    s.setPosition(8); // the scan starts at the stream's position
+    std::vector<std::string> built;
+    ParseHtmlAttributes(s, [&built](const std::string &entry) { built.push_back(entry); });
+    // A double quote inside a value (a single-quoted one may hold it) would end the value it is written in.
+    EXPECT_EQ(built, (std::vector<std::string>{"a=\"1\"", "b=\"two words\"", "c=\"it&quot;s\"", "checked=\"\"",
+                                               "e=\"unterminated\""}));
+    plat::MemoryStream empty(std::string(" \r\n\t"));
+    built.clear();
+    ParseHtmlAttributes(empty, [&built](const std::string &entry) { built.push_back(entry); });
+    EXPECT_TRUE(built.empty());
+}
+
 TEST(Attributes, DataSourcesWriteTheirSettingsAndName)
 {
     TVekset doc;
