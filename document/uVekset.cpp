@@ -105,12 +105,27 @@ TVekset::~TVekset()
         DeleteFolderTree(tempFolder_);
 }
 
+std::vector<TDocumentView *> TVekset::DocumentViews() const
+{
+    std::vector<TDocumentView *> out = views_;
+    for (int i = 0; i < FrameSets.Count(); ++i)
+        if (auto *view = dynamic_cast<TDocumentView *>(FrameSets.Get(i)))
+            if (std::find(out.begin(), out.end(), view) == out.end())
+                out.push_back(view);
+    return out;
+}
+
 void TVekset::Clear()
 {
     charSetRead_ = false;
     charSetCache_.clear();
     TmpFrameSetEnd();
     dataSources_.clear();
+    // A working copy refers to the objects of its page, which are freed below. Letting go of a page may commit
+    // it, so this comes before the document counts as unmodified.
+    for (TDocumentView *view : DocumentViews())
+        if (view->ShownPage() != -1)
+            view->SetShownPage(-1);
     Modified = false;
     for (auto &list : lists_)
         list.clear();

@@ -182,9 +182,12 @@ public:
     // Writes the document to `path` (a temporary file beside it renamed over it, the old file kept as ".bak" when
     // KeepBackup) and loads it again. True when the error list is empty afterwards.
     bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
-    // Page views showing this document: they let go of their pages while it is saved and get them back after.
+    // Page views showing this document: they let go of their pages while it is saved and get them back after,
+    // and when it is cleared. A view is removed before it goes.
     void AddView(TDocumentView *view) { views_.push_back(view); }
     void RemoveView(TDocumentView *view);
+    // The added views and the frame sets of the registry that are views, each once.
+    std::vector<TDocumentView *> DocumentViews() const;
 
     // ---- the loaded file
     plat::FileStream *FileStream() const { return fileStream_.get(); }
