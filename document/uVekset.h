@@ -28,6 +28,26 @@ struct TVekDirectory {
     std::vector<TVekDirectoryEntry> Kinds;
     std::int64_t RecordAreaStart = 0;
 };
+// The metrics of a font as the system gives them, in pixels (what a converter asks of a font: its family for an
+// RTF font table, its height and widths).
+struct TVekTextMetrics {
+    int Height = 0; // ascent + descent
+    int Ascent = 0;
+    int Descent = 0;
+    int InternalLeading = 0; // the part of the height above the em square
+    int ExternalLeading = 0;
+    int AveCharWidth = 0;
+    int MaxCharWidth = 0;
+    int Weight = 0; // 400 normal, 700 bold
+    // The family in the high nibble (FamilyRoman ...), the flags in the low one (VariablePitch: set for a font of
+    // variable pitch).
+    std::uint8_t PitchAndFamily = 0;
+    std::string FaceName; // the font the system took for the name
+    static constexpr std::uint8_t VariablePitch = 0x01, Vector = 0x02, TrueType = 0x04;
+    static constexpr std::uint8_t FamilyRoman = 0x10, FamilySwiss = 0x20, FamilyModern = 0x30, FamilyScript = 0x40,
+                                  FamilyDecorative = 0x50;
+};
+
 // A view that shows a page of a document (a frame set of the page host).
 class TDocumentView {
 public:
@@ -166,6 +186,9 @@ public:
     TVekoggetto *AddFileObject(const std::string &path, TVekoggetto *object = nullptr);
     int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
     std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
+    // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the
+    // screen's 96 pixels per inch, through the window system's fonts; false without a GUI application.
+    bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
     // The page-password store; an untitled document's lies in the temporary folder and moves with it.
     const std::string &PasswordStoreName();
     void SetPasswordStoreName(std::string path) { passwordStore_ = std::move(path); }

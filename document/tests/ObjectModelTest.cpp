@@ -761,6 +761,44 @@ TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)
     EXPECT_GE(tried, 3);
 }
 
+TEST_F(Container, TextMetricsOfTheSystemsFonts)
+{
+    // The fonts of this machine's setup stand in for the Windows fonts of their names.
+    struct Case {
+        const char *name;
+        const char *face;
+        std::uint8_t family;
+        bool variablePitch;
+    };
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", TVekTextMetrics::FamilySwiss, true},
+        {"Times New Roman", "Liberation Serif", TVekTextMetrics::FamilyRoman, true},
+        {"Courier New", "Liberation Mono", TVekTextMetrics::FamilyModern, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekTextMetrics m;
+        ASSERT_TRUE(doc.GetTextMetrics(c.name, m));
+        EXPECT_EQ(m.FaceName, c.face);
+        EXPECT_EQ(m.PitchAndFamily & 0xF0, c.family);
+        EXPECT_EQ((m.PitchAndFamily & TVekTextMetrics::VariablePitch) != 0, c.variablePitch);
+        EXPECT_EQ(m.PitchAndFamily & (TVekTextMetrics::TrueType | TVekTextMetrics::Vector),
+                  TVekTextMetrics::TrueType | TVekTextMetrics::Vector);
+        // 8 points at 96 pixels per inch: an em of 11 pixels.
+        EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+        EXPECT_GE(m.Height, 11);
+        EXPECT_LE(m.Height, 16);
+        EXPECT_EQ(m.InternalLeading, m.Height - 11);
+        EXPECT_GT(m.Ascent, m.Descent);
+        EXPECT_GT(m.AveCharWidth, 0);
+        EXPECT_GE(m.MaxCharWidth, m.AveCharWidth);
+        EXPECT_EQ(m.Weight, 400);
+    }
+    TVekTextMetrics unknown;
+    EXPECT_TRUE(doc.GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
+    EXPECT_FALSE(unknown.FaceName.empty());
+}
+
 TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)
 {
     struct Case {
