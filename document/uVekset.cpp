@@ -419,17 +419,18 @@ std::string TVekset::TempFileName(const std::string &name)
     return candidate;
 }
 
-std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
+std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except) const
 {
     std::string candidate = safeBaseName(name);
     const std::string ext(plat::windowsExtension(name));
-    const auto taken = [this](const std::string &lower) {
+    const auto taken = [this, except](const std::string &lower) {
         for (unsigned kind = 0; kind < KindCount; ++kind) {
             const KindFacts &facts = FactsOfKind(kind);
             if (facts.data != DataForm::StoredFile)
                 continue;
             for (const auto &o : lists_[kind])
-                if (o && plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
+                if (o && o.get() != except &&
+                    plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
                     return true;
         }
         return false;

@@ -182,8 +182,17 @@ public:
     // are read or deleted.
     bool OwnsTempFile(const std::string &path);
     std::string TempFileName(const std::string &name);
-    std::string UniqueEmbeddedFileName(const std::string &name) const;
-    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto *object = nullptr);
+    // A file name that no file or picture object uses (but Except, whose name may be given again).
+    std::string UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except = nullptr) const;
+    // A new file object (kind 3) holding a copy of the file at Path, made in the temporary folder under a name no
+    // embedded file uses, registered in the first free slot; nil when the file cannot be copied.
+    TVekoggetto *AddFileObject(const std::string &path);
+    // The same made of a file object of this document, which keeps its slot; its previous copy is deleted. Nil,
+    // and nothing changed, for an object of another kind or document or one that is not registered.
+    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto &registered);
+    // The same made of an unregistered object, whatever it was made as: it becomes a file object of this
+    // document and is registered (it is freed when the file cannot be copied).
+    TVekoggetto *AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object);
     int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
     std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
     // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the

@@ -677,6 +677,68 @@ TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
     EXPECT_TRUE(fs::exists(kept)); // only its own folder goes with a document
 }
 
+TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
+{
+    const std::string src = testing_support::testRoot() + "/Song.wav";
+    std::ofstream(src) << "first bytes";
+    fs::create_directories(testing_support::testRoot() + "/again");
+    const std::string again = testing_support::testRoot() + "/again/Song.wav";
+    std::ofstream(again) << "second bytes";
+    const std::string missing = testing_support::testRoot() + "/missing.wav";
+
+    // An unregistered object becomes the file object of this document, whatever it was made as.
+    auto loose = std::make_unique<TVekoggetto>();
+    TVekoggetto *raw = loose.get();
+    TVekoggetto *file = doc.AddFileObject(src, std::move(loose));
+    ASSERT_EQ(file, raw);
+    EXPECT_EQ(file->Kind, genLink);
+    EXPECT_EQ(file->Set, &doc);
+    EXPECT_TRUE(file->Registered);
+    EXPECT_EQ(doc.GetObject(genLink, file->Number), file);
+    EXPECT_EQ(file->Subtype(), rec::file::Live);
+    EXPECT_EQ(file->FileName(), "Song.wav");
+    EXPECT_EQ(file->PrimaryBytes(), "first bytes");
+    auto picture = doc.NewObject(immagine);
+    picture->InitNew();
+    TVekoggetto *second = doc.AddFileObject(again, std::move(picture));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Kind, genLink);
+    EXPECT_NE(second->FileName(), "Song.wav") << "the name is taken";
+    EXPECT_EQ(doc.SlotCount(immagine), 0);
+
+    // A registered file object takes the new file in its slot; its old copy goes and its own name is free.
+    const std::int32_t number = file->Number;
+    const std::string oldCopy = file->ExternalFile;
+    EXPECT_EQ(doc.AddFileObject(again, *file), file);
+    EXPECT_EQ(file->Number, number);
+    EXPECT_EQ(file->FileName(), "Song.wav");
+    EXPECT_EQ(file->PrimaryBytes(), "second bytes");
+    EXPECT_FALSE(fs::exists(oldCopy));
+    EXPECT_TRUE(doc.OwnsTempFile(file->ExternalFile));
+
+    // Refused, and nothing changed: a file that cannot be copied, an object of another document or kind.
+    TVekset other;
+    TVekoggetto *foreign = other.AddFileObject(src);
+    ASSERT_NE(foreign, nullptr);
+    TVekoggetto *style = doc.DefaultStyle(0);
+    struct Refused {
+        const char *what;
+        std::string path;
+        TVekoggetto *object;
+    };
+    for (const Refused &r : {Refused{"missing file", missing, file}, Refused{"another document", src, foreign},
+                             Refused{"another kind", src, style}}) {
+        SCOPED_TRACE(r.what);
+        const TVekRecord before = r.object->Record;
+        EXPECT_EQ(doc.AddFileObject(r.path, *r.object), nullptr);
+        EXPECT_EQ(r.object->Record, before);
+    }
+    EXPECT_EQ(file->PrimaryBytes(), "second bytes");
+    const int fileSlots = doc.SlotCount(genLink);
+    EXPECT_EQ(doc.AddFileObject(missing, doc.NewObject(genLink)), nullptr);
+    EXPECT_EQ(doc.SlotCount(genLink), fileSlots);
+}
+
 TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
 {
     std::string folder;
