@@ -366,8 +366,7 @@ TEST(Attributes, ParserHandlesQuotesSeparatorsAndHostileLengths)
 
 TEST(Attributes, ATextBuilderGetsEveryPairAsNameEqualsQuotedValue)
 {
-    plat::MemoryStream s(std::string("skipped a=1 b=\"two words\"\r\nc='it\"s' checked") + '\0' +
-                         "e=\"unterminated");
+    plat::MemoryStream s(std::string("skipped a=1 b=\"two words\"\r\nc='it\"s' checked") + '\0' + "e=\"unterminated");
     s.setPosition(8); // the scan starts at the stream's position
     std::vector<std::string> built;
     ParseHtmlAttributes(s, [&built](const std::string &entry) { built.push_back(entry); });

@@ -30,9 +30,9 @@ using testing_support::hex;
 using testing_support::le32;
 using testing_support::pageText;
 using testing_support::propList;
+using testing_support::ScriptedPrompter;
 using testing_support::tag;
 using testing_support::text;
-using testing_support::ScriptedPrompter;
 
 ObjectId cellPicture(const TVekoggetto *picture)
 {

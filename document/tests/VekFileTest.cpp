@@ -11,8 +11,8 @@
 
 #include <QObject>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedPrompter;
