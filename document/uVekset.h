@@ -34,7 +34,7 @@ struct TVekTextMetrics {
     int Height = 0; // ascent + descent
     int Ascent = 0;
     int Descent = 0;
-    int InternalLeading = 0; // the part of the height above the em square
+    int InternalLeading = 0; // how much of the height lies above the em square
     int ExternalLeading = 0;
     int AveCharWidth = 0;
     int MaxCharWidth = 0;
