@@ -551,6 +551,19 @@ std::vector<TVekobjData> ParseHtmlAttributes(plat::Stream &in)
     return out;
 }
 
+void ParseHtmlAttributes(plat::Stream &in, const TVekTextBuilder &builder)
+{
+    const std::string text = in.readRest();
+    scanAttributes(text, [&](const std::string &name, const std::string &value) {
+        // A single-quoted value may hold a double quote, which would end the value written here.
+        std::string entry = name + "=\"";
+        for (char c : value)
+            entry += c == '"' ? std::string("&quot;") : std::string(1, c);
+        builder(entry + "\"");
+        return true;
+    });
+}
+
 std::string ParseHtmlAttributes(plat::Stream &in, const std::string &name, bool &found)
 {
     const std::string text = in.readRest();

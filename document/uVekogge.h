@@ -51,7 +51,7 @@ public:
     bool Locked = false;
     void *Context = nullptr;              // working-copy context
     TVekpicture *CachedPicture = nullptr; // not owned
-    TVektesto *Page = nullptr;            // the working page whose local list holds this object
+    TVektesto *Page = nullptr;            // the working page that holds this object (local or embedded)
     bool ControlMade = false;
     // Set when the page text was decoded from password slot 127. Its protection byte then reads 255, which a page
     // saved unprotected may carry as well: only this flag makes the save encode the text again.
@@ -154,7 +154,9 @@ public:
     ObjectId IsContainedIn(TVektesto *page);
     // Decodes a protected page text in place when its slot's password is stored; True when the text can be used
     // as page text. A page that cannot be decoded keeps its stored bytes and its protection byte (a failing
-    // password is forgotten and "Password KO. ..." shown) and gives False.
+    // password is forgotten and "Password KO. ..." shown) and gives False. A text not held in memory is a
+    // caller's fault, shown as "Illegal call in DecodifIfNeeded": one in the document file stays encoded (False),
+    // a page without text counts as decoded (True).
     bool DecodifIfNeeded();
     // A working copy of this page (kind 0 only): Mode 0 a main copy with its header and footer copies, 1 a header
     // or footer copy whose objects are locked. Links and special links named by the text become page-local
@@ -309,6 +311,10 @@ int ReplaceStyleInPage(TVekoggetto &page, int a, int b);
 
 // Scans name=value, name="value" and name='value' pairs from the stream's position to its end.
 std::vector<TVekobjData> ParseHtmlAttributes(plat::Stream &in);
+// Receives the pairs of an attribute text one by one, each written as name="value".
+using TVekTextBuilder = std::function<void(const std::string &entry)>;
+// Passes every pair to Builder as name="value"; a double quote inside a value is written "&quot;".
+void ParseHtmlAttributes(plat::Stream &in, const TVekTextBuilder &builder);
 // Finds one name (case-insensitive); the first occurrence wins.
 std::string ParseHtmlAttributes(plat::Stream &in, const std::string &name, bool &found);
 

@@ -175,8 +175,9 @@ std::string jumpDescription(TVekoggetto &o, int depth)
     }
     if (const std::int32_t anchor = r.i32(rec::speclink::Anchor); anchor >= 0)
         addShort(s, " #a" + std::to_string(anchor));
+    // A page-local target is a copy that keeps the number of the object it stands for.
     if (targetId >= 0)
-        addShort(s, " @" + std::to_string(NumberOfId(targetId)));
+        addShort(s, " @" + std::to_string(target ? target->Number : static_cast<std::int32_t>(NumberOfId(targetId))));
     return s;
 }
 

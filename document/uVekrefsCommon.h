@@ -154,9 +154,15 @@ inline std::int32_t field(const TVekoggetto &o, std::size_t ofs)
     return static_cast<std::int32_t>(plat::getU32(o.Record.data() + ofs));
 }
 
+// What Id names as the object sees it: a page-local identifier through the working page that holds the object,
+// any other through the document.
 inline TVekoggetto *lookup(const TVekoggetto &o, ObjectId id)
 {
-    return (id < 0 || !o.Set) ? nullptr : o.Set->ObjectById(id);
+    if (id < 0)
+        return nullptr;
+    if (KindOfId(id) == LocalIdKind)
+        return o.Page ? o.Page->ObjectById(id) : nullptr;
+    return o.Set ? o.Set->ObjectById(id) : nullptr;
 }
 
 inline TVekoggetto *liveLookup(const TVekoggetto &o, ObjectId id)

@@ -11,12 +11,39 @@ using namespace vekrefs;
 
 namespace {
 
+// ---- page texts as the reference code reads them
+
+// A protected page is decoded with the password stored for its slot first (one that cannot be decoded keeps its
+// bytes and counts as naming nothing; a password that fails is forgotten, so it is reported once), and text of
+// format version 1 is brought to the current form, whose tags name the objects the upgrade made.
+void prepareText(TVekoggetto &page)
+{
+    if (page.Kind != testoHtml || page.IsFree() || !page.PrimaryMemory())
+        return;
+    if (!textReadable(page))
+        page.DecodifIfNeeded();
+    page.UpgradePageText();
+}
+
+// Every live page, before a pass over the whole document: the upgrade registers objects, which must not happen
+// while the pass walks the lists.
+void prepareAllPages(TVekset &set)
+{
+    std::vector<TVekoggetto *> pages;
+    for (int n = 0; n < set.SlotCount(testoHtml); ++n)
+        if (TVekoggetto *p = set.GetObject(testoHtml, n); p && !p->IsFree())
+            pages.push_back(p);
+    for (TVekoggetto *p : pages)
+        prepareText(*p);
+}
+
 // ---- reference test
 
 int referenceKind(TVekoggetto &o, ObjectId id, int depth);
 
 int pageReferenceKind(TVekoggetto &page, ObjectId id, int depth)
 {
+    prepareText(page);
     const unsigned idKind = KindOfId(id);
     if (idKind == keyword) {
         for (std::size_t i = 0; i < rec::page::KeywordCount; ++i)
@@ -80,6 +107,9 @@ int referenceKind(TVekoggetto &o, ObjectId id, int depth)
     case shortObj:
         return o.Subtype() == rec::element::Reference && fieldNames(o, field(o, rec::element::Subject), id) ? 12 : 0;
     case custom: {
+        // The array lists the files the component uses.
+        if (KindOfId(id) != genLink)
+            return 0;
         std::string holder;
         const std::string &data = dataOf(o, holder);
         const IdArray array = idArrayOf(data);
@@ -128,7 +158,7 @@ int referenceKind(TVekoggetto &o, ObjectId id, int depth)
                     return 15;
             return 0;
         }
-        if (picture && st != rec::media::Plugin && pictureFieldNames(o, field(o, rec::media::Picture), id))
+        if (picture && pictureFieldNames(o, field(o, rec::media::Picture), id))
             return 7;
         return fieldNames(o, field(o, rec::media::Played), id) ? 14 : 0;
     }
@@ -262,9 +292,10 @@ public:
             break;
         case multiMedia:
             clearField(o, rec::media::Played);
+            // Every kind of element but an instance shows a picture (the reference test finds it there).
             if (o.Subtype() == rec::media::Instance)
                 instanceValues(o);
-            else if (o.Subtype() != rec::media::Plugin)
+            else
                 clearPictureField(o, rec::media::Picture);
             break;
         default: break;
@@ -339,6 +370,9 @@ private:
 
     void page(TVekoggetto &o, int depth)
     {
+        // A pass over the whole document finds its pages prepared.
+        if (recursive_)
+            prepareText(o);
         TVekRecord &r = o.Record;
         clearPictureField(o, rec::page::BackPicture);
         clearField(o, rec::page::NextSlide);
@@ -519,6 +553,7 @@ public:
                 forEachMarker(notes->data(), marker, [&](std::size_t, ObjectId v) { name(o, v); });
         switch (o.Kind) {
         case testoHtml: {
+            prepareText(o);
             std::string holder;
             if (const std::string *t = readableText(o, holder))
                 forEachTag(*t, [&](std::size_t, ObjectId v) {
@@ -639,11 +674,14 @@ void TVekset::RemoveReferencesEverywhere(ObjectId id)
 
 void TVekset::RemoveReferencesEverywhere(const std::vector<ObjectId> &ids)
 {
+    prepareAllPages(*this);
     removeEverywhere(*this, ids, {});
 }
 
 void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
 {
+    // Before the pages being deleted are asked for the elements they take along.
+    prepareAllPages(*this);
     std::vector<TVekoggetto *> requested;
     std::vector<TVekoggetto *> going;
     for (ObjectId id : ids) {

@@ -3,6 +3,7 @@
 #include "EngineServices.h"
 #include "VekKindTable.h"
 
+#include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -12,10 +13,16 @@
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QRawFont>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +39,40 @@ unsigned randomBelow(unsigned limit)
 std::string lowHex(unsigned value, int digits)
 {
     return IntToLowHex(static_cast<std::int32_t>(value), digits);
+}
+
+// The folder's path without its closing "/": a link is then seen as the link, not followed.
+std::string folderPath(const std::string &folder)
+{
+    const std::size_t last = folder.find_last_not_of('/');
+    return last == std::string::npos ? folder : folder.substr(0, last + 1);
+}
+
+// A folder this user owns that is a real directory, no link to one.
+bool ownFolder(const std::string &folder, struct stat &st)
+{
+    return ::lstat(folderPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool ownFolder(const std::string &folder)
+{
+    struct stat st {};
+    return ownFolder(folder, st);
+}
+
+// A folder of ours to keep the document's files in: our own and open to nobody else.
+bool privateFolder(const std::string &folder)
+{
+    struct stat st {};
+    return ownFolder(folder, st) && (st.st_mode & 07777) == 0700;
+}
+
+std::string newPrivateFolder()
+{
+    std::string pattern = GetTempFolder() + "vek-XXXXXX";
+    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.c_str(), 0700) != 0)
+        throw std::runtime_error("Unable to create directory");
+    return pattern + "/";
 }
 
 // A file name from a document as a safe name inside a folder of ours.
@@ -65,8 +106,18 @@ TVekset::~TVekset()
     } catch (const std::exception &) {
         // Nothing may escape the destruction of a document.
     }
-    if (!tempFolder_.empty())
+    if (!tempFolder_.empty() && ownFolder(tempFolder_))
         DeleteFolderTree(tempFolder_);
+}
+
+std::vector<TDocumentView *> TVekset::DocumentViews() const
+{
+    std::vector<TDocumentView *> out = views_;
+    for (int i = 0; i < FrameSets.Count(); ++i)
+        if (auto *view = dynamic_cast<TDocumentView *>(FrameSets.Get(i)))
+            if (std::find(out.begin(), out.end(), view) == out.end())
+                out.push_back(view);
+    return out;
 }
 
 void TVekset::Clear()
@@ -75,18 +126,24 @@ void TVekset::Clear()
     charSetCache_.clear();
     TmpFrameSetEnd();
     dataSources_.clear();
+    // A working copy refers to the objects of its page, which are freed below. Letting go of a page may commit
+    // it, so this comes before the document counts as unmodified.
+    for (TDocumentView *view : DocumentViews())
+        if (view->ShownPage() != -1)
+            view->SetShownPage(-1);
     Modified = false;
     for (auto &list : lists_)
         list.clear();
     undoList_ = std::make_unique<TVekundoList>(this);
-    undoList_->SetDepth(undoDeep_);
+    if (!Identity().reader)
+        undoList_->SetDepth(undoDeep_);
     fileStream_.reset();
     fileSize_ = 0;
     fileName_.clear();
     defaultStyles_ = {nullptr, nullptr};
     styleNames_.clear();
     remap_.clear();
-    if (!tempFolder_.empty())
+    if (!tempFolder_.empty() && ownFolder(tempFolder_))
         ClearFolder(tempFolder_);
 }
 
@@ -111,7 +168,8 @@ void TVekset::New()
 void TVekset::SetUndoDeep(int value)
 {
     undoDeep_ = value;
-    if (undoList_)
+    // The reader's list keeps its own depth: it only records, and never undoes.
+    if (undoList_ && !Identity().reader)
         undoList_->SetDepth(value);
 }
 
@@ -318,24 +376,28 @@ void TVekset::CreateDefaultStyles()
 
 const std::string &TVekset::TempFolder()
 {
-    if (tempFolder_.empty()) {
-        std::string pattern = GetTempFolder() + "vek-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            tempFolder_ = pattern + "/";
-        else
-            throw std::runtime_error("Unable to create directory");
-    } else if (!fs::is_directory(tempFolder_)) {
-        // Removed behind our back (a cleaned temporary folder): made again, privately.
-        std::error_code ec;
-        fs::create_directories(tempFolder_, ec);
-        fs::permissions(tempFolder_, fs::perms::owner_all, ec);
+    if (tempFolder_.empty() || !privateFolder(tempFolder_)) {
+        // A folder made again at our path (after a cleaner removed ours) belongs to whoever made it, who could
+        // read or swap what we put there: we leave it alone and work in a new one.
+        const std::string old = tempFolder_;
+        tempFolder_ = newPrivateFolder();
+        if (!old.empty() && passwordStore_.rfind(old, 0) == 0)
+            passwordStore_ = tempFolder_ + passwordStore_.substr(old.size());
     }
     return tempFolder_;
 }
 
+const std::string &TVekset::PasswordStoreName()
+{
+    // An untitled document keeps its passwords in the temporary folder.
+    if (!tempFolder_.empty() && passwordStore_.rfind(tempFolder_, 0) == 0)
+        TempFolder();
+    return passwordStore_;
+}
+
 bool TVekset::OwnsTempFile(const std::string &path)
 {
-    if (path.empty() || tempFolder_.empty())
+    if (path.empty() || tempFolder_.empty() || !privateFolder(tempFolder_))
         return false;
     std::error_code ec;
     const fs::path folder = fs::weakly_canonical(tempFolder_, ec);
@@ -357,17 +419,18 @@ std::string TVekset::TempFileName(const std::string &name)
     return candidate;
 }
 
-std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
+std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except) const
 {
     std::string candidate = safeBaseName(name);
     const std::string ext(plat::windowsExtension(name));
-    const auto taken = [this](const std::string &lower) {
+    const auto taken = [this, except](const std::string &lower) {
         for (unsigned kind = 0; kind < KindCount; ++kind) {
             const KindFacts &facts = FactsOfKind(kind);
             if (facts.data != DataForm::StoredFile)
                 continue;
             for (const auto &o : lists_[kind])
-                if (o && plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
+                if (o && o.get() != except &&
+                    plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
                     return true;
         }
         return false;
@@ -375,6 +438,78 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name) const
     while (taken(plat::lowerCase(candidate)))
         candidate = "ed" + lowHex(randomBelow(0xFFFFFF), 6) + ext;
     return candidate;
+}
+
+// ---- fonts
+
+namespace {
+
+// The family of a font as its OS/2 table classes it: by its PANOSE numbers, else by its IBM family class.
+std::uint8_t familyOf(const QRawFont &raw)
+{
+    constexpr int kFamilyClass = 30, kPanoseFamily = 32, kPanoseSerif = 33;
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const auto byteAt = [&os2](int i) { return i < os2.size() ? static_cast<std::uint8_t>(os2[i]) : std::uint8_t{0}; };
+    switch (byteAt(kPanoseFamily)) {
+    case 2: // Latin text: serif styles 2 to 10, sans serif (and flared, rounded) 11 to 15
+        if (byteAt(kPanoseSerif) >= 11)
+            return TVekTextMetrics::FamilySwiss;
+        if (byteAt(kPanoseSerif) >= 2)
+            return TVekTextMetrics::FamilyRoman;
+        break;
+    case 3: return TVekTextMetrics::FamilyScript;
+    case 4:
+    case 5: return TVekTextMetrics::FamilyDecorative;
+    default: break;
+    }
+    switch (byteAt(kFamilyClass)) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7: return TVekTextMetrics::FamilyRoman;
+    case 8: return TVekTextMetrics::FamilySwiss;
+    case 9:
+    case 12: return TVekTextMetrics::FamilyDecorative;
+    case 10: return TVekTextMetrics::FamilyScript;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool TVekset::GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const
+{
+    metrics = {};
+    // The fonts are the window system's: a program without a GUI application has none to ask.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    constexpr int kCanvasFontPixels = 11; // 8 points at 96 pixels per inch
+    QFont font(plat::toQString(fontName));
+    font.setPixelSize(kCanvasFontPixels);
+    const QFontMetrics fm(font);
+    const QFontInfo info(font);
+    metrics.Ascent = fm.ascent();
+    metrics.Descent = fm.descent();
+    metrics.Height = metrics.Ascent + metrics.Descent;
+    metrics.InternalLeading = std::max(0, metrics.Height - info.pixelSize());
+    metrics.ExternalLeading = std::max(0, fm.leading());
+    metrics.AveCharWidth = fm.averageCharWidth();
+    metrics.MaxCharWidth = fm.maxWidth();
+    metrics.Weight = info.weight();
+    metrics.FaceName = plat::fromQString(info.family());
+    const QRawFont raw = QRawFont::fromFont(font);
+    // A font of fixed pitch counts as modern whatever its shapes, as the system classes such fonts.
+    std::uint8_t bits = info.fixedPitch() ? TVekTextMetrics::FamilyModern : familyOf(raw);
+    if (!info.fixedPitch())
+        bits |= TVekTextMetrics::VariablePitch;
+    if (!raw.fontTable("glyf").isEmpty())
+        bits |= TVekTextMetrics::TrueType | TVekTextMetrics::Vector;
+    else if (!raw.fontTable("CFF ").isEmpty())
+        bits |= TVekTextMetrics::Vector;
+    metrics.PitchAndFamily = bits;
+    return true;
 }
 
 // ---- link addresses

@@ -28,6 +28,26 @@ struct TVekDirectory {
     std::vector<TVekDirectoryEntry> Kinds;
     std::int64_t RecordAreaStart = 0;
 };
+// The metrics of a font as the system gives them, in pixels (what a converter asks of a font: its family for an
+// RTF font table, its height and widths).
+struct TVekTextMetrics {
+    int Height = 0; // ascent + descent
+    int Ascent = 0;
+    int Descent = 0;
+    int InternalLeading = 0; // how much of the height lies above the em square
+    int ExternalLeading = 0;
+    int AveCharWidth = 0;
+    int MaxCharWidth = 0;
+    int Weight = 0; // 400 normal, 700 bold
+    // The family in the high nibble (FamilyRoman ...), the flags in the low one (VariablePitch: set for a font of
+    // variable pitch).
+    std::uint8_t PitchAndFamily = 0;
+    std::string FaceName; // the font the system took for the name
+    static constexpr std::uint8_t VariablePitch = 0x01, Vector = 0x02, TrueType = 0x04;
+    static constexpr std::uint8_t FamilyRoman = 0x10, FamilySwiss = 0x20, FamilyModern = 0x30, FamilyScript = 0x40,
+                                  FamilyDecorative = 0x50;
+};
+
 // A view that shows a page of a document (a frame set of the page host).
 class TDocumentView {
 public:
@@ -55,10 +75,10 @@ public:
     bool CheckCodeDiffers = true;
     bool Modified = false;
 
-    // The undo list, replaced by every Clear with one of depth UndoDeep.
+    // The undo list, replaced by every Clear with one of depth UndoDeep (the reader's keeps the list's default).
     TVekundoList &UndoList() { return *undoList_; }
     int UndoDeep() const { return undoDeep_; }
-    // Passes the depth to the undo list, which ignores values below 2.
+    // Passes the depth to the undo list, which ignores values below 2; the reader only stores it.
     void SetUndoDeep(int value);
 
     const std::string &VekFileName() const { return fileName_; }
@@ -155,16 +175,31 @@ public:
     void ResolveAutoImports();
 
     // ---- files and folders
-    // The document's own temporary folder (made with mkdtemp, removed with the document).
+    // The document's own temporary folder (made with mkdtemp, removed with the document). Checked at every use:
+    // when what stands at its path is no longer a private folder of ours, a new one is made.
     const std::string &TempFolder();
-    // True when `path` lies inside the temporary folder: only such files named by objects are read or deleted.
+    // True when `path` lies inside the temporary folder, while that is private: only such files named by objects
+    // are read or deleted.
     bool OwnsTempFile(const std::string &path);
     std::string TempFileName(const std::string &name);
-    std::string UniqueEmbeddedFileName(const std::string &name) const;
-    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto *object = nullptr);
+    // A file name that no file or picture object uses (but Except, whose name may be given again).
+    std::string UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except = nullptr) const;
+    // A new file object (kind 3) holding a copy of the file at Path, made in the temporary folder under a name no
+    // embedded file uses, registered in the first free slot; nil when the file cannot be copied.
+    TVekoggetto *AddFileObject(const std::string &path);
+    // The same made of a file object of this document, which keeps its slot; its previous copy is deleted. Nil,
+    // and nothing changed, for an object of another kind or document or one that is not registered.
+    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto &registered);
+    // The same made of an unregistered object, whatever it was made as: it becomes a file object of this
+    // document and is registered (it is freed when the file cannot be copied).
+    TVekoggetto *AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object);
     int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
     std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
-    const std::string &PasswordStoreName() const { return passwordStore_; }
+    // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the
+    // screen's 96 pixels per inch, through the window system's fonts; false without a GUI application.
+    bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
+    // The page-password store; an untitled document's lies in the temporary folder and moves with it.
+    const std::string &PasswordStoreName();
     void SetPasswordStoreName(std::string path) { passwordStore_ = std::move(path); }
 
     // ---- link addresses
@@ -180,9 +215,12 @@ public:
     // KeepBackup) and loads it again; a link at `path` stays and the file it names is replaced. True when the
     // error list is empty afterwards.
     bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
-    // Page views showing this document: they let go of their pages while it is saved and get them back after.
+    // Page views showing this document: they let go of their pages while it is saved and get them back after,
+    // and when it is cleared. A view is removed before it goes.
     void AddView(TDocumentView *view) { views_.push_back(view); }
     void RemoveView(TDocumentView *view);
+    // The added views and the frame sets of the registry that are views, each once.
+    std::vector<TDocumentView *> DocumentViews() const;
 
     // ---- the loaded file
     plat::FileStream *FileStream() const { return fileStream_.get(); }

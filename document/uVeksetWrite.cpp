@@ -2,7 +2,6 @@
 // and display-name searches, the edit password, and the objects it makes from files, components and addresses.
 #include "uVekset.h"
 
-#include "EngineServices.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -15,7 +14,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
 
 TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
 {
@@ -187,28 +185,53 @@ TVekoggetto *TVekset::PageByImportName(const std::string &name)
 
 // ---- objects made from files, components and addresses
 
-TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto *object)
+namespace {
+
+// The object becomes a live file object whose data are the copy.
+void makeFileObject(TVekoggetto &o, const std::string &name, const std::string &copy)
 {
+    o.Clear();
+    o.InitNew();
+    o.ExternalFile = copy;
+    o.Record.setStr(rec::file::Name, rec::file::NameLen, name);
+    o.SetSubtype(rec::file::Live);
+}
+
+} // namespace
+
+TVekoggetto *TVekset::AddFileObject(const std::string &path)
+{
+    return AddFileObject(path, NewObject(genLink));
+}
+
+TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto &registered)
+{
+    if (!registered.Registered || registered.Set != this || registered.Kind != genLink)
+        return nullptr;
+    const std::string name = UniqueEmbeddedFileName(path, &registered);
+    const std::string copy = TempFileName(name);
+    if (!CopyFileOver(path, copy))
+        return nullptr;
+    if (registered.ExternalFile != path && OwnsTempFile(registered.ExternalFile)) {
+        std::error_code ec;
+        fs::remove(registered.ExternalFile, ec);
+    }
+    makeFileObject(registered, name, copy);
+    return &registered;
+}
+
+TVekoggetto *TVekset::AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object)
+{
+    if (!object || object->Registered)
+        return nullptr;
     const std::string name = UniqueEmbeddedFileName(path);
     const std::string copy = TempFileName(name);
     if (!CopyFileOver(path, copy))
         return nullptr;
-    std::unique_ptr<TVekoggetto> fresh;
-    if (!object || !object->Registered) {
-        fresh = NewObject(genLink);
-        object = fresh.get();
-    } else if (object->ExternalFile != path && OwnsTempFile(object->ExternalFile)) {
-        std::error_code ec;
-        fs::remove(object->ExternalFile, ec);
-    }
-    object->Clear();
-    object->InitNew();
-    object->ExternalFile = copy;
-    object->Record.setStr(rec::file::Name, rec::file::NameLen, name);
-    object->SetSubtype(rec::file::Live);
-    if (fresh)
-        return Register(std::move(fresh));
-    return object;
+    object->Kind = genLink;
+    object->Set = this;
+    makeFileObject(*object, name, copy);
+    return Register(std::move(object));
 }
 
 int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)

@@ -181,6 +181,9 @@ TVekoggetto *TVektesto::Adopt(std::unique_ptr<TVekoggetto> object)
 {
     if (!object)
         return nullptr;
+    // Its page-local references are found through the page that holds it; it has no identifier here yet.
+    object->Page = this;
+    object->LocalId = NoObject;
     held_.push_back(std::move(object));
     return held_.back().get();
 }
@@ -198,6 +201,7 @@ std::unique_ptr<TVekoggetto> TVektesto::release(TVekoggetto *object)
         return nullptr;
     std::unique_ptr<TVekoggetto> out = std::move(*it);
     held_.erase(it);
+    out->Page = nullptr;
     return out;
 }
 
@@ -253,10 +257,16 @@ bool TVekoggetto::DecodifIfNeeded()
     if (!IsEncodedProtection(protection))
         return true;
     if (!primary_) {
-        // An encoded text must be in memory to be decoded; one that is not stays unusable.
+        // Only a text in memory is decoded. Encoded bytes left in the document file are no page text, so such a
+        // page stays unusable; a page without any text has nothing to decode and counts as decoded, so that
+        // the text it is given is encoded again at the next save.
+        ShowErrorBox("Illegal call in DecodifIfNeeded");
         if (primaryInFile_)
-            ShowErrorBox("Illegal call in DecodifIfNeeded");
-        return false;
+            return false;
+        protection = static_cast<std::uint8_t>(protection + 128);
+        Record.setU8(rec::page::Protection, protection);
+        Slot127Decoded = protection == 255;
+        return true;
     }
     const std::uint8_t before = protection;
     bool usable = false;

@@ -2,6 +2,7 @@
 // a backup records. Undoing and redoing are the writer's (uVekundoRestore.cpp).
 #include "uVekundo.h"
 
+#include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "uVekogge.h"
@@ -83,7 +84,9 @@ void TVekundoList::Clear()
 
 void TVekundoList::PushUndo(const std::string &caption, std::unique_ptr<TVekbackup> backup)
 {
-    ClearRedo();
+    // The reader only records entries (it has no undo or redo step), and keeps what it recorded.
+    if (!Identity().reader)
+        ClearRedo();
     if (depth_ != 0 && static_cast<int>(undo_.size()) > depth_)
         undo_.erase(undo_.begin());
     undo_.push_back(TUndoEntry{caption, std::move(backup)});

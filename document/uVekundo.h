@@ -169,8 +169,8 @@ public:
     void SetHistoryBox(QObject *box) { historyBox_ = box; }
 
     void Clear();
-    // Empties the redo stack; drops the oldest entry when more than the depth are stacked, then appends. The
-    // stack therefore holds up to depth + 1 entries after a push.
+    // Empties the redo stack (the reader keeps it); drops the oldest entry when more than the depth are stacked,
+    // then appends. The stack therefore holds up to depth + 1 entries after a push.
     void PushUndo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
     void PushRedo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
     bool CanUndo() const { return !undo_.empty(); }

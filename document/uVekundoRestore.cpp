@@ -96,20 +96,24 @@ QObject *TogBackup::Restore()
     if (!Copy || !Document)
         return nullptr;
     const TOggettiHel kind = Copy->Kind;
-    if (kind == immagine) {
-        // The copy takes the slot again; the object standing there now is cleared and freed.
-        const std::int32_t slot = Copy->Number;
-        Document->Register(std::move(Copy), slot);
-    } else if (kind == stileParagrafo) {
-        if (TVekoggetto *live = Document->GetObject(stileParagrafo, Copy->Number)) {
+    if (kind == immagine || kind == stileParagrafo) {
+        // Boxes and pages hold the pictures and styles they show by pointer: the object in the slot takes the
+        // saved state back and stays. Only a slot left empty takes the copy itself.
+        if (TVekoggetto *live = Document->GetObject(kind, Copy->Number)) {
             plat::MemoryStream snapshot;
             Copy->SaveToStream(snapshot);
             snapshot.setPosition(0);
+            // A snapshot replaces only the streams it holds; one the saved object lacked must go as well.
+            live->ClearPrimary();
+            live->ClearSecondary();
             live->LoadFromStream(snapshot);
+        } else {
+            const std::int32_t slot = Copy->Number;
+            Document->Register(std::move(Copy), slot);
         }
-    }
-    if (kind == immagine || kind == stileParagrafo)
+        Document->Modified = true;
         reformatFrameSets(*Document);
+    }
     Copy.reset();
     return NoRefocusMarker();
 }

@@ -5,6 +5,7 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/Win1252.h"
 #include "uVekset.h"
 
 #include <cstdio>
@@ -79,6 +80,19 @@ std::string hex8(std::int32_t id)
     return buf;
 }
 
+// Paragraph style 0 of the document shows characters as State does.
+bool styleZeroShows(const TVekset *set, const CharState &state)
+{
+    const TVekoggetto *style = set ? set->GetObject(stileParagrafo, 0) : nullptr;
+    if (!style || style->IsFree())
+        return false;
+    const TVekRecord &r = style->Record;
+    return r.i32(rec::style::Color) == state.color &&
+           plat::sameText(r.str(rec::style::FontName, rec::style::FontNameLen), state.font) &&
+           r.i16(rec::style::Size) == state.size && r.u8(rec::style::Style) == state.style &&
+           r.u8(rec::style::VertPos) == 0;
+}
+
 class PageUpgrade {
 public:
     explicit PageUpgrade(TVekoggetto &page)
@@ -86,6 +100,11 @@ public:
     {
         initial_.color = page.Record.i32(rec::page::TextColor);
         chars_ = initial_;
+        // The first paragraph names no font, so its characters show as style 0 shows them. A run goes out with
+        // the first change of state, or before the first character when style 0 would not show the old page's
+        // text as the old program did (in the page's text colour, Arial 10).
+        if (styleZeroShows(set_, initial_))
+            written_ = initial_;
     }
 
     std::string run(std::string_view old)
@@ -290,8 +309,7 @@ private:
     const std::string linkColor_;
     CharState initial_;
     CharState chars_;
-    // The old text showed in the page's text colour, which the paragraph style does not know: the first
-    // character gets an explicit run.
+    // The characters as the text written so far shows them; nothing while that is not known.
     std::optional<CharState> written_;
     int alignment_ = 0;
     int indent_ = 0;

@@ -9,7 +9,10 @@
 #include <QObject>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::ScriptedPrompter;
 namespace fs = std::filesystem;
@@ -361,6 +364,21 @@ TEST(Attributes, ParserHandlesQuotesSeparatorsAndHostileLengths)
     EXPECT_EQ(field->GetAttribute("x"), "");
 }
 
+TEST(Attributes, ATextBuilderGetsEveryPairAsNameEqualsQuotedValue)
+{
+    plat::MemoryStream s(std::string("skipped a=1 b=\"two words\"\r\nc='it\"s' checked") + '\0' + "e=\"unterminated");
+    s.setPosition(8); // the scan starts at the stream's position
+    std::vector<std::string> built;
+    ParseHtmlAttributes(s, [&built](const std::string &entry) { built.push_back(entry); });
+    // A double quote inside a value (a single-quoted one may hold it) would end the value it is written in.
+    EXPECT_EQ(built, (std::vector<std::string>{"a=\"1\"", "b=\"two words\"", "c=\"it&quot;s\"", "checked=\"\"",
+                                               "e=\"unterminated\""}));
+    plat::MemoryStream empty(std::string(" \r\n\t"));
+    built.clear();
+    ParseHtmlAttributes(empty, [&built](const std::string &entry) { built.push_back(entry); });
+    EXPECT_TRUE(built.empty());
+}
+
 TEST(Attributes, DataSourcesWriteTheirSettingsAndName)
 {
     TVekset doc;
@@ -658,6 +676,68 @@ TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
     EXPECT_TRUE(fs::exists(kept)); // only its own folder goes with a document
 }
 
+TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
+{
+    const std::string src = testing_support::testRoot() + "/Song.wav";
+    std::ofstream(src) << "first bytes";
+    fs::create_directories(testing_support::testRoot() + "/again");
+    const std::string again = testing_support::testRoot() + "/again/Song.wav";
+    std::ofstream(again) << "second bytes";
+    const std::string missing = testing_support::testRoot() + "/missing.wav";
+
+    // An unregistered object becomes the file object of this document, whatever it was made as.
+    auto loose = std::make_unique<TVekoggetto>();
+    TVekoggetto *raw = loose.get();
+    TVekoggetto *file = doc.AddFileObject(src, std::move(loose));
+    ASSERT_EQ(file, raw);
+    EXPECT_EQ(file->Kind, genLink);
+    EXPECT_EQ(file->Set, &doc);
+    EXPECT_TRUE(file->Registered);
+    EXPECT_EQ(doc.GetObject(genLink, file->Number), file);
+    EXPECT_EQ(file->Subtype(), rec::file::Live);
+    EXPECT_EQ(file->FileName(), "Song.wav");
+    EXPECT_EQ(file->PrimaryBytes(), "first bytes");
+    auto picture = doc.NewObject(immagine);
+    picture->InitNew();
+    TVekoggetto *second = doc.AddFileObject(again, std::move(picture));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Kind, genLink);
+    EXPECT_NE(second->FileName(), "Song.wav") << "the name is taken";
+    EXPECT_EQ(doc.SlotCount(immagine), 0);
+
+    // A registered file object takes the new file in its slot; its old copy goes and its own name is free.
+    const std::int32_t number = file->Number;
+    const std::string oldCopy = file->ExternalFile;
+    EXPECT_EQ(doc.AddFileObject(again, *file), file);
+    EXPECT_EQ(file->Number, number);
+    EXPECT_EQ(file->FileName(), "Song.wav");
+    EXPECT_EQ(file->PrimaryBytes(), "second bytes");
+    EXPECT_FALSE(fs::exists(oldCopy));
+    EXPECT_TRUE(doc.OwnsTempFile(file->ExternalFile));
+
+    // Refused, and nothing changed: a file that cannot be copied, an object of another document or kind.
+    TVekset other;
+    TVekoggetto *foreign = other.AddFileObject(src);
+    ASSERT_NE(foreign, nullptr);
+    TVekoggetto *style = doc.DefaultStyle(0);
+    struct Refused {
+        const char *what;
+        std::string path;
+        TVekoggetto *object;
+    };
+    for (const Refused &r : {Refused{"missing file", missing, file}, Refused{"another document", src, foreign},
+                             Refused{"another kind", src, style}}) {
+        SCOPED_TRACE(r.what);
+        const TVekRecord before = r.object->Record;
+        EXPECT_EQ(doc.AddFileObject(r.path, *r.object), nullptr);
+        EXPECT_EQ(r.object->Record, before);
+    }
+    EXPECT_EQ(file->PrimaryBytes(), "second bytes");
+    const int fileSlots = doc.SlotCount(genLink);
+    EXPECT_EQ(doc.AddFileObject(missing, doc.NewObject(genLink)), nullptr);
+    EXPECT_EQ(doc.SlotCount(genLink), fileSlots);
+}
+
 TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
 {
     std::string folder;
@@ -667,6 +747,117 @@ TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
         std::ofstream(folder + "x.tmp") << "x";
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)
+{
+    struct Case {
+        const char *what;
+        // Changes what stands at the folder's path; false when this machine cannot (another owner needs root).
+        std::function<bool(const std::string &folder, const std::string &elsewhere)> tamper;
+    };
+    const Case cases[] = {
+        {"removed, then made again open to everyone",
+         [](const std::string &folder, const std::string &) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::all);
+             return true;
+         }},
+        {"removed, then made again as a link to another folder",
+         [](const std::string &folder, const std::string &elsewhere) {
+             fs::remove_all(folder);
+             fs::create_directory_symlink(elsewhere, folder);
+             return true;
+         }},
+        {"opened to the group",
+         [](const std::string &folder, const std::string &) {
+             fs::permissions(folder, fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+             return true;
+         }},
+        {"removed, then made again by another user",
+         [](const std::string &folder, const std::string &) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all);
+             return ::chown(folder.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    int tried = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string elsewhere = testing_support::testRoot() + "/elsewhere" + std::to_string(i);
+        fs::create_directory(elsewhere);
+        std::ofstream(elsewhere + "/keep.txt") << "not the document's";
+        std::string old, now;
+        {
+            TVekset doc;
+            old = doc.TempFolder();
+            ASSERT_EQ(doc.PasswordStoreName(), old + "tmppass.vpx");
+            const std::string oldPath = old.substr(0, old.size() - 1);
+            if (!c.tamper(oldPath, elsewhere))
+                continue;
+            ++tried;
+            fs::file_status before = fs::symlink_status(oldPath);
+
+            const std::string file = doc.TempFileName("keep.txt");
+            now = doc.TempFolder();
+            EXPECT_NE(now, old);
+            EXPECT_EQ(file, now + "keep.txt");
+            struct stat st {};
+            ASSERT_EQ(::lstat(now.substr(0, now.size() - 1).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(doc.PasswordStoreName(), now + "tmppass.vpx") << "the untitled document's passwords follow";
+            EXPECT_FALSE(doc.OwnsTempFile(old + "keep.txt"));
+            std::ofstream(file) << "ours";
+            doc.Clear();
+            EXPECT_EQ(fs::symlink_status(oldPath).type(), before.type()) << "the old path is left as it is";
+        }
+        EXPECT_FALSE(fs::exists(now)) << "the new folder goes with the document";
+        EXPECT_TRUE(fs::exists(elsewhere + "/keep.txt"));
+    }
+    EXPECT_GE(tried, 3);
+}
+
+TEST_F(Container, TextMetricsOfTheSystemsFonts)
+{
+    // The fonts of this machine's setup stand in for the Windows fonts of their names.
+    struct Case {
+        const char *name;
+        const char *face;
+        std::uint8_t family;
+        bool variablePitch;
+    };
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", TVekTextMetrics::FamilySwiss, true},
+        {"Times New Roman", "Liberation Serif", TVekTextMetrics::FamilyRoman, true},
+        {"Courier New", "Liberation Mono", TVekTextMetrics::FamilyModern, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekTextMetrics m;
+        ASSERT_TRUE(doc.GetTextMetrics(c.name, m));
+        EXPECT_EQ(m.FaceName, c.face);
+        EXPECT_EQ(m.PitchAndFamily & 0xF0, c.family);
+        EXPECT_EQ((m.PitchAndFamily & TVekTextMetrics::VariablePitch) != 0, c.variablePitch);
+        EXPECT_EQ(m.PitchAndFamily & (TVekTextMetrics::TrueType | TVekTextMetrics::Vector),
+                  TVekTextMetrics::TrueType | TVekTextMetrics::Vector);
+        // 8 points at 96 pixels per inch: an em of 11 pixels.
+        EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+        EXPECT_GE(m.Height, 11);
+        EXPECT_LE(m.Height, 16);
+        EXPECT_EQ(m.InternalLeading, m.Height - 11);
+        EXPECT_GT(m.Ascent, m.Descent);
+        EXPECT_GT(m.AveCharWidth, 0);
+        EXPECT_GE(m.MaxCharWidth, m.AveCharWidth);
+        EXPECT_EQ(m.Weight, 400);
+    }
+    TVekTextMetrics unknown;
+    EXPECT_TRUE(doc.GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
+    EXPECT_FALSE(unknown.FaceName.empty());
 }
 
 TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)

@@ -1,5 +1,6 @@
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
@@ -29,6 +30,7 @@ using testing_support::hex;
 using testing_support::le32;
 using testing_support::pageText;
 using testing_support::propList;
+using testing_support::ScriptedPrompter;
 using testing_support::tag;
 using testing_support::text;
 
@@ -118,6 +120,7 @@ TEST(References, EveryCodeByKindAndField)
     TVekoggetto *withJump = f.page("with jump", tag(jumpToTarget->Id()));
     TVekoggetto *reference = f.element(rec::element::Reference, lnk->Id());
     TVekoggetto *comp = f.component("Gallery", {file->Id()}, {{"Pg", "6"}, {"img", "7"}, {"fl", "8"}, {"s", "1"}});
+    TVekoggetto *pagesComp = f.component("Pages", {other->Id(), lnk->Id()}, {});
     TVekoggetto *inst = f.instance(comp->Id(), {{"pg", std::to_string(other->Id())},
                                                 {"IMG", std::to_string(pic->Id())},
                                                 {"fl", std::to_string(file->Id())},
@@ -165,7 +168,7 @@ TEST(References, EveryCodeByKindAndField)
         {"picture notes marker", notesPage, pic->Id(), 6},
         {"notes marker after the leading block", notesLink, file->Id(), 6},
         {"multimedia picture", sound, pic->Id(), 7},
-        {"plug-in holds no picture at 21", plugin, pic->Id(), 0},
+        {"plug-in picture", plugin, pic->Id(), 7},
         {"floating field picture as identifier", floating, pic->Id(), 8},
         {"floating field page", floating, target->Id(), 8},
         {"edit box has no floating fields", edit, pic->Id(), 0},
@@ -182,6 +185,8 @@ TEST(References, EveryCodeByKindAndField)
         {"zone target", zoned, other->Id(), 11},
         {"reference element subject", reference, lnk->Id(), 12},
         {"component file", comp, file->Id(), 13},
+        {"a component lists files only: a page", pagesComp, other->Id(), 0},
+        {"a component lists files only: a link", pagesComp, lnk->Id(), 0},
         {"multimedia played file", sound, file->Id(), 14},
         {"plug-in object", plugin, file->Id(), 14},
         {"instance component", inst, comp->Id(), 15},
@@ -387,7 +392,7 @@ TEST(RemoveReferences, TablesDataSourcesFieldsButtonsAndMultimedia)
     EXPECT_EQ(button->Record.i32(rec::button::Target), -1);
     EXPECT_EQ(video->Record.i32(rec::media::Picture), -1);
     EXPECT_EQ(video->Record.i32(rec::media::Played), -1);
-    EXPECT_EQ(plugin->Record.i32(rec::media::Picture), pic->Number); // no picture field for plug-ins
+    EXPECT_EQ(plugin->Record.i32(rec::media::Picture), -1);
 }
 
 TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
@@ -576,7 +581,7 @@ void buildWeb(Fixture &f, unsigned seed)
     for (int st : {1, 3, 5}) {
         TVekoggetto *m = f.make(multiMedia, st);
         m->Record.setI32(rec::media::Played, pick(files)->Id());
-        m->Record.setI32(rec::media::Picture, st == 5 ? -1 : pick(pictures)->Number);
+        m->Record.setI32(rec::media::Picture, pick(pictures)->Number);
         media.push_back(m);
     }
 
@@ -752,6 +757,126 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
     EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
     EXPECT_TRUE(referrersOf(doc, pic->Id()).empty());
+}
+
+namespace {
+
+const char *const kPasswordKO =
+    "Password KO. Please exit from the application without saving, correct the problem, then restart it.";
+
+// The page's text encoded with Password, as a protected page of slot Slot holds it after a load.
+void protect(TVekoggetto *page, std::uint8_t slot, const std::string &password)
+{
+    plat::MemoryStream s(text(page));
+    ASSERT_TRUE(EncodePageStream(s, password));
+    Fixture::setData(page, s.data());
+    page->Record.setU8(rec::page::Protection, slot);
+}
+
+} // namespace
+
+TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
+{
+    ScriptedPrompter prompts;
+    Fixture f;
+    const std::string store = f.doc.PasswordStoreName();
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *pic = f.picture("pic");
+    TVekoggetto *shown = f.placed(pic->Number);
+    TVekoggetto *field = f.make(inputStat, rec::field::Check);
+    TVekoggetto *open = f.page("open", tag(target->Id()) + tag(shown->Id()));
+    TVekoggetto *owner = f.page("owner", tag(field->Id()));
+    TVekoggetto *wrong = f.page("wrong", tag(target->Id()));
+    TVekoggetto *wrongToo = f.page("wrong too", tag(target->Id()));
+    TVekoggetto *unknown = f.page("unknown", tag(target->Id()));
+    protect(open, 2, "secret");
+    protect(owner, 2, "secret");
+    protect(wrong, 3, "right");
+    protect(wrongToo, 3, "right");
+    protect(unknown, 4, "nobody knows");
+    SetPagePassword(2, store, "secret");
+    SetPagePassword(3, store, "not right");
+    struct Kept {
+        TVekoggetto *page;
+        std::string bytes;
+    };
+    const std::vector<Kept> kept = {{wrong, text(wrong)}, {wrongToo, text(wrongToo)}, {unknown, text(unknown)}};
+
+    // The question before a deletion finds the protected page. A password that fails is reported once and
+    // forgotten; the pages it does not open count as naming nothing.
+    prompts.expectMessage(kPasswordKO);
+    EXPECT_EQ(referrersOf(f.doc, target->Id()), std::vector<std::string>{"kind 0 #1 code 1"});
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_EQ(GetPagePassword(3, store), "");
+
+    f.doc.DeleteObjects({target->Id(), pic->Id(), owner->Id()});
+    EXPECT_EQ(text(open), pageText("<$ffffffff>x<%><$ffffffff>x<%>"));
+    EXPECT_EQ(open->Record.u8(rec::page::Protection), 130) << "encoded again with its password at the next save";
+    EXPECT_TRUE(shown->IsFree());
+    EXPECT_TRUE(field->IsFree()) << "a protected page takes its elements along";
+    for (const Kept &k : kept) {
+        EXPECT_EQ(text(k.page), k.bytes) << k.page->DisplayName();
+        EXPECT_EQ(k.page->Record.u8(rec::page::Protection), k.page == unknown ? 4 : 3);
+    }
+    // What takes the deleted page's slot is named by no page.
+    TVekoggetto *reuse = f.page("reuse");
+    ASSERT_EQ(reuse->Number, target->Number);
+    EXPECT_TRUE(referrersOf(f.doc, reuse->Id()).empty());
+    std::vector<TVekoggetto *> linked;
+    open->CollectLinkedObjects(linked);
+    EXPECT_TRUE(linked.empty());
+    EXPECT_EQ(prompts.seen().size(), 1u);
+}
+
+TEST(References, ProtectedPagesAskedAloneAreDecodedToo)
+{
+    Fixture f;
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *lnk = f.link("http://example.org");
+    TVekoggetto *p = f.page("p", tag(target->Id()) + tag(lnk->Id()));
+    protect(p, 5, "five");
+    SetPagePassword(5, f.doc.PasswordStoreName(), "five");
+    std::vector<TVekoggetto *> linked;
+    p->CollectLinkedObjects(linked);
+    EXPECT_EQ(linked, (std::vector<TVekoggetto *>{target, lnk}));
+    EXPECT_EQ(p->ReferenceKindTo(lnk->Id()), 1);
+    p->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>" + tag(lnk->Id())));
+    EXPECT_EQ(p->Record.u8(rec::page::Protection), 133);
+}
+
+TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
+{
+    Fixture f;
+    f.page("first"); // page 0: the digits an old tag is misread as
+    TVekoggetto *target = f.page("target");
+    TVekoggetto *pic = f.picture("pic");
+    // The old form: a second "$" before the digits, and pictures named directly.
+    const auto oldPage = [&](const std::string &title) {
+        TVekoggetto *p = f.page(title);
+        Fixture::setData(p, "<P>see <$$" + hex(target->Id()) + ">there</A> and <$" + hex(pic->Id()) + ">" +
+                                std::string(1, '\0'));
+        p->Record.setU8(rec::page::TextVersion, 1);
+        return p;
+    };
+    TVekoggetto *asked = oldPage("asked");
+    EXPECT_EQ(asked->ReferenceKindTo(pic->Id()), 1) << "through the picture on a page the upgrade made";
+    EXPECT_EQ(asked->Record.u8(rec::page::TextVersion), 2);
+    TVekoggetto *collecting = oldPage("collecting");
+    std::vector<TVekoggetto *> linked;
+    collecting->CollectLinkedObjects(linked);
+    EXPECT_EQ(linked, std::vector<TVekoggetto *>{target});
+    TVekoggetto *removing = oldPage("removing");
+    removing->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(removing->ReferenceKindTo(target->Id()), 0);
+    EXPECT_NE(text(removing).find("<$ffffffff>"), std::string::npos);
+
+    TVekoggetto *deleting = oldPage("deleting");
+    f.doc.DeleteObject(pic->Id());
+    EXPECT_TRUE(referrersOf(f.doc, pic->Id()).empty());
+    EXPECT_EQ(deleting->Record.u8(rec::page::TextVersion), 2);
+    for (TVekoggetto *p : {asked, collecting, removing, deleting})
+        EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

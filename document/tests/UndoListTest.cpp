@@ -2,6 +2,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
 
@@ -218,6 +219,31 @@ TEST(UndoList, DocumentRecreatesItsListWithUndoDeep)
     EXPECT_EQ(c.freed, 6);
 }
 
+TEST(UndoList, TheReaderKeepsItsRedoEntriesAndItsListsDefaultDepth)
+{
+    const ProgramIdentity saved = Identity();
+    SetIdentity(ProgramIdentity::readerProgram());
+    Counters c;
+    {
+        TVekset doc;
+        TVekundoList &list = doc.UndoList();
+        list.PushRedo("r", std::make_unique<CountingBackup>(c));
+        list.PushUndo("u", std::make_unique<CountingBackup>(c));
+        EXPECT_TRUE(list.CanRedo()) << "a push keeps the redo stack";
+        EXPECT_EQ(c.freed, 0);
+
+        doc.SetUndoDeep(4);
+        EXPECT_EQ(doc.UndoDeep(), 4) << "the value is stored";
+        EXPECT_EQ(doc.UndoList().Depth(), 10) << "and not passed to the list";
+        doc.New();
+        EXPECT_EQ(doc.UndoList().Depth(), 10);
+        for (int i = 0; i < 12; ++i)
+            doc.UndoList().PushUndo("x", std::make_unique<CountingBackup>(c));
+        EXPECT_EQ(doc.UndoList().UndoStack().size(), 11u);
+    }
+    SetIdentity(saved);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Registries and index chains
 
@@ -397,7 +423,7 @@ TEST_F(ObjectBackups, AParagraphStyleIsLoadedBackIntoTheLiveObject)
     EXPECT_EQ(fs2.reformats, 1);
 }
 
-TEST_F(ObjectBackups, APictureCopyTakesItsSlotAgain)
+TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
 {
     auto p = doc.NewObject(immagine);
     p->InitNew();
@@ -405,17 +431,23 @@ TEST_F(ObjectBackups, APictureCopyTakesItsSlotAgain)
     p->NewPrimary().writeBytes("old picture bytes");
     TVekoggetto *picture = doc.Register(std::move(p));
     const int number = picture->Number;
+    // A page's box keeps the picture it shows as its background by pointer.
+    TVekoggetto *background = picture;
     ASSERT_NE(TogBackup::Create(*picture, 0, "Modify image Logo"), nullptr);
 
     picture->SetName("Other");
     picture->NewPrimary().writeBytes("new");
+    picture->NewSecondary().writeBytes("notes the old picture did not have");
+    doc.Modified = false;
     EXPECT_EQ(doc.UndoList().UndoStep(), NoRefocusMarker());
     TVekoggetto *now = doc.GetObject(immagine, number);
-    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now, background) << "the object a box shows stays alive and in its slot";
     EXPECT_TRUE(now->Registered);
     EXPECT_EQ(now->Number, number);
     EXPECT_EQ(now->DisplayName(), "Logo");
     EXPECT_EQ(now->PrimaryBytes(), "old picture bytes");
+    EXPECT_EQ(now->Secondary(), nullptr) << "a stream the saved picture lacked goes";
+    EXPECT_TRUE(doc.Modified);
     EXPECT_EQ(fs1.reformats, 1);
 }
 

@@ -142,6 +142,55 @@ TEST_F(Upgrade, CharactersStylesFontsAndSizes)
     runCases(cases, [this](const std::string &in) { return upgraded(in); });
 }
 
+TEST_F(Upgrade, TheFirstRunTagComesWithTheFirstChangeUnlessStyleZeroShowsTheTextOtherwise)
+{
+    // The first paragraph names no font: its characters show as paragraph style 0 does, black Arial 10 here.
+    struct PageCase {
+        const char *name;
+        std::int32_t pageColor;
+        std::function<void(TVekoggetto &style)> changeStyle;
+        std::string input;
+        std::string expected;
+    };
+    const auto none = [](TVekoggetto &) {};
+    const std::string black = run("000000");
+    const std::vector<PageCase> cases = {
+        {"black text", 0, none, "abc" + Z, Start + "abc" + Z},
+        {"black text, then bold", 0, none, "a<B>b</B>c" + Z,
+         Start + "a" + run("000000", "Arial", 10, 1) + "b" + black + "c" + Z},
+        {"black text, a change undone before the next character", 0, none, "a<B></B>b" + Z, Start + "ab" + Z},
+        {"black text, a paragraph carries its run", 0, none, "a<LI>b" + Z, Start + "a" + para(0) + black + "b" + Z},
+        {"text of another colour than the style's", 0x336699, none, "abc" + Z, Start + R + "abc" + Z},
+        {"a style of the page's colour", 0x336699,
+         [](TVekoggetto &style) { style.Record.setI32(rec::style::Color, 0x336699); }, "abc" + Z, Start + "abc" + Z},
+        {"a style of another font", 0,
+         [](TVekoggetto &style) { style.Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Times"); },
+         "abc" + Z, Start + black + "abc" + Z},
+        {"a style of another size", 0, [](TVekoggetto &style) { style.Record.setI16(rec::style::Size, 12); }, "abc" + Z,
+         Start + black + "abc" + Z},
+        {"a bold style", 0, [](TVekoggetto &style) { style.Record.setU8(rec::style::Style, 1); }, "abc" + Z,
+         Start + black + "abc" + Z},
+        {"a raised style", 0, [](TVekoggetto &style) { style.Record.setU8(rec::style::VertPos, 2); }, "abc" + Z,
+         Start + black + "abc" + Z},
+    };
+    for (const PageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekset fresh;
+        TVekoggetto *style = fresh.GetObject(stileParagrafo, 0);
+        ASSERT_NE(style, nullptr);
+        c.changeStyle(*style);
+        auto p = fresh.NewObject(testoHtml);
+        p->InitNew();
+        p->NewPrimary().writeBytes(c.input);
+        p->Record.setU8(rec::page::TextVersion, 1);
+        p->Record.setI32(rec::page::TextColor, c.pageColor);
+        p->Record.setI32(rec::page::LinkColor, 0xFF0000);
+        TVekoggetto *page = fresh.Register(std::move(p));
+        page->UpgradePageText();
+        EXPECT_EQ(text(*page), c.expected);
+    }
+}
+
 TEST_F(Upgrade, ParagraphsAlignmentAndIndent)
 {
     const std::vector<Case> cases = {

@@ -1,5 +1,6 @@
 #include "document/EngineServices.h"
 #include "VekFixture.h"
+#include "document/VekFileCommon.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -9,9 +10,11 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
+#include <QObject>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::ScriptedPrompter;
@@ -453,6 +456,34 @@ TEST_F(VekFileTest, AnEmptyFileOpensAsANewDocumentOfThatName)
     ASSERT_NE(doc.DefaultStyle(1), nullptr);
 }
 
+TEST_F(VekFileTest, TheExportPrefixIsTheFileNameBeforeItsFirstDot)
+{
+    struct Case {
+        std::string file;
+        std::string onLoad; // an empty file opened: 8 characters
+        std::string onSave; // a document without prefix saved: 16 characters
+    };
+    const Case cases[] = {
+        {"abc.defgh.vek", "abc", "abc"},
+        {"Guide.vek", "guide", "guide"},
+        {"Release 2.0 notes.vek", "release_", "release_2"},
+        {"Averyveryverylongname.vek", "averyver", "averyveryverylon"},
+        {"no extension", "no_exten", "no_extension"},
+        {"caf\xC3\xA9.au.lait.vek", "caf\xE9", "caf\xE9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(path(c.file), "");
+        TVekset loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(path(c.file)));
+        EXPECT_EQ(loaded.ExpPrefix(), c.onLoad);
+        TVekset saved;
+        ASSERT_TRUE(saved.SaveToFile(path("saved " + c.file)));
+        EXPECT_EQ(saved.ExpPrefix(), "saved_" + c.onSave.substr(0, 10));
+        EXPECT_EQ(vekfile::prefixFromFileName(path(c.file), 16), c.onSave);
+    }
+}
+
 TEST_F(VekFileTest, LowerCaseMagicVersionZeroAndTheHighestKindUpTo26Load)
 {
     std::string f = everyKind().bytes();
@@ -714,8 +745,14 @@ namespace {
 struct View : TDocumentView {
     int page = 4;
     std::vector<int> seen;
+    std::function<void()> onSet;
     int ShownPage() const override { return page; }
-    void SetShownPage(int p) override { page = p, seen.push_back(p); }
+    void SetShownPage(int p) override
+    {
+        page = p, seen.push_back(p);
+        if (onSet)
+            onSet();
+    }
 };
 } // namespace
 
@@ -734,4 +771,57 @@ TEST_F(VekFileTest, ViewsLetGoOfTheirPagesDuringASave)
     ASSERT_TRUE(doc.SaveToFile(path("views2.vek"), 2, true));
     EXPECT_TRUE(v.seen.empty());
     doc.RemoveView(&v);
+}
+
+namespace {
+// A frame set of the page host: entered in the document's frame-set registry, not added as a view.
+struct FrameSetView : QObject, View {};
+} // namespace
+
+TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
+{
+    const std::string file = path("cleared.vek");
+    {
+        TVekset saved;
+        ASSERT_TRUE(saved.SaveToFile(file));
+    }
+    TVekset doc;
+    View view, idle;
+    FrameSetView frameSet, both; // both: a frame set added as a view too
+    doc.AddView(&view);
+    doc.AddView(&idle);
+    doc.AddView(&both);
+    doc.FrameSets.Add(&frameSet);
+    doc.FrameSets.Add(&both);
+    doc.FrameSets.Add(nullptr); // a frame set that is gone
+    int objectsWhenTold = -1;
+    struct Case {
+        const char *what;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"clear", [&] { doc.Clear(); }},
+        {"new", [&] { doc.New(); }},
+        {"load", [&] { ASSERT_TRUE(doc.LoadFromFile(file)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.New(); // the document holds its default styles
+        objectsWhenTold = -1;
+        for (View *v : {&view, static_cast<View *>(&both), static_cast<View *>(&frameSet)}) {
+            v->page = 3;
+            v->seen.clear();
+        }
+        idle.page = -1;
+        idle.seen.clear();
+        frameSet.onSet = [&] { objectsWhenTold = doc.SlotCount(stileParagrafo); };
+        c.clear();
+        EXPECT_EQ(view.seen, std::vector<int>{-1});
+        EXPECT_EQ(frameSet.seen, std::vector<int>{-1});
+        EXPECT_EQ(both.seen, std::vector<int>{-1}) << "told once";
+        EXPECT_TRUE(idle.seen.empty()) << "a view showing no page has none to give back";
+        EXPECT_GE(objectsWhenTold, 2) << "told while the objects its page shows still exist";
+    }
+    for (View *v : {&view, &idle, static_cast<View *>(&both)})
+        doc.RemoveView(v);
 }

@@ -407,6 +407,48 @@ TEST_F(WorkingPage, CommitWithoutTextBoxReportsAndStillStoresIdentifiers)
     EXPECT_FALSE(doc.ObjectById(ids[1])->IsFree());
 }
 
+TEST_F(WorkingPage, ElementsNameTheirSubjectsAsThePageThatShowsThemHoldsThem)
+{
+    TVekoggetto *link = addLink("http://one.example/");
+    TVekoggetto *button = addObject(bottoneCGI, rec::button::Submit);
+    button->Record.setI32(rec::button::Target, link->Id());
+    button->Record.setStr(rec::button::Label, rec::button::LabelLen, "Send");
+    TVekoggetto *jumpButton = addObject(bottoneCGI, rec::button::Reset);
+    jumpButton->Record.setI32(rec::button::Target, addJump(link->Id())->Id());
+    jumpButton->Record.setStr(rec::button::Label, rec::button::LabelLen, "");
+    TVekoggetto *reference = addObject(shortObj, rec::element::Reference);
+    reference->Record.setI32(rec::element::Subject, link->Id());
+    TVekoggetto *page =
+        addPage(z("<Z S0 >" + tag(button->Id()) + tag(jumpButton->Id()) + "<Z S0 >" + tag(reference->Id())));
+
+    auto copy = open(*page);
+    ASSERT_EQ(copy->EmbeddedObjects.size(), 3u);
+    struct Case {
+        const char *what;
+        TVekoggetto *stored;
+        TVekoggetto *copy;
+        std::size_t field;
+    };
+    const Case cases[] = {
+        {"button", button, copy->EmbeddedObjects[0], rec::button::Target},
+        {"button through a jump", jumpButton, copy->EmbeddedObjects[1], rec::button::Target},
+        {"reference element", reference, copy->EmbeddedObjects[2], rec::element::Subject},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(KindOfId(c.copy->Record.i32(c.field)), LocalIdKind) << "the copy names a page-local copy";
+        EXPECT_EQ(c.copy->Description(), c.stored->Description());
+        EXPECT_EQ(c.copy->DisplayName(), c.stored->DisplayName());
+    }
+    EXPECT_EQ(cases[0].copy->Description(), link->Description() + " for submit: Send");
+    EXPECT_EQ(cases[2].copy->DisplayName(), "http://one.example/");
+
+    // The controls take over the tags; the copies still belong to the page.
+    copy->CreateControl(&view);
+    for (const Case &c : cases)
+        EXPECT_EQ(c.copy->Description(), c.stored->Description()) << c.what;
+}
+
 TEST_F(WorkingPage, ObjectsOwnedByThePageLiveAndDieWithIt)
 {
     ScriptedPrompter prompts;
@@ -618,11 +660,31 @@ TEST_F(ProtectedPage, DecodingByProtectionByte)
         EXPECT_EQ(page->Record.u8(rec::page::Protection), c.protection);
         EXPECT_EQ(text(*page), before);
     }
-    // An encoded text that is not in memory cannot be decoded.
-    TVekoggetto *inFile = addProtected(3, "right");
-    inFile->SetPrimaryToDocumentFile();
-    prompts.expectMessage("Illegal call in DecodifIfNeeded");
-    EXPECT_FALSE(inFile->DecodifIfNeeded());
+    // Only a text in memory is decoded; asking for another is reported. An encoded text in the document file
+    // stays encoded (its bytes are no page text); a page without text has nothing to decode and counts as
+    // decoded, so that what it is given is encoded at the next save.
+    SetPagePassword(3, storeName(), "right");
+    struct Odd {
+        const char *what;
+        std::function<void(TVekoggetto &)> place;
+        bool usable;
+        std::uint8_t after;
+    };
+    const Odd odds[] = {
+        {"text in the document file", [](TVekoggetto &p) { p.SetPrimaryToDocumentFile(); }, false, 3},
+        {"no text", [](TVekoggetto &p) { p.ClearPrimary(); }, true, 131},
+    };
+    for (const Odd &o : odds) {
+        SCOPED_TRACE(o.what);
+        TVekoggetto *page = addProtected(3, "right");
+        o.place(*page);
+        prompts.expectMessage("Illegal call in DecodifIfNeeded");
+        EXPECT_EQ(page->DecodifIfNeeded(), o.usable);
+        EXPECT_TRUE(prompts.finished());
+        EXPECT_EQ(page->Record.u8(rec::page::Protection), o.after);
+        EXPECT_EQ(page->PrimaryMemory(), nullptr);
+    }
+    DeletePagePassword(3, storeName());
     // A decoded text that is no page text is not usable.
     SetPagePassword(5, storeName(), "five");
     plat::MemoryStream s(z("garbage"));
