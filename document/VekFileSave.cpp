@@ -248,7 +248,7 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
             step("object");
             TVekRecord r;
             if (o) {
-                r = writeObjectData(*o, data, passwordStore_, errors_);
+                r = writeObjectData(*o, data, PasswordStoreName(), errors_);
             } else {
                 auto blank = NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
@@ -279,7 +279,7 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         OnBeforeNew();
     std::vector<std::pair<TDocumentView *, int>> shown;
     if (!keepViews)
-        for (TDocumentView *v : views_) {
+        for (TDocumentView *v : DocumentViews()) {
             shown.emplace_back(v, v->ShownPage());
             v->SetShownPage(-1);
         }
@@ -343,11 +343,12 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         Modified = false;
         // The password store follows the document to its new name, readable by its owner only.
         const std::string store = withExtension(target, ".vpx");
-        if (!plat::sameFile(store, passwordStore_) && fs::exists(passwordStore_, ec)) {
+        const std::string current = PasswordStoreName();
+        if (!plat::sameFile(store, current) && fs::exists(current, ec)) {
             try {
                 step("store");
                 plat::MemoryStream passwords;
-                passwords.loadFromFile(passwordStore_);
+                passwords.loadFromFile(current);
                 plat::ReplacingFile copy(store, {.createMode = 0600, .fixedMode = true});
                 copy.stream().writeBytes(passwords.data());
                 copy.commit();

@@ -1,5 +1,7 @@
-// Hostile bytes as the property values of a component instance: every entry must lie inside the data.
+// Hostile bytes as the property values of a component instance (every entry must lie inside the data) and as an
+// object's attribute text (every mode of the attribute scanner reads to the end and never past it).
 #include "document/uVekogge.h"
+#include "platform/ByteStream.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,5 +13,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (e.TextPos > size || e.TextLen > size - e.TextPos || bytes.substr(e.TextPos, e.TextLen) != e.Text)
             std::abort();
     }
+
+    plat::MemoryStream text{std::string(bytes)};
+    const std::vector<TVekobjData> pairs = ParseHtmlAttributes(text);
+    text.setPosition(0);
+    std::size_t built = 0;
+    ParseHtmlAttributes(text, [&](const std::string &entry) {
+        // name="value", the value's own double quotes escaped.
+        if (entry.size() < 3 || entry.back() != '"' || entry.find("=\"") == std::string::npos)
+            std::abort();
+        ++built;
+    });
+    if (built != pairs.size())
+        std::abort();
+    text.setPosition(0);
+    bool found = false;
+    const std::string name = pairs.empty() ? std::string("x") : pairs.front().Name;
+    (void)ParseHtmlAttributes(text, name, found);
+    if (!pairs.empty() && !name.empty() && !found)
+        std::abort();
     return 0;
 }
