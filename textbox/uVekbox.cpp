@@ -1,5 +1,8 @@
 #include "uVekbox.h"
 
+#include "uVekParaAttributes.h"
+#include "uVekTextAttributes.h"
+
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -110,9 +113,15 @@ TVekoggetto *TVekparag::GetTableObject() const
 // ---- TVekboxModel
 
 TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, bool embedded)
-    : document_(document), measurer_(&measurer), page_(page), embedded_(embedded)
+    : document_(document), measurer_(&measurer), page_(page),
+      textAttributes_(std::make_unique<TVekTextAttributes>(*this)),
+      paraAttributes_(std::make_unique<TVekParaAttributes>(*this)), embedded_(embedded)
 {
 }
+
+TVekTextAttributes *TVekboxModel::GetTextAttributes() { return UpdateCount > 0 ? nullptr : textAttributes_.get(); }
+
+TVekParaAttributes *TVekboxModel::GetParaAttributes() { return UpdateCount > 0 ? nullptr : paraAttributes_.get(); }
 
 void TVekboxModel::NotifyContentWidth()
 {

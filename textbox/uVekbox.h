@@ -27,6 +27,8 @@ class Stream;
 class TVekset;
 class TVekparag;
 class TVekboxModel;
+class TVekTextAttributes;
+class TVekParaAttributes;
 struct TVekLoadContext;
 
 struct TVekCharInfo {
@@ -208,6 +210,16 @@ public:
     void SetPage(TVekPageModel *page) { page_ = page; }
     // The widget that shows the box, told of every change; nil without one.
     TVekboxObserver *Observer = nullptr;
+    // The QObject that stands for the box in the page's control registry and the undo chains (the widget, or a
+    // test's stand-in); nil for a box that stands alone.
+    QObject *Holder = nullptr;
+
+    // ---- the box's attribute objects (the editing commands are the writer's)
+    // Nil while the box is updating, as the commands must not run then.
+    TVekTextAttributes *GetTextAttributes();
+    TVekParaAttributes *GetParaAttributes();
+    TVekTextAttributes &TextAttributes() { return *textAttributes_; }
+    TVekParaAttributes &ParaAttributes() { return *paraAttributes_; }
     bool IsEmbedded() const { return embedded_; }
 
     void BeginUpdate() { ++UpdateCount; }
@@ -315,6 +327,8 @@ private:
     TVekset *document_;
     TextMeasurer *measurer_;
     TVekPageModel *page_;
+    std::unique_ptr<TVekTextAttributes> textAttributes_;
+    std::unique_ptr<TVekParaAttributes> paraAttributes_;
     bool embedded_;
     std::vector<std::unique_ptr<TVekoggetto>> ownedBackground_;
 };

@@ -207,6 +207,7 @@ TVekbox::TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page,
     : TDragCustomControl(parent), model_(std::make_unique<TVekboxModel>(document, measurer, page, embedded))
 {
     model_->Observer = this;
+    model_->Holder = this;
     caret_ = new TVekcursor(this, &model_->Caret, &model_->CaretBlinking);
     dropMark_ = new TVekcursor(this, nullptr, nullptr);
 }

@@ -54,6 +54,7 @@ public:
     TestBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
         : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
     {
+        Holder = this;
     }
     TVekboxModel &BoxModel() override { return *this; }
     int notified = 0, scrolled = 0, modifiedMarks = 0;
