@@ -38,6 +38,8 @@ public:
     virtual void SelectionChanged(QObject * /*control*/) {}
     // An edit was recorded: the frame set's pages hold unsaved changes.
     virtual void SetModified() {}
+    // A typed double quote or apostrophe becomes a typographic one.
+    virtual bool AutoEngQuote() const { return false; }
 };
 
 class TVekPageModel {

@@ -53,6 +53,8 @@ public:
     TVekpicture *CachedPicture = nullptr; // not owned
     TVektesto *Page = nullptr;            // the working page that holds this object (local or embedded)
     bool ControlMade = false;
+    // The flag the command that inserted the object at a caret was given (the caller's own meaning).
+    bool Flag = false;
     // Set when the page text was decoded from password slot 127. Its protection byte then reads 255, which a page
     // saved unprotected may carry as well: only this flag makes the save encode the text again.
     bool Slot127Decoded = false;

@@ -25,7 +25,7 @@ public:
 
     std::vector<std::string> log; // "selected", "deselected", "current", "ruler", "selection"
     QObject *current = nullptr;
-    bool boundaries = true, readOnly = false, modified = false;
+    bool boundaries = true, readOnly = false, modified = false, engQuotes = false;
     TVekundoIndiciList pages;
 
     void ControlSelected(QObject *) override { log.emplace_back("selected"); }
@@ -41,6 +41,7 @@ public:
     void DoRulerPosChanged(QObject *) override { log.emplace_back("ruler"); }
     void SelectionChanged(QObject *) override { log.emplace_back("selection"); }
     void SetModified() override { modified = true; }
+    bool AutoEngQuote() const override { return engQuotes; }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;

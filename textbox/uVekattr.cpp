@@ -216,6 +216,13 @@ float TVekParaStyle::GetRightMarginIn() const { return fromPixels(GetRightMargin
 float TVekParaStyle::GetTopMarginIn() const { return fromPixels(GetTopMargin()); }
 float TVekParaStyle::GetBottomMarginIn() const { return fromPixels(GetBottomMargin()); }
 
+bool TVekParaStyle::AnyOverride() const
+{
+    return ColorSet || FontNameSet || SizeSet || StyleSet || VertPosSet || AttrPSet || AlignmentSet || NumberingSet ||
+           MeasureUnitSet || LineHeightSet || FirstIndentSet || LeftMarginSet || RightMarginSet || TopMarginSet ||
+           BottomMarginSet || LinkStyleSet || LinkColorSet || LinkSizeSet;
+}
+
 void TVekParaStyle::ClearOverrides()
 {
     ColorSet = FontNameSet = SizeSet = StyleSet = VertPosSet = AttrPSet = AlignmentSet = NumberingSet =

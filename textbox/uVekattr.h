@@ -135,6 +135,8 @@ public:
     float GetBottomMarginIn() const;
 
     void ClearOverrides();
+    // Any of the 18 attributes overrides the base style.
+    bool AnyOverride() const;
 
     void Assign(const TVekParaStyle &source);
     void Assign(const TVekFontStyle &source);

@@ -94,6 +94,22 @@ void TVekparag::ShiftBy(int delta)
 
 bool TVekparag::HasObjectAt(int charIndex) const { return ObjectAt(charIndex) != nullptr; }
 
+int TVekparag::RunFormatIndexAt(int charIndex) const
+{
+    for (int k = std::min(charIndex, static_cast<int>(Chars.size()) - 1); k >= 0; --k) {
+        const int f = Chars[static_cast<std::size_t>(k)].FormatIndex;
+        if (f >= 0 && f < static_cast<int>(Formats.size()) && Formats[static_cast<std::size_t>(f)])
+            return f;
+    }
+    return -1;
+}
+
+const TVekFontStyle *TVekparag::RunFormatAt(int charIndex) const
+{
+    const int f = RunFormatIndexAt(charIndex);
+    return f >= 0 ? Formats[static_cast<std::size_t>(f)].get() : nullptr;
+}
+
 TVekoggetto *TVekparag::ObjectAt(int charIndex) const
 {
     if (charIndex < 0 || charIndex >= static_cast<int>(Chars.size()))

@@ -29,6 +29,7 @@ class TVekparag;
 class TVekboxModel;
 class TVekTextAttributes;
 class TVekParaAttributes;
+class TVektesto;
 struct TVekLoadContext;
 
 struct TVekCharInfo {
@@ -127,6 +128,10 @@ public:
     int MeasureChar(const TMyFont &font, unsigned char c, int &previous);
     void ShiftBy(int delta);
     bool HasObjectAt(int charIndex) const;
+    // The index of the format of the run in force at a character (the nearest run start at or before it), or -1
+    // where the paragraph's style is in force; the format itself, or nil.
+    int RunFormatIndexAt(int charIndex) const;
+    const TVekFontStyle *RunFormatAt(int charIndex) const;
     TVekoggetto *ObjectAt(int charIndex) const;
     // The table object of a table paragraph (first character a blank holding a table); nothing otherwise.
     TVekoggetto *GetTableObject() const;
@@ -168,6 +173,8 @@ public:
     // An embedded object's character was laid out with its top left corner at (X, Y) of the box: its control
     // goes there.
     virtual void PlaceEmbedded(TVekoggetto & /*object*/, int /*x*/, int /*y*/) {}
+    // An editing command changed the text, the caret or the selection: the caret and the highlight follow.
+    virtual void TextEdited() {}
 };
 
 // The model of a text box: its paragraphs, their layout, the caret and selection data and hit testing. It needs
@@ -210,6 +217,8 @@ public:
     void SetPage(TVekPageModel *page) { page_ = page; }
     // The widget that shows the box, told of every change; nil without one.
     TVekboxObserver *Observer = nullptr;
+    // The working page the box shows (a page's main box): its page-local objects are the targets of its links.
+    TVektesto *PageText = nullptr;
     // The QObject that stands for the box in the page's control registry and the undo chains (the widget, or a
     // test's stand-in); nil for a box that stands alone.
     QObject *Holder = nullptr;
@@ -269,6 +278,12 @@ public:
     int ContentHeight() const;
     // Numbers the numbered paragraphs: a run of them counts 1, 2, ...; any other paragraph starts a new run.
     void Renumber();
+    // Tells the observer that an editing command is done (the caret, selection and text changed).
+    void NotifyEdited()
+    {
+        if (Observer)
+            Observer->TextEdited();
+    }
     // Tells the observer where the embedded objects of paragraphs First..Last stand now.
     void PlaceEmbeddedObjects(int first, int last);
     // The top left corner of the character of paragraph Para at CharIndex, in the box; nothing when it is not

@@ -1028,7 +1028,12 @@ int TVekparag::WriteTaggedRange(plat::Stream &out, int mode, int endChar, int st
                     buf.resize(runTagStart); // a run tag with nothing after it is replaced
                 runTagStart = buf.size();
                 buf += "<Y ";
-                appendRunAttributes(buf, *Formats[static_cast<std::size_t>(format)], Style);
+                // A paragraph joined to another keeps its runs' look: every attribute travels, as none can fall
+                // back on a paragraph font that is no longer theirs.
+                if (mode == wmJoin)
+                    appendAllFontAttributes(buf, Formats[static_cast<std::size_t>(format)]->Effective());
+                else
+                    appendRunAttributes(buf, *Formats[static_cast<std::size_t>(format)], Style);
                 buf += '>';
                 runTagEnd = buf.size();
             }

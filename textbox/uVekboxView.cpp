@@ -510,7 +510,7 @@ void TVekbox::BoxRefit(bool focus)
 
 void TVekbox::LoadFromPage()
 {
-    TVektesto *text = PageText;
+    TVektesto *text = model_->PageText;
     if (!text)
         return;
     if (text->Record.u8(rec::page::TextVersion) == 1) {
@@ -553,8 +553,8 @@ void TVekbox::LoadFromPage()
 
 void TVekbox::StorePageText()
 {
-    if (PageText)
-        model_->StoreText(*PageText);
+    if (model_->PageText)
+        model_->StoreText(*model_->PageText);
 }
 
 void TVekbox::SetVerticalRange(int contentHeight)
@@ -908,7 +908,7 @@ QObject *CreateTextBoxFor(TVektesto &page, TVekPageModel &view)
     if (!parent)
         return nullptr;
     auto *box = new TVekbox(page.Set, ScreenMeasurer(), &view, false, parent);
-    box->PageText = &page;
+    box->Model().PageText = &page;
     box->SetReadOnly(view.IsReadOnly());
     box->SetAnimated(view.IsAnimated());
     box->SetBounds(0, 0, view.ClientWidth(), view.ClientHeight());

@@ -99,8 +99,6 @@ public:
     // The caret and the drag-and-drop insertion mark (the model's Caret is the caret's position).
     TVekcursor *CaretMark() const { return caret_; }
     TVekcursor *DropMark() const { return dropMark_; }
-    // The working page the box shows (a page's main box).
-    TVektesto *PageText = nullptr;
 
     // The page view the box belongs to (also for embedded boxes); the model's page.
     TVekPageModel *Page() const { return model_->Page(); }

@@ -837,7 +837,7 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), &page);
     EXPECT_EQ(box->Page(), &page);
-    EXPECT_EQ(box->PageText, copy.get());
+    EXPECT_EQ(box->Model().PageText, copy.get());
     EXPECT_EQ(box->Model().RegistryIndex, 1);
     EXPECT_EQ(box->GetUndoIndex(), 1);
     EXPECT_EQ(box->Model().BackColor, RGBColor(1, 2, 3));
@@ -868,7 +868,7 @@ TEST_F(BoxPaint, AVersionOneTextIsRefusedAndTheBoxStaysEmpty)
     text->Record.setU8(rec::page::TextVersion, 1);
     Box box(&doc, measurer, &host, false, &page);
     box.SetPage(&page);
-    box.PageText = text.get();
+    box.Model().PageText = text.get();
     box.LoadFromPage();
     EXPECT_TRUE(box.Model().Paragraphs.empty());
     EXPECT_FALSE(box.Model().TextLoaded);

@@ -1,0 +1,336 @@
+// The editing commands of a box, checked on the tagged text they leave and on the undo that puts it back: typing
+// and deleting runs, pending attributes, character attributes of a selection, paragraph breaks and joins, tables
+// in the text, link paragraphs and typographic quotes. The box has no widget; it lives on a test page.
+#include "document/EngineServices.h"
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
+#include "testing/ScriptedPrompter.h"
+#include "textbox/TextMeasurer.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekbox.h"
+#include "textbox/uVekundoBox.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::FakeFrameSet;
+using testing_support::FakePageView;
+
+class FakeControl : public QObject, public TObjectControl {
+public:
+    using QObject::QObject;
+    int index = -1;
+    TVekoggetto *object = nullptr;
+    void SetRegistryIndex(int i) override { index = i; }
+    int RegistryIndex() const override { return index; }
+    void SetFrameSet(QObject *) override {}
+    void SetObject(TVekoggetto *o) override { object = o; }
+    void SetReadOnly(bool) override {}
+    void SetAnimated(bool) override {}
+    void SetLocked(bool) override {}
+    void HideControl() override {}
+};
+
+// A box without a widget, registered on its page like a box widget.
+class TestBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
+public:
+    TestBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
+        : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
+    {
+        Holder = this;
+    }
+    TVekboxModel &BoxModel() override { return *this; }
+    Role UndoRole() const override { return Role::Box; }
+    int UndoIndex() override
+    {
+        if (RegistryIndex < 0)
+            RegistryIndex = page_.registry.Add(this);
+        return RegistryIndex;
+    }
+
+private:
+    FakePageView &page_;
+};
+
+TVekTextPos pos(int paragraph, int character)
+{
+    TVekTextPos p;
+    p.ParaIndex = paragraph;
+    p.CharIndex = character;
+    return p;
+}
+
+class TextEdit : public ::testing::Test {
+protected:
+    TVekset doc;
+    FixedTextMeasurer m;
+    std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(&doc);
+    FakePageView *page = new FakePageView(fs.get(), fs.get());
+    std::unique_ptr<TestBox> box = std::make_unique<TestBox>(*page, doc, m);
+    TVekTextAttributes &a = box->TextAttributes();
+    std::vector<std::unique_ptr<TVekoggetto>> loose;
+
+    void SetUp() override
+    {
+        doc.New();
+        Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
+            return new FakeControl(p.PageObject());
+        };
+        page->objectOf = [](QObject *control) -> TVekoggetto * {
+            auto *c = dynamic_cast<FakeControl *>(control);
+            return c ? c->object : nullptr;
+        };
+        fs->UndoIndex();
+        page->UndoIndex();
+    }
+    void TearDown() override { box.reset(); }
+
+    void load(const std::string &body)
+    {
+        plat::MemoryStream s(body + '\0');
+        box->LoadText(0, &s, nullptr, nullptr);
+        box->LayoutAll(600);
+    }
+    std::string text() const
+    {
+        plat::MemoryStream out;
+        box->WriteBodyText(out);
+        return out.data();
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto &p : box->Paragraphs)
+            out.push_back(p->Text);
+        return out;
+    }
+    void caret(int paragraph, int character)
+    {
+        box->SetSelectionEnds(pos(paragraph, character), pos(paragraph, character));
+    }
+    void select(int p0, int c0, int p1, int c1) { box->SetSelectionEnds(pos(p0, c0), pos(p1, c1)); }
+    void type(const std::string &s)
+    {
+        for (unsigned char c : s)
+            a.InsertChar(c);
+    }
+    int undoEntries() { return static_cast<int>(doc.UndoList().UndoStack().size()); }
+    void undo() { doc.UndoList().UndoStep(); }
+    // Paragraphs follow each other without gaps.
+    void expectStacked() const
+    {
+        for (std::size_t i = 1; i < box->Paragraphs.size(); ++i)
+            EXPECT_EQ(box->Paragraphs[i]->Top, box->Paragraphs[i - 1]->Bottom + 1) << "paragraph " << i;
+    }
+    // A one-cell table object of the page.
+    TVekoggetto *table()
+    {
+        auto o = doc.NewObject(tabellaHtml);
+        o->InitNew();
+        o->Record.setU8(rec::table::RowCount, 1);
+        o->Record.setU8(rec::table::ColCount, 1);
+        loose.push_back(std::move(o));
+        return loose.back().get();
+    }
+};
+
+} // namespace
+
+TEST_F(TextEdit, TypingAndDeletingRunAsOneUndoEntryEach)
+{
+    load("<Z S0 >Hello");
+    caret(0, 5);
+    type(" world");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Hello world"});
+    EXPECT_EQ(undoEntries(), 1) << "one entry for the run of typing";
+    EXPECT_EQ(box->Caret.CharIndex, 11);
+
+    // Moving the caret ends the run: the next characters get an entry of their own.
+    a.TypingRun = false;
+    caret(0, 0);
+    type(">>");
+    EXPECT_EQ(undoEntries(), 2);
+    EXPECT_EQ(text(), "<Z S0 >&gt;&gt;Hello world");
+
+    // Five deletions inside one paragraph make one entry, which restores all five.
+    a.TypingRun = false;
+    for (int i = 0; i < 5; ++i) {
+        select(0, 2, 0, 3);
+        a.DeleteSelection();
+    }
+    EXPECT_EQ(texts(), std::vector<std::string>{">> world"});
+    EXPECT_EQ(undoEntries(), 3);
+    undo();
+    EXPECT_EQ(texts(), std::vector<std::string>{">>Hello world"});
+    undo();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Hello world"});
+    undo();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Hello"});
+    expectStacked();
+}
+
+TEST_F(TextEdit, PendingBoldMakesTheTypedCharactersBoldAndLeavesTheTextAfterThemAsItWas)
+{
+    load("<Z S0 >abcd");
+    caret(0, 2);
+    a.ChangeStyle(TFontStyles{fsBold}, {});
+    EXPECT_EQ(undoEntries(), 0) << "nothing selected: the attribute waits for typing";
+    EXPECT_TRUE(a.GetStyle().has(fsBold));
+    type("XY");
+    EXPECT_EQ(text(), "<Z S0 >ab<Y y1 >XY<Y >cd");
+    EXPECT_FALSE(a.HasPending());
+}
+
+TEST_F(TextEdit, ColouringTheMiddleWordLeavesTheFollowingWordInItsColour)
+{
+    struct Case {
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"<Z S0 >one two three", "<Z S0 >one <Y c00FF00 >two<Y > three"},
+        {"<Z S0 >one tw<Y c0000FF >o three", "<Z S0 >one <Y c00FF00 >tw<Y c00FF00 >o<Y c0000FF > three"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        load(c.text);
+        select(0, 4, 0, 7);
+        a.SetColor(RGBColor(0, 255, 0));
+        EXPECT_EQ(text(), c.expected);
+        undo();
+        load(c.text);
+    }
+}
+
+TEST_F(TextEdit, DeletingUpToATableParagraphKeepsTheTableInItsOwnParagraph)
+{
+    TVekoggetto *t = table();
+    page->objects = {t};
+    load("<Z S0 >before and more<Z S0 ><$FF000000><Z S0 >cell<T><Z S0 >after");
+    ASSERT_TRUE(box->IsTableParagraph(1));
+    select(0, 6, 1, 0);
+    a.DeleteSelection();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"before", " ", "after"}));
+    EXPECT_TRUE(box->IsTableParagraph(1));
+    expectStacked();
+}
+
+TEST_F(TextEdit, ADeleteFromAParagraphStartKeepsTheStyleOfTheParagraphWhereItEnded)
+{
+    load("<Z S0 A2 >first<Z S0 A1 >second");
+    select(0, 0, 1, 2);
+    a.DeleteSelection();
+    ASSERT_EQ(texts(), std::vector<std::string>{"cond"});
+    EXPECT_EQ(box->Paragraphs[0]->Style.GetAlignment(), 1);
+    undo();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(box->Paragraphs[0]->Style.GetAlignment(), 2);
+}
+
+TEST_F(TextEdit, JoiningTwoParagraphsKeepsTheFirstStyleAndTheSecondLook)
+{
+    load("<Z S0 cFF0000 >red<Z S0 c00FF00 >green<Y y1 >bold");
+    select(0, 3, 1, 0);
+    a.DeleteSelection();
+    ASSERT_EQ(texts(), std::vector<std::string>{"redgreenbold"});
+    const TVekparag &p = *box->Paragraphs[0];
+    const auto colourAt = [&](int i) {
+        const TVekFontStyle *run = p.RunFormatAt(i);
+        return run ? run->GetColor() : p.Style.GetColor();
+    };
+    EXPECT_EQ(p.Style.GetColor(), RGBColor(255, 0, 0));
+    EXPECT_EQ(colourAt(4), RGBColor(0, 255, 0));
+    EXPECT_EQ(colourAt(9), RGBColor(0, 255, 0)) << "the bold run keeps its green";
+    EXPECT_TRUE(p.RunFormatAt(9)->GetStyle().has(fsBold));
+}
+
+TEST_F(TextEdit, TypographicQuotesOpenAtAParagraphStartOrAfterABlankAndCloseElsewhere)
+{
+    fs->engQuotes = true;
+    load("<Z S0 >");
+    caret(0, 0);
+    type("\"a\" 'b'");
+    const std::string t = box->Paragraphs[0]->Text;
+    EXPECT_EQ(static_cast<unsigned char>(t[0]), 0x93);
+    EXPECT_EQ(static_cast<unsigned char>(t[2]), 0x94);
+    EXPECT_EQ(static_cast<unsigned char>(t[4]), 0x91);
+    EXPECT_EQ(static_cast<unsigned char>(t[6]), 0x92);
+    fs->engQuotes = false;
+    type("\"");
+    EXPECT_EQ(box->Paragraphs[0]->Text.back(), '"');
+}
+
+TEST_F(TextEdit, ATableInsertedInTheMiddleOfAParagraphMakesThreeParagraphs)
+{
+    load("<Z S0 >beforeafter");
+    caret(0, 6);
+    TVekoggetto *t = table();
+    EXPECT_TRUE(a.InsertObject(t, true));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"before", " ", "after"}));
+    EXPECT_TRUE(box->IsTableParagraph(1));
+    EXPECT_TRUE(t->Flag);
+    EXPECT_NE(t->Control(), nullptr) << "its control was made on the page";
+    expectStacked();
+}
+
+TEST_F(TextEdit, ABreakSplitsTheParagraphAndItsUndoJoinsItAgain)
+{
+    load("<Z S0 A2 >head<Y g1 >tail");
+    caret(0, 6);
+    a.InsertParagraphBreak();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"headta", "il"}));
+    EXPECT_EQ(box->Paragraphs[1]->Style.GetAlignment(), 2) << "the new paragraph has the same style";
+    EXPECT_EQ(box->Caret.ParaIndex, 1);
+    EXPECT_EQ(box->Caret.CharIndex, 0);
+    EXPECT_EQ(text(), "<Z S0 A2 >head<Y y1 >ta<Z S0 y1 A2 >il");
+    undo();
+    EXPECT_EQ(texts(), std::vector<std::string>{"headtail"});
+    expectStacked();
+}
+
+TEST_F(TextEdit, LinkParagraphsGoBetweenTheHalvesLinkedAndSelected)
+{
+    load("<Z S0 >abcd");
+    caret(0, 2);
+    a.InsertLinkParagraph("link", 0x01000002);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"ab", "link", "cd"}));
+    EXPECT_EQ(box->Paragraphs[1]->Chars[0].LinkId, 0x01000002);
+    EXPECT_TRUE(box->SelectionExists);
+    EXPECT_EQ(box->GetSelStart(), std::make_pair(1, 0));
+    EXPECT_EQ(box->GetSelEnd(), std::make_pair(1, 4));
+}
+
+TEST_F(TextEdit, CommandsThatNeedASelectionSayWhenThereIsNone)
+{
+    load("<Z S0 >abc");
+    caret(0, 1);
+    testing_support::ScriptedPrompter prompts;
+    prompts.expectMessage("SelectionMustExists").expectMessage("Selection must exists!");
+    a.DeleteSelection();
+    a.SetLink(nullptr);
+    EXPECT_EQ(texts(), std::vector<std::string>{"abc"});
+    EXPECT_EQ(undoEntries(), 0);
+}
+
+TEST_F(TextEdit, ReplacingASelectionKeepsTheLookAroundIt)
+{
+    load("<Z S0 >one <Y g1 >two<Y g0 > three");
+    select(0, 4, 0, 7);
+    a.ReplaceSelection("2");
+    EXPECT_EQ(texts(), std::vector<std::string>{"one 2 three"});
+    EXPECT_EQ(box->GetSelEnd(), std::make_pair(0, 5));
+    select(0, 4, 0, 5);
+    a.ReplaceSelection("TWO!");
+    EXPECT_EQ(texts(), std::vector<std::string>{"one TWO! three"});
+    undo();
+    undo();
+    EXPECT_EQ(texts(), std::vector<std::string>{"one two three"});
+}

@@ -1,0 +1,1045 @@
+// The writer's editing commands of a box: typing, breaking and joining paragraphs, deleting and replacing the
+// selection, inserting objects and link paragraphs, and the character attributes of the selection. Each command
+// records its undo entry before it changes anything, changes the paragraphs while the box is updating, then lays
+// out what changed and tells the box's widget.
+#include "uVekTextAttributes.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "foundation/uConvert.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "uVekbox.h"
+#include "uVekundoBox.h"
+
+#include <QObject>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr unsigned char kOpenDouble = 0x93, kCloseDouble = 0x94, kOpenSingle = 0x91, kCloseSingle = 0x92;
+
+TVekparag &para(TVekboxModel &m, int i)
+{
+    return *m.Paragraphs[static_cast<std::size_t>(i)];
+}
+int paragraphCount(const TVekboxModel &m)
+{
+    return static_cast<int>(m.Paragraphs.size());
+}
+
+TVekTextPos at(int paragraph, int character)
+{
+    TVekTextPos p;
+    p.ParaIndex = paragraph;
+    p.CharIndex = character;
+    return p;
+}
+
+// The ordered ends of the selection, or the caret twice; never negative, never past the text.
+struct Ends {
+    int sp = 0, sc = 0, ep = 0, ec = 0;
+};
+Ends selectionEnds(const TVekboxModel &m)
+{
+    const TVekTextPos s = m.SelectionExists ? m.GetSelStartPos() : m.Caret;
+    const TVekTextPos e = m.SelectionExists ? m.GetSelEndPos() : m.Caret;
+    const int last = std::max(paragraphCount(m) - 1, 0);
+    Ends r{std::clamp(s.ParaIndex, 0, last), std::max(s.CharIndex, 0), std::clamp(e.ParaIndex, 0, last),
+           std::max(e.CharIndex, 0)};
+    if (paragraphCount(m) > 0) {
+        r.sc = std::min(r.sc, m.Paragraphs[static_cast<std::size_t>(r.sp)]->Length());
+        r.ec = std::min(r.ec, m.Paragraphs[static_cast<std::size_t>(r.ep)]->Length());
+    }
+    return r;
+}
+
+// The font in force at a character: its run's format, or the paragraph's style where no run is.
+TMyFont fontAt(const TVekparag &p, int i)
+{
+    const TVekFontStyle *run = p.RunFormatAt(i);
+    return run ? run->Effective() : p.Style.Effective();
+}
+
+// A new format on the paragraph's base style holding Font; returns its index.
+int addFormat(TVekparag &p, const TMyFont &font)
+{
+    auto f = std::make_unique<TVekFontStyle>();
+    f->SetBaseStyle(p.Style.BaseStyle);
+    f->Assign(font);
+    p.Formats.push_back(std::move(f));
+    return static_cast<int>(p.Formats.size()) - 1;
+}
+
+// Makes character At start a run with Font (its own format changed, or a new one).
+void startRunWith(TVekparag &p, int at, const TMyFont &font)
+{
+    TVekCharInfo &c = p.Chars[static_cast<std::size_t>(at)];
+    if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size()) &&
+        p.Formats[static_cast<std::size_t>(c.FormatIndex)]) {
+        p.Formats[static_cast<std::size_t>(c.FormatIndex)]->Assign(font);
+        return;
+    }
+    c.FormatIndex = addFormat(p, font);
+}
+
+void discardObject(TVekboxModel &m, TVekoggetto *object)
+{
+    if (!object)
+        return;
+    if (TVekPageModel *page = m.Page())
+        page->DiscardObject(object);
+    else
+        object->FreeControl();
+}
+
+// Frees the formats and objects of characters From..To-1 (their slots stay, nil) and removes the characters.
+void removeCharacters(TVekboxModel &m, TVekparag &p, int from, int to)
+{
+    to = std::min(to, p.Length());
+    if (from >= to)
+        return;
+    for (int k = from; k < to; ++k) {
+        TVekCharInfo &c = p.Chars[static_cast<std::size_t>(k)];
+        if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size()))
+            p.Formats[static_cast<std::size_t>(c.FormatIndex)].reset();
+        if (c.ObjectIndex >= 0 && c.ObjectIndex < static_cast<int>(p.Objects.size())) {
+            TVekoggetto *object = p.Objects[static_cast<std::size_t>(c.ObjectIndex)];
+            p.Objects[static_cast<std::size_t>(c.ObjectIndex)] = nullptr;
+            discardObject(m, object);
+        }
+    }
+    p.Text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    p.Chars.erase(p.Chars.begin() + from, p.Chars.begin() + to);
+}
+
+// Lays paragraphs First..Last out again from Top; the ones after move by the change against OldBottom.
+void relayout(TVekboxModel &m, int first, int last, int top, int oldBottom)
+{
+    if (paragraphCount(m) == 0)
+        return;
+    first = std::clamp(first, 0, paragraphCount(m) - 1);
+    last = std::clamp(last, first, paragraphCount(m) - 1);
+    m.RelayoutRange(first, last, oldBottom + 1, top);
+}
+
+// The caret at a place, blinking, nothing selected.
+void placeCaret(TVekboxModel &m, int paragraph, int character)
+{
+    const TVekTextPos p = at(paragraph, character);
+    m.SetSelectionEnds(p, p);
+    m.ClearSelection();
+    m.ResolvePosition(m.Caret);
+    m.CaretBlinking = true;
+}
+
+// Header and footer counts stay within the paragraphs after the body changed size.
+void clampCounts(TVekboxModel &m)
+{
+    const int now = paragraphCount(m);
+    m.HeaderCount = std::clamp(m.HeaderCount, 0, now);
+    m.FooterCount = std::clamp(m.FooterCount, 0, now - m.HeaderCount);
+}
+
+// Reads one paragraph of mode Mode from the stream into a new paragraph of the box.
+std::unique_ptr<TVekparag> readParagraph(TVekboxModel &m, plat::MemoryStream &in, int mode, std::uint8_t mark)
+{
+    auto p = std::make_unique<TVekparag>(&m);
+    p->Mark = mark;
+    p->ReadTaggedEx(in, mode, TVekRemap{});
+    if (p->Chars.empty())
+        p->Chars.emplace_back();
+    return p;
+}
+
+std::string colorCaptionName(TColor c)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(c) & 0xFFFFFFu);
+    return buffer;
+}
+
+// The link font a linked character is drawn and measured in.
+TMyFont linkFont(const TMyFont &run, const TVekParaStyle &style)
+{
+    TMyFont f = run;
+    f.Color = style.GetLinkColor();
+    f.Style = TFontStyles::fromBits(f.Style.bits() ^ style.GetLinkStyle().bits());
+    if (style.HasLinkSize())
+        f.Size = style.GetLinkSize();
+    return f;
+}
+
+// Measures character At of P (its height, ascent and width) with Font; a character that continues the run of
+// the one before it is kerned after it.
+void measureCharacter(TVekparag &p, int atChar, const TMyFont &font)
+{
+    TVekCharInfo &c = p.Chars[static_cast<std::size_t>(atChar)];
+    const TextMetrics metrics = MeasureFont(p.Box->Measurer(), font);
+    c.Height = metrics.Height;
+    c.Ascent = metrics.Ascent;
+    int previous = -1;
+    if (atChar > 0 && c.FormatIndex < 0) {
+        const TVekCharInfo &before = p.Chars[static_cast<std::size_t>(atChar - 1)];
+        if (before.ObjectIndex < 0 && before.LinkId == c.LinkId)
+            previous = static_cast<unsigned char>(p.Text[static_cast<std::size_t>(atChar - 1)]);
+    }
+    c.Width = c.DrawWidth =
+        p.MeasureChar(font, static_cast<unsigned char>(p.Text[static_cast<std::size_t>(atChar)]), previous);
+}
+
+// The font a character of P is measured in: its run, through the link font when it is linked.
+TMyFont measuringFont(const TVekparag &p, int i)
+{
+    const TMyFont run = fontAt(p, i);
+    return p.Chars[static_cast<std::size_t>(i)].LinkId != NoObject ? linkFont(run, p.Style) : run;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Character attributes
+
+TColor TVekTextAttributes::GetColor()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return PendingColorSet ? PendingColor : CurrentFont.Color;
+}
+
+std::string TVekTextAttributes::GetFontName()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return PendingFontNameSet ? PendingFontName : CurrentFont.Name;
+}
+
+int TVekTextAttributes::GetSize()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return PendingSizeSet ? PendingSize : CurrentFont.Size;
+}
+
+TFontStyles TVekTextAttributes::GetStyle()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return PendingStyleSet ? PendingStyle : CurrentFont.Style;
+}
+
+std::uint8_t TVekTextAttributes::GetVertPos()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return PendingVertPosSet ? PendingVertPos : static_cast<std::uint8_t>(CurrentFont.Position);
+}
+
+TVekoggetto *TVekTextAttributes::GetLink()
+{
+    ObjectId link = NoObject;
+    TMyFont font;
+    CurrentFormat(font, link);
+    if (link == NoObject)
+        return nullptr;
+    if (Box.PageText)
+        return Box.PageText->ObjectById(link);
+    return Box.Document() ? Box.Document()->ObjectById(link) : nullptr;
+}
+
+void TVekTextAttributes::ClearPending()
+{
+    PendingColorSet = PendingSizeSet = PendingFontNameSet = PendingVertPosSet = PendingStyleSet = false;
+}
+
+bool TVekTextAttributes::HasPending() const
+{
+    return PendingColorSet || PendingSizeSet || PendingFontNameSet || PendingVertPosSet || PendingStyleSet;
+}
+
+namespace {
+
+// One character attribute: how a font changes, and how the pending value is set when nothing is selected.
+struct FontChange {
+    std::string caption;
+    std::function<void(TMyFont &)> apply;
+    std::function<void(TVekTextAttributes &)> setPending;
+    bool relayoutOnly = false; // the colour changes no width
+};
+
+} // namespace
+
+static void applyFontChange(TVekTextAttributes &a, const FontChange &change)
+{
+    TVekboxModel &m = a.Box;
+    a.TypingRun = a.DeletionRun = false;
+    if (!m.SelectionExists) {
+        change.setPending(a);
+        return;
+    }
+    a.ClearPending();
+    const Ends e = selectionEnds(m);
+    {
+        TVekboxModel::UpdateScope update(m);
+        TboBackup::Create(m.Holder, 0, change.caption);
+        // The look after the selection, which the text there keeps.
+        TMyFont after;
+        ObjectId link = NoObject;
+        a.FormatAt(after, link, 5);
+
+        const auto changeRunsIn = [&](TVekparag &p, int from, int to) {
+            // The first character starts a run of its own when the change shows there.
+            if (from < p.Length() || from < to) {
+                TMyFont font = fontAt(p, from);
+                const TMyFont old = font;
+                change.apply(font);
+                if (!(font == old))
+                    startRunWith(p, from, font);
+            }
+            for (int k = from + 1; k < to; ++k) {
+                const int fi = p.Chars[static_cast<std::size_t>(k)].FormatIndex;
+                if (fi < 0 || fi >= static_cast<int>(p.Formats.size()) || !p.Formats[static_cast<std::size_t>(fi)])
+                    continue;
+                TMyFont font = p.Formats[static_cast<std::size_t>(fi)]->Effective();
+                change.apply(font);
+                p.Formats[static_cast<std::size_t>(fi)]->Assign(font);
+            }
+        };
+        const auto keepAfter = [&](TVekparag &p, int endChar) {
+            // The text after the selection keeps its old look.
+            if (!(fontAt(p, endChar) == after))
+                startRunWith(p, endChar, after);
+        };
+        const auto changeStyle = [&](TVekparag &p) {
+            TMyFont font = p.Style.Effective();
+            change.apply(font);
+            p.Style.Assign(font);
+        };
+        if (e.sp == e.ep) {
+            TVekparag &p = para(m, e.sp);
+            changeRunsIn(p, e.sc, e.ec);
+            keepAfter(p, e.ec);
+        } else {
+            TVekparag &first = para(m, e.sp);
+            changeRunsIn(first, e.sc, first.Length());
+            for (int i = e.sp + 1; i < e.ep; ++i) {
+                TVekparag &p = para(m, i);
+                changeStyle(p);
+                for (auto &f : p.Formats)
+                    if (f) {
+                        TMyFont font = f->Effective();
+                        change.apply(font);
+                        f->Assign(font);
+                    }
+            }
+            TVekparag &last = para(m, e.ep);
+            changeStyle(last);
+            for (int k = 0; k < e.ec; ++k) {
+                const int fi = last.Chars[static_cast<std::size_t>(k)].FormatIndex;
+                if (fi < 0 || fi >= static_cast<int>(last.Formats.size()) ||
+                    !last.Formats[static_cast<std::size_t>(fi)])
+                    continue;
+                TMyFont font = last.Formats[static_cast<std::size_t>(fi)]->Effective();
+                change.apply(font);
+                last.Formats[static_cast<std::size_t>(fi)]->Assign(font);
+            }
+            keepAfter(last, e.ec);
+        }
+    }
+    // New fonts measure anew: the paragraphs are read again from their tagged text (a colour changes no width).
+    if (!change.relayoutOnly)
+        m.ReparseParagraphs(e.sp, e.ep);
+    const TVekparag &a0 = para(m, e.sp);
+    const TVekparag &a1 = para(m, e.ep);
+    m.RelayoutRange(e.sp, e.ep, a1.Bottom + 1, a0.Top);
+    m.SetSelectionEnds(at(e.sp, e.sc), at(e.ep, e.ec));
+    m.SelectionShown = m.SelectionExists;
+    m.ResolvePosition(m.Caret);
+    m.NotifyEdited();
+}
+
+void TVekTextAttributes::SetColor(TColor color)
+{
+    applyFontChange(*this, {"Apply color " + colorCaptionName(color), [color](TMyFont &f) { f.Color = color; },
+                            [color](TVekTextAttributes &a) {
+                                a.PendingColor = color;
+                                a.PendingColorSet = true;
+                            },
+                            true});
+}
+
+void TVekTextAttributes::SetFontName(const std::string &name)
+{
+    applyFontChange(*this, {"Apply font " + name, [name](TMyFont &f) { f.Name = name; },
+                            [name](TVekTextAttributes &a) {
+                                a.PendingFontName = name;
+                                a.PendingFontNameSet = true;
+                            }});
+}
+
+void TVekTextAttributes::SetSize(int size)
+{
+    applyFontChange(*this, {"Apply font size " + std::to_string(size), [size](TMyFont &f) { f.Size = size; },
+                            [size](TVekTextAttributes &a) {
+                                a.PendingSize = size;
+                                a.PendingSizeSet = true;
+                            }});
+}
+
+void TVekTextAttributes::SetStyle(TFontStyles style)
+{
+    applyFontChange(*this,
+                    {"Apply font style: " + FontStyleNames(style.bits()), [style](TMyFont &f) { f.Style = style; },
+                     [style](TVekTextAttributes &a) {
+                         a.PendingStyle = style;
+                         a.PendingStyleSet = true;
+                     }});
+}
+
+void TVekTextAttributes::ChangeStyle(TFontStyles add, TFontStyles remove)
+{
+    applyFontChange(*this, {"Apply font style: ", [add, remove](TMyFont &f) { f.Style = (f.Style | add) - remove; },
+                            [add, remove](TVekTextAttributes &a) {
+                                a.PendingStyle = (a.GetStyle() | add) - remove;
+                                a.PendingStyleSet = true;
+                            }});
+}
+
+void TVekTextAttributes::SetVertPos(std::uint8_t value)
+{
+    static const char *const names[] = {"Normal", "Subscript", "Superscript"};
+    const std::string name = value < 3 ? names[value] : std::to_string(value);
+    applyFontChange(*this, {"Apply font " + name, [value](TMyFont &f) { f.Position = value; },
+                            [value](TVekTextAttributes &a) {
+                                a.PendingVertPos = value;
+                                a.PendingVertPosSet = true;
+                            }});
+}
+
+void TVekTextAttributes::SetLink(TVekoggetto *object)
+{
+    TVekboxModel &m = Box;
+    TypingRun = DeletionRun = false;
+    if (!m.SelectionExists) {
+        ShowWarningBox("Selection must exists!");
+        return;
+    }
+    ClearPending();
+    const Ends e = selectionEnds(m);
+    {
+        TVekboxModel::UpdateScope update(m);
+        TboBackup::Create(m.Holder, 0, "Insert link ");
+        ObjectId id = NoObject;
+        if (object)
+            id = m.PageText ? object->IsContainedIn(m.PageText) : object->Id();
+        for (int i = e.sp; i <= e.ep; ++i) {
+            TVekparag &p = para(m, i);
+            const int from = i == e.sp ? e.sc : 0;
+            // The end records of the paragraphs before the last are linked too.
+            const int to = i == e.ep ? e.ec : static_cast<int>(p.Chars.size());
+            for (int k = from; k < to; ++k)
+                p.Chars[static_cast<std::size_t>(k)].LinkId = id;
+        }
+    }
+    m.ReparseParagraphs(e.sp, e.ep);
+    m.RelayoutRange(e.sp, e.ep, para(m, e.ep).Bottom + 1, para(m, e.sp).Top);
+    m.SetSelectionEnds(at(e.sp, e.sc), at(e.ep, e.ec));
+    m.SelectionShown = m.SelectionExists;
+    m.NotifyEdited();
+}
+
+std::string TVekTextAttributes::GetSelText()
+{
+    const TVekboxModel &m = Box;
+    if (!m.SelectionExists || paragraphCount(m) == 0)
+        return {};
+    const Ends e = selectionEnds(m);
+    std::string out;
+    for (int i = e.sp; i <= e.ep; ++i) {
+        const std::string &t = m.Paragraphs[static_cast<std::size_t>(i)]->Text;
+        const int from = i == e.sp ? e.sc : 0;
+        const int to = i == e.ep ? e.ec : static_cast<int>(t.size());
+        if (to > from)
+            out.append(t, static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    }
+    return out;
+}
+
+void TVekTextAttributes::MakeUndoPoint(const std::string &caption)
+{
+    TboBackup::Create(Box.Holder, 0, caption);
+}
+
+void TVekTextAttributes::CopyToStyleObject(TVekoggetto &styleObject)
+{
+    TMyFont font;
+    AssignTo(font);
+    styleObject.Record.setStr(rec::style::FontName, rec::style::FontNameLen, font.Name.substr(0, 32));
+    styleObject.Record.setI16(rec::style::Size, static_cast<std::int16_t>(font.Size));
+    styleObject.Record.setI32(rec::style::Color, font.Color);
+    styleObject.Record.setU8(rec::style::Style, font.Style.bits());
+    styleObject.Record.setU8(rec::style::VertPos, 0);
+}
+
+bool TVekTextAttributes::DiffersFromStyle(const std::string &styleName)
+{
+    TMyFont font;
+    AssignTo(font);
+    TVekset *document = Box.Document();
+    TVekoggetto *style = document ? document->StyleByName(styleName) : nullptr;
+    if (!style)
+        return true;
+    const TVekRecord &r = style->Record;
+    if (r.i16(rec::style::Size) != font.Size || r.i32(rec::style::Color) != font.Color ||
+        r.str(rec::style::FontName, rec::style::FontNameLen) != font.Name ||
+        r.u8(rec::style::Style) != font.Style.bits() || r.u8(rec::style::VertPos) != font.Position)
+        return true;
+    const Ends e = selectionEnds(Box);
+    if (paragraphCount(Box) == 0)
+        return false;
+    return para(Box, std::max(Box.Caret.ParaIndex, 0) < paragraphCount(Box) ? std::max(Box.Caret.ParaIndex, 0) : e.sp)
+        .Style.AnyOverride();
+}
+
+void TVekTextAttributes::Assign(const TMyFont &font)
+{
+    SetColor(font.Color);
+    SetFontName(font.Name);
+    SetStyle(font.Style);
+    SetSize(font.Size);
+    SetVertPos(static_cast<std::uint8_t>(font.Position));
+}
+
+void TVekTextAttributes::AssignTo(TMyFont &font)
+{
+    font.Color = GetColor();
+    font.Name = GetFontName();
+    font.Style = GetStyle();
+    font.Size = GetSize();
+    font.Position = GetVertPos();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Paragraph building blocks
+
+void TVekTextAttributes::DeleteParagraphs(int first, int last, bool keepObjects)
+{
+    TVekboxModel &m = Box;
+    first = std::max(first, 0);
+    last = std::min(last, paragraphCount(m) - 1);
+    for (int i = last; i >= first; --i) {
+        TVekparag &p = para(m, i);
+        if (keepObjects)
+            p.Objects.clear();
+        else
+            p.FreeEmbeddedObjects();
+        m.Paragraphs.erase(m.Paragraphs.begin() + i);
+    }
+    clampCounts(m);
+}
+
+TVekparag *TVekTextAttributes::MergeParagraphs(int first, int second)
+{
+    TVekboxModel &m = Box;
+    if (first < 0 || second >= paragraphCount(m) || first >= second)
+        return nullptr;
+    plat::MemoryStream joined;
+    para(m, first).WriteTagged(joined, wmReparse);
+    para(m, second).WriteTagged(joined, wmJoin);
+    joined.writeU8(0);
+    const std::uint8_t mark = para(m, first).Mark;
+    const int top = para(m, first).Top;
+    for (const int i : {second, first}) {
+        para(m, i).Objects.clear();
+        m.Paragraphs.erase(m.Paragraphs.begin() + i);
+    }
+    joined.setPosition(0);
+    auto merged = readParagraph(m, joined, wmReparse, mark);
+    merged->Top = top;
+    TVekparag *raw = merged.get();
+    m.Paragraphs.insert(m.Paragraphs.begin() + first, std::move(merged));
+    clampCounts(m);
+    return raw;
+}
+
+// Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after it,
+// with the caret paragraph's style and the font before the caret on top. Returns the new paragraph's index.
+static int splitAtCaret(TVekTextAttributes &a)
+{
+    TVekboxModel &m = a.Box;
+    const Ends e = selectionEnds(m);
+    const int pi = e.sp, ci = e.sc;
+    TVekparag &p = para(m, pi);
+    ObjectId link = NoObject;
+    a.FormatAt(a.CurrentFont, link, 0);
+
+    auto q = std::make_unique<TVekparag>(&m);
+    q->Mark = p.Mark;
+    q->Style.Assign(p.Style);
+    q->Style.Assign(a.CurrentFont);
+    q->TextHeight = p.TextHeight;
+    q->Width = p.Width;
+    q->Top = p.Bottom + 1;
+    q->Bottom = q->Top;
+
+    // The characters, their records and what they use move; each paragraph keeps its own end record.
+    const int length = p.Length();
+    std::vector<int> formatMap(p.Formats.size(), -1), objectMap(p.Objects.size(), -1);
+    for (int k = ci; k <= length; ++k) {
+        TVekCharInfo c = p.Chars[static_cast<std::size_t>(k)];
+        if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size())) {
+            auto &slot = p.Formats[static_cast<std::size_t>(c.FormatIndex)];
+            if (k == length && !slot) {
+                c.FormatIndex = -1;
+            } else if (slot) {
+                int &moved = formatMap[static_cast<std::size_t>(c.FormatIndex)];
+                if (moved < 0) {
+                    moved = static_cast<int>(q->Formats.size());
+                    if (k == length) {
+                        auto copy = std::make_unique<TVekFontStyle>();
+                        *copy = *slot;
+                        q->Formats.push_back(std::move(copy));
+                    } else {
+                        q->Formats.push_back(std::move(slot));
+                    }
+                }
+                c.FormatIndex = moved;
+            } else {
+                c.FormatIndex = -1;
+            }
+        }
+        if (c.ObjectIndex >= 0 && c.ObjectIndex < static_cast<int>(p.Objects.size())) {
+            TVekoggetto *&slot = p.Objects[static_cast<std::size_t>(c.ObjectIndex)];
+            int &moved = objectMap[static_cast<std::size_t>(c.ObjectIndex)];
+            if (moved < 0 && slot) {
+                moved = static_cast<int>(q->Objects.size());
+                q->Objects.push_back(slot);
+                slot = nullptr;
+            }
+            c.ObjectIndex = moved;
+        }
+        q->Chars.push_back(c);
+    }
+    q->Text = p.Text.substr(static_cast<std::size_t>(ci));
+    p.Text.resize(static_cast<std::size_t>(ci));
+    p.Chars.resize(static_cast<std::size_t>(ci) + 1);
+    // The caret paragraph's end record keeps no format of its own.
+    TVekCharInfo &end = p.Chars.back();
+    if (end.FormatIndex >= 0 && end.FormatIndex < static_cast<int>(p.Formats.size()))
+        p.Formats[static_cast<std::size_t>(end.FormatIndex)].reset();
+    end = TVekCharInfo{};
+    end.LinkId = ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].LinkId : NoObject;
+    q->AddFirstLine();
+    q->MeasureStyleFont();
+    for (TVekCharInfo &c : q->Chars)
+        if (c.ObjectIndex < 0 && c.Height == 0) {
+            c.Height = q->TextHeight;
+        }
+    m.Paragraphs.insert(m.Paragraphs.begin() + pi + 1, std::move(q));
+    if (pi < m.HeaderCount)
+        ++m.HeaderCount;
+    else if (pi >= paragraphCount(m) - 1 - m.FooterCount && m.FooterCount > 0)
+        ++m.FooterCount;
+    return pi + 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Editing commands
+
+void TVekTextAttributes::DeleteSelection()
+{
+    TVekboxModel &m = Box;
+    TypingRun = false;
+    ClearPending();
+    if (!m.SelectionExists) {
+        ShowErrorBox("SelectionMustExists");
+        return;
+    }
+    const Ends e = selectionEnds(m);
+    const bool oneObject = e.sp == e.ep && e.ec == e.sc + 1 && para(m, e.sp).HasObjectAt(e.sc);
+    if (!DeletionRun || oneObject)
+        TcancelBackup::Create(m.Holder, 0, oneObject ? "Object deletion" : "Selection deletion");
+    DeletionRun = !oneObject;
+    TMyFont after;
+    ObjectId link = NoObject;
+    FormatAt(after, link, 5);
+
+    int first = e.sp, last = e.sp, top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
+    {
+        TVekboxModel::UpdateScope update(m);
+        if (e.sp == e.ep) {
+            TVekparag &p = para(m, e.sp);
+            if (!(fontAt(p, e.ec) == after) || e.sc < e.ec) {
+                // The text after the selection keeps its look once it follows the text before it.
+                removeCharacters(m, p, e.sc, e.ec);
+                if (!(fontAt(p, e.sc) == after))
+                    startRunWith(p, e.sc, after);
+            }
+        } else {
+            DeletionRun = false;
+            bottom = para(m, e.ep).Bottom;
+            TVekparag &head = para(m, e.sp);
+            TVekparag &tail = para(m, e.ep);
+            removeCharacters(m, head, e.sc, head.Length());
+            removeCharacters(m, tail, 0, e.ec);
+            if (!(fontAt(tail, 0) == after))
+                startRunWith(tail, 0, after);
+            DeleteParagraphs(e.sp + 1, e.ep - 1, false);
+            const int tailIndex = e.sp + 1;
+            TVekparag &h = para(m, e.sp);
+            if (m.IsTableParagraph(tailIndex) && e.ec == 0 && h.Length() > 0) {
+                // A table keeps its own paragraph.
+                last = tailIndex;
+            } else if (h.Length() > 0) {
+                MergeParagraphs(e.sp, tailIndex);
+            } else {
+                // An empty first paragraph goes; the last keeps its own style.
+                DeleteParagraphs(e.sp, e.sp, true);
+            }
+        }
+    }
+    relayout(m, first, last, top, bottom);
+    m.UpdateContentWidth();
+    placeCaret(m, e.sp, e.sc);
+    m.NotifyEdited();
+}
+
+void TVekTextAttributes::ReplaceSelection(const std::string &text)
+{
+    TVekboxModel &m = Box;
+    TypingRun = false;
+    ClearPending();
+    const Ends e = selectionEnds(m);
+    TboBackup *backup = m.SelectionExists ? TboBackup::Create(m.Holder, 0, "Replace selection with: " + text) : nullptr;
+    if (!m.SelectionExists || text.empty())
+        return;
+    if (e.sp != e.ep) {
+        // Across paragraphs the selection is deleted and the text put in its place, under the one entry above.
+        const bool run = DeletionRun;
+        DeletionRun = true; // the deletion records nothing of its own
+        DeleteSelection();
+        DeletionRun = run;
+        for (unsigned char ch : text)
+            InsertCharacter(ch);
+        const Ends now = selectionEnds(m);
+        if (backup)
+            backup->SetRange({e.sp, e.sc}, {now.sp, now.sc});
+        m.SetSelectionEnds(at(e.sp, e.sc), at(now.sp, now.sc));
+        m.SelectionShown = m.SelectionExists;
+        m.NotifyEdited();
+        return;
+    }
+    TVekparag &p = para(m, e.sp);
+    const int oldLength = e.ec - e.sc;
+    const int newLength = static_cast<int>(text.size());
+    {
+        TVekboxModel::UpdateScope update(m);
+        TMyFont after;
+        ObjectId link = NoObject;
+        FormatAt(after, link, 5);
+        if (newLength < oldLength) {
+            removeCharacters(m, p, e.sc + newLength, e.ec);
+            if (!(fontAt(p, e.sc + newLength) == after))
+                startRunWith(p, e.sc + newLength, after);
+        } else if (newLength > oldLength) {
+            TMyFont font;
+            ObjectId lastLink = NoObject;
+            FormatAt(font, lastLink, 6);
+            TVekCharInfo record;
+            record.LinkId = lastLink;
+            p.Chars.insert(p.Chars.begin() + e.ec, static_cast<std::size_t>(newLength - oldLength), record);
+            p.Text.insert(static_cast<std::size_t>(e.ec), static_cast<std::size_t>(newLength - oldLength), ' ');
+        }
+        p.Text.replace(static_cast<std::size_t>(e.sc), static_cast<std::size_t>(newLength), text);
+    }
+    // The replaced characters measure anew in their own fonts.
+    const int top = p.Top, bottom = p.Bottom;
+    m.ReparseParagraphs(e.sp, e.sp);
+    relayout(m, e.sp, e.sp, top, bottom);
+    m.SetSelectionEnds(at(e.sp, e.sc), at(e.sp, e.sc + newLength));
+    m.SelectionShown = m.SelectionExists;
+    m.NotifyEdited();
+}
+
+void TVekTextAttributes::InsertParagraphBreak()
+{
+    TVekboxModel &m = Box;
+    if (m.SelectionExists)
+        DeleteSelection();
+    if (paragraphCount(m) == 0)
+        return;
+    TboBackup *backup = TboBackup::Create(m.Holder, 0, "Paragraph insertion");
+    TypingRun = DeletionRun = false;
+    ClearPending();
+    const Ends e = selectionEnds(m);
+    const int top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
+    int fresh = 0;
+    {
+        TVekboxModel::UpdateScope update(m);
+        fresh = splitAtCaret(*this);
+    }
+    relayout(m, e.sp, fresh, top, bottom);
+    if (backup)
+        backup->SetRange({e.sp, e.sc}, {fresh, 0});
+    placeCaret(m, fresh, 0);
+    m.NotifyEdited();
+}
+
+bool TVekTextAttributes::InsertChar(unsigned char ch)
+{
+    TVekboxModel &m = Box;
+    DeletionRun = false;
+    const bool first = !TypingRun;
+    if (first) {
+        if (m.SelectionExists)
+            DeleteSelection();
+        TypingRun = true;
+    }
+    if (paragraphCount(m) == 0)
+        return true;
+    // Text never goes into a table's paragraph: a paragraph of its own is made before or after the table.
+    Ends e = selectionEnds(m);
+    if (m.IsTableParagraph(e.sp)) {
+        const bool beforeTable = e.sc == 0;
+        const int top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
+        int fresh = 0;
+        {
+            TVekboxModel::UpdateScope update(m);
+            fresh = splitAtCaret(*this);
+        }
+        relayout(m, e.sp, fresh, top, bottom);
+        placeCaret(m, beforeTable ? e.sp : fresh, 0);
+        e = selectionEnds(m);
+    }
+    if (first)
+        TboBackup::Create(m.Holder, 0, "Text insertion");
+    InsertCharacter(ch);
+    m.NotifyEdited();
+    return true;
+}
+
+void TVekTextAttributes::InsertCharacter(unsigned char ch)
+{
+    TVekboxModel &m = Box;
+    const Ends e = selectionEnds(m);
+    TVekparag &p = para(m, e.sp);
+    const int ci = e.sc;
+    const int top = p.Top, bottom = p.Bottom;
+    {
+        TVekboxModel::UpdateScope update(m);
+        ObjectId link = NoObject;
+        FormatAt(CurrentFont, link, 0);
+        TVekCharInfo record;
+        if (HasPending()) {
+            // The new character starts a run with the pending values; the text after it keeps the old look.
+            const TMyFont old = CurrentFont;
+            if (PendingColorSet)
+                CurrentFont.Color = PendingColor;
+            if (PendingSizeSet)
+                CurrentFont.Size = PendingSize;
+            if (PendingFontNameSet)
+                CurrentFont.Name = PendingFontName;
+            if (PendingStyleSet)
+                CurrentFont.Style = PendingStyle;
+            if (PendingVertPosSet)
+                CurrentFont.Position = PendingVertPos;
+            record.FormatIndex = addFormat(p, CurrentFont);
+            TVekCharInfo &next = p.Chars[static_cast<std::size_t>(ci)];
+            if (next.FormatIndex < 0 && !(old == CurrentFont))
+                next.FormatIndex = addFormat(p, old);
+            ClearPending();
+        }
+        record.LinkId = ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].LinkId : NoObject;
+        if (m.Page())
+            if (TVekFrameSetLink *fs = m.Page()->GetFrameSet(); fs && fs->AutoEngQuote() && (ch == '"' || ch == '\'')) {
+                const unsigned char before =
+                    ci > 0 ? static_cast<unsigned char>(p.Text[static_cast<std::size_t>(ci - 1)]) : ' ';
+                const bool opening = ci == 0 || before == ' ' || before == kCloseSingle || before == kCloseDouble;
+                ch = ch == '"' ? (opening ? kOpenDouble : kCloseDouble) : (opening ? kOpenSingle : kCloseSingle);
+            }
+        p.Text.insert(p.Text.begin() + ci, static_cast<char>(ch));
+        p.Chars.insert(p.Chars.begin() + ci, record);
+        measureCharacter(p, ci, measuringFont(p, ci));
+        // The character after it is kerned against it now.
+        if (ci + 1 < p.Length() && p.Chars[static_cast<std::size_t>(ci + 1)].FormatIndex < 0 &&
+            p.Chars[static_cast<std::size_t>(ci + 1)].ObjectIndex < 0)
+            measureCharacter(p, ci + 1, measuringFont(p, ci + 1));
+    }
+    relayout(m, e.sp, e.sp, top, bottom);
+    placeCaret(m, e.sp, ci + 1);
+}
+
+bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
+{
+    TVekboxModel &m = Box;
+    TypingRun = DeletionRun = false;
+    ClearPending();
+    if (m.SelectionExists)
+        DeleteSelection();
+    if (!object)
+        return false;
+    if (paragraphCount(m) == 0) {
+        ShowErrorBox("err");
+        return false;
+    }
+    const auto split = [&](bool stayBefore) {
+        const Ends e = selectionEnds(m);
+        const int top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
+        int fresh = 0;
+        {
+            TVekboxModel::UpdateScope update(m);
+            fresh = splitAtCaret(*this);
+        }
+        relayout(m, e.sp, fresh, top, bottom);
+        placeCaret(m, stayBefore ? e.sp : fresh, 0);
+    };
+    if (object->Kind == tabellaHtml) {
+        // A table takes a paragraph of its own, empty before it comes.
+        if (m.Page())
+            m.Page()->SetModified();
+        if (selectionEnds(m).sc > 0)
+            split(false);
+        if (para(m, selectionEnds(m).sp).Length() > 0)
+            split(true);
+    }
+    TboBackup::Create(m.Holder, 0, "Object insertion");
+    if (m.IsTableParagraph(selectionEnds(m).sp))
+        split(selectionEnds(m).sc == 0);
+
+    const Ends e = selectionEnds(m);
+    TVekparag &p = para(m, e.sp);
+    const int ci = e.sc;
+    const int top = p.Top, bottom = p.Bottom;
+    {
+        TVekboxModel::UpdateScope update(m);
+        if (TVekPageModel *page = m.Page())
+            object->CreateControl(page);
+        const ObjectSize size =
+            m.Page() ? m.Page()->EmbeddedSize(*object, m.ReadOnly) : object->ControlSize(m.ReadOnly);
+        TVekCharInfo record;
+        record.Width = record.DrawWidth = size.Width;
+        record.Height = size.Height;
+        const int align = object->VerticalAlign();
+        record.Ascent = align == 4             ? size.Height / 2
+                        : align == 3 && ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].Ascent
+                                               : size.Height;
+        record.LinkId = ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].LinkId : NoObject;
+        record.ObjectIndex = static_cast<int>(p.Objects.size());
+        p.Objects.push_back(object);
+        p.Text.insert(p.Text.begin() + ci, ' ');
+        p.Chars.insert(p.Chars.begin() + ci, record);
+    }
+    relayout(m, e.sp, e.sp, top, bottom);
+    object->Flag = flag;
+    placeCaret(m, e.sp, ci + 1);
+    m.NotifyEdited();
+    return true;
+}
+
+void TVekTextAttributes::InsertLinkParagraph(const std::string &text, ObjectId linkId)
+{
+    InsertLinkLines({{text, linkId}}, {});
+}
+
+void TVekTextAttributes::InsertLinkList(const std::vector<LinkLine> &list, int linkMode, const std::string &frameName)
+{
+    TVekboxModel &m = Box;
+    std::vector<std::pair<std::string, ObjectId>> lines;
+    std::vector<int> levels;
+    for (const LinkLine &l : list) {
+        const auto dot = l.Line.find('.');
+        int level = 0;
+        if (dot != std::string::npos)
+            level = DigitsToIntDef(l.Line.substr(0, dot), 0);
+        std::string text = dot == std::string::npos ? l.Line : l.Line.substr(dot + 1);
+        ObjectId link = NoObject;
+        if (TVekoggetto *o = l.Object) {
+            text = o->DisplayName();
+            if (linkMode == 0) {
+                link = m.PageText ? o->IsContainedIn(m.PageText) : o->Id();
+            } else if (TVekset *document = m.Document()) {
+                // A special link of the page's document leads there, in the same window or in the named frame.
+                auto special = document->NewObject(speclink);
+                special->InitNew();
+                special->SetSubtype(1);
+                special->Record.setI32(9, -1);
+                special->Record.setI32(13, m.PageText ? o->IsContainedIn(m.PageText) : o->Id());
+                special->Record.setI32(17, 0);
+                if (linkMode == 2) {
+                    special->Record.setU8(18, 1);
+                    special->Record.setStr(
+                        19, 19, (frameName.empty() ? std::string("pellio_default") : frameName).substr(0, 19));
+                } else {
+                    special->Record.setU8(18, 0);
+                    special->Record.setStr(19, 19, "");
+                }
+                link = m.PageText ? m.PageText->AdoptLocal(std::move(special)) : NoObject;
+            }
+        }
+        lines.emplace_back(text, link);
+        levels.push_back(level);
+    }
+    InsertLinkLines(lines, levels);
+}
+
+void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string, ObjectId>> &lines,
+                                         const std::vector<int> &levels)
+{
+    TVekboxModel &m = Box;
+    if (paragraphCount(m) == 0 || lines.empty())
+        return;
+    InsertParagraphBreak();
+    TboBackup *backup = TboBackup::Create(m.Holder, 0, "Paragraph insertion");
+    TypingRun = DeletionRun = false;
+    ClearPending();
+    // The new paragraphs go between the two halves: before the caret paragraph, with its style and the font
+    // before the break on top.
+    const int into = selectionEnds(m).sp;
+    const int top = para(m, into).Top, bottom = para(m, into).Bottom;
+    {
+        TVekboxModel::UpdateScope update(m);
+        TVekparag &model = para(m, into);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            auto q = std::make_unique<TVekparag>(&m);
+            q->Mark = model.Mark;
+            q->Style.Assign(model.Style);
+            q->Style.Assign(CurrentFont);
+            const int level = n < levels.size() ? levels[n] : 0;
+            if (level > 1) {
+                const float extra =
+                    ConvertMeasure(umMillimeters, static_cast<TUnitOfMeasure>(q->Style.GetMeasureUnit()),
+                                   static_cast<float>((level - 1) * 10));
+                q->Style.SetLeftMarginIn(q->Style.GetLeftMarginIn() + extra);
+            }
+            q->Text = lines[n].first;
+            q->MeasureStyleFont();
+            const TMyFont font =
+                lines[n].second != NoObject ? linkFont(q->Style.Effective(), q->Style) : q->Style.Effective();
+            const TextMetrics metrics = MeasureFont(m.Measurer(), font);
+            int previous = -1;
+            for (unsigned char ch : q->Text) {
+                TVekCharInfo c;
+                c.LinkId = lines[n].second;
+                c.Height = metrics.Height;
+                c.Ascent = metrics.Ascent;
+                c.Width = c.DrawWidth = q->MeasureChar(font, ch, previous);
+                q->Chars.push_back(c);
+            }
+            TVekCharInfo end;
+            end.LinkId = lines[n].second;
+            q->Chars.push_back(end);
+            q->AddFirstLine();
+            m.Paragraphs.insert(m.Paragraphs.begin() + into + static_cast<int>(n), std::move(q));
+        }
+    }
+    const int last = into + static_cast<int>(lines.size()) - 1;
+    relayout(m, into, last + 1, top, bottom);
+    m.SetSelectionEnds(at(into, 0), at(last, para(m, last).Length()));
+    m.SelectionShown = m.SelectionExists;
+    if (backup)
+        backup->SetRange({into, 0}, {last, para(m, last).Length()});
+    m.NotifyEdited();
+}
