@@ -40,6 +40,8 @@ public:
     virtual void SetModified() {}
     // A typed double quote or apostrophe becomes a typographic one.
     virtual bool AutoEngQuote() const { return false; }
+    // Inserted text brought new paragraph styles into the document.
+    virtual void StylesAdded() {}
 };
 
 class TVekPageModel {

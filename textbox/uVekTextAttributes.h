@@ -13,7 +13,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace plat {
+class Stream;
+}
 
 class TVekboxModel;
 class TVekoggetto;
@@ -96,6 +101,22 @@ public:
     // One paragraph of First and Second: First's style, Second's text keeping its own look.
     TVekparag *MergeParagraphs(int first, int second);
 
+    // ---- the transfer stream (uVekTransfer.cpp; both programs)
+    // Writes the selection as a transfer stream. Local 0: with what another document needs (paragraph styles,
+    // pictures, the links the objects lead to); else for this document only. Returns the first picture
+    // collected; writes nothing when a selection end is undefined.
+    TVekoggetto *SaveSelection(plat::Stream &out, int local);
+    // The selected characters as plain text, paragraphs ended by CR LF (objects left out).
+    std::string SelectionToText();
+    // Inserts a transfer stream at the caret under the undo caption (nil: no entry). False, and nothing changed,
+    // for a stream that is refused.
+    bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
+    bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph);
+
+    // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
+    // it, with the caret paragraph's style and the font before the caret on top. Returns its index.
+    int SplitAtCaret();
+
 private:
     // Paragraphs of linked text inserted between the halves of the caret paragraph; a level n > 1 indents by
     // (n - 1) x 10 mm.
@@ -103,3 +124,6 @@ private:
     // Inserts one character at the caret (pending attributes, link, quotes, measuring) and lays it out.
     void InsertCharacter(unsigned char ch);
 };
+
+// Puts the writer's editing into the services: an insertion deletes the selection first and records its undo entry.
+void InstallTextEditor();

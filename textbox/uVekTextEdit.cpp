@@ -10,6 +10,8 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "uVekTextEditing.h"
+#include "uVekTransfer.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
 
@@ -18,187 +20,7 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
-
-constexpr unsigned char kOpenDouble = 0x93, kCloseDouble = 0x94, kOpenSingle = 0x91, kCloseSingle = 0x92;
-
-TVekparag &para(TVekboxModel &m, int i)
-{
-    return *m.Paragraphs[static_cast<std::size_t>(i)];
-}
-int paragraphCount(const TVekboxModel &m)
-{
-    return static_cast<int>(m.Paragraphs.size());
-}
-
-TVekTextPos at(int paragraph, int character)
-{
-    TVekTextPos p;
-    p.ParaIndex = paragraph;
-    p.CharIndex = character;
-    return p;
-}
-
-// The ordered ends of the selection, or the caret twice; never negative, never past the text.
-struct Ends {
-    int sp = 0, sc = 0, ep = 0, ec = 0;
-};
-Ends selectionEnds(const TVekboxModel &m)
-{
-    const TVekTextPos s = m.SelectionExists ? m.GetSelStartPos() : m.Caret;
-    const TVekTextPos e = m.SelectionExists ? m.GetSelEndPos() : m.Caret;
-    const int last = std::max(paragraphCount(m) - 1, 0);
-    Ends r{std::clamp(s.ParaIndex, 0, last), std::max(s.CharIndex, 0), std::clamp(e.ParaIndex, 0, last),
-           std::max(e.CharIndex, 0)};
-    if (paragraphCount(m) > 0) {
-        r.sc = std::min(r.sc, m.Paragraphs[static_cast<std::size_t>(r.sp)]->Length());
-        r.ec = std::min(r.ec, m.Paragraphs[static_cast<std::size_t>(r.ep)]->Length());
-    }
-    return r;
-}
-
-// The font in force at a character: its run's format, or the paragraph's style where no run is.
-TMyFont fontAt(const TVekparag &p, int i)
-{
-    const TVekFontStyle *run = p.RunFormatAt(i);
-    return run ? run->Effective() : p.Style.Effective();
-}
-
-// A new format on the paragraph's base style holding Font; returns its index.
-int addFormat(TVekparag &p, const TMyFont &font)
-{
-    auto f = std::make_unique<TVekFontStyle>();
-    f->SetBaseStyle(p.Style.BaseStyle);
-    f->Assign(font);
-    p.Formats.push_back(std::move(f));
-    return static_cast<int>(p.Formats.size()) - 1;
-}
-
-// Makes character At start a run with Font (its own format changed, or a new one).
-void startRunWith(TVekparag &p, int at, const TMyFont &font)
-{
-    TVekCharInfo &c = p.Chars[static_cast<std::size_t>(at)];
-    if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size()) &&
-        p.Formats[static_cast<std::size_t>(c.FormatIndex)]) {
-        p.Formats[static_cast<std::size_t>(c.FormatIndex)]->Assign(font);
-        return;
-    }
-    c.FormatIndex = addFormat(p, font);
-}
-
-void discardObject(TVekboxModel &m, TVekoggetto *object)
-{
-    if (!object)
-        return;
-    if (TVekPageModel *page = m.Page())
-        page->DiscardObject(object);
-    else
-        object->FreeControl();
-}
-
-// Frees the formats and objects of characters From..To-1 (their slots stay, nil) and removes the characters.
-void removeCharacters(TVekboxModel &m, TVekparag &p, int from, int to)
-{
-    to = std::min(to, p.Length());
-    if (from >= to)
-        return;
-    for (int k = from; k < to; ++k) {
-        TVekCharInfo &c = p.Chars[static_cast<std::size_t>(k)];
-        if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size()))
-            p.Formats[static_cast<std::size_t>(c.FormatIndex)].reset();
-        if (c.ObjectIndex >= 0 && c.ObjectIndex < static_cast<int>(p.Objects.size())) {
-            TVekoggetto *object = p.Objects[static_cast<std::size_t>(c.ObjectIndex)];
-            p.Objects[static_cast<std::size_t>(c.ObjectIndex)] = nullptr;
-            discardObject(m, object);
-        }
-    }
-    p.Text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    p.Chars.erase(p.Chars.begin() + from, p.Chars.begin() + to);
-}
-
-// Lays paragraphs First..Last out again from Top; the ones after move by the change against OldBottom.
-void relayout(TVekboxModel &m, int first, int last, int top, int oldBottom)
-{
-    if (paragraphCount(m) == 0)
-        return;
-    first = std::clamp(first, 0, paragraphCount(m) - 1);
-    last = std::clamp(last, first, paragraphCount(m) - 1);
-    m.RelayoutRange(first, last, oldBottom + 1, top);
-}
-
-// The caret at a place, blinking, nothing selected.
-void placeCaret(TVekboxModel &m, int paragraph, int character)
-{
-    const TVekTextPos p = at(paragraph, character);
-    m.SetSelectionEnds(p, p);
-    m.ClearSelection();
-    m.ResolvePosition(m.Caret);
-    m.CaretBlinking = true;
-}
-
-// Header and footer counts stay within the paragraphs after the body changed size.
-void clampCounts(TVekboxModel &m)
-{
-    const int now = paragraphCount(m);
-    m.HeaderCount = std::clamp(m.HeaderCount, 0, now);
-    m.FooterCount = std::clamp(m.FooterCount, 0, now - m.HeaderCount);
-}
-
-// Reads one paragraph of mode Mode from the stream into a new paragraph of the box.
-std::unique_ptr<TVekparag> readParagraph(TVekboxModel &m, plat::MemoryStream &in, int mode, std::uint8_t mark)
-{
-    auto p = std::make_unique<TVekparag>(&m);
-    p->Mark = mark;
-    p->ReadTaggedEx(in, mode, TVekRemap{});
-    if (p->Chars.empty())
-        p->Chars.emplace_back();
-    return p;
-}
-
-std::string colorCaptionName(TColor c)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(c) & 0xFFFFFFu);
-    return buffer;
-}
-
-// The link font a linked character is drawn and measured in.
-TMyFont linkFont(const TMyFont &run, const TVekParaStyle &style)
-{
-    TMyFont f = run;
-    f.Color = style.GetLinkColor();
-    f.Style = TFontStyles::fromBits(f.Style.bits() ^ style.GetLinkStyle().bits());
-    if (style.HasLinkSize())
-        f.Size = style.GetLinkSize();
-    return f;
-}
-
-// Measures character At of P (its height, ascent and width) with Font; a character that continues the run of
-// the one before it is kerned after it.
-void measureCharacter(TVekparag &p, int atChar, const TMyFont &font)
-{
-    TVekCharInfo &c = p.Chars[static_cast<std::size_t>(atChar)];
-    const TextMetrics metrics = MeasureFont(p.Box->Measurer(), font);
-    c.Height = metrics.Height;
-    c.Ascent = metrics.Ascent;
-    int previous = -1;
-    if (atChar > 0 && c.FormatIndex < 0) {
-        const TVekCharInfo &before = p.Chars[static_cast<std::size_t>(atChar - 1)];
-        if (before.ObjectIndex < 0 && before.LinkId == c.LinkId)
-            previous = static_cast<unsigned char>(p.Text[static_cast<std::size_t>(atChar - 1)]);
-    }
-    c.Width = c.DrawWidth =
-        p.MeasureChar(font, static_cast<unsigned char>(p.Text[static_cast<std::size_t>(atChar)]), previous);
-}
-
-// The font a character of P is measured in: its run, through the link font when it is linked.
-TMyFont measuringFont(const TVekparag &p, int i)
-{
-    const TMyFont run = fontAt(p, i);
-    return p.Chars[static_cast<std::size_t>(i)].LinkId != NoObject ? linkFont(run, p.Style) : run;
-}
-
-} // namespace
+using namespace vekedit;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Character attributes
@@ -248,16 +70,6 @@ TVekoggetto *TVekTextAttributes::GetLink()
     if (Box.PageText)
         return Box.PageText->ObjectById(link);
     return Box.Document() ? Box.Document()->ObjectById(link) : nullptr;
-}
-
-void TVekTextAttributes::ClearPending()
-{
-    PendingColorSet = PendingSizeSet = PendingFontNameSet = PendingVertPosSet = PendingStyleSet = false;
-}
-
-bool TVekTextAttributes::HasPending() const
-{
-    return PendingColorSet || PendingSizeSet || PendingFontNameSet || PendingVertPosSet || PendingStyleSet;
 }
 
 namespace {
@@ -523,130 +335,6 @@ void TVekTextAttributes::AssignTo(TMyFont &font)
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Paragraph building blocks
-
-void TVekTextAttributes::DeleteParagraphs(int first, int last, bool keepObjects)
-{
-    TVekboxModel &m = Box;
-    first = std::max(first, 0);
-    last = std::min(last, paragraphCount(m) - 1);
-    for (int i = last; i >= first; --i) {
-        TVekparag &p = para(m, i);
-        if (keepObjects)
-            p.Objects.clear();
-        else
-            p.FreeEmbeddedObjects();
-        m.Paragraphs.erase(m.Paragraphs.begin() + i);
-    }
-    clampCounts(m);
-}
-
-TVekparag *TVekTextAttributes::MergeParagraphs(int first, int second)
-{
-    TVekboxModel &m = Box;
-    if (first < 0 || second >= paragraphCount(m) || first >= second)
-        return nullptr;
-    plat::MemoryStream joined;
-    para(m, first).WriteTagged(joined, wmReparse);
-    para(m, second).WriteTagged(joined, wmJoin);
-    joined.writeU8(0);
-    const std::uint8_t mark = para(m, first).Mark;
-    const int top = para(m, first).Top;
-    for (const int i : {second, first}) {
-        para(m, i).Objects.clear();
-        m.Paragraphs.erase(m.Paragraphs.begin() + i);
-    }
-    joined.setPosition(0);
-    auto merged = readParagraph(m, joined, wmReparse, mark);
-    merged->Top = top;
-    TVekparag *raw = merged.get();
-    m.Paragraphs.insert(m.Paragraphs.begin() + first, std::move(merged));
-    clampCounts(m);
-    return raw;
-}
-
-// Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after it,
-// with the caret paragraph's style and the font before the caret on top. Returns the new paragraph's index.
-static int splitAtCaret(TVekTextAttributes &a)
-{
-    TVekboxModel &m = a.Box;
-    const Ends e = selectionEnds(m);
-    const int pi = e.sp, ci = e.sc;
-    TVekparag &p = para(m, pi);
-    ObjectId link = NoObject;
-    a.FormatAt(a.CurrentFont, link, 0);
-
-    auto q = std::make_unique<TVekparag>(&m);
-    q->Mark = p.Mark;
-    q->Style.Assign(p.Style);
-    q->Style.Assign(a.CurrentFont);
-    q->TextHeight = p.TextHeight;
-    q->Width = p.Width;
-    q->Top = p.Bottom + 1;
-    q->Bottom = q->Top;
-
-    // The characters, their records and what they use move; each paragraph keeps its own end record.
-    const int length = p.Length();
-    std::vector<int> formatMap(p.Formats.size(), -1), objectMap(p.Objects.size(), -1);
-    for (int k = ci; k <= length; ++k) {
-        TVekCharInfo c = p.Chars[static_cast<std::size_t>(k)];
-        if (c.FormatIndex >= 0 && c.FormatIndex < static_cast<int>(p.Formats.size())) {
-            auto &slot = p.Formats[static_cast<std::size_t>(c.FormatIndex)];
-            if (k == length && !slot) {
-                c.FormatIndex = -1;
-            } else if (slot) {
-                int &moved = formatMap[static_cast<std::size_t>(c.FormatIndex)];
-                if (moved < 0) {
-                    moved = static_cast<int>(q->Formats.size());
-                    if (k == length) {
-                        auto copy = std::make_unique<TVekFontStyle>();
-                        *copy = *slot;
-                        q->Formats.push_back(std::move(copy));
-                    } else {
-                        q->Formats.push_back(std::move(slot));
-                    }
-                }
-                c.FormatIndex = moved;
-            } else {
-                c.FormatIndex = -1;
-            }
-        }
-        if (c.ObjectIndex >= 0 && c.ObjectIndex < static_cast<int>(p.Objects.size())) {
-            TVekoggetto *&slot = p.Objects[static_cast<std::size_t>(c.ObjectIndex)];
-            int &moved = objectMap[static_cast<std::size_t>(c.ObjectIndex)];
-            if (moved < 0 && slot) {
-                moved = static_cast<int>(q->Objects.size());
-                q->Objects.push_back(slot);
-                slot = nullptr;
-            }
-            c.ObjectIndex = moved;
-        }
-        q->Chars.push_back(c);
-    }
-    q->Text = p.Text.substr(static_cast<std::size_t>(ci));
-    p.Text.resize(static_cast<std::size_t>(ci));
-    p.Chars.resize(static_cast<std::size_t>(ci) + 1);
-    // The caret paragraph's end record keeps no format of its own.
-    TVekCharInfo &end = p.Chars.back();
-    if (end.FormatIndex >= 0 && end.FormatIndex < static_cast<int>(p.Formats.size()))
-        p.Formats[static_cast<std::size_t>(end.FormatIndex)].reset();
-    end = TVekCharInfo{};
-    end.LinkId = ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].LinkId : NoObject;
-    q->AddFirstLine();
-    q->MeasureStyleFont();
-    for (TVekCharInfo &c : q->Chars)
-        if (c.ObjectIndex < 0 && c.Height == 0) {
-            c.Height = q->TextHeight;
-        }
-    m.Paragraphs.insert(m.Paragraphs.begin() + pi + 1, std::move(q));
-    if (pi < m.HeaderCount)
-        ++m.HeaderCount;
-    else if (pi >= paragraphCount(m) - 1 - m.FooterCount && m.FooterCount > 0)
-        ++m.FooterCount;
-    return pi + 1;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Editing commands
 
 void TVekTextAttributes::DeleteSelection()
@@ -779,7 +467,7 @@ void TVekTextAttributes::InsertParagraphBreak()
     int fresh = 0;
     {
         TVekboxModel::UpdateScope update(m);
-        fresh = splitAtCaret(*this);
+        fresh = SplitAtCaret();
     }
     relayout(m, e.sp, fresh, top, bottom);
     if (backup)
@@ -808,7 +496,7 @@ bool TVekTextAttributes::InsertChar(unsigned char ch)
         int fresh = 0;
         {
             TVekboxModel::UpdateScope update(m);
-            fresh = splitAtCaret(*this);
+            fresh = SplitAtCaret();
         }
         relayout(m, e.sp, fresh, top, bottom);
         placeCaret(m, beforeTable ? e.sp : fresh, 0);
@@ -891,7 +579,7 @@ bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
         int fresh = 0;
         {
             TVekboxModel::UpdateScope update(m);
-            fresh = splitAtCaret(*this);
+            fresh = SplitAtCaret();
         }
         relayout(m, e.sp, fresh, top, bottom);
         placeCaret(m, stayBefore ? e.sp : fresh, 0);
@@ -1042,4 +730,17 @@ void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string
     if (backup)
         backup->SetRange({into, 0}, {last, para(m, last).Length()});
     m.NotifyEdited();
+}
+
+void InstallTextEditor()
+{
+    TextEditHooks &hooks = EditHooks();
+    hooks.DeleteSelection = [](TVekboxModel &box) { box.TextAttributes().DeleteSelection(); };
+    hooks.RecordParagraphs = [](TVekboxModel &box,
+                                const std::string &caption) -> std::function<void(int, int, int, int)> {
+        TboBackup *backup = TboBackup::Create(box.Holder, 0, caption);
+        if (!backup)
+            return nullptr;
+        return [backup](int p0, int c0, int p1, int c1) { backup->SetRange({p0, c0}, {p1, c1}); };
+    };
 }

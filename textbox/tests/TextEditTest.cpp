@@ -334,3 +334,199 @@ TEST_F(TextEdit, ReplacingASelectionKeepsTheLookAroundIt)
     undo();
     EXPECT_EQ(texts(), std::vector<std::string>{"one two three"});
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// The transfer stream
+
+namespace {
+
+// A second page and box on a document of their own, to paste into.
+struct OtherDocument {
+    TVekset doc;
+    FixedTextMeasurer m;
+    std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(&doc);
+    FakePageView *page = new FakePageView(fs.get(), fs.get());
+    std::unique_ptr<TestBox> box = std::make_unique<TestBox>(*page, doc, m);
+    std::unique_ptr<TVektesto> text = std::make_unique<TVektesto>();
+    OtherDocument()
+    {
+        doc.New();
+        text->Set = &doc;
+        box->PageText = text.get();
+        page->objectOf = [](QObject *control) -> TVekoggetto * {
+            auto *c = dynamic_cast<FakeControl *>(control);
+            return c ? c->object : nullptr;
+        };
+        fs->UndoIndex();
+        page->UndoIndex();
+    }
+    ~OtherDocument() { box.reset(); }
+};
+
+std::string saved(TVekTextAttributes &a, int local)
+{
+    plat::MemoryStream out;
+    a.SaveSelection(out, local);
+    return out.data();
+}
+
+} // namespace
+
+TEST_F(TextEdit, ATransferStreamRoundTripsWithinTheDocumentAndIntoAnother)
+{
+    InstallTextEditor();
+    load("<Z S0 >one two<Z S0 A2 >three<Y y1 >four");
+    select(0, 4, 1, 9);
+    const std::string stream = saved(a, 0);
+
+    // Into the same box, at the end: the text comes back with its look.
+    caret(1, 9);
+    ASSERT_TRUE(a.InsertFromStream(stream, "Clipboard insertion", false));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"one two", "threefourtwo", "threefour"}));
+    EXPECT_EQ(undoEntries(), 1);
+    EXPECT_EQ(box->GetSelStart(), std::make_pair(1, 9));
+    EXPECT_EQ(box->GetSelEnd(), std::make_pair(2, 9));
+    undo();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"one two", "threefour"}));
+
+    // Into an empty paragraph of another document: the style travels with it.
+    OtherDocument other;
+    TVekset &d2 = other.doc;
+    auto style = d2.NewObject(stileParagrafo);
+    style->InitNew();
+    TVekoggetto *extra = d2.Register(std::move(style));
+    (void)extra;
+    plat::MemoryStream empty(std::string("<Z S0 >") + '\0');
+    other.box->LoadText(0, &empty, nullptr, nullptr);
+    other.box->LayoutAll(600);
+    TVekTextAttributes &b = other.box->TextAttributes();
+    ASSERT_TRUE(b.InsertFromStream(stream, "Clipboard insertion", false));
+    std::vector<std::string> got;
+    for (const auto &p : other.box->Paragraphs)
+        got.push_back(p->Text);
+    EXPECT_EQ(got, (std::vector<std::string>{"two", "threefour"}));
+    EXPECT_EQ(other.box->Paragraphs[1]->Style.GetAlignment(), 2);
+    EXPECT_TRUE(other.box->Paragraphs[1]->RunFormatAt(6)->GetStyle().has(fsBold));
+}
+
+TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
+{
+    InstallTextEditor();
+    // A picture of the document shown by an image on the page, and a page-local special link leading to a
+    // page-local link, all copied with the text.
+    auto picture = doc.NewObject(immagine);
+    picture->InitNew();
+    picture->NewPrimary().writeBytes("GIF89a picture bytes");
+    TVekoggetto *pic = doc.Register(std::move(picture));
+    auto image = doc.NewObject(immagineNew);
+    image->InitNew();
+    image->Record.setI32(rec::placed::Picture, pic->Number);
+    TVekoggetto *shown = image.get();
+    loose.push_back(std::move(image));
+    shown->CreateControl(page);
+    page->objects = {nullptr, nullptr, nullptr};
+    page->objects[static_cast<std::size_t>(dynamic_cast<FakeControl *>(shown->Control())->index)] = shown;
+
+    auto link = doc.NewObject(internetLink);
+    link->InitNew();
+    link->SetName("http://example.org/");
+    link->LocalId = MakeObjectId(LocalIdKind, 0);
+    auto jump = doc.NewObject(speclink);
+    jump->InitNew();
+    jump->SetSubtype(rec::speclink::Jump);
+    jump->LocalId = MakeObjectId(LocalIdKind, 1);
+    jump->Record.setI32(rec::speclink::Target, link->LocalId);
+    page->locals[link->LocalId] = link.get();
+    page->locals[jump->LocalId] = jump.get();
+
+    const int index = dynamic_cast<FakeControl *>(shown->Control())->index;
+    char tagText[64];
+    std::snprintf(tagText, sizeof tagText, "<Z S0 >see<$6f000001>here<%%> <$FF%06x>", index);
+    load(tagText);
+    select(0, 0, 0, box->Paragraphs[0]->Length());
+    const std::string stream = saved(a, 0);
+
+    for (int round = 0; round < 2; ++round) {
+        OtherDocument other;
+        plat::MemoryStream empty(std::string("<Z S0 >") + '\0');
+        other.box->LoadText(0, &empty, nullptr, nullptr);
+        other.box->LayoutAll(600);
+        TVekTextAttributes &b = other.box->TextAttributes();
+        ASSERT_TRUE(b.InsertFromStream(stream, "Clipboard insertion", false));
+        ASSERT_TRUE(b.InsertFromStream(stream, "Clipboard insertion", false));
+        // One picture in the other document, however often it is pasted.
+        int pictures = 0;
+        for (int i = 0; i < other.doc.SlotCount(immagine); ++i)
+            if (TVekoggetto *o = other.doc.GetObject(immagine, i); o && !o->IsFree())
+                ++pictures;
+        EXPECT_EQ(pictures, 1);
+        // The special link leads to the link copied with it, both local to the new page.
+        ASSERT_FALSE(other.text->LocalObjects.empty());
+        TVekoggetto *newJump = nullptr;
+        for (TVekoggetto *o : other.text->LocalObjects)
+            if (o->Kind == speclink)
+                newJump = o;
+        ASSERT_NE(newJump, nullptr);
+        TVekoggetto *target = other.text->ObjectById(newJump->Record.i32(rec::speclink::Target));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->Kind, internetLink);
+        // The pasted image shows the other document's copy of the picture.
+        const TVekparag &p = *other.box->Paragraphs[0];
+        TVekoggetto *pasted = nullptr;
+        for (TVekoggetto *o : p.Objects)
+            if (o)
+                pasted = o;
+        ASSERT_NE(pasted, nullptr);
+        TVekoggetto *copy = other.doc.GetObject(immagine, pasted->Record.i32(rec::placed::Picture));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->PrimaryBytes(), "GIF89a picture bytes");
+    }
+}
+
+TEST_F(TextEdit, StreamsOfOtherVersionsAndDamagedStreamsInsertNothing)
+{
+    InstallTextEditor();
+    load("<Z S0 >abc<Z S0 >def");
+    select(0, 1, 0, 2);
+    const std::string good = saved(a, 0);
+    caret(1, 1);
+    ASSERT_TRUE(a.InsertFromStream(good, "x", false));
+    undo();
+    const std::string before = text();
+    const int entries = undoEntries();
+
+    std::string version2 = good;
+    version2[0] = 2;
+    std::string cutShort = good.substr(0, good.size() / 2);
+    std::string hugeCount = good;
+    hugeCount[4] = '\x7f'; // a referenced count the bytes cannot hold
+    std::string noZero = good.substr(0, good.size() - 1);
+    std::string badSharedKind = good;
+    // The first shared entry's kind becomes a page.
+    const std::size_t sharedKindAt = 4 + 4 + 4;
+    badSharedKind[sharedKindAt] = static_cast<char>(testoHtml);
+    struct Case {
+        const char *what;
+        std::string stream;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"version 2", version2, nullptr},
+        {"cut short", cutShort, nullptr},
+        {"a count beyond the data", hugeCount,
+         "#12: Internal error!\r\nIt may be possible to use \"Save as...\" to "
+         "save your work. You should save and exit from the program."},
+        {"no end of text", noZero, nullptr},
+        {"a shared page", badSharedKind, "Errore leggendo dati da stream!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::ScriptedPrompter prompts;
+        if (c.message)
+            prompts.expectMessage(c.message);
+        caret(1, 1);
+        EXPECT_FALSE(a.InsertFromStream(c.stream, "x", false));
+        EXPECT_EQ(text(), before);
+        EXPECT_EQ(undoEntries(), entries);
+    }
+}

@@ -1,0 +1,518 @@
+#include "uVekTransfer.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "uVekTextAttributes.h"
+#include "uVekTextEditing.h"
+#include "uVekbox.h"
+
+#include <QObject>
+#include <algorithm>
+#include <map>
+
+using namespace vekedit;
+
+TextEditHooks &EditHooks()
+{
+    return plat::services().Part<TextEditHooks>();
+}
+
+namespace transfer {
+
+namespace {
+
+// The smallest object snapshot: number, kind, the record, three lengths and a reserved word.
+constexpr std::size_t kMinSnapshot = 4 + 1 + TVekRecord::Size + 4 + 4 + 4 + 4;
+
+bool acceptedShared(unsigned kind)
+{
+    return kind == immagine || kind == mappaClic || kind == stileParagrafo;
+}
+
+// A count read from the stream that the remaining bytes can hold, each entry at least Entry bytes.
+std::int32_t checkedCount(plat::MemoryStream &in, std::size_t entry)
+{
+    const std::int32_t n = in.readI32();
+    const std::int64_t left = in.size() - in.position();
+    if (n < 0 || static_cast<std::int64_t>(n) * static_cast<std::int64_t>(entry) > left)
+        throw plat::StreamError("count beyond the data");
+    return n;
+}
+
+std::unique_ptr<TVekoggetto> readObject(plat::MemoryStream &in, TVekset *document, std::int32_t kind)
+{
+    if (kind < 0 || kind >= KindCount)
+        throw plat::StreamError("unknown kind");
+    std::unique_ptr<TVekoggetto> o =
+        document ? document->NewObject(static_cast<TOggettiHel>(kind)) : std::make_unique<TVekoggetto>();
+    o->LoadFromStream(in);
+    if (o->Kind != kind)
+        throw plat::StreamError("snapshot of another kind");
+    o->Set = document;
+    return o;
+}
+
+} // namespace
+
+std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &why)
+{
+    why = Refusal::Damaged;
+    plat::MemoryStream in{std::string(bytes)};
+    Stream s;
+    try {
+        s.Version = in.readI32();
+        if (s.Version != TextVersion && s.Version != PictureVersion) {
+            why = Refusal::Version;
+            return std::nullopt;
+        }
+        try {
+            const std::int32_t n = checkedCount(in, 8 + kMinSnapshot);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const std::int32_t kind = in.readI32();
+                Referenced r;
+                r.LocalId = in.readI32();
+                r.Object = readObject(in, document, kind);
+                s.ReferencedObjects.push_back(std::move(r));
+            }
+        } catch (const plat::StreamError &) {
+            why = Refusal::ReferencedList;
+            return std::nullopt;
+        }
+        const std::int32_t shared = checkedCount(in, 4 + kMinSnapshot);
+        for (std::int32_t i = 0; i < shared; ++i) {
+            const std::int32_t kind = in.readI32();
+            if (!acceptedShared(static_cast<unsigned>(kind))) {
+                why = Refusal::SharedKind;
+                return std::nullopt;
+            }
+            s.SharedObjects.push_back(readObject(in, document, kind));
+        }
+        const std::int32_t embedded = checkedCount(in, 8 + kMinSnapshot);
+        for (std::int32_t i = 0; i < embedded; ++i) {
+            const std::int32_t kind = in.readI32();
+            Embedded e;
+            e.ControlIndex = in.readI32();
+            e.Object = readObject(in, document, kind);
+            s.EmbeddedObjects.push_back(std::move(e));
+        }
+        s.ParagraphCount = in.readI32();
+        if (s.ParagraphCount < 0 || s.ParagraphCount > in.size() - in.position())
+            return std::nullopt;
+        // The text runs to its zero byte; a stream may carry bytes after it (the clipboard rounds its blocks up).
+        const std::string rest = in.readBytes(static_cast<std::size_t>(in.size() - in.position()));
+        const std::size_t zero = rest.find('\0');
+        if (zero == std::string::npos)
+            return std::nullopt;
+        s.Text = rest.substr(0, zero + 1);
+    } catch (const plat::StreamError &) {
+        return std::nullopt;
+    }
+    why = Refusal::None;
+    return s;
+}
+
+} // namespace transfer
+
+namespace {
+
+void addOnce(std::vector<TVekoggetto *> &list, TVekoggetto *o)
+{
+    if (o && std::find(list.begin(), list.end(), o) == list.end())
+        list.push_back(o);
+}
+
+// The fields of a record that name other objects, by kind: links (identifiers) and pictures (numbers of
+// pictures, or picture identifiers where a table's cells keep them).
+struct ReferenceField {
+    std::size_t offset;
+    bool picture; // a picture number
+};
+std::vector<ReferenceField> referenceFields(const TVekoggetto &o)
+{
+    std::vector<ReferenceField> out;
+    switch (o.Kind) {
+    case speclink: out.push_back({rec::speclink::Target, false}); break;
+    case shortObj:
+        if (o.Subtype() == rec::element::Reference)
+            out.push_back({rec::element::Subject, false});
+        break;
+    case dbloc:
+        out.push_back({rec::datasource::Picture, true});
+        for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
+            out.push_back({rec::datasource::Links + 4 * i, false});
+        break;
+    case immagineNew:
+        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
+            out.push_back({rec::placed::Zones + rec::placed::ZoneSize * z, false});
+        out.push_back({rec::placed::Picture, true});
+        out.push_back({rec::placed::SecondPicture, true});
+        out.push_back({rec::placed::MouseOverPicture, true});
+        break;
+    case bottoneCGI:
+        out.push_back({rec::button::Picture, true});
+        out.push_back({rec::button::Target, false});
+        break;
+    default: break;
+    }
+    return out;
+}
+
+// A picture number as a field holds it (a button keeps only the low 24 bits); -1 for none.
+std::int32_t pictureNumber(const TVekoggetto &o, std::size_t offset)
+{
+    const std::int32_t v = o.Record.i32(offset);
+    if (o.Kind == bottoneCGI && offset == rec::button::Picture)
+        return v < 0 ? -1 : (v & 0xFFFFFF);
+    return v;
+}
+
+// The cell codes of a table: rows x columns 32-bit values at the start of its data.
+std::vector<std::size_t> cellPictureOffsets(const TVekoggetto &table)
+{
+    std::vector<std::size_t> out;
+    const plat::MemoryStream *data = table.PrimaryMemory();
+    if (!data)
+        return out;
+    const std::size_t cells =
+        static_cast<std::size_t>(table.Record.u8(rec::table::RowCount)) * table.Record.u8(rec::table::ColCount);
+    for (std::size_t i = 0; i < cells && 4 * i + 4 <= data->data().size(); ++i)
+        out.push_back(4 * i);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
+{
+    TVekboxModel &m = Box;
+    if (paragraphCount(m) == 0)
+        return nullptr;
+    const TVekTextPos s = m.SelectionExists ? m.GetSelStartPos() : m.Caret;
+    const TVekTextPos e = m.SelectionExists ? m.GetSelEndPos() : m.Caret;
+    if (s.ParaIndex < 0 || e.ParaIndex < 0 || s.ParaIndex >= paragraphCount(m) || e.ParaIndex >= paragraphCount(m))
+        return nullptr;
+    const Ends ends = selectionEnds(m);
+    TVekPageModel *page = m.Page();
+    TVekset *document = m.Document();
+
+    std::vector<TVekoggetto *> embedded, shared, referenced;
+    for (int i = ends.sp; i <= ends.ep; ++i) {
+        TVekparag &p = para(m, i);
+        const int from = i == ends.sp ? ends.sc : 0;
+        const int to = i == ends.ep ? ends.ec : -1;
+        p.CollectObjects(embedded, shared, from, to, referenced);
+    }
+    TVekoggetto *firstPicture = nullptr;
+    if (local != 0) {
+        // Within one document the objects stay where they are; a picture that lives in a file names it.
+        for (TVekoggetto *o : embedded)
+            if (o->Kind == immagineNew && o->Record.i32(rec::placed::Picture) < 0 && !o->ExternalFile.empty())
+                o->SetAttribute("externalfile", o->ExternalFile);
+        shared.clear();
+    } else {
+        std::vector<TVekoggetto *> styles;
+        for (int i = ends.sp; i <= ends.ep; ++i)
+            para(m, i).CollectStyles(styles);
+        std::vector<TVekoggetto *> pictures;
+        const auto addPicture = [&](std::int32_t number) {
+            if (number < 0 || !document)
+                return;
+            TVekoggetto *picture = document->GetObject(immagine, number);
+            if (picture && !picture->IsFree()) {
+                addOnce(pictures, picture);
+                if (!firstPicture)
+                    firstPicture = picture;
+            }
+        };
+        // Links and special links the copied objects lead to travel with them, followed through special links.
+        const auto follow = [&](const TVekoggetto &o) {
+            for (const ReferenceField &f : referenceFields(o)) {
+                if (f.picture) {
+                    addPicture(pictureNumber(o, f.offset));
+                    continue;
+                }
+                const ObjectId target = o.Record.i32(f.offset);
+                if (KindOfId(target) != LocalIdKind || !page)
+                    continue;
+                TVekoggetto *t = page->LocalObject(target);
+                if (t && (t->Kind == internetLink || t->Kind == speclink))
+                    addOnce(referenced, t);
+            }
+        };
+        for (TVekoggetto *o : embedded)
+            follow(*o);
+        for (std::size_t i = 0; i < referenced.size(); ++i)
+            follow(*referenced[i]);
+        shared.insert(shared.begin(), styles.begin(), styles.end());
+        for (TVekoggetto *p : pictures)
+            addOnce(shared, p);
+    }
+
+    out.writeI32(transfer::TextVersion);
+    out.writeI32(static_cast<std::int32_t>(referenced.size()));
+    for (TVekoggetto *o : referenced) {
+        out.writeI32(o->Kind);
+        out.writeI32(o->LocalId);
+        o->SaveToStream(out);
+    }
+    out.writeI32(static_cast<std::int32_t>(shared.size()));
+    for (TVekoggetto *o : shared) {
+        out.writeI32(o->Kind);
+        o->SaveToStream(out);
+    }
+    out.writeI32(static_cast<std::int32_t>(embedded.size()));
+    for (TVekoggetto *o : embedded) {
+        out.writeI32(o->Kind);
+        out.writeI32(page ? page->ControlIndexOf(*o) : o->ControlIndex());
+        o->SaveToStream(out);
+    }
+    out.writeI32(ends.ep - ends.sp + 1);
+    for (int i = ends.sp; i <= ends.ep; ++i) {
+        TVekparag &p = para(m, i);
+        const int from = i == ends.sp ? ends.sc : 0;
+        const int to = i == ends.ep ? ends.ec : p.Length();
+        p.WriteTaggedRange(out, wmStore, to, from);
+    }
+    out.writeU8(0);
+    return firstPicture;
+}
+
+std::string TVekTextAttributes::SelectionToText()
+{
+    TVekboxModel &m = Box;
+    if (!m.SelectionExists || paragraphCount(m) == 0)
+        return {};
+    const Ends e = selectionEnds(m);
+    std::string out;
+    for (int i = e.sp; i <= e.ep; ++i) {
+        const std::string &t = para(m, i).Text;
+        const int from = i == e.sp ? e.sc : 0;
+        const int to = i == e.ep ? e.ec : static_cast<int>(t.size());
+        for (int k = from; k < to; ++k)
+            if (!para(m, i).HasObjectAt(k))
+                out += t[static_cast<std::size_t>(k)];
+        if (i < e.ep)
+            out += "\r\n";
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+bool TVekTextAttributes::InsertFromStream(std::string_view stream, const char *caption, bool keepStyle)
+{
+    return InsertFromStreamEx(stream, caption, keepStyle, false);
+}
+
+bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle,
+                                            bool replaceParagraph)
+{
+    TVekboxModel &m = Box;
+    TVekset *document = m.Document();
+    transfer::Refusal why = transfer::Refusal::None;
+    std::optional<transfer::Stream> staged = transfer::Read(stream, document, why);
+    if (!staged) {
+        if (why == transfer::Refusal::ReferencedList)
+            ShowInfoBox("#12: Internal error!\r\nIt may be possible to use \"Save as...\" to save your work. You "
+                        "should save and exit from the program.");
+        else if (why == transfer::Refusal::SharedKind)
+            ShowErrorBox("Errore leggendo dati da stream!");
+        return false;
+    }
+    if (paragraphCount(m) == 0)
+        return false;
+
+    TextEditHooks &hooks = EditHooks();
+    if (m.SelectionExists && hooks.DeleteSelection)
+        hooks.DeleteSelection(m);
+    std::function<void(int, int, int, int)> setRange;
+    if (caption && hooks.RecordParagraphs)
+        setRange = hooks.RecordParagraphs(m, caption);
+    TypingRun = DeletionRun = false;
+    ClearPending();
+
+    const Ends caret = selectionEnds(m);
+    int head = caret.sp;
+    const bool headWasEmpty = para(m, head).Length() == 0;
+    const int top = para(m, head).Top, bottom = para(m, head).Bottom;
+    std::vector<ObjectId> oldIds, newIds;
+    std::vector<int> oldIndexes, newIndexes;
+    bool stylesAdded = false;
+    int inserted = 0;
+    int tail = 0;
+    int lastIndex = head, lastChar = caret.sc;
+    {
+        TVekboxModel::UpdateScope update(m);
+        tail = SplitAtCaret();
+        const auto remapped = [&](ObjectId id) {
+            const auto it = std::find(oldIds.begin(), oldIds.end(), id);
+            return it == oldIds.end() ? id : newIds[static_cast<std::size_t>(it - oldIds.begin())];
+        };
+
+        // Referenced objects become local objects of this page, with new page-local identifiers.
+        std::vector<TVekoggetto *> specialLinks;
+        for (transfer::Referenced &r : staged->ReferencedObjects) {
+            TVekoggetto *o = r.Object.get();
+            if (m.PageText) {
+                oldIds.push_back(r.LocalId);
+                newIds.push_back(m.PageText->AdoptLocal(std::move(r.Object)));
+                if (o->Kind == speclink)
+                    specialLinks.push_back(o);
+            }
+        }
+        for (TVekoggetto *s : specialLinks) {
+            const ObjectId target = s->Record.i32(rec::speclink::Target);
+            if (KindOfId(target) == LocalIdKind)
+                s->Record.setI32(rec::speclink::Target, remapped(target));
+        }
+
+        // Shared objects: an equal one of this document is used, else the copy is registered.
+        for (auto &o : staged->SharedObjects) {
+            const ObjectId oldId = o->Id();
+            if (!document)
+                continue;
+            if (TVekoggetto *equal = document->FindEqualObject(*o)) {
+                oldIds.push_back(oldId);
+                newIds.push_back(equal->Id());
+                continue;
+            }
+            stylesAdded = stylesAdded || o->Kind == stileParagrafo;
+            TVekoggetto *registered = document->Register(std::move(o), -1);
+            oldIds.push_back(oldId);
+            newIds.push_back(registered ? registered->Id() : NoObject);
+        }
+
+        // Embedded objects name the new identities, get their controls and their new registry indexes.
+        TVekPageModel *page = m.Page();
+        for (transfer::Embedded &e : staged->EmbeddedObjects) {
+            TVekoggetto &o = *e.Object;
+            for (const ReferenceField &f : referenceFields(o)) {
+                const std::int32_t v = o.Record.i32(f.offset);
+                if (v < 0)
+                    continue;
+                if (f.picture) {
+                    const std::int32_t n = pictureNumber(o, f.offset);
+                    const ObjectId id = remapped(MakeObjectId(immagine, static_cast<std::uint32_t>(n)));
+                    if (KindOfId(id) == immagine) {
+                        const auto number = static_cast<std::int32_t>(id & 0xFFFFFF);
+                        // A button keeps what its field holds above the 24 bits of the number.
+                        o.Record.setI32(f.offset, o.Kind == bottoneCGI ? ((v & ~0xFFFFFF) | number) : number);
+                    }
+                } else {
+                    o.Record.setI32(f.offset, remapped(v));
+                }
+            }
+            if (o.Kind == tabellaHtml)
+                if (plat::MemoryStream *cells = o.PrimaryMemory())
+                    for (std::size_t at : cellPictureOffsets(o)) {
+                        auto *bytes = reinterpret_cast<unsigned char *>(cells->data().data()) + at;
+                        const auto code = plat::getU32(bytes);
+                        if ((code >> 24) != rec::table::PictureTagKind)
+                            continue;
+                        const ObjectId id = remapped(MakeObjectId(immagine, code & 0xFFFFFF));
+                        if (KindOfId(id) == immagine)
+                            plat::putU32(bytes, (rec::table::PictureTagKind << 24) |
+                                                    (static_cast<std::uint32_t>(id) & 0xFFFFFF));
+                    }
+            TVekoggetto *adopted = page ? page->AdoptObject(std::move(e.Object)) : nullptr;
+            if (!adopted)
+                continue;
+            if (page)
+                adopted->CreateControl(page);
+            oldIndexes.push_back(e.ControlIndex);
+            newIndexes.push_back(page ? page->ControlIndexOf(*adopted) : adopted->ControlIndex());
+        }
+
+        // The paragraphs go between the head and the tail.
+        plat::MemoryStream text(staged->Text);
+        const TVekRemap remap{&oldIndexes, &newIndexes, &oldIds, &newIds};
+        const std::uint8_t mark = para(m, head).Mark;
+        for (int n = 0; n < staged->ParagraphCount && text.position() < text.size(); ++n) {
+            auto p = std::make_unique<TVekparag>(&m);
+            p->Mark = mark;
+            const std::int64_t before = text.position();
+            const bool done = p->ReadTaggedEx(text, 0, remap);
+            if (p->Chars.empty())
+                p->Chars.emplace_back();
+            m.Paragraphs.insert(m.Paragraphs.begin() + head + 1 + inserted, std::move(p));
+            ++inserted;
+            if (done || text.position() == before)
+                break;
+        }
+        tail = head + 1 + inserted;
+        clampCounts(m);
+        lastIndex = tail - 1;
+        lastChar = inserted > 0 ? para(m, lastIndex).Length() : caret.sc;
+
+        if (inserted > 0) {
+            TVekparag &first = para(m, head + 1);
+            TVekparag &h = para(m, head);
+            const bool defaultStyle = document && (first.Style.BaseStyle == document->DefaultStyle(0) ||
+                                                   first.Style.BaseStyle == document->DefaultStyle(1));
+            if ((keepStyle || headWasEmpty) && (keepStyle || !defaultStyle))
+                h.Style.SetBaseStyle(first.Style.BaseStyle);
+            else if (!keepStyle && !headWasEmpty)
+                first.Style.Assign(para(m, tail).Style);
+
+            // Joining at the head.
+            if (replaceParagraph) {
+                DeleteParagraphs(head, head, true);
+                --tail;
+                --lastIndex;
+                lastChar = para(m, lastIndex).Length();
+            } else if (m.IsTableParagraph(head + 1)) {
+                if (h.Length() == 0) {
+                    DeleteParagraphs(head, head, true);
+                    --tail;
+                    --lastIndex;
+                }
+            } else if (!m.IsTableParagraph(head)) {
+                const int headLength = h.Length();
+                MergeParagraphs(head, head + 1);
+                --tail;
+                if (lastIndex == head + 1) {
+                    lastIndex = head;
+                    lastChar += headLength;
+                } else {
+                    --lastIndex;
+                }
+            }
+            // Joining at the tail.
+            if (tail < paragraphCount(m)) {
+                if (m.IsTableParagraph(tail)) {
+                    if (lastIndex != head && para(m, lastIndex).Length() == 0 && !m.IsTableParagraph(lastIndex)) {
+                        DeleteParagraphs(lastIndex, lastIndex, true);
+                        --tail;
+                        --lastIndex;
+                        lastChar = lastIndex >= 0 ? para(m, lastIndex).Length() : 0;
+                    }
+                } else if (!m.IsTableParagraph(lastIndex)) {
+                    MergeParagraphs(lastIndex, tail);
+                    --tail;
+                }
+            }
+        } else {
+            MergeParagraphs(head, tail);
+            --tail;
+        }
+    }
+    const int lastLaid = std::min(std::max(tail, lastIndex), paragraphCount(m) - 1);
+    relayout(m, std::min(head, paragraphCount(m) - 1), lastLaid, top, bottom);
+    m.UpdateContentWidth();
+    m.SetSelectionEnds(at(caret.sp, caret.sc), at(lastIndex, lastChar));
+    m.SelectionShown = m.SelectionExists;
+    m.ResolvePosition(m.Caret);
+    if (setRange)
+        setRange(caret.sp, caret.sc, lastIndex, lastChar);
+    if (stylesAdded && m.Page())
+        if (TVekFrameSetLink *fs = m.Page()->GetFrameSet())
+            fs->StylesAdded();
+    m.NotifyEdited();
+    return true;
+}

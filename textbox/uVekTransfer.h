@@ -1,0 +1,72 @@
+// The transfer stream: a selection of a box as tagged text together with copies of the objects it needs (the
+// page-local links it links to, the paragraph styles and pictures it uses, its embedded objects). Copying to the
+// clipboard, dragging text, copying a page and importing all produce it; one insertion routine
+// (TVekTextAttributes::InsertFromStreamEx) reads it back at the caret. A stream comes from outside (any program
+// can put bytes on the clipboard): it is read whole into a staging structure and checked before anything
+// touches the document.
+#pragma once
+
+#include "document/VekKinds.h"
+#include "platform/Services.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TVekoggetto;
+class TVekset;
+class TVekboxModel;
+
+namespace transfer {
+
+constexpr std::int32_t TextVersion = 1;
+constexpr std::int32_t PictureVersion = 3;
+
+struct Referenced {
+    ObjectId LocalId = NoObject; // the page-local identifier in the source page
+    std::unique_ptr<TVekoggetto> Object;
+};
+struct Embedded {
+    std::int32_t ControlIndex = -1; // the registry index of its control in the source page
+    std::unique_ptr<TVekoggetto> Object;
+};
+
+// A transfer stream read and checked.
+struct Stream {
+    std::int32_t Version = TextVersion;
+    std::vector<Referenced> ReferencedObjects;
+    std::vector<std::unique_ptr<TVekoggetto>> SharedObjects;
+    std::vector<Embedded> EmbeddedObjects;
+    std::int32_t ParagraphCount = 0;
+    std::string Text; // the tagged text, ended by one zero byte
+};
+
+// Why a stream was refused: nothing of it may be inserted.
+enum class Refusal {
+    None,
+    Version,        // neither 1 nor 3: ignored silently
+    ReferencedList, // a referenced object could not be read
+    SharedKind,     // a shared object of a kind other than picture, image map or paragraph style
+    Damaged,        // a count, length or snapshot does not fit the bytes
+};
+
+// Reads the whole stream into new unregistered objects of `document`; nothing when it is refused (Why says why).
+std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &why);
+
+} // namespace transfer
+
+// What the writer adds to the transfer and editing code both programs share: deleting a selection before an
+// insertion and recording the paragraph backup of an insertion. Unset in the reader, which edits nothing.
+struct TextEditHooks : plat::ServicePart {
+    std::function<void(TVekboxModel &box)> DeleteSelection;
+    // Records a paragraph backup of the box's selection under Caption; returns the function that names, after
+    // the change, the paragraphs standing where the saved ones were (first paragraph and character, last
+    // paragraph and character).
+    std::function<std::function<void(int, int, int, int)>(TVekboxModel &box, const std::string &caption)>
+        RecordParagraphs;
+};
+TextEditHooks &EditHooks();
