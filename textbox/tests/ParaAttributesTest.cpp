@@ -166,7 +166,7 @@ TEST_F(ParaAttributes, NumberingOnAFiveMillimetreMarginHangsTenMillimetresAndGiv
     expectStacked();
 }
 
-TEST_F(ParaAttributes, NumberingSwitchesKeepOrMoveTheIndentsByWhatThePargraphHad)
+TEST_F(ParaAttributes, NumberingSwitchesKeepOrMoveTheIndentsByWhatTheParagraphHad)
 {
     const int d = px(10);
     struct Case {
