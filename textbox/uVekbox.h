@@ -68,6 +68,15 @@ enum TVekCellExit {
     ceDownIntoTable = 8,
 };
 
+// The keys that move the caret, Page Up to Down in the order of their key codes.
+enum class TVekKeyMove { PageUp, PageDown, End, Home, Left, Up, Right, Down };
+
+// The highlight a move key changed: the span From..To to draw again (nothing when Redraw is false).
+struct TVekKeyMoveResult {
+    bool Redraw = false;
+    TVekTextPos From, To;
+};
+
 // Identifier remapping for text that comes from elsewhere (clipboard, undo, another page); every list optional.
 struct TVekRemap {
     const std::vector<int> *OldControlIndexes = nullptr;
@@ -380,6 +389,22 @@ public:
     bool FindControlPosition(const TVekoggetto *object, int controlX, int controlY, TVekTextPos &pos) const;
     // The link object of the character that holds the control's object; nil without one.
     TVekoggetto *ControlLinkObject(const TVekoggetto *object, int controlX, int controlY) const;
+
+    // ---- what a move key does to the caret and the selection (the widget stops, restarts and draws the caret)
+    // Where a move key takes From; Ctrl picks the larger step (body start and end, word, paragraph).
+    TVekTextPos KeyMoveTarget(TVekKeyMove move, bool ctrl, const TVekTextPos &from);
+    // Whether a move key without Shift collapses a selection to its start (Page Up, Home, Left, Up) or its end.
+    static bool CollapsesToStart(TVekKeyMove move);
+    // Shift+move in a keyboard selection: only SelEnd moves to To and the caret follows it; returns the old SelEnd.
+    TVekTextPos ExtendSelection(const TVekTextPos &to);
+    // Shift+move without a keyboard selection: a new one from the caret to To, the caret following To.
+    void StartKeyboardSelection(const TVekTextPos &to);
+    // The start or the end of the selection, where a move key without Shift takes the caret instead of moving.
+    TVekTextPos CollapsedSelectionEnd(bool toStart) const;
+    // The caret stands at To, both selection ends on it, nothing selected.
+    void PlaceCaret(const TVekTextPos &to);
+    // A move key's whole effect on the caret and the selection, with CellExit set for what the widget does next.
+    TVekKeyMoveResult ApplyKeyMove(TVekKeyMove move, bool ctrl, bool shift);
 
 private:
     void NotifyContentWidth();

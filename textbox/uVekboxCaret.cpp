@@ -1,5 +1,5 @@
-// The caret moves of a text box and the links and embedded controls found at positions: positions in, positions
-// out, computed from the laid-out lines without a widget.
+// The caret moves of a text box, links and embedded controls found at positions, and what a move key does to the
+// caret and the selection: positions in, positions out, computed from the laid-out lines without a widget.
 #include "uVekbox.h"
 
 #include "document/uVekset.h"
@@ -38,6 +38,11 @@ TVekTextPos resolved(const TVekboxModel &box, int paraIndex, int charIndex)
     pos.CharIndex = charIndex;
     box.ResolvePosition(pos);
     return pos;
+}
+
+bool samePlace(const TVekTextPos &a, const TVekTextPos &b)
+{
+    return a.ParaIndex == b.ParaIndex && a.CharIndex == b.CharIndex;
 }
 
 // The moves keep to the body, so a position in the header counts as its start and one in the footer as its end.
@@ -405,4 +410,94 @@ TVekoggetto *TVekboxModel::ControlLinkObject(const TVekoggetto *object, int cont
     if (!FindControlPosition(object, controlX, controlY, pos))
         return nullptr;
     return LinkObject(para(*this, pos.ParaIndex).Chars[static_cast<std::size_t>(pos.CharIndex)].LinkId);
+}
+
+// ---- move keys and the selection
+
+TVekTextPos TVekboxModel::KeyMoveTarget(TVekKeyMove move, bool ctrl, const TVekTextPos &from)
+{
+    switch (move) {
+    case TVekKeyMove::PageUp: return PageUpPos(from);
+    case TVekKeyMove::PageDown: return PageDownPos(from);
+    case TVekKeyMove::End: return ctrl ? BodyEndPos() : LineEndPos(from);
+    case TVekKeyMove::Home: return ctrl ? BodyStartPos() : LineStartPos(from);
+    case TVekKeyMove::Left: return ctrl ? WordLeftPos(from) : CharLeftPos(from);
+    case TVekKeyMove::Up: return ctrl ? ParaUpPos(from) : LineUpPos(from);
+    case TVekKeyMove::Right: return ctrl ? WordRightPos(from) : CharRightPos(from);
+    case TVekKeyMove::Down: return ctrl ? ParaDownPos(from) : LineDownPos(from);
+    }
+    CellExit = ceNone;
+    return from;
+}
+
+bool TVekboxModel::CollapsesToStart(TVekKeyMove move)
+{
+    return move == TVekKeyMove::PageUp || move == TVekKeyMove::Home || move == TVekKeyMove::Left ||
+           move == TVekKeyMove::Up;
+}
+
+TVekTextPos TVekboxModel::ExtendSelection(const TVekTextPos &to)
+{
+    const TVekTextPos old = SelEnd;
+    SelEnd = to;
+    ResolvePosition(SelEnd);
+    Caret = SelEnd;
+    SelectionExists = !samePlace(SelStart, SelEnd);
+    return old;
+}
+
+void TVekboxModel::StartKeyboardSelection(const TVekTextPos &to)
+{
+    SelStart = Caret;
+    ResolvePosition(SelStart);
+    SelEnd = to;
+    ResolvePosition(SelEnd);
+    Caret = SelEnd;
+    SelectionExists = !samePlace(SelStart, SelEnd);
+    KeyboardSelecting = true;
+}
+
+TVekTextPos TVekboxModel::CollapsedSelectionEnd(bool toStart) const
+{
+    TVekTextPos end = toStart ? GetSelStartPos() : GetSelEndPos();
+    ResolvePosition(end);
+    return end;
+}
+
+void TVekboxModel::PlaceCaret(const TVekTextPos &to)
+{
+    ClearSelection();
+    Caret = to;
+    ResolvePosition(Caret);
+    SelStart = SelEnd = Caret;
+}
+
+TVekKeyMoveResult TVekboxModel::ApplyKeyMove(TVekKeyMove move, bool ctrl, bool shift)
+{
+    TVekKeyMoveResult result;
+    const bool extending = shift && KeyboardSelecting && SelectionExists;
+    TVekTextPos from = extending ? SelEnd : Caret;
+    ResolvePosition(from);
+    TVekTextPos to = KeyMoveTarget(move, ctrl, from);
+    if (shift) {
+        result.Redraw = true;
+        if (extending) {
+            result.From = ExtendSelection(to);
+        } else {
+            StartKeyboardSelection(to);
+            result.From = SelStart;
+        }
+        result.To = SelEnd;
+        return result;
+    }
+    if (SelectionExists) {
+        // The move itself is dropped, and with it any exit it found.
+        result.Redraw = true;
+        result.From = CollapsedSelectionEnd(true);
+        result.To = CollapsedSelectionEnd(false);
+        to = CollapsesToStart(move) ? result.From : result.To;
+        CellExit = ceNone;
+    }
+    PlaceCaret(to);
+    return result;
 }

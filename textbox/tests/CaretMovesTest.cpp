@@ -1,4 +1,5 @@
-// The caret moves of a box without a widget and the links and controls found at positions.
+// The caret moves of a box without a widget, the links and controls found at positions, and what the move keys
+// do to the caret and the selection.
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -408,6 +409,200 @@ TEST_F(CaretMoves, ABoxWithoutBodyParagraphsKeepsThePosition)
     EXPECT_EQ(empty->TextStartPos().Height, -1);
     EXPECT_EQ(empty->TextEndPos().Height, -1);
     EXPECT_EQ(placeOf(headerOnly->TextEndPos()), (Place{0, 4})) << "the text is the header's";
+}
+
+TEST_F(CaretMoves, EachMoveKeyTakesItsStepAndCtrlTheLargerOne)
+{
+    struct Case {
+        TVekKeyMove key;
+        bool ctrl;
+        Place to;
+    };
+    const Place from{1, 10};
+    const Case cases[] = {
+        {TVekKeyMove::PageUp, false, {1, 2}}, {TVekKeyMove::PageDown, false, {3, 0}},
+        {TVekKeyMove::End, false, {1, 13}},   {TVekKeyMove::End, true, {5, 3}},
+        {TVekKeyMove::Home, false, {1, 8}},   {TVekKeyMove::Home, true, {1, 0}},
+        {TVekKeyMove::Left, false, {1, 9}},   {TVekKeyMove::Left, true, {1, 8}},
+        {TVekKeyMove::Up, false, {1, 2}},     {TVekKeyMove::Up, true, {1, 0}},
+        {TVekKeyMove::Right, false, {1, 11}}, {TVekKeyMove::Right, true, {1, 14}},
+        {TVekKeyMove::Down, false, {1, 16}},  {TVekKeyMove::Down, true, {2, 0}},
+    };
+    for (const Case &c : cases) {
+        const TVekTextPos to = box->KeyMoveTarget(c.key, c.ctrl, resolvedAt(*box, from));
+        EXPECT_EQ(placeOf(to), c.to) << static_cast<int>(c.key) << (c.ctrl ? " with Ctrl" : "");
+    }
+}
+
+// ---- the selection the move keys make
+
+namespace {
+
+class KeyboardSelection : public CaretFixture {
+protected:
+    void SetUp() override
+    {
+        CaretFixture::SetUp();
+        box->PlaceCaret(posAt({1, 4}));
+    }
+    TVekKeyMoveResult press(TVekKeyMove key, bool shift = false, bool ctrl = false)
+    {
+        return box->ApplyKeyMove(key, ctrl, shift);
+    }
+    Place selStart() const
+    {
+        const auto [para, ch] = box->GetSelStart();
+        return {para, ch};
+    }
+    Place selEnd() const
+    {
+        const auto [para, ch] = box->GetSelEnd();
+        return {para, ch};
+    }
+};
+
+} // namespace
+
+TEST_F(KeyboardSelection, ShiftRightThreeTimesThenShiftLeftOnceSelectsTwoCharacters)
+{
+    for (int i = 0; i < 3; ++i)
+        press(TVekKeyMove::Right, true);
+    press(TVekKeyMove::Left, true);
+    EXPECT_TRUE(box->SelectionExists);
+    EXPECT_TRUE(box->KeyboardSelecting);
+    EXPECT_EQ(selStart(), (Place{1, 4}));
+    EXPECT_EQ(selEnd(), (Place{1, 6}));
+    EXPECT_EQ(placeOf(box->SelStart), (Place{1, 4})) << "the anchor stays";
+    EXPECT_EQ(placeOf(box->Caret), (Place{1, 6})) << "the caret stands at the moving end";
+
+    // The same the other way: the anchor stays the later end.
+    box->PlaceCaret(posAt({1, 4}));
+    for (int i = 0; i < 3; ++i)
+        press(TVekKeyMove::Left, true);
+    press(TVekKeyMove::Right, true);
+    EXPECT_EQ(selStart(), (Place{1, 2}));
+    EXPECT_EQ(selEnd(), (Place{1, 4}));
+    EXPECT_EQ(placeOf(box->SelStart), (Place{1, 4}));
+    EXPECT_EQ(placeOf(box->SelEnd), (Place{1, 2}));
+}
+
+TEST_F(KeyboardSelection, RightArrowWithASelectionPutsTheCaretAtItsEndWithoutMovingFurther)
+{
+    press(TVekKeyMove::Right, true);
+    press(TVekKeyMove::Right, true);
+    const TVekKeyMoveResult r = press(TVekKeyMove::Right);
+    EXPECT_EQ(placeOf(box->Caret), (Place{1, 6}));
+    EXPECT_FALSE(box->SelectionExists);
+    EXPECT_FALSE(box->KeyboardSelecting);
+    EXPECT_EQ(placeOf(box->SelStart), (Place{1, 6}));
+    EXPECT_EQ(placeOf(box->SelEnd), (Place{1, 6}));
+    EXPECT_TRUE(r.Redraw) << "the old highlight goes";
+    EXPECT_EQ(placeOf(r.From), (Place{1, 4}));
+    EXPECT_EQ(placeOf(r.To), (Place{1, 6}));
+    EXPECT_EQ(box->Caret.X, resolvedAt(*box, {1, 6}).X) << "the caret is placed";
+
+    // A selection that ends the body: the move that would leave the box is dropped with its exit.
+    box->PlaceCaret(posAt({5, 1}));
+    press(TVekKeyMove::End, true);
+    press(TVekKeyMove::Right);
+    EXPECT_EQ(placeOf(box->Caret), (Place{5, 3}));
+    EXPECT_EQ(box->CellExit, ceNone);
+    // Without a selection the same key leaves.
+    press(TVekKeyMove::Right);
+    EXPECT_EQ(placeOf(box->Caret), (Place{5, 3}));
+    EXPECT_EQ(box->CellExit, ceRightOut);
+}
+
+TEST_F(KeyboardSelection, WithoutShiftASelectionCollapsesToTheEndTheKeyPointsTo)
+{
+    struct Case {
+        TVekKeyMove key;
+        bool ctrl;
+        bool toStart;
+    };
+    const Case cases[] = {
+        {TVekKeyMove::PageUp, false, true}, {TVekKeyMove::Home, false, true},      {TVekKeyMove::Home, true, true},
+        {TVekKeyMove::Left, false, true},   {TVekKeyMove::Left, true, true},       {TVekKeyMove::Up, false, true},
+        {TVekKeyMove::Up, true, true},      {TVekKeyMove::PageDown, false, false}, {TVekKeyMove::End, false, false},
+        {TVekKeyMove::End, true, false},    {TVekKeyMove::Right, false, false},    {TVekKeyMove::Right, true, false},
+        {TVekKeyMove::Down, false, false},  {TVekKeyMove::Down, true, false},
+    };
+    for (const Case &c : cases) {
+        for (const bool backwards : {false, true}) {
+            // (1, 9) to (1, 11), made forwards or backwards.
+            box->PlaceCaret(posAt(backwards ? Place{1, 11} : Place{1, 9}));
+            press(backwards ? TVekKeyMove::Left : TVekKeyMove::Right, true);
+            press(backwards ? TVekKeyMove::Left : TVekKeyMove::Right, true);
+            ASSERT_TRUE(box->SelectionExists);
+            EXPECT_EQ(TVekboxModel::CollapsesToStart(c.key), c.toStart) << static_cast<int>(c.key);
+            press(c.key, false, c.ctrl);
+            const Place wanted = c.toStart ? Place{1, 9} : Place{1, 11};
+            EXPECT_EQ(placeOf(box->Caret), wanted)
+                << static_cast<int>(c.key) << (c.ctrl ? " with Ctrl" : "") << (backwards ? " backwards" : "");
+            EXPECT_FALSE(box->SelectionExists);
+        }
+    }
+}
+
+TEST_F(KeyboardSelection, ShiftWithoutAKeyboardSelectionStartsANewOneFromTheCaret)
+{
+    // A selection set from outside (select all, the mouse before it ended) is no keyboard selection.
+    box->SetSelectionEnds(posAt({1, 0}), posAt({2, 3}));
+    ASSERT_FALSE(box->KeyboardSelecting);
+    ASSERT_EQ(placeOf(box->Caret), (Place{1, 0}));
+    const TVekKeyMoveResult r = press(TVekKeyMove::Right, true);
+    EXPECT_EQ(selStart(), (Place{1, 0}));
+    EXPECT_EQ(selEnd(), (Place{1, 1}));
+    EXPECT_TRUE(box->KeyboardSelecting);
+    EXPECT_TRUE(r.Redraw);
+    EXPECT_EQ(placeOf(r.From), (Place{1, 0}));
+    EXPECT_EQ(placeOf(r.To), (Place{1, 1}));
+}
+
+TEST_F(KeyboardSelection, ExtendingMovesOnlySelEndAndRedrawsTheDifference)
+{
+    TVekKeyMoveResult r = press(TVekKeyMove::Down, true);
+    EXPECT_EQ(placeOf(r.From), (Place{1, 4}));
+    EXPECT_EQ(placeOf(r.To), (Place{1, 12}));
+    r = press(TVekKeyMove::Down, true);
+    EXPECT_EQ(placeOf(r.From), (Place{1, 12})) << "only what the second move added";
+    EXPECT_EQ(placeOf(r.To), (Place{1, 18}));
+    EXPECT_EQ(r.To.X, resolvedAt(*box, {1, 18}).X);
+    EXPECT_EQ(selStart(), (Place{1, 4}));
+    EXPECT_EQ(selEnd(), (Place{1, 18}));
+
+    // Back onto the anchor: nothing is selected, and the next Shift move starts from there.
+    press(TVekKeyMove::Up, true);
+    press(TVekKeyMove::Up, true);
+    EXPECT_FALSE(box->SelectionExists);
+    EXPECT_EQ(placeOf(box->Caret), (Place{1, 4}));
+    press(TVekKeyMove::Left, true);
+    EXPECT_EQ(selStart(), (Place{1, 3}));
+    EXPECT_EQ(selEnd(), (Place{1, 4}));
+
+    // Shift over a paragraph end and Ctrl+Shift by words.
+    box->PlaceCaret(posAt({1, 22}));
+    press(TVekKeyMove::Right, true, true);
+    press(TVekKeyMove::Right, true, true);
+    press(TVekKeyMove::Right, true, true);
+    EXPECT_EQ(selStart(), (Place{1, 22}));
+    EXPECT_EQ(selEnd(), (Place{2, 2}));
+}
+
+TEST_F(KeyboardSelection, AMoveWithoutSelectionPlacesTheCaretAndTellsTheExit)
+{
+    TVekKeyMoveResult r = press(TVekKeyMove::Down, false, true);
+    EXPECT_FALSE(r.Redraw);
+    EXPECT_EQ(placeOf(box->Caret), (Place{2, 0}));
+    EXPECT_EQ(box->Caret.Y, resolvedAt(*box, {2, 0}).Y);
+    EXPECT_EQ(box->CellExit, ceNone);
+    r = press(TVekKeyMove::Down, false, true);
+    EXPECT_EQ(placeOf(box->Caret), (Place{3, 0}));
+    EXPECT_EQ(box->CellExit, ceDownIntoTable) << "the widget enters the table";
+    press(TVekKeyMove::Home, false, true);
+    EXPECT_EQ(placeOf(box->Caret), (Place{1, 0}));
+    press(TVekKeyMove::Up);
+    EXPECT_EQ(box->CellExit, ceUpOut);
 }
 
 // ---- links and controls
