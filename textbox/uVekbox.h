@@ -56,6 +56,28 @@ struct TVekTextPos {
     int ParaIndex = 0, LineIndex = -1, CharIndex = 0, Y = 0, Height = -1, X = 0, Spare = 0;
 };
 
+// Why a caret move stopped at the edge of the box or met a table paragraph (the box's CellExit).
+enum TVekCellExit {
+    ceNone = 0,
+    ceLeftOut = 1,  // left out of the first body paragraph
+    ceRightOut = 2, // right out of the last
+    ceUpOut = 3,    // up out of the first line
+    ceDownOut = 4,  // down out of the last line
+    ceLeftIntoTable = 5,
+    ceRightIntoTable = 6,
+    ceUpIntoTable = 7,
+    ceDownIntoTable = 8,
+};
+
+// The keys that move the caret, Page Up to Down in the order of their key codes.
+enum class TVekKeyMove { PageUp, PageDown, End, Home, Left, Up, Right, Down };
+
+// The highlight a move key changed: the span From..To to draw again (nothing when Redraw is false).
+struct TVekKeyMoveResult {
+    bool Redraw = false;
+    TVekTextPos From, To;
+};
+
 // Identifier remapping for text that comes from elsewhere (clipboard, undo, another page); every list optional.
 struct TVekRemap {
     const std::vector<int> *OldControlIndexes = nullptr;
@@ -333,6 +355,71 @@ public:
     // cell X falls in (past the end of the last line: the paragraph end). Pos gets the character's left edge in
     // X, its right edge in Spare, Y, Height and LineIndex. False (Pos.ParaIndex -1) when nothing is found.
     bool HitTest(int mode, int x, int y, TVekTextPos &pos) const;
+
+    // ---- caret moves (uVekboxCaret.cpp). Each takes a position and returns the resolved one it moves to within
+    // the body paragraphs (a position in the header counts as the body's start, one in the footer as its end).
+    // Each sets CellExit: ceNone, or why it stopped at the edge of the body (the position stays) or met a table
+    // paragraph (the position lies in it; the widget enters the table).
+    TVekCellExit CellExit = ceNone;
+    static constexpr int PageLines = 11;
+
+    // One character; across paragraph ends.
+    TVekTextPos CharLeftPos(const TVekTextPos &pos);
+    TVekTextPos CharRightPos(const TVekTextPos &pos);
+    // One line, to the character whose cell holds the position's x (past the line's end: its end).
+    TVekTextPos LineUpPos(const TVekTextPos &pos);
+    TVekTextPos LineDownPos(const TVekTextPos &pos);
+    // PageLines lines keeping the first x; stops at a table paragraph, and leaves the box only when no line
+    // could be moved.
+    TVekTextPos PageUpPos(const TVekTextPos &pos);
+    TVekTextPos PageDownPos(const TVekTextPos &pos);
+    // To the start of this or the previous word / the start of the next word. With wordBounds (double-click
+    // selection) to the start / end of the word holding the character at the position, within its paragraph.
+    TVekTextPos WordLeftPos(const TVekTextPos &pos, bool wordBounds = false);
+    TVekTextPos WordRightPos(const TVekTextPos &pos, bool wordBounds = false);
+    // To the start of this paragraph, or of the previous one when already there / to the start of the next
+    // paragraph, or the end of the last.
+    TVekTextPos ParaUpPos(const TVekTextPos &pos);
+    TVekTextPos ParaDownPos(const TVekTextPos &pos);
+    // The start of the position's line / its end: the paragraph end on the last line, before the line's last
+    // character on a wrapped one (the wrap point itself belongs to the next line).
+    TVekTextPos LineStartPos(const TVekTextPos &pos);
+    TVekTextPos LineEndPos(const TVekTextPos &pos);
+    // The start of the first body paragraph / the end of the last.
+    TVekTextPos BodyStartPos();
+    TVekTextPos BodyEndPos();
+    // The start of the box's first paragraph / the end of its last, header and footer included.
+    TVekTextPos TextStartPos();
+    TVekTextPos TextEndPos();
+
+    // ---- links and embedded controls
+    // The LinkId of the character at the position (at a paragraph end: its last character); -1 for none. A
+    // table's own box answers -1 in its widget.
+    ObjectId LinkAt(const TVekTextPos &pos) const;
+    // The object a link identifier names: a page-local one through the page, any other through the document.
+    TVekoggetto *LinkObject(ObjectId link) const;
+    // The resolved position of the character that holds Object, whose control stands at (controlX, controlY) in
+    // the box: the paragraph hit just inside the control's corner is searched first, all paragraphs when the
+    // control is out of view (x below -9999) or not found there. False (ParaIndex -1) when no character holds it.
+    bool FindControlPosition(const TVekoggetto *object, int controlX, int controlY, TVekTextPos &pos) const;
+    // The link object of the character that holds the control's object; nil without one.
+    TVekoggetto *ControlLinkObject(const TVekoggetto *object, int controlX, int controlY) const;
+
+    // ---- what a move key does to the caret and the selection (the widget stops, restarts and draws the caret)
+    // Where a move key takes From; Ctrl picks the larger step (body start and end, word, paragraph).
+    TVekTextPos KeyMoveTarget(TVekKeyMove move, bool ctrl, const TVekTextPos &from);
+    // Whether a move key without Shift collapses a selection to its start (Page Up, Home, Left, Up) or its end.
+    static bool CollapsesToStart(TVekKeyMove move);
+    // Shift+move in a keyboard selection: only SelEnd moves to To and the caret follows it; returns the old SelEnd.
+    TVekTextPos ExtendSelection(const TVekTextPos &to);
+    // Shift+move without a keyboard selection: a new one from the caret to To, the caret following To.
+    void StartKeyboardSelection(const TVekTextPos &to);
+    // The start or the end of the selection, where a move key without Shift takes the caret instead of moving.
+    TVekTextPos CollapsedSelectionEnd(bool toStart) const;
+    // The caret stands at To, both selection ends on it, nothing selected.
+    void PlaceCaret(const TVekTextPos &to);
+    // A move key's whole effect on the caret and the selection, with CellExit set for what the widget does next.
+    TVekKeyMoveResult ApplyKeyMove(TVekKeyMove move, bool ctrl, bool shift);
 
 private:
     void NotifyContentWidth();
