@@ -42,6 +42,9 @@ public:
     virtual bool AutoEngQuote() const { return false; }
     // Inserted text brought new paragraph styles into the document.
     virtual void StylesAdded() {}
+    // A control asks for a link to be followed (the frame set hands it to the page host); nothing while the frame
+    // set is disabled.
+    virtual void FollowLink(QObject * /*control*/, TVekoggetto * /*object*/) {}
 };
 
 class TVekPageModel {

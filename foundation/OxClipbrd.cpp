@@ -17,7 +17,10 @@ QClipboard *systemClipboard()
 
 } // namespace
 
-TOxClipboard &OxClipboard() { return plat::services().Part<TOxClipboard>(); }
+TOxClipboard &OxClipboard()
+{
+    return plat::services().Part<TOxClipboard>();
+}
 
 TOxClipboard::TOxClipboard() = default;
 TOxClipboard::~TOxClipboard() = default;
@@ -50,7 +53,10 @@ void TOxClipboard::SetStream(const char *format, const std::string &bytes)
         clipboard->setMimeData(mime.release());
 }
 
-void TOxClipboard::SetText(const std::string &text) { SetStream(TextClipFormat, plat::cp1252ToUtf8(text)); }
+void TOxClipboard::SetText(const std::string &text)
+{
+    SetStream(TextClipFormat, plat::cp1252ToUtf8(text));
+}
 
 std::size_t TOxClipboard::GetStream(const char *format, std::string &bytes) const
 {

@@ -113,6 +113,9 @@ public:
     bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
     bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph);
 
+    // Inserts plain text at the caret, one paragraph per line, in the caret paragraph's style (the writer's).
+    bool PasteText(const std::string &text, const char *caption);
+
     // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
     // it, with the caret paragraph's style and the font before the caret on top. Returns its index.
     int SplitAtCaret();

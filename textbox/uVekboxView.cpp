@@ -3,16 +3,21 @@
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
+#include "textbox/uVekTextAttributes.h"
 #include "document/uVekset.h"
+#include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -919,4 +924,288 @@ QObject *CreateTextBoxFor(TVektesto &page, TVekPageModel &view)
 void InstallTextBoxFactory()
 {
     Engine().TextBoxes = [](TVektesto &page, TVekPageModel &view) { return CreateTextBoxFor(page, view); };
+}
+
+// ---- keyboard, mouse and clipboard
+
+BoxEditingHooks &BoxEditing() { return plat::services().Part<BoxEditingHooks>(); }
+
+void TVekbox::TextEdited()
+{
+    TVekboxModel &m = *model_;
+    m.ResolvePosition(m.Caret);
+    caret_->SetPosition(m.Caret, hasFocus());
+    caret_->SetBlinking(!m.SelectionExists && hasFocus() && Editable());
+    MarkSelectedControls();
+    update();
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SelectionChanged(this);
+}
+
+void TVekbox::MoveKey(TVekKeyMove move, bool ctrl, bool shift)
+{
+    TVekboxModel &m = *model_;
+    TVekTextAttributes &attributes = m.TextAttributes();
+    attributes.TypingRun = attributes.DeletionRun = false;
+    caret_->HideCaret();
+    const bool hadSelection = m.SelectionExists;
+    const TVekTextPos oldStart = m.SelStart, oldEnd = m.SelEnd;
+    const TVekKeyMoveResult r = m.ApplyKeyMove(move, ctrl, shift);
+    attributes.ClearPending();
+    if (r.Redraw)
+        DrawSelection(r.From, r.To, false);
+    else if (hadSelection && !m.SelectionExists)
+        DrawSelection(oldStart, oldEnd, false);
+    m.SelectionShown = m.SelectionExists;
+    m.ResolvePosition(m.Caret);
+    caret_->SetPosition(m.Caret, true);
+    caret_->SetBlinking(!m.SelectionExists && Editable() && hasFocus());
+    MarkSelectedControls();
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SelectionChanged(this);
+}
+
+void TVekbox::keyPressEvent(QKeyEvent *e)
+{
+    TVekboxModel &m = *model_;
+    if (m.UpdateCount > 0)
+        return;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (!Editable()) {
+        // A box that reads only scrolls its page.
+        TVekPageModel *page = Page();
+        const auto scroll = [&](int dx, int dy) {
+            if (!page)
+                return;
+            if (dx)
+                page->SetHorzScrollPos(std::max(page->HorzScrollPos() + dx, 0));
+            if (dy)
+                page->SetVertScrollPos(std::max(page->VertScrollPos() + dy, 0));
+        };
+        const int pageStep = page ? std::max(page->ClientHeight() - 20, 10) : 10;
+        switch (e->key()) {
+        case Qt::Key_PageUp: scroll(0, -pageStep); return;
+        case Qt::Key_PageDown: scroll(0, pageStep); return;
+        case Qt::Key_Left: scroll(-10, 0); return;
+        case Qt::Key_Right: scroll(10, 0); return;
+        case Qt::Key_Up: scroll(0, -10); return;
+        case Qt::Key_Down: scroll(0, 10); return;
+        case Qt::Key_C:
+            if (ctrl)
+                return; // swallowed
+            break;
+        default: break;
+        }
+        TDragCustomControl::keyPressEvent(e);
+        return;
+    }
+    if (const auto &edit = BoxEditing().EditKey; edit && edit(*this, e))
+        return;
+    static constexpr struct {
+        int key;
+        TVekKeyMove move;
+    } moves[] = {{Qt::Key_PageUp, TVekKeyMove::PageUp}, {Qt::Key_PageDown, TVekKeyMove::PageDown},
+                 {Qt::Key_End, TVekKeyMove::End},       {Qt::Key_Home, TVekKeyMove::Home},
+                 {Qt::Key_Left, TVekKeyMove::Left},     {Qt::Key_Up, TVekKeyMove::Up},
+                 {Qt::Key_Right, TVekKeyMove::Right},   {Qt::Key_Down, TVekKeyMove::Down}};
+    for (const auto &k : moves)
+        if (e->key() == k.key) {
+            MoveKey(k.move, ctrl, shift);
+            return;
+        }
+    if (ctrl && e->key() == Qt::Key_C) {
+        CopyToClipboard();
+        return;
+    }
+    if (e->key() == Qt::Key_F2) {
+        const ObjectId link = m.LinkAt(m.Caret);
+        TVekoggetto *object = link == NoObject ? nullptr : m.LinkObject(link);
+        if (object && object->Kind == internetLink) {
+            const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
+            if (!plat::startsWithText(address, "pellio:") && !plat::startsWithText(address, "prog:") &&
+                !plat::startsWithText(address, "run:")) {
+                plat::ShellOpen(plat::cp1252ToUtf8(address));
+                return;
+            }
+        }
+        if (link != NoObject)
+            FollowLink(link);
+        return;
+    }
+    TDragCustomControl::keyPressEvent(e);
+}
+
+void TVekbox::FollowLink(ObjectId linkId)
+{
+    ClearSelection();
+    caret_->SetBlinking(false);
+    TVekoggetto *object = model_->LinkObject(linkId);
+    if (TVekFrameSetLink *fs = GetFrameSet(); fs && object)
+        fs->FollowLink(this, object);
+}
+
+void TVekbox::CopyToClipboard()
+{
+    TVekboxModel &m = *model_;
+    TVekset *document = m.Document();
+    if (!document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0 || !m.SelectionExists)
+        return;
+    std::string stream, text;
+    {
+        plat::BusyScope hourglass;
+        TVekboxModel::UpdateScope update(m);
+        plat::MemoryStream out;
+        m.TextAttributes().SaveSelection(out, 0);
+        stream = out.data();
+        text = m.TextAttributes().SelectionToText();
+    }
+    TOxClipboard &clipboard = OxClipboard();
+    clipboard.Open();
+    clipboard.SetStream(ObjectsClipFormat, stream);
+    clipboard.SetText(text);
+    clipboard.Close();
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SelectionChanged(this);
+}
+
+bool TVekbox::HitAt(QPoint point, TVekTextPos &pos, int mode) const
+{
+    if (model_->HitTest(mode, point.x(), point.y(), pos))
+        return true;
+    return mode != 5 && model_->HitTest(5, point.x(), point.y(), pos);
+}
+
+void TVekbox::mousePressEvent(QMouseEvent *e)
+{
+    TVekboxModel &m = *model_;
+    if (m.UpdateCount > 0 || DoubleClicked)
+        return;
+    TVekTextPos hit;
+    if (!HitAt(e->position().toPoint(), hit)) {
+        TDragCustomControl::mousePressEvent(e);
+        return;
+    }
+    PressPart = m.Paragraphs[static_cast<std::size_t>(hit.ParaIndex)]->Mark;
+    if (!IsReadOnly() && (IsLocked() || PressPart != 0)) {
+        TDragCustomControl::mousePressEvent(e);
+        return;
+    }
+    m.TextAttributes().TypingRun = m.TextAttributes().DeletionRun = false;
+    const bool inSelection = m.SelectionShown && m.PositionInSelection(hit);
+    const bool right = e->button() == Qt::RightButton;
+    if (!right && !inSelection)
+        ClearSelection();
+    if (!(right && !inSelection && m.SelectionExists)) {
+        PressPoint = e->position().toPoint();
+        Anchor = hit;
+        Pressed = true;
+        if (!inSelection) {
+            m.SetSelectionEnds(hit, hit);
+            m.ResolvePosition(m.Caret);
+            caret_->StorePosition(m.Caret);
+        }
+        if (CanTakeFocus())
+            setFocus(Qt::MouseFocusReason);
+        caret_->SetBlinking(false);
+    }
+}
+
+void TVekbox::mouseMoveEvent(QMouseEvent *e)
+{
+    TVekboxModel &m = *model_;
+    if (m.UpdateCount > 0 || DoubleClicked)
+        return;
+    const QPoint point = e->position().toPoint();
+    if (Pressed && !m.MouseSelecting &&
+        (std::abs(point.x() - PressPoint.x()) > 4 || std::abs(point.y() - PressPoint.y()) > 4)) {
+        m.MouseSelecting = true;
+        m.TextAttributes().ClearPending();
+    }
+    TVekTextPos hit;
+    if (m.MouseSelecting) {
+        if (!HitAt(point, hit, PressPart == 0 ? 4 : 5))
+            return;
+        const TVekTextPos oldEnd = m.SelEnd;
+        m.SelStart = Anchor;
+        m.SelEnd = hit;
+        m.SelectionExists = !(Anchor.ParaIndex == hit.ParaIndex && Anchor.CharIndex == hit.CharIndex);
+        m.SelectionShown = m.SelectionExists;
+        m.ResolvePosition(m.SelStart);
+        m.ResolvePosition(m.SelEnd);
+        m.Caret = m.SelEnd;
+        caret_->StorePosition(m.Caret);
+        DrawSelection(oldEnd, hit, false);
+        caret_->EnsureVisible();
+        return;
+    }
+    // The pointer tells links from text.
+    const bool overLink = HitAt(point, hit) && hit.X <= point.x() && point.x() < hit.Spare &&
+                          m.LinkAt(hit) != NoObject && hit.CharIndex < hit.Paragraph->Length();
+    if (overLink) {
+        setCursor(Qt::PointingHandCursor);
+        if (TVekoggetto *object = m.LinkObject(m.LinkAt(hit)))
+            setToolTip(plat::toQString(object->Description()));
+    } else {
+        setToolTip(QString());
+        setCursor(IsReadOnly() || PressPart != 0 ? Qt::ArrowCursor : Qt::IBeamCursor);
+    }
+}
+
+void TVekbox::mouseReleaseEvent(QMouseEvent *e)
+{
+    TVekboxModel &m = *model_;
+    const QPoint point = e->position().toPoint();
+    TVekTextPos hit;
+    if (DoubleClicked) {
+        DoubleClicked = false;
+        Pressed = false;
+        if (!HitAt(point, hit))
+            return;
+        const ObjectId link = m.LinkAt(hit);
+        if (link != NoObject && !m.SelectionExists && hit.CharIndex < hit.Paragraph->Length()) {
+            FollowLink(link);
+            return;
+        }
+        if (Editable()) {
+            const TVekTextPos from = m.WordLeftPos(hit, true), to = m.WordRightPos(hit, true);
+            SetSelection(from, to);
+            m.TextAttributes().ClearPending();
+            if (TVekFrameSetLink *fs = GetFrameSet())
+                fs->SelectionChanged(this);
+        }
+        return;
+    }
+    if (m.UpdateCount > 0 || !Pressed)
+        return;
+    Pressed = false;
+    if (m.MouseSelecting) {
+        m.MouseSelecting = false;
+        m.KeyboardSelecting = true;
+        if (TVekFrameSetLink *fs = GetFrameSet())
+            fs->SelectionChanged(this);
+        return;
+    }
+    if (!HitAt(point, hit, PressPart == 0 ? 4 : 5))
+        return;
+    const bool onLink = m.LinkAt(hit) != NoObject && hit.CharIndex < hit.Paragraph->Length() && hit.X <= point.x() &&
+                        point.x() < hit.Spare;
+    if (!m.SelectionExists && onLink && (!Editable() || e->button() == Qt::RightButton)) {
+        FollowLink(m.LinkAt(hit));
+        return;
+    }
+    if (Editable() && e->button() == Qt::LeftButton) {
+        SetSelection(hit, hit);
+        caret_->SetPosition(m.Caret, true);
+    }
+    if (!m.SelectionExists && Editable())
+        caret_->SetBlinking(true);
+    m.TextAttributes().ClearPending();
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SelectionChanged(this);
+}
+
+void TVekbox::mouseDoubleClickEvent(QMouseEvent *)
+{
+    DoubleClicked = true;
 }

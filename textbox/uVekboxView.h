@@ -5,14 +5,18 @@
 
 #include "document/ObjectControls.h"
 #include "document/uVekundo.h"
+#include "platform/Services.h"
 #include "uDragControl.h"
 #include "uVekbox.h"
 #include "uVekboxPainter.h"
 
 #include <QPixmap>
+#include <functional>
 #include <memory>
 #include <utility>
 
+class QKeyEvent;
+class QMouseEvent;
 class QPainter;
 class TVekbox;
 class TVektesto;
@@ -178,6 +182,20 @@ public:
     TVekbox *CaretToStartNoFocus();
     void ScrollRectIntoView(QWidget *control, int x, int y, int width, int height);
 
+    // ---- keyboard, mouse and clipboard
+    // A move key's whole effect (the caret, the selection and their redraw; pending attributes cleared).
+    void MoveKey(TVekKeyMove move, bool ctrl, bool shift);
+    // Copies the selection: the transfer stream and plain text; nothing when the document forbids copying.
+    void CopyToClipboard();
+    // Follows the link LinkId names: the selection goes, the caret stops, the frame set is asked.
+    void FollowLink(ObjectId linkId);
+    // The mouse state of the box (Pressed, the press point and the paragraph mark pressed in, a double click).
+    bool Pressed = false;
+    bool DoubleClicked = false;
+    std::uint8_t PressPart = 0;
+    QPoint PressPoint;
+    TVekTextPos Anchor;
+
     // ---- undo chain
     Role UndoRole() const override { return IsTableBox() ? Role::Table : Role::Box; }
     int UndoIndex() override { return GetUndoIndex(); }
@@ -190,6 +208,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     // The model's news.
@@ -197,6 +220,9 @@ private:
     void ContentHeightChanged(int delta) override;
     void InvalidateRows(int top, int bottom) override;
     void PlaceEmbedded(TVekoggetto &object, int x, int y) override;
+    void TextEdited() override;
+    // The position under a point: the body first, then any paragraph; False when nothing is there.
+    bool HitAt(QPoint point, TVekTextPos &pos, int mode = 4) const;
 
     TVekbox *CaretToStartImpl(bool focus);
     // The controls of embedded objects inside the shown selection show grey handles, the others none.
@@ -217,6 +243,17 @@ private:
     mutable QPixmap tile_;
     mutable const TVekoggetto *tileOf_ = nullptr;
 };
+
+// What the writer adds to a box's keys and clipboard (InstallBoxEditing, in the writer's library): typing,
+// deleting, breaking paragraphs, cutting and pasting. Unset in the reader, whose boxes only read.
+struct BoxEditingHooks : plat::ServicePart {
+    // The key an editable box got before its moves are looked at; True when it was an editing key.
+    std::function<bool(TVekbox &box, QKeyEvent *event)> EditKey;
+};
+BoxEditingHooks &BoxEditing();
+// Puts the writer's editing into the services (the writer's library): a box's editing keys, cut and paste, and
+// the editing that insertions need (InstallTextEditor).
+void InstallBoxEditing();
 
 // Makes the text box of a working page on a page view (nil when the view is no page view): its page, parent,
 // size and read-only state come from the view. The document then registers it and has it read the texts.
