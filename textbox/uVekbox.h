@@ -300,6 +300,8 @@ public:
     int ContentHeight() const;
     // Numbers the numbered paragraphs: a run of them counts 1, 2, ...; any other paragraph starts a new run.
     void Renumber();
+    // The same for the runs of numbered paragraphs that First..Last touch (after a change there).
+    void RenumberAround(int first, int last);
     // Tells the observer that an editing command is done (the caret, selection and text changed).
     void NotifyEdited()
     {

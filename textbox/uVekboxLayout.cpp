@@ -281,17 +281,26 @@ void TVekboxModel::RelayoutRange(int start, int end, int oldBottom, int top)
     end = std::min(end, static_cast<int>(Paragraphs.size()) - 1);
     if (UpdateCount > 0 || start > end)
         return;
+    // What the range held of the widest line before: a keystroke must not cost a walk over the whole page.
+    bool heldWidest = false;
+    int widestNow = LayoutWidth;
     int y = top;
-    for (int i = start; i <= end; ++i)
-        y = Paragraphs[static_cast<std::size_t>(i)]->FormatLines(y);
-    // The widest line is found again over every paragraph, so the content also narrows when the widest line
-    // goes.
-    const int widest = widestOf(Paragraphs, LayoutWidth);
+    for (int i = start; i <= end; ++i) {
+        TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
+        heldWidest = heldWidest || p.WidestLine >= ContentWidth;
+        y = p.FormatLines(y);
+        widestNow = std::max(widestNow, p.WidestLine);
+    }
+    // The widest line is found again over every paragraph only when it may have been in the range, so the
+    // content also narrows when the widest line goes.
+    const int widest = widestNow >= ContentWidth ? widestNow
+                       : heldWidest             ? widestOf(Paragraphs, LayoutWidth)
+                                                : ContentWidth;
     if (widest != ContentWidth) {
         ContentWidth = widest;
         UpdateContentWidth();
     }
-    Renumber();
+    RenumberAround(start, end);
     PlaceEmbeddedObjects(start, end);
     if (y != oldBottom)
         ShiftParagraphs(y - oldBottom, end + 1);
@@ -332,6 +341,30 @@ void TVekboxModel::ReformatAt(int left, int top)
     BoxTop = top;
     BoxWidth = ContentWidth;
     BoxHeight = y + ExtraIndent;
+}
+
+void TVekboxModel::RenumberAround(int first, int last)
+{
+    constexpr int kNumbered = 6;
+    const int count = static_cast<int>(Paragraphs.size());
+    const auto numbered = [&](int i) {
+        return Paragraphs[static_cast<std::size_t>(i)]->Style.GetNumbering() == kNumbered;
+    };
+    // From the start of the run of numbered paragraphs the range lies in, to the end of the run it ends in.
+    int i = std::clamp(first, 0, count - 1);
+    while (i > 0 && numbered(i - 1))
+        --i;
+    int counter = 1;
+    for (; i < count; ++i) {
+        TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
+        if (numbered(i)) {
+            p.Number = counter++;
+        } else {
+            counter = 1;
+            if (i > last)
+                break;
+        }
+    }
 }
 
 void TVekboxModel::Renumber()
