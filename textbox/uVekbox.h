@@ -424,6 +424,14 @@ public:
     TVekKeyMoveResult ApplyKeyMove(TVekKeyMove move, bool ctrl, bool shift);
 
 private:
+    // The paragraph that holds the widest line (-1: none is wider than the layout width), kept so a change
+    // elsewhere does not search the whole box for it.
+    int FindWidest();
+    void NoteWidest(int index);
+    bool WidestStillThere() const;
+    int widestIndex_ = -1;
+    const TVekparag *widestParagraph_ = nullptr;
+
     void NotifyContentWidth();
     void NotifyContentHeight(int delta);
     void NotifyRows(int top, int bottom);

@@ -233,17 +233,6 @@ int TVekparag::FormatLines(int aTop)
 
 // ---- the box
 
-namespace {
-
-int widestOf(const std::vector<std::unique_ptr<TVekparag>> &paragraphs, int layoutWidth)
-{
-    int widest = layoutWidth;
-    for (const auto &p : paragraphs)
-        widest = std::max(widest, p->WidestLine);
-    return widest;
-}
-
-} // namespace
 
 int TVekboxModel::LayoutAll(int width)
 {
@@ -255,7 +244,7 @@ int TVekboxModel::LayoutAll(int width)
     int y = Paragraphs.front()->FirstTop();
     for (auto &p : Paragraphs)
         y = p->FormatLines(y);
-    ContentWidth = widestOf(Paragraphs, LayoutWidth);
+    ContentWidth = FindWidest();
     Renumber();
     PlaceEmbeddedObjects(0, static_cast<int>(Paragraphs.size()) - 1);
     return y;
@@ -281,21 +270,26 @@ void TVekboxModel::RelayoutRange(int start, int end, int oldBottom, int top)
     end = std::min(end, static_cast<int>(Paragraphs.size()) - 1);
     if (UpdateCount > 0 || start > end)
         return;
-    // What the range held of the widest line before: a keystroke must not cost a walk over the whole page.
-    bool heldWidest = false;
     int widestNow = LayoutWidth;
+    int widestAt = -1;
     int y = top;
     for (int i = start; i <= end; ++i) {
         TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
-        heldWidest = heldWidest || p.WidestLine >= ContentWidth;
         y = p.FormatLines(y);
-        widestNow = std::max(widestNow, p.WidestLine);
+        if (p.WidestLine > widestNow) {
+            widestNow = p.WidestLine;
+            widestAt = i;
+        }
     }
-    // The widest line is found again over every paragraph only when it may have been in the range, so the
-    // content also narrows when the widest line goes.
-    const int widest = widestNow >= ContentWidth ? widestNow
-                       : heldWidest             ? widestOf(Paragraphs, LayoutWidth)
-                                                : ContentWidth;
+    // A keystroke must not cost a walk over the whole page: the widest line is looked for again only when the
+    // paragraph that held it is not where it was or no longer as wide (the content also narrows when it goes).
+    int widest = ContentWidth;
+    if (widestNow >= ContentWidth) {
+        widest = widestNow;
+        NoteWidest(widestAt);
+    } else if (!WidestStillThere()) {
+        widest = FindWidest();
+    }
     if (widest != ContentWidth) {
         ContentWidth = widest;
         UpdateContentWidth();
@@ -341,6 +335,34 @@ void TVekboxModel::ReformatAt(int left, int top)
     BoxTop = top;
     BoxWidth = ContentWidth;
     BoxHeight = y + ExtraIndent;
+}
+
+int TVekboxModel::FindWidest()
+{
+    int widest = LayoutWidth, at = -1;
+    for (int i = 0; i < static_cast<int>(Paragraphs.size()); ++i)
+        if (Paragraphs[static_cast<std::size_t>(i)]->WidestLine > widest) {
+            widest = Paragraphs[static_cast<std::size_t>(i)]->WidestLine;
+            at = i;
+        }
+    NoteWidest(at);
+    return widest;
+}
+
+void TVekboxModel::NoteWidest(int index)
+{
+    widestIndex_ = index;
+    widestParagraph_ = index >= 0 ? Paragraphs[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+bool TVekboxModel::WidestStillThere() const
+{
+    // Nothing wider than the layout width: only a paragraph laid out now could be, and none was.
+    if (widestIndex_ < 0)
+        return ContentWidth == LayoutWidth;
+    return widestIndex_ < static_cast<int>(Paragraphs.size()) &&
+           Paragraphs[static_cast<std::size_t>(widestIndex_)].get() == widestParagraph_ &&
+           widestParagraph_->WidestLine == ContentWidth;
 }
 
 void TVekboxModel::RenumberAround(int first, int last)
