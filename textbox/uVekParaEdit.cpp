@@ -4,6 +4,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/Fontcomb.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "platform/ByteStream.h"
@@ -38,23 +39,6 @@ std::pair<int, int> selectedParagraphs(const TVekboxModel &box)
 std::string decimalText(float x)
 {
     return plat::FloatToStrF(x, plat::FloatFormat::General, 7, 0);
-}
-
-// The colour's name as the colour lists show it; the lists' own naming is not in this tree yet, and the captions
-// need only these names.
-std::string colorName(TColor color)
-{
-    static constexpr std::pair<TColor, const char *> names[] = {
-        {0x000000, "Black"},      {0x000080, "Maroon"},  {0x008000, "Green"}, {0x008080, "Olive"},
-        {0x800000, "Navy"},       {0x800080, "Purple"},  {0x808000, "Teal"},  {0x808080, "Gray"},
-        {0xC0C0C0, "Silver"},     {0x0000FF, "Red"},     {0x00FF00, "Lime"},  {0x00FFFF, "Yellow"},
-        {0xFF0000, "Blue"},       {0xFF00FF, "Fuchsia"}, {0xFFFF00, "Aqua"},  {0xFFFFFF, "White"},
-        {0xC0DCC0, "MoneyGreen"}, {0xF0CAA6, "SkyBlue"}, {0xF0FBFF, "Cream"}, {0xA4A0A0, "MedGray"},
-    };
-    for (const auto &[value, name] : names)
-        if (value == color)
-            return name;
-    return "$" + plat::IntToHex(color, 8);
 }
 
 int toPixels(TUnitOfMeasure unit, float value)
@@ -254,7 +238,7 @@ void TVekParaAttributes::SetRightMargin(float X)
 
 void TVekParaAttributes::SetLinkColor(TColor Color)
 {
-    const std::string caption = "Link color " + colorName(Color);
+    const std::string caption = "Link color " + ColorName(Color);
     changeParagraphs(Box, &caption, [&](TVekparag &p) {
         p.Style.SetLinkColor(Color);
         return false;

@@ -6,6 +6,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/Fontcomb.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
@@ -175,7 +176,7 @@ static void applyFontChange(TVekTextAttributes &a, const FontChange &change)
 
 void TVekTextAttributes::SetColor(TColor color)
 {
-    applyFontChange(*this, {"Apply color " + colorCaptionName(color), [color](TMyFont &f) { f.Color = color; },
+    applyFontChange(*this, {"Apply color " + ColorName(color), [color](TMyFont &f) { f.Color = color; },
                             [color](TVekTextAttributes &a) {
                                 a.PendingColor = color;
                                 a.PendingColorSet = true;

@@ -148,12 +148,6 @@ inline std::unique_ptr<TVekparag> readParagraph(TVekboxModel &m, plat::MemoryStr
     return p;
 }
 
-inline std::string colorCaptionName(TColor c)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(c) & 0xFFFFFFu);
-    return buffer;
-}
 
 // The link font a linked character is drawn and measured in.
 inline TMyFont linkFont(const TMyFont &run, const TVekParaStyle &style)
