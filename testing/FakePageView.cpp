@@ -24,7 +24,10 @@ TVekoggetto *FakePageView::IndexedObject(int index)
         return index >= 0 && index < static_cast<int>(objects.size()) ? objects[static_cast<std::size_t>(index)]
                                                                       : nullptr;
     QObject *control = registry.Get(index);
-    return control && objectOf ? objectOf(control) : nullptr;
+    if (control && objectOf)
+        return objectOf(control);
+    auto *fake = dynamic_cast<FakeControl *>(control);
+    return fake ? fake->object : nullptr;
 }
 
 int FakePageView::ControlIndexOf(TVekoggetto &object)

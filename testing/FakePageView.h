@@ -3,6 +3,7 @@
 // tell it. The page is a QWidget, so controls can stand on it and find it, and a member of the undo chain.
 #pragma once
 
+#include "document/ObjectControls.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekundo.h"
 
@@ -16,6 +17,22 @@
 class TVekset;
 
 namespace testing_support {
+
+// A page-object control as the widget library makes one: it knows its object and its registry index.
+class FakeControl : public QObject, public TObjectControl {
+public:
+    using QObject::QObject;
+    int index = -1;
+    TVekoggetto *object = nullptr;
+    void SetRegistryIndex(int i) override { index = i; }
+    int RegistryIndex() const override { return index; }
+    void SetFrameSet(QObject *) override {}
+    void SetObject(TVekoggetto *o) override { object = o; }
+    void SetReadOnly(bool) override {}
+    void SetAnimated(bool) override {}
+    void SetLocked(bool) override {}
+    void HideControl() override {}
+};
 
 // A widget, so page views can stand in it as they stand in a real frame set.
 class FakeFrameSet : public QWidget, public TVekFrameSetLink, public TUndoChainMember {
@@ -64,6 +81,7 @@ public:
     // object a registered TObjectControl-like control reports through `objectOf`.
     TVekundoIndiciList registry;
     std::vector<TVekoggetto *> objects;
+    // Unset: a FakeControl's object.
     std::function<TVekoggetto *(QObject *control)> objectOf;
     std::map<ObjectId, TVekoggetto *> locals;
     std::function<TVekTableCells *(TVekoggetto &table)> tables;

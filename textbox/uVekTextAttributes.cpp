@@ -48,6 +48,13 @@ bool TVekTextAttributes::HasPending() const
     return PendingColorSet || PendingSizeSet || PendingFontNameSet || PendingVertPosSet || PendingStyleSet;
 }
 
+const TMyFont &TVekTextAttributes::LoadCurrent()
+{
+    ObjectId link = NoObject;
+    CurrentFormat(CurrentFont, link);
+    return CurrentFont;
+}
+
 TVekparag *TVekTextAttributes::CurrentFormat(TMyFont &font, ObjectId &linkId)
 {
     return FormatAt(font, linkId, Box.SelectionExists ? 4 : 0);

@@ -52,6 +52,8 @@ public:
     TVekparag *FormatAt(TMyFont &font, ObjectId &linkId, int where);
     // FormatAt at the selection start when a selection exists, else before the caret.
     TVekparag *CurrentFormat(TMyFont &font, ObjectId &linkId);
+    // CurrentFont loaded with the current format.
+    const TMyFont &LoadCurrent();
 
     // ---- character attributes (the writer's). With a selection each records its undo entry and changes the
     // selected characters; without one it sets the pending value the next typed character takes.

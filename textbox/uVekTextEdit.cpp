@@ -26,39 +26,30 @@ using namespace vekedit;
 // ---------------------------------------------------------------------------------------------------------------
 // Character attributes
 
+// The getters read the pending value where one is set, else the current format (loaded into CurrentFont).
 TColor TVekTextAttributes::GetColor()
 {
-    ObjectId link = NoObject;
-    CurrentFormat(CurrentFont, link);
-    return PendingColorSet ? PendingColor : CurrentFont.Color;
+    return PendingColorSet ? PendingColor : LoadCurrent().Color;
 }
 
 std::string TVekTextAttributes::GetFontName()
 {
-    ObjectId link = NoObject;
-    CurrentFormat(CurrentFont, link);
-    return PendingFontNameSet ? PendingFontName : CurrentFont.Name;
+    return PendingFontNameSet ? PendingFontName : LoadCurrent().Name;
 }
 
 int TVekTextAttributes::GetSize()
 {
-    ObjectId link = NoObject;
-    CurrentFormat(CurrentFont, link);
-    return PendingSizeSet ? PendingSize : CurrentFont.Size;
+    return PendingSizeSet ? PendingSize : LoadCurrent().Size;
 }
 
 TFontStyles TVekTextAttributes::GetStyle()
 {
-    ObjectId link = NoObject;
-    CurrentFormat(CurrentFont, link);
-    return PendingStyleSet ? PendingStyle : CurrentFont.Style;
+    return PendingStyleSet ? PendingStyle : LoadCurrent().Style;
 }
 
 std::uint8_t TVekTextAttributes::GetVertPos()
 {
-    ObjectId link = NoObject;
-    CurrentFormat(CurrentFont, link);
-    return PendingVertPosSet ? PendingVertPos : static_cast<std::uint8_t>(CurrentFont.Position);
+    return PendingVertPosSet ? PendingVertPos : LoadCurrent().Position;
 }
 
 TVekoggetto *TVekTextAttributes::GetLink()
@@ -706,7 +697,7 @@ void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string
             q->Text = lines[n].first;
             q->MeasureStyleFont();
             const TMyFont font =
-                lines[n].second != NoObject ? linkFont(q->Style.Effective(), q->Style) : q->Style.Effective();
+                lines[n].second != NoObject ? LinkFontOf(q->Style.Effective(), q->Style) : q->Style.Effective();
             const TextMetrics metrics = MeasureFont(m.Measurer(), font);
             int previous = -1;
             for (unsigned char ch : q->Text) {

@@ -5,6 +5,7 @@
 #include "document/VekKinds.h"
 #include "platform/ByteStream.h"
 #include "uVekbox.h"
+#include "uVekboxPainter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,18 +149,6 @@ inline std::unique_ptr<TVekparag> readParagraph(TVekboxModel &m, plat::MemoryStr
     return p;
 }
 
-
-// The link font a linked character is drawn and measured in.
-inline TMyFont linkFont(const TMyFont &run, const TVekParaStyle &style)
-{
-    TMyFont f = run;
-    f.Color = style.GetLinkColor();
-    f.Style = TFontStyles::fromBits(f.Style.bits() ^ style.GetLinkStyle().bits());
-    if (style.HasLinkSize())
-        f.Size = style.GetLinkSize();
-    return f;
-}
-
 // Measures character At of P (its height, ascent and width) with Font; a character that continues the run of
 // the one before it is kerned after it.
 inline void measureCharacter(TVekparag &p, int atChar, const TMyFont &font)
@@ -182,7 +171,7 @@ inline void measureCharacter(TVekparag &p, int atChar, const TMyFont &font)
 inline TMyFont measuringFont(const TVekparag &p, int i)
 {
     const TMyFont run = fontAt(p, i);
-    return p.Chars[static_cast<std::size_t>(i)].LinkId != NoObject ? linkFont(run, p.Style) : run;
+    return p.Chars[static_cast<std::size_t>(i)].LinkId != NoObject ? LinkFontOf(run, p.Style) : run;
 }
 
 } // namespace vekedit

@@ -5,6 +5,7 @@
 #include "platform/ByteStream.h"
 #include "platform/DelphiMath.h"
 #include "testing/FakePageView.h"
+#include "testing/TestBox.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
@@ -22,22 +23,9 @@ using testing_support::FakeFrameSet;
 using testing_support::FakePageView;
 
 // A box without a widget, living on a page of a frame set: its model and its place in the undo chain.
-class ParaBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
+class ParaBox : public testing_support::TestBox {
 public:
-    ParaBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
-        : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
-    {
-        Holder = this;
-        LayoutWidth = 600;
-    }
-    TVekboxModel &BoxModel() override { return *this; }
-    Role UndoRole() const override { return Role::Box; }
-    int UndoIndex() override
-    {
-        if (RegistryIndex < 0)
-            RegistryIndex = page_.registry.Add(this);
-        return RegistryIndex;
-    }
+    ParaBox(FakePageView &page, TVekset &doc, TextMeasurer &m) : TestBox(page, doc, m) { LayoutWidth = 600; }
 
     void Load(const std::vector<std::string> &paragraphs)
     {
@@ -64,9 +52,6 @@ public:
         SetSelectionEnds(a, b);
         ResolvePosition(Caret);
     }
-
-private:
-    FakePageView &page_;
 };
 
 int px(float millimetres)

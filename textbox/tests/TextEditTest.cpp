@@ -6,6 +6,7 @@
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
+#include "testing/TestBox.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
@@ -22,43 +23,9 @@
 namespace {
 
 using testing_support::FakeFrameSet;
+using testing_support::FakeControl;
 using testing_support::FakePageView;
-
-class FakeControl : public QObject, public TObjectControl {
-public:
-    using QObject::QObject;
-    int index = -1;
-    TVekoggetto *object = nullptr;
-    void SetRegistryIndex(int i) override { index = i; }
-    int RegistryIndex() const override { return index; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *o) override { object = o; }
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool) override {}
-    void HideControl() override {}
-};
-
-// A box without a widget, registered on its page like a box widget.
-class TestBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
-public:
-    TestBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
-        : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
-    {
-        Holder = this;
-    }
-    TVekboxModel &BoxModel() override { return *this; }
-    Role UndoRole() const override { return Role::Box; }
-    int UndoIndex() override
-    {
-        if (RegistryIndex < 0)
-            RegistryIndex = page_.registry.Add(this);
-        return RegistryIndex;
-    }
-
-private:
-    FakePageView &page_;
-};
+using testing_support::TestBox;
 
 TVekTextPos pos(int paragraph, int character)
 {

@@ -4,6 +4,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "testing/FakePageView.h"
+#include "testing/TestBox.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekbox.h"
@@ -26,47 +27,21 @@ using namespace std::string_literals;
 namespace {
 
 using testing_support::FakeFrameSet;
+using testing_support::FakeControl;
 using testing_support::FakePageView;
 
 constexpr unsigned kBoxRefit = 0xAE69;
 
 // ---- a frame set, a page view with its control registry, page-object controls and a box living on the page
 
-class FakeControl : public QObject, public TObjectControl {
-public:
-    using QObject::QObject;
-    int index = -1;
-    TVekoggetto *object = nullptr;
-
-    void SetRegistryIndex(int i) override { index = i; }
-    int RegistryIndex() const override { return index; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *o) override { object = o; }
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool) override {}
-    void HideControl() override {}
-};
-
 // A box without a widget: its model and its place in the undo chain.
-class TestBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
+// A box that counts what undo steps tell it.
+class TestBox : public testing_support::TestBox {
 public:
-    TestBox(FakePageView &page, TVekset &doc, TextMeasurer &m)
-        : QObject(&page), TVekboxModel(&doc, m, &page), page_(page)
-    {
-        Holder = this;
-    }
-    TVekboxModel &BoxModel() override { return *this; }
+    using testing_support::TestBox::TestBox;
     int notified = 0, scrolled = 0, modifiedMarks = 0;
     std::vector<std::intptr_t> refits;
 
-    Role UndoRole() const override { return Role::Box; }
-    int UndoIndex() override
-    {
-        if (RegistryIndex < 0)
-            RegistryIndex = page_.registry.Add(this);
-        return RegistryIndex;
-    }
     void NotifyChanged() override { ++notified; }
     void ScrollSelectionIntoView() override { ++scrolled; }
     void MarkUndoModified() override { ++modifiedMarks; }
@@ -79,9 +54,6 @@ public:
         }
         return QObject::event(e);
     }
-
-private:
-    FakePageView &page_;
 };
 
 TVekTextPos at(int para, int ch)
