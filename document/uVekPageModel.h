@@ -5,6 +5,8 @@
 
 #include "VekKinds.h"
 
+#include <QPoint>
+
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,9 @@ public:
     // A control asks for a link to be followed (the frame set hands it to the page host); nothing while the frame
     // set is disabled.
     virtual void FollowLink(QObject * /*control*/, TVekoggetto * /*object*/) {}
+    // The drop menu after a drag of text with the right button, at the screen point Where: the item chosen
+    // (0 move, 1 copy, 3 cancel); -1 when the frame set has none.
+    virtual int DropMenu(QPoint /*where*/) { return -1; }
 };
 
 class TVekPageModel {

@@ -59,6 +59,8 @@ public:
     void SelectionChanged(QObject *) override { log.emplace_back("selection"); }
     void SetModified() override { modified = true; }
     bool AutoEngQuote() const override { return engQuotes; }
+    int dropChoice = -1; // the drop menu's answer
+    int DropMenu(QPoint) override { return dropChoice; }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;

@@ -2,12 +2,35 @@
 // chain like the box widget, so editing commands record undo entries that find it again.
 #pragma once
 
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
 #include "testing/FakePageView.h"
 #include "textbox/uVekbox.h"
 
 #include <QObject>
 
+#include <memory>
+
 namespace testing_support {
+
+// The position of character Character of paragraph Paragraph.
+inline TVekTextPos TextPos(int paragraph, int character)
+{
+    TVekTextPos p;
+    p.ParaIndex = paragraph;
+    p.CharIndex = character;
+    return p;
+}
+
+// A one-cell table object of Doc, not registered.
+inline std::unique_ptr<TVekoggetto> OneCellTable(TVekset &doc)
+{
+    auto o = doc.NewObject(tabellaHtml);
+    o->InitNew();
+    o->Record.setU8(rec::table::RowCount, 1);
+    o->Record.setU8(rec::table::ColCount, 1);
+    return o;
+}
 
 class TestBox : public QObject, public TVekboxModel, public TVekboxHolder, public TUndoChainMember {
 public:

@@ -3,12 +3,18 @@
 #include "uVekboxView.h"
 
 #include "document/VekHeader.h"
+#include "document/uVekPageModel.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
+#include "platform/ByteStream.h"
+#include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "uVekTextAttributes.h"
 
+#include <QCursor>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 
 void TVekbox::ReapplyStyles()
@@ -114,9 +120,7 @@ bool editKey(TVekbox &box, QKeyEvent *e)
             return false;
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m.TextAttributes().InsertParagraphBreak();
-        return true;
+    case Qt::Key_Enter: m.TextAttributes().InsertParagraphBreak(); return true;
     case Qt::Key_X:
         if (!ctrl)
             break;
@@ -141,10 +145,75 @@ bool editKey(TVekbox &box, QKeyEvent *e)
     return any;
 }
 
+// ---- dragging text
+
+void startDrag(TVekbox &box)
+{
+    if (!box.Model().SelectionExists)
+        return;
+    auto *drag = new QDrag(&box);
+    drag->setMimeData(DragDataOf(box));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, box.DragShift ? Qt::CopyAction : Qt::MoveAction);
+}
+
+void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
+{
+    TVekboxModel &from = source.Model();
+    TVekboxModel &to = target.Model();
+    const bool sameBox = &source == &target;
+    if (!from.SelectionExists)
+        return;
+    if (sameBox && from.PositionInSelection(at) &&
+        !(at.ParaIndex == from.GetSelEndPos().ParaIndex && at.CharIndex == from.GetSelEndPos().CharIndex))
+        return; // into its own selection: nothing changes
+
+    // A drag with the right button asks the frame set what to do; else Ctrl at its start copies.
+    bool copy = source.DragShift;
+    if (source.PressButton == Qt::RightButton) {
+        TVekFrameSetLink *fs = target.GetFrameSet();
+        const int choice = fs ? fs->DropMenu(QCursor::pos()) : -1;
+        if (choice != 0 && choice != 1)
+            return;
+        copy = choice == 1;
+    }
+
+    TVekTextPos place = at;
+    to.ResolvePosition(place);
+    // A move never puts text into a table paragraph of another box.
+    if (!copy && !sameBox && to.IsTableParagraph(place.ParaIndex))
+        return;
+
+    plat::MemoryStream stream;
+    from.TextAttributes().SaveSelection(stream, 1);
+    if (!copy) {
+        const TVekTextPos start = from.GetSelStartPos(), end = from.GetSelEndPos();
+        from.TextAttributes().DeleteSelection();
+        if (sameBox)
+            place = DropPositionAfterMove(place, start, end);
+    }
+    if (sameBox)
+        source.ClearSelection();
+    else
+        source.CaretMark()->SetBlinking(false);
+    to.ResolvePosition(place);
+    to.Caret = place;
+    to.SetSelectionEnds(place, place);
+    to.TextAttributes().InsertFromStream(stream.data(), "Drop insertion", false);
+    if (sameBox)
+        return;
+    if (target.IsEmbedded())
+        plat::postMessage(QPointer<QObject>(&target), 0xAE69 /* WM_BOXREFIT */, 1, 0);
+    else
+        target.FocusWithCaret();
+}
+
 } // namespace
 
 void InstallBoxEditing()
 {
     InstallTextEditor();
-    BoxEditing().EditKey = editKey;
+    BoxEditingHooks &hooks = BoxEditing();
+    hooks.EditKey = editKey;
+    hooks.StartDrag = startDrag;
+    hooks.Drop = drop;
 }

@@ -3,7 +3,6 @@
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
-#include "textbox/uVekTextAttributes.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
@@ -14,9 +13,15 @@
 #include "platform/Shell.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
+#include "textbox/uVekTextAttributes.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -38,7 +43,10 @@ struct BlinkState : plat::ServicePart {
     ~BlinkState() override { delete timer.data(); }
 };
 
-BlinkState &blink() { return plat::services().Part<BlinkState>(); }
+BlinkState &blink()
+{
+    return plat::services().Part<BlinkState>();
+}
 
 } // namespace
 
@@ -214,6 +222,7 @@ TVekbox::TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page,
     model_->Observer = this;
     model_->Holder = this;
     caret_ = new TVekcursor(this, &model_->Caret, &model_->CaretBlinking);
+    setAcceptDrops(true);
     dropMark_ = new TVekcursor(this, nullptr, nullptr);
 }
 
@@ -708,8 +717,7 @@ TVekboxPaintOptions TVekbox::PaintOptions() const
     o.SetColors(palette());
     if (IsEmbedded()) {
         TVekFrameSetLink *fs = const_cast<TVekbox *>(this)->GetFrameSet();
-        o.ShowFrame =
-            fs && fs->ShowBoundaries() && !IsLocked() && !(model_->FrameWidth == 0 && fs->IsReadOnly());
+        o.ShowFrame = fs && fs->ShowBoundaries() && !IsLocked() && !(model_->FrameWidth == 0 && fs->IsReadOnly());
         o.TableFrame = IsTableBox();
     }
     if (model_->BackPicture) {
@@ -928,7 +936,10 @@ void InstallTextBoxFactory()
 
 // ---- keyboard, mouse and clipboard
 
-BoxEditingHooks &BoxEditing() { return plat::services().Part<BoxEditingHooks>(); }
+BoxEditingHooks &BoxEditing()
+{
+    return plat::services().Part<BoxEditingHooks>();
+}
 
 void TVekbox::TextEdited()
 {
@@ -1094,6 +1105,8 @@ void TVekbox::mousePressEvent(QMouseEvent *e)
     m.TextAttributes().TypingRun = m.TextAttributes().DeletionRun = false;
     const bool inSelection = m.SelectionShown && m.PositionInSelection(hit);
     const bool right = e->button() == Qt::RightButton;
+    PressedInSelection = inSelection && Editable() && BoxEditing().StartDrag;
+    PressButton = e->button();
     if (!right && !inSelection)
         ClearSelection();
     if (!(right && !inSelection && m.SelectionExists)) {
@@ -1119,6 +1132,12 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
     const QPoint point = e->position().toPoint();
     if (Pressed && !m.MouseSelecting &&
         (std::abs(point.x() - PressPoint.x()) > 4 || std::abs(point.y() - PressPoint.y()) > 4)) {
+        if (PressedInSelection) {
+            Pressed = PressedInSelection = false;
+            DragShift = e->modifiers() & Qt::ControlModifier;
+            BoxEditing().StartDrag(*this);
+            return;
+        }
         m.MouseSelecting = true;
         m.TextAttributes().ClearPending();
     }
@@ -1142,13 +1161,16 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
     // The pointer tells links from text.
     const bool overLink = HitAt(point, hit) && hit.X <= point.x() && point.x() < hit.Spare &&
                           m.LinkAt(hit) != NoObject && hit.CharIndex < hit.Paragraph->Length();
+    // Editable text of the body inside the shown selection can be dragged.
+    const bool plain = IsReadOnly() || (hit.Paragraph && hit.Paragraph->Mark != 0);
+    const bool draggable = !plain && BoxEditing().StartDrag && m.SelectionShown && m.PositionInSelection(hit);
     if (overLink) {
-        setCursor(Qt::PointingHandCursor);
+        setCursor(draggable ? Qt::DragMoveCursor : Qt::PointingHandCursor);
         if (TVekoggetto *object = m.LinkObject(m.LinkAt(hit)))
             setToolTip(plat::toQString(object->Description()));
     } else {
         setToolTip(QString());
-        setCursor(IsReadOnly() || PressPart != 0 ? Qt::ArrowCursor : Qt::IBeamCursor);
+        setCursor(draggable ? Qt::DragMoveCursor : plain ? Qt::ArrowCursor : Qt::IBeamCursor);
     }
 }
 
@@ -1179,6 +1201,14 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
     if (m.UpdateCount > 0 || !Pressed)
         return;
     Pressed = false;
+    if (PressedInSelection) {
+        // A press in the selection that dragged nothing puts the caret where it was.
+        PressedInSelection = false;
+        ClearSelection();
+        if (HitAt(point, hit, PressPart == 0 ? 4 : 5))
+            SetSelection(hit, hit);
+        return;
+    }
     if (m.MouseSelecting) {
         m.MouseSelecting = false;
         m.KeyboardSelecting = true;
@@ -1208,4 +1238,108 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
 void TVekbox::mouseDoubleClickEvent(QMouseEvent *)
 {
     DoubleClicked = true;
+}
+
+// ---- dragging text
+
+namespace {
+
+constexpr const char *kDragFormat = "application/x-pellio30-dragbox";
+
+// The data of a drag of text: the box it came from.
+class BoxDragData : public QMimeData {
+public:
+    explicit BoxDragData(TVekbox &box) : source(&box) { setData(QString::fromLatin1(kDragFormat), QByteArray()); }
+    QPointer<TVekbox> source;
+};
+
+} // namespace
+
+TVekbox *DraggedFrom(const QMimeData *data)
+{
+    const auto *drag = dynamic_cast<const BoxDragData *>(data);
+    return drag ? drag->source.data() : nullptr;
+}
+
+QMimeData *DragDataOf(TVekbox &box)
+{
+    return new BoxDragData(box);
+}
+
+TVekTextPos DropPositionAfterMove(const TVekTextPos &at, const TVekTextPos &start, const TVekTextPos &end)
+{
+    TVekTextPos p = at;
+    if (before(at.ParaIndex, at.CharIndex, end.ParaIndex, end.CharIndex))
+        return p; // before the moved text: nothing before it went
+    if (at.ParaIndex == end.ParaIndex) {
+        // On the end's paragraph the text after the selection now follows the start.
+        p.ParaIndex = start.ParaIndex;
+        p.CharIndex = std::max(start.CharIndex + at.CharIndex - end.CharIndex, 0);
+    } else {
+        p.ParaIndex = std::max(at.ParaIndex - (end.ParaIndex - start.ParaIndex), 0);
+    }
+    return p;
+}
+
+void TVekbox::dragEnterEvent(QDragEnterEvent *e)
+{
+    TVekbox *source = DraggedFrom(e->mimeData());
+    // Text travels only between boxes that hold text of their own, never out of or into a table's own box.
+    if (source && !source->IsTableBox() && !IsTableBox() && Editable() && BoxEditing().Drop)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TVekbox::dragMoveEvent(QDragMoveEvent *e)
+{
+    TVekbox *source = DraggedFrom(e->mimeData());
+    TVekTextPos hit;
+    if (!source || !HitAt(e->position().toPoint(), hit)) {
+        e->ignore();
+        return;
+    }
+    // Over its own selection the text cannot land.
+    if (source == this && model_->PositionInSelection(hit) &&
+        !(hit.ParaIndex == model_->GetSelEndPos().ParaIndex && hit.CharIndex == model_->GetSelEndPos().CharIndex)) {
+        dropMark_->HideCaret();
+        e->ignore();
+        return;
+    }
+    model_->ResolvePosition(hit);
+    // Over the box it came from the drop mark shows the point, over another box that box's caret.
+    TVekcursor *mark = source == this ? dropMark_ : caret_;
+    mark->StorePosition(hit);
+    mark->SetBlinking(true);
+    // Near the visible edge the page scrolls by half the distance past the band.
+    if (TVekPageModel *page = Page(); page && !IsEmbedded()) {
+        const int y = e->position().toPoint().y() - page->VertScrollPos();
+        if (y < 30)
+            page->SetVertScrollPos(std::max(page->VertScrollPos() - (30 - y) / 2, 0));
+        else if (y > page->ClientHeight() - 30)
+            page->SetVertScrollPos(page->VertScrollPos() + (y - (page->ClientHeight() - 30)) / 2);
+    }
+    e->acceptProposedAction();
+}
+
+void TVekbox::dragLeaveEvent(QDragLeaveEvent *)
+{
+    dropMark_->SetBlinking(false);
+    if (!hasFocus())
+        caret_->SetBlinking(false);
+}
+
+void TVekbox::dropEvent(QDropEvent *e)
+{
+    dropMark_->SetBlinking(false);
+    TVekbox *source = DraggedFrom(e->mimeData());
+    TVekTextPos hit;
+    if (!source || !BoxEditing().Drop ||
+        !model_->HitTest(4, e->position().toPoint().x(), e->position().toPoint().y(), hit)) {
+        e->ignore();
+        return;
+    }
+    BoxEditing().Drop(*source, *this, hit);
+    e->setDropAction(source->DragShift ? Qt::CopyAction : Qt::MoveAction);
+    e->accept();
 }

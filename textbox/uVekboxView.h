@@ -15,7 +15,12 @@
 #include <memory>
 #include <utility>
 
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
+class QMimeData;
 class QMouseEvent;
 class QPainter;
 class TVekbox;
@@ -191,7 +196,10 @@ public:
     void FollowLink(ObjectId linkId);
     // The mouse state of the box (Pressed, the press point and the paragraph mark pressed in, a double click).
     bool Pressed = false;
+    bool PressedInSelection = false; // a press inside the shown selection: a drag may start
     bool DoubleClicked = false;
+    bool DragShift = false;
+    Qt::MouseButton PressButton = Qt::NoButton;
     std::uint8_t PressPart = 0;
     QPoint PressPoint;
     TVekTextPos Anchor;
@@ -213,6 +221,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The model's news.
@@ -249,11 +261,24 @@ private:
 struct BoxEditingHooks : plat::ServicePart {
     // The key an editable box got before its moves are looked at; True when it was an editing key.
     std::function<bool(TVekbox &box, QKeyEvent *event)> EditKey;
+    // Drags the box's selection (the mouse moved from a press inside it).
+    std::function<void(TVekbox &box)> StartDrag;
+    // Drops the selection of Source at At of Target: copied when Ctrl was held as the drag started, else moved;
+    // a drag with the right button asks the frame set's drop menu.
+    std::function<void(TVekbox &source, TVekbox &target, const TVekTextPos &at)> Drop;
 };
 BoxEditingHooks &BoxEditing();
 // Puts the writer's editing into the services (the writer's library): a box's editing keys, cut and paste, and
 // the editing that insertions need (InstallTextEditor).
 void InstallBoxEditing();
+
+// The box a drag of text came from, carried in the drag's data; nil for data of another kind.
+TVekbox *DraggedFrom(const QMimeData *data);
+// The data a drag of Box's selection carries.
+QMimeData *DragDataOf(TVekbox &box);
+// Where a drop at At lands once the moved selection Start..End of the same box is gone (paragraphs by the breaks
+// removed, characters on the end's paragraph by the length removed, never below 0).
+TVekTextPos DropPositionAfterMove(const TVekTextPos &at, const TVekTextPos &start, const TVekTextPos &end);
 
 // Makes the text box of a working page on a page view (nil when the view is no page view): its page, parent,
 // size and read-only state come from the view. The document then registers it and has it read the texts.

@@ -6,8 +6,8 @@
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
-#include "testing/TestBox.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestBox.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
@@ -22,18 +22,12 @@
 
 namespace {
 
-using testing_support::FakeFrameSet;
 using testing_support::FakeControl;
+using testing_support::FakeFrameSet;
 using testing_support::FakePageView;
 using testing_support::TestBox;
 
-TVekTextPos pos(int paragraph, int character)
-{
-    TVekTextPos p;
-    p.ParaIndex = paragraph;
-    p.CharIndex = character;
-    return p;
-}
+using testing_support::TextPos;
 
 class TextEdit : public ::testing::Test {
 protected:
@@ -81,9 +75,9 @@ protected:
     }
     void caret(int paragraph, int character)
     {
-        box->SetSelectionEnds(pos(paragraph, character), pos(paragraph, character));
+        box->SetSelectionEnds(TextPos(paragraph, character), TextPos(paragraph, character));
     }
-    void select(int p0, int c0, int p1, int c1) { box->SetSelectionEnds(pos(p0, c0), pos(p1, c1)); }
+    void select(int p0, int c0, int p1, int c1) { box->SetSelectionEnds(TextPos(p0, c0), TextPos(p1, c1)); }
     void type(const std::string &s)
     {
         for (unsigned char c : s)
@@ -100,11 +94,7 @@ protected:
     // A one-cell table object of the page.
     TVekoggetto *table()
     {
-        auto o = doc.NewObject(tabellaHtml);
-        o->InitNew();
-        o->Record.setU8(rec::table::RowCount, 1);
-        o->Record.setU8(rec::table::ColCount, 1);
-        loose.push_back(std::move(o));
+        loose.push_back(testing_support::OneCellTable(doc));
         return loose.back().get();
     }
 };

@@ -26,9 +26,10 @@ using namespace std::string_literals;
 
 namespace {
 
-using testing_support::FakeFrameSet;
 using testing_support::FakeControl;
+using testing_support::FakeFrameSet;
 using testing_support::FakePageView;
+using testing_support::TextPos;
 
 constexpr unsigned kBoxRefit = 0xAE69;
 
@@ -55,14 +56,6 @@ public:
         return QObject::event(e);
     }
 };
-
-TVekTextPos at(int para, int ch)
-{
-    TVekTextPos p;
-    p.ParaIndex = para;
-    p.CharIndex = ch;
-    return p;
-}
 
 class BoxUndo : public ::testing::Test {
 protected:
@@ -186,7 +179,7 @@ TEST_F(BoxUndo, ParagraphBackupPutsBackTheTextAndFreesObjectsTheEditAdded)
     load({"Alpha", "Be" + ref(kept) + "ta", "Gamma"});
     TVekoggetto *keptObject = page->IndexedObject(kept);
     ASSERT_EQ(box->Paragraphs[1]->ObjectAt(2), keptObject);
-    box->SetSelectionEnds(at(1, 2), at(1, 2));
+    box->SetSelectionEnds(TextPos(1, 2), TextPos(1, 2));
 
     TboBackup *b = TboBackup::Create(box.get(), 0, "Paragraph insertion");
     ASSERT_NE(b, nullptr);
@@ -217,7 +210,7 @@ TEST_F(BoxUndo, ParagraphBackupPutsBackTheTextAndFreesObjectsTheEditAdded)
 TEST_F(BoxUndo, ParagraphBackupOfASelectionSelectsItAgain)
 {
     load({"Alpha", "Beta", "Gamma", "Delta"});
-    box->SetSelectionEnds(at(2, 3), at(1, 1)); // made backwards
+    box->SetSelectionEnds(TextPos(2, 3), TextPos(1, 1)); // made backwards
     ASSERT_NE(TboBackup::Create(box.get(), 0, "Apply color "), nullptr);
     replace(1, 2, {"Bxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "Gxxx"});
     box->ClearSelection();
@@ -269,10 +262,11 @@ TEST_F(BoxUndo, UndoingADeletionPlacesTheCaretOrSelectsTheRestoredText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         load({"Alpha", "Beta", "Gamma"});
-        box->SetSelectionEnds(at(c.start.ParaIndex, c.start.CharIndex), at(c.end.ParaIndex, c.end.CharIndex));
+        box->SetSelectionEnds(TextPos(c.start.ParaIndex, c.start.CharIndex), TextPos(c.end.ParaIndex, c.end.CharIndex));
         ASSERT_NE(TcancelBackup::Create(box.get(), 0, "Selection deletion"), nullptr);
         load(c.afterDeletion);
-        box->SetSelectionEnds(at(c.start.ParaIndex, c.start.CharIndex), at(c.start.ParaIndex, c.start.CharIndex));
+        box->SetSelectionEnds(TextPos(c.start.ParaIndex, c.start.CharIndex),
+                              TextPos(c.start.ParaIndex, c.start.CharIndex));
         box->refits.clear();
         box->notified = 0;
         box->scrolled = 0;
@@ -304,7 +298,7 @@ TEST_F(BoxUndo, UndoingADeletionRemakesItsObjectsUnderTheirOldIndexes)
     const int inside = picture("inside the selection");
     load({"Al" + ref(outside) + "pha", "Be" + ref(inside) + "ta", "Gamma"});
     TVekoggetto *outsideObject = page->IndexedObject(outside);
-    box->SetSelectionEnds(at(0, 4), at(2, 3));
+    box->SetSelectionEnds(TextPos(0, 4), TextPos(2, 3));
     TcancelBackup *b = TcancelBackup::Create(box.get(), 0, "Selection deletion");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->ObjectIndexes, std::vector<int>{inside}) << "only the objects inside the selection";

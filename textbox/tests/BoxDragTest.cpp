@@ -1,0 +1,293 @@
+// Dragging text in a writer's boxes: where a drop lands once the moved text is gone, moving and copying within
+// one box and between two, the drops that change nothing, and the mouse gestures that start a drag.
+#include "document/EngineServices.h"
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
+#include "testing/TestBox.h"
+#include "textbox/TextMeasurer.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::FakeFrameSet;
+using testing_support::FakePageView;
+
+using testing_support::TextPos;
+
+class BoxDrag : public ::testing::Test {
+protected:
+    TVekset doc;
+    FixedTextMeasurer m;
+    std::unique_ptr<FakeFrameSet> fs = std::make_unique<FakeFrameSet>(&doc);
+    FakePageView *page = new FakePageView(fs.get(), fs.get());
+    TVekbox *box = nullptr;   // where the text is dragged from
+    TVekbox *other = nullptr; // a second box on the same page
+    std::vector<std::unique_ptr<TVekoggetto>> loose;
+
+    void SetUp() override
+    {
+        doc.New();
+        InstallBoxEditing();
+        fs->resize(400, 600);
+        page->resize(400, 600);
+        box = new TVekbox(&doc, m, page, false, page);
+        box->SetBounds(0, 0, 400, 300);
+        other = new TVekbox(&doc, m, page, false, page);
+        other->SetBounds(0, 300, 400, 300);
+        fs->UndoIndex();
+        page->UndoIndex();
+    }
+    void TearDown() override { fs.reset(); }
+
+    static void load(TVekbox *b, const std::string &body)
+    {
+        plat::MemoryStream s(body + '\0');
+        b->Model().LoadText(0, &s, nullptr, nullptr);
+        b->Model().LayoutAll(400);
+    }
+    static std::vector<std::string> texts(const TVekbox *b)
+    {
+        std::vector<std::string> out;
+        for (const auto &p : b->Model().Paragraphs)
+            out.push_back(p->Text);
+        return out;
+    }
+    void select(int sp, int sc, int ep, int ec) { box->SetSelection(TextPos(sp, sc), TextPos(ep, ec)); }
+    void drop(TVekbox *target, TVekTextPos at) { BoxEditing().Drop(*box, *target, at); }
+    void undoAll()
+    {
+        while (!doc.UndoList().UndoStack().empty())
+            doc.UndoList().UndoStep();
+    }
+    // A one-cell table object of the page.
+    TVekoggetto *table()
+    {
+        loose.push_back(testing_support::OneCellTable(doc));
+        return loose.back().get();
+    }
+    // A point inside character Index of the first paragraph of B.
+    static QPoint at(const TVekbox *b, int index)
+    {
+        const TVekparag &p = *b->Model().Paragraphs[0];
+        return {p.Lines[0].Left + index * p.Chars[0].DrawWidth + 1, p.Top + p.Style.GetTopMargin() + 2};
+    }
+};
+
+} // namespace
+
+TEST(DropPosition, IsCorrectedForTheTextTheMoveTookAway)
+{
+    struct Case {
+        const char *what;
+        TVekTextPos at, start, end, expected;
+    };
+    const Case cases[] = {
+        {"before the selection: unchanged", TextPos(0, 2), TextPos(0, 5), TextPos(0, 8), TextPos(0, 2)},
+        {"on a paragraph before it: unchanged", TextPos(0, 9), TextPos(1, 0), TextPos(2, 3), TextPos(0, 9)},
+        {"after it on its paragraph: less the length", TextPos(0, 10), TextPos(0, 5), TextPos(0, 8), TextPos(0, 7)},
+        {"at its very end: its start", TextPos(0, 8), TextPos(0, 5), TextPos(0, 8), TextPos(0, 5)},
+        {"on the end's paragraph of several: joined to the start", TextPos(2, 6), TextPos(0, 5), TextPos(2, 3),
+         TextPos(0, 8)},
+        {"a later paragraph: less the breaks removed", TextPos(4, 1), TextPos(0, 5), TextPos(2, 3), TextPos(2, 1)},
+    };
+    for (const Case &c : cases) {
+        const TVekTextPos p = DropPositionAfterMove(c.at, c.start, c.end);
+        EXPECT_EQ(std::make_pair(p.ParaIndex, p.CharIndex), std::make_pair(c.expected.ParaIndex, c.expected.CharIndex))
+            << c.what;
+    }
+}
+
+TEST_F(BoxDrag, MovingAndCopyingWithinABoxPutTheTextAtTheDropAndUndoGivesItBack)
+{
+    struct Case {
+        const char *what;
+        std::string body;
+        int sp, sc, ep, ec;
+        TVekTextPos dropAt;
+        bool ctrl;
+        std::vector<std::string> expected;
+        std::pair<int, int> selStart, selEnd; // the dropped text, selected
+    };
+    const Case cases[] = {
+        {"move a word forward",
+         "<Z S0 >alpha beta gamma",
+         0,
+         0,
+         0,
+         6,
+         TextPos(0, 16),
+         false,
+         {"beta gammaalpha "},
+         {0, 10},
+         {0, 16}},
+        {"move a word back",
+         "<Z S0 >alpha beta gamma",
+         0,
+         11,
+         0,
+         16,
+         TextPos(0, 0),
+         false,
+         {"gammaalpha beta "},
+         {0, 0},
+         {0, 5}},
+        {"copy a word", "<Z S0 >alpha beta", 0, 0, 0, 5, TextPos(0, 10), true, {"alpha betaalpha"}, {0, 10}, {0, 15}},
+        {"move over a break to a later paragraph",
+         "<Z S0 >one<Z S0 >two three<Z S0 >four",
+         0,
+         1,
+         1,
+         3,
+         TextPos(2, 2),
+         false,
+         {"o three", "fone", "twour"},
+         {1, 2},
+         {2, 3}},
+    };
+    for (const Case &c : cases) {
+        load(box, c.body);
+        const std::vector<std::string> before = texts(box);
+        select(c.sp, c.sc, c.ep, c.ec);
+        box->DragShift = c.ctrl;
+        drop(box, c.dropAt);
+        EXPECT_EQ(texts(box), c.expected) << c.what;
+        EXPECT_EQ(box->Model().GetSelStart(), c.selStart) << c.what;
+        EXPECT_EQ(box->Model().GetSelEnd(), c.selEnd) << c.what;
+        undoAll();
+        EXPECT_EQ(texts(box), before) << c.what << ": undone";
+    }
+}
+
+TEST_F(BoxDrag, ADropInsideItsOwnSelectionChangesNothing)
+{
+    load(box, "<Z S0 >alpha beta gamma");
+    select(0, 6, 0, 10);
+    drop(box, TextPos(0, 8));
+    EXPECT_EQ(texts(box), std::vector<std::string>{"alpha beta gamma"});
+    EXPECT_TRUE(box->Model().SelectionExists);
+    EXPECT_TRUE(doc.UndoList().UndoStack().empty());
+}
+
+TEST_F(BoxDrag, MovingIntoAnotherBoxTakesTheTextAcrossButNeverIntoATableParagraph)
+{
+    load(box, "<Z S0 >alpha beta");
+    load(other, "<Z S0 >xyz");
+    select(0, 0, 0, 6);
+    drop(other, TextPos(0, 1));
+    EXPECT_EQ(texts(box), std::vector<std::string>{"beta"});
+    EXPECT_EQ(texts(other), std::vector<std::string>{"xalpha yz"});
+    EXPECT_FALSE(box->CaretMark()->Blinking()) << "the source's caret stops";
+    EXPECT_EQ(other->Model().GetSelStart(), std::make_pair(0, 1)) << "the dropped text is selected";
+    EXPECT_EQ(other->Model().GetSelEnd(), std::make_pair(0, 7));
+
+    page->objects = {table()};
+    load(other, "<Z S0 >before<Z S0 ><$FF000000><Z S0 >cell<T><Z S0 >after");
+    ASSERT_TRUE(other->Model().IsTableParagraph(1));
+    select(0, 0, 0, 2);
+    drop(other, TextPos(1, 0));
+    EXPECT_EQ(texts(box), std::vector<std::string>{"beta"}) << "a move into a table paragraph is refused";
+    box->DragShift = true;
+    drop(other, TextPos(0, 0));
+    EXPECT_EQ(texts(box), std::vector<std::string>{"beta"});
+    EXPECT_EQ(texts(other)[0], "bebefore") << "a copy leaves the source as it was";
+}
+
+TEST_F(BoxDrag, ARightButtonDragDoesWhatTheDropMenuChose)
+{
+    struct Case {
+        int choice;
+        std::vector<std::string> source, target;
+    };
+    const Case cases[] = {
+        {0, {"beta"}, {"alpha xyz"}},
+        {1, {"alpha beta"}, {"alpha xyz"}},
+        {3, {"alpha beta"}, {"xyz"}},
+        {-1, {"alpha beta"}, {"xyz"}}, // no menu: nothing
+    };
+    for (const Case &c : cases) {
+        load(box, "<Z S0 >alpha beta");
+        load(other, "<Z S0 >xyz");
+        select(0, 0, 0, 6);
+        box->PressButton = Qt::RightButton;
+        fs->dropChoice = c.choice;
+        drop(other, TextPos(0, 0));
+        EXPECT_EQ(texts(box), c.source) << "choice " << c.choice;
+        EXPECT_EQ(texts(other), c.target) << "choice " << c.choice;
+    }
+}
+
+TEST_F(BoxDrag, ABoxTakesDropsOnlyOfTextFromAnotherBox)
+{
+    load(box, "<Z S0 >alpha beta");
+    load(other, "<Z S0 >xyz");
+    select(0, 0, 0, 6);
+    const auto enter = [&](TVekbox *target, const QMimeData *data) {
+        QDragEnterEvent e(at(target, 1), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+        return e.isAccepted();
+    };
+    std::unique_ptr<QMimeData> boxText(DragDataOf(*box));
+    QMimeData plain;
+    plain.setText("alpha");
+    EXPECT_EQ(DraggedFrom(boxText.get()), box);
+    EXPECT_EQ(DraggedFrom(&plain), nullptr);
+    EXPECT_TRUE(enter(other, boxText.get()));
+    EXPECT_FALSE(enter(other, &plain));
+    other->SetReadOnly(true);
+    EXPECT_FALSE(enter(other, boxText.get())) << "a read-only box takes nothing";
+    other->SetReadOnly(false);
+
+    QDropEvent dropped(at(other, 1), Qt::CopyAction | Qt::MoveAction, boxText.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other, &dropped);
+    EXPECT_EQ(texts(box), std::vector<std::string>{"beta"});
+    EXPECT_EQ(texts(other), std::vector<std::string>{"xalpha yz"});
+}
+
+TEST_F(BoxDrag, APressInTheSelectionDragsItOnceTheMouseMovesAndOnlyPlacesTheCaretOtherwise)
+{
+    load(box, "<Z S0 >alpha beta gamma");
+    int started = 0;
+    bool copying = false;
+    BoxEditing().StartDrag = [&](TVekbox &b) {
+        ++started;
+        copying = b.DragShift;
+    };
+    const int w = box->Model().Paragraphs[0]->Chars[0].DrawWidth;
+
+    select(0, 6, 0, 10);
+    QTest::mousePress(box, Qt::LeftButton, {}, at(box, 7));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at(box, 7));
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(box->Model().SelectionExists) << "a click in the selection only places the caret";
+    EXPECT_EQ(box->Model().Caret.CharIndex, 7);
+
+    select(0, 6, 0, 10);
+    QTest::mousePress(box, Qt::LeftButton, Qt::ControlModifier, at(box, 7));
+    QMouseEvent move(QEvent::MouseMove, at(box, 7) + QPoint(2 * w, 0), box->mapToGlobal(at(box, 7) + QPoint(2 * w, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(box, &move);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(copying) << "Ctrl held as the drag starts copies";
+    EXPECT_TRUE(box->Model().SelectionExists) << "the selection stays for the drop";
+
+    // A press outside the selection selects anew instead.
+    select(0, 6, 0, 10);
+    QTest::mousePress(box, Qt::LeftButton, {}, at(box, 1));
+    QTest::mouseMove(box, at(box, 1) + QPoint(2 * w, 0));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at(box, 1) + QPoint(2 * w, 0));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 1));
+}
