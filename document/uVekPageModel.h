@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QObject;
@@ -50,6 +51,10 @@ public:
     // The drop menu after a drag of text with the right button, at the screen point Where: the item chosen
     // (0 move, 1 copy, 3 cancel); -1 when the frame set has none.
     virtual int DropMenu(QPoint /*where*/) { return -1; }
+    // Wrapper mode: the boxes copy and paste plain text only and take no dropped files.
+    virtual bool WrapperMode() const { return false; }
+    // Files were dropped on Box (the frame set opens or inserts them).
+    virtual void FilesDropped(const std::vector<std::string> & /*names*/, QObject * /*box*/) {}
 };
 
 class TVekPageModel {

@@ -61,6 +61,10 @@ public:
     bool AutoEngQuote() const override { return engQuotes; }
     int dropChoice = -1; // the drop menu's answer
     int DropMenu(QPoint) override { return dropChoice; }
+    bool wrapper = false;
+    bool WrapperMode() const override { return wrapper; }
+    std::vector<std::string> droppedFiles; // the names of the last files dropped on a box
+    void FilesDropped(const std::vector<std::string> &names, QObject *) override { droppedFiles = names; }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;

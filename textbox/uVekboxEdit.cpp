@@ -89,15 +89,17 @@ void paste(TVekbox &box)
 {
     TVekboxModel &m = box.Model();
     TOxClipboard &clipboard = OxClipboard();
+    TVekFrameSetLink *fs = box.GetFrameSet();
+    const bool wrapper = fs && fs->WrapperMode(); // plain text only
     std::string bytes;
-    if (clipboard.GetStream(ObjectsClipFormat, bytes) || clipboard.GetStream(PictureClipFormat, bytes)) {
+    if (!wrapper && (clipboard.GetStream(ObjectsClipFormat, bytes) || clipboard.GetStream(PictureClipFormat, bytes))) {
         // A stream of another version pastes nothing, and nothing else is tried.
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
-        return;
-    }
-    const std::string text = clipboard.GetText();
-    if (!text.empty())
+    } else if (const std::string text = clipboard.GetText(); !text.empty()) {
         m.TextAttributes().PasteText(text, "Clipboard insertion");
+    }
+    if (fs)
+        fs->SelectionChanged(&box);
 }
 
 bool editKey(TVekbox &box, QKeyEvent *e)

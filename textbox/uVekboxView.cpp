@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -1071,12 +1072,15 @@ void TVekbox::CopyToClipboard()
         stream = out.data();
         text = m.TextAttributes().SelectionToText();
     }
+    TVekFrameSetLink *fs = GetFrameSet();
     TOxClipboard &clipboard = OxClipboard();
     clipboard.Open();
-    clipboard.SetStream(ObjectsClipFormat, stream);
+    // A frame set in wrapper mode copies plain text only.
+    if (!fs || !fs->WrapperMode())
+        clipboard.SetStream(ObjectsClipFormat, stream);
     clipboard.SetText(text);
     clipboard.Close();
-    if (TVekFrameSetLink *fs = GetFrameSet())
+    if (fs)
         fs->SelectionChanged(this);
 }
 
@@ -1240,7 +1244,28 @@ void TVekbox::mouseDoubleClickEvent(QMouseEvent *)
     DoubleClicked = true;
 }
 
-// ---- dragging text
+// ---- dragging text and dropped files
+
+void TVekbox::FilesDropped(const std::vector<std::string> &names, QPoint point)
+{
+    TVekFrameSetLink *fs = GetFrameSet();
+    if (names.empty() || !fs || fs->WrapperMode())
+        return;
+    if (!Editable()) {
+        // A box that cannot take them passes on only a document to open.
+        const std::string &first = names.front();
+        if (first.size() >= 4 && plat::sameText(std::string_view(first).substr(first.size() - 4), ".vek"))
+            fs->FilesDropped(names, this);
+        return;
+    }
+    TVekTextPos hit;
+    if (model_->HitTest(0, point.x(), point.y(), hit)) {
+        ClearSelection();
+        SetSelection(hit, hit);
+    }
+    FocusWithCaret();
+    fs->FilesDropped(names, this);
+}
 
 namespace {
 
@@ -1281,11 +1306,24 @@ TVekTextPos DropPositionAfterMove(const TVekTextPos &at, const TVekTextPos &star
     return p;
 }
 
+std::vector<std::string> DroppedFiles(const QMimeData *data)
+{
+    std::vector<std::string> names;
+    if (!data || !data->hasUrls())
+        return names;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            names.push_back(plat::fromQString(url.toLocalFile()));
+    return names;
+}
+
 void TVekbox::dragEnterEvent(QDragEnterEvent *e)
 {
     TVekbox *source = DraggedFrom(e->mimeData());
-    // Text travels only between boxes that hold text of their own, never out of or into a table's own box.
-    if (source && !source->IsTableBox() && !IsTableBox() && Editable() && BoxEditing().Drop)
+    // Text travels only between boxes that hold text of their own, never out of or into a table's own box; files
+    // from the desktop are taken by any box.
+    if (source ? !source->IsTableBox() && !IsTableBox() && Editable() && BoxEditing().Drop
+               : !DroppedFiles(e->mimeData()).empty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -1295,7 +1333,14 @@ void TVekbox::dragMoveEvent(QDragMoveEvent *e)
 {
     TVekbox *source = DraggedFrom(e->mimeData());
     TVekTextPos hit;
-    if (!source || !HitAt(e->position().toPoint(), hit)) {
+    if (!source) {
+        if (DroppedFiles(e->mimeData()).empty())
+            e->ignore();
+        else
+            e->acceptProposedAction();
+        return;
+    }
+    if (!HitAt(e->position().toPoint(), hit)) {
         e->ignore();
         return;
     }
@@ -1334,8 +1379,17 @@ void TVekbox::dropEvent(QDropEvent *e)
     dropMark_->SetBlinking(false);
     TVekbox *source = DraggedFrom(e->mimeData());
     TVekTextPos hit;
-    if (!source || !BoxEditing().Drop ||
-        !model_->HitTest(4, e->position().toPoint().x(), e->position().toPoint().y(), hit)) {
+    if (!source) {
+        const std::vector<std::string> files = DroppedFiles(e->mimeData());
+        if (files.empty()) {
+            e->ignore();
+            return;
+        }
+        FilesDropped(files, e->position().toPoint());
+        e->acceptProposedAction();
+        return;
+    }
+    if (!BoxEditing().Drop || !model_->HitTest(4, e->position().toPoint().x(), e->position().toPoint().y(), hit)) {
         e->ignore();
         return;
     }

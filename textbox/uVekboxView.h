@@ -13,7 +13,9 @@
 #include <QPixmap>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -194,6 +196,9 @@ public:
     void CopyToClipboard();
     // Follows the link LinkId names: the selection goes, the caret stops, the frame set is asked.
     void FollowLink(ObjectId linkId);
+    // Files dropped from the desktop at Point: an editable box puts its caret there and hands them to the frame
+    // set; a read-only or locked one hands them on only when the first is a document; nothing in wrapper mode.
+    void FilesDropped(const std::vector<std::string> &names, QPoint point);
     // The mouse state of the box (Pressed, the press point and the paragraph mark pressed in, a double click).
     bool Pressed = false;
     bool PressedInSelection = false; // a press inside the shown selection: a drag may start
@@ -274,6 +279,8 @@ void InstallBoxEditing();
 
 // The box a drag of text came from, carried in the drag's data; nil for data of another kind.
 TVekbox *DraggedFrom(const QMimeData *data);
+// The local files a drop from the desktop carries, in its order.
+std::vector<std::string> DroppedFiles(const QMimeData *data);
 // The data a drag of Box's selection carries.
 QMimeData *DragDataOf(TVekbox &box);
 // Where a drop at At lands once the moved selection Start..End of the same box is gone (paragraphs by the breaks

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -290,4 +291,39 @@ TEST_F(BoxDrag, APressInTheSelectionDragsItOnceTheMouseMovesAndOnlyPlacesTheCare
     QTest::mouseRelease(box, Qt::LeftButton, {}, at(box, 1) + QPoint(2 * w, 0));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 1));
+}
+
+TEST_F(BoxDrag, FilesFromTheDesktopGoToTheFrameSetWhenTheBoxCanTakeThem)
+{
+    struct Case {
+        const char *what;
+        bool readOnly, wrapper;
+        std::vector<std::string> files, passed;
+    };
+    const Case cases[] = {
+        {"an editable box passes any files", false, false, {"/tmp/a.txt", "/tmp/b.gif"}, {"/tmp/a.txt", "/tmp/b.gif"}},
+        {"a read-only box passes a document", true, false, {"/tmp/B.VEK", "/tmp/a.txt"}, {"/tmp/B.VEK", "/tmp/a.txt"}},
+        {"a read-only box keeps other files", true, false, {"/tmp/a.txt", "/tmp/b.vek"}, {}},
+        {"wrapper mode takes none", false, true, {"/tmp/a.txt"}, {}},
+    };
+    for (const Case &c : cases) {
+        load(other, "<Z S0 >xyz");
+        other->SetReadOnly(c.readOnly);
+        fs->wrapper = c.wrapper;
+        fs->droppedFiles.clear();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string &f : c.files)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+        data.setUrls(urls);
+        // The drop goes where the drag entered and was taken.
+        QDragEnterEvent enter(at(other, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(other, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << c.what;
+        QDropEvent dropped(at(other, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(other, &dropped);
+        EXPECT_EQ(fs->droppedFiles, c.passed) << c.what;
+        if (!c.readOnly && !c.wrapper)
+            EXPECT_EQ(other->Model().Caret.CharIndex, 2) << c.what << ": the caret goes to the drop point";
+    }
 }

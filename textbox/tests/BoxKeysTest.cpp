@@ -229,6 +229,28 @@ TEST_F(BoxKeys, CopyCutAndPasteGoThroughTheClipboard)
     EXPECT_EQ(texts(), (std::vector<std::string>{"caf\xE9", "barone reetwo", "th"}));
 }
 
+TEST_F(BoxKeys, AFrameSetInWrapperModeCopiesAndPastesPlainTextOnly)
+{
+    fs->wrapper = true;
+    load("<Z S0 >one two");
+    caret(0, 0);
+    press({{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier}});
+    std::string stream;
+    EXPECT_EQ(OxClipboard().GetStream(ObjectsClipFormat, stream), 0u);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one two"));
+
+    // The objects of another copy are passed over for its text.
+    fs->wrapper = false;
+    press({{Qt::Key_C, Qt::ControlModifier}});
+    OxClipboard().Open();
+    OxClipboard().SetStream(ObjectsClipFormat, (OxClipboard().GetStream(ObjectsClipFormat, stream), stream));
+    OxClipboard().SetText("plain");
+    OxClipboard().Close();
+    fs->wrapper = true;
+    press({{Qt::Key_End}, {Qt::Key_V, Qt::ControlModifier}});
+    EXPECT_EQ(texts(), std::vector<std::string>{"one twoplain"});
+}
+
 TEST_F(BoxKeys, ADocumentThatForbidsCopyingNeitherCopiesNorLosesTextToACut)
 {
     load("<Z S0 >secret");
