@@ -51,6 +51,10 @@ public:
     // The drop menu after a drag of text with the right button, at the screen point Where: the item chosen
     // (0 move, 1 copy, 3 cancel); -1 when the frame set has none.
     virtual int DropMenu(QPoint /*where*/) { return -1; }
+    // A right click in a box: on a general or special link of an editable box the frame set records the link and
+    // shows its popup for that kind of link; the inactive popup serves a locked box and headers and footers.
+    virtual void LinkPopup(QObject * /*box*/, TVekoggetto * /*link*/, QPoint /*where*/) {}
+    virtual void InactivePopup(QObject * /*box*/, QPoint /*where*/) {}
     // Wrapper mode: the boxes copy and paste plain text only and take no dropped files.
     virtual bool WrapperMode() const { return false; }
     // Files were dropped on Box (the frame set opens or inserts them).

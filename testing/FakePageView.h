@@ -61,6 +61,15 @@ public:
     bool AutoEngQuote() const override { return engQuotes; }
     int dropChoice = -1; // the drop menu's answer
     int DropMenu(QPoint) override { return dropChoice; }
+    std::vector<TVekoggetto *> followed; // the links followed, and the link of the last link popup
+    TVekoggetto *popupLink = nullptr;
+    void FollowLink(QObject *, TVekoggetto *object) override { followed.push_back(object); }
+    void LinkPopup(QObject *, TVekoggetto *link, QPoint) override
+    {
+        popupLink = link;
+        log.emplace_back("link popup");
+    }
+    void InactivePopup(QObject *, QPoint) override { log.emplace_back("inactive popup"); }
     bool wrapper = false;
     bool WrapperMode() const override { return wrapper; }
     std::vector<std::string> droppedFiles; // the names of the last files dropped on a box

@@ -1202,10 +1202,19 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
         }
         return;
     }
-    if (m.UpdateCount > 0 || !Pressed)
+    if (m.UpdateCount > 0)
         return;
+    if (!Pressed) {
+        // A locked box and headers and footers take no press of their own, but a right click gets their menu.
+        if (e->button() == Qt::RightButton && !IsReadOnly() && HitAt(point, hit) &&
+            (IsLocked() || hit.Paragraph->Mark != 0))
+            ShowPopup(hit, point);
+        return;
+    }
     Pressed = false;
-    if (PressedInSelection) {
+    if (PressedInSelection && e->button() == Qt::RightButton) {
+        PressedInSelection = false; // a right click on the selection keeps it for its menu
+    } else if (PressedInSelection) {
         // A press in the selection that dragged nothing puts the caret where it was.
         PressedInSelection = false;
         ClearSelection();
@@ -1224,11 +1233,23 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
         return;
     const bool onLink = m.LinkAt(hit) != NoObject && hit.CharIndex < hit.Paragraph->Length() && hit.X <= point.x() &&
                         point.x() < hit.Spare;
-    if (!m.SelectionExists && onLink && (!Editable() || e->button() == Qt::RightButton)) {
+    const bool right = e->button() == Qt::RightButton;
+    if (!m.SelectionExists && onLink && (!Editable() || right)) {
+        TVekoggetto *link = m.LinkObject(m.LinkAt(hit));
+        if (Editable() && link && link->Kind != internetLink) {
+            // A file or special link in the writer offers its menu instead of opening.
+            if (TVekFrameSetLink *fs = GetFrameSet())
+                fs->LinkPopup(this, link, mapToGlobal(point));
+            return;
+        }
+        if (Editable())
+            caret_->StorePosition(hit);
         FollowLink(m.LinkAt(hit));
         return;
     }
-    if (Editable() && e->button() == Qt::LeftButton) {
+    if (right) {
+        ShowPopup(hit, point);
+    } else if (Editable() && e->button() == Qt::LeftButton) {
         SetSelection(hit, hit);
         caret_->SetPosition(m.Caret, true);
     }
@@ -1237,6 +1258,27 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
     m.TextAttributes().ClearPending();
     if (TVekFrameSetLink *fs = GetFrameSet())
         fs->SelectionChanged(this);
+}
+
+void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
+{
+    if (IsTableBox())
+        return;
+    const QPoint where = mapToGlobal(point);
+    const bool headerOrFooter = hit.Paragraph && hit.Paragraph->Mark != 0;
+    if (!IsReadOnly() && (IsLocked() || headerOrFooter)) {
+        if (TVekFrameSetLink *fs = GetFrameSet())
+            fs->InactivePopup(this, where);
+    } else if (PopupMenu) {
+        PopupMenu->popup(where);
+    }
+    if (IsReadOnly())
+        return;
+    if (!IsLocked()) {
+        FocusWithCaret();
+    } else if (TVekbox *main = MainBox(); main && main != this) {
+        main->FocusWithCaret(); // a locked box hands the focus and caret to its page's box
+    }
 }
 
 void TVekbox::mouseDoubleClickEvent(QMouseEvent *)

@@ -10,7 +10,9 @@
 #include "uVekbox.h"
 #include "uVekboxPainter.h"
 
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -196,6 +198,10 @@ public:
     void CopyToClipboard();
     // Follows the link LinkId names: the selection goes, the caret stops, the frame set is asked.
     void FollowLink(ObjectId linkId);
+    // The box's own popup menu (the page's), shown by a right click on text that has no other menu.
+    QPointer<QMenu> PopupMenu;
+    // The popup menu of a right click at Point (box coordinates) on Hit; then the focus as a click gives it.
+    void ShowPopup(const TVekTextPos &hit, QPoint point);
     // Files dropped from the desktop at Point: an editable box puts its caret there and hands them to the frame
     // set; a read-only or locked one hands them on only when the first is a document; nothing in wrapper mode.
     void FilesDropped(const std::vector<std::string> &names, QPoint point);

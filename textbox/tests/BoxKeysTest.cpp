@@ -13,9 +13,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,4 +312,72 @@ TEST_F(BoxKeys, TheMouseSelectsFromWhereItWasPressed)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(left + 7 * w + 1, y));
     EXPECT_FALSE(box->Model().SelectionExists);
     EXPECT_EQ(box->Model().Caret.CharIndex, 7);
+}
+
+TEST_F(BoxKeys, ARightClickFollowsOrOffersTheMenuThatFitsWhatIsUnderIt)
+{
+    auto web = doc.NewObject(internetLink);
+    web->InitNew();
+    web->SetName("http://example.org/");
+    TVekoggetto *webLink = doc.Register(std::move(web));
+    auto file = doc.NewObject(genLink);
+    file->InitNew();
+    file->SetName("notes.txt");
+    TVekoggetto *fileLink = doc.Register(std::move(file));
+    char text[96];
+    std::snprintf(text, sizeof text, "<Z S0 ><$%08x>web<%%> plain <$%08x>file<%%>",
+                  static_cast<unsigned>(webLink->Id()), static_cast<unsigned>(fileLink->Id()));
+    QMenu menu;
+    menu.addAction("Paste");
+    box->PopupMenu = &menu;
+
+    struct Case {
+        const char *what;
+        bool readOnly, locked;
+        Qt::MouseButton button;
+        int character;
+        TVekoggetto *followed, *popupLink;
+        const char *logged; // the frame set's last news
+        bool boxMenu;
+    };
+    const Case cases[] = {
+        {"a file link offers its menu", false, false, Qt::RightButton, 12, nullptr, fileLink, "link popup", false},
+        {"a web link is followed", false, false, Qt::RightButton, 1, webLink, nullptr, "", false},
+        {"the reader follows a file link on a click", true, false, Qt::LeftButton, 12, fileLink, nullptr, "", false},
+        {"plain text shows the box's menu", false, false, Qt::RightButton, 5, nullptr, nullptr, "", true},
+        {"a locked box shows the inactive menu", false, true, Qt::RightButton, 5, nullptr, nullptr, "inactive popup",
+         false},
+    };
+    for (const Case &c : cases) {
+        load(text);
+        box->SetReadOnly(c.readOnly);
+        box->SetLocked(c.locked);
+        fs->followed.clear();
+        fs->popupLink = nullptr;
+        fs->log.clear();
+        const TVekparag &p = *box->Model().Paragraphs[0];
+        const QPoint point(p.Lines[0].Left + c.character * p.Chars[0].DrawWidth + 1,
+                           p.Top + p.Style.GetTopMargin() + 2);
+        QTest::mouseClick(box, c.button, {}, point);
+        EXPECT_EQ(fs->followed, c.followed ? std::vector<TVekoggetto *>{c.followed} : std::vector<TVekoggetto *>{})
+            << c.what;
+        EXPECT_EQ(fs->popupLink, c.popupLink) << c.what;
+        const bool logged = std::find(fs->log.begin(), fs->log.end(), std::string(c.logged)) != fs->log.end();
+        EXPECT_TRUE(*c.logged == 0 || logged) << c.what;
+        EXPECT_EQ(menu.isVisible(), c.boxMenu) << c.what;
+        menu.hide();
+    }
+    box->SetReadOnly(false);
+    box->SetLocked(false);
+
+    // A right click on the selection keeps it for the menu's commands.
+    load(text);
+    caret(0, 4);
+    press({{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}});
+    const TVekparag &p = *box->Model().Paragraphs[0];
+    QTest::mouseClick(box, Qt::RightButton, {},
+                      QPoint(p.Lines[0].Left + 5 * p.Chars[0].DrawWidth + 1, p.Top + p.Style.GetTopMargin() + 2));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(selection(), std::make_pair(std::make_pair(0, 4), std::make_pair(0, 6)));
+    menu.hide();
 }
