@@ -1269,6 +1269,8 @@ void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
     if (!IsReadOnly() && (IsLocked() || headerOrFooter)) {
         if (TVekFrameSetLink *fs = GetFrameSet())
             fs->InactivePopup(this, where);
+    } else if (BoxEditing().SpellingPopup && MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
+        BoxEditing().SpellingPopup(*this, SpellRunStart, SpellRunEnd, where);
     } else if (PopupMenu) {
         PopupMenu->popup(where);
     }
@@ -1279,6 +1281,28 @@ void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
     } else if (TVekbox *main = MainBox(); main && main != this) {
         main->FocusWithCaret(); // a locked box hands the focus and caret to its page's box
     }
+}
+
+bool TVekbox::MisspeltRunAt(const TVekTextPos &hit, TVekTextPos &start, TVekTextPos &end)
+{
+    if (!hit.Paragraph)
+        return false;
+    const std::string &marks = hit.Paragraph->SpellMarks;
+    const int length = std::min(static_cast<int>(marks.size()), hit.Paragraph->Length());
+    auto marked = [&](int i) { return i >= 0 && i < length && marks[static_cast<std::size_t>(i)] == '!'; };
+    if (!marked(hit.CharIndex))
+        return false;
+    int first = hit.CharIndex;
+    while (marked(first - 1))
+        --first;
+    int last = hit.CharIndex + 1;
+    while (marked(last))
+        ++last;
+    start = hit;
+    start.CharIndex = first;
+    end = hit;
+    end.CharIndex = last;
+    return true;
 }
 
 void TVekbox::mouseDoubleClickEvent(QMouseEvent *)

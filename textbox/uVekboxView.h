@@ -202,6 +202,10 @@ public:
     QPointer<QMenu> PopupMenu;
     // The popup menu of a right click at Point (box coordinates) on Hit; then the focus as a click gives it.
     void ShowPopup(const TVekTextPos &hit, QPoint point);
+    // The misspelt run (adjacent characters marked "!") a spelling menu was last offered for.
+    TVekTextPos SpellRunStart, SpellRunEnd;
+    // The misspelt run around Hit, or False when its character is not marked.
+    static bool MisspeltRunAt(const TVekTextPos &hit, TVekTextPos &start, TVekTextPos &end);
     // Files dropped from the desktop at Point: an editable box puts its caret there and hands them to the frame
     // set; a read-only or locked one hands them on only when the first is a document; nothing in wrapper mode.
     void FilesDropped(const std::vector<std::string> &names, QPoint point);
@@ -277,6 +281,8 @@ struct BoxEditingHooks : plat::ServicePart {
     // Drops the selection of Source at At of Target: copied when Ctrl was held as the drag started, else moved;
     // a drag with the right button asks the frame set's drop menu.
     std::function<void(TVekbox &source, TVekbox &target, const TVekTextPos &at)> Drop;
+    // Offers the spelling menu for the misspelt run Start..End of the box at Where (screen coordinates).
+    std::function<void(TVekbox &box, const TVekTextPos &start, const TVekTextPos &end, QPoint where)> SpellingPopup;
 };
 BoxEditingHooks &BoxEditing();
 // Puts the writer's editing into the services (the writer's library): a box's editing keys, cut and paste, and

@@ -381,3 +381,40 @@ TEST_F(BoxKeys, ARightClickFollowsOrOffersTheMenuThatFitsWhatIsUnderIt)
     EXPECT_EQ(selection(), std::make_pair(std::make_pair(0, 4), std::make_pair(0, 6)));
     menu.hide();
 }
+
+TEST_F(BoxKeys, ARightClickOnAMisspeltWordOffersTheSpellingMenuForTheWholeRun)
+{
+    QMenu menu;
+    menu.addAction("Paste");
+    box->PopupMenu = &menu;
+    std::vector<std::pair<int, int>> offered;
+    auto rightClickAt = [&](int character) {
+        load("<Z S0 >alpha betta gamma");
+        box->Model().Paragraphs[0]->SpellMarks = "      !!!!!      ";
+        const TVekparag &p = *box->Model().Paragraphs[0];
+        QTest::mouseClick(
+            box, Qt::RightButton, {},
+            QPoint(p.Lines[0].Left + character * p.Chars[0].DrawWidth + 1, p.Top + p.Style.GetTopMargin() + 2));
+        const bool shown = menu.isVisible();
+        menu.hide();
+        return shown;
+    };
+    // The reader installs no spelling menu: the box's own menu shows.
+    BoxEditing().SpellingPopup = nullptr;
+    EXPECT_TRUE(rightClickAt(8));
+
+    BoxEditing().SpellingPopup = [&](TVekbox &b, const TVekTextPos &start, const TVekTextPos &end, QPoint) {
+        EXPECT_EQ(&b, box);
+        EXPECT_EQ(start.ParaIndex, 0);
+        offered.emplace_back(start.CharIndex, end.CharIndex);
+    };
+    for (int character : {6, 8, 10}) {
+        offered.clear();
+        EXPECT_FALSE(rightClickAt(character)) << character;
+        EXPECT_EQ(offered, (std::vector<std::pair<int, int>>{{6, 11}})) << character;
+    }
+    offered.clear();
+    EXPECT_TRUE(rightClickAt(2)); // unmarked text: the box's menu
+    EXPECT_TRUE(rightClickAt(11));
+    EXPECT_TRUE(offered.empty());
+}
