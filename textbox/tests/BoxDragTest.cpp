@@ -323,7 +323,8 @@ TEST_F(BoxDrag, FilesFromTheDesktopGoToTheFrameSetWhenTheBoxCanTakeThem)
         QDropEvent dropped(at(other, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(other, &dropped);
         EXPECT_EQ(fs->droppedFiles, c.passed) << c.what;
-        if (!c.readOnly && !c.wrapper)
+        if (!c.readOnly && !c.wrapper) {
             EXPECT_EQ(other->Model().Caret.CharIndex, 2) << c.what << ": the caret goes to the drop point";
+        }
     }
 }
