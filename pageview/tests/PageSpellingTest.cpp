@@ -84,6 +84,14 @@ protected:
     }
     // An edit of the box: one update of it.
     void type() { TVekboxModel::UpdateScope update(page->Box()->Model()); }
+    // Shows Body and lets the check start: its call-backs.
+    TPageSpellCallbacks &startCheck(const std::string &body)
+    {
+        show(body);
+        clock.Advance(TVekpage::SpellDelay);
+        EXPECT_EQ(starts.size(), 1u);
+        return starts.front().callbacks;
+    }
     TVekparag &para(int i) { return *page->Box()->Model().Paragraphs[static_cast<std::size_t>(i)]; }
 };
 
@@ -140,10 +148,7 @@ TEST_F(BackgroundSpelling, NothingStartsUnlessTheFrameSetChecksAnEditablePage)
 
 TEST_F(BackgroundSpelling, TheCallBacksMarkTheMisspellingsOfUncheckedParagraphs)
 {
-    show("Helo wrld");
-    clock.Advance(2000);
-    ASSERT_EQ(starts.size(), 1u);
-    TPageSpellCallbacks &cb = starts[0].callbacks;
+    TPageSpellCallbacks &cb = startCheck("Helo wrld");
     EXPECT_EQ(cb.NextText(), "Helo wrld");
     EXPECT_EQ(para(0).SpellMarks, "         ");
     cb.Misspelling(0, 4);
@@ -171,10 +176,7 @@ TEST_F(BackgroundSpelling, TheCallBacksMarkTheMisspellingsOfUncheckedParagraphs)
 
 TEST_F(BackgroundSpelling, AnEditStopsTheRunningCheckWhoseCallBacksThenDoNothing)
 {
-    show("Helo wrld");
-    clock.Advance(2000);
-    ASSERT_EQ(starts.size(), 1u);
-    TPageSpellCallbacks &cb = starts[0].callbacks;
+    TPageSpellCallbacks &cb = startCheck("Helo wrld");
     EXPECT_EQ(cb.NextText(), "Helo wrld");
     type();
     EXPECT_TRUE(starts[0].run->stopped);
@@ -190,20 +192,16 @@ TEST_F(BackgroundSpelling, AnEditStopsTheRunningCheckWhoseCallBacksThenDoNothing
 
 TEST_F(BackgroundSpelling, TheFrameSetCanAskTheRunToEnd)
 {
-    show("Helo wrld");
-    clock.Advance(2000);
-    ASSERT_EQ(starts.size(), 1u);
+    TPageSpellCallbacks &cb = startCheck("Helo wrld");
     fs.stopSpelling = true;
-    EXPECT_EQ(starts[0].callbacks.NextText(), "");
+    EXPECT_EQ(cb.NextText(), "");
     EXPECT_TRUE(starts[0].run->stopped);
     EXPECT_TRUE(para(0).SpellMarks.empty());
 }
 
 TEST_F(BackgroundSpelling, ShowingAnotherPageWaitsForTheRunningCheckToEnd)
 {
-    show("Helo wrld");
-    clock.Advance(2000);
-    ASSERT_EQ(starts.size(), 1u);
+    startCheck("Helo wrld");
     std::shared_ptr<RunState> run = starts[0].run;
     run->roundsToEnd = 3;
     show("Other text");

@@ -2,6 +2,7 @@
 #include "document/uVekset.h"
 #include "pageview/uVekpar.h"
 #include "platform/ByteStream.h"
+#include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
@@ -200,6 +201,47 @@ TEST_F(WalkPage, SearchStartsAfterThePositionAndHonoursCase)
     ASSERT_TRUE(folding.FindText("o", found));
     EXPECT_EQ(found.Box, &box);
     EXPECT_EQ(found.ParaIndex, 2);
+}
+
+TEST(DocumentWalk, AWalkOverEveryPageOfADocumentVisitsEveryParagraphAndCell)
+{
+    testing_support::DocumentBuilder b;
+    TVekoggetto *table = b.make(tabellaHtml);
+    table->Record.setU8(rec::table::RowCount, 2);
+    table->Record.setU8(rec::table::ColCount, 1);
+    const std::vector<TVekoggetto *> pages = {
+        b.page("One", "first"),
+        b.page("Two"),
+        b.page("Three", "third"),
+    };
+    testing_support::DocumentBuilder::setText(pages[1], "");
+    pages[1]->PrimaryMemory()->data() = "<Z S0 >second<Z S1 ><$" + testing_support::hex(table->Id()) +
+                                        "><Z S0 >cell a<T><Z S0 >cell b<Z S0 >cell b2<T><Z S0 >after" + '\0';
+
+    std::vector<std::string> visited;
+    FixedTextMeasurer m;
+    for (TVekoggetto *stored : pages) {
+        // The page as a page view would hold it: a working copy whose tables have cells.
+        std::unique_ptr<TVektesto> copy = stored->CreateWorkingPage(0, false, nullptr, nullptr);
+        ASSERT_NE(copy, nullptr);
+        testing_support::FakePageView view;
+        view.objects = copy->EmbeddedObjects;
+        std::map<const TVekoggetto *, std::unique_ptr<VekTableModel>> cells;
+        view.tables = [&](TVekoggetto &t) -> TVekTableCells * {
+            auto &c = cells[&t];
+            if (!c)
+                c = std::make_unique<VekTableModel>(t, &b.doc, m, &view);
+            return c.get();
+        };
+        TVekboxModel box(&b.doc, m, &view);
+        box.LayoutWidth = 600;
+        box.LoadText(0, copy->PrimaryMemory(), nullptr, nullptr);
+        TVekParWalk walk(box, &view, 0);
+        while (walk.Next())
+            visited.push_back(walk.Paragraph()->Text);
+    }
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"first", "second", " ", "cell a", "cell b", "cell b2", "after", "third"}));
 }
 
 // ---- the background spelling's snapshot
