@@ -42,6 +42,8 @@ public:
     virtual int RegistryIndex() const = 0;
     virtual void SetFrameSet(QObject *frameSet) = 0;
     virtual void SetObject(TVekoggetto *object) = 0;
+    // The object the control shows (a table: its table object); nil when it shows none.
+    virtual TVekoggetto *BoundObject() const { return nullptr; }
     virtual void SetReadOnly(bool on) = 0;
     virtual void SetAnimated(bool on) = 0;
     virtual void SetLocked(bool on) = 0;
@@ -72,7 +74,6 @@ public:
 // nothing is made until then.
 using ControlFactory = std::function<QObject *(ControlClass, TVekoggetto &, TVekPageModel &)>;
 using PrintableFactory = std::function<QObject *(PrintableClass, TVekoggetto &, QObject *owner)>;
-
 
 // The text box that shows a working page, as the document sees it. The text-box library makes it (through the
 // factory below) and owns every widget concern: its page, alignment, size, parent and read-only state from the

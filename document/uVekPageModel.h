@@ -7,6 +7,8 @@
 
 #include <QPoint>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,19 @@ public:
     virtual bool WrapperMode() const { return false; }
     // Files were dropped on Box (the frame set opens or inserts them).
     virtual void FilesDropped(const std::vector<std::string> & /*names*/, QObject * /*box*/) {}
+    // The frame set's pages hold unsaved changes (a page commits its copy as modified then too).
+    virtual bool IsModified() const { return false; }
+    // Active preview: the auto-link elements of a page shown are followed at once.
+    virtual bool ActivePreview() const { return false; }
+    // The options of text searches: 1 whole words, 2 match case.
+    virtual std::uint8_t SearchOptions() const { return 0; }
+    // Background spelling: the frame set checks spelling as the user types, and its spell checker is open; it
+    // asks running checks to stop (the marks of a box turning read-only are then cleared too).
+    virtual bool AutoSpellCheck() const { return false; }
+    virtual bool SpellCheckerOpen() const { return false; }
+    virtual bool StopSpellChecking() const { return false; }
+    // A page that shows frames only was clicked: its frame becomes the selected one.
+    virtual void SelectFrameOf(QObject * /*page*/) {}
 };
 
 class TVekPageModel {
@@ -123,6 +138,12 @@ public:
     // ---- changes
     // An edit was recorded on the page: its working copy holds unsaved changes.
     virtual void SetModified() {}
+
+    // ---- background spelling: a box stops the page's check when an update of it starts, and schedules a check
+    // of the paragraphs not yet checked (mode 0) when its outermost update ends. A page without spelling (the
+    // reader's) does nothing.
+    virtual void StopSpellCheck() {}
+    virtual void ScheduleSpellCheck(int /*mode*/) {}
 
 protected:
     std::vector<std::unique_ptr<TVekoggetto>> adopted_;

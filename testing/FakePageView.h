@@ -28,6 +28,7 @@ public:
     int RegistryIndex() const override { return index; }
     void SetFrameSet(QObject *) override {}
     void SetObject(TVekoggetto *o) override { object = o; }
+    TVekoggetto *BoundObject() const override { return object; }
     void SetReadOnly(bool) override {}
     void SetAnimated(bool) override {}
     void SetLocked(bool) override {}
@@ -74,6 +75,16 @@ public:
     bool WrapperMode() const override { return wrapper; }
     std::vector<std::string> droppedFiles; // the names of the last files dropped on a box
     void FilesDropped(const std::vector<std::string> &names, QObject *) override { droppedFiles = names; }
+    bool IsModified() const override { return modified; }
+    bool activePreview = false, autoSpell = false, spellerOpen = false, stopSpelling = false;
+    std::uint8_t searchOptions = 0;
+    bool ActivePreview() const override { return activePreview; }
+    std::uint8_t SearchOptions() const override { return searchOptions; }
+    bool AutoSpellCheck() const override { return autoSpell; }
+    bool SpellCheckerOpen() const override { return spellerOpen; }
+    bool StopSpellChecking() const override { return stopSpelling; }
+    std::vector<QObject *> framesSelected; // the pages whose frames a click selected
+    void SelectFrameOf(QObject *page) override { framesSelected.push_back(page); }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;
@@ -140,6 +151,11 @@ public:
     void SetScrollMargin(int m) override { margin = m; }
     void SetModified() override { modified = true; }
     void MarkUndoModified() override { modified = true; }
+    // What the boxes asked of the page's background spelling: stops, and the modes scheduled.
+    int spellStops = 0;
+    std::vector<int> spellSchedules;
+    void StopSpellCheck() override { ++spellStops; }
+    void ScheduleSpellCheck(int mode) override { spellSchedules.push_back(mode); }
 
     // ---- the undo chain
     Role UndoRole() const override { return Role::PageView; }

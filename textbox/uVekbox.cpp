@@ -60,7 +60,10 @@ int TVekparag::FirstIndent() const
     return indent < 0 && Style.GetNumbering() != 0 ? 0 : indent;
 }
 
-int TVekparag::UsableWidth() const { return Width - LeftMargin() - RightMargin() - FirstIndent(); }
+int TVekparag::UsableWidth() const
+{
+    return Width - LeftMargin() - RightMargin() - FirstIndent();
+}
 
 int TVekparag::FirstTop() const
 {
@@ -92,7 +95,10 @@ void TVekparag::ShiftBy(int delta)
     Bottom += delta;
 }
 
-bool TVekparag::HasObjectAt(int charIndex) const { return ObjectAt(charIndex) != nullptr; }
+bool TVekparag::HasObjectAt(int charIndex) const
+{
+    return ObjectAt(charIndex) != nullptr;
+}
 
 int TVekparag::RunFormatIndexAt(int charIndex) const
 {
@@ -135,9 +141,15 @@ TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageMo
 {
 }
 
-TVekTextAttributes *TVekboxModel::GetTextAttributes() { return UpdateCount > 0 ? nullptr : textAttributes_.get(); }
+TVekTextAttributes *TVekboxModel::GetTextAttributes()
+{
+    return UpdateCount > 0 ? nullptr : textAttributes_.get();
+}
 
-TVekParaAttributes *TVekboxModel::GetParaAttributes() { return UpdateCount > 0 ? nullptr : paraAttributes_.get(); }
+TVekParaAttributes *TVekboxModel::GetParaAttributes()
+{
+    return UpdateCount > 0 ? nullptr : paraAttributes_.get();
+}
 
 void TVekboxModel::NotifyContentWidth()
 {
@@ -160,10 +172,18 @@ void TVekboxModel::NotifyRows(int top, int bottom)
 // The embedded objects stay with the page; their controls are children of the box's widget and go with it.
 TVekboxModel::~TVekboxModel() = default;
 
+void TVekboxModel::BeginUpdate()
+{
+    if (UpdateCount++ == 0 && page_)
+        page_->StopSpellCheck();
+}
+
 void TVekboxModel::EndUpdate()
 {
-    if (UpdateCount > 0)
-        --UpdateCount;
+    if (UpdateCount <= 0)
+        return;
+    if (--UpdateCount == 0 && page_ && (TextLoaded || embedded_))
+        page_->ScheduleSpellCheck(0);
 }
 
 bool TVekboxModel::IsTableParagraph(int index) const

@@ -253,7 +253,9 @@ public:
     TVekParaAttributes &ParaAttributes() { return *paraAttributes_; }
     bool IsEmbedded() const { return embedded_; }
 
-    void BeginUpdate() { ++UpdateCount; }
+    // The first level stops the page's background spell check; the end of the outermost update of a box with
+    // loaded text, or of an embedded box, schedules a check of what is not yet checked.
+    void BeginUpdate();
     void EndUpdate();
     // The box updating for the length of a scope: no layout and no painting until its end.
     class UpdateScope {
@@ -325,7 +327,7 @@ public:
     void LoadBackground(plat::Stream &in, TVekoggetto *textObject);
 
     // ---- caret and selection (the data; the widget draws them)
-    TVekTextPos Caret;  // where the caret stands; Height -1 = not placed
+    TVekTextPos Caret;            // where the caret stands; Height -1 = not placed
     TVekTextPos SelStart, SelEnd; // in the order the user made them
     bool SelectionExists = false, SelectionShown = false, KeyboardSelecting = false, MouseSelecting = false;
     bool CaretBlinking = false;

@@ -18,7 +18,7 @@ constexpr int kRedrawTolerance = 4;
 
 QColor qcolorOf(TColor c)
 {
-    return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c)));
+    return QColorOfRecord(c);
 }
 
 bool before(int paraA, int charA, int paraB, int charB)
@@ -119,21 +119,34 @@ void TVekboxPainter::Paint(QPainter &painter, const QRect &clip, const TVekboxPa
     }
 }
 
-void TVekboxPainter::PaintBackground(QPainter &painter, const QRect &rect, const TVekboxPaintOptions &options) const
+QColor QColorOfRecord(TColor c)
+{
+    return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)), static_cast<int>(BlueOf(c)));
+}
+
+void PaintTiledBackground(QPainter &painter, const QRect &rect, const std::optional<QColor> &color, const QPixmap &tile,
+                          QPoint origin)
 {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (box_.BackPicture && !options.Tile.isNull()) {
-        if (options.Tile.hasAlphaChannel() && !box_.IsEmbedded())
-            painter.fillRect(rect, qcolorOf(box_.BackColor));
-        const QSize tile = options.Tile.size();
-        const QPoint origin = options.TileOrigin;
+    if (!tile.isNull()) {
+        if (color && tile.hasAlphaChannel())
+            painter.fillRect(rect, *color);
         const auto mod = [](int v, int size) { return ((v % size) + size) % size; };
         painter.drawTiledPixmap(
-            rect, options.Tile,
+            rect, tile,
             QPoint(mod(rect.left() - origin.x(), tile.width()), mod(rect.top() - origin.y(), tile.height())));
-    } else if (!box_.Transparent) {
-        painter.fillRect(rect, qcolorOf(box_.BackColor));
+    } else if (color) {
+        painter.fillRect(rect, *color);
     }
+}
+
+void TVekboxPainter::PaintBackground(QPainter &painter, const QRect &rect, const TVekboxPaintOptions &options) const
+{
+    // An embedded box shows the tiles alone; a transparent one without tiles shows what lies below.
+    const bool tiled = box_.BackPicture && !options.Tile.isNull();
+    const bool fill = tiled ? !box_.IsEmbedded() : !box_.Transparent;
+    PaintTiledBackground(painter, rect, fill ? std::optional<QColor>(qcolorOf(box_.BackColor)) : std::nullopt,
+                         tiled ? options.Tile : QPixmap(), options.TileOrigin);
     if (options.Locked && !options.ReadOnly) {
         painter.fillRect(rect, QBrush(options.Light, Qt::FDiagPattern));
         painter.fillRect(rect, QBrush(options.Dark, Qt::BDiagPattern));

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -77,6 +78,13 @@ private:
 
     const TVekboxModel &box_;
 };
+
+// Fills Rect with Color, or tiles it with Tile on the grid through Origin; under a tile with transparent parts
+// Color is filled first. Without Color nothing is filled (a transparent box, or the tiles alone).
+void PaintTiledBackground(QPainter &painter, const QRect &rect, const std::optional<QColor> &color, const QPixmap &tile,
+                          QPoint origin);
+// Colour records (0x00BBGGRR) as Qt colours.
+QColor QColorOfRecord(TColor color);
 
 // The link font: the run's style exclusive-or the paragraph's link style, the link colour, the link size when
 // one is set.

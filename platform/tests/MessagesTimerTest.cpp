@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -111,5 +112,46 @@ TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt)
         t.setInterval(t.interval() == 120 ? 121 : 120);
         QTest::qWait(30);
     }
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(Timer, AManualDriverFiresTimersOnlyAsItIsAdvanced)
+{
+    TimerDriver &driver = services().Part<TimerDriver>();
+    driver.SetManual(true);
+    Timer slow, fast;
+    std::vector<std::string> fired;
+    slow.setInterval(100);
+    fast.setInterval(30);
+    slow.setOnTimer([&] { fired.push_back("slow@" + std::to_string(driver.Now())); });
+    fast.setOnTimer([&] {
+        fired.push_back("fast@" + std::to_string(driver.Now()));
+        if (driver.Now() >= 60)
+            fast.setEnabled(false);
+    });
+    QTest::qWait(150); // real time does not move a manual timer
+    EXPECT_TRUE(fired.empty());
+    driver.Advance(99);
+    EXPECT_EQ(fired, (std::vector<std::string>{"fast@30", "fast@60"}));
+    EXPECT_FALSE(fast.running());
+    // Changing the interval restarts the wait from the driver's present time.
+    slow.setInterval(50);
+    driver.Advance(49);
+    EXPECT_EQ(fired.size(), 2u);
+    driver.Advance(1);
+    EXPECT_EQ(fired.back(), "slow@149");
+}
+
+TEST(Timer, AManualDriverForgetsTimersThatAreGone)
+{
+    TimerDriver &driver = services().Part<TimerDriver>();
+    driver.SetManual(true);
+    int ticks = 0;
+    {
+        Timer t;
+        t.setInterval(10);
+        t.setOnTimer([&] { ++ticks; });
+    }
+    driver.Advance(100);
     EXPECT_EQ(ticks, 0);
 }

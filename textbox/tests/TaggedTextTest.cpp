@@ -2,8 +2,8 @@
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
-#include "testing/ScriptedPrompter.h"
 #include "testing/FakePageView.h"
+#include "testing/ScriptedPrompter.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekbox.h"
@@ -821,3 +821,26 @@ TEST_F(TaggedText, CutAndMalformedTextReadsWhatIsThereAndStops)
 }
 
 } // namespace
+
+TEST_F(TaggedText, AnUpdateStopsTheSpellCheckAndItsOutermostEndSchedulesOne)
+{
+    // A main box schedules only once it holds its text; reading the text is itself an update.
+    load(box, "<Z S0 >one<Z S0 >two");
+    EXPECT_GE(host.spellStops, 1);
+    EXPECT_TRUE(host.spellSchedules.empty());
+    box.TextLoaded = true;
+    host.spellStops = 0;
+    {
+        TVekboxModel::UpdateScope outer(box);
+        TVekboxModel::UpdateScope inner(box);
+        EXPECT_EQ(host.spellStops, 1);
+    }
+    EXPECT_EQ(host.spellStops, 1);
+    EXPECT_EQ(host.spellSchedules, std::vector<int>{0});
+    // An embedded box (a cell) schedules without a loaded text; an unbalanced end schedules nothing.
+    TVekboxModel cell(&doc, m, &host, true);
+    cell.BeginUpdate();
+    cell.EndUpdate();
+    cell.EndUpdate();
+    EXPECT_EQ(host.spellSchedules, (std::vector<int>{0, 0}));
+}

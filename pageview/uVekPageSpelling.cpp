@@ -1,0 +1,6 @@
+#include "uVekPageSpelling.h"
+
+PageSpelling &PageSpellingHook()
+{
+    return plat::services().Part<PageSpelling>();
+}
