@@ -67,9 +67,9 @@ void TOxSpellerDialog::takeText(std::string Text, int StartPos)
 {
     if (StartPos > 0)
         std::fill_n(Text.begin(), std::min(Text.size(), static_cast<std::size_t>(StartPos) + 1), ' ');
-    else
-        checker_.ContinueCheck();
     checker_.SetCheckText(std::move(Text));
+    if (StartPos <= 0)
+        checker_.ContinueCheck();
 }
 
 void TOxSpellerDialog::StartCheck()

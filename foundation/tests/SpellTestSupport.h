@@ -64,11 +64,29 @@ public:
     std::map<std::string, std::string> ChangedOnce, ChangedAlways;
     std::set<std::string> Ignored, Added;
     int VerifyCalls = 0;
+    std::vector<bool> StartsSentence; // per verify call
+    bool FailSuggestions = false;     // suggestions fail with engine code 2
 
     void SetOptions(TSpellOptions) override {}
-    TSpellVerifyResult Verify(std::string_view text, std::size_t from, bool) override
+    TSpellVerifyResult Verify(std::string_view text, std::size_t from, bool startsSentence) override
     {
         ++VerifyCalls;
+        StartsSentence.push_back(startsSentence);
+        // Flags with a blank in them (spacing errors) are found as they stand, before the first flagged word.
+        TSpellVerifyResult spacing;
+        for (const auto &[key, flag] : Flags)
+            if (key.find(' ') != std::string::npos)
+                if (auto at = text.find(key, from);
+                    at != std::string_view::npos && (spacing.Status == SpellNoErrors || at < spacing.ErrorOffset))
+                    spacing = {flag.status, at, key.size(), {}};
+        TSpellVerifyResult word = firstWord(text, from);
+        if (spacing.Status != SpellNoErrors && (word.Status == SpellNoErrors || spacing.ErrorOffset < word.ErrorOffset))
+            return spacing;
+        return word;
+    }
+
+    TSpellVerifyResult firstWord(std::string_view text, std::size_t from)
+    {
         std::size_t pos = from;
         while (pos < text.size()) {
             if (text[pos] == ' ' || text[pos] == '\r' || text[pos] == '\n' || text[pos] == '.') {
@@ -91,6 +109,8 @@ public:
     }
     std::vector<std::string> Suggest(std::string_view word) override
     {
+        if (FailSuggestions)
+            throw TSpellEngineFailure(SpellErrUserDictionary, "scripted failure");
         auto it = Flags.find(std::string(word));
         return it == Flags.end() ? std::vector<std::string>{} : it->second.suggestions;
     }
