@@ -38,11 +38,11 @@ protected:
         TSpellThreadCallbacks cb;
         cb.OnNextText = [this](TOxSpellThread &t, TSpellThreadContext &c, std::string &text) {
             note("next");
-            if (texts.empty())
-                return;
-            text = texts.front();
-            texts.pop_front();
-            ++static_cast<PageSnapshot &>(c).paragraph;
+            if (!texts.empty()) {
+                text = texts.front();
+                texts.pop_front();
+                ++static_cast<PageSnapshot &>(c).paragraph;
+            }
             if (onNext)
                 onNext(t);
         };
@@ -199,15 +199,17 @@ TEST_F(SpellThread, ACheckerThatIsNotOpenEndsTheCheckAtOnce)
     EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
 
-TEST_F(SpellThread, AnEmptyTextEndsItAndAStopBeforeTheQueuedEndSilencesDone)
+TEST_F(SpellThread, AStopThatComesBeforeTheQueuedEndSilencesDone)
 {
     auto thread = make();
+    // Posted while the worker still waits for this call, so it arrives before the end the worker posts next.
+    onNext = [&](TOxSpellThread &t) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&t] { t.Stop(); }, Qt::QueuedConnection);
+    };
     thread->Start();
-    ASSERT_TRUE(runUntil([&] { return !calls.empty(); }));
-    while (!thread->Ended())
-        std::this_thread::sleep_for(1ms);
-    // The end is delivered as a queued call: a stop made before it arrives keeps it from the host.
-    thread->Stop();
+    ASSERT_TRUE(runUntil([&] { return thread->StopRequested(); }));
+    thread->Wait();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(done, 0);
