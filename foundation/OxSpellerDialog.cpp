@@ -8,6 +8,7 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -72,7 +73,7 @@ void TOxSpellerDialog::takeText(std::string Text, int StartPos)
         checker_.ContinueCheck();
 }
 
-void TOxSpellerDialog::StartCheck()
+bool TOxSpellerDialog::nextText()
 {
     std::string text;
     int start = 0;
@@ -80,9 +81,16 @@ void TOxSpellerDialog::StartCheck()
         checker_.OnGetPar(checker_, text, start);
     if (text.empty()) {
         finish();
-        return;
+        return false;
     }
     takeText(std::move(text), start);
+    return true;
+}
+
+void TOxSpellerDialog::StartCheck()
+{
+    if (!nextText())
+        return;
     Line.clear();
     Variants.clear();
     VariantIndex = -1;
@@ -128,15 +136,8 @@ void TOxSpellerDialog::CheckLoop()
         if (status != SpellNoErrors && status != SpellReturningChangeAlways && checker_.OnMisspelling)
             checker_.OnMisspelling(checker_, status, checker_.ErrorPos(), checker_.ErrorLength());
         if (status == SpellNoErrors) {
-            std::string text;
-            int start = 0;
-            if (checker_.OnGetPar)
-                checker_.OnGetPar(checker_, text, start);
-            if (text.empty()) {
-                finish();
+            if (!nextText())
                 return;
-            }
-            takeText(std::move(text), start);
             changed();
             continue;
         }
@@ -165,50 +166,51 @@ void TOxSpellerDialog::showErrorView(int Status)
     EditedWord = checker_.FlaggedWord();
     Editing = false;
 
+    // What each status shows and where its suggestions come from.
+    enum Source { None, Engine, EngineAfterReplacement, Capital, OneBlank };
+    struct View {
+        int status;
+        const char *info;
+        Source source;
+    };
+    static constexpr View Views[] = {
+        {SpellUnknownInputWord, "Unknown word:", Engine},
+        {SpellReturningChangeOnce, "Unknown word:", EngineAfterReplacement},
+        {SpellInvalidHyphenation, "Bad hypen:", Engine},
+        {SpellErrorCapitalization, "Caps error:", Engine},
+        {SpellWordConsideredAbbreviation, "Short form:", None},
+        {SpellNoSentenceStartCap, "No sentence cap:", Capital},
+        {SpellRepeatWord, "Repeated word:", None},
+        {SpellExtraSpaces, "Extra spaces:", OneBlank},
+        {SpellMissingSpace, "Missing space:", None},
+        {SpellInitialNumeral, "Initial numeral:", None},
+    };
+    const auto view =
+        std::find_if(std::begin(Views), std::end(Views), [&](const View &v) { return v.status == Status; });
+    if (view == std::end(Views)) {
+        // Statuses we do not act on stop the check where it is; the window stays (or comes) up so that it can
+        // be closed.
+        showDialog();
+        return;
+    }
+    InfoMsg = view->info;
     Variants.clear();
-    bool known = true;
-    switch (Status) {
-    case SpellUnknownInputWord:
-        InfoMsg = "Unknown word:";
-        checker_.GetSuggestions(EditedWord, Variants);
-        break;
-    case SpellReturningChangeOnce:
-        InfoMsg = "Unknown word:";
+    switch (view->source) {
+    case Engine: checker_.GetSuggestions(EditedWord, Variants); break;
+    case EngineAfterReplacement:
         checker_.GetSuggestions(EditedWord, Variants);
         std::erase(Variants, checker_.Replacement());
         Variants.insert(Variants.begin(), checker_.Replacement());
         break;
-    case SpellInvalidHyphenation:
-        InfoMsg = "Bad hypen:";
-        checker_.GetSuggestions(EditedWord, Variants);
-        break;
-    case SpellErrorCapitalization:
-        InfoMsg = "Caps error:";
-        checker_.GetSuggestions(EditedWord, Variants);
-        break;
-    case SpellWordConsideredAbbreviation: InfoMsg = "Short form:"; break;
-    case SpellNoSentenceStartCap: {
-        InfoMsg = "No sentence cap:";
+    case Capital: {
         std::string capital = EditedWord;
         if (!capital.empty())
             capital[0] = static_cast<char>(plat::upperChar(static_cast<unsigned char>(capital[0])));
         Variants.push_back(capital);
         break;
     }
-    case SpellRepeatWord: InfoMsg = "Repeated word:"; break;
-    case SpellExtraSpaces:
-        InfoMsg = "Extra spaces:";
-        Variants.push_back(withoutExtraSpaces(EditedWord));
-        break;
-    case SpellMissingSpace: InfoMsg = "Missing space:"; break;
-    case SpellInitialNumeral: InfoMsg = "Initial numeral:"; break;
-    default: known = false; break;
-    }
-    if (!known) {
-        // Statuses we do not act on stop the check where it is; the window stays (or comes) up so that it can
-        // be closed.
-        showDialog();
-        return;
+    case OneBlank: Variants.push_back(withoutExtraSpaces(EditedWord)); break;
+    case None: break;
     }
 
     const bool suggestions = !Variants.empty();

@@ -129,6 +129,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    // Asks the host for the next text and takes it; false (and the dialog finished) when there is none.
+    bool nextText();
     void takeText(std::string Text, int StartPos);
     void showErrorView(int Status);
     void showDialog();

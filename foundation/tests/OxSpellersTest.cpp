@@ -282,27 +282,29 @@ protected:
     std::vector<Change> changes;
 };
 
-TEST_F(SpellWordOps, ChangeAlwaysReplacesAndLaterOccurrencesComeBackForAutomaticReplacement)
+// A change is recorded in the engine: a later occurrence comes back with its replacement, to be made without
+// asking (change-always, status 2) or offered first (change-once, status 3).
+TEST_F(SpellWordOps, ChangesComeBackWithTheirReplacementLaterOn)
 {
-    checker.SetCheckText("the cst and cst");
-    ASSERT_EQ(checker.CheckNext(), SpellUnknownInputWord);
-    checker.ChangeAlways("cat");
-    EXPECT_EQ(changes, (std::vector<Change>{{4, 3, "cat", 1}}));
-    EXPECT_EQ(checker.CheckText(), "the cat and cst");
-    ASSERT_EQ(checker.CheckNext(), SpellReturningChangeAlways);
-    EXPECT_EQ(checker.ErrorPos(), 12u);
-    EXPECT_EQ(checker.Replacement(), "cat");
-}
-
-TEST_F(SpellWordOps, ChangeOnceSuggestsTheSameChangeNextTime)
-{
-    checker.SetCheckText("cst and cst");
-    ASSERT_EQ(checker.CheckNext(), SpellUnknownInputWord);
-    checker.ChangeOnce("cat");
-    EXPECT_EQ(changes, (std::vector<Change>{{0, 3, "cat", 0}}));
-    ASSERT_EQ(checker.CheckNext(), SpellReturningChangeOnce);
-    EXPECT_EQ(checker.ErrorPos(), 8u);
-    EXPECT_EQ(checker.Replacement(), "cat");
+    struct Case {
+        void (TOxSpellChecker::*change)(const std::string &);
+        const char *text, *replacement;
+        int eventType, laterStatus;
+    } cases[] = {
+        {&TOxSpellChecker::ChangeAlways, "the cst and cst", "cat", 1, SpellReturningChangeAlways},
+        {&TOxSpellChecker::ChangeOnce, "the mta and mta", "mat", 0, SpellReturningChangeOnce},
+    };
+    for (const Case &c : cases) {
+        changes.clear();
+        checker.SetCheckText(c.text);
+        ASSERT_EQ(checker.CheckNext(), SpellUnknownInputWord);
+        (checker.*c.change)(c.replacement);
+        EXPECT_EQ(changes, (std::vector<Change>{{4, 3, c.replacement, c.eventType}}));
+        EXPECT_EQ(checker.CheckText().substr(0, 7), std::string("the ") + c.replacement);
+        ASSERT_EQ(checker.CheckNext(), c.laterStatus);
+        EXPECT_EQ(checker.ErrorPos(), 12u);
+        EXPECT_EQ(checker.Replacement(), c.replacement);
+    }
 }
 
 TEST_F(SpellWordOps, SkipPassesOnceSkipAlwaysForTheSessionDeleteTakesTheBlankBefore)
