@@ -1,5 +1,5 @@
-#include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "foundation/ProgramSwitches.h"
 #include "platform/ShellIcons.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -24,9 +24,15 @@ TEST(MessageBoxes, CaptionsIconsButtonsAndAnswers)
         int answer;
         int expected; // what the call returns
     };
-    const auto none = [](std::function<void()> f) { return [f] { f(); return 0; }; };
+    const auto none = [](std::function<void()> f) {
+        return [f] {
+            f();
+            return 0;
+        };
+    };
     const Case cases[] = {
-        {none([] { ShowInfoBox("m"); }), "Information", plat::MsgIcon::Information, plat::MsgButtons::Ok, plat::IdOk, 0},
+        {none([] { ShowInfoBox("m"); }), "Information", plat::MsgIcon::Information, plat::MsgButtons::Ok, plat::IdOk,
+         0},
         {none([] { ShowWarningBox("m"); }), "Warning!", plat::MsgIcon::Warning, plat::MsgButtons::Ok, plat::IdOk, 0},
         {none([] { ShowErrorBox("m"); }), "Error!", plat::MsgIcon::Error, plat::MsgButtons::Ok, plat::IdOk, 0},
         {[] { return AskYesNo("m"); }, "Quillmere", plat::MsgIcon::Question, plat::MsgButtons::YesNo, plat::IdNo, 7},

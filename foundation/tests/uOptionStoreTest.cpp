@@ -1,12 +1,12 @@
-#include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
+#include "foundation/ProgramSwitches.h"
 #include "platform/Registry.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using testing_support::ScriptedPrompter;
 
@@ -88,7 +88,9 @@ TEST(OptionStore, AKeyThatCannotBeOpenedIsReportedByPathAndNotfoundByRead)
     const std::filesystem::path folder =
         std::filesystem::path(plat::Registry::hiveFile(plat::RegRoot::CurrentUser)).parent_path();
     std::filesystem::create_directories(folder.parent_path());
-    { std::ofstream(folder.string()) << "not a folder"; }
+    {
+        std::ofstream(folder.string()) << "not a folder";
+    }
     EXPECT_EQ(RegReadString("\\SOFTWARE\\New\\Key", "v"), "notfound");
     EXPECT_EQ(ReadOption("Anything"), "");
     WriteOption("Anything", "1"); // does nothing, raises nothing

@@ -1,0 +1,333 @@
+#include "foundation/OxSpellers.h"
+
+#include "foundation/Langs.h"
+#include "foundation/OxSpellerDialog.h"
+#include "foundation/u3MyFont.h"
+#include "platform/Registry.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string formatted(std::string_view pattern, const std::string &arg)
+{
+    std::string out(pattern);
+    if (const auto at = out.find("%s"); at != std::string::npos)
+        out.replace(at, 2, arg);
+    return out;
+}
+
+std::string normalKey(int lcid)
+{
+    return std::string(SpellingKey) + "\\" + std::to_string(lcid) + "\\Normal";
+}
+
+std::string stringValue(plat::Registry &reg, const std::string &key, std::string_view name)
+{
+    const auto v = reg.readValue(key, name);
+    return v && v->type == plat::RegType::String ? v->data : std::string();
+}
+
+bool hasLexExtension(const std::string &path)
+{
+    const auto dot = path.find_last_of('.');
+    const auto sep = path.find_last_of("\\/");
+    return dot != std::string::npos && (sep == std::string::npos || dot > sep) &&
+           plat::sameText(std::string_view(path).substr(dot), ".lex");
+}
+
+} // namespace
+
+void TMisspellFont::ApplyTo(TMyFont &font) const
+{
+    if (Applies(mfoName))
+        font.Name = Name;
+    if (Applies(mfoSize))
+        font.Size = Size;
+    if (Applies(mfoColor))
+        font.Color = Color;
+    if (Applies(mfoStyle))
+        font.Style = Style;
+}
+
+TOxSpellChecker::TOxSpellChecker(QObject *owner) : QObject(owner) {}
+
+TOxSpellChecker::~TOxSpellChecker()
+{
+    dialog_.reset();
+    engine_.reset();
+}
+
+template <typename F> auto TOxSpellChecker::engineCall(F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const TSpellEngineFailure &e) {
+        char message[64];
+        std::snprintf(message, sizeof message, "Spelling error No %d", e.Code);
+        throw ESpellError(message);
+    }
+}
+
+void TOxSpellChecker::SetOptions(TSpellOptions Value)
+{
+    options_ = Value;
+    if (engine_)
+        engineCall([&] { engine_->SetOptions(options_); });
+}
+
+void TOxSpellChecker::SetLanguage(int Value)
+{
+    if (IsOpen() || !IsLocaleInstalled(Value))
+        return;
+    language_ = Value;
+    if (dialog_)
+        dialog_->Retitle();
+}
+
+void TOxSpellChecker::SetUseMS(bool Value)
+{
+    if (Value == useMS_)
+        return;
+    useMS_ = Value;
+    Close();
+}
+
+std::string TOxSpellChecker::DialogCaption() const
+{
+    return formatted(Caption, LanguageName(language_));
+}
+
+void TOxSpellChecker::Open()
+{
+    if (IsOpen())
+        return;
+    plat::Registry hklm(plat::RegRoot::LocalMachine);
+    std::string key = normalKey(language_);
+    if (!hklm.keyExists(key)) {
+        key = normalKey((language_ & 0x3FF) | 0x400);
+        if (!hklm.keyExists(key))
+            return;
+    }
+    const std::string engineName = stringValue(hklm, key, "Engine");
+    std::string dictionary;
+    if (hklm.valueExists(key, "Dictionary")) {
+        dictionary = stringValue(hklm, key, "Dictionary");
+    } else {
+        const auto names = hklm.valueNames(key);
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (plat::sameText(*it, "Engine"))
+                continue;
+            dictionary = stringValue(hklm, key, *it);
+            if (hasLexExtension(dictionary))
+                break;
+        }
+    }
+
+    plat::RegKey custom(plat::RegRoot::LocalMachine);
+    custom.openKey(CustomDictionariesKey, true);
+    std::string user = custom.readString("1");
+    if (user.empty()) {
+        const auto sep = dictionary.find_last_of("\\/");
+        user = (sep == std::string::npos ? std::string() : dictionary.substr(0, sep + 1)) + "CUSTOM.DIC";
+        custom.writeString("1", user);
+    }
+
+    const TSpellEngineFactory *factory = SpellEngines().Find(engineName);
+    if (!factory)
+        throw ESpellError(formatted("Errore loading Spell DLL %s", engineName));
+    enginePath_ = engineName;
+    mainDictionary_ = dictionary;
+    userDictionary_ = user;
+
+    TSpellEngineSetup setup;
+    setup.MainDictionary = plat::cp1252ToUtf8(dictionary);
+    setup.UserDictionary = plat::cp1252ToUtf8(user);
+    setup.Language = language_;
+    engine_ = engineCall([&] { return (*factory)(setup); });
+    if (!engine_)
+        throw ESpellError(formatted("Errore loading Spell DLL %s", engineName));
+    engineCall([&] { engine_->SetOptions(options_); });
+    if (OnOpen)
+        OnOpen(*this);
+}
+
+void TOxSpellChecker::Close()
+{
+    if (!IsOpen())
+        return;
+    engine_.reset();
+    status_ = SpellNoErrors;
+    if (OnClose)
+        OnClose(*this);
+}
+
+void TOxSpellChecker::SetCheckText(std::string Text)
+{
+    text_ = std::move(Text);
+    checkPos_ = 0;
+    startSentence_ = false;
+    status_ = SpellNoErrors;
+    errorPos_ = errorLength_ = 0;
+    replacement_.clear();
+}
+
+int TOxSpellChecker::CheckNext()
+{
+    status_ = SpellNoErrors;
+    errorPos_ = errorLength_ = 0;
+    replacement_.clear();
+    if (!IsOpen()) {
+        checkPos_ = text_.size();
+        return status_;
+    }
+    const bool sentence = startSentence_;
+    startSentence_ = false;
+    const TSpellVerifyResult r = engineCall([&] { return engine_->Verify(text_, checkPos_, sentence); });
+    if (r.Status == SpellNoErrors || r.ErrorOffset > text_.size()) {
+        checkPos_ = text_.size();
+        return SpellNoErrors;
+    }
+    status_ = r.Status;
+    errorPos_ = r.ErrorOffset;
+    errorLength_ = std::min(r.ErrorLength, text_.size() - r.ErrorOffset);
+    replacement_ = r.Replacement;
+    checkPos_ = errorPos_;
+    return status_;
+}
+
+void TOxSpellChecker::GetSuggestions(std::string_view Word, std::vector<std::string> &Strings)
+{
+    Strings.clear();
+    if (!IsOpen())
+        return;
+    for (std::string &s : engineCall([&] { return engine_->Suggest(Word); }))
+        if (std::find(Strings.begin(), Strings.end(), s) == Strings.end())
+            Strings.push_back(std::move(s));
+}
+
+void TOxSpellChecker::replace(const std::string &New, int eventType, bool resumeAfter)
+{
+    const std::size_t pos = errorPos_, len = errorLength_;
+    text_.replace(pos, len, New);
+    status_ = SpellNoErrors;
+    checkPos_ = resumeAfter ? pos + New.size() : pos;
+    if (OnChangeText)
+        OnChangeText(*this, pos, len, New, eventType);
+}
+
+void TOxSpellChecker::ReplaceWord(const std::string &New)
+{
+    if (hasFlagged())
+        replace(New, 0, false);
+}
+
+void TOxSpellChecker::ChangeOnce(const std::string &New)
+{
+    if (!hasFlagged())
+        return;
+    engineCall([&] { engine_->AddChange(FlaggedWord(), New, false); });
+    replace(New, 0, false);
+}
+
+void TOxSpellChecker::ChangeAlways(const std::string &New)
+{
+    if (!hasFlagged())
+        return;
+    engineCall([&] { engine_->AddChange(FlaggedWord(), New, true); });
+    replace(New, 1, true);
+}
+
+void TOxSpellChecker::ReplaceAutomatically(const std::string &New)
+{
+    // Passing the new word keeps a list that maps words onto each other from going round for ever.
+    if (hasFlagged())
+        replace(New, 0, true);
+}
+
+void TOxSpellChecker::DeleteWord()
+{
+    if (!hasFlagged())
+        return;
+    const std::size_t pos = errorPos_ > 0 ? errorPos_ - 1 : 0;
+    const std::size_t len = errorLength_ + (errorPos_ - pos);
+    text_.erase(pos, len);
+    status_ = SpellNoErrors;
+    checkPos_ = pos;
+    if (OnChangeText)
+        OnChangeText(*this, pos, len, std::string(), 0);
+}
+
+void TOxSpellChecker::SkipWord()
+{
+    if (!hasFlagged())
+        return;
+    checkPos_ = errorPos_ + errorLength_;
+    status_ = SpellNoErrors;
+}
+
+void TOxSpellChecker::SkipAlways()
+{
+    if (!hasFlagged())
+        return;
+    IgnoreAlways(FlaggedWord());
+    SkipWord();
+}
+
+void TOxSpellChecker::AddAndRecheck()
+{
+    if (!hasFlagged())
+        return;
+    AddWord(FlaggedWord());
+    checkPos_ = errorPos_;
+    status_ = SpellNoErrors;
+}
+
+void TOxSpellChecker::IgnoreAlways(std::string_view Word)
+{
+    if (IsOpen())
+        engineCall([&] { engine_->IgnoreAlways(Word); });
+}
+
+void TOxSpellChecker::AddWord(std::string_view Word)
+{
+    if (IsOpen())
+        engineCall([&] { engine_->AddToUserDictionary(Word); });
+}
+
+TOxSpellerDialog &TOxSpellChecker::EnsureDialog()
+{
+    if (!dialog_)
+        dialog_ = std::make_unique<TOxSpellerDialog>(*this);
+    return *dialog_;
+}
+
+void TOxSpellChecker::CheckSpelling()
+{
+    Aborted = false;
+    if (IsOpen())
+        EnsureDialog().StartCheck();
+}
+
+TSpellVerifyResult TOxSpellChecker::Verify(std::string_view text, std::size_t from, bool startsSentence)
+{
+    if (!IsOpen())
+        return {};
+    return engineCall([&] { return engine_->Verify(text, from, startsSentence); });
+}
+
+std::vector<TSpellerLanguage> GetSpellerLanguages(int NameKind)
+{
+    std::vector<TSpellerLanguage> out;
+    plat::Registry hklm(plat::RegRoot::LocalMachine);
+    for (const std::string &name : hklm.subKeyNames(SpellingKey)) {
+        if (name.empty() || name.size() > 9 ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int lcid = std::stoi(name);
+        out.push_back({LanguageNameOfKind(lcid, NameKind), lcid});
+    }
+    return out;
+}
