@@ -320,8 +320,15 @@ void TVekbox::SetReadOnly(bool value)
     }
     for (TDragCustomControl *child : findChildren<TDragCustomControl *>(Qt::FindDirectChildrenOnly))
         child->SetReadOnly(value);
-    if (value)
+    if (value) {
+        if (TVekPageModel *page = Page())
+            page->StopSpellCheck();
         caret_->SetBlinking(false);
+        // Going to preview: the marks of a check that will not run again go with it.
+        if (const TVekFrameSetLink *fs = GetFrameSet(); fs && fs->StopSpellChecking())
+            for (auto &p : model_->Paragraphs)
+                p->SpellMarks.clear();
+    }
     update();
 }
 

@@ -277,6 +277,22 @@ TEST_F(BoxKeys, AReadOnlyBoxOnlyScrollsItsPage)
     EXPECT_EQ(texts(), std::vector<std::string>{"text"});
 }
 
+TEST_F(BoxKeys, TurningReadOnlyStopsSpellingAndDropsTheMarksOnlyWhenCheckingIsToStop)
+{
+    for (bool stopping : {false, true}) {
+        box->SetReadOnly(false);
+        load("<Z S0 >alpha betta<P><Z S0 >gamma");
+        box->Model().Paragraphs[0]->SpellMarks = "      !!!!!";
+        box->Model().Paragraphs[1]->SpellMarks = "     ";
+        fs->stopSpelling = stopping;
+        const int stops = page->spellStops;
+        box->SetReadOnly(true);
+        EXPECT_GT(page->spellStops, stops) << stopping;
+        EXPECT_EQ(box->Model().Paragraphs[0]->SpellMarks.empty(), stopping) << stopping;
+        EXPECT_EQ(box->Model().Paragraphs[1]->SpellMarks.empty(), stopping) << stopping;
+    }
+}
+
 TEST_F(BoxKeys, F2OpensAnInternetLinkThroughTheShell)
 {
     auto link = doc.NewObject(internetLink);
