@@ -72,6 +72,8 @@ public:
     virtual bool AutoSpellCheck() const { return false; }
     virtual bool SpellCheckerOpen() const { return false; }
     virtual bool StopSpellChecking() const { return false; }
+    // Switches checking as the user types (an interactive check turns it off while it runs).
+    virtual void SetAutoSpellCheck(bool /*value*/) {}
     // A page that shows frames only was clicked: its frame becomes the selected one.
     virtual void SelectFrameOf(QObject * /*page*/) {}
 };

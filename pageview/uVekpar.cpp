@@ -29,7 +29,9 @@ int charOf(const TVekparag &p, const TVekoggetto *object)
     return -1;
 }
 
-void selectInBox(TVekboxModel &box, int para, int start, int end)
+} // namespace
+
+void SelectInBox(TVekboxModel &box, int para, int start, int end)
 {
     TVekTextPos from, to;
     from.ParaIndex = to.ParaIndex = para;
@@ -41,8 +43,6 @@ void selectInBox(TVekboxModel &box, int para, int start, int end)
     box.SetSelectionEnds(from, to);
     box.SelectionShown = box.SelectionExists;
 }
-
-} // namespace
 
 // ---- the tree
 
@@ -278,14 +278,14 @@ bool TVekTextSearch::FindText(const std::string &text, TVekFoundText &found)
             continue;
         const int length = static_cast<int>(text.size());
         found = {walk_.Box(), walk_.ParIndex(), at, length};
-        selectInBox(*found.Box, found.ParaIndex, at, at + length);
+        SelectInBox(*found.Box, found.ParaIndex, at, at + length);
         // The next search goes on after this match.
         walk_.Stay();
         startChar_ = at + length;
         return true;
     }
     if (TVekboxModel *box = walk_.LastBox())
-        selectInBox(*box, walk_.LastParIndex(), 0, 0);
+        SelectInBox(*box, walk_.LastParIndex(), 0, 0);
     return false;
 }
 

@@ -99,6 +99,9 @@ bool IsWordSeparator(unsigned char c);
 // MatchCase; with WholeWords only where the characters around it are the paragraph's edges or separators.
 int FindInParagraph(const std::string &paragraph, const std::string &text, int from, bool matchCase, bool wholeWords);
 
+// Selects characters Start..End-1 of paragraph Para of Box in its model (shown).
+void SelectInBox(TVekboxModel &box, int para, int start, int end);
+
 // A match: paragraph ParaIndex of Box, characters Start..Start+Length-1.
 struct TVekFoundText {
     TVekboxModel *Box = nullptr;

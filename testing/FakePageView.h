@@ -81,6 +81,7 @@ public:
     bool ActivePreview() const override { return activePreview; }
     std::uint8_t SearchOptions() const override { return searchOptions; }
     bool AutoSpellCheck() const override { return autoSpell; }
+    void SetAutoSpellCheck(bool value) override { autoSpell = value; }
     bool SpellCheckerOpen() const override { return spellerOpen; }
     bool StopSpellChecking() const override { return stopSpelling; }
     std::vector<QObject *> framesSelected; // the pages whose frames a click selected

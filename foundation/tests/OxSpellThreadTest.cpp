@@ -1,6 +1,6 @@
 #include "foundation/OxSpellThread.h"
 #include "foundation/OxSpellers.h"
-#include "foundation/tests/SpellTestSupport.h"
+#include "testing/SpellTestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
-#include "foundation/tests/SpellTestSupport.h"
+#include "testing/SpellTestSupport.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "foundation/OxSpellerDialogView.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/tests/Rendered.h"
-#include "foundation/tests/SpellTestSupport.h"
+#include "testing/SpellTestSupport.h"
 
 #include <QLabel>
 #include <QListWidget>

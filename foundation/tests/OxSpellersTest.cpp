@@ -1,7 +1,7 @@
 #include "foundation/OxSpellers.h"
 #include "foundation/HunspellEngine.h"
 #include "foundation/Langs.h"
-#include "foundation/tests/SpellTestSupport.h"
+#include "testing/SpellTestSupport.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
