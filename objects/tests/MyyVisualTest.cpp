@@ -389,6 +389,25 @@ TEST_F(PageObject, TheReadersObjectsRecordNoUndoAndResizeNothing)
     EXPECT_EQ(fs->current, nullptr);
 }
 
+TEST_F(PageObject, FindsTheWorkingPageTextOfItsOwner)
+{
+    // A page view that shows a working copy.
+    class ShowingPage : public FakePageView {
+    public:
+        using FakePageView::FakePageView;
+        TVektesto *text = nullptr;
+        TVektesto *WorkingPageText() const override { return text; }
+    };
+    ShowingPage showing(fs.get());
+    auto text = std::make_unique<TVektesto>();
+    showing.text = text.get();
+    Sample owned(&showing, &showing);
+    EXPECT_EQ(GetControlPageText(&owned), text.get());
+    Sample ownerless(nullptr, box);
+    EXPECT_EQ(GetControlPageText(&ownerless), nullptr);
+    EXPECT_EQ(GetControlPageText(box), nullptr) << "not a page object";
+}
+
 TEST_F(PageObject, CopiesAsTheBoxsSelectionOfItsCharacter)
 {
     showActive();
