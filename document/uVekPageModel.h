@@ -16,6 +16,7 @@
 class QObject;
 class TVekoggetto;
 class TVekTableCells;
+class TVektesto;
 
 // Width and height in pixels (screen pixels for controls, printer pixels for printed sizes).
 struct ObjectSize {
@@ -90,6 +91,8 @@ public:
     virtual TVekFrameSetLink *GetFrameSet();
     virtual bool IsReadOnly() const = 0;
     virtual bool IsAnimated() const { return false; }
+    // The working copy of the page text shown (page-local link objects resolve through it); nil without one.
+    virtual TVektesto *WorkingPageText() const { return nullptr; }
 
     // ---- the control registry
     // Enters a control in the page's control registry; returns its index.

@@ -76,6 +76,7 @@ public:
     std::int32_t ShownPageNumber = -1;
     // The text object the box edits; registered once it is committed.
     TVektesto *WorkingCopy() const { return working_; }
+    TVektesto *WorkingPageText() const override { return working_; }
     bool Modified = false;
     bool Committed = false;
     bool NewText = false;

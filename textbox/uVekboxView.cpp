@@ -1064,6 +1064,25 @@ void TVekbox::FollowLink(ObjectId linkId)
         fs->FollowLink(this, object);
 }
 
+bool TVekbox::SelectControl(QWidget *control)
+{
+    const auto *objectControl = dynamic_cast<const TObjectControl *>(control);
+    const TVekoggetto *object = objectControl ? objectControl->BoundObject() : nullptr;
+    // A control standing elsewhere is looked for in every paragraph.
+    const QPoint at = control && control->parentWidget() == this ? control->pos() : QPoint(-20000, 0);
+    TVekTextPos from;
+    if (!object || !model_->FindControlPosition(object, at.x(), at.y(), from))
+        return false;
+    TVekTextPos to = from;
+    ++to.CharIndex;
+    SetSelection(from, to);
+    if (TVekFrameSetLink *fs = GetFrameSet())
+        fs->SelectionChanged(this);
+    if (CanTakeFocus() && !hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void TVekbox::CopyToClipboard()
 {
     TVekboxModel &m = *model_;

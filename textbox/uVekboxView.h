@@ -198,6 +198,9 @@ public:
     void CopyToClipboard();
     // Follows the link LinkId names: the selection goes, the caret stops, the frame set is asked.
     void FollowLink(ObjectId linkId);
+    // Selects the one character that holds the object of a page-object control standing in this box, tells the
+    // frame set and takes the focus; False when no character holds it.
+    bool SelectControl(QWidget *control);
     // The box's own popup menu (the page's), shown by a right click on text that has no other menu.
     QPointer<QMenu> PopupMenu;
     // The popup menu of a right click at Point (box coordinates) on Hit; then the focus as a click gives it.
