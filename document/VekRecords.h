@@ -35,8 +35,8 @@ constexpr std::size_t Text = 0, TextLen = 79;
 } // namespace keyword
 
 namespace picture { // kinds 5 and 6
-constexpr std::size_t DataPos = 0, Title = 5, TitleLen = 71, Revision = 77, Width = 85, Height = 87, FileName = 94,
-                      FileNameLen = 75, Transparency = 170, DataSize = 174, Zones = 182, ImageMap = 662,
+constexpr std::size_t DataPos = 0, Title = 5, TitleLen = 71, Revision = 77, Width = 85, Height = 87, Placement = 89,
+                      FileName = 94, FileNameLen = 75, Transparency = 170, DataSize = 174, Zones = 182, ImageMap = 662,
                       ZonesValid = 666;
 constexpr unsigned char Gif = 0, Other = 1, Free = 3;
 } // namespace picture
@@ -48,8 +48,8 @@ constexpr unsigned char Free = 1;
 
 namespace table { // kind 8
 constexpr std::size_t CellPos = 0, Columns = 5, Flag = 55, WidthPercent = 88, Padding = 90, Spacing = 91, Border = 92,
-                      RowCount = 93, ColCount = 94, Upgraded = 56, SecondaryPos = 58, SecondarySize = 62,
-                      HasCells = 81, CellSize = 85, Align = 95, ColumnValues = 97, BackPicture = 207, LightBorder = 211,
+                      RowCount = 93, ColCount = 94, Upgraded = 56, SecondaryPos = 58, SecondarySize = 62, HasCells = 81,
+                      CellSize = 85, Align = 95, ColumnValues = 97, BackPicture = 207, LightBorder = 211,
                       DarkBorder = 215, Format = 219;
 constexpr unsigned char Free = 0, Live = 2;
 // The background picture (207) and the pictures of cells (one int32 per cell in the cell data) are written as
@@ -90,9 +90,10 @@ constexpr unsigned char UseSettings = 1, UseListed = 11;
 } // namespace datasource
 
 namespace placed { // kind 16, a picture on a page
-constexpr std::size_t Picture = 0, SecondPicture = 5, MouseOverPicture = 9, VerticalAlign = 13, Width = 15, Height = 17,
-                      PictureWidth = 19, PictureHeight = 21, Color = 24, Name = 28, NameLen = 32, SecondaryPos = 61,
-                      SecondarySize = 65, Zones = 73, ZoneSize = 16, ZoneCount = 30;
+constexpr std::size_t Picture = 0, SecondPicture = 5, MouseOverPicture = 9, VerticalAlign = 13, PlacementHigh = 14,
+                      Flag = 23, Reserved = 69, Width = 15, Height = 17, PictureWidth = 19, PictureHeight = 21,
+                      Color = 24, Name = 28, NameLen = 32, SecondaryPos = 61, SecondarySize = 65, Zones = 73,
+                      ZoneSize = 16, ZoneCount = 30;
 constexpr unsigned char Free = 0, Live = 1;
 } // namespace placed
 

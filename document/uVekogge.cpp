@@ -75,8 +75,10 @@ TVekoggetto::~TVekoggetto()
 {
     delete control_.data();
     delete printable_.data();
-    if (Set)
+    if (Set) {
         Set->ForgetDataSource(this);
+        Set->UncachePicture(*this);
+    }
 }
 
 std::unique_ptr<TVekoggetto> TVekoggetto::SetKind(TOggettiHel kind)
@@ -205,6 +207,9 @@ void TVekoggetto::Clear()
 {
     if (Kind == dbloc && Set)
         Set->ForgetDataSource(this);
+    if (Set)
+        Set->UncachePicture(*this);
+    CachedPicture.reset();
     ForEachOwnedLink(Kind, Subtype(), [this](std::size_t ofs) { clearOwnedSpecialLink(ofs); });
     ResetRecord();
     primary_.reset();
@@ -798,4 +803,3 @@ const std::string &TVektesto::ImportName()
     }
     return importName_;
 }
-

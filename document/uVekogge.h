@@ -49,9 +49,10 @@ public:
     TVekRecord Record;
     std::string ExternalFile; // a file of this machine holding the primary data
     bool Locked = false;
-    void *Context = nullptr;              // working-copy context
-    TVekpicture *CachedPicture = nullptr; // not owned
-    TVektesto *Page = nullptr;            // the working page that holds this object (local or embedded)
+    void *Context = nullptr; // working-copy context
+    // A picture on a page that shows a picture of its own (not a picture object); shared with its displays.
+    std::shared_ptr<TVekpicture> CachedPicture;
+    TVektesto *Page = nullptr; // the working page that holds this object (local or embedded)
     bool ControlMade = false;
     // The flag the command that inserted the object at a caret was given (the caller's own meaning).
     bool Flag = false;
@@ -147,6 +148,34 @@ public:
     void UpgradePageText();
     // Resets the record (the object is saved as a free slot).
     void DropOversizedData() { ResetRecord(); }
+
+    // ---- pictures (uVekpicture.cpp; what only the writer does in uVekpictureWrite.cpp)
+    // The decoded picture of a picture (5), from the document's cache or decoded now and cached (its size is
+    // recorded); for a picture on a page (16) its own picture, else its picture object's. Nil for other kinds and
+    // when the data cannot be depacked. Displays keep their share: the cache may drop the picture meanwhile.
+    std::shared_ptr<TVekpicture> Picture();
+    // A picture on a page: the picture of its mouse-over picture object (record 9); nil otherwise.
+    std::shared_ptr<TVekpicture> MouseOverPicture();
+    // Whether the picture covers everything beneath it; True without picture.
+    bool IsOpaque();
+    // The object this object shows: a page's background picture, a table's background picture, the picture of a
+    // picture on a page or of a button, a floating field's page, a multimedia object's played object.
+    TVekoggetto *ImageObject();
+    // A file of this machine holding the primary data: the data is written once into the document's temporary
+    // folder and the object reads it from there afterwards. Empty (after an error box) when it cannot be written.
+    std::string DepackFile();
+    // Writes the primary data (from the document file, memory or the depacked file) into Path, creating its
+    // folder; False on any failure.
+    bool SaveDataToFile(const std::string &path);
+    // A picture or a picture on a page goes on the clipboard: the transfer stream under "Pellio30 picture" and the
+    // picture itself, together. Other kinds: an error box, and False.
+    bool CopyToClipboard();
+    // The writer's: the picture drawn on white, saved as Path with the extension ".bmp"; the cached picture is
+    // dropped afterwards. False for other kinds and when it cannot be written.
+    bool SaveAsBitmap(const std::string &path);
+    // The writer's: a picture takes over Other's content (recording an undo entry first when registered); the
+    // caller keeps Other. Other kinds: an information box, and False.
+    bool ReplaceContent(TVekoggetto &other);
 
     // ---- working pages, protection, titles, sequences and search (uVektesto.cpp)
     // The object's identifier as the working page sees it: a page-local identifier (0x6F in the high byte) for a
@@ -289,7 +318,7 @@ private:
 
     std::string importName_;
     std::vector<std::unique_ptr<TVekoggetto>> held_; // the unregistered objects this page owns
-    TVekPageModel *view_ = nullptr;                    // the page view the box was made on, while it lives
+    TVekPageModel *view_ = nullptr;                  // the page view the box was made on, while it lives
     QPointer<QObject> viewObject_;
     std::vector<std::pair<int, TVekoggetto *>> controlled_; // registry index -> object, for the controls made here
     EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;

@@ -124,6 +124,7 @@ void TVekset::Clear()
 {
     charSetRead_ = false;
     charSetCache_.clear();
+    ClearImageCache();
     TmpFrameSetEnd();
     dataSources_.clear();
     // A working copy refers to the objects of its page, which are freed below. Letting go of a page may commit

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "VekHeader.h"
-#include "uVekundo.h"
 #include "uVekogge.h"
+#include "uVekundo.h"
 
 #include <array>
 #include <functional>
@@ -54,6 +54,13 @@ public:
     virtual ~TDocumentView() = default;
     virtual int ShownPage() const = 0;
     virtual void SetShownPage(int page) = 0;
+};
+
+// A picture object that an operation made (unregistered, the caller's) or found (an equal one of the document).
+struct TVekPictureResult {
+    std::unique_ptr<TVekoggetto> Created;
+    TVekoggetto *Existing = nullptr;
+    TVekoggetto *get() const { return Created ? Created.get() : Existing; }
 };
 
 class TVekset {
@@ -126,6 +133,34 @@ public:
     bool TmpFrameSetBegin() { return true; }
     bool TmpFrameSetEnd() { return true; }
     void CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const;
+
+    // ---- the picture cache (uVekpicture.cpp): decoded pictures of picture objects, oldest first, at most
+    // MaxCacheImg. The cache holds a share of each picture; displays hold their own, so dropping one never frees a
+    // picture that is shown.
+    // The cached picture of a picture (5) or picture on a page (16); nil otherwise.
+    std::shared_ptr<TVekpicture> CachedPicture(const TVekoggetto &object) const;
+    // Only pictures (5): anything else gives the error box "What happens? Image cache bug?". Nothing when the
+    // object is cached already; the oldest entry goes when more than MaxCacheImg are held.
+    void CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture);
+    void UncachePicture(const TVekoggetto &object);
+    void ClearImageCache();
+    std::size_t CachedPictureCount() const { return imageCache_.size(); }
+
+    // ---- pictures made from files and other documents (the writer's, uVekpictureWrite.cpp)
+    // A new unregistered picture object holding the file's bytes, or the equal picture the document holds already.
+    TVekPictureResult NewImageObject(const std::string &path, bool transparent, int height, int width);
+    // A registered picture of the file (".gif", ".jpeg", ".jpg", ".wmf", ".emf" as they are; ".bmp" converted to
+    // GIF, else JPEG); nil for other extensions, missing and undecodable files.
+    TVekoggetto *AddImageFile(const std::string &path);
+    // A copy of a picture of another document belonging to this one, or the equal picture held already; nothing
+    // for other kinds.
+    TVekPictureResult ImportImageObject(TVekoggetto &picture);
+    // A new unregistered picture on a page showing Picture (a registered picture of this document, or nil: 100 by
+    // 100 without picture). A picture of another document gives the error box "Different Vekset in
+    // AddImmagineNew!" and nil.
+    std::unique_ptr<TVekoggetto> AddImmagineNew(TVekoggetto *picture);
+    // The same for an unregistered picture of this document, which is registered in the first free slot first.
+    std::unique_ptr<TVekoggetto> AddImmagineNew(std::unique_ptr<TVekoggetto> picture);
 
     // ---- references between objects (uVekrefs.cpp)
     // Removes every reference to the objects from the header and from every live object, in one pass over the
@@ -246,6 +281,7 @@ private:
     bool loadObjects(const std::string &path);
     void readAllData();
     bool writeFile(plat::FileStream &out, const std::string &target, int version);
+    std::unique_ptr<TVekoggetto> newPlaced(TVekoggetto *picture, bool takeZones);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
 
     std::vector<TVekoggetto *> dataSources_;
@@ -256,6 +292,7 @@ private:
     bool charSetRead_ = false;
     std::vector<TDocumentView *> views_;
     int undoDeep_ = 0;
+    std::vector<std::pair<const TVekoggetto *, std::shared_ptr<TVekpicture>>> imageCache_;
     // Last, so that the backups (and the object copies they hold) go before everything they may refer to.
     std::unique_ptr<TVekundoList> undoList_;
 };

@@ -107,6 +107,8 @@ QObject *TogBackup::Restore()
             live->ClearPrimary();
             live->ClearSecondary();
             live->LoadFromStream(snapshot);
+            // The decoded picture shows the content being undone.
+            Document->UncachePicture(*live);
         } else {
             const std::int32_t slot = Copy->Number;
             Document->Register(std::move(Copy), slot);

@@ -16,10 +16,6 @@
 namespace {
 
 // Fields of the old records that the names of VekRecords.h do not cover.
-constexpr std::size_t kPicturePlacement = 89;    // picture (5): how the picture sat in its line
-constexpr std::size_t kPlacedPlacementHigh = 14; // picture on a page (16): the byte after the vertical placement
-constexpr std::size_t kPlacedFlag = 23;
-constexpr std::size_t kPlacedReserved = 69;
 constexpr std::size_t kZoneBytes = rec::placed::ZoneSize * rec::placed::ZoneCount;
 constexpr std::int32_t kPlacedColor = 0xFF0000;
 // Table (8): rows and columns; their product is the number of cell ends the old text holds for the table.
@@ -34,9 +30,9 @@ void assignPictureToPlaced(TVekoggetto &placed, const TVekoggetto &picture)
     TVekRecord r = from;
     r.setI32(placed::Picture, picture.Number);
     r.setU8(Subtype, placed::Live);
-    r.setU8(placed::VerticalAlign, from.u8(kPicturePlacement));
-    r.setU8(kPlacedPlacementHigh, 0);
-    r.setU8(kPlacedFlag, 0);
+    r.setU8(placed::VerticalAlign, from.u8(picture::Placement));
+    r.setU8(placed::PlacementHigh, 0);
+    r.setU8(placed::Flag, 0);
     r.setI16(placed::Width, from.i16(picture::Width));
     r.setI16(placed::PictureWidth, from.i16(picture::Width));
     r.setI16(placed::Height, from.i16(picture::Height));
@@ -49,7 +45,7 @@ void assignPictureToPlaced(TVekoggetto &placed, const TVekoggetto &picture)
         r.assign(placed::Zones, from.view(picture::Zones, kZoneBytes));
     else
         r.assign(placed::Zones, std::string(kZoneBytes, '\xFF'));
-    r.setI32(kPlacedReserved, -1);
+    r.setI32(placed::Reserved, -1);
     placed.Kind = immagineNew;
     placed.Record = r;
 }

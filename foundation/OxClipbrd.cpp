@@ -53,6 +53,16 @@ void TOxClipboard::SetStream(const char *format, const std::string &bytes)
         clipboard->setMimeData(mime.release());
 }
 
+void TOxClipboard::SetPicture(const QImage &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return;
+    SetStream(LibraryPictureClipFormat, png.toStdString());
+}
+
 void TOxClipboard::SetText(const std::string &text)
 {
     SetStream(TextClipFormat, plat::cp1252ToUtf8(text));

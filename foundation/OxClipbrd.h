@@ -30,6 +30,8 @@ public:
     void Close();
     // Puts the bytes under Format.
     void SetStream(const char *format, const std::string &bytes);
+    // A picture, in the class library's picture format.
+    void SetPicture(const QImage &picture);
     // Plain text: Windows-1252 in, UTF-8 on the clipboard.
     void SetText(const std::string &text);
     // The bytes under Format (as many as the clipboard holds); 0 and nothing read when it holds no such data.

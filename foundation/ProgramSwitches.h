@@ -14,14 +14,23 @@ struct ProgramSwitches : plat::ServicePart {
     bool KeepHighChars = false;  // entity encoding keeps characters 160-251; set when a document is opened
     bool DragInProgress = false; // a page object is being dragged
     bool SlideShowPaused = false;
+    // The screen shows 256 colours or fewer: JPEG pictures are reduced to the 216-colour cube when loaded. Set
+    // once at start from the screen's depth.
+    bool PaletteScreen = false;
+    // A GIF is being rewritten to make it transparent; picture displays do not paint meanwhile.
+    bool GifBusy = false;
+    // Bits of the program's state; StatusPictureLoaded is cleared while a picture file is being read and set
+    // again once it has been read.
+    unsigned Status = 0;
+    static constexpr unsigned StatusPictureLoaded = 4;
 };
 
 ProgramSwitches &Switches();
 
 // Who is running: the writer and the reader share the engine and differ in their registry key and captions.
 struct ProgramIdentity {
-    std::string program = "penmoor";                       // program folder and resource name
-    std::string title = "Quillmere";                       // application title
+    std::string program = "penmoor";                               // program folder and resource name
+    std::string title = "Quillmere";                               // application title
     std::string programKey = "\\SOFTWARE\\Corvane\\Quillmere_E\\"; // registry key of its settings
     bool reader = false;
 

@@ -1,0 +1,264 @@
+#include "document/uVekpicture.h"
+#include "document/uVekset.h"
+#include "foundation/tests/PictureFixtures.h"
+#include "platform/ByteStream.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace picture_fixtures;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+class PictureObjects : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TVekset doc;
+
+    std::string write(const std::string &name, const std::string &bytes) const
+    {
+        const QString p = dir.filePath(QString::fromStdString(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return p.toStdString();
+    }
+    // A one-colour GIF of the given size, distinct for every colour.
+    std::string gif(const std::string &name, int colour, int w = 5, int h = 4) const
+    {
+        return write(name, gifBytes(w, h, {FixtureFrame{w, h, std::vector<unsigned char>(w * h, colour), false, 0}}));
+    }
+};
+
+TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
+{
+    doc.MaxCacheImg = 2;
+    TVekoggetto *a = doc.AddImageFile(gif("a.gif", 0));
+    TVekoggetto *b = doc.AddImageFile(gif("b.gif", 1));
+    TVekoggetto *c = doc.AddImageFile(gif("c.gif", 2));
+    ASSERT_TRUE(a && b && c);
+
+    std::weak_ptr<TVekpicture> aPicture = a->Picture();
+    ASSERT_FALSE(aPicture.expired());
+    EXPECT_EQ(a->Picture(), aPicture.lock()) << "decoded once while cached";
+    b->Picture();
+    EXPECT_EQ(a->Picture(), aPicture.lock()) << "use does not reorder the cache";
+    std::shared_ptr<TVekpicture> shown = c->Picture(); // a display holds C
+    EXPECT_EQ(doc.CachedPicture(*a), nullptr);
+    EXPECT_TRUE(aPicture.expired()) << "A's picture is freed with its cache entry";
+    EXPECT_NE(doc.CachedPicture(*b), nullptr);
+    EXPECT_EQ(doc.CachedPicture(*c), shown);
+    EXPECT_EQ(doc.CachedPictureCount(), 2u);
+
+    // Evicting a picture a display shows only drops the cache's share.
+    a->Picture();
+    b->Picture();
+    EXPECT_EQ(doc.CachedPicture(*c), nullptr);
+    EXPECT_EQ(shown->Width(), 5) << "still alive for its display";
+
+    // Deleting an object and clearing the document drop its entries.
+    doc.DeleteObject(a->Id());
+    EXPECT_EQ(doc.CachedPictureCount(), 1u);
+    doc.Clear();
+    EXPECT_EQ(doc.CachedPictureCount(), 0u);
+}
+
+TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)
+{
+    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 7, 3));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->HasPrimary());
+    p->Record.setI16(rec::picture::Width, 0);
+    const auto picture = p->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(p->HasPrimary()) << "the depacked file holds the data from now on";
+    EXPECT_TRUE(doc.OwnsTempFile(p->ExternalFile));
+    EXPECT_EQ(picture->ImageNameL(), p->ExternalFile);
+    EXPECT_EQ(p->Record.i16(rec::picture::Width), 7);
+    EXPECT_EQ(p->Record.i16(rec::picture::Height), 3);
+    EXPECT_EQ(p->PrimaryBytes().substr(0, 6), "GIF89a") << "and is read from there";
+}
+
+TEST_F(PictureObjects, ImportingTheSameFileTwiceGivesOneObject)
+{
+    const std::string file = gif("same.gif", 1);
+    TVekoggetto *first = doc.AddImageFile(file);
+    TVekoggetto *second = doc.AddImageFile(file);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->Subtype(), rec::picture::Gif);
+    EXPECT_EQ(first->Record.str(rec::picture::Title, rec::picture::TitleLen), "same");
+    EXPECT_EQ(first->Record.i32(rec::picture::Transparency), -2);
+
+    TVekset other;
+    TVekoggetto *there = other.AddImageFile(file);
+    TVekPictureResult imported = doc.ImportImageObject(*there);
+    EXPECT_EQ(imported.get(), first) << "an equal picture of another document is not copied";
+    EXPECT_EQ(imported.Created, nullptr);
+}
+
+TEST_F(PictureObjects, ABitmapIsImportedAsAGif)
+{
+    TVekoggetto *p = doc.AddImageFile(write("Photo.BMP", encoded(colourfulImage(), "BMP")));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->FileName(), "Photo.gif");
+    EXPECT_EQ(p->Subtype(), rec::picture::Gif);
+    EXPECT_EQ(p->PrimaryBytes().substr(0, 6), "GIF89a");
+    EXPECT_EQ(p->Record.i16(rec::picture::Width), 64);
+    const auto picture = p->Picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Kind(), TGraphicKind::Gif);
+}
+
+TEST_F(PictureObjects, UnsupportedMissingAndDamagedFilesGiveNothingWithoutMessage)
+{
+    for (const std::string &file : {write("notes.txt", "text"), dir.filePath("missing.gif").toStdString(),
+                                    write("broken.gif", "GIF89a\x05"), write("broken.bmp", "BM")})
+        EXPECT_EQ(doc.AddImageFile(file), nullptr) << file;
+    EXPECT_EQ(doc.SlotCount(immagine), 0);
+}
+
+TEST_F(PictureObjects, ATransparentGifIsMarkedSo)
+{
+    FixtureFrame f{4, 4, std::vector<unsigned char>(16, 3), true, 0};
+    std::string bytes = gifBytes(4, 4, {f});
+    // The fixture writes no transparency: set the flag and index in its control extension by hand.
+    const std::size_t ext = bytes.find("\x21\xF9\x04");
+    ASSERT_NE(ext, std::string::npos);
+    bytes[ext + 3] = '\x01';
+    bytes[ext + 6] = '\x03';
+    TVekoggetto *p = doc.AddImageFile(write("clear.gif", bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Record.i32(rec::picture::Transparency), -1);
+    EXPECT_FALSE(p->IsOpaque());
+    EXPECT_TRUE(doc.AddImageFile(gif("solid.gif", 1))->IsOpaque());
+}
+
+TEST_F(PictureObjects, PicturesOnPages)
+{
+    auto empty = doc.AddImmagineNew(static_cast<TVekoggetto *>(nullptr));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Kind, immagineNew);
+    EXPECT_EQ(empty->Record.i32(rec::placed::Picture), -1);
+    EXPECT_EQ(empty->Record.i16(rec::placed::Width), 100);
+    EXPECT_EQ(empty->Record.i16(rec::placed::Height), 100);
+    EXPECT_EQ(empty->Record.u8(rec::placed::VerticalAlign), 4);
+    EXPECT_EQ(empty->Picture(), nullptr);
+
+    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 9, 8));
+    p->Record.setI32(rec::picture::Zones, 0x01000002);
+    auto placed = doc.AddImmagineNew(p);
+    EXPECT_EQ(placed->Record.i32(rec::placed::Picture), p->Number);
+    EXPECT_EQ(placed->Record.str(rec::placed::Name, rec::placed::NameLen), "logo");
+    EXPECT_EQ(placed->Record.i16(rec::placed::Width), 9);
+    EXPECT_EQ(placed->Record.i32(rec::placed::Zones), 0x01000002) << "a registered picture gives its zones";
+    placed->Set = &doc;
+    EXPECT_EQ(placed->Picture(), p->Picture());
+    EXPECT_EQ(placed->ImageObject(), p);
+
+    // A picture imported from another document is registered here first.
+    TVekset other;
+    TVekPictureResult copy = doc.ImportImageObject(*other.AddImageFile(gif("new.gif", 0, 3, 3)));
+    ASSERT_NE(copy.Created, nullptr);
+    auto shown = doc.AddImmagineNew(std::move(copy.Created));
+    TVekoggetto *registered = doc.GetObject(immagine, shown->Record.i32(rec::placed::Picture));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_TRUE(registered->Registered);
+    EXPECT_EQ(registered->Picture()->Width(), 3) << "its bytes came along";
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage("Different Vekset in AddImmagineNew!");
+    EXPECT_EQ(doc.AddImmagineNew(other.AddImageFile(gif("foreign.gif", 1))), nullptr);
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
+{
+    TVekoggetto *wmf = doc.AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A metafile bytes"));
+    ASSERT_NE(wmf, nullptr);
+    wmf->Record.setI16(rec::picture::Width, 120);
+    const auto placeholder = wmf->Picture();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->Kind(), TGraphicKind::Metafile);
+    EXPECT_FALSE(wmf->IsOpaque());
+    EXPECT_EQ(wmf->Record.i16(rec::picture::Width), 120) << "the recorded size stays";
+
+    TVekoggetto *p = doc.AddImageFile(gif("ok.gif", 1));
+    p->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a damaged")));
+    p->Record.setI16(rec::picture::Width, 44);
+    const auto damaged = p->Picture();
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_TRUE(damaged->Empty());
+    EXPECT_TRUE(damaged->ImageNameL().empty());
+    EXPECT_EQ(p->Record.i16(rec::picture::Width), 44);
+
+    // Data said to lie in a document file that is not there cannot be depacked.
+    TVekoggetto *lost = doc.AddImageFile(gif("lost.gif", 2));
+    lost->SetPrimaryToDocumentFile();
+    lost->Record.setI32(rec::picture::DataPos, 0);
+    lost->Record.setI32(rec::picture::DataSize, 100);
+    ScriptedPrompter prompter;
+    prompter.expect({.caption = "Error!"});
+    EXPECT_EQ(lost->Picture(), nullptr);
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST_F(PictureObjects, ANameFromASnapshotReachesNoFileOutsideTheDocument)
+{
+    const std::string outside = gif("outside.gif", 1);
+    TVekoggetto *p = doc.AddImageFile(gif("inside.gif", 0));
+    p->ClearPrimary();
+    p->ExternalFile = outside;
+    EXPECT_EQ(p->DepackFile(), "");
+    EXPECT_EQ(p->Picture(), nullptr);
+}
+
+TEST_F(PictureObjects, ReplacingAPictureRecordsAnUndoEntryAndDropsTheDecodedPicture)
+{
+    TVekoggetto *p = doc.AddImageFile(gif("old.gif", 0, 5, 5));
+    ASSERT_EQ(p->Picture()->Width(), 5);
+    TVekset other;
+    TVekoggetto *replacement = other.AddImageFile(gif("new.gif", 1, 11, 2));
+    ASSERT_TRUE(p->ReplaceContent(*replacement));
+    ASSERT_EQ(doc.UndoList().UndoStack().size(), 1u);
+    EXPECT_EQ(doc.UndoList().UndoStack().back().Caption.rfind("Modify image ", 0), 0u);
+    EXPECT_TRUE(p->Registered);
+    EXPECT_EQ(p->Picture()->Width(), 11) << "the new content is decoded";
+
+    doc.UndoList().UndoStep();
+    EXPECT_EQ(p->Picture()->Width(), 5) << "undo brings the old picture back, not the cached new one";
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage("ReplaceContent called improperly...");
+    testing_support::DocumentBuilder build(doc);
+    EXPECT_FALSE(build.page("P")->ReplaceContent(*p));
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST_F(PictureObjects, OnlyPicturesAreCached)
+{
+    testing_support::DocumentBuilder build(doc);
+    ScriptedPrompter prompter;
+    prompter.expectMessage("What happens? Image cache bug?");
+    doc.CachePicture(*build.page("P"), std::make_shared<TVekpicture>());
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(doc.CachedPictureCount(), 0u);
+}
+
+TEST_F(PictureObjects, ABitmapExportIsDrawnOnWhite)
+{
+    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 6, 4));
+    const std::string target = dir.filePath("export.gif").toStdString();
+    ASSERT_TRUE(p->SaveAsBitmap(target));
+    QImage bmp(dir.filePath("export.bmp"));
+    ASSERT_FALSE(bmp.isNull());
+    EXPECT_EQ(bmp.size(), QSize(6, 4));
+    EXPECT_EQ(bmp.pixel(2, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(doc.CachedPicture(*p), nullptr);
+}
+
+} // namespace

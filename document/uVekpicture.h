@@ -1,0 +1,35 @@
+// The picture of a picture object: a picture loaded by file name (the object's depacked file), whether it covers
+// what lies beneath it, and its place on the clipboard; and the transfer stream that carries a picture or a
+// picture on a page to the clipboard.
+#pragma once
+
+#include "foundation/Picture.h"
+
+#include <string>
+
+namespace plat {
+class Stream;
+}
+class TVekoggetto;
+
+class TVekpicture : public TPicture {
+public:
+    const std::string &ImageNameL() const { return imageNameL_; }
+    // Loads the file (nothing when the name is the current one; an empty name empties the picture). A file that
+    // cannot be read or decoded leaves the picture empty and the name cleared.
+    void SetImageNameL(const std::string &name);
+    // False for a metafile and for a GIF whose first frame is transparent; True otherwise and when empty.
+    bool IsOpaque() const;
+    // The writer's: sets or clears transparency in every frame of a GIF loaded from a file and writes the GIF
+    // back to that file (uVekpictureWrite.cpp).
+    void SetGifTransparent(bool on);
+    // Puts the picture on the program's clipboard, when it holds a graphic.
+    void CopyToClipboard() const;
+
+private:
+    std::string imageNameL_;
+};
+
+// The transfer stream (version 3) of a picture (5) or picture on a page (16): the links its click zones lead to,
+// the pictures it shows, the picture on a page itself and the text "<Z S0 ><$FF000001>".
+void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object);

@@ -1,0 +1,238 @@
+// The writer's part of pictures: picture objects made from files and from other documents, pictures on pages,
+// replaced content, bitmap export and GIF transparency.
+#include "VekKindTable.h"
+#include "foundation/uAImage.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Win1252.h"
+#include "platform/WinPaths.h"
+#include "uVekpicture.h"
+#include "uVekset.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the object made through its snapshot (its bytes travel with it).
+std::unique_ptr<TVekoggetto> snapshotCopy(const TVekoggetto &source, TVekset &into)
+{
+    plat::MemoryStream snapshot;
+    source.SaveToStream(snapshot);
+    snapshot.setPosition(0);
+    auto copy = into.NewObject(source.Kind);
+    copy->LoadFromStream(snapshot);
+    copy->Set = &into;
+    copy->Registered = false;
+    return copy;
+}
+
+std::string withExtension(const std::string &path, const std::string &extension)
+{
+    const std::string_view ext = plat::windowsExtension(path);
+    return path.substr(0, path.size() - ext.size()) + extension;
+}
+
+} // namespace
+
+void TVekpicture::SetGifTransparent(bool on)
+{
+    if (Kind() == TGraphicKind::Gif && !ImageNameL().empty())
+        SaveGifTransparent(*this, ImageNameL(), on);
+}
+
+TVekPictureResult TVekset::NewImageObject(const std::string &path, bool transparent, int height, int width)
+{
+    plat::MemoryStream data;
+    data.loadFromFile(path);
+    auto o = NewObject(immagine);
+    o->Clear();
+    o->InitNew();
+    o->SetFileName(std::string(plat::windowsFileName(path)));
+    const std::string name = o->FileName();
+    const std::string title = name.substr(0, name.size() - plat::windowsExtension(name).size());
+    o->Record.setStr(rec::picture::Title, rec::picture::TitleLen, title.substr(0, rec::picture::TitleLen));
+    o->SetSubtype(plat::lowerCase(plat::windowsExtension(path)) == ".gif" ? rec::picture::Gif : rec::picture::Other);
+    o->Record.setI32(rec::picture::Transparency, transparent ? -1 : -2);
+    o->Record.setI32(rec::picture::DataSize, static_cast<std::int32_t>(data.size()));
+    o->Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::clamp(width, 0, 32767)));
+    o->Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::clamp(height, 0, 32767)));
+    o->SetPrimary(std::make_unique<plat::MemoryStream>(data.takeData()));
+    TVekPictureResult result;
+    if (TVekoggetto *equal = FindEqualObject(*o))
+        result.Existing = equal;
+    else
+        result.Created = std::move(o);
+    return result;
+}
+
+TVekoggetto *TVekset::AddImageFile(const std::string &path)
+{
+    const std::string ext = plat::lowerCase(plat::windowsExtension(path));
+    const bool direct = ext == ".gif" || ext == ".jpeg" || ext == ".jpg" || ext == ".wmf" || ext == ".emf";
+    if (!direct && ext != ".bmp")
+        return nullptr;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return nullptr;
+    std::string converted;
+    try {
+        TPicture picture;
+        picture.LoadFromFile(path);
+        std::string file = path;
+        if (ext == ".bmp") {
+            // Documents keep no bitmaps: a GIF of its colours (quantised when it has more), else a JPEG.
+            std::string bytes, name;
+            try {
+                bytes = EncodeGif(GifFromImage(picture.Image(), false));
+                name = withExtension(std::string(plat::windowsFileName(path)), ".gif");
+            } catch (const TPictureError &) {
+                bytes = EncodeJpeg(picture.Image(), 90);
+                name = withExtension(std::string(plat::windowsFileName(path)), ".jpg");
+            }
+            converted = TempFileName(name);
+            WritePictureFile(converted, bytes);
+            file = converted;
+            picture.LoadFromFile(file);
+        }
+        const bool transparent =
+            picture.Gif() && !picture.Gif()->Frames.empty() && picture.Gif()->Frames.front().TransparentIndex >= 0;
+        TVekPictureResult made = NewImageObject(file, transparent, picture.Height(), picture.Width());
+        if (!converted.empty())
+            fs::remove(converted, ec);
+        if (made.Existing)
+            return made.Existing;
+        return Register(std::move(made.Created));
+    } catch (const std::exception &) {
+        if (!converted.empty())
+            fs::remove(converted, ec);
+        return nullptr;
+    }
+}
+
+TVekPictureResult TVekset::ImportImageObject(TVekoggetto &picture)
+{
+    TVekPictureResult result;
+    if (picture.Kind != immagine)
+        return result;
+    auto copy = snapshotCopy(picture, *this);
+    // The other document's depacked file is no file of ours: the copy carries its bytes.
+    copy->ExternalFile.clear();
+    if (TVekoggetto *equal = FindEqualObject(*copy))
+        result.Existing = equal;
+    else
+        result.Created = std::move(copy);
+    return result;
+}
+
+std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(TVekoggetto *picture)
+{
+    if (picture && picture->Set != this) {
+        ShowErrorBox("Different Vekset in AddImmagineNew!");
+        return nullptr;
+    }
+    return newPlaced(picture, picture && picture->Registered);
+}
+
+std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(std::unique_ptr<TVekoggetto> picture)
+{
+    if (picture && picture->Set != this) {
+        ShowErrorBox("Different Vekset in AddImmagineNew!");
+        return nullptr;
+    }
+    if (!picture || picture->Registered)
+        return newPlaced(picture.release(), picture != nullptr); // a registered picture is the document's
+    // Registered only now: its zones are not taken over.
+    return newPlaced(Register(std::move(picture)), false);
+}
+
+std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZones)
+{
+    auto placed = NewObject(immagineNew);
+    placed->Clear();
+    placed->InitNew();
+    placed->SetSubtype(rec::placed::Live);
+    TVekRecord &r = placed->Record;
+    std::int16_t width = 100, height = 100;
+    std::string name;
+    r.setI32(rec::placed::Picture, -1);
+    if (picture) {
+        if (takeZones)
+            r.assign(rec::placed::Zones,
+                     picture->Record.view(rec::picture::Zones, rec::placed::ZoneSize * rec::placed::ZoneCount));
+        r.setI32(rec::placed::Picture, picture->Number);
+        if (AlternativeTexts)
+            name = picture->Record.str(rec::picture::Title, rec::picture::TitleLen).substr(0, rec::placed::NameLen);
+        r.setU8(rec::placed::Flag, 0);
+        width = picture->Record.i16(rec::picture::Width);
+        height = picture->Record.i16(rec::picture::Height);
+    }
+    r.setStr(rec::placed::Name, rec::placed::NameLen, name);
+    r.setI16(rec::placed::Width, width);
+    r.setI16(rec::placed::PictureWidth, width);
+    r.setI16(rec::placed::Height, height);
+    r.setI16(rec::placed::PictureHeight, height);
+    r.setU8(rec::placed::VerticalAlign, 4);
+    r.setU8(rec::placed::PlacementHigh, 0);
+    return placed;
+}
+
+bool TVekoggetto::ReplaceContent(TVekoggetto &other)
+{
+    // Content of another kind could not be loaded into this slot: checked before anything is dropped.
+    if (Kind != immagine || other.Kind != immagine) {
+        ShowInfoBox("ReplaceContent called improperly...");
+        return false;
+    }
+    if (Registered)
+        TogBackup::Create(*this, 0, "Modify image " + DisplayName());
+    plat::MemoryStream snapshot;
+    other.SaveToStream(snapshot);
+    snapshot.setPosition(0);
+    const std::int32_t number = Number;
+    ClearPrimary();
+    ClearSecondary();
+    LoadFromStream(snapshot);
+    Number = number;
+    // Another document's depacked file is no file of ours: the content travelled in the snapshot.
+    if (Set && !Set->OwnsTempFile(ExternalFile))
+        ExternalFile.clear();
+    if (Set)
+        Set->UncachePicture(*this);
+    SetRevision(Set ? Set->Header().saveCounter() : 0);
+    return true;
+}
+
+bool TVekoggetto::SaveAsBitmap(const std::string &path)
+{
+    if (Kind != immagine && Kind != immagineNew)
+        return false;
+    const auto picture = Picture();
+    bool saved = false;
+    if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
+        QImage bitmap(picture->Width(), picture->Height(), QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        {
+            QPainter painter(&bitmap);
+            PaintPicture(painter, *picture, bitmap.rect());
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (bitmap.save(&buffer, "BMP")) {
+            try {
+                WritePictureFile(withExtension(path, ".bmp"), bytes.toStdString());
+                saved = true;
+            } catch (const TPictureError &) {
+            }
+        }
+    }
+    TVekoggetto *shown = Kind == immagine ? this : ImageObject();
+    if (Set && shown)
+        Set->UncachePicture(*shown);
+    return saved;
+}

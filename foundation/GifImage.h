@@ -1,0 +1,40 @@
+// A GIF as its frames: logical screen, palettes, each frame's indexed raster and its graphic control extension,
+// read through giflib. What the picture needs to tell a transparent GIF, and what rewriting a GIF starts from.
+#pragma once
+
+#include <QRgb>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TGifFrame {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Interlaced = false;
+    std::vector<QRgb> LocalColors;    // empty: the frame uses the global palette
+    std::vector<std::uint8_t> Pixels; // Width * Height palette indexes, row by row, top to bottom
+    bool HasControl = false;          // the frame carries a graphic control extension
+    int Disposal = 0;
+    bool UserInput = false;
+    int DelayCs = 0;           // hundredths of a second
+    int TransparentIndex = -1; // -1: no transparent colour
+    std::uint8_t Pixel(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+    const std::vector<QRgb> &Colors(const std::vector<QRgb> &global) const
+    {
+        return LocalColors.empty() ? global : LocalColors;
+    }
+};
+
+struct TGifImage {
+    int Width = 0;
+    int Height = 0;
+    int BackgroundIndex = 0;
+    std::vector<QRgb> GlobalColors;
+    std::vector<TGifFrame> Frames;
+    int LoopCount = -1; // the animation's loop extension (0 = for ever); -1 when it has none
+};
+
+// Reads a whole GIF. Throws TPictureError (Picture.h) naming `name` for bytes that are no complete GIF.
+TGifImage ReadGif(const std::string &bytes, const std::string &name);

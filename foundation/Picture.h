@@ -1,0 +1,75 @@
+// The picture of the programs: a decoded graphic of any format the documents carry (GIF with its frames, JPEG,
+// BMP, PNG; WMF and EMF kept as bytes and shown as a placeholder), loaded from a file, and the one painter that
+// draws it on any QPainter (a widget, a QImage, a printer).
+#pragma once
+
+#include "GifImage.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <stdexcept>
+#include <string>
+
+class QPainter;
+class QRect;
+
+// A picture that could not be read or written; the message names the file and the cause.
+class TPictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TGraphicKind { None, Bitmap, Jpeg, Gif, Png, Metafile };
+
+// The graphic kind a file name's extension asks for (compared without regard to case); None for any other.
+TGraphicKind GraphicKindForName(const std::string &fileName);
+
+class TPicture {
+public:
+    virtual ~TPicture() = default;
+    TPicture() = default;
+    TPicture(const TPicture &) = default;
+    TPicture &operator=(const TPicture &) = default;
+
+    // Reads the file as the kind its extension names. Throws TPictureError for an unknown extension, a missing
+    // file and bytes that do not decode; the picture is then left as it was.
+    void LoadFromFile(const std::string &path);
+    // The same from bytes already read, of the given kind.
+    void LoadFromBytes(const QByteArray &bytes, TGraphicKind kind, const std::string &nameForErrors);
+    // Takes a bitmap (what a conversion or the clipboard gives).
+    void AssignImage(const QImage &image);
+    void Clear();
+
+    bool Empty() const { return kind_ == TGraphicKind::None; }
+    TGraphicKind Kind() const { return kind_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // The picture as a bitmap: the first frame of a GIF; a null image for a metafile.
+    const QImage &Image() const { return image_; }
+    // The bytes of a GIF, JPEG or metafile as they were read (an animation is played from them).
+    const QByteArray &Bytes() const { return bytes_; }
+    // The structure of a GIF (frames, palettes, control extensions); nil for other kinds.
+    const TGifImage *Gif() const { return kind_ == TGraphicKind::Gif ? &gif_ : nullptr; }
+    int FrameCount() const { return kind_ == TGraphicKind::Gif ? static_cast<int>(gif_.Frames.size()) : 1; }
+    // The JPEG is reduced to the 216 colours of the six-level colour cube (screens of 256 colours or fewer).
+    void ReduceToWebPalette();
+
+private:
+    TGraphicKind kind_ = TGraphicKind::None;
+    int width_ = 0;
+    int height_ = 0;
+    QImage image_;
+    QByteArray bytes_;
+    TGifImage gif_;
+};
+
+// Loads the file; a JPEG is reduced to the 216-colour cube on a palette screen (ProgramSwitches::PaletteScreen).
+// Throws TPictureError as TPicture::LoadFromFile does.
+void LoadForScreen(TPicture &picture, const std::string &path);
+
+// The 216 colours of the six-level colour cube (0, 51, ..., 255 per channel).
+QVector<QRgb> WebPalette216();
+
+// Draws the picture into Target: a bitmap scaled to it, Frame (the animation's current frame) instead of the
+// still when given, a placeholder for a metafile. Nothing for an empty picture.
+void PaintPicture(QPainter &painter, const TPicture &picture, const QRect &target, const QImage *frame = nullptr);
