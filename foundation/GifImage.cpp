@@ -44,15 +44,21 @@ struct GifCloser {
 
 } // namespace
 
+std::string GifErrorText(int code)
+{
+    const char *text = GifErrorString(code);
+    return text ? std::string(text) : "GIF error " + std::to_string(code);
+}
+
 TGifImage ReadGif(const std::string &bytes, const std::string &name)
 {
     MemoryInput input{bytes};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, readFromMemory, &error));
     if (!gif)
-        throw TPictureError("Not a GIF picture: " + name + " (" + GifErrorString(error) + ")");
+        throw TPictureError("Not a GIF picture: " + name + " (" + GifErrorText(error) + ")");
     if (DGifSlurp(gif.get()) != GIF_OK)
-        throw TPictureError("Damaged GIF picture: " + name + " (" + GifErrorString(gif->Error) + ")");
+        throw TPictureError("Damaged GIF picture: " + name + " (" + GifErrorText(gif->Error) + ")");
 
     TGifImage out;
     out.Width = gif->SWidth;

@@ -36,5 +36,8 @@ struct TGifImage {
     int LoopCount = -1; // the animation's loop extension (0 = for ever); -1 when it has none
 };
 
+// giflib's words for one of its error codes; a code it has no words for (it then answers nil) by its number.
+std::string GifErrorText(int code);
+
 // Reads a whole GIF. Throws TPictureError (Picture.h) naming `name` for bytes that are no complete GIF.
 TGifImage ReadGif(const std::string &bytes, const std::string &name);

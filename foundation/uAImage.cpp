@@ -52,7 +52,7 @@ MapPtr makeMap(const std::vector<QRgb> &colors)
 void check(int result, GifFileType *gif)
 {
     if (result != GIF_OK)
-        throw TPictureError(std::string("Error writing a GIF: ") + GifErrorString(gif->Error));
+        throw TPictureError("Error writing a GIF: " + GifErrorText(gif->Error));
 }
 
 struct EncoderCloser {
@@ -190,7 +190,7 @@ std::string EncodeGif(const TGifImage &image)
     int error = 0;
     std::unique_ptr<GifFileType, EncoderCloser> gif(EGifOpen(&out, writeToString, &error));
     if (!gif)
-        throw TPictureError(std::string("Error writing a GIF: ") + GifErrorString(error));
+        throw TPictureError("Error writing a GIF: " + GifErrorText(error));
     EGifSetGifVersion(gif.get(), true);
     if (image.Width <= 0 || image.Height <= 0 || image.Width > 65535 || image.Height > 65535)
         throw TPictureError("A GIF cannot have this size");
@@ -231,7 +231,7 @@ std::string EncodeGif(const TGifImage &image)
     }
     GifFileType *raw = gif.release();
     if (EGifCloseFile(raw, &error) != GIF_OK)
-        throw TPictureError(std::string("Error writing a GIF: ") + GifErrorString(error));
+        throw TPictureError("Error writing a GIF: " + GifErrorText(error));
     return out;
 }
 

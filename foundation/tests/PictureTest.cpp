@@ -204,6 +204,9 @@ TEST_F(Pictures, DamagedFilesGiveAClearErrorAndLeaveThePicture)
         {"truncated.gif", gif.substr(0, gif.size() / 2)},
         {"header-only.gif", gif.substr(0, 13)},
         {"noise.gif", std::string(200, '\x55')},
+        // An image block whose code size giflib reports with an error code it has no text for.
+        {"odd-error.gif",
+         QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAgAACRAEAOw==").toStdString()},
         {"truncated.jpg", jpeg.substr(0, 20)},
         {"noise.jpeg", std::string("\xFF\xD8\xFF") + std::string(100, '\x11')},
         {"truncated.bmp", bmp.substr(0, 40)},
