@@ -51,6 +51,8 @@ constexpr std::size_t CellPos = 0, Columns = 5, Flag = 55, WidthPercent = 88, Pa
                       RowCount = 93, ColCount = 94, Upgraded = 56, SecondaryPos = 58, SecondarySize = 62, HasCells = 81,
                       CellSize = 85, Align = 95, ColumnValues = 97, BackPicture = 207, LightBorder = 211,
                       DarkBorder = 215, Format = 219;
+// The table's own width: in pixels (int16), or the percentage of its paragraph's width when Flag is set.
+constexpr std::size_t PixelWidth = 56, Percentage = 89;
 constexpr unsigned char Free = 0, Live = 2;
 // The background picture (207) and the pictures of cells (one int32 per cell in the cell data) are written as
 // this kind in the high byte and a picture number in the low 24 bits.

@@ -51,19 +51,23 @@ void VekTableModel::LoadCells(TVekboxModel &parent, plat::MemoryStream &stream, 
     } loading(loading_);
     locked_ = mark == 1 || mark == 2;
     lastAvailableWidth_ = kLoadedAvailableWidth;
-    for (auto &row : rows_) {
-        for (auto &cell : row) {
-            cell->ReadOnly = parent.ReadOnly;
-            cell->LayoutWidth = kCellLoadWidth;
-            // The cells' objects count as placed by the text that holds the table, and share its measures.
-            struct SharedGuard {
-                TVekboxModel &cell;
-                SharedGuard(TVekboxModel &c, TVekboxModel &parent) : cell(c) { cell.LoadContext = parent.LoadContext; }
-                ~SharedGuard() { cell.LoadContext = nullptr; }
-            } shared(*cell, parent);
-            cell->LoadTextEx(0, &stream, remap, nullptr, nullptr);
-        }
-    }
+    for (auto &row : rows_)
+        for (auto &cell : row)
+            LoadCell(*cell, parent, stream, remap);
+}
+
+void VekTableModel::LoadCell(TVekboxModel &cell, TVekboxModel &parent, plat::MemoryStream &stream,
+                             const TVekRemap &remap)
+{
+    cell.ReadOnly = parent.ReadOnly;
+    cell.LayoutWidth = kCellLoadWidth;
+    // The cells' objects count as placed by the text that holds the table, and share its measures.
+    struct SharedGuard {
+        TVekboxModel &cell;
+        SharedGuard(TVekboxModel &c, TVekboxModel &parent) : cell(c) { cell.LoadContext = parent.LoadContext; }
+        ~SharedGuard() { cell.LoadContext = nullptr; }
+    } shared(cell, parent);
+    cell.LoadTextEx(0, &stream, remap, nullptr, nullptr);
 }
 
 void VekTableModel::SetAvailableWidth(int available)

@@ -22,6 +22,9 @@ public:
     void LoadCells(TVekboxModel &parent, plat::MemoryStream &stream, const TVekRemap &remap, int mark) override;
     void SetAvailableWidth(int available) override;
 
+    // Reads one cell's paragraphs up to its "<T>" as a cell of a table in Parent (its modes and load context).
+    static void LoadCell(TVekboxModel &cell, TVekboxModel &parent, plat::MemoryStream &stream, const TVekRemap &remap);
+
     TVekoggetto &TableObject() const { return *table_; }
     int AvailableWidth() const { return lastAvailableWidth_; }
     // Header and footer tables (mark 1 or 2) cannot be edited.

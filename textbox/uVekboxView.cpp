@@ -982,6 +982,10 @@ void TVekbox::MoveKey(TVekKeyMove move, bool ctrl, bool shift)
     MarkSelectedControls();
     if (TVekFrameSetLink *fs = GetFrameSet())
         fs->SelectionChanged(this);
+    // A move out of a cell goes on in the neighbouring cell of its table.
+    if (!shift && m.CellExit >= ceLeftOut && m.CellExit <= ceDownOut)
+        if (auto *table = qobject_cast<TVekbox *>(parentWidget()); table && table->IsTableBox())
+            table->LeaveCell(*this, m.CellExit);
 }
 
 void TVekbox::keyPressEvent(QKeyEvent *e)

@@ -123,6 +123,8 @@ public:
     virtual bool IsTableBox() const { return false; }
     // A table's first cell, where the caret goes when the table starts a box's text.
     virtual TVekbox *FirstCell() { return nullptr; }
+    // A caret move left Cell, one of this table's cells, in the direction of Exit (1 to 4).
+    virtual void LeaveCell(TVekbox & /*cell*/, TVekCellExit /*exit*/) {}
     bool IsOpaque() const override;
 
     // ---- what the document asks of a page's box

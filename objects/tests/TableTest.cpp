@@ -1,0 +1,443 @@
+// Tables: the arrangement of percent, pixel and rest columns, the limits of the record, header drags, moves
+// between cells, rows and columns added and removed, the cell stream for undo, a table on a real page that a
+// search walks into, and a rendered page with a table.
+#include "document/EngineServices.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/tests/Rendered.h"
+#include "objects/uMyyTable.h"
+#include "objects/uMyyTableEdit.h"
+#include "pageview/uVekpage.h"
+#include "platform/ByteStream.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/FakePageView.h"
+#include "testing/ScriptedPrompter.h"
+#include "textbox/TextMeasurer.h"
+#include "textbox/VekTableModel.h"
+#include "textbox/uVekTextAttributes.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::DocumentBuilder;
+using testing_support::FakeFrameSet;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+struct Column {
+    std::uint8_t kind;
+    int width;
+};
+
+// A table object of one row per entry of Cells' outer list, with the columns given.
+TVekoggetto *tableObject(DocumentBuilder &b, int rows, const std::vector<Column> &cols, int spacing = 0)
+{
+    TVekoggetto *t = b.make(tabellaHtml);
+    t->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
+    t->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols.size()));
+    t->Record.setU8(rec::table::Spacing, static_cast<std::uint8_t>(spacing));
+    t->Record.setU8(rec::table::Padding, 0);
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        t->Record.setU8(rec::table::Columns + c, cols[c].kind);
+        t->Record.setI16(rec::table::ColumnValues + 2 * c, static_cast<std::int16_t>(cols[c].width));
+    }
+    return t;
+}
+
+// The table model loaded from cell texts ("" leaves the cell without paragraphs).
+struct LoadedTable {
+    FixedTextMeasurer m;
+    TVekboxModel parent;
+    VekTableModel model;
+    LoadedTable(DocumentBuilder &b, TVekoggetto &t, const std::string &cells)
+        : parent(&b.doc, m), model(t, &b.doc, m, nullptr)
+    {
+        if (cells.empty())
+            return;
+        plat::MemoryStream s(cells + '\0');
+        model.LoadCells(parent, s, {}, 0);
+    }
+    std::vector<int> widths(int row = 0)
+    {
+        std::vector<int> w;
+        for (int c = 0; c < model.ColCount(); ++c)
+            w.push_back(model.Cell(row, c).BoxWidth);
+        return w;
+    }
+};
+
+TEST(TableArrangement, PercentPixelAndRestColumnsShareTheWidth)
+{
+    struct Case {
+        const char *name;
+        std::vector<Column> cols;
+        int spacing, width;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        // The remainder adds a pixel only once it exceeds the percent sum.
+        {"33/34/33", {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 33}}, 0, 101, {33, 34, 33}},
+        {"50/50", {{ckPercent, 50}, {ckPercent, 50}}, 0, 101, {50, 50}},
+        // Pixel and rest columns first; the percent column takes what they leave (200 - 4 x 2 - 40 - 30).
+        {"pixel, percent, rest", {{ckPixels, 40}, {ckPercent, 100}, {ckRest, 0}}, 2, 200, {40, 122, 30}},
+        // A width smaller than the spacings arranges over 10 pixels.
+        {"narrow", {{ckPercent, 50}, {ckPercent, 50}}, 5, 10, {5, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentBuilder b;
+        TVekoggetto *t = tableObject(b, 2, c.cols, c.spacing);
+        LoadedTable table(b, *t, "");
+        TVekTableFormat f = TVekTableFormat::FromRecord(t->Record);
+        const ObjectSize size = ArrangeTableCells(table.model, f, c.width);
+        EXPECT_EQ(table.widths(0), c.expected);
+        EXPECT_EQ(table.widths(1), c.expected);
+        int x = c.spacing;
+        for (int col = 0; col < table.model.ColCount(); ++col) {
+            EXPECT_EQ(table.model.Cell(1, col).BoxLeft, x);
+            x += c.expected[static_cast<std::size_t>(col)] + c.spacing;
+        }
+        EXPECT_EQ(size.Width, x);
+    }
+}
+
+TEST(TableArrangement, AWideCellWidensItsColumnWhileTheRecordKeepsTheAuthorsWidth)
+{
+    DocumentBuilder b;
+    TVekoggetto *t = tableObject(b, 2, {{ckPixels, 30}, {ckRest, 0}}, 1);
+    LoadedTable table(b, *t, "<Z S0 >w<T><Z S0 >x<T><Z S0 >a<T><Z S0 >b c<T>");
+    // The first cell's character stands for an embedded object of a fixed width, wider than the pixel column.
+    TVekCharInfo &object = table.model.Cell(0, 0).Paragraphs.front()->Chars.front();
+    object.Width = object.DrawWidth = 120;
+    TVekTableFormat f = TVekTableFormat::FromRecord(t->Record);
+    ArrangeTableCells(table.model, f, 500);
+    const int wide = table.model.Cell(0, 0).BoxWidth;
+    EXPECT_GT(wide, 30);
+    EXPECT_EQ(table.model.Cell(1, 0).BoxWidth, wide); // the whole column
+    EXPECT_EQ(f.Widths[0], 30);                       // the author's width stays
+    EXPECT_GE(f.Widths[1], 30);                       // a rest column keeps its natural width
+    // The row's cells share its tallest height.
+    EXPECT_EQ(table.model.Cell(0, 0).BoxHeight, table.model.Cell(0, 1).BoxHeight);
+}
+
+TEST(TableFormat, BadRecordsAreBroughtIntoRangeWithTheirProblemsNamed)
+{
+    DocumentBuilder b;
+    TVekoggetto *t = b.make(tabellaHtml);
+    t->Record.setU8(rec::table::RowCount, 0);
+    t->Record.setU8(rec::table::ColCount, 200);
+    t->Record.setU8(rec::table::Columns, 9);
+    t->Record.setI16(rec::table::ColumnValues, -5);
+    const TVekTableFormat f = TVekTableFormat::FromRecord(t->Record);
+    EXPECT_EQ(f.Rows, 1);
+    EXPECT_EQ(f.Cols, TVekTableFormat::MaxColumns);
+    EXPECT_EQ(f.Kinds[0], ckPercent);
+    EXPECT_EQ(f.Widths[0], 0);
+    EXPECT_GE(f.Problems.size(), 4u);
+    // The table built from it has the clamped shape and arranges without trouble.
+    LoadedTable table(b, *t, "");
+    TVekTableFormat g = f;
+    const ObjectSize size = ArrangeTableCells(table.model, g, 300);
+    EXPECT_GT(size.Width, 0);
+}
+
+TEST(TableFormat, ColumnAndRowLimitsAndRangesToDelete)
+{
+    TVekTableFormat f;
+    f.Cols = 48;
+    EXPECT_FALSE(f.InsertColumns(0, 3));
+    EXPECT_EQ(f.Cols, 48);
+    EXPECT_TRUE(f.InsertColumns(1, 2));
+    EXPECT_EQ(f.Cols, 50);
+    EXPECT_EQ(f.Kinds[1], ckPercent);
+    EXPECT_EQ(f.Widths[2], 10);
+    f.Rows = 254;
+    EXPECT_FALSE(f.InsertRows(2));
+    EXPECT_TRUE(f.InsertRows(1));
+    EXPECT_EQ(f.Rows, 255);
+
+    TVekTableFormat one;
+    EXPECT_FALSE(one.DeleteRows(0, 0));    // the only row
+    EXPECT_FALSE(one.DeleteColumns(0, 0)); // the only column
+    TVekTableFormat three;
+    three.Cols = 3;
+    three.Kinds = {ckPixels, ckRest, ckPercent};
+    three.Widths = {10, 20, 30};
+    EXPECT_FALSE(three.DeleteColumns(-1, 0));
+    EXPECT_FALSE(three.DeleteColumns(1, 3));
+    EXPECT_TRUE(three.DeleteColumns(0, 1));
+    EXPECT_EQ(three.Cols, 1);
+    EXPECT_EQ(three.Kinds[0], ckPercent);
+    EXPECT_EQ(three.Widths[0], 30);
+}
+
+TEST(TableHeader, DraggingABorderChangesTheColumnByItsKind)
+{
+    TVekTableFormat f;
+    f.Cols = 3;
+    f.Spacing = 2;
+    f.WidthInPercent = false;
+    f.Kinds = {ckRest, ckPixels, ckPercent};
+    f.Widths = {30, 40, 100};
+    // A rest column becomes a pixel column of the dragged width less the spacing.
+    EXPECT_EQ(TrackColumnBorder(f, 0, 52, 32, 200), 220);
+    EXPECT_EQ(f.Kinds[0], ckPixels);
+    EXPECT_EQ(f.Widths[0], 50);
+    EXPECT_EQ(HeaderText(f, 0), "50");
+    EXPECT_EQ(TrackColumnBorder(f, 1, 32, 42, 220), 210);
+    EXPECT_EQ(f.Widths[1], 30);
+    // No change, and a table that would be narrower than 10 pixels: nothing.
+    EXPECT_EQ(TrackColumnBorder(f, 1, 32, 32, 210), std::nullopt);
+    EXPECT_EQ(TrackColumnBorder(f, 1, 2, 210, 210), std::nullopt);
+    EXPECT_EQ(RefreshedHeaderText(f, 2, 77), "100%");
+    f.Kinds[2] = ckRest;
+    EXPECT_EQ(RefreshedHeaderText(f, 2, 77), "* (77)");
+}
+
+TEST(TableNavigation, NeighbourCellsByDirection)
+{
+    struct Case {
+        int row, col, direction, toRow, toCol;
+    };
+    // A table of 3 rows by 2 columns.
+    const std::vector<Case> cases = {
+        {1, 1, 1, 1, 0}, {1, 0, 1, 0, 1}, {0, 0, 1, 0, 0}, // previous
+        {1, 0, 2, 1, 1}, {1, 1, 2, 2, 0}, {2, 1, 2, 2, 1}, // next
+        {1, 1, 3, 0, 1}, {0, 1, 3, 0, 1},                  // above
+        {1, 1, 4, 2, 1}, {2, 1, 4, 2, 1},                  // below
+        {1, 0, 5, 2, 1}, {2, 1, 6, 0, 0}, {2, 1, 8, 0, 0}, {0, 1, 7, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " dir " << c.direction);
+        EXPECT_EQ(NeighbourCellOf(3, 2, c.row, c.col, c.direction), std::make_pair(c.toRow, c.toCol));
+    }
+    EXPECT_EQ(NeighbourCellOf(3, 2, 5, 0, 1), std::nullopt);
+}
+
+TEST(TableBackground, CodesRoundTrip)
+{
+    EXPECT_EQ(TVekCellBackground::Decode(0x123456).What, TVekCellBackground::Colour);
+    EXPECT_EQ(TVekCellBackground::Decode(0x3000007).Value, 7);
+    EXPECT_EQ(TVekCellBackground::Decode(0x2500000).What, TVekCellBackground::Transparent);
+    EXPECT_EQ(TVekCellBackground::Decode(-1).Encode(), -1);
+    EXPECT_EQ(TVekCellBackground::Decode(0x3000007).Encode(), 0x3000007);
+}
+
+// ---- the widget
+
+class TableWidget : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    FakeFrameSet fs{&b.doc};
+    testing_support::FakePageView *page = new testing_support::FakePageView(&fs, &fs);
+    FixedTextMeasurer m;
+    std::unique_ptr<TVekbox> box;
+    TMyyTable *table = nullptr;
+
+    void SetUp() override
+    {
+        InstallTextEditor();
+        InstallTableEditing();
+        page->resize(400, 300);
+        box = std::make_unique<TVekbox>(&b.doc, m, page, false, page);
+    }
+    void TearDown() override { fs.hide(); }
+
+    // A table of Rows x Cols percent columns, its cells filled with "r<row>c<col>".
+    void make(int rows, int cols)
+    {
+        std::vector<Column> c(static_cast<std::size_t>(cols), Column{ckPercent, 10});
+        TVekoggetto *t = tableObject(b, rows, c, 2);
+        table = new TMyyTable(&b.doc, m, page, box.get());
+        table->SetObject(t);
+        std::string text;
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k)
+                text += "<Z S0 >r" + std::to_string(r) + "c" + std::to_string(k) + "<T>";
+        plat::MemoryStream s(text + '\0');
+        table->LoadCells(box->Model(), s, {}, 0);
+        table->ArrangeCells(300, true);
+    }
+    std::string cellText(int row, int col) { return table->Cell(row, col).Paragraphs.front()->Text; }
+};
+
+TEST_F(TableWidget, CellsLoadArrangeAndAnswerTheirPositions)
+{
+    make(3, 2);
+    EXPECT_EQ(table->RowCount(), 3);
+    EXPECT_EQ(cellText(2, 1), "r2c1");
+    int row = -1, col = -1;
+    EXPECT_TRUE(table->CellPosition(table->CellAt(2, 1), row, col));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(2, 1));
+    EXPECT_FALSE(table->CellPosition(box.get(), row, col));
+    EXPECT_EQ(table->CellAt(3, 0), nullptr);
+    EXPECT_EQ(table->NeighbourCell(0, 1, 2), table->CellAt(1, 0));
+    EXPECT_EQ(table->width(), 300);
+    EXPECT_EQ(table->CellAt(1, 1)->geometry().left(), table->Cell(1, 1).BoxLeft);
+    ASSERT_EQ(table->HeaderBar->Sections.size(), 2u);
+    EXPECT_EQ(table->HeaderBar->Sections[0].Text, "10%");
+}
+
+TEST_F(TableWidget, RowsAndColumnsAddedWithinTheLimits)
+{
+    ScriptedPrompter prompts;
+    make(1, 48);
+    EXPECT_TRUE(table->InsertCols(1, 2));
+    EXPECT_EQ(table->ColCount(), 50);
+    EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 50);
+    EXPECT_EQ(cellText(0, 3), "r0c1");
+    prompts.expectMessage(kTooManyColumns);
+    EXPECT_FALSE(table->InsertCols(0, 1));
+    EXPECT_EQ(table->ColCount(), 50);
+
+    EXPECT_TRUE(table->InsertRows(0, 254));
+    EXPECT_EQ(table->RowCount(), 255);
+    prompts.expectMessage(kTooManyRows);
+    EXPECT_FALSE(table->InsertRows(0, 1));
+    EXPECT_EQ(table->RowCount(), 255);
+    EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 255);
+}
+
+TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
+{
+    make(3, 3);
+    EXPECT_EQ(table->RemoveRows(0, 2, true), nullptr); // every row: ignored
+    EXPECT_EQ(table->RowCount(), 3);
+    table->RemoveRows(1, 1, true);
+    EXPECT_EQ(table->RowCount(), 2);
+    EXPECT_EQ(cellText(1, 0), "r2c0");
+    table->RemoveCols(0, 1, true);
+    EXPECT_EQ(table->ColCount(), 1);
+    EXPECT_EQ(cellText(0, 0), "r0c2");
+    EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 2);
+    EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 1);
+    // Deleting the only column, or a range outside the table, does nothing; a row goes from the message loop.
+    EXPECT_FALSE(table->DeleteCols(0, 0));
+    EXPECT_FALSE(table->DeleteRows(1, 2));
+    EXPECT_TRUE(table->DeleteRows(0, 0));
+    EXPECT_EQ(table->RowCount(), 2);
+    QCoreApplication::sendPostedEvents(table);
+    EXPECT_EQ(table->RowCount(), 1);
+    EXPECT_EQ(cellText(0, 0), "r2c2");
+}
+
+TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
+{
+    make(2, 2);
+    plat::MemoryStream out;
+    table->WriteCellsToStream(out, 0, 1, 0, 1);
+    table->WriteCellIds(out);
+    TMyyTable *source = table;
+    make(2, 2);
+    ASSERT_NE(source, table);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            table->Cell(r, c).Paragraphs.front()->Text.clear();
+    out.setPosition(0);
+    ASSERT_TRUE(table->ReadCellsFromStream(out, 0, 1, 0, 1));
+    table->ReadCellIds(out);
+    EXPECT_EQ(cellText(0, 0), "r0c0");
+    EXPECT_EQ(cellText(1, 1), "r1c1");
+    EXPECT_EQ(table->Cell(1, 1).RegistryIndex, source->Cell(1, 1).RegistryIndex);
+
+    // A stream cut short changes nothing; ids of another shape are skipped.
+    plat::MemoryStream cut(out.data().substr(0, 20));
+    EXPECT_FALSE(table->ReadCellsFromStream(cut, 0, 1, 0, 1));
+    EXPECT_EQ(cellText(0, 0), "r0c0");
+    plat::MemoryStream ids;
+    ids.writeI32(12);
+    ids.writeI32(7);
+    ids.setPosition(0);
+    table->ReadCellIds(ids);
+    EXPECT_EQ(table->Cell(0, 0).RegistryIndex, source->Cell(0, 0).RegistryIndex);
+}
+
+TEST_F(TableWidget, DraggingARestColumnInTheHeaderMakesItAPixelColumn)
+{
+    make(1, 2);
+    table->Format.Kinds[1] = ckRest;
+    table->Format.WidthInPercent = false;
+    table->WriteFormat();
+    table->ArrangeCells(300, true);
+    const int section = table->HeaderBar->Sections[1].Width;
+    table->HeaderSectionTrack(1, section + 20);
+    EXPECT_EQ(table->Format.Kinds[1], ckPixels);
+    EXPECT_EQ(table->TableObject->Record.u8(rec::table::Columns + 1), ckPixels);
+    EXPECT_EQ(table->Format.Widths[1], section + 20 - 2);
+    EXPECT_EQ(table->width(), 320);
+}
+
+// ---- on a real page
+
+class TableOnPage : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    FakeFrameSet fs{&b.doc};
+    std::unique_ptr<TVekpage> page;
+
+    void SetUp() override
+    {
+        InstallTextBoxFactory();
+        InstallTableControl();
+        page = std::make_unique<TVekpage>(&b.doc);
+        page->SetFrameSet(&fs);
+        page->resize(400, 300);
+    }
+    void TearDown() override { page.reset(); }
+
+    TVektesto *pageWithTable()
+    {
+        TVekoggetto *t = tableObject(b, 2, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
+        t->Record.setU8(rec::table::Border, 1);
+        t->Record.setU8(rec::table::Padding, 2);
+        t->Record.setU8(rec::table::Flag, 1);
+        t->Record.setU8(rec::table::Percentage, 100);
+        std::string cells;
+        const char *words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+        for (const char *w : words)
+            cells += std::string("<Z S0 >") + w + "<T>";
+        return static_cast<TVektesto *>(b.page("Tabled", "Before the table<Z S0 >" + testing_support::tag(t->Id()) +
+                                                             cells + "<Z S0 >After the table"));
+    }
+};
+
+TEST_F(TableOnPage, TheTableControlGivesThePageItsCellsAndASearchFindsAWordInACell)
+{
+    page->ShowPage(pageWithTable());
+    ASSERT_NE(page->Box(), nullptr);
+    TVekboxModel &m = page->Box()->Model();
+    ASSERT_GE(m.Paragraphs.size(), 3u);
+    TVekoggetto *table = m.Paragraphs[1]->GetTableObject();
+    ASSERT_NE(table, nullptr);
+    auto *control = qobject_cast<TMyyTable *>(table->Control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(page->TableOf(*table), static_cast<TVekTableCells *>(control));
+    EXPECT_EQ(control->Cell(1, 2).Paragraphs.front()->Text, "Foxtrot");
+    // The first layout after loading arranged the table at the box's width.
+    EXPECT_GT(control->width(), 300);
+    EXPECT_GT(control->height(), 0);
+
+    page->PrepareSearch();
+    ASSERT_TRUE(page->StartTextWalkAt());
+    EXPECT_TRUE(page->FindText("Echo"));
+    const TVekboxModel &cell = control->Cell(1, 1);
+    EXPECT_TRUE(cell.SelectionExists);
+    EXPECT_EQ(cell.GetSelStart(), std::make_pair(0, 0));
+    EXPECT_EQ(cell.GetSelEnd(), std::make_pair(0, 4));
+}
+
+TEST_F(TableOnPage, RendersAPageWithATable)
+{
+    page->ShowPage(pageWithTable());
+    page->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SaveRendering(page->grab().toImage(), "table_page"));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The table on a page: a box that holds one text box per cell, arranges them by its format (VekTableLayout), paints
+// its frame, shows a column header while selected and moves the caret between cells. What only the writer does
+// (rows and columns added and removed, resizing, backgrounds stored, the cell stream for undo) is in
+// uMyyTableEdit, reached through TableEditing().
+#pragma once
+
+#include "document/ObjectControls.h"
+#include "platform/Services.h"
+#include "textbox/VekTableLayout.h"
+#include "textbox/uVekboxView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMyyTable;
+
+// The column header above a selected table: one section per column, whose right border the author drags.
+class TMyyTableHeader : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BarHeight = 12;
+    static constexpr int MinSectionWidth = 10;
+
+    explicit TMyyTableHeader(TMyyTable *table, QWidget *parent = nullptr);
+
+    struct Section {
+        int Width = 0;
+        std::string Text;
+    };
+    std::vector<Section> Sections;
+    // The section whose border is being dragged (-1: none) and its width so far.
+    int Tracking = -1;
+    int TrackWidth = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int SectionLeft(int index) const;
+    TMyyTable *table_;
+};
+
+class TMyyTable : public TVekbox, public TObjectControl, public TVekTableCells {
+    Q_OBJECT
+public:
+    static constexpr unsigned WM_TABLEDELROWS = 0xAE6B;
+    static constexpr unsigned WM_TABLEDELCOLS = 0xAE6C;
+
+    TMyyTable(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, QWidget *parent = nullptr);
+    ~TMyyTable() override;
+
+    // The width last given to ArrangeCells; -1 at creation, 30000 once the cells are loaded.
+    int TotalWidth = 0;
+    int LastAvailableWidth = -1;
+    bool Busy = false;
+    TVekoggetto *TableObject = nullptr;
+    // The table's shape as its record says it (kept in step with the record by every change).
+    TVekTableFormat Format;
+    std::unique_ptr<TMyyTableHeader> HeaderBar;
+
+    // ---- the object's control
+    void SetRegistryIndex(int index) override { TVekbox::SetRegistryIndex(index); }
+    int RegistryIndex() const override { return Model().RegistryIndex; }
+    void SetFrameSet(QObject *frameSet) override { SetFrameSetCache(frameSet); }
+    // A new table object: its cells built from the record, their backgrounds loaded.
+    void SetObject(TVekoggetto *object) override;
+    TVekoggetto *BoundObject() const override { return TableObject; }
+    void SetReadOnly(bool on) override;
+    void SetAnimated(bool on) override { TVekbox::SetAnimated(on); }
+    void SetLocked(bool on) override;
+    void HideControl() override { hide(); }
+    int ControlWidth() const override { return width(); }
+    int ControlHeight() const override { return height(); }
+
+    // ---- the cells
+    int RowCount() const override { return static_cast<int>(Rows.size()); }
+    int ColCount() const override { return Rows.empty() ? 0 : static_cast<int>(Rows.front().size()); }
+    TVekboxModel &Cell(int row, int col) override;
+    void LoadCells(TVekboxModel &parent, plat::MemoryStream &stream, const TVekRemap &remap, int mark) override;
+    void SetAvailableWidth(int available) override;
+    bool IsTableBox() const override { return true; }
+    TVekbox *FirstCell() override { return CellAt(0, 0); }
+
+    // Nil when either index lies outside the table.
+    TVekbox *CellAt(int row, int col) const;
+    // The row and column of a cell box; False (outputs untouched) for a box that is no cell of this table.
+    bool CellPosition(const QObject *cell, int &row, int &col) const;
+    TVekbox *NeighbourCell(int row, int col, int direction) const;
+    // The frame set's current control is the table or lies inside it.
+    bool ContainsCurrentControl();
+
+    // ---- geometry
+    void ArrangeCells(int width, bool refit);
+    void Rearrange() { ArrangeCells(TotalWidth, true); }
+    // The table's paragraph in its parent box is laid out again, the parent's scroll position held.
+    void RelayoutInBox();
+    void FillHeader();
+    void RefreshHeader();
+    // The author let go of a dragged header border (the writer's; nothing without TableEditing()).
+    void HeaderSectionTrack(int section, int width);
+    void SetSelected(bool value) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    // Every cell's background from the table's cell background codes, and its padding and border.
+    void LoadCellBackgrounds();
+
+    // ---- caret moves that leave a cell (CellExit 1 to 4): the neighbouring cell, or the parent box at an edge
+    void LeaveCell(TVekbox &cell, TVekCellExit exit) override;
+
+    // ---- the writer's (uMyyTableEdit, objects_edit)
+    bool InsertCols(int pos, int count);
+    bool InsertRows(int pos, int count);
+    bool DeleteCols(int first, int last);
+    bool DeleteRows(int first, int last);
+    QObject *RemoveCols(int first, int last, bool updateObject);
+    QObject *RemoveRows(int first, int last, bool updateObject);
+    void StoreCellBackgrounds();
+    void WriteCellIds(plat::Stream &out);
+    void ReadCellIds(plat::Stream &in);
+    void WriteCellsToStream(plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol);
+    // False when the stream was refused (nothing is inserted then).
+    bool ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol);
+    void InitCells(TVekboxModel &parent);
+
+    // One list per row, one cell box per column.
+    std::vector<std::vector<TVekbox *>> Rows;
+
+    // A new cell box with the table's modes, padding, border and owner object (not yet in Rows).
+    TVekbox *NewCell();
+    // The same, registered in the page's control registry and holding one empty paragraph (the writer's).
+    TVekbox *NewEmptyCell();
+    void WriteFormat();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void BuildCells();
+    void FreeCells();
+};
+
+// What the writer adds to tables (InstallTableEditing, in the writer's library). Unset in the reader.
+struct TableEditingHooks : plat::ServicePart {
+    std::function<void(TMyyTable &table, int section, int width)> HeaderSectionTrack;
+    std::function<void(TMyyTable &table, int first, int last)> RemoveRows;
+    std::function<void(TMyyTable &table, int first, int last)> RemoveCols;
+};
+TableEditingHooks &TableEditing();
+
+// Makes TMyyTable the control of table objects; other classes go to the factory installed before.
+void InstallTableControl();
