@@ -3,6 +3,7 @@
 // export). Run, it shows a page of a new document in a text box as the reader would.
 #include "document/EngineServices.h"
 #include "document/uVekset.h"
+#include "objects/uMyyImage.h"
 #include "platform/ByteStream.h"
 #include "platform/QtPrompter.h"
 #include "textbox/TextMeasurer.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     plat::InstallGuiServices(plat::services());
     InstallTextBoxFactory();
+    InstallImageControl();
     TVekset document;
     document.New();
     TVekbox box(&document, ScreenMeasurer());
