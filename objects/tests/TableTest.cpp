@@ -402,8 +402,9 @@ protected:
         const char *words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
         for (const char *w : words)
             cells += std::string("<Z S0 >") + w + "<T>";
-        return static_cast<TVektesto *>(b.page("Tabled", "Before the table<Z S0 >" + testing_support::tag(t->Id()) +
-                                                             cells + "<Z S0 >After the table"));
+        // The cells follow the table's tag at once, as the writer stores them (no link text between).
+        return static_cast<TVektesto *>(b.page("Tabled", "Before the table<Z S0 ><$" + testing_support::hex(t->Id()) +
+                                                             ">" + cells + "<Z S0 >After the table"));
     }
 };
 
@@ -432,12 +433,43 @@ TEST_F(TableOnPage, TheTableControlGivesThePageItsCellsAndASearchFindsAWordInACe
     EXPECT_EQ(cell.GetSelEnd(), std::make_pair(0, 4));
 }
 
-TEST_F(TableOnPage, RendersAPageWithATable)
+// Dark pixels inside Rect of Image (the cells' frames are grey, their text black).
+int darkPixels(const QImage &image, const QRect &rect)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 80)
+                ++n;
+    return n;
+}
+
+TEST_F(TableOnPage, RendersAPageWithATableWhoseEveryCellShowsItsText)
 {
     page->ShowPage(pageWithTable());
     page->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(SaveRendering(page->grab().toImage(), "table_page"));
+    const QImage image = page->grab().toImage();
+    EXPECT_TRUE(SaveRendering(image, "table_page"));
+    auto *control = qobject_cast<TMyyTable *>(page->Box()->Model().Paragraphs[1]->GetTableObject()->Control());
+    ASSERT_NE(control, nullptr);
+    std::vector<int> textLefts;
+    for (int r = 0; r < control->RowCount(); ++r)
+        for (int c = 0; c < control->ColCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+            TVekbox *cell = control->CellAt(r, c);
+            // Inside the cell's sunken line.
+            const QRect inner = QRect(cell->mapTo(page.get(), QPoint(0, 0)), cell->size()).adjusted(2, 2, -2, -2);
+            EXPECT_GT(darkPixels(image, inner), 20);
+            // Where its text starts, relative to the cell: the same in every column (within a glyph's bearing).
+            int left = -1;
+            for (int x = inner.left(); x <= inner.right() && left < 0; ++x)
+                if (darkPixels(image, QRect(x, inner.top(), 1, inner.height())) > 0)
+                    left = x - inner.left();
+            textLefts.push_back(left);
+        }
+    for (int left : textLefts)
+        EXPECT_NEAR(left, textLefts.front(), 2);
 }
 
 } // namespace
