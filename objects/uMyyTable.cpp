@@ -344,6 +344,18 @@ void TMyyTable::SetSelected(bool value)
     TVekbox::SetSelected(value);
 }
 
+void TMyyTable::BeginResize(QObject *)
+{
+    if (TableEditing().BeginResize)
+        TableEditing().BeginResize(*this);
+}
+
+void TMyyTable::EndResize(QObject *)
+{
+    if (TableEditing().EndResize)
+        TableEditing().EndResize(*this);
+}
+
 void TMyyTable::SetBounds(int left, int top, int w, int h)
 {
     TVekbox::SetBounds(left, top, w, h);

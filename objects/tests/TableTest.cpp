@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,8 @@ protected:
         InstallTextEditor();
         InstallTableEditing();
         page->resize(400, 300);
+        fs.UndoIndex();
+        page->UndoIndex();
         box = std::make_unique<TVekbox>(&b.doc, m, page, false, page);
     }
     void TearDown() override { fs.hide(); }
@@ -371,6 +374,56 @@ TEST_F(TableWidget, DraggingARestColumnInTheHeaderMakesItAPixelColumn)
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::Columns + 1), ckPixels);
     EXPECT_EQ(table->Format.Widths[1], section + 20 - 2);
     EXPECT_EQ(table->width(), 320);
+}
+
+// Every change of a table's rows, columns or widths records its undo entry first; undoing it brings back the
+// shape, the record and the cells (deleted cells with their text and their registry indexes).
+TEST_F(TableWidget, EachChangeRecordsItsUndoEntryAndUndoPutsTheTableBack)
+{
+    struct Case {
+        const char *caption;
+        std::function<void(TMyyTable &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"Add rows", [](TMyyTable &t) { t.InsertRows(1, 2); }},
+        {"Add cols", [](TMyyTable &t) { t.InsertCols(0, 1); }},
+        {"Delete rows", [](TMyyTable &t) { t.DeleteRows(0, 1); }},
+        {"Delete cols", [](TMyyTable &t) { t.DeleteCols(1, 1); }},
+        {"Cells resize", [](TMyyTable &t) { t.HeaderSectionTrack(0, t.HeaderBar->Sections[0].Width + 30); }},
+        {"Table resize",
+         [](TMyyTable &t) {
+             t.BeginResize(nullptr);
+             t.resize(200, t.height());
+             t.EndResize(nullptr);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        make(3, 2);
+        table->LastAvailableWidth = 300;
+        const TVekRecord before = table->TableObject->Record;
+        const int width = table->width();
+        const int index = table->CellAt(0, 1)->GetUndoIndex();
+        const std::size_t entries = b.doc.UndoList().UndoStack().size();
+        c.change(*table);
+        QCoreApplication::sendPostedEvents(table); // deletions run from the message loop
+        ASSERT_EQ(b.doc.UndoList().UndoStack().size(), entries + 1);
+        EXPECT_EQ(b.doc.UndoList().UndoStack().back().Caption, c.caption);
+        EXPECT_NE(table->TableObject->Record.view(), before.view());
+
+        b.doc.UndoList().Undo();
+        EXPECT_EQ(table->TableObject->Record.view(), before.view());
+        ASSERT_EQ(table->RowCount(), 3);
+        ASSERT_EQ(table->ColCount(), 2);
+        EXPECT_EQ(table->Format.Widths, TVekTableFormat::FromRecord(before).Widths);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_EQ(cellText(r, col), "r" + std::to_string(r) + "c" + std::to_string(col));
+        EXPECT_EQ(table->width(), width);
+        // A cell that came back has its registry index, and the page's registry finds it there.
+        EXPECT_EQ(table->Cell(0, 1).RegistryIndex, index);
+        EXPECT_EQ(page->registry.Get(index), table->CellAt(0, 1));
+    }
 }
 
 // ---- on a real page
