@@ -120,7 +120,12 @@ public:
     void LoadCellBackgrounds();
 
     // ---- caret moves that leave a cell (CellExit 1 to 4): the neighbouring cell, or the parent box at an edge
+    // At the table's edge the caret goes back into the parent box: left to the end of the paragraph before the
+    // table, up to its start, right and down to the start of the paragraph after it.
     void LeaveCell(TVekbox &cell, TVekCellExit exit) override;
+    // Left into the table: the end of the last cell; up: the end of the last row's first cell; right and down:
+    // the start of the first cell.
+    void EnterTable(TVekCellExit exit) override;
 
     // ---- the writer's (uMyyTableEdit, objects_edit)
     bool InsertCols(int pos, int count);

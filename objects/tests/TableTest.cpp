@@ -526,3 +526,55 @@ TEST_F(TableOnPage, RendersAPageWithATableWhoseEveryCellShowsItsText)
 }
 
 } // namespace
+
+namespace {
+
+// The caret crosses a table's edges: from the box around it into its first or last cells, and out of its edge
+// cells back into the paragraphs before and after it; a move inside goes to the neighbouring cell.
+TEST_F(TableOnPage, TheCaretEntersAndLeavesATableAtItsEdges)
+{
+    page->ShowPage(pageWithTable());
+    page->show();
+    TVekbox *box = page->Box();
+    ASSERT_NE(box, nullptr);
+    auto *table = qobject_cast<TMyyTable *>(box->Model().Paragraphs[1]->GetTableObject()->Control());
+    ASSERT_NE(table, nullptr);
+    const int before = static_cast<int>(std::string("Before the table").size());
+    constexpr int kBox = -1; // the box around the table, not a cell
+    struct Case {
+        const char *name;
+        int fromRow, fromCol, fromPara, fromChar;
+        TVekKeyMove key;
+        int toRow, toCol, toPara, toChar;
+    };
+    const std::vector<Case> cases = {
+        {"right into the first cell", kBox, 0, 0, before, TVekKeyMove::Right, 0, 0, 0, 0},
+        {"down into the first cell", kBox, 0, 0, 3, TVekKeyMove::Down, 0, 0, 0, 0},
+        {"left into the last cell's end", kBox, 0, 2, 0, TVekKeyMove::Left, 1, 2, 0, 7},
+        {"up into the last row's first cell", kBox, 0, 2, 0, TVekKeyMove::Up, 1, 0, 0, 5},
+        {"left out of the first cell", 0, 0, 0, 0, TVekKeyMove::Left, kBox, 0, 0, before},
+        {"up out of the first row", 0, 1, 0, 0, TVekKeyMove::Up, kBox, 0, 0, 0},
+        {"right out of the last cell", 1, 2, 0, 7, TVekKeyMove::Right, kBox, 0, 2, 0},
+        {"down out of the last row", 1, 0, 0, 2, TVekKeyMove::Down, kBox, 0, 2, 0},
+        {"down inside the table", 0, 1, 0, 2, TVekKeyMove::Down, 1, 1, 0, 0},
+        {"right to the next row", 0, 2, 0, 7, TVekKeyMove::Right, 1, 0, 0, 0},
+    };
+    const auto boxAt = [&](int row, int col) { return row == kBox ? box : table->CellAt(row, col); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekbox *from = boxAt(c.fromRow, c.fromCol);
+        TVekTextPos at;
+        at.ParaIndex = c.fromPara;
+        at.CharIndex = c.fromChar;
+        from->Model().ResolvePosition(at);
+        from->SetSelectionEnds(at, at);
+        from->MoveKey(c.key, false, false);
+        TVekbox *to = boxAt(c.toRow, c.toCol);
+        // The box the caret went to blinks it (the one blink timer serves the caret started last).
+        EXPECT_TRUE(to->CaretMark()->OwnsTimer());
+        EXPECT_EQ(std::make_pair(to->Model().Caret.ParaIndex, to->Model().Caret.CharIndex),
+                  std::make_pair(c.toPara, c.toChar));
+    }
+}
+
+} // namespace
