@@ -134,6 +134,8 @@ public:
     bool DeleteRows(int first, int last);
     QObject *RemoveCols(int first, int last, bool updateObject);
     QObject *RemoveRows(int first, int last, bool updateObject);
+    // What RemoveRows (Rows) and RemoveCols share.
+    QObject *RemoveRange(bool rows, int first, int last, bool updateObject);
     void StoreCellBackgrounds();
     void WriteCellIds(plat::Stream &out);
     void ReadCellIds(plat::Stream &in);

@@ -277,28 +277,46 @@ bool TMyyTable::DeleteRows(int first, int last)
     return true;
 }
 
-QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
+// Removes the rows (Rows) or columns First..Last and returns the control that gets the focus: the current one,
+// or when it was among the removed cells the cell of its column (row) just past the range, just before it when
+// the range reaches the table's end; without one the first cell of the kept row (column) next to the range.
+QObject *TMyyTable::RemoveRange(bool rows, int first, int last, bool updateObject)
 {
-    if (first < 0 || last > ColCount() - 1 || first > last || (first == 0 && last == ColCount() - 1))
+    const int count = rows ? RowCount() : ColCount();
+    if (first < 0 || last > count - 1 || first > last || (first == 0 && last == count - 1))
         return nullptr;
     TVekFrameSetLink *fs = GetFrameSet();
     QObject *candidate = fs ? fs->CurrentControl() : nullptr;
-    int candidateRow = -1, candidateCol = -1;
-    const bool inRange =
-        CellPosition(candidate, candidateRow, candidateCol) && candidateCol >= first && candidateCol <= last;
-    const int keptCol = last < ColCount() - 1 ? first : first - 1; // the column next to the range, once removed
-    for (auto &row : Rows) {
-        for (int c = first; c <= last; ++c)
-            delete row[static_cast<std::size_t>(c)];
-        row.erase(row.begin() + first, row.begin() + last + 1);
+    int row = -1, col = -1;
+    const bool found = CellPosition(candidate, row, col);
+    const int along = rows ? row : col, across = rows ? col : row;
+    const bool inRange = found && along >= first && along <= last;
+    const int kept = last < count - 1 ? first : first - 1; // the row or column next to the range, once removed
+    if (rows) {
+        for (int r = first; r <= last; ++r)
+            for (TVekbox *cell : Rows[static_cast<std::size_t>(r)])
+                delete cell;
+        Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
+    } else {
+        for (auto &row : Rows) {
+            for (int c = first; c <= last; ++c)
+                delete row[static_cast<std::size_t>(c)];
+            row.erase(row.begin() + first, row.begin() + last + 1);
+        }
     }
-    if (inRange || !candidate || candidate == this)
-        candidate = CellAt(inRange ? candidateRow : 0, keptCol);
+    if (inRange || !candidate || candidate == this) {
+        const int other = inRange ? across : 0;
+        candidate = rows ? CellAt(kept, other) : CellAt(other, kept);
+    }
     if (updateObject) {
-        Format.DeleteColumns(first, last);
+        if (rows)
+            Format.DeleteRows(first, last);
+        else
+            Format.DeleteColumns(first, last);
         WriteFormat();
         StoreCellBackgrounds();
-        FillHeader();
+        if (!rows)
+            FillHeader();
         ArrangeCells(TotalWidth, true);
         RelayoutInBox();
     }
@@ -307,32 +325,14 @@ QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
     return candidate;
 }
 
+QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
+{
+    return RemoveRange(false, first, last, updateObject);
+}
+
 QObject *TMyyTable::RemoveRows(int first, int last, bool updateObject)
 {
-    if (first < 0 || last > RowCount() - 1 || first > last || (first == 0 && last == RowCount() - 1))
-        return nullptr;
-    TVekFrameSetLink *fs = GetFrameSet();
-    QObject *candidate = fs ? fs->CurrentControl() : nullptr;
-    int candidateRow = -1, candidateCol = -1;
-    const bool inRange =
-        CellPosition(candidate, candidateRow, candidateCol) && candidateRow >= first && candidateRow <= last;
-    const int keptRow = last < RowCount() - 1 ? first : first - 1;
-    for (int r = first; r <= last; ++r)
-        for (TVekbox *cell : Rows[static_cast<std::size_t>(r)])
-            delete cell;
-    Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
-    if (inRange || !candidate || candidate == this)
-        candidate = CellAt(keptRow, inRange ? candidateCol : 0);
-    if (updateObject) {
-        Format.DeleteRows(first, last);
-        WriteFormat();
-        StoreCellBackgrounds();
-        ArrangeCells(TotalWidth, true);
-        RelayoutInBox();
-    }
-    if (auto *box = qobject_cast<TVekbox *>(candidate); box && box->CanFocusNow())
-        box->setFocus(Qt::OtherFocusReason);
-    return candidate;
+    return RemoveRange(true, first, last, updateObject);
 }
 
 void TMyyTable::StoreCellBackgrounds()

@@ -330,6 +330,23 @@ TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
     EXPECT_EQ(cellText(0, 0), "r2c2");
 }
 
+// The current cell among the removed ones hands the focus on along its column (row): past the range, or before
+// it when the range reaches the table's end.
+TEST_F(TableWidget, RemovingTheCurrentCellsRowOrColumnMovesTheFocusAlongIt)
+{
+    make(3, 3);
+    fs.current = table->CellAt(1, 2);
+    QObject *focus = table->RemoveRows(1, 1, true);
+    EXPECT_EQ(focus, table->CellAt(1, 2));
+    EXPECT_EQ(cellText(1, 2), "r2c2");
+    fs.current = table->CellAt(1, 1);
+    focus = table->RemoveCols(1, 2, true);
+    EXPECT_EQ(focus, table->CellAt(1, 0));
+    fs.current = table->CellAt(1, 0);
+    focus = table->RemoveRows(1, 1, true);
+    EXPECT_EQ(focus, table->CellAt(0, 0));
+}
+
 TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
 {
     make(2, 2);
