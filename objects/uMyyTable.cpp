@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -344,6 +345,18 @@ void TMyyTable::SetSelected(bool value)
     TVekbox::SetSelected(value);
 }
 
+void TMyyTable::BeginResize(QObject *)
+{
+    if (TableEditing().BeginResize)
+        TableEditing().BeginResize(*this);
+}
+
+void TMyyTable::EndResize(QObject *)
+{
+    if (TableEditing().EndResize)
+        TableEditing().EndResize(*this);
+}
+
 void TMyyTable::SetBounds(int left, int top, int w, int h)
 {
     TVekbox::SetBounds(left, top, w, h);
@@ -399,20 +412,69 @@ bool TMyyTable::event(QEvent *e)
     return TVekbox::event(e);
 }
 
+namespace {
+
+// The caret of Box goes to its body's start or end, or to To, and the box takes the focus.
+void caretInto(TVekbox &box, std::optional<TVekTextPos> to, bool atEnd)
+{
+    box.ClearSelection();
+    TVekboxModel &m = box.Model();
+    TVekTextPos at = to ? *to : atEnd ? m.BodyEndPos() : m.BodyStartPos();
+    m.ResolvePosition(at);
+    box.SetSelectionEnds(at, at);
+    box.CaretMark()->SetPosition(m.Caret, true);
+    box.FocusWithCaret();
+}
+
+TVekTextPos paragraphEnd(TVekboxModel &m, int index, bool atEnd)
+{
+    TVekTextPos at;
+    at.ParaIndex = index;
+    at.CharIndex = atEnd ? m.Paragraphs[static_cast<std::size_t>(index)]->Length() : 0;
+    return at;
+}
+
+} // namespace
+
 void TMyyTable::LeaveCell(TVekbox &cell, TVekCellExit exit)
 {
     int row = -1, col = -1;
     if (!CellPosition(&cell, row, col))
         return;
     TVekbox *next = NeighbourCell(row, col, static_cast<int>(exit));
-    if (!next || next == &cell)
+    if (next && next != &cell) {
+        caretInto(*next, std::nullopt, exit == ceLeftOut || exit == ceUpOut);
         return;
-    next->ClearSelection();
-    TVekboxModel &m = next->Model();
-    const TVekTextPos to = exit == ceLeftOut || exit == ceUpOut ? m.BodyEndPos() : m.BodyStartPos();
-    next->SetSelectionEnds(to, to);
-    next->CaretMark()->SetPosition(m.Caret, true);
-    next->FocusWithCaret();
+    }
+    // The table's edge: on into the parent box, around the table's paragraph.
+    auto *parentBox = qobject_cast<TVekbox *>(parentWidget());
+    const int index = parentBox && TableObject ? parentBox->Model().FindObjectParagraph(TableObject) : -1;
+    if (index < 0)
+        return;
+    TVekboxModel &m = parentBox->Model();
+    const bool backwards = exit == ceLeftOut || exit == ceUpOut;
+    const int target = backwards ? index - 1 : index + 1;
+    const int lastBody = static_cast<int>(m.Paragraphs.size()) - m.FooterCount - 1;
+    if (target < m.HeaderCount || target > lastBody) {
+        // Nothing after the table: the caret stays on the table's paragraph; nothing before it: in the cell.
+        if (!backwards)
+            caretInto(*parentBox, paragraphEnd(m, index, true), false);
+        return;
+    }
+    if (m.IsTableParagraph(target)) {
+        TVekoggetto *other = m.Paragraphs[static_cast<std::size_t>(target)]->GetTableObject();
+        if (auto *table = qobject_cast<TVekbox *>(other ? other->Control() : nullptr); table && table->IsTableBox()) {
+            table->EnterTable(static_cast<TVekCellExit>(exit + ceLeftIntoTable - ceLeftOut));
+            return;
+        }
+    }
+    caretInto(*parentBox, paragraphEnd(m, target, exit == ceLeftOut), false);
+}
+
+void TMyyTable::EnterTable(TVekCellExit exit)
+{
+    if (TVekbox *cell = NeighbourCell(0, 0, static_cast<int>(exit)))
+        caretInto(*cell, std::nullopt, exit == ceLeftIntoTable || exit == ceUpIntoTable);
 }
 
 // ---- the factory

@@ -65,6 +65,11 @@ public:
     // The table's shape as its record says it (kept in step with the record by every change).
     TVekTableFormat Format;
     std::unique_ptr<TMyyTableHeader> HeaderBar;
+    // A resize by the handles: the control that was current (it becomes current again), its caret state, and
+    // the place of the table's character in its parent box.
+    QPointer<QObject> ResizeFocus;
+    bool ResizeCaretState = false;
+    TVekTextPos ResizeStart;
 
     // ---- the object's control
     void SetRegistryIndex(int index) override { TVekbox::SetRegistryIndex(index); }
@@ -107,12 +112,20 @@ public:
     // The author let go of a dragged header border (the writer's; nothing without TableEditing()).
     void HeaderSectionTrack(int section, int width);
     void SetSelected(bool value) override;
+    // A resize by the sizing handles (the writer's; nothing without TableEditing()).
+    void BeginResize(QObject *sender) override;
+    void EndResize(QObject *sender) override;
     void SetBounds(int left, int top, int width, int height) override;
     // Every cell's background from the table's cell background codes, and its padding and border.
     void LoadCellBackgrounds();
 
     // ---- caret moves that leave a cell (CellExit 1 to 4): the neighbouring cell, or the parent box at an edge
+    // At the table's edge the caret goes back into the parent box: left to the end of the paragraph before the
+    // table, up to its start, right and down to the start of the paragraph after it.
     void LeaveCell(TVekbox &cell, TVekCellExit exit) override;
+    // Left into the table: the end of the last cell; up: the end of the last row's first cell; right and down:
+    // the start of the first cell.
+    void EnterTable(TVekCellExit exit) override;
 
     // ---- the writer's (uMyyTableEdit, objects_edit)
     bool InsertCols(int pos, int count);
@@ -121,6 +134,8 @@ public:
     bool DeleteRows(int first, int last);
     QObject *RemoveCols(int first, int last, bool updateObject);
     QObject *RemoveRows(int first, int last, bool updateObject);
+    // What RemoveRows (Rows) and RemoveCols share.
+    QObject *RemoveRange(bool rows, int first, int last, bool updateObject);
     void StoreCellBackgrounds();
     void WriteCellIds(plat::Stream &out);
     void ReadCellIds(plat::Stream &in);
@@ -128,6 +143,15 @@ public:
     // False when the stream was refused (nothing is inserted then).
     bool ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol);
     void InitCells(TVekboxModel &parent);
+    // Records "Modify table" before a dialog changes the table's properties; the current control stays current.
+    void BeginModify();
+    // Every cell reads its paragraphs again with the present styles, then the table is arranged again.
+    void RelayoutCells();
+    // Count rows of empty cells at Pos, or Count empty cells at Pos into every row; a cell takes the registry
+    // index Indexes gives it (in the order of the new cells, row by row), a new one when Indexes runs out.
+    // Returns the first new cell. Rows, not the format.
+    TVekbox *InsertCellRows(int pos, int count, const std::vector<int> &indexes = {});
+    TVekbox *InsertCellCols(int pos, int count, const std::vector<int> &indexes = {});
 
     // One list per row, one cell box per column.
     std::vector<std::vector<TVekbox *>> Rows;
@@ -135,7 +159,9 @@ public:
     // A new cell box with the table's modes, padding, border and owner object (not yet in Rows).
     TVekbox *NewCell();
     // The same, registered in the page's control registry and holding one empty paragraph (the writer's).
-    TVekbox *NewEmptyCell();
+    TVekbox *NewEmptyCell(int registryIndex = -1);
+    // Puts a cell into the page's control registry at Index (undo finds it there again).
+    void PutInRegistry(TVekbox *cell, int index);
     void WriteFormat();
 
 protected:
@@ -152,8 +178,13 @@ struct TableEditingHooks : plat::ServicePart {
     std::function<void(TMyyTable &table, int section, int width)> HeaderSectionTrack;
     std::function<void(TMyyTable &table, int first, int last)> RemoveRows;
     std::function<void(TMyyTable &table, int first, int last)> RemoveCols;
+    std::function<void(TMyyTable &table)> BeginResize;
+    std::function<void(TMyyTable &table)> EndResize;
 };
 TableEditingHooks &TableEditing();
+
+// The control's parent box selects the character that holds the control's object (the writer's).
+bool SelectControlInBox(QWidget *control);
 
 // Makes TMyyTable the control of table objects; other classes go to the factory installed before.
 void InstallTableControl();

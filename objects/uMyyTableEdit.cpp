@@ -3,6 +3,7 @@
 // for undo entries. The reader links none of it.
 #include "uMyyTableEdit.h"
 
+#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -10,6 +11,7 @@
 #include "textbox/uVekTextAttributes.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -29,15 +31,157 @@ template <typename F> void forEachCell(TMyyTable &t, int firstRow, int lastRow, 
             f(*t.CellAt(r, c));
 }
 
+// The caret of a box that is the current control is hidden while the table changes under it.
+bool hideCaretOf(QObject *control)
+{
+    auto *box = qobject_cast<TVekbox *>(control);
+    if (!box)
+        return false;
+    const bool blinking = box->CaretMark()->Blinking();
+    box->CaretMark()->SetBlinking(false);
+    box->CaretMark()->HideCaret();
+    return blinking;
+}
+
+void restoreCaretOf(QObject *control, bool blinking)
+{
+    if (auto *box = qobject_cast<TVekbox *>(control))
+        box->CaretMark()->SetBlinking(blinking);
+}
+
+TVekbox *parentBoxOf(TMyyTable &table)
+{
+    return qobject_cast<TVekbox *>(table.parentWidget());
+}
+
 } // namespace
+
+// ---- the undo entry
+
+TtaBackup::TtaBackup(int stack, std::string caption) : TVekbackup(stack, std::move(caption)) {}
+
+TtaBackup *TtaBackup::Create(TMyyTable &table, int stack, const std::string &caption)
+{
+    TVekoggetto *object = table.TableObject;
+    if (!object)
+        return nullptr;
+    std::unique_ptr<TtaBackup> b(new TtaBackup(stack, caption));
+    b->AttachToDocument(&table);
+    b->ObjRecord = object->Record;
+    b->TableWidth = table.TotalWidth;
+    if (object->HasPrimary())
+        b->Data1 = std::make_unique<plat::MemoryStream>(object->PrimaryBytes());
+    if (const plat::MemoryStream *secondary = object->Secondary())
+        b->Data2 = std::make_unique<plat::MemoryStream>(secondary->data());
+    return Push(std::move(b));
+}
+
+void TtaBackup::SetRowsAdded(int index, int count)
+{
+    Change = tcRowsAdded;
+    RowIndex = index;
+    Count = count;
+}
+
+void TtaBackup::SetColsAdded(int index, int count)
+{
+    Change = tcColsAdded;
+    ColIndex = index;
+    Count = count;
+}
+
+void TtaBackup::SetRowsDeleted(TMyyTable &table, int index, int count)
+{
+    Change = tcRowsDeleted;
+    RowIndex = index;
+    Count = count;
+    table.WriteCellsToStream(CellStream, index, index + count - 1, 0, table.ColCount() - 1);
+    forEachCell(table, index, index + count - 1, 0, table.ColCount() - 1,
+                [&](TVekbox &cell) { CellIndexes.push_back(cell.GetUndoIndex()); });
+}
+
+void TtaBackup::SetColsDeleted(TMyyTable &table, int index, int count)
+{
+    Change = tcColsDeleted;
+    ColIndex = index;
+    Count = count;
+    table.WriteCellsToStream(CellStream, 0, table.RowCount() - 1, index, index + count - 1);
+    forEachCell(table, 0, table.RowCount() - 1, index, index + count - 1,
+                [&](TVekbox &cell) { CellIndexes.push_back(cell.GetUndoIndex()); });
+}
+
+QObject *TtaBackup::Restore()
+{
+    auto *table = qobject_cast<TMyyTable *>(ResolveTarget());
+    TVekoggetto *object = table ? table->TableObject : nullptr;
+    if (!object)
+        return nullptr;
+    const TVekRecord before = object->Record;
+    TVekbox *box = parentBoxOf(*table);
+    TVekbox *focus = nullptr;
+    {
+        std::unique_ptr<TVekboxModel::UpdateScope> update;
+        if (box)
+            update = std::make_unique<TVekboxModel::UpdateScope>(box->Model());
+        switch (Change) {
+        case tcRowsAdded: table->RemoveRows(RowIndex, RowIndex + Count - 1, false); break;
+        case tcColsAdded: table->RemoveCols(ColIndex, ColIndex + Count - 1, false); break;
+        case tcRowsDeleted: focus = table->InsertCellRows(RowIndex, Count, CellIndexes); break;
+        case tcColsDeleted: focus = table->InsertCellCols(ColIndex, Count, CellIndexes); break;
+        case tcNone: break;
+        }
+        object->Record = ObjRecord;
+        if (Data1)
+            object->SetPrimary(std::make_unique<plat::MemoryStream>(Data1->data()));
+        if (Data2)
+            object->SetSecondary(std::make_unique<plat::MemoryStream>(Data2->data()));
+        table->Format = TVekTableFormat::FromRecord(object->Record);
+        table->LoadCellBackgrounds();
+        if (Change == tcColsAdded || Change == tcColsDeleted)
+            table->FillHeader();
+        if (Change == tcRowsDeleted || Change == tcColsDeleted) {
+            CellStream.setPosition(0);
+            if (Change == tcRowsDeleted)
+                table->ReadCellsFromStream(CellStream, RowIndex, RowIndex + Count - 1, 0, table->ColCount() - 1);
+            else
+                table->ReadCellsFromStream(CellStream, 0, table->RowCount() - 1, ColIndex, ColIndex + Count - 1);
+        }
+        // A table that becomes percent-wide again, or at another percentage, is arranged anew by its box.
+        namespace t = rec::table;
+        if (ObjRecord.u8(t::Flag) != 0 &&
+            (before.u8(t::Flag) == 0 || before.u8(t::Percentage) != ObjRecord.u8(t::Percentage)))
+            table->LastAvailableWidth = 30000;
+        table->ArrangeCells(TableWidth > 0 ? TableWidth : table->TotalWidth, true);
+    }
+    // After the update: a box lays nothing out while it updates.
+    table->RelayoutInBox();
+    if (Change == tcNone || Change == tcRowsDeleted || Change == tcColsDeleted) {
+        if (!focus)
+            focus = table->CellAt(0, 0);
+        if (focus && focus->CanFocusNow())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return NoRefocusMarker();
+}
 
 const char *const kTooManyColumns = "Il numero massimo di colonne \xE8 limitato.";
 const char *const kTooManyRows = "A table holds at most 255 rows.";
 
-TVekbox *TMyyTable::NewEmptyCell()
+void TMyyTable::PutInRegistry(TVekbox *cell, int index)
+{
+    cell->Model().RegistryIndex = index;
+    TVekPageModel *page = Page();
+    if (auto *member = dynamic_cast<TUndoChainMember *>(page ? page->PageObject() : nullptr))
+        if (TVekundoIndiciList *registry = member->ChildRegistry())
+            registry->Put(cell, index);
+}
+
+TVekbox *TMyyTable::NewEmptyCell(int registryIndex)
 {
     TVekbox *cell = NewCell();
-    if (TVekPageModel *page = Page())
+    if (registryIndex >= 0)
+        PutInRegistry(cell, registryIndex);
+    else if (TVekPageModel *page = Page())
         cell->Model().RegistryIndex = page->RegisterControl(cell);
     // One empty paragraph of style 1.
     plat::MemoryStream empty(std::string("<Z S1 ><T>") + '\0');
@@ -46,18 +190,43 @@ TVekbox *TMyyTable::NewEmptyCell()
     return cell;
 }
 
+TVekbox *TMyyTable::InsertCellRows(int pos, int count, const std::vector<int> &indexes)
+{
+    pos = std::clamp(pos, 0, RowCount());
+    const int cols = ColCount();
+    std::size_t next = 0;
+    for (int k = 0; k < count; ++k) {
+        std::vector<TVekbox *> row;
+        for (int c = 0; c < cols; ++c, ++next)
+            row.push_back(NewEmptyCell(next < indexes.size() ? indexes[next] : -1));
+        Rows.insert(Rows.begin() + pos + k, std::move(row));
+    }
+    return CellAt(pos, 0);
+}
+
+TVekbox *TMyyTable::InsertCellCols(int pos, int count, const std::vector<int> &indexes)
+{
+    pos = std::clamp(pos, 0, ColCount());
+    std::size_t next = 0;
+    for (auto &row : Rows)
+        for (int k = 0; k < count; ++k, ++next)
+            row.insert(row.begin() + pos + k, NewEmptyCell(next < indexes.size() ? indexes[next] : -1));
+    return CellAt(0, pos);
+}
+
 bool TMyyTable::InsertCols(int pos, int count)
 {
     if (count < 1)
         return false;
-    if (!Format.InsertColumns(pos, count)) {
+    if (ColCount() + count > TVekTableFormat::MaxColumns) {
         ShowInfoBox(kTooManyColumns);
         return false;
     }
     pos = std::clamp(pos, 0, ColCount());
-    for (auto &row : Rows)
-        for (int k = 0; k < count; ++k)
-            row.insert(row.begin() + pos + k, NewEmptyCell());
+    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Add cols"))
+        b->SetColsAdded(pos, count);
+    Format.InsertColumns(pos, count);
+    InsertCellCols(pos, count);
     WriteFormat();
     StoreCellBackgrounds();
     FillHeader();
@@ -71,17 +240,15 @@ bool TMyyTable::InsertRows(int pos, int count)
 {
     if (count < 1)
         return false;
-    if (!Format.InsertRows(count)) {
+    if (RowCount() + count > TVekTableFormat::MaxRows) {
         ShowInfoBox(kTooManyRows);
         return false;
     }
     pos = std::clamp(pos, 0, RowCount());
-    for (int k = 0; k < count; ++k) {
-        std::vector<TVekbox *> row;
-        for (int c = 0; c < ColCount(); ++c)
-            row.push_back(NewEmptyCell());
-        Rows.insert(Rows.begin() + pos + k, std::move(row));
-    }
+    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Add rows"))
+        b->SetRowsAdded(pos, count);
+    Format.InsertRows(count);
+    InsertCellRows(pos, count);
     WriteFormat();
     StoreCellBackgrounds();
     ArrangeCells(TotalWidth, true);
@@ -94,6 +261,8 @@ bool TMyyTable::DeleteCols(int first, int last)
 {
     if (first < 0 || last > ColCount() - 1 || first > last || (first == 0 && last == ColCount() - 1))
         return false;
+    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Delete cols"))
+        b->SetColsDeleted(*this, first, last - first + 1);
     plat::postMessage(QPointer<QObject>(this), WM_TABLEDELCOLS, first, last);
     return true;
 }
@@ -102,32 +271,52 @@ bool TMyyTable::DeleteRows(int first, int last)
 {
     if (first < 0 || last > RowCount() - 1 || first > last || (first == 0 && last == RowCount() - 1))
         return false;
+    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Delete rows"))
+        b->SetRowsDeleted(*this, first, last - first + 1);
     plat::postMessage(QPointer<QObject>(this), WM_TABLEDELROWS, first, last);
     return true;
 }
 
-QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
+// Removes the rows (Rows) or columns First..Last and returns the control that gets the focus: the current one,
+// or when it was among the removed cells the cell of its column (row) just past the range, just before it when
+// the range reaches the table's end; without one the first cell of the kept row (column) next to the range.
+QObject *TMyyTable::RemoveRange(bool rows, int first, int last, bool updateObject)
 {
-    if (first < 0 || last > ColCount() - 1 || first > last || (first == 0 && last == ColCount() - 1))
+    const int count = rows ? RowCount() : ColCount();
+    if (first < 0 || last > count - 1 || first > last || (first == 0 && last == count - 1))
         return nullptr;
     TVekFrameSetLink *fs = GetFrameSet();
     QObject *candidate = fs ? fs->CurrentControl() : nullptr;
-    int candidateRow = -1, candidateCol = -1;
-    const bool inRange =
-        CellPosition(candidate, candidateRow, candidateCol) && candidateCol >= first && candidateCol <= last;
-    const int keptCol = last < ColCount() - 1 ? first : first - 1; // the column next to the range, once removed
-    for (auto &row : Rows) {
-        for (int c = first; c <= last; ++c)
-            delete row[static_cast<std::size_t>(c)];
-        row.erase(row.begin() + first, row.begin() + last + 1);
+    int row = -1, col = -1;
+    const bool found = CellPosition(candidate, row, col);
+    const int along = rows ? row : col, across = rows ? col : row;
+    const bool inRange = found && along >= first && along <= last;
+    const int kept = last < count - 1 ? first : first - 1; // the row or column next to the range, once removed
+    if (rows) {
+        for (int r = first; r <= last; ++r)
+            for (TVekbox *cell : Rows[static_cast<std::size_t>(r)])
+                delete cell;
+        Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
+    } else {
+        for (auto &row : Rows) {
+            for (int c = first; c <= last; ++c)
+                delete row[static_cast<std::size_t>(c)];
+            row.erase(row.begin() + first, row.begin() + last + 1);
+        }
     }
-    if (inRange || !candidate || candidate == this)
-        candidate = CellAt(inRange ? candidateRow : 0, keptCol);
+    if (inRange || !candidate || candidate == this) {
+        const int other = inRange ? across : 0;
+        candidate = rows ? CellAt(kept, other) : CellAt(other, kept);
+    }
     if (updateObject) {
-        Format.DeleteColumns(first, last);
+        if (rows)
+            Format.DeleteRows(first, last);
+        else
+            Format.DeleteColumns(first, last);
         WriteFormat();
         StoreCellBackgrounds();
-        FillHeader();
+        if (!rows)
+            FillHeader();
         ArrangeCells(TotalWidth, true);
         RelayoutInBox();
     }
@@ -136,32 +325,14 @@ QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
     return candidate;
 }
 
+QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
+{
+    return RemoveRange(false, first, last, updateObject);
+}
+
 QObject *TMyyTable::RemoveRows(int first, int last, bool updateObject)
 {
-    if (first < 0 || last > RowCount() - 1 || first > last || (first == 0 && last == RowCount() - 1))
-        return nullptr;
-    TVekFrameSetLink *fs = GetFrameSet();
-    QObject *candidate = fs ? fs->CurrentControl() : nullptr;
-    int candidateRow = -1, candidateCol = -1;
-    const bool inRange =
-        CellPosition(candidate, candidateRow, candidateCol) && candidateRow >= first && candidateRow <= last;
-    const int keptRow = last < RowCount() - 1 ? first : first - 1;
-    for (int r = first; r <= last; ++r)
-        for (TVekbox *cell : Rows[static_cast<std::size_t>(r)])
-            delete cell;
-    Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
-    if (inRange || !candidate || candidate == this)
-        candidate = CellAt(keptRow, inRange ? candidateCol : 0);
-    if (updateObject) {
-        Format.DeleteRows(first, last);
-        WriteFormat();
-        StoreCellBackgrounds();
-        ArrangeCells(TotalWidth, true);
-        RelayoutInBox();
-    }
-    if (auto *box = qobject_cast<TVekbox *>(candidate); box && box->CanFocusNow())
-        box->setFocus(Qt::OtherFocusReason);
-    return candidate;
+    return RemoveRange(true, first, last, updateObject);
 }
 
 void TMyyTable::StoreCellBackgrounds()
@@ -201,7 +372,7 @@ void TMyyTable::ReadCellIds(plat::Stream &in)
     }
     for (auto &row : Rows)
         for (TVekbox *cell : row)
-            cell->Model().RegistryIndex = in.readI32();
+            PutInRegistry(cell, in.readI32());
 }
 
 void TMyyTable::WriteCellsToStream(plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol)
@@ -268,17 +439,88 @@ void TMyyTable::InitCells(TVekboxModel &parent)
     FillHeader();
 }
 
+void TMyyTable::BeginModify()
+{
+    TVekFrameSetLink *fs = GetFrameSet();
+    QObject *current = fs ? fs->CurrentControl() : nullptr;
+    TtaBackup::Create(*this, 0, "Modify table");
+    if (fs && current)
+        fs->SetCurrentControl(current);
+}
+
+void TMyyTable::RelayoutCells()
+{
+    for (auto &row : Rows)
+        for (TVekbox *cell : row)
+            cell->ReapplyStyles();
+    Rearrange();
+}
+
+bool SelectControlInBox(QWidget *control)
+{
+    auto *box = control ? qobject_cast<TVekbox *>(control->parentWidget()) : nullptr;
+    return box && box->SelectControl(control);
+}
+
 void ApplyHeaderTrack(TMyyTable &table, int section, int width)
 {
     if (section < 0 || section >= table.ColCount())
         return;
     const int sectionWidth = table.HeaderBar->Sections[static_cast<std::size_t>(section)].Width;
+    if (width == sectionWidth)
+        return;
+    // Recorded even when the drag turns out to change nothing (a table narrower than 10 pixels).
+    TtaBackup::Create(table, 0, "Cells resize");
     const auto total = TrackColumnBorder(table.Format, section, width, sectionWidth, table.width());
     if (!total)
         return;
+    // A pixel-wide table keeps its new width in the record (else the next load would lose it).
+    if (!table.Format.WidthInPercent)
+        table.Format.PixelWidth = *total;
     table.WriteFormat();
     table.ArrangeCells(*total, true);
     table.RelayoutInBox();
+}
+
+void BeginTableResize(TMyyTable &table)
+{
+    TtaBackup::Create(table, 0, "Table resize");
+    TVekFrameSetLink *fs = table.GetFrameSet();
+    table.ResizeFocus = fs ? fs->CurrentControl() : nullptr;
+    if (table.ResizeFocus)
+        table.ResizeCaretState = hideCaretOf(table.ResizeFocus);
+    table.ResizeStart = TVekTextPos{};
+    table.ResizeStart.ParaIndex = -1;
+    if (TVekbox *box = parentBoxOf(table))
+        box->Model().FindControlPosition(table.TableObject, table.x(), table.y(), table.ResizeStart);
+}
+
+void EndTableResize(TMyyTable &table)
+{
+    TVekTableFormat &f = table.Format;
+    int width = table.width();
+    if (f.WidthInPercent) {
+        // The percentage of the paragraph's width the table was last given.
+        const int available = table.LastAvailableWidth > 0 ? table.LastAvailableWidth : std::max(width, 1);
+        f.Percentage = std::min(100, width * 100 / available);
+        width = available * f.Percentage / 100;
+    } else {
+        f.PixelWidth = std::clamp(width, 0, TVekTableFormat::MaxPixels);
+    }
+    table.WriteFormat();
+    table.ArrangeCells(width, true);
+    TVekbox *box = parentBoxOf(table);
+    if (box && table.ResizeStart.ParaIndex >= 0)
+        box->RelayoutParagraphs(table.ResizeStart.ParaIndex, table.ResizeStart.ParaIndex);
+    QObject *focus = table.ResizeFocus ? table.ResizeFocus.data() : &table;
+    if (box)
+        if (auto *w = qobject_cast<QWidget *>(focus))
+            box->ScrollRectIntoView(w, 0, 0, w->width(), w->height());
+    if (TVekFrameSetLink *fs = table.GetFrameSet())
+        fs->SetCurrentControl(focus);
+    if (table.ResizeFocus)
+        restoreCaretOf(table.ResizeFocus, table.ResizeCaretState);
+    table.ResizeFocus = nullptr;
 }
 
 void InstallTableEditing()
@@ -287,4 +529,6 @@ void InstallTableEditing()
     hooks.HeaderSectionTrack = ApplyHeaderTrack;
     hooks.RemoveRows = [](TMyyTable &t, int first, int last) { t.RemoveRows(first, last, true); };
     hooks.RemoveCols = [](TMyyTable &t, int first, int last) { t.RemoveCols(first, last, true); };
+    hooks.BeginResize = BeginTableResize;
+    hooks.EndResize = EndTableResize;
 }

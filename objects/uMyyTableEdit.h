@@ -2,13 +2,49 @@
 // widget, which reaches them through TableEditing().
 #pragma once
 
+#include "document/uVekundo.h"
 #include "objects/uMyyTable.h"
+#include "platform/ByteStream.h"
+
+#include <string>
+#include <vector>
 
 extern const char *const kTooManyColumns;
 extern const char *const kTooManyRows;
 
+// A table as it was before a change: its record and data, and what the change did to its rows and columns (the
+// contents and registry indexes of deleted cells, so that an undo brings the same cells back).
+class TtaBackup : public TVekbackup {
+public:
+    enum TChange { tcNone = 0, tcRowsAdded = 1, tcColsAdded = 2, tcRowsDeleted = 3, tcColsDeleted = 4 };
+
+    // Nil when the table shows no object or no undo list takes the entry.
+    static TtaBackup *Create(TMyyTable &table, int stack, const std::string &caption);
+    void SetRowsAdded(int index, int count);
+    void SetColsAdded(int index, int count);
+    // Before the cells go: their contents and registry indexes are kept.
+    void SetRowsDeleted(TMyyTable &table, int index, int count);
+    void SetColsDeleted(TMyyTable &table, int index, int count);
+    QObject *Restore() override;
+
+    TChange Change = tcNone;
+    int RowIndex = 0, ColIndex = 0, Count = 0;
+    // The width the table was arranged at: a pixel-width table's width after a resize lives only there.
+    int TableWidth = 0;
+    plat::MemoryStream CellStream;
+    std::vector<int> CellIndexes;
+
+private:
+    TtaBackup(int stack, std::string caption);
+};
+
 // The author let go of header section Section at Width: the column's width or kind and the table's width change,
 // and the table is arranged and laid out in its box again. Nothing for a drag that changes nothing.
 void ApplyHeaderTrack(TMyyTable &table, int section, int width);
+// A resize by the sizing handles begins ("Table resize" recorded, the current control's caret hidden) and ends
+// (the table's new width or percentage stored, the table arranged, its paragraph laid out again, the control that
+// was current made current again).
+void BeginTableResize(TMyyTable &table);
+void EndTableResize(TMyyTable &table);
 // Puts the writer's table editing into the services.
 void InstallTableEditing();

@@ -986,6 +986,11 @@ void TVekbox::MoveKey(TVekKeyMove move, bool ctrl, bool shift)
     if (!shift && m.CellExit >= ceLeftOut && m.CellExit <= ceDownOut)
         if (auto *table = qobject_cast<TVekbox *>(parentWidget()); table && table->IsTableBox())
             table->LeaveCell(*this, m.CellExit);
+    // A move that met a table's paragraph goes on inside the table.
+    if (!shift && m.CellExit >= ceLeftIntoTable && m.CellExit <= ceDownIntoTable && m.Caret.Paragraph)
+        if (TVekoggetto *object = m.Caret.Paragraph->GetTableObject())
+            if (auto *table = qobject_cast<TVekbox *>(object->Control()); table && table->IsTableBox())
+                table->EnterTable(m.CellExit);
 }
 
 void TVekbox::keyPressEvent(QKeyEvent *e)

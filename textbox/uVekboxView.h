@@ -125,6 +125,8 @@ public:
     virtual TVekbox *FirstCell() { return nullptr; }
     // A caret move left Cell, one of this table's cells, in the direction of Exit (1 to 4).
     virtual void LeaveCell(TVekbox & /*cell*/, TVekCellExit /*exit*/) {}
+    // A caret move of the parent box met this table's paragraph (Exit 5 to 8): the caret goes into a cell.
+    virtual void EnterTable(TVekCellExit /*exit*/) {}
     bool IsOpaque() const override;
 
     // ---- what the document asks of a page's box

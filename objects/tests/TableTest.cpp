@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,8 @@ protected:
         InstallTextEditor();
         InstallTableEditing();
         page->resize(400, 300);
+        fs.UndoIndex();
+        page->UndoIndex();
         box = std::make_unique<TVekbox>(&b.doc, m, page, false, page);
     }
     void TearDown() override { fs.hide(); }
@@ -327,6 +330,23 @@ TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
     EXPECT_EQ(cellText(0, 0), "r2c2");
 }
 
+// The current cell among the removed ones hands the focus on along its column (row): past the range, or before
+// it when the range reaches the table's end.
+TEST_F(TableWidget, RemovingTheCurrentCellsRowOrColumnMovesTheFocusAlongIt)
+{
+    make(3, 3);
+    fs.current = table->CellAt(1, 2);
+    QObject *focus = table->RemoveRows(1, 1, true);
+    EXPECT_EQ(focus, table->CellAt(1, 2));
+    EXPECT_EQ(cellText(1, 2), "r2c2");
+    fs.current = table->CellAt(1, 1);
+    focus = table->RemoveCols(1, 2, true);
+    EXPECT_EQ(focus, table->CellAt(1, 0));
+    fs.current = table->CellAt(1, 0);
+    focus = table->RemoveRows(1, 1, true);
+    EXPECT_EQ(focus, table->CellAt(0, 0));
+}
+
 TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
 {
     make(2, 2);
@@ -373,6 +393,56 @@ TEST_F(TableWidget, DraggingARestColumnInTheHeaderMakesItAPixelColumn)
     EXPECT_EQ(table->width(), 320);
 }
 
+// Every change of a table's rows, columns or widths records its undo entry first; undoing it brings back the
+// shape, the record and the cells (deleted cells with their text and their registry indexes).
+TEST_F(TableWidget, EachChangeRecordsItsUndoEntryAndUndoPutsTheTableBack)
+{
+    struct Case {
+        const char *caption;
+        std::function<void(TMyyTable &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"Add rows", [](TMyyTable &t) { t.InsertRows(1, 2); }},
+        {"Add cols", [](TMyyTable &t) { t.InsertCols(0, 1); }},
+        {"Delete rows", [](TMyyTable &t) { t.DeleteRows(0, 1); }},
+        {"Delete cols", [](TMyyTable &t) { t.DeleteCols(1, 1); }},
+        {"Cells resize", [](TMyyTable &t) { t.HeaderSectionTrack(0, t.HeaderBar->Sections[0].Width + 30); }},
+        {"Table resize",
+         [](TMyyTable &t) {
+             t.BeginResize(nullptr);
+             t.resize(200, t.height());
+             t.EndResize(nullptr);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        make(3, 2);
+        table->LastAvailableWidth = 300;
+        const TVekRecord before = table->TableObject->Record;
+        const int width = table->width();
+        const int index = table->CellAt(0, 1)->GetUndoIndex();
+        const std::size_t entries = b.doc.UndoList().UndoStack().size();
+        c.change(*table);
+        QCoreApplication::sendPostedEvents(table); // deletions run from the message loop
+        ASSERT_EQ(b.doc.UndoList().UndoStack().size(), entries + 1);
+        EXPECT_EQ(b.doc.UndoList().UndoStack().back().Caption, c.caption);
+        EXPECT_NE(table->TableObject->Record.view(), before.view());
+
+        b.doc.UndoList().Undo();
+        EXPECT_EQ(table->TableObject->Record.view(), before.view());
+        ASSERT_EQ(table->RowCount(), 3);
+        ASSERT_EQ(table->ColCount(), 2);
+        EXPECT_EQ(table->Format.Widths, TVekTableFormat::FromRecord(before).Widths);
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_EQ(cellText(r, col), "r" + std::to_string(r) + "c" + std::to_string(col));
+        EXPECT_EQ(table->width(), width);
+        // A cell that came back has its registry index, and the page's registry finds it there.
+        EXPECT_EQ(table->Cell(0, 1).RegistryIndex, index);
+        EXPECT_EQ(page->registry.Get(index), table->CellAt(0, 1));
+    }
+}
+
 // ---- on a real page
 
 class TableOnPage : public ::testing::Test {
@@ -402,8 +472,9 @@ protected:
         const char *words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
         for (const char *w : words)
             cells += std::string("<Z S0 >") + w + "<T>";
-        return static_cast<TVektesto *>(b.page("Tabled", "Before the table<Z S0 >" + testing_support::tag(t->Id()) +
-                                                             cells + "<Z S0 >After the table"));
+        // The cells follow the table's tag at once, as the writer stores them (no link text between).
+        return static_cast<TVektesto *>(b.page("Tabled", "Before the table<Z S0 ><$" + testing_support::hex(t->Id()) +
+                                                             ">" + cells + "<Z S0 >After the table"));
     }
 };
 
@@ -432,12 +503,95 @@ TEST_F(TableOnPage, TheTableControlGivesThePageItsCellsAndASearchFindsAWordInACe
     EXPECT_EQ(cell.GetSelEnd(), std::make_pair(0, 4));
 }
 
-TEST_F(TableOnPage, RendersAPageWithATable)
+// Dark pixels inside Rect of Image (the cells' frames are grey, their text black).
+int darkPixels(const QImage &image, const QRect &rect)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 80)
+                ++n;
+    return n;
+}
+
+TEST_F(TableOnPage, RendersAPageWithATableWhoseEveryCellShowsItsText)
 {
     page->ShowPage(pageWithTable());
     page->show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(SaveRendering(page->grab().toImage(), "table_page"));
+    const QImage image = page->grab().toImage();
+    EXPECT_TRUE(SaveRendering(image, "table_page"));
+    auto *control = qobject_cast<TMyyTable *>(page->Box()->Model().Paragraphs[1]->GetTableObject()->Control());
+    ASSERT_NE(control, nullptr);
+    std::vector<int> textLefts;
+    for (int r = 0; r < control->RowCount(); ++r)
+        for (int c = 0; c < control->ColCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
+            TVekbox *cell = control->CellAt(r, c);
+            // Inside the cell's sunken line.
+            const QRect inner = QRect(cell->mapTo(page.get(), QPoint(0, 0)), cell->size()).adjusted(2, 2, -2, -2);
+            EXPECT_GT(darkPixels(image, inner), 20);
+            // Where its text starts, relative to the cell: the same in every column (within a glyph's bearing).
+            int left = -1;
+            for (int x = inner.left(); x <= inner.right() && left < 0; ++x)
+                if (darkPixels(image, QRect(x, inner.top(), 1, inner.height())) > 0)
+                    left = x - inner.left();
+            textLefts.push_back(left);
+        }
+    for (int left : textLefts)
+        EXPECT_NEAR(left, textLefts.front(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The caret crosses a table's edges: from the box around it into its first or last cells, and out of its edge
+// cells back into the paragraphs before and after it; a move inside goes to the neighbouring cell.
+TEST_F(TableOnPage, TheCaretEntersAndLeavesATableAtItsEdges)
+{
+    page->ShowPage(pageWithTable());
+    page->show();
+    TVekbox *box = page->Box();
+    ASSERT_NE(box, nullptr);
+    auto *table = qobject_cast<TMyyTable *>(box->Model().Paragraphs[1]->GetTableObject()->Control());
+    ASSERT_NE(table, nullptr);
+    const int before = static_cast<int>(std::string("Before the table").size());
+    constexpr int kBox = -1; // the box around the table, not a cell
+    struct Case {
+        const char *name;
+        int fromRow, fromCol, fromPara, fromChar;
+        TVekKeyMove key;
+        int toRow, toCol, toPara, toChar;
+    };
+    const std::vector<Case> cases = {
+        {"right into the first cell", kBox, 0, 0, before, TVekKeyMove::Right, 0, 0, 0, 0},
+        {"down into the first cell", kBox, 0, 0, 3, TVekKeyMove::Down, 0, 0, 0, 0},
+        {"left into the last cell's end", kBox, 0, 2, 0, TVekKeyMove::Left, 1, 2, 0, 7},
+        {"up into the last row's first cell", kBox, 0, 2, 0, TVekKeyMove::Up, 1, 0, 0, 5},
+        {"left out of the first cell", 0, 0, 0, 0, TVekKeyMove::Left, kBox, 0, 0, before},
+        {"up out of the first row", 0, 1, 0, 0, TVekKeyMove::Up, kBox, 0, 0, 0},
+        {"right out of the last cell", 1, 2, 0, 7, TVekKeyMove::Right, kBox, 0, 2, 0},
+        {"down out of the last row", 1, 0, 0, 2, TVekKeyMove::Down, kBox, 0, 2, 0},
+        {"down inside the table", 0, 1, 0, 2, TVekKeyMove::Down, 1, 1, 0, 0},
+        {"right to the next row", 0, 2, 0, 7, TVekKeyMove::Right, 1, 0, 0, 0},
+    };
+    const auto boxAt = [&](int row, int col) { return row == kBox ? box : table->CellAt(row, col); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekbox *from = boxAt(c.fromRow, c.fromCol);
+        TVekTextPos at;
+        at.ParaIndex = c.fromPara;
+        at.CharIndex = c.fromChar;
+        from->Model().ResolvePosition(at);
+        from->SetSelectionEnds(at, at);
+        from->MoveKey(c.key, false, false);
+        TVekbox *to = boxAt(c.toRow, c.toCol);
+        // The box the caret went to blinks it (the one blink timer serves the caret started last).
+        EXPECT_TRUE(to->CaretMark()->OwnsTimer());
+        EXPECT_EQ(std::make_pair(to->Model().Caret.ParaIndex, to->Model().Caret.CharIndex),
+                  std::make_pair(c.toPara, c.toChar));
+    }
 }
 
 } // namespace
