@@ -6,8 +6,10 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
+#include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyTableEdit.h"
+#include "objects/uMyyZoneModel.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
@@ -18,6 +20,8 @@
 #include "textbox/uVekTextAttributes.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -595,3 +599,49 @@ TEST_F(TableOnPage, TheCaretEntersAndLeavesATableAtItsEdges)
 }
 
 } // namespace
+
+// A page as a reader sees it, with all the objects drawn on it: a placed picture with a click zone in a line of
+// text, then a table.
+TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
+{
+    InstallImageControl();
+    QTemporaryDir dir;
+    QImage bitmap(120, 60, QImage::Format_RGB32);
+    bitmap.fill(QColor(40, 160, 60));
+    const QString file = dir.path() + "/meadow.bmp";
+    ASSERT_TRUE(bitmap.save(file, "BMP"));
+    TVekoggetto *picture = b.doc.AddImageFile(file.toStdString());
+    ASSERT_NE(picture, nullptr);
+    TVekoggetto *const placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+    ASSERT_NE(placed, nullptr);
+    placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(0, {70, 10, 40, 30}).Bytes());
+    TVektesto *text = pageWithTable();
+    b.setText(text, "A picture <$" + testing_support::hex(placed->Id()) + "> in a line<Z S0 >" +
+                        text->PrimaryMemory()->data().substr(std::string("<Z S0 >").size()));
+
+    page->SetReadOnly(true);
+    page->ShowPage(text);
+    page->show();
+    QCoreApplication::processEvents();
+    const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(SaveRendering(shot, "objects_page"));
+
+    // The page shows the working copy's objects: the picture's control is found on the page.
+    const auto images = page->findChildren<TMyyImage *>();
+    ASSERT_EQ(images.size(), 1);
+    TMyyImage *image = images.front();
+    ASSERT_EQ(image->Zones.size(), 1u);
+    const QPoint inPicture = image->mapTo(page.get(), QPoint(5, 5));
+    EXPECT_EQ(QColor(shot.pixel(inPicture)), QColor(40, 160, 60));
+    TVekoggetto *table = nullptr;
+    for (const auto &p : page->Box()->Model().Paragraphs)
+        if (!table)
+            table = p->GetTableObject();
+    ASSERT_NE(table, nullptr);
+    auto *control = qobject_cast<TMyyTable *>(table->Control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_GT(control->mapTo(page.get(), QPoint(0, 0)).y(), image->mapTo(page.get(), QPoint(0, 0)).y())
+        << "the table stands below the line with the picture";
+    const QRect cells(control->mapTo(page.get(), QPoint(0, 0)), control->size());
+    EXPECT_GT(darkPixels(shot, cells), 50) << "the cells show their text";
+}
