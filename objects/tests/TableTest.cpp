@@ -645,3 +645,31 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
     const QRect cells(control->mapTo(page.get(), QPoint(0, 0)), control->size());
     EXPECT_GT(darkPixels(shot, cells), 50) << "the cells show their text";
 }
+
+TEST_F(TableOnPage, AWidePictureInACellWidensItsColumnOnAPage)
+{
+    InstallImageControl();
+    QTemporaryDir dir;
+    QImage bitmap(220, 40, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkBlue);
+    const QString file = dir.path() + "/wide.bmp";
+    ASSERT_TRUE(bitmap.save(file, "BMP"));
+    TVekoggetto *picture = b.doc.AddImageFile(file.toStdString());
+    ASSERT_NE(picture, nullptr);
+    TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+    ASSERT_NE(placed, nullptr);
+    TVekoggetto *t = tableObject(b, 1, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
+    t->Record.setU8(rec::table::Flag, 1);
+    t->Record.setU8(rec::table::Percentage, 100);
+    const std::string cells = "<Z S0 ><$" + testing_support::hex(placed->Id()) + "><T><Z S0 >b<T><Z S0 >c<T>";
+    page->show(); // the viewport takes the page's size
+    page->ShowPage(
+        static_cast<TVektesto *>(b.page("Wide", "<$" + testing_support::hex(t->Id()) + ">" + cells + "<Z S0 >After")));
+    TVekoggetto *shown = page->Box()->Model().Paragraphs[0]->GetTableObject();
+    ASSERT_NE(shown, nullptr);
+    auto *control = qobject_cast<TMyyTable *>(shown->Control());
+    ASSERT_NE(control, nullptr);
+    // A third of the page is about 130 pixels; the picture needs 220.
+    EXPECT_GE(control->Cell(0, 0).BoxWidth, 220);
+    EXPECT_LT(control->Cell(0, 1).BoxWidth, 130);
+}
