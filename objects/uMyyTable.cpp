@@ -76,6 +76,7 @@ void TMyyTableHeader::mousePressEvent(QMouseEvent *event)
         if (std::abs(x - right) <= 2) {
             Tracking = i;
             TrackWidth = Sections[static_cast<std::size_t>(i)].Width;
+            trackBegin();
             return;
         }
     }
@@ -87,6 +88,7 @@ void TMyyTableHeader::mouseMoveEvent(QMouseEvent *event)
         return;
     TrackWidth = std::max(MinSectionWidth, event->position().toPoint().x() - SectionLeft(Tracking));
     update();
+    trackMove();
 }
 
 void TMyyTableHeader::mouseReleaseEvent(QMouseEvent *)
@@ -96,7 +98,69 @@ void TMyyTableHeader::mouseReleaseEvent(QMouseEvent *)
     const int section = Tracking, width = TrackWidth;
     Tracking = -1;
     update();
+    trackEnd();
     table_->HeaderSectionTrack(section, width);
+}
+
+namespace {
+
+// A vertical dotted line, black under white, that stays visible on any page colour.
+class BorderTrackLine : public QWidget {
+public:
+    explicit BorderTrackLine(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName("TrackLine");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(0, 0, 0, height());
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawLine(0, 0, 0, height());
+    }
+};
+
+} // namespace
+
+void TMyyTableHeader::trackBegin()
+{
+    // The current box's caret would blink through the line: it rests until the drag ends.
+    trackBox_ = nullptr;
+    if (TVekFrameSetLink *fs = table_->GetFrameSet())
+        trackBox_ = qobject_cast<TVekbox *>(fs->CurrentControl());
+    if (trackBox_) {
+        trackBlinking_ = trackBox_->CaretMark()->Blinking();
+        trackBox_->CaretMark()->SetBlinking(false);
+        trackBox_->CaretMark()->HideCaret();
+    }
+}
+
+void TMyyTableHeader::trackMove()
+{
+    QWidget *view = pageWidget(table_->Page());
+    if (!view)
+        return;
+    const int x = mapTo(view, QPoint(SectionLeft(Tracking) + TrackWidth, 0)).x();
+    if (x < 0 && !trackLine_)
+        return;
+    if (!trackLine_)
+        trackLine_ = new BorderTrackLine(view);
+    trackLine_->setGeometry(x, 0, 1, view->height());
+    trackLine_->raise();
+    trackLine_->show();
+}
+
+void TMyyTableHeader::trackEnd()
+{
+    delete trackLine_.data();
+    // The caret comes back whether or not the width changed.
+    if (trackBox_)
+        trackBox_->CaretMark()->SetBlinking(trackBlinking_);
+    trackBox_ = nullptr;
 }
 
 // ---- the table

@@ -36,6 +36,8 @@ public:
     // The section whose border is being dragged (-1: none) and its width so far.
     int Tracking = -1;
     int TrackWidth = 0;
+    // The line across the page view while a border is dragged (nil otherwise), in page-view coordinates.
+    QWidget *TrackLine() const { return trackLine_.data(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,7 +47,15 @@ protected:
 
 private:
     int SectionLeft(int index) const;
+    // The dotted line that shows the dragged border across the whole page view while the drag lasts, and the
+    // box whose caret the drag hid with whether it was blinking.
+    void trackBegin();
+    void trackMove();
+    void trackEnd();
     TMyyTable *table_;
+    QPointer<QWidget> trackLine_;
+    QPointer<TVekbox> trackBox_;
+    bool trackBlinking_ = false;
 };
 
 class TMyyTable : public TVekbox, public TObjectControl, public TVekTableCells {

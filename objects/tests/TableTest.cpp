@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -395,6 +396,41 @@ TEST_F(TableWidget, DraggingARestColumnInTheHeaderMakesItAPixelColumn)
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::Columns + 1), ckPixels);
     EXPECT_EQ(table->Format.Widths[1], section + 20 - 2);
     EXPECT_EQ(table->width(), 320);
+}
+
+TEST_F(TableWidget, DraggingAHeaderBorderShowsALineAcrossThePageAndRestsTheCaret)
+{
+    make(1, 2);
+    TVekbox *cell = table->CellAt(0, 0);
+    fs.SetCurrentControl(cell);
+    cell->CaretMark()->SetBlinking(true);
+    TMyyTableHeader &header = *table->HeaderBar;
+    header.show();
+    auto mouse = [&](QEvent::Type type, int x) {
+        const QPoint at(x, 2);
+        QMouseEvent e(type, at, header.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&header, &e);
+    };
+    const int border = header.Sections[0].Width;
+    mouse(QEvent::MouseButtonPress, border);
+    EXPECT_FALSE(cell->CaretMark()->Blinking()) << "the caret rests while the border is dragged";
+    mouse(QEvent::MouseMove, border + 20);
+    ASSERT_NE(header.TrackLine(), nullptr);
+    EXPECT_TRUE(header.TrackLine()->isVisibleTo(page));
+    EXPECT_EQ(header.TrackLine()->x(), header.mapTo(page, QPoint(border + 20, 0)).x());
+    EXPECT_EQ(header.TrackLine()->height(), page->height()) << "the line crosses the whole page view";
+    mouse(QEvent::MouseButtonRelease, border + 20);
+    EXPECT_EQ(header.TrackLine(), nullptr);
+    EXPECT_TRUE(cell->CaretMark()->Blinking());
+    EXPECT_GT(header.Sections[0].Width, border + 10) << "the column took the new width (as its percentage allows)";
+
+    // A drag that ends where it began changes nothing but still gives the caret back.
+    const int now = header.Sections[0].Width;
+    mouse(QEvent::MouseButtonPress, now);
+    mouse(QEvent::MouseButtonRelease, now);
+    EXPECT_TRUE(cell->CaretMark()->Blinking());
+    EXPECT_EQ(header.Sections[0].Width, now);
 }
 
 // Every change of a table's rows, columns or widths records its undo entry first; undoing it brings back the
