@@ -989,8 +989,11 @@ void TVekbox::MoveKey(TVekKeyMove move, bool ctrl, bool shift)
     // A move that met a table's paragraph goes on inside the table.
     if (!shift && m.CellExit >= ceLeftIntoTable && m.CellExit <= ceDownIntoTable && m.Caret.Paragraph)
         if (TVekoggetto *object = m.Caret.Paragraph->GetTableObject())
-            if (auto *table = qobject_cast<TVekbox *>(object->Control()); table && table->IsTableBox())
+            if (auto *table = qobject_cast<TVekbox *>(object->Control()); table && table->IsTableBox()) {
+                const TVekparag &p = *m.Caret.Paragraph;
+                ScrollRectIntoView(this, 0, p.Top, 1, std::max(p.Bottom - p.Top, 1)); // the table's paragraph
                 table->EnterTable(m.CellExit);
+            }
 }
 
 void TVekbox::keyPressEvent(QKeyEvent *e)

@@ -634,6 +634,36 @@ TEST_F(TableOnPage, TheCaretEntersAndLeavesATableAtItsEdges)
     }
 }
 
+TEST_F(TableOnPage, EnteringATableBelowTheViewScrollsItsParagraphIntoView)
+{
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "Line " + std::to_string(i) + "<Z S0 >";
+    TVektesto *text = pageWithTable();
+    b.setText(text, lines + text->PrimaryMemory()->data().substr(std::string("<Z S0 >").size()));
+    page->show();
+    page->ShowPage(text);
+    TVekbox *box = page->Box();
+    ASSERT_NE(box, nullptr);
+    TVekboxModel &m = box->Model();
+    int tablePara = -1;
+    for (int i = 0; i < static_cast<int>(m.Paragraphs.size()) && tablePara < 0; ++i)
+        if (m.Paragraphs[static_cast<std::size_t>(i)]->GetTableObject())
+            tablePara = i;
+    ASSERT_GT(tablePara, 0);
+    const TVekparag &table = *m.Paragraphs[static_cast<std::size_t>(tablePara)];
+    ASSERT_GT(table.Bottom, page->ClientHeight()) << "the fixture's table starts below the view";
+    page->SetVertScrollPos(0);
+    TVekTextPos at;
+    at.ParaIndex = tablePara - 1;
+    at.CharIndex = 0;
+    m.ResolvePosition(at);
+    box->SetSelectionEnds(at, at);
+    box->MoveKey(TVekKeyMove::Down, false, false);
+    EXPECT_GE(page->VertScrollPos() + page->ClientHeight(), table.Bottom) << "the table's paragraph is in view";
+    EXPECT_LE(page->VertScrollPos(), table.Top);
+}
+
 } // namespace
 
 // A page as a reader sees it, with all the objects drawn on it: a placed picture with a click zone in a line of
