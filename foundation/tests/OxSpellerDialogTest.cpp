@@ -1,7 +1,7 @@
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
-#include "testing/SpellTestSupport.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/SpellTestSupport.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "foundation/OxSpellers.h"
 #include "foundation/HunspellEngine.h"
 #include "foundation/Langs.h"
-#include "testing/SpellTestSupport.h"
 #include "platform/Registry.h"
+#include "testing/SpellTestSupport.h"
 
 #include <gtest/gtest.h>
 

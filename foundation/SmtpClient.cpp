@@ -1,0 +1,332 @@
+#include "SmtpClient.h"
+
+#include "platform/Win1252.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QLocale>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cctype>
+
+namespace net {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+SmtpParse ParseSmtpReply(std::string_view buffer, SmtpReply &reply, std::size_t &consumed)
+{
+    SmtpReply out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t eol = buffer.find('\n', pos);
+        if (eol == std::string_view::npos)
+            return buffer.size() - pos > MaxReplyLine ? SmtpParse::Malformed : SmtpParse::Incomplete;
+        std::string_view line = buffer.substr(pos, eol - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.size() > MaxReplyLine || out.lines.size() >= MaxReplyLines)
+            return SmtpParse::Malformed;
+        if (line.size() < 3 || !isDigit(line[0]) || !isDigit(line[1]) || !isDigit(line[2]))
+            return SmtpParse::Malformed;
+        const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+        if (!out.lines.empty() && code != out.code)
+            return SmtpParse::Malformed;
+        out.code = code;
+        const char sep = line.size() > 3 ? line[3] : ' ';
+        if (sep != ' ' && sep != '-')
+            return SmtpParse::Malformed;
+        out.lines.emplace_back(line.size() > 4 ? line.substr(4) : std::string_view());
+        pos = eol + 1;
+        if (sep == ' ') {
+            reply = std::move(out);
+            consumed = pos;
+            return SmtpParse::Complete;
+        }
+    }
+}
+
+std::optional<SmtpServer> ParseSmtpServer(std::string_view text)
+{
+    SmtpServer server;
+    std::string_view portText;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        server.host = std::string(text.substr(1, close - 1));
+        std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return std::nullopt;
+            portText = rest.substr(1);
+            if (portText.empty())
+                return std::nullopt;
+        }
+    } else {
+        const std::size_t colon = text.rfind(':');
+        // More than one colon without brackets: a bare IPv6 address, which carries no port.
+        if (colon != std::string_view::npos && text.find(':') == colon) {
+            server.host = std::string(text.substr(0, colon));
+            portText = text.substr(colon + 1);
+            if (portText.empty())
+                return std::nullopt;
+        } else {
+            server.host = std::string(text);
+        }
+    }
+    if (server.host.empty())
+        return std::nullopt;
+    if (!portText.empty()) {
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), isDigit))
+            return std::nullopt;
+        const int port = std::stoi(std::string(portText));
+        if (port < 1 || port > 65535)
+            return std::nullopt;
+        server.port = static_cast<std::uint16_t>(port);
+    }
+    return server;
+}
+
+namespace {
+
+bool hasControl(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+std::string checkAddress(std::string_view address, const char *what)
+{
+    if (address.empty())
+        return std::string("no ") + what + " address";
+    if (hasControl(address) || address.find_first_of(" <>") != std::string_view::npos)
+        return std::string("invalid ") + what + " address";
+    return {};
+}
+
+bool plainAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QByteArray utf8(std::string_view engineText)
+{
+    return plat::toQString(engineText).toUtf8();
+}
+
+// RFC 2047 encoded words, split so that no word passes the 75 characters a header word may have and no UTF-8
+// sequence is cut.
+QByteArray encodedHeaderText(std::string_view engineText)
+{
+    if (plainAscii(engineText))
+        return QByteArray(engineText.data(), static_cast<qsizetype>(engineText.size()));
+    const QByteArray bytes = utf8(engineText);
+    QByteArray out;
+    constexpr qsizetype Chunk = 45; // 60 base64 characters
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = std::min(pos + Chunk, bytes.size());
+        while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + bytes.mid(pos, end - pos).toBase64() + "?=";
+        pos = end;
+    }
+    return out;
+}
+
+// RFC 5322's date with its day name, in English whatever the user's locale.
+QByteArray mailDate(const QDateTime &date)
+{
+    const int offset = date.offsetFromUtc() / 60;
+    const int size = offset < 0 ? -offset : offset;
+    return QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+           (offset < 0 ? '-' : '+') + QByteArray::number(size / 60).rightJustified(2, '0') +
+           QByteArray::number(size % 60).rightJustified(2, '0');
+}
+
+} // namespace
+
+std::string CheckSmtpMail(const SmtpMail &mail)
+{
+    if (std::string e = checkAddress(mail.From, "sender"); !e.empty())
+        return e;
+    if (std::string e = checkAddress(mail.To, "recipient"); !e.empty())
+        return e;
+    if (hasControl(mail.Subject))
+        return "invalid subject";
+    return {};
+}
+
+std::string BuildSmtpData(const SmtpMail &mail, const QDateTime &date)
+{
+    QByteArray data;
+    data += "From: " + QByteArray::fromStdString(mail.From) + "\r\n";
+    data += "To: " + QByteArray::fromStdString(mail.To) + "\r\n";
+    data += "Subject: " + encodedHeaderText(mail.Subject) + "\r\n";
+    data += "Date: " + mailDate(date) + "\r\n";
+    data += "MIME-Version: 1.0\r\n";
+    data += "Content-Type: text/plain; charset=UTF-8\r\n";
+    data += QByteArray("Content-Transfer-Encoding: ") + (plainAscii(mail.Body) ? "7bit" : "8bit") + "\r\n";
+    data += "\r\n";
+    QByteArray body = utf8(mail.Body);
+    body.replace("\r\n", "\n").replace('\r', '\n');
+    if (body.endsWith('\n'))
+        body.chop(1);
+    if (!body.isEmpty() || !mail.Body.empty())
+        for (const QByteArray &line : body.split('\n'))
+            data += (line.startsWith('.') ? "." + line : line) + "\r\n";
+    data += ".\r\n";
+    return data.toStdString();
+}
+
+namespace {
+
+// One conversation with the server; every wait is cut into short slices so that an abort is seen soon.
+class Conversation {
+public:
+    Conversation(const std::atomic<bool> &aborted, std::chrono::milliseconds timeout, std::string &error)
+        : aborted_(aborted), timeout_(timeout), error_(error)
+    {
+    }
+
+    bool connect(const SmtpServer &server)
+    {
+        socket_.connectToHost(QString::fromStdString(server.host), server.port);
+        QDeadlineTimer deadline(timeout_);
+        while (socket_.state() != QAbstractSocket::ConnectedState) {
+            if (aborted_.load())
+                return fail("aborted");
+            if (deadline.hasExpired())
+                return fail("no connection to the server (timed out)");
+            if (!socket_.waitForConnected(Slice) && socket_.state() == QAbstractSocket::UnconnectedState)
+                return fail("no connection to the server: " + socket_.errorString().toStdString());
+        }
+        return true;
+    }
+
+    // Reads the next reply; true when its code's first digit is `expected`.
+    bool expect(char expected, SmtpReply &reply)
+    {
+        QDeadlineTimer deadline(timeout_);
+        while (true) {
+            std::size_t used = 0;
+            switch (ParseSmtpReply(buffer_, reply, used)) {
+            case SmtpParse::Complete:
+                buffer_.erase(0, used);
+                if (reply.code / 100 != expected - '0')
+                    return fail("the server answered " + std::to_string(reply.code) +
+                                (reply.lines.empty() ? std::string() : " " + reply.lines.back()));
+                return true;
+            case SmtpParse::Malformed: return fail("the server's answer cannot be read");
+            case SmtpParse::Incomplete: break;
+            }
+            if (aborted_.load())
+                return fail("aborted");
+            if (deadline.hasExpired())
+                return fail("the server did not answer (timed out)");
+            if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(Slice) &&
+                socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0)
+                return fail("the server closed the connection");
+            const QByteArray got = socket_.readAll();
+            buffer_.append(got.constData(), static_cast<std::size_t>(got.size()));
+        }
+    }
+
+    bool command(const std::string &line, char expected)
+    {
+        SmtpReply reply;
+        return write(line + "\r\n") && expect(expected, reply);
+    }
+
+    bool write(const std::string &bytes)
+    {
+        socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        QDeadlineTimer deadline(timeout_);
+        while (socket_.bytesToWrite() > 0) {
+            if (aborted_.load())
+                return fail("aborted");
+            if (deadline.hasExpired())
+                return fail("the server does not take the mail (timed out)");
+            if (!socket_.waitForBytesWritten(Slice) && socket_.state() != QAbstractSocket::ConnectedState)
+                return fail("the server closed the connection");
+        }
+        return true;
+    }
+
+    std::string localName() const
+    {
+        const QHostAddress a = socket_.localAddress();
+        if (a.protocol() == QAbstractSocket::IPv6Protocol)
+            return "[IPv6:" + a.toString().toStdString() + "]";
+        return "[" + a.toString().toStdString() + "]";
+    }
+
+    void close() { socket_.abort(); }
+
+private:
+    static constexpr int Slice = 100; // ms
+
+    bool fail(std::string why)
+    {
+        error_ = std::move(why);
+        return false;
+    }
+
+    const std::atomic<bool> &aborted_;
+    std::chrono::milliseconds timeout_;
+    std::string &error_;
+    QTcpSocket socket_;
+    std::string buffer_;
+};
+
+} // namespace
+
+bool SmtpClient::Send(const SmtpMail &mail, const std::string &server, std::string &error)
+{
+    error.clear();
+    if (std::string why = CheckSmtpMail(mail); !why.empty()) {
+        error = why;
+        return false;
+    }
+    const std::optional<SmtpServer> where = ParseSmtpServer(server);
+    if (!where) {
+        error = "invalid mail server \"" + server + "\"";
+        return false;
+    }
+    Conversation c(aborted_, Timeout, error);
+    SmtpReply reply;
+    if (!c.connect(*where) || !c.expect('2', reply))
+        return false;
+    const std::string name = c.localName();
+    // A server that does not know EHLO answers it with an error and is greeted the old way.
+    if (!c.command("EHLO " + name, '2')) {
+        error.clear();
+        if (!c.command("HELO " + name, '2'))
+            return false;
+    }
+    const bool sent = c.command("MAIL FROM:<" + mail.From + ">", '2') && c.command("RCPT TO:<" + mail.To + ">", '2') &&
+                      c.command("DATA", '3') && c.write(BuildSmtpData(mail, QDateTime::currentDateTime())) &&
+                      c.expect('2', reply);
+    if (sent) {
+        // The mail is taken once DATA is answered; how the server takes our goodbye does not change that.
+        c.command("QUIT", '2');
+        error.clear();
+    }
+    return sent;
+}
+
+} // namespace net

@@ -1,0 +1,120 @@
+#include "NetTestServers.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpSocket>
+#include <memory>
+
+HttpTestServer::HttpTestServer()
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = server_.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                serve(socket, *buffer);
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+std::string HttpTestServer::url(const std::string &path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port()) + path;
+}
+
+void HttpTestServer::serve(QTcpSocket *socket, QByteArray &buffer)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    HttpSeen request;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+    }
+    const qsizetype length = request.headers["content-length"].toLongLong();
+    if (buffer.size() < headEnd + 4 + length)
+        return;
+    request.body = buffer.mid(headEnd + 4, length);
+    buffer.clear();
+    seen.push_back(request);
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: 5\r\n";
+    if (status / 100 == 3)
+        answer += "Location: /elsewhere\r\n";
+    answer += "Connection: close\r\n\r\nreply";
+    socket->write(answer);
+    socket->disconnectFromHost();
+}
+
+bool SmtpTestServer::start(std::string &error)
+{
+    // aiosmtpd takes the mail; the handler appends what it got to a file, one JSON object a line, before it
+    // answers, so a client that saw the answer finds the mail there.
+    static const char *script = R"(
+import asyncio, base64, json, sys
+from aiosmtpd.smtp import SMTP
+
+class Handler:
+    async def handle_DATA(self, server, session, envelope):
+        with open(sys.argv[1], "a") as f:
+            f.write(json.dumps({"from": envelope.mail_from, "to": envelope.rcpt_tos,
+                                "data": base64.b64encode(envelope.content).decode()}) + "\n")
+        return "250 OK"
+
+async def main():
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(lambda: SMTP(Handler()), "127.0.0.1", 0)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    await asyncio.Event().wait()
+
+asyncio.run(main())
+)";
+    // Debian's python3, where scripts/setup installs aiosmtpd, before whatever else is first on the path.
+    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    process_.start(python, {"-c", script, dir_.filePath("mails")});
+    if (!process_.waitForStarted(10000)) {
+        error = "python3 did not start";
+        return false;
+    }
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(20000)) {
+            error = "the SMTP server did not start: " + process_.readAllStandardError().toStdString();
+            return false;
+        }
+    }
+    port_ = static_cast<quint16>(process_.readLine().trimmed().toUInt());
+    return port_ != 0;
+}
+
+SmtpTestServer::~SmtpTestServer()
+{
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
+std::vector<QJsonObject> SmtpTestServer::mails() const
+{
+    std::vector<QJsonObject> out;
+    QFile file(dir_.filePath("mails"));
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            out.push_back(QJsonDocument::fromJson(line).object());
+    return out;
+}
+
+quint16 ClosedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // closed again when probe goes
+}
