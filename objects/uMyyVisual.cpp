@@ -15,12 +15,12 @@ namespace {
 
 constexpr const char *kPopupComponent = "popupComponent";
 
-TMyyButton buttonOf(Qt::MouseButton button)
+TMyyMouseButton buttonOf(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::RightButton: return TMyyButton::Right;
-    case Qt::MiddleButton: return TMyyButton::Middle;
-    default: return TMyyButton::Left;
+    case Qt::RightButton: return TMyyMouseButton::Right;
+    case Qt::MiddleButton: return TMyyMouseButton::Middle;
+    default: return TMyyMouseButton::Left;
     }
 }
 
@@ -154,7 +154,7 @@ TMyyModes TMyyVisual::Modes() const
     return m;
 }
 
-void TMyyVisual::MouseDown(TMyyButton button, QPoint point)
+void TMyyVisual::MouseDown(TMyyMouseButton button, QPoint point)
 {
     const TMyyDown d = State.MouseDown(button, point.x(), point.y(), Modes());
     if (d.Ignored)
@@ -165,8 +165,8 @@ void TMyyVisual::MouseDown(TMyyButton button, QPoint point)
         if (TVekbox *box = ParentBox()) {
             // What the box's drag of the object will start from.
             box->PressPoint = mapTo(box, point);
-            box->PressButton = button == TMyyButton::Right    ? Qt::RightButton
-                               : button == TMyyButton::Middle ? Qt::MiddleButton
+            box->PressButton = button == TMyyMouseButton::Right    ? Qt::RightButton
+                               : button == TMyyMouseButton::Middle ? Qt::MiddleButton
                                                               : Qt::LeftButton;
         }
     if (d.TakeFocus)
@@ -194,7 +194,7 @@ void TMyyVisual::MouseMove(QPoint point)
     }
 }
 
-void TMyyVisual::MouseUp(TMyyButton button, QPoint point)
+void TMyyVisual::MouseUp(TMyyMouseButton button, QPoint point)
 {
     TVekFrameSetLink *fs = GetFrameSet();
     const TMyyUp u = State.MouseUp(button, point.x(), point.y(), Modes(), PopupMenu != nullptr, fs != nullptr);

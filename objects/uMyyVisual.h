@@ -96,9 +96,9 @@ public:
     int UndoIndex() override;
 
     // ---- the mouse and keys as the model sees them (the Qt events call these)
-    void MouseDown(TMyyButton button, QPoint point);
+    void MouseDown(TMyyMouseButton button, QPoint point);
     void MouseMove(QPoint point);
-    void MouseUp(TMyyButton button, QPoint point);
+    void MouseUp(TMyyMouseButton button, QPoint point);
     // A double click: descendants first open their object's properties, then call this.
     virtual void DblClick();
     // True when the key went to the box as a key on the object's character.

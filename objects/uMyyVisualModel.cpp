@@ -9,7 +9,7 @@ bool DragThresholdPassed(int dx, int dy)
     return (dy >= 5 && dx >= 2) || (dx >= 5 && dy >= 2);
 }
 
-TMyyDown TMyyVisualModel::MouseDown(TMyyButton button, int x, int y, const TMyyModes &modes)
+TMyyDown TMyyVisualModel::MouseDown(TMyyMouseButton button, int x, int y, const TMyyModes &modes)
 {
     LastMouseX = x;
     LastMouseY = y;
@@ -19,7 +19,7 @@ TMyyDown TMyyVisualModel::MouseDown(TMyyButton button, int x, int y, const TMyyM
         return out;
     }
     out.StorePointInBox = modes.OnTextBox;
-    if (button == TMyyButton::Right)
+    if (button == TMyyMouseButton::Right)
         return out; // the popup comes with the release
     if (modes.CanFocus && !modes.Focused && modes.Editable()) {
         FocusPending = true;
@@ -51,7 +51,7 @@ TMyyMove TMyyVisualModel::MouseMove(int x, int y, const TMyyModes &modes, bool d
     return out;
 }
 
-TMyyUp TMyyVisualModel::MouseUp(TMyyButton button, int x, int y, const TMyyModes &modes, bool ownMenu,
+TMyyUp TMyyVisualModel::MouseUp(TMyyMouseButton button, int x, int y, const TMyyModes &modes, bool ownMenu,
                                 bool inactiveMenu)
 {
     LastMouseX = x;
@@ -63,7 +63,7 @@ TMyyUp TMyyVisualModel::MouseUp(TMyyButton button, int x, int y, const TMyyModes
         return out;
     }
     DragArmed = false;
-    if (button == TMyyButton::Right) {
+    if (button == TMyyMouseButton::Right) {
         // A locked control in editing mode belongs to a header or footer shown with the page: its menu is the
         // frame set's inactive one, which offers to edit that header or footer.
         const bool inactive = modes.Locked && !modes.ReadOnly;

@@ -2,7 +2,7 @@
 // between events and, for each event, what the widget is to do. The widget (uMyyVisual.h) only carries it out.
 #pragma once
 
-enum class TMyyButton { Left, Right, Middle };
+enum class TMyyMouseButton { Left, Right, Middle };
 
 // What the widget knows of its control when an event arrives.
 struct TMyyModes {
@@ -65,12 +65,12 @@ public:
     bool DragArmed = false;
     int DragStartY = 0, DragStartX = 0;
 
-    TMyyDown MouseDown(TMyyButton button, int x, int y, const TMyyModes &modes);
+    TMyyDown MouseDown(TMyyMouseButton button, int x, int y, const TMyyModes &modes);
     // DragCursorShown: the cursor is the drag cursor now; SelectedLocked: the control's border group shows the
     // locked selection (its character lies in the box's selection).
     TMyyMove MouseMove(int x, int y, const TMyyModes &modes, bool dragCursorShown, bool selectedLocked);
     // OwnMenu: the control has a popup menu; InactiveMenu: its frame set offers the inactive one.
-    TMyyUp MouseUp(TMyyButton button, int x, int y, const TMyyModes &modes, bool ownMenu, bool inactiveMenu);
+    TMyyUp MouseUp(TMyyMouseButton button, int x, int y, const TMyyModes &modes, bool ownMenu, bool inactiveMenu);
     void DblClick();
     void FocusArrived() { FocusPending = false; }
 

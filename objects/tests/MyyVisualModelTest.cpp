@@ -63,7 +63,7 @@ TEST(MyyVisualModel, ALeftPressArmsAndASufficientMoveDragsOnlyAnEditableControlO
     };
     for (const auto &c : cases) {
         TMyyVisualModel model;
-        model.MouseDown(TMyyButton::Left, 10, 10, c.modes);
+        model.MouseDown(TMyyMouseButton::Left, 10, 10, c.modes);
         model.FocusArrived();
         EXPECT_TRUE(model.DragArmed) << c.name;
         // Along one axis only nothing happens, however far.
@@ -78,7 +78,7 @@ TEST(MyyVisualModel, MovesWaitForTheFocusAPressAskedFor)
 {
     TMyyVisualModel model;
     TMyyModes m = editing();
-    const TMyyDown d = model.MouseDown(TMyyButton::Left, 0, 0, m);
+    const TMyyDown d = model.MouseDown(TMyyMouseButton::Left, 0, 0, m);
     EXPECT_TRUE(d.TakeFocus);
     EXPECT_TRUE(model.FocusPending);
     EXPECT_TRUE(model.MouseMove(10, 10, m, false, false).Ignored);
@@ -93,7 +93,7 @@ TEST(MyyVisualModel, MovesWaitForTheFocusAPressAskedFor)
                                 return x;
                             }()}) {
         TMyyVisualModel fresh;
-        EXPECT_FALSE(fresh.MouseDown(TMyyButton::Left, 0, 0, other).TakeFocus);
+        EXPECT_FALSE(fresh.MouseDown(TMyyMouseButton::Left, 0, 0, other).TakeFocus);
         EXPECT_FALSE(fresh.FocusPending);
     }
 }
@@ -101,7 +101,7 @@ TEST(MyyVisualModel, MovesWaitForTheFocusAPressAskedFor)
 TEST(MyyVisualModel, ARightPressNeitherArmsNorFocuses)
 {
     TMyyVisualModel model;
-    const TMyyDown d = model.MouseDown(TMyyButton::Right, 3, 4, editing());
+    const TMyyDown d = model.MouseDown(TMyyMouseButton::Right, 3, 4, editing());
     EXPECT_TRUE(d.StorePointInBox);
     EXPECT_FALSE(d.TakeFocus);
     EXPECT_FALSE(model.DragArmed);
@@ -111,10 +111,10 @@ TEST(MyyVisualModel, ARightPressNeitherArmsNorFocuses)
 
 TEST(MyyVisualModel, TheReleaseOfADoubleClickOnlyClearsTheFlag)
 {
-    for (TMyyButton button : {TMyyButton::Left, TMyyButton::Right}) {
+    for (TMyyMouseButton button : {TMyyMouseButton::Left, TMyyMouseButton::Right}) {
         TMyyVisualModel model;
-        model.MouseDown(TMyyButton::Left, 1, 1, readOnly());
-        model.MouseUp(TMyyButton::Left, 1, 1, readOnly(), true, true);
+        model.MouseDown(TMyyMouseButton::Left, 1, 1, readOnly());
+        model.MouseUp(TMyyMouseButton::Left, 1, 1, readOnly(), true, true);
         model.DblClick();
         EXPECT_FALSE(model.DragArmed);
         // The second press of the double click keeps its position and does nothing else.
@@ -129,7 +129,7 @@ TEST(MyyVisualModel, TheReleaseOfADoubleClickOnlyClearsTheFlag)
         EXPECT_FALSE(model.IgnoreNextMouseUp);
         EXPECT_EQ(model.LastMouseX, 4);
         // The next release acts again.
-        EXPECT_TRUE(model.MouseUp(TMyyButton::Left, 4, 5, readOnly(), true, true).ReadOnlyClick);
+        EXPECT_TRUE(model.MouseUp(TMyyMouseButton::Left, 4, 5, readOnly(), true, true).ReadOnlyClick);
     }
 }
 
@@ -158,8 +158,8 @@ TEST(MyyVisualModel, ARightClickChoosesTheMenuAndTheFocusByMode)
     };
     for (const auto &c : cases) {
         TMyyVisualModel model;
-        model.MouseDown(TMyyButton::Right, 1, 1, c.modes);
-        const TMyyUp up = model.MouseUp(TMyyButton::Right, 1, 1, c.modes, c.ownMenu, true);
+        model.MouseDown(TMyyMouseButton::Right, 1, 1, c.modes);
+        const TMyyUp up = model.MouseUp(TMyyMouseButton::Right, 1, 1, c.modes, c.ownMenu, true);
         EXPECT_EQ(up.Popup, c.popup) << c.name;
         EXPECT_EQ(up.BecomeCurrent, c.current) << c.name;
         EXPECT_EQ(up.Focus, c.focus) << c.name;
@@ -167,12 +167,12 @@ TEST(MyyVisualModel, ARightClickChoosesTheMenuAndTheFocusByMode)
     }
     // A locked control without a frame set to offer the inactive menu shows none.
     TMyyVisualModel model;
-    EXPECT_EQ(model.MouseUp(TMyyButton::Right, 1, 1, locked(), true, false).Popup, TMyyPopup::None);
+    EXPECT_EQ(model.MouseUp(TMyyMouseButton::Right, 1, 1, locked(), true, false).Popup, TMyyPopup::None);
 }
 
 TEST(MyyVisualModel, ALeftOrMiddleClickActsOnlyWhileReadOnlyOrLocked)
 {
-    for (TMyyButton button : {TMyyButton::Left, TMyyButton::Middle}) {
+    for (TMyyMouseButton button : {TMyyMouseButton::Left, TMyyMouseButton::Middle}) {
         for (const auto &[modes, acts] :
              {std::pair{editing(), false}, std::pair{readOnly(), true}, std::pair{locked(), true}}) {
             TMyyVisualModel model;
