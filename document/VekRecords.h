@@ -129,8 +129,8 @@ constexpr unsigned char Free = 0, Edit = 1, Memo = 2, List = 6, Combo = 7, LiveL
 } // namespace dynfield
 
 namespace button { // kind 22
-constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Picture = 177, Target = 181, Upgraded = 186,
-                      SecondaryPos = 195, SecondarySize = 199;
+constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Value = 97, ValueLen = 79, Picture = 177, Target = 181,
+                      Upgraded = 186, SecondaryPos = 195, SecondarySize = 199;
 constexpr unsigned char Free = 0, Submit = 1, Reset = 3;
 } // namespace button
 
