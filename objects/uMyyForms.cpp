@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -144,6 +145,31 @@ void TMyyCheckedControl::mouseReleaseEvent(QMouseEvent *event)
     TMyyVisual::mouseReleaseEvent(event);
 }
 
+namespace {
+
+// The form elements of the box a control stands in, their objects and the control's place among them.
+struct PlaceInForm {
+    std::vector<TFormElement> elements;
+    std::vector<TVekoggetto *> objects;
+    std::size_t index = 0;
+};
+
+std::optional<PlaceInForm> placeInForm(TMyyVisual &control)
+{
+    TVekbox *box = control.ParentBox();
+    if (!box || !control.Obj())
+        return std::nullopt;
+    PlaceInForm form;
+    form.elements = CollectFormElements(*box, form.objects);
+    const auto self = std::find(form.objects.begin(), form.objects.end(), control.Obj());
+    if (self == form.objects.end())
+        return std::nullopt;
+    form.index = static_cast<std::size_t>(self - form.objects.begin());
+    return form;
+}
+
+} // namespace
+
 // Checking a radio button unchecks the others of its group (same name, same form): two checked radios of one
 // group would submit both values.
 void TMyyRadioButton::Clicked()
@@ -151,16 +177,11 @@ void TMyyRadioButton::Clicked()
     if (Checked())
         return;
     SetChecked(true);
-    TVekbox *box = ParentBox();
-    if (!box)
+    const std::optional<PlaceInForm> form = placeInForm(*this);
+    if (!form)
         return;
-    std::vector<TVekoggetto *> objects;
-    const std::vector<TFormElement> elements = CollectFormElements(*box, objects);
-    const auto self = std::find(objects.begin(), objects.end(), Obj());
-    if (self == objects.end())
-        return;
-    for (std::size_t i : RadioGroupSiblings(elements, static_cast<std::size_t>(self - objects.begin())))
-        if (auto *radio = qobject_cast<TMyyRadioButton *>(objects[i]->Control()))
+    for (std::size_t i : RadioGroupSiblings(form->elements, form->index))
+        if (auto *radio = qobject_cast<TMyyRadioButton *>(form->objects[i]->Control()))
             radio->SetChecked(false);
 }
 
@@ -196,18 +217,13 @@ void TMyyButton::PaintObject(QPainter &painter, const QRect &bounds) const
 
 void TMyyButton::SubmitForm()
 {
-    TVekbox *box = ParentBox();
-    if (!box || !Obj())
+    const std::optional<PlaceInForm> form = placeInForm(*this);
+    if (!form)
         return;
-    std::vector<TVekoggetto *> objects;
-    const std::vector<TFormElement> elements = CollectFormElements(*box, objects);
-    const auto self = std::find(objects.begin(), objects.end(), Obj());
-    if (self == objects.end())
-        return;
-    const TFormSubmission s = ::SubmitForm(elements, static_cast<std::size_t>(self - objects.begin()), IsReadOnly());
+    const TFormSubmission s = ::SubmitForm(form->elements, form->index, IsReadOnly());
     if (s.send == TFormSubmission::Send::Reset) {
         for (std::size_t i : s.reset)
-            if (auto *control = qobject_cast<TMyyVisual *>(objects[i]->Control()))
+            if (auto *control = qobject_cast<TMyyVisual *>(form->objects[i]->Control()))
                 control->UpdateView();
         return;
     }

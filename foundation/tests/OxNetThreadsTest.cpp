@@ -1,5 +1,5 @@
 #include "foundation/OxNetThreads.h"
-#include "NetTestServers.h"
+#include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QCoreApplication>

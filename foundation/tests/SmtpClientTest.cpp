@@ -1,5 +1,5 @@
 #include "foundation/SmtpClient.h"
-#include "NetTestServers.h"
+#include "testing/NetTestServers.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "NetTestServers.h"
+#include "testing/NetTestServers.h"
 
 #include <QFile>
 #include <QJsonDocument>
