@@ -141,6 +141,9 @@ constexpr unsigned char Free = 0, Live = 1;
 
 namespace media { // kind 24
 constexpr std::size_t DataPos = 0, DataSize = 13, Played = 17, Picture = 21, SecondaryPos = 38, SecondarySize = 42;
+// Sounds, videos and plug-ins: plays by itself (byte), plays wanted (int16, -1 forever), plays left (int16), the
+// size (int16 each) and whether it is a percentage of the place the object stands in (byte).
+constexpr std::size_t Autostart = 25, Loops = 26, PlaysLeft = 28, Width = 30, Height = 32, Percent = 34;
 constexpr unsigned char Free = 0, Sound = 1, Sound2 = 2, Video = 3, Video2 = 4, Plugin = 5, Instance = 6;
 // Kinds of the properties of a component whose values are object identifiers written as decimal text.
 constexpr int PropPage = 6, PropImage = 7, PropFile = 8;
