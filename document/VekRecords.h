@@ -129,8 +129,8 @@ constexpr unsigned char Free = 0, Edit = 1, Memo = 2, List = 6, Combo = 7, LiveL
 } // namespace dynfield
 
 namespace button { // kind 22
-constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Value = 97, ValueLen = 79, Picture = 177, Target = 181,
-                      Upgraded = 186, SecondaryPos = 195, SecondarySize = 199;
+constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Picture = 177, Target = 181, Upgraded = 186,
+                      SecondaryPos = 195, SecondarySize = 199;
 constexpr unsigned char Free = 0, Submit = 1, Reset = 3;
 } // namespace button
 
@@ -141,9 +141,9 @@ constexpr unsigned char Free = 0, Live = 1;
 
 namespace media { // kind 24
 constexpr std::size_t DataPos = 0, DataSize = 13, Played = 17, Picture = 21, SecondaryPos = 38, SecondarySize = 42;
-// Sounds, videos and plug-ins: plays by itself (byte), plays wanted (int16, -1 forever), plays left (int16), the
-// size (int16 each) and whether it is a percentage of the place the object stands in (byte).
-constexpr std::size_t Autostart = 25, Loops = 26, PlaysLeft = 28, Width = 30, Height = 32, Percent = 34;
+// Sounds, videos and plug-ins: plays by itself (byte), plays wanted (int16, -1 forever), plays left (int16, in the
+// spare bytes between), the size (int16 each) and whether it is a percentage of the place it stands in (byte).
+constexpr std::size_t Autostart = 25, Loops = 27, PlaysLeft = 29, Width = 33, Height = 35, Percent = 37;
 constexpr unsigned char Free = 0, Sound = 1, Sound2 = 2, Video = 3, Video2 = 4, Plugin = 5, Instance = 6;
 // Kinds of the properties of a component whose values are object identifiers written as decimal text.
 constexpr int PropPage = 6, PropImage = 7, PropFile = 8;

@@ -203,7 +203,7 @@ void TMyyButton::UpdateView()
     if (!o)
         return;
     const TFormMetrics &m = FormMetrics();
-    const std::string caption = o->Record.str(rec::button::Value, rec::button::ValueLen);
+    const std::string caption = o->Record.str(rec::button::Label, rec::button::LabelLen);
     resize(std::max(70, m.FormCharWidth * static_cast<int>(caption.size() + 2)), m.FormControlHeight);
     InnerButton->setGeometry(rect());
     InnerButton->setText(plat::toQString(caption));
@@ -255,8 +255,8 @@ std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekogge
         case inputDin: e.kind = TFormElement::Kind::DynField; break;
         case bottoneCGI:
             e.kind = TFormElement::Kind::Button;
-            e.name = o->Record.str(rec::button::Label, rec::button::LabelLen);
-            e.value = o->Record.str(rec::button::Value, rec::button::ValueLen);
+            // A button's one text is its label, the caption it shows; buttons send no value of their own.
+            e.name = e.value = o->Record.str(rec::button::Label, rec::button::LabelLen);
             break;
         default: break;
         }
