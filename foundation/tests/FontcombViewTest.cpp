@@ -47,11 +47,7 @@ int countPixels(const QImage &image, const QRect &area, QRgb color)
 
 bool hasDarkPixels(const QImage &image, const QRect &area)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 100)
-                return true;
-    return false;
+    return DarkPixels(image, area, 100) > 0;
 }
 
 // The closed control and its open list side by side, for a person to look at.

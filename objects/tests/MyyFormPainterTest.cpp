@@ -10,16 +10,6 @@
 
 namespace {
 
-int darkPixels(const QImage &image, const QRect &rect)
-{
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 90)
-                ++n;
-    return n;
-}
-
 TEST(FormPainter, CheckedControlsShowTheirMarkAndEveryControlItsText)
 {
     QImage sheet(240, 150, QImage::Format_RGB32);
@@ -48,12 +38,12 @@ TEST(FormPainter, CheckedControlsShowTheirMarkAndEveryControlItsText)
     for (const Checked &c : controls) {
         const QRect inner(c.at.x() + 3, c.at.y() + m - 2, 6, 4);
         if (c.checked)
-            EXPECT_GT(darkPixels(sheet, inner), 3) << c.radio << " checked";
+            EXPECT_GT(DarkPixels(sheet, inner, 90), 3) << c.radio << " checked";
         else
-            EXPECT_EQ(darkPixels(sheet, inner), 0) << c.radio << " unchecked";
+            EXPECT_EQ(DarkPixels(sheet, inner, 90), 0) << c.radio << " unchecked";
     }
-    EXPECT_GT(darkPixels(sheet, QRect(14, 68, 120, 15)), 20) << "the edit's text";
-    EXPECT_GT(darkPixels(sheet, QRect(30, 124, 50, 16)), 10) << "the button's caption";
+    EXPECT_GT(DarkPixels(sheet, QRect(14, 68, 120, 15), 90), 20) << "the edit's text";
+    EXPECT_GT(DarkPixels(sheet, QRect(30, 124, 50, 16), 90), 10) << "the button's caption";
 }
 
 } // namespace

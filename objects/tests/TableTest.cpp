@@ -543,17 +543,6 @@ TEST_F(TableOnPage, TheTableControlGivesThePageItsCellsAndASearchFindsAWordInACe
     EXPECT_EQ(cell.GetSelEnd(), std::make_pair(0, 4));
 }
 
-// Dark pixels inside Rect of Image (the cells' frames are grey, their text black).
-int darkPixels(const QImage &image, const QRect &rect)
-{
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 80)
-                ++n;
-    return n;
-}
-
 TEST_F(TableOnPage, RendersAPageWithATableWhoseEveryCellShowsItsText)
 {
     page->ShowPage(pageWithTable());
@@ -570,11 +559,11 @@ TEST_F(TableOnPage, RendersAPageWithATableWhoseEveryCellShowsItsText)
             TVekbox *cell = control->CellAt(r, c);
             // Inside the cell's sunken line.
             const QRect inner = QRect(cell->mapTo(page.get(), QPoint(0, 0)), cell->size()).adjusted(2, 2, -2, -2);
-            EXPECT_GT(darkPixels(image, inner), 20);
+            EXPECT_GT(DarkPixels(image, inner), 20);
             // Where its text starts, relative to the cell: the same in every column (within a glyph's bearing).
             int left = -1;
             for (int x = inner.left(); x <= inner.right() && left < 0; ++x)
-                if (darkPixels(image, QRect(x, inner.top(), 1, inner.height())) > 0)
+                if (DarkPixels(image, QRect(x, inner.top(), 1, inner.height())) > 0)
                     left = x - inner.left();
             textLefts.push_back(left);
         }
@@ -709,7 +698,7 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
     EXPECT_GT(control->mapTo(page.get(), QPoint(0, 0)).y(), image->mapTo(page.get(), QPoint(0, 0)).y())
         << "the table stands below the line with the picture";
     const QRect cells(control->mapTo(page.get(), QPoint(0, 0)), control->size());
-    EXPECT_GT(darkPixels(shot, cells), 50) << "the cells show their text";
+    EXPECT_GT(DarkPixels(shot, cells), 50) << "the cells show their text";
 }
 
 TEST_F(TableOnPage, AWidePictureInACellWidensItsColumnOnAPage)
