@@ -1,5 +1,5 @@
-#include "document/EngineServices.h"
 #include "VekFixture.h"
+#include "document/EngineServices.h"
 #include "document/VekFileCommon.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
@@ -16,6 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using testing_support::ScriptedPrompter;
 using namespace vekfixture;
@@ -48,7 +50,10 @@ std::string firstDifference(const std::string &a, const std::string &b)
            around(a) + "| " + around(b);
 }
 
-void writeFile(const std::string &path, const std::string &bytes) { plat::MemoryStream(bytes).saveToFile(path); }
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    plat::MemoryStream(bytes).saveToFile(path);
+}
 
 std::string headerWithCode(std::string h)
 {
@@ -58,8 +63,14 @@ std::string headerWithCode(std::string h)
     return h;
 }
 
-std::string primaryOf(int kind) { return "primary of kind " + std::to_string(kind) + std::string(1, '\0'); }
-std::string secondaryOf(int kind) { return std::string("\0\0\0\0", 4) + "notes of kind " + std::to_string(kind); }
+std::string primaryOf(int kind)
+{
+    return "primary of kind " + std::to_string(kind) + std::string(1, '\0');
+}
+std::string secondaryOf(int kind)
+{
+    return std::string("\0\0\0\0", 4) + "notes of kind " + std::to_string(kind);
+}
 
 // One live and one free object of every stored kind; the table and the frame set carry their own layouts.
 File everyKind()
@@ -280,6 +291,11 @@ TEST_F(VekFileTest, EachSaveCountsAndNormalisesTheHeader)
     ASSERT_TRUE(fresh.SaveToFile(path("A Very Long Document Name.vek")));
     EXPECT_EQ(fresh.ExpPrefix(), "a_very_long_docu"); // 16 characters, unsafe ones replaced, lower case
     EXPECT_EQ(fresh.Header().title(), "A Very Long Document Name.");
+
+    // A counter at its highest wraps round instead of overflowing, and the file still saves and loads.
+    fresh.Header().setI32(VekHeader::OfsSaveCounter, std::numeric_limits<std::int32_t>::max());
+    ASSERT_TRUE(fresh.SaveToFile(path("worn.vek")));
+    EXPECT_EQ(fresh.Header().saveCounter(), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
@@ -421,7 +437,8 @@ TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)
         {"magic.vek", badMagic, {"Unrecognized format."}},
         {"v3.vek", v3, {unsupported}},
         {"h27.vek", h27, {unsupported}},
-        {"v1old.vek", v1old,
+        {"v1old.vek",
+         v1old,
          {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non pi\xF9 supportato. "
           "UNSUPPORTED\r"}},
         {"table.vek", table, {"Unrecognized format."}},
@@ -705,7 +722,8 @@ TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
     };
     ScriptedPrompter p;
     p.expect({.text = "Share error, readonly or out of disk space.\rPlease close application(s) that make access "
-                      "to file, then choose \"Yes\" to retry.\r(" + path("retry.vek") + ")",
+                      "to file, then choose \"Yes\" to retry.\r(" +
+                      path("retry.vek") + ")",
               .buttons = plat::MsgButtons::YesNo,
               .result = plat::IdYes});
     EXPECT_TRUE(doc.SaveToFile(path("retry.vek")));
