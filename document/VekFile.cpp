@@ -8,9 +8,9 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
-#include "platform/Services.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
+#include "platform/Services.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 #include "uVekebookpass.h"
@@ -41,8 +41,10 @@ const char *const kUnsupported = "Unsupported file.\rPlease visit the Corvane we
 
 } // namespace
 
-
-void TVekset::RemoveView(TDocumentView *view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
+void TVekset::RemoveView(TDocumentView *view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
 
 void TVekset::SetVekFileName(const std::string &path)
 {
@@ -59,7 +61,7 @@ void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size)
     Record.fill(0xFF);
     const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, TVekRecord::Size));
     Record.assign(0, stored.substr(0, std::min(n, stored.size())));
-    const std::int32_t before = Set ? Set->Header().saveCounter() - 1 : 0;
+    const std::int32_t before = Set ? Set->Header().saveCounterPlus(-1) : 0;
     switch (Kind) {
     case testoHtml:
         if (size <= 242) {
@@ -101,8 +103,9 @@ void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size)
     case mappaClic:
         if (Kind == mappaClic || size <= 666) {
             if (Set)
-                Record.setStr(rec::picture::FileName, rec::picture::FileNameLen,
-                              Set->UniqueEmbeddedFileName(Record.str(rec::picture::FileName, rec::picture::FileNameLen)));
+                Record.setStr(
+                    rec::picture::FileName, rec::picture::FileNameLen,
+                    Set->UniqueEmbeddedFileName(Record.str(rec::picture::FileName, rec::picture::FileNameLen)));
         }
         if (Kind == immagine && size <= 666) {
             Record.setI32(rec::picture::ImageMap, -1);
@@ -266,7 +269,7 @@ bool TVekset::loadObjects(const std::string &path)
     readAllData();
 
     if (header_.version() == 1) {
-        const std::int32_t before = header_.saveCounter() - 1;
+        const std::int32_t before = header_.saveCounterPlus(-1);
         const auto convert = [&](TOggettiHel from, TOggettiHel to) {
             auto old = std::move(lists_[from]);
             lists_[from].clear();

@@ -219,9 +219,7 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
     step("header");
     header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
     header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));
-    // The counter of a file saved 2^31 times (or read so from a damaged header) wraps round as a 32-bit count does.
-    header_.setI32(VekHeader::OfsSaveCounter,
-                   static_cast<std::int32_t>(static_cast<std::uint32_t>(header_.saveCounter()) + 1u));
+    header_.setI32(VekHeader::OfsSaveCounter, header_.saveCounterPlus(1));
     header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
     if (header_.expPrefix().empty())
         header_.setExpPrefix(prefixFromFileName(target, 16));

@@ -12,7 +12,6 @@
 
 class VekHeader : public FixedBytes<1978> {
 public:
-
     enum Offset : std::size_t {
         OfsMagic = 0,
         OfsTitle = 4,
@@ -81,6 +80,12 @@ public:
     std::uint8_t highestKind() const { return u8(OfsHighestKind); }
     bool readOnly() const { return u8(OfsReadOnly) != 0; }
     std::int32_t saveCounter() const { return i32(OfsSaveCounter); }
+    // The counter moved by Delta saves, wrapping round as the file's 32-bit count does (a damaged or worn header
+    // may stand at either end).
+    std::int32_t saveCounterPlus(int delta) const
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(saveCounter()) + static_cast<std::uint32_t>(delta));
+    }
     std::string checkCode() const { return str(OfsCheckCode, CheckCodeLen); }
 
     // The values of a new document. Author and screen resolution are facts of the machine, passed in.

@@ -296,6 +296,9 @@ TEST_F(VekFileTest, EachSaveCountsAndNormalisesTheHeader)
     fresh.Header().setI32(VekHeader::OfsSaveCounter, std::numeric_limits<std::int32_t>::max());
     ASSERT_TRUE(fresh.SaveToFile(path("worn.vek")));
     EXPECT_EQ(fresh.Header().saveCounter(), std::numeric_limits<std::int32_t>::min());
+    TVekset reloaded;
+    ASSERT_TRUE(reloaded.LoadFromFile(path("worn.vek")));
+    ASSERT_TRUE(reloaded.SaveToFile(path("worn.vek")));
 }
 
 TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
