@@ -16,6 +16,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
 
@@ -124,18 +125,10 @@ protected:
         box->Model().LoadText(0, &s, nullptr, nullptr);
         box->Model().LayoutAll(400);
     }
-    void showActive()
-    {
-        fs->show();
-        QApplication::setActiveWindow(fs.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fs.get()));
-    }
+    void showActive() { ASSERT_TRUE(testing_support::ShowActive(*fs)); }
     static void mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint at)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
+        testing_support::SendMouse(w, type, button, at);
     }
     static ZoneRect rectOf(const TMyyZona *z) { return z->Rect(); }
 };

@@ -10,6 +10,7 @@
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
 
@@ -104,18 +105,10 @@ protected:
         box->Model().LoadText(0, &s, nullptr, nullptr);
         box->Model().LayoutAll(400);
     }
-    void showActive()
-    {
-        fs->show();
-        QApplication::setActiveWindow(fs.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(fs.get()));
-    }
+    void showActive() { ASSERT_TRUE(testing_support::ShowActive(*fs)); }
     void mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, at, control->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                      mods);
-        QCoreApplication::sendEvent(control, &e);
+        testing_support::SendMouse(control, type, button, at, mods);
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

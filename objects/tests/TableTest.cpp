@@ -15,6 +15,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekTextAttributes.h"
@@ -406,12 +407,7 @@ TEST_F(TableWidget, DraggingAHeaderBorderShowsALineAcrossThePageAndRestsTheCaret
     cell->CaretMark()->SetBlinking(true);
     TMyyTableHeader &header = *table->HeaderBar;
     header.show();
-    auto mouse = [&](QEvent::Type type, int x) {
-        const QPoint at(x, 2);
-        QMouseEvent e(type, at, header.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&header, &e);
-    };
+    auto mouse = [&](QEvent::Type type, int x) { testing_support::SendMouse(&header, type, Qt::LeftButton, {x, 2}); };
     const int border = header.Sections[0].Width;
     mouse(QEvent::MouseButtonPress, border);
     EXPECT_FALSE(cell->CaretMark()->Blinking()) << "the caret rests while the border is dragged";
