@@ -50,6 +50,8 @@ public:
     virtual void HideControl() = 0;
     // Writes what the user changed in the control back into its object (a page is about to be committed).
     virtual void StoreToObject() {}
+    // The layout offers the control Available pixels of its line (a size in percent is taken of it).
+    virtual void SizeForWidth(int /*available*/) {}
     // True when the control looks different while reading and while editing (it is then laid out as a thin
     // placeholder until it has been rebuilt for the mode). Tables and controls that never change say False.
     virtual bool NeedsModeRefresh(bool readOnly) const { return false; }

@@ -119,6 +119,14 @@ namespace field { // kind 20
 constexpr std::size_t DataPos = 0, DataSize = 13, Name = 17, NameLen = 79, Value = 97, ValueLen = 82,
                       FloatingPage = 108, FloatingPicture = 112, ValueSet = 180, SecondaryPos = 184,
                       SecondarySize = 188;
+// Flags are set when they hold 1 (a cleared record holds 0xFF). Edits and drop-down lists: the width in characters;
+// lists: the rows shown; text areas: the columns (int16). Text areas: the rows (int16). Lists: several items may be
+// selected (byte). Radio buttons and check boxes: start checked (byte).
+constexpr std::size_t Size = 5, Rows = 7, Multiple = 9, Checked = 181;
+// The floating frame, in the room its value string leaves: its size (int16 each), whether that is a percentage
+// of the place it stands in, and its AutoJump and ShowNested settings (bytes).
+constexpr std::size_t FloatingWidth = 116, FloatingHeight = 118, FloatingPercent = 120, FloatingAutoJump = 121,
+                      FloatingShowNested = 122;
 constexpr unsigned char Free = 0, Edit = 1, Password = 2, FileBox = 3, Memo = 4, Hidden = 5, Radio = 6, Check = 7,
                         List = 8, Combo = 9, Floating = 18;
 } // namespace field
@@ -129,8 +137,11 @@ constexpr unsigned char Free = 0, Edit = 1, Memo = 2, List = 6, Combo = 7, LiveL
 } // namespace dynfield
 
 namespace button { // kind 22
-constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Picture = 177, Target = 181, Upgraded = 186,
-                      SecondaryPos = 195, SecondarySize = 199;
+// Label: the button's name, as lists show it; Caption: the text it shows and submits.
+constexpr std::size_t Counted = 13, Label = 17, LabelLen = 79, Caption = 97, CaptionLen = 79, Picture = 177,
+                      Target = 181, Upgraded = 186, SecondaryPos = 195, SecondarySize = 199;
+// A picture button: the picture's own size and the size it is shown at (int16 each).
+constexpr std::size_t NaturalWidth = 5, NaturalHeight = 7, ShownWidth = 9, ShownHeight = 11;
 constexpr unsigned char Free = 0, Submit = 1, Reset = 3;
 } // namespace button
 

@@ -1,5 +1,7 @@
 #include "uVekPageModel.h"
 
+#include "ObjectControls.h"
+
 #include "uVekogge.h"
 
 #include <QObject>
@@ -17,8 +19,10 @@ int TVekPageModel::ControlIndexOf(TVekoggetto &object)
     return object.ControlIndex();
 }
 
-ObjectSize TVekPageModel::SizeEmbedded(TVekoggetto &object, int, bool readOnly)
+ObjectSize TVekPageModel::SizeEmbedded(TVekoggetto &object, int available, bool readOnly)
 {
+    if (auto *control = dynamic_cast<TObjectControl *>(object.Control()))
+        control->SizeForWidth(available);
     return object.ControlSize(readOnly);
 }
 

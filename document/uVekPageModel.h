@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QObject;
 class TVekoggetto;
 class TVekTableCells;
@@ -23,6 +24,37 @@ struct ObjectSize {
     int Width = 0;
     int Height = 0;
     bool operator==(const ObjectSize &) const = default;
+};
+
+// The menus a frame set gives the page objects it hosts, one per kind of object.
+enum class TObjectPopup {
+    Image,
+    Table,
+    TableChild,
+    FrameChild,
+    Frame,
+    Floating,
+    Button,
+    Input,
+    Din,
+    Comment,
+    FormStart,
+    Multimedia,
+};
+
+// A read-only frame set inside a page that shows another page of the same document (a floating frame). The
+// hosting frame set makes it: it reads the host's document, shares its active preview and menus, and hands every
+// link followed in it to the host.
+class TVekNestedFrameSet {
+public:
+    virtual ~TVekNestedFrameSet() = default;
+    // The frame set's widget (a child of the control that asked for it).
+    virtual QObject *FrameSetObject() = 0;
+    // Links are followed at once (AutoJump); frame sets nested in the page shown are shown too (ShowNested).
+    virtual void SetAutoJump(bool value) = 0;
+    virtual void SetShowNested(bool value) = 0;
+    // Shows the page with identifier Page.
+    virtual void ShowPage(ObjectId page) = 0;
 };
 
 // What the controls of a page need of the frame set that hosts it.
@@ -77,6 +109,22 @@ public:
     virtual void SetAutoSpellCheck(bool /*value*/) {}
     // A page that shows frames only was clicked: its frame becomes the selected one.
     virtual void SelectFrameOf(QObject * /*page*/) {}
+
+    // ---- what page objects ask
+    // Anchors show on read-only pages too.
+    virtual bool AnchorPreview() const { return false; }
+    // Links are followed at once: multimedia objects stay silent meanwhile.
+    virtual bool AutoJump() const { return false; }
+    // The pages are previewed (objects that look different while reading shrink to a sliver).
+    virtual bool PreviewMode() const { return false; }
+    // The hint of a reference object's placeholder; empty without an answer.
+    virtual std::string ObjectHint(TVekoggetto & /*object*/) { return {}; }
+    // The properties of an object were asked for (a double click on its control).
+    virtual void ObjectProperties(TVekoggetto & /*object*/) {}
+    // The menu of a kind of page object; nil when the frame set has none.
+    virtual QMenu *ObjectPopup(TObjectPopup /*which*/) { return nullptr; }
+    // A nested frame set made as a child of Parent (owned by it); nil when the frame set makes none.
+    virtual TVekNestedFrameSet *CreateNestedFrameSet(QObject * /*parent*/) { return nullptr; }
 };
 
 class TVekPageModel {
@@ -135,6 +183,14 @@ public:
     virtual int ClientHeight() const { return 0; }
     // Repaints the frame sets embedded in the page.
     virtual void RefreshFrameSets() {}
+    // Markers placed on the page (textbox/uPageMarkers.h) and frame sets embedded in it register while they
+    // stand there; a page that keeps none ignores them.
+    virtual void AddAnchor(QObject * /*anchor*/) {}
+    virtual void RemoveAnchor(QObject * /*anchor*/) {}
+    virtual void AddAutoLink(QObject * /*element*/) {}
+    virtual void RemoveAutoLink(QObject * /*element*/) {}
+    virtual void AddFrameSet(QObject * /*frameSet*/) {}
+    virtual void RemoveFrameSet(QObject * /*frameSet*/) {}
     // The distance a control that takes the focus is kept from the visible area's edge when the page scrolls it
     // into view.
     virtual int ScrollMargin() const { return 0; }

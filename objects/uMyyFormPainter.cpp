@@ -53,13 +53,20 @@ void PaintCheckedControl(QPainter &p, bool radio, bool checked, bool pressed, in
     p.restore();
 }
 
-void PaintEditField(QPainter &p, const QRect &bounds, const QString &text, bool password)
+namespace {
+void whiteField(QPainter &p, const QRect &bounds)
 {
-    p.save();
     p.fillRect(bounds, Qt::white);
     p.setPen(BtnShadow);
     p.drawRect(bounds.adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
+}
+} // namespace
+
+void PaintEditField(QPainter &p, const QRect &bounds, const QString &text, bool password)
+{
+    p.save();
+    whiteField(p, bounds);
     const QString shown = password ? QString(text.size(), QLatin1Char('#')) : text;
     p.drawText(bounds.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
     p.restore();
@@ -75,5 +82,48 @@ void PaintPushButton(QPainter &p, const QRect &bounds, const QString &caption)
     p.drawPolyline(QPolygon({bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft()}));
     p.setPen(Qt::black);
     p.drawText(bounds, Qt::AlignCenter, caption);
+    p.restore();
+}
+
+void PaintTextArea(QPainter &p, const QRect &bounds, const QString &text)
+{
+    p.save();
+    whiteField(p, bounds);
+    p.setClipRect(bounds.adjusted(1, 1, -1, -1));
+    p.drawText(bounds.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, text);
+    p.restore();
+}
+
+void PaintListField(QPainter &p, const QRect &bounds, const std::vector<std::pair<QString, bool>> &rows, int rowHeight)
+{
+    p.save();
+    whiteField(p, bounds);
+    p.setClipRect(bounds.adjusted(1, 1, -1, -1));
+    int y = bounds.top() + 2;
+    for (const auto &[caption, selected] : rows) {
+        const QRect row(bounds.left() + 2, y, bounds.width() - 4, rowHeight);
+        if (selected)
+            p.fillRect(row, QColor(0, 0, 128));
+        p.setPen(selected ? Qt::white : Qt::black);
+        p.drawText(row.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
+        y += rowHeight;
+    }
+    p.restore();
+}
+
+void PaintComboField(QPainter &p, const QRect &bounds, const QString &text)
+{
+    p.save();
+    whiteField(p, bounds);
+    const int side = bounds.height() - 4;
+    const QRect button(bounds.right() - side - 1, bounds.top() + 2, side, side);
+    p.drawText(bounds.adjusted(3, 0, -side - 4, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.restore();
+    PaintPushButton(p, button, QString());
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const QPoint c = button.center();
+    p.drawPolygon(QPolygon({c + QPoint(-3, -1), c + QPoint(3, -1), c + QPoint(0, 2)}));
     p.restore();
 }

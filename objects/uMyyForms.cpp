@@ -4,20 +4,30 @@
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/OxNetThreads.h"
+#include "foundation/Picture.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "objects/uMyyFormPainter.h"
+#include "objects/uMyyZoneModel.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <optional>
@@ -34,13 +44,38 @@ std::string FieldValue(const TVekoggetto &o)
 {
     return o.Record.str(rec::field::Value, rec::field::ValueLen);
 }
-// The flag that asks a field to show its initial value, and a box or radio button to start checked.
+// The flag that asks a field to show its initial value.
 bool ValueFlag(const TVekoggetto &o)
 {
     return o.Record.u8(rec::field::ValueSet) == 1;
 }
-// The size of an edit in characters has no place of its own in the record yet; the width HTML gives an edit.
-constexpr int EditChars = 20;
+// A size the record gives in characters or rows; Fallback for records that carry none (older ones hold 0 there,
+// and a field of no width could neither be seen nor typed into).
+int RecordCount(const TVekoggetto &o, std::size_t offset, int fallback)
+{
+    const int n = o.Record.i16(offset);
+    return n > 0 ? n : fallback;
+}
+// What HTML gives fields without a size: edits 20 characters, text areas 40 columns and 8 rows, lists 4 rows.
+constexpr int EditChars = 20, MemoColumns = 40, MemoRows = 8, ListRows = 4;
+
+QString ShortDescription(TVekoggetto &o)
+{
+    return plat::toQString(ShortHint(o.Description()));
+}
+
+TObjectPopup InputPopup(const TVekoggetto &o)
+{
+    return o.Kind == inputDin ? TObjectPopup::Din : TObjectPopup::Input;
+}
+
+// Lines of a text kept in the document (CR LF or LF) as the lines of a memo.
+QString StoredText(const std::string &bytes)
+{
+    QString text = plat::toQString(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
 
 } // namespace
 
@@ -54,8 +89,10 @@ TFormMetrics &FormMetrics()
 TMyyEdit::TMyyEdit(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, parent), InnerEdit(new QLineEdit(this))
 {
     FocusSelects = false;
+    BorderGroup()->SetSizingMode(0);
     UndoCaption = "Modify edit box";
     HasOwnPopup = true;
+    ServeInner(InnerEdit);
 }
 
 std::string TMyyEdit::GetFormValue() const
@@ -75,8 +112,235 @@ void TMyyEdit::UpdateView()
     const TFormMetrics &m = FormMetrics();
     InnerEdit->setEchoMode(o->Subtype() == rec::field::Password ? QLineEdit::Password : QLineEdit::Normal);
     InnerEdit->setText(ValueFlag(*o) ? plat::toQString(FieldValue(*o)) : QString());
-    resize(m.FormCharWidth * EditChars, m.FormControlHeight);
+    resize(m.FormCharWidth * RecordCount(*o, rec::field::Size, EditChars), m.FormControlHeight);
     InnerEdit->setGeometry(rect());
+    InnerEdit->setToolTip(ShortDescription(*Obj()));
+}
+
+void TMyyEdit::LoadObject()
+{
+    UpdateView();
+    if (Obj())
+        TakeOwnPopup(InputPopup(*Obj()));
+}
+
+void TMyyEdit::DblClick()
+{
+    AskProperties();
+    TMyyVisual::DblClick();
+}
+
+// ---- text areas
+
+TMyyMemo::TMyyMemo(TVekPageModel *owner, QWidget *parent)
+    : TMyyVisual(owner, parent), InnerMemo(new QPlainTextEdit(this))
+{
+    FocusSelects = false;
+    BorderGroup()->SetSizingMode(0);
+    HasOwnPopup = true;
+    UndoCaption = "Modify text box";
+    ServeInner(InnerMemo);
+}
+
+// Lines end in CR LF, as a browser sends the lines of a text area.
+std::string TMyyMemo::GetFormValue() const
+{
+    QString text = InnerMemo->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return plat::fromQString(text);
+}
+void TMyyMemo::SetFormValue(const std::string &value)
+{
+    InnerMemo->setPlainText(StoredText(value));
+}
+
+void TMyyMemo::UpdateView()
+{
+    TVekoggetto *o = Obj();
+    if (!o)
+        return;
+    const TFormMetrics &m = FormMetrics();
+    resize(m.FormCharWidth * RecordCount(*o, rec::field::Size, MemoColumns),
+           m.FormListItemHeight * RecordCount(*o, rec::field::Rows, MemoRows) + 4);
+    if (o->Kind == inputStat && parentWidget())
+        InnerMemo->setPlainText(ValueFlag(*o) ? StoredText(o->PrimaryBytes()) : QString());
+    InnerMemo->setGeometry(rect());
+    InnerMemo->setToolTip(ShortDescription(*o));
+}
+
+void TMyyMemo::LoadObject()
+{
+    UpdateView();
+    InnerMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    InnerMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    InnerMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    if (Obj())
+        TakeOwnPopup(InputPopup(*Obj()));
+}
+
+void TMyyMemo::PaintObject(QPainter &painter, const QRect &bounds) const
+{
+    PaintTextArea(painter, bounds, InnerMemo->toPlainText());
+}
+
+void TMyyMemo::DblClick()
+{
+    AskProperties();
+    TMyyVisual::DblClick();
+}
+
+// ---- lists
+
+void FillFromItems(const std::string *stream, TMyyVisual &control)
+{
+    if (!stream || !control.parentWidget() || !control.parentWidget()->parentWidget())
+        return;
+    const std::vector<TFormItem> items = ParseFormItems(*stream);
+    const int selected = LastSelectedItem(items);
+    if (auto *list = qobject_cast<TMyyListBox *>(&control)) {
+        QListWidget *inner = list->InnerList;
+        inner->setUpdatesEnabled(false);
+        inner->clear();
+        for (const TFormItem &item : items)
+            inner->addItem(plat::toQString(item.caption));
+        if (inner->selectionMode() == QAbstractItemView::MultiSelection) {
+            for (int i = 0; i < inner->count(); ++i)
+                inner->item(i)->setSelected(items[static_cast<std::size_t>(i)].selected);
+        } else if (selected >= 0) {
+            inner->setCurrentRow(selected);
+        } else {
+            inner->setCurrentRow(-1);
+            inner->clearSelection();
+        }
+        inner->setUpdatesEnabled(true);
+    } else if (auto *combo = qobject_cast<TMyyComboBox *>(&control)) {
+        QComboBox *inner = combo->InnerCombo;
+        inner->clear();
+        for (const TFormItem &item : items)
+            inner->addItem(plat::toQString(item.caption));
+        inner->setCurrentIndex(items.empty() ? -1 : std::max(selected, 0));
+    }
+}
+
+namespace {
+
+// The item stream of a list kept by the document; nil for server-side lists and lists without items.
+std::optional<std::string> ItemStream(TVekoggetto &o)
+{
+    if (o.Kind != inputStat || !o.HasPrimary())
+        return std::nullopt;
+    return o.PrimaryBytes();
+}
+
+} // namespace
+
+TMyyListBox::TMyyListBox(TVekPageModel *owner, QWidget *parent)
+    : TMyyVisual(owner, parent), InnerList(new QListWidget(this))
+{
+    FocusSelects = false;
+    BorderGroup()->SetSizingMode(0);
+    UndoCaption = "Modify list";
+    ServeInner(InnerList);
+}
+
+std::string TMyyListBox::GetFormValue() const
+{
+    if (!Obj() || InnerList->selectionMode() == QAbstractItemView::MultiSelection)
+        return {};
+    const QList<QListWidgetItem *> selected = InnerList->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    const std::optional<std::string> stream = ItemStream(*Obj());
+    return stream ? FormItemValue(*stream, InnerList->row(selected.front())) : std::string();
+}
+
+void TMyyListBox::UpdateView()
+{
+    TVekoggetto *o = Obj();
+    if (!o)
+        return;
+    const TFormMetrics &m = FormMetrics();
+    resize(m.FormListWidth, m.FormListItemHeight * RecordCount(*o, rec::field::Size, ListRows) + 4);
+    InnerList->setSelectionMode(o->Record.u8(rec::field::Multiple) == 1 ? QAbstractItemView::MultiSelection
+                                                                        : QAbstractItemView::SingleSelection);
+    if (const std::optional<std::string> stream = ItemStream(*o))
+        FillFromItems(&*stream, *this);
+    InnerList->setGeometry(rect());
+    InnerList->setToolTip(ShortDescription(*o));
+}
+
+void TMyyListBox::LoadObject()
+{
+    UpdateView();
+    if (Obj())
+        TakeOwnPopup(InputPopup(*Obj()));
+}
+
+void TMyyListBox::PaintObject(QPainter &painter, const QRect &bounds) const
+{
+    std::vector<std::pair<QString, bool>> rows;
+    for (int i = 0; i < InnerList->count(); ++i)
+        rows.emplace_back(InnerList->item(i)->text(), InnerList->item(i)->isSelected());
+    PaintListField(painter, bounds, rows, FormMetrics().FormListItemHeight);
+}
+
+void TMyyListBox::DblClick()
+{
+    AskProperties();
+}
+
+TMyyComboBox::TMyyComboBox(TVekPageModel *owner, QWidget *parent)
+    : TMyyVisual(owner, parent), InnerCombo(new QComboBox(this))
+{
+    FocusSelects = false;
+    BorderGroup()->SetSizingMode(0);
+    UndoCaption = "Modify combo list";
+    ServeInner(InnerCombo);
+}
+
+std::string TMyyComboBox::GetFormValue() const
+{
+    if (!Obj() || InnerCombo->currentIndex() < 0)
+        return {};
+    const std::optional<std::string> stream = ItemStream(*Obj());
+    return stream ? FormItemValue(*stream, InnerCombo->currentIndex()) : std::string();
+}
+
+std::string TMyyComboBox::GetDisplayText() const
+{
+    return plat::fromQString(InnerCombo->currentText());
+}
+
+void TMyyComboBox::UpdateView()
+{
+    TVekoggetto *o = Obj();
+    if (!o)
+        return;
+    const TFormMetrics &m = FormMetrics();
+    const int chars = o->Record.i16(rec::field::Size);
+    const int width = o->Kind == inputStat && chars > 0 ? m.FormCharWidth * chars : m.FormListWidth;
+    resize(width, m.FormComboHeight);
+    if (const std::optional<std::string> stream = ItemStream(*o))
+        FillFromItems(&*stream, *this);
+    InnerCombo->setGeometry(rect());
+    InnerCombo->setToolTip(ShortDescription(*o));
+}
+
+void TMyyComboBox::LoadObject()
+{
+    UpdateView();
+    if (Obj())
+        TakeOwnPopup(InputPopup(*Obj()));
+}
+
+void TMyyComboBox::PaintObject(QPainter &painter, const QRect &bounds) const
+{
+    PaintComboField(painter, bounds, InnerCombo->currentText());
+}
+
+void TMyyComboBox::DblClick()
+{
+    AskProperties();
 }
 
 void TMyyEdit::PaintObject(QPainter &painter, const QRect &bounds) const
@@ -88,6 +352,7 @@ void TMyyEdit::PaintObject(QPainter &painter, const QRect &bounds) const
 
 TMyyCheckedControl::TMyyCheckedControl(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, parent)
 {
+    BorderGroup()->SetSizingMode(0);
     UndoCaption = "Modify box";
 }
 
@@ -111,13 +376,21 @@ void TMyyCheckedControl::LoadObject()
 {
     UpdateView();
     resize(13, 13);
-    HasOwnPopup = true;
+    TakeOwnPopup(TObjectPopup::Input);
 }
 
 void TMyyCheckedControl::UpdateView()
 {
-    if (Obj())
-        SetChecked(ValueFlag(*Obj()));
+    if (!Obj())
+        return;
+    SetChecked(Obj()->Record.u8(rec::field::Checked) == 1);
+    setToolTip(ShortDescription(*Obj()));
+}
+
+void TMyyCheckedControl::DblClick()
+{
+    AskProperties();
+    TMyyVisual::DblClick();
 }
 
 void TMyyCheckedControl::PaintObject(QPainter &painter, const QRect &bounds) const
@@ -191,32 +464,134 @@ TMyyButton::TMyyButton(TVekPageModel *owner, QWidget *parent)
     : TMyyVisual(owner, parent), InnerButton(new QPushButton(this))
 {
     FocusSelects = false;
+    BorderGroup()->SetSizingMode(0);
     HasOwnPopup = true;
     UndoCaption = "Modify button";
     InnerButton->hide();
+    ServeInner(InnerButton);
     connect(InnerButton, &QPushButton::clicked, this, &TMyyButton::SubmitForm);
+}
+
+bool TMyyButton::HasPicture() const
+{
+    return Obj() && (Obj()->Record.i32(rec::button::Picture) & 0xFFFFFF) != 0xFFFFFF;
+}
+
+void TMyyButton::LoadObject()
+{
+    UpdateView();
+    TakeOwnPopup(TObjectPopup::Button);
 }
 
 void TMyyButton::UpdateView()
 {
-    const TVekoggetto *o = Obj();
+    TVekoggetto *o = Obj();
     if (!o)
         return;
-    const TFormMetrics &m = FormMetrics();
-    const std::string caption = o->Record.str(rec::button::Label, rec::button::LabelLen);
-    resize(std::max(70, m.FormCharWidth * static_cast<int>(caption.size() + 2)), m.FormControlHeight);
-    InnerButton->setGeometry(rect());
-    InnerButton->setText(plat::toQString(caption));
-    InnerButton->show();
+    const std::string caption = o->Record.str(rec::button::Caption, rec::button::CaptionLen);
+    const bool linked = o->Record.i32(rec::button::Target) != NoObject;
+    const QString hint = linked || !IsReadOnly() ? ShortDescription(*o) : QString();
+    if (!HasPicture()) {
+        const TFormMetrics &m = FormMetrics();
+        picture_.reset();
+        resize(std::max(70, m.FormCharWidth * static_cast<int>(caption.size() + 2)), m.FormControlHeight);
+        BorderGroup()->SetSizingMode(0);
+        InnerButton->setGeometry(rect());
+        InnerButton->setText(plat::toQString(caption));
+        InnerButton->setToolTip(hint);
+        setToolTip(QString());
+        InnerButton->show();
+        // While the page is edited the button is picked and dragged like any object: the inner one lets the
+        // mouse through.
+        InnerButton->setAttribute(Qt::WA_TransparentForMouseEvents, !IsReadOnly() && !IsLocked());
+        unsetCursor();
+    } else {
+        UpdateSize(0);
+        BorderGroup()->SetSizingMode(2);
+        InnerButton->hide();
+        setToolTip(hint);
+        setCursor(Qt::PointingHandCursor);
+    }
+    if (linked)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void TMyyButton::UpdateSize(int width)
+{
+    TMyyVisual::UpdateSize(width);
+    TVekoggetto *o = Obj();
+    if (!o || !HasPicture())
+        return;
+    TVekoggetto *pictureObject = o->ImageObject();
+    picture_ = pictureObject ? pictureObject->Picture() : nullptr;
+    int w = pictureObject ? pictureObject->Record.i16(rec::picture::Width) : 0;
+    int h = pictureObject ? pictureObject->Record.i16(rec::picture::Height) : 0;
+    if ((w <= 0 || h <= 0) && picture_ && !picture_->Empty())
+        w = picture_->Width(), h = picture_->Height();
+    auto &r = o->Record;
+    if (w > 0 && h > 0 && (r.i16(rec::button::NaturalWidth) != w || r.i16(rec::button::NaturalHeight) != h)) {
+        r.setI16(rec::button::NaturalWidth, static_cast<std::int16_t>(w));
+        r.setI16(rec::button::NaturalHeight, static_cast<std::int16_t>(h));
+        r.setI16(rec::button::ShownWidth, static_cast<std::int16_t>(w));
+        r.setI16(rec::button::ShownHeight, static_cast<std::int16_t>(h));
+    }
+    resize(std::max<int>(r.i16(rec::button::ShownWidth), 1), std::max<int>(r.i16(rec::button::ShownHeight), 1));
+}
+
+bool TMyyButton::IsOpaque() const
+{
+    if (!Obj())
+        return false;
+    if (!HasPicture())
+        return true;
+    TVekoggetto *pictureObject = Obj()->ImageObject();
+    return pictureObject && pictureObject->IsOpaque();
 }
 
 void TMyyButton::PaintObject(QPainter &painter, const QRect &bounds) const
 {
-    PaintPushButton(painter, bounds, InnerButton->text());
+    if (!HasPicture()) {
+        PaintPushButton(painter, bounds, InnerButton->text());
+        return;
+    }
+    if (picture_ && !picture_->Empty())
+        PaintPicture(painter, *picture_, bounds);
+}
+
+void TMyyButton::DblClick()
+{
+    AskProperties();
+    TMyyVisual::DblClick();
+}
+
+void TMyyButton::StoreResizedSize()
+{
+    if (!Obj())
+        return;
+    Obj()->Record.setI16(rec::button::ShownWidth, static_cast<std::int16_t>(std::min(width(), 32767)));
+    Obj()->Record.setI16(rec::button::ShownHeight, static_cast<std::int16_t>(std::min(height(), 32767)));
+}
+
+void TMyyButton::FollowLink()
+{
+    if (!parentWidget() || !Obj())
+        return;
+    TVektesto *text = GetControlPageText(this);
+    TVekoggetto *link = text ? text->ObjectById(Obj()->Record.i32(rec::button::Target)) : nullptr;
+    if (TVekFrameSetLink *fs = GetFrameSet(); link && fs)
+        fs->FollowLink(this, link);
+}
+
+void TMyyButton::SetReadOnly(bool value)
+{
+    TMyyVisual::SetReadOnly(value);
+    UpdateView();
 }
 
 void TMyyButton::SubmitForm()
 {
+    if (IsReadOnly() || IsLocked())
+        FollowLink();
     const std::optional<PlaceInForm> form = placeInForm(*this);
     if (!form)
         return;
@@ -227,7 +602,118 @@ void TMyyButton::SubmitForm()
                 control->UpdateView();
         return;
     }
-    SendFormSubmission(s, {});
+    const TVekset *set = Obj()->Set;
+    SendFormSubmission(s, set ? std::filesystem::path(set->VekFileName()).filename().string() : std::string());
+}
+
+// ---- floating frames
+
+int PercentBaseHeight(const TMyyVisual &control)
+{
+    const TVekbox *box = control.ParentBox();
+    if (!box)
+        return 0;
+    if (!box->IsEmbedded())
+        if (TVekPageModel *page = control.OwnerPage())
+            return page->ClientHeight();
+    return box->height();
+}
+
+TMyyFloating::TMyyFloating(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, parent)
+{
+    FocusSelects = false;
+    BorderGroup()->SetSizingMode(2);
+    UndoCaption = "Modify independent frame";
+}
+
+TMyyFloating::~TMyyFloating()
+{
+    if (TVekPageModel *page = OwnerPage(); page && inner_)
+        page->RemoveFrameSet(inner_);
+}
+
+TVekNestedFrameSet *TMyyFloating::InnerFrameSet() const
+{
+    return inner_ ? innerLink_ : nullptr;
+}
+
+bool TMyyFloating::Percent() const
+{
+    return Obj() && Obj()->Record.u8(rec::field::FloatingPercent) == 1;
+}
+
+void TMyyFloating::LoadObject()
+{
+    TakeOwnPopup(TObjectPopup::Floating);
+    if (!inner_)
+        if (TVekFrameSetLink *fs = GetFrameSet())
+            if ((innerLink_ = fs->CreateNestedFrameSet(this))) {
+                inner_ = innerLink_->FrameSetObject();
+                if (auto *w = qobject_cast<QWidget *>(inner_.data())) {
+                    w->setGeometry(rect());
+                    w->setFocusPolicy(Qt::TabFocus);
+                }
+                if (TVekPageModel *page = OwnerPage())
+                    page->AddFrameSet(inner_);
+            }
+    UpdateView();
+}
+
+void TMyyFloating::UpdateView()
+{
+    TVekoggetto *o = Obj();
+    if (!o)
+        return;
+    if (!Percent())
+        resize(std::max<int>(o->Record.i16(rec::field::FloatingWidth), 1),
+               std::max<int>(o->Record.i16(rec::field::FloatingHeight), 1));
+    if (TVekNestedFrameSet *inner = InnerFrameSet()) {
+        inner->SetAutoJump(o->Record.u8(rec::field::FloatingAutoJump) == 1);
+        inner->SetShowNested(o->Record.u8(rec::field::FloatingShowNested) == 1);
+        if (parentWidget())
+            inner->ShowPage(o->Record.i32(rec::field::FloatingPage));
+    }
+}
+
+void TMyyFloating::UpdateSize(int width)
+{
+    TMyyVisual::UpdateSize(width);
+    if (!Percent() || !parentWidget())
+        return;
+    const auto &r = Obj()->Record;
+    resize(std::max(AvailableWidth * r.i16(rec::field::FloatingWidth) / 100, 1),
+           std::max(PercentBaseHeight(*this) * r.i16(rec::field::FloatingHeight) / 100, 1));
+}
+
+void TMyyFloating::StoreResizedSize()
+{
+    TVekoggetto *o = Obj();
+    if (!o)
+        return;
+    int w = width(), h = height();
+    if (Percent()) {
+        const int base = PercentBaseHeight(*this);
+        w = AvailableWidth > 0 ? w * 100 / AvailableWidth : 100;
+        h = base > 0 ? h * 100 / base : 100;
+    }
+    o->Record.setI16(rec::field::FloatingWidth, static_cast<std::int16_t>(std::clamp(w, 1, 32767)));
+    o->Record.setI16(rec::field::FloatingHeight, static_cast<std::int16_t>(std::clamp(h, 1, 32767)));
+}
+
+void TMyyFloating::PaintObject(QPainter &painter, const QRect &bounds) const
+{
+    painter.save();
+    painter.fillRect(bounds, Qt::white);
+    painter.setPen(Qt::gray);
+    painter.drawRect(bounds.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+void TMyyFloating::resizeEvent(QResizeEvent *event)
+{
+    TMyyVisual::resizeEvent(event);
+    if (auto *w = qobject_cast<QWidget *>(inner_.data()))
+        w->setGeometry(rect());
 }
 
 std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekoggetto *> &objects)
@@ -255,8 +741,8 @@ std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekogge
         case inputDin: e.kind = TFormElement::Kind::DynField; break;
         case bottoneCGI:
             e.kind = TFormElement::Kind::Button;
-            // A button's one text is its label, the caption it shows; buttons send no value of their own.
-            e.name = e.value = o->Record.str(rec::button::Label, rec::button::LabelLen);
+            e.name = o->Record.str(rec::button::Label, rec::button::LabelLen);
+            e.value = o->Record.str(rec::button::Caption, rec::button::CaptionLen);
             break;
         default: break;
         }
@@ -318,6 +804,10 @@ void InstallFormControls()
         case ControlClass::TMyyCheckBox: return new TMyyCheckBox(&page, parent);
         case ControlClass::TMyyRadioButton: return new TMyyRadioButton(&page, parent);
         case ControlClass::TMyyButton: return new TMyyButton(&page, parent);
+        case ControlClass::TMyyMemo: return new TMyyMemo(&page, parent);
+        case ControlClass::TMyyListBox: return new TMyyListBox(&page, parent);
+        case ControlClass::TMyyComboBox: return new TMyyComboBox(&page, parent);
+        case ControlClass::TMyyFloating: return new TMyyFloating(&page, parent);
         default: return previous ? previous(cls, object, page) : nullptr;
         }
     };

@@ -6,8 +6,12 @@
 #include "objects/uMyyVisual.h"
 #include "platform/WorkerThreads.h"
 
+class QComboBox;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
+class TVekpicture;
 
 // Sizes of form controls, set by the main window from its own font.
 struct TFormMetrics : plat::ServicePart {
@@ -22,10 +26,57 @@ public:
     QLineEdit *InnerEdit;
     std::string GetFormValue() const override;
     void SetFormValue(const std::string &value) override;
-    void LoadObject() override { UpdateView(); }
+    void LoadObject() override;
     void UpdateView() override;
     void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    void DblClick() override;
 };
+
+// A text area.
+class TMyyMemo : public TMyyVisual {
+    Q_OBJECT
+public:
+    explicit TMyyMemo(TVekPageModel *owner, QWidget *parent = nullptr);
+    QPlainTextEdit *InnerMemo;
+    std::string GetFormValue() const override;
+    void SetFormValue(const std::string &value) override;
+    void LoadObject() override;
+    void UpdateView() override;
+    void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    void DblClick() override;
+};
+
+// A list of items, one or several of which may be selected.
+class TMyyListBox : public TMyyVisual {
+    Q_OBJECT
+public:
+    explicit TMyyListBox(TVekPageModel *owner, QWidget *parent = nullptr);
+    QListWidget *InnerList;
+    // The value of the selected item; empty without selection and for a list of several selections.
+    std::string GetFormValue() const override;
+    void LoadObject() override;
+    void UpdateView() override;
+    void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    void DblClick() override;
+};
+
+// A drop-down list.
+class TMyyComboBox : public TMyyVisual {
+    Q_OBJECT
+public:
+    explicit TMyyComboBox(TVekPageModel *owner, QWidget *parent = nullptr);
+    QComboBox *InnerCombo;
+    std::string GetFormValue() const override;
+    std::string GetDisplayText() const override;
+    void LoadObject() override;
+    void UpdateView() override;
+    void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    void DblClick() override;
+};
+
+// Fills a list or drop-down list from an item stream (lines in threes: caption, value, selected flag). Nothing
+// without stream or while the control stands in no page.
+void FillFromItems(const std::string *stream, TMyyVisual &control);
 
 class TMyyCheckedControl : public TMyyVisual {
     Q_OBJECT
@@ -40,6 +91,7 @@ public:
     void LoadObject() override;
     void UpdateView() override;
     void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    void DblClick() override;
 
 protected:
     virtual bool IsRadio() const = 0;
@@ -77,12 +129,56 @@ class TMyyButton : public TMyyVisual {
 public:
     explicit TMyyButton(TVekPageModel *owner, QWidget *parent = nullptr);
     QPushButton *InnerButton;
-    void LoadObject() override { UpdateView(); }
+    // A picture button: the picture's own size and the size it is shown at.
+    bool HasPicture() const;
+    void LoadObject() override;
     void UpdateView() override;
+    void UpdateSize(int width) override;
+    bool IsOpaque() const override;
     void PaintObject(QPainter &painter, const QRect &bounds) const override;
-    // Collects the fields of the button's form and sends them, or resets them.
+    void DblClick() override;
+    const char *ResizeUndoCaption() const override { return "Button resize"; }
+    void StoreResizedSize() override;
+    // Follows the button's link, when it has one.
+    void FollowLink();
+    // Collects the fields of the button's form and sends them, or resets them; a picture button is pressed by a
+    // click on the control.
     void SubmitForm();
+    void ReadOnlyClick() override { SubmitForm(); }
+    // The inner button takes the mouse only while the page is read.
+    void SetReadOnly(bool value) override;
+
+private:
+    std::shared_ptr<TVekpicture> picture_;
 };
+
+// An independent frame: a read-only frame set inside the page that shows another page of the document. The
+// hosting frame set makes the inner frame set; without one the control shows an empty framed area.
+class TMyyFloating : public TMyyVisual {
+    Q_OBJECT
+public:
+    explicit TMyyFloating(TVekPageModel *owner, QWidget *parent = nullptr);
+    ~TMyyFloating() override;
+    TVekNestedFrameSet *InnerFrameSet() const;
+    bool Percent() const;
+    void LoadObject() override;
+    void UpdateView() override;
+    void UpdateSize(int width) override;
+    void PaintObject(QPainter &painter, const QRect &bounds) const override;
+    const char *ResizeUndoCaption() const override { return "Independent frame resize"; }
+    void StoreResizedSize() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<QObject> inner_;
+    TVekNestedFrameSet *innerLink_ = nullptr;
+};
+
+// The height a percentage of height is taken of for a control in Box: the box's height, or for a page's own box
+// the height of the page's visible area.
+int PercentBaseHeight(const TMyyVisual &control);
 
 // The form elements of Box in text order with their controls (nil where an element has none).
 std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekoggetto *> &objects);

@@ -357,6 +357,9 @@ bool TMultimediaModel::UpdatePlayer(bool play, bool autoJump)
         Message = "Multimedia";
     } else if (Player) {
         ButtonsEnabled = false;
+        // Without a file (a missing one) nothing opens, whichever mode asks.
+        if (fileName_.empty())
+            play = false;
         if (!play) {
             try {
                 if (Player->State() != TMediaState::Closed)

@@ -5,6 +5,7 @@
 #include "foundation/uMsgDir.h"
 #include "textbox/uVekboxView.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -131,6 +132,57 @@ void TMyyVisual::SetReadOnly(bool value)
     TDragObjectControl::SetReadOnly(value);
 }
 
+void TMyyVisual::TakeOwnPopup(TObjectPopup which)
+{
+    TVekFrameSetLink *fs = GetFrameSet();
+    OwnPopup = fs ? fs->ObjectPopup(which) : nullptr;
+    PopupMenu = OwnPopup;
+    HasOwnPopup = true;
+}
+
+void TMyyVisual::AskProperties()
+{
+    if (TVekFrameSetLink *fs = GetFrameSet(); fs && Obj())
+        fs->ObjectProperties(*Obj());
+}
+
+namespace {
+
+// Passes the double clicks of an inner widget on to its page object.
+class InnerDoubleClicks : public QObject {
+public:
+    InnerDoubleClicks(TMyyVisual *control) : QObject(control), control_(control) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            control_->CallDblClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMyyVisual *control_;
+};
+
+} // namespace
+
+void TMyyVisual::ServeInner(QWidget *inner)
+{
+    inner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(inner, &QWidget::customContextMenuRequested, this, [this, inner](const QPoint &at) {
+        if (!OwnPopup)
+            return;
+        OwnPopup->setProperty(kPopupComponent, QVariant::fromValue<QObject *>(this));
+        OwnPopup->popup(inner->mapToGlobal(at));
+    });
+    auto *filter = new InnerDoubleClicks(this);
+    inner->installEventFilter(filter);
+    // Scroll areas (memos, lists) receive their mouse on the viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(inner))
+        area->viewport()->installEventFilter(filter);
+}
+
 void TMyyVisual::BeginResize(QObject *)
 {
     if (const auto &hook = ObjectEditing().BeginResize)
@@ -167,7 +219,7 @@ void TMyyVisual::MouseDown(TMyyMouseButton button, QPoint point)
             box->PressPoint = mapTo(box, point);
             box->PressButton = button == TMyyMouseButton::Right    ? Qt::RightButton
                                : button == TMyyMouseButton::Middle ? Qt::MiddleButton
-                                                              : Qt::LeftButton;
+                                                                   : Qt::LeftButton;
         }
     if (d.TakeFocus)
         setFocus(Qt::MouseFocusReason);

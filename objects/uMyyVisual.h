@@ -69,6 +69,7 @@ public:
     virtual void RequestRelayout(bool markModified);
     // The width available to the object in its line; 0: the client width of the parent box.
     virtual void UpdateSize(int width);
+    void SizeForWidth(int available) override { UpdateSize(available); }
     // Refreshes size, text and hint from the object; nothing here.
     virtual void UpdateView() {}
     // A click with the left or middle button while read-only or locked; nothing here.
@@ -86,6 +87,17 @@ public:
     virtual QObject *ZoneControl(int /*index*/) { return nullptr; }
 
     // ---- modes and resizing
+    // The undo caption of a resize by the handles (nil: the control records none) and the step that writes the
+    // size the handles gave into the object's record. Both belong to the writer, which alone resizes objects.
+    virtual const char *ResizeUndoCaption() const { return nullptr; }
+    virtual void StoreResizedSize() {}
+    // The frame set's menu for this kind of object becomes the control's own.
+    void TakeOwnPopup(TObjectPopup which);
+    // The object's properties were asked for: the frame set shows them.
+    void AskProperties();
+    // A right click on Inner (an edit, a list, a player bar inside the control) shows the control's own menu, and
+    // a double click on it acts as one on the control.
+    void ServeInner(QWidget *inner);
     void SetReadOnly(bool value) override;
     void BeginResize(QObject *sender) override;
     void EndResize(QObject *sender) override;

@@ -63,6 +63,8 @@ QObject *TimBackup::Restore()
 
 void BeginObjectResize(TMyyVisual &control)
 {
+    if (const char *caption = control.ResizeUndoCaption())
+        TimBackup::Create(control, 0, caption);
     control.ResizeStart = TVekTextPos{};
     control.ResizeStart.ParaIndex = -1;
     if (TVekbox *box = control.ParentBox())
@@ -71,6 +73,7 @@ void BeginObjectResize(TMyyVisual &control)
 
 void EndObjectResize(TMyyVisual &control)
 {
+    control.StoreResizedSize();
     TVekbox *box = control.ParentBox();
     if (box && control.ResizeStart.ParaIndex >= 0) {
         box->Model().RelayoutParagraphsOnly(control.ResizeStart.ParaIndex, control.ResizeStart.ParaIndex);

@@ -5,6 +5,7 @@
 
 #include "document/uVekPageModel.h"
 #include "document/uVekundo.h"
+#include "textbox/uPageMarkers.h"
 #include "textbox/uVekboxView.h"
 #include "uVekPageSpelling.h"
 #include "uVekpar.h"
@@ -25,23 +26,6 @@ class TVektesto;
 namespace plat {
 class Timer;
 }
-
-// An anchor on a page (a page object): its number and the character that holds it in its box.
-class TVekAnchor {
-public:
-    virtual ~TVekAnchor() = default;
-    virtual int AnchorNumber() const = 0;
-    // The box the anchor stands in (nil: none) and its character there.
-    virtual TVekbox *AnchorBox() const = 0;
-    virtual TVekTextPos AnchorPosition() const = 0;
-};
-
-// An auto-link element on a page: the link followed when the page shows in active preview.
-class TVekAutoLink {
-public:
-    virtual ~TVekAutoLink() = default;
-    virtual TVekoggetto *AutoLinkObject() const = 0;
-};
 
 // A frame set embedded in a page, as far as the page asks it.
 class TVekFramePanels {
@@ -116,21 +100,22 @@ public:
     void ApplyScrollBarMode(int mode);
     int ScrollBarMode() const { return scrollBarMode_; }
 
-    // ---- anchors, auto links and embedded frame sets (page objects that implement the interfaces above)
-    void AddAnchor(QObject *anchor);
-    void RemoveAnchor(QObject *anchor);
+    // ---- anchors, auto links and embedded frame sets (page objects that implement the interfaces of
+    // uPageMarkers.h, and frame sets)
+    void AddAnchor(QObject *anchor) override;
+    void RemoveAnchor(QObject *anchor) override;
     bool HasAnchors() const;
     // The highest anchor number + 1; 0 without anchors.
     int NextAnchorNumber() const;
     // Puts the caret at anchor Number and scrolls it into view; False when there is none (an editable page says
     // so).
     bool GoToAnchor(int number);
-    void AddAutoLink(QObject *element);
-    void RemoveAutoLink(QObject *element);
+    void AddAutoLink(QObject *element) override;
+    void RemoveAutoLink(QObject *element) override;
     // In the frame set's active preview, asks it to follow the link of every auto-link element.
     void FollowAutoLinks();
-    void AddFrameSet(QObject *frameSet);
-    void RemoveFrameSet(QObject *frameSet);
+    void AddFrameSet(QObject *frameSet) override;
+    void RemoveFrameSet(QObject *frameSet) override;
     QObject *FindFramePanel(const std::string &name);
 
     // ---- searching: the search walk starts at a position and each FindText continues after its last match

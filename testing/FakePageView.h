@@ -7,6 +7,7 @@
 #include "document/uVekPageModel.h"
 #include "document/uVekundo.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -42,7 +43,7 @@ public:
     explicit FakeFrameSet(TVekset *document = nullptr) : document_(document) {}
 
     std::vector<std::string> log; // "selected", "deselected", "current", "ruler", "selection"
-    QObject *current = nullptr;
+    QPointer<QObject> current;    // cleared when the control goes, as a frame set's current control is
     bool boundaries = true, readOnly = false, modified = false, engQuotes = false;
     TVekundoIndiciList pages;
 
@@ -86,6 +87,22 @@ public:
     bool StopSpellChecking() const override { return stopSpelling; }
     std::vector<QObject *> framesSelected; // the pages whose frames a click selected
     void SelectFrameOf(QObject *page) override { framesSelected.push_back(page); }
+    bool anchorPreview = false, autoJump = false, previewMode = false;
+    bool AnchorPreview() const override { return anchorPreview; }
+    bool AutoJump() const override { return autoJump; }
+    bool PreviewMode() const override { return previewMode; }
+    std::function<std::string(TVekoggetto &)> hint;
+    std::string ObjectHint(TVekoggetto &object) override { return hint ? hint(object) : std::string(); }
+    std::vector<TVekoggetto *> properties; // the objects whose properties were asked for
+    void ObjectProperties(TVekoggetto &object) override { properties.push_back(&object); }
+    std::map<TObjectPopup, QMenu *> popups;
+    QMenu *ObjectPopup(TObjectPopup which) override
+    {
+        const auto it = popups.find(which);
+        return it == popups.end() ? nullptr : it->second;
+    }
+    std::function<TVekNestedFrameSet *(QObject *parent)> nested;
+    TVekNestedFrameSet *CreateNestedFrameSet(QObject *parent) override { return nested ? nested(parent) : nullptr; }
 
     Role UndoRole() const override { return Role::FrameSet; }
     int UndoIndex() override;
@@ -124,6 +141,15 @@ public:
     int scrollRequests = 0, refreshes = 0;
     int margin = 50;
     bool modified = false;
+
+    // What registered with the page: anchors, auto links, embedded frame sets.
+    std::vector<QObject *> anchors, autoLinks, frameSets;
+    void AddAnchor(QObject *o) override { anchors.push_back(o); }
+    void RemoveAnchor(QObject *o) override { std::erase(anchors, o); }
+    void AddAutoLink(QObject *o) override { autoLinks.push_back(o); }
+    void RemoveAutoLink(QObject *o) override { std::erase(autoLinks, o); }
+    void AddFrameSet(QObject *o) override { frameSets.push_back(o); }
+    void RemoveFrameSet(QObject *o) override { std::erase(frameSets, o); }
 
     // ---- the page model
     QObject *PageObject() override { return this; }

@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
+#include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyTableEdit.h"
@@ -481,21 +482,14 @@ TEST_F(TableWidget, EachChangeRecordsItsUndoEntryAndUndoPutsTheTableBack)
 
 // ---- on a real page
 
-class TableOnPage : public ::testing::Test {
+class TableOnPage : public testing_support::ObjectsOnPage {
 protected:
-    DocumentBuilder b;
-    FakeFrameSet fs{&b.doc};
-    std::unique_ptr<TVekpage> page;
-
     void SetUp() override
     {
-        InstallTextBoxFactory();
+        ObjectsOnPage::SetUp();
         InstallTableControl();
-        page = std::make_unique<TVekpage>(&b.doc);
-        page->SetFrameSet(&fs);
         page->resize(400, 300);
     }
-    void TearDown() override { page.reset(); }
 
     TVektesto *pageWithTable()
     {
@@ -657,11 +651,7 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
 {
     InstallImageControl();
     QTemporaryDir dir;
-    QImage bitmap(120, 60, QImage::Format_RGB32);
-    bitmap.fill(QColor(40, 160, 60));
-    const QString file = dir.path() + "/meadow.bmp";
-    ASSERT_TRUE(bitmap.save(file, "BMP"));
-    TVekoggetto *picture = b.doc.AddImageFile(file.toStdString());
+    TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
     TVekoggetto *const placed = b.doc.Register(b.doc.AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);

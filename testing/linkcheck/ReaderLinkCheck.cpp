@@ -3,7 +3,10 @@
 // export). Run, it shows a page of a new document in a text box as the reader would.
 #include "document/EngineServices.h"
 #include "document/uVekset.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
+#include "objects/uMyyMultimedia.h"
+#include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"
 #include "platform/QtPrompter.h"
 #include "textbox/TextMeasurer.h"
@@ -18,6 +21,9 @@ int main(int argc, char **argv)
     plat::InstallGuiServices(plat::services());
     InstallTextBoxFactory();
     InstallImageControl();
+    InstallTableControl();
+    InstallFormControls();
+    InstallMediaControls();
     TVekset document;
     document.New();
     TVekbox box(&document, ScreenMeasurer());
