@@ -294,6 +294,8 @@ TVekCustomFrameSet::TVekCustomFrameSet(QWidget *parent)
 
 TVekCustomFrameSet::~TVekCustomFrameSet()
 {
+    // The page views close while the frame set they report to is still whole.
+    delete TopFrame.data();
     SetLinkedVekset(nullptr);
 }
 
@@ -1114,7 +1116,7 @@ void TVekFrame::ReadFrameRecord(const TFrameNode &node)
     TVekCustomFrameSet *fs = FrameSet();
     const bool underFrameSet = !ParentFrame() && fs && parentWidget() == fs;
     const TFrameRecord &read = node.Record;
-    if (read.ParentId == -1 && !underFrameSet && !ParentFrame()) {
+    if (read.ParentId == -1 && !underFrameSet) {
         // A page's frame map loaded into a frame of another tree: the frame keeps its name and colours.
         FrameRecord.OwnId = read.OwnId;
         FrameRecord.AlignKindValue = read.AlignKindValue;

@@ -222,6 +222,66 @@ TEST_F(Frames, ARemovedPopupMenuIsForgottenByEveryPropertyThatHeldIt)
     EXPECT_EQ(fs->Popup(TFramePopup::Spell), &spell);
 }
 
+TEST_F(Frames, ATopRecordReadIntoANestedFrameKeepsThatFramesNameAndColours)
+{
+    splitRows(120);
+    TVekFrame *row = top()->ChildFrames[0];
+    const std::string name = row->FrameRecord.Name();
+    row->FrameRecord.BarColor = 0x123456;
+    const std::optional<TFrameNode> map =
+        ReadFrameTree(testing_support::record(40, -1, "Other", TFrameRecord::FirstColumn, 3, TFrameRecord::Pixels, 100,
+                                              50, 1, 0, 1, 7) +
+                          testing_support::record(41, 40, "A", TFrameRecord::FirstColumn, -1) +
+                          testing_support::record(42, 40, "B", TFrameRecord::RestColumn, -1),
+                      58);
+    ASSERT_TRUE(map);
+    row->ReadFrameRecord(*map);
+    EXPECT_EQ(row->FrameRecord.Name(), name);
+    EXPECT_EQ(row->FrameRecord.BarColor, 0x123456);
+    EXPECT_EQ(row->FrameRecord.OwnId, 40);
+    EXPECT_EQ(row->FrameRecord.Page, 3);
+    EXPECT_EQ(row->FrameRecord.BorderWidth, 7);
+    EXPECT_EQ(row->FrameRecord.SizeKindValue, TFrameRecord::Pixels);
+    EXPECT_EQ(row->FrameRecord.SizePixels, 120); // the frame's own size stays
+    EXPECT_EQ(row->ChildFrames.size(), 2u);
+}
+
+TEST_F(Frames, TheTreeGoesIntoAFrameMapAndPagesAndSizesAreSetInIt)
+{
+    EXPECT_EQ(CreateFrameMapObject(*fs), nullptr); // one frame: no map
+    EXPECT_EQ(StoreFrameMap(*fs), -1);
+    splitRows(120);
+    std::unique_ptr<TVekoggetto> made = CreateFrameMapObject(*fs);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->Registered);
+    EXPECT_EQ(made->Record.i32(rec::frameset::ModelValue), 58);
+    std::optional<TFrameNode> tree = ReadFrameTree(made->PrimaryBytes(), 58);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->Children.size(), 2u);
+    EXPECT_EQ(tree->Children[1].Record.Page, mainPage->Number); // the stored page; the new one is -1
+    EXPECT_EQ(tree->Children[0].Record.Page, -1);
+
+    const std::int32_t number = StoreFrameMap(*fs);
+    ASSERT_GE(number, 0);
+    TVekoggetto *stored = doc.GetObject(mappaFrame, number);
+    ASSERT_EQ(stored, fs->FrameMapObject);
+    EXPECT_EQ(ReadFrameTree(stored->PrimaryBytes(), 58)->Children.size(), 2u);
+
+    TVekFrame *first = top()->ChildFrames[0], *second = top()->ChildFrames[1];
+    ReplacePageRef(*fs, mainPage->Number, 9);
+    EXPECT_EQ(second->FrameRecord.Page, 9);
+    first->FrameRecord.SizeKindValue = TFrameRecord::Pixels;
+    SetFrameSize(*first, 200);
+    EXPECT_EQ(first->height(), 200);
+    SetFrameSize(*top(), 50);
+    EXPECT_EQ(top()->FrameRecord.SizePercent, 100);
+
+    drag(first->SplitBar, {0, -400});
+    ASSERT_FALSE(top()->HasChildFrames());
+    EXPECT_EQ(StoreFrameMap(*fs), -1); // the page has no frames any more: its map is emptied
+    EXPECT_TRUE(stored->IsFree());
+}
+
 TEST_F(Frames, ALayoutWrittenAndReadBackIsTheSameByteForByte)
 {
     fs->SetShowFramesOnly(true); // as the layout editor shows frames: the records keep their pages
