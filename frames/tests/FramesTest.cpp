@@ -11,6 +11,7 @@
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
 #include "frames/uVekCorniceWrite.h"
+#include "frames/uVekstyleView.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
@@ -342,6 +343,52 @@ TEST_F(Frames, ABadLayoutIsRefusedAndTheTreeStaysAsItWas)
     plat::MemoryStream none;
     EXPECT_FALSE(SaveFrameLayout(*fs, none, 0)); // one frame: nothing written
     EXPECT_TRUE(none.data().empty());
+}
+
+TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown)
+{
+    InstallBoxEditing(); // the writer's: paragraphs read again when styles change
+    EXPECT_EQ(TVekstyleView::SampleText.size(), 530u);
+    TVekstyleView view;
+    view.resize(300, 200);
+    view.show();
+    EXPECT_TRUE(view.ReadOnly());
+    EXPECT_EQ(view.MainPageNumber(), -1);
+    EXPECT_EQ(view.TopFrame, nullptr);
+    int changed = 0;
+    view.OnStyleChange = [&](QObject *) { ++changed; };
+
+    std::unique_ptr<TVekoggetto> style = doc.NewObject(stileParagrafo);
+    style->InitNew();
+    style->Record.setI16(rec::style::LeftMargin, 0);
+    view.SetStyle(*style);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(view.MainPageNumber(), 0);
+    ASSERT_NE(view.TopFrame, nullptr);
+    TVekpage *shown = view.TopFrame->PageView();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ShownPage, view.SamplePage());
+    const QImage before = view.grab().toImage();
+    EXPECT_GT(DarkPixels(before, QRect(0, 0, 60, 60)), 20);
+
+    style->Record.setI16(rec::style::LeftMargin, 100);
+    view.SetStyle(*style);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(view.TopFrame->PageView(), shown); // laid out again, not shown again
+    const QImage after = view.grab().toImage();
+    SaveRendering(after, "style_view");
+    EXPECT_EQ(DarkPixels(after, QRect(0, 0, 60, 60)), 0); // the text moved right of the margin
+
+    std::unique_ptr<TVekoggetto> back = doc.NewObject(stileParagrafo);
+    view.GetStyle(*back);
+    EXPECT_EQ(back->Record.i16(rec::style::LeftMargin), 100);
+
+    view.NewStyle();
+    const std::string name = view.StyleObject()->Record.str(rec::style::Name, rec::style::NameLen);
+    ASSERT_EQ(name.rfind("Nuovo stile ", 0), 0u);
+    EXPECT_LT(std::stoi(name.substr(12)), 10000);
+    EXPECT_EQ(view.MainPageNumber(), -1);
+    EXPECT_EQ(view.TopFrame, nullptr);
 }
 
 TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
