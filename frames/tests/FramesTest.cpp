@@ -14,6 +14,7 @@
 #include "frames/uVekstyleView.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/Messages.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
@@ -158,6 +159,28 @@ TEST_F(Frames, DeletingAModifiedNewFrameAsksAndAMiddleColumnLeavesItsNeighbours)
     EXPECT_EQ(doc.SlotCount(testoHtml), pagesBefore); // not saved
     for (TVekFrame *c : top()->ChildFrames)
         EXPECT_GE(c->width(), 10);
+}
+
+TEST_F(Frames, TheFrameBeforeADeletedLastFrameTakesTheRestAndAStaleDeleteDoesNothing)
+{
+    splitRows(80);
+    top()->SplitFrame(0, 60); // three rows: 60 new, 80 - the rest below
+    ASSERT_EQ(top()->ChildFrames.size(), 3u);
+    TVekFrame *middle = top()->ChildFrames[1], *last = top()->ChildFrames[2];
+
+    // A delete message naming a frame that is not (or no longer) a child is dropped unread.
+    auto *stranger = new TVekFrame(fs.get(), nullptr);
+    plat::postMessage(QPointer<QObject>(top()), WM_DELETEFRAME, reinterpret_cast<std::intptr_t>(stranger), 0);
+    delete stranger;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(top()->ChildFrames.size(), 3u);
+
+    top()->DeleteChildFrame(last);
+    ASSERT_EQ(top()->ChildFrames.size(), 2u);
+    EXPECT_EQ(top()->ChildFrames[1], middle);
+    EXPECT_EQ(middle->SplitBar, nullptr); // the last frame has no bar after it
+    EXPECT_EQ(middle->FrameRecord.AlignKindValue, TFrameRecord::RestRow);
+    EXPECT_EQ(middle->y() + middle->height(), top()->InnerPanel->height()); // down to the bottom: no gap
 }
 
 TEST_F(Frames, AFrameWithFramesInsideOrBesideIsNotDeleted)
