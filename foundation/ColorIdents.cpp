@@ -111,3 +111,9 @@ TColor ColorToRGB(TColor Color)
     }
     return static_cast<TColor>(static_cast<std::uint32_t>(Color) & 0xFFFFFFu);
 }
+
+QColor ToQColor(TColor Color)
+{
+    const TColor rgb = ColorToRGB(Color);
+    return {static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb))};
+}

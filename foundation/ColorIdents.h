@@ -4,6 +4,8 @@
 
 #include "foundation/Colors.h"
 
+#include <QColor>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -78,3 +80,5 @@ std::string ColorToString(TColor Color);
 // The red, green and blue a colour paints with: system colours in the classic scheme every stored document was
 // made with, any other value by its low three bytes.
 TColor ColorToRGB(TColor Color);
+// The colour a widget paints for Color (system colours through ColorToRGB).
+QColor ToQColor(TColor Color);

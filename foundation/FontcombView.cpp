@@ -40,12 +40,6 @@ private:
     TOwnerDrawComboBox *combo_;
 };
 
-QColor toQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return {static_cast<int>(RedOf(rgb)), static_cast<int>(GreenOf(rgb)), static_cast<int>(BlueOf(rgb))};
-}
-
 void drawItemText(QPainter &painter, int left, const QRect &item, const std::string &text)
 {
     const QRect room(QPoint(left, item.top()), item.bottomRight());
@@ -249,7 +243,7 @@ void TFColorComboBox::DrawItem(QPainter &Painter, int Index, const QRect &Rect, 
     Painter.setPen(Qt::black);
     Painter.setBrush(Qt::NoBrush);
     Painter.drawRect(swatch.adjusted(0, 0, -1, -1));
-    Painter.fillRect(swatch.adjusted(1, 1, -1, -1), toQColor(item.Color));
+    Painter.fillRect(swatch.adjusted(1, 1, -1, -1), ToQColor(item.Color));
     Painter.restore();
     if (list_.DisplayNames()) {
         Painter.setPen(ItemText(Selected));

@@ -70,8 +70,9 @@ public:
 
     // The frame set that hosts the page (given by whoever creates it); the page registers with it on showing.
     void SetFrameSet(QObject *frameSet) { frameSet_ = frameSet; }
-    // The frame the page stands in: frames come with the page host, so none yet.
-    QObject *GetFrame() const { return nullptr; }
+    // The frame the page stands in (set by the frame that shows it); nil for a page outside a frame tree.
+    void SetFrame(QObject *frame) { frame_ = frame; }
+    QObject *GetFrame() const { return frame_.data(); }
 
     // ---- showing and ending
     // Shows a page of the document (a working copy is made), or, for nil, a new empty text; returns the text
@@ -200,6 +201,7 @@ private:
 
     TVekset *document_;
     QPointer<QObject> frameSet_;
+    QPointer<QObject> frame_;
     QPointer<TVekbox> box_;
     std::unique_ptr<TVektesto> ownedCopy_; // the working copy until a commit registers it
     TVektesto *working_ = nullptr;

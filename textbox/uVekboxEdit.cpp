@@ -218,4 +218,5 @@ void InstallBoxEditing()
     hooks.EditKey = editKey;
     hooks.StartDrag = startDrag;
     hooks.Drop = drop;
+    hooks.ReapplyStyles = [](TVekbox &box) { box.ReapplyStyles(); };
 }

@@ -290,6 +290,8 @@ struct BoxEditingHooks : plat::ServicePart {
     std::function<void(TVekbox &source, TVekbox &target, const TVekTextPos &at)> Drop;
     // Offers the spelling menu for the misspelt run Start..End of the box at Where (screen coordinates).
     std::function<void(TVekbox &box, const TVekTextPos &start, const TVekTextPos &end, QPoint where)> SpellingPopup;
+    // Reads the box's paragraphs again after paragraph styles changed (a frame set reformats its pages).
+    std::function<void(TVekbox &box)> ReapplyStyles;
 };
 BoxEditingHooks &BoxEditing();
 // Puts the writer's editing into the services (the writer's library): a box's editing keys, cut and paste, and

@@ -1,0 +1,336 @@
+// Frame sets and frames: `TVekFramePanel`, the panel base with its settings and draggable edges; the frame set
+// (`TVekCustomFrameSet`, published as `TInsiemeCornici` and `TVekframeSet`) with its page-host settings, popup
+// menus and current control; and `TVekFrame`, one frame of the tree, which holds a page view or is split into
+// rows or columns with bars between them. The page host builds on the hooks the frame set leaves virtual.
+#pragma once
+
+#include "document/uVekPageModel.h"
+#include "document/uVekundo.h"
+#include "foundation/WOxSplitView.h"
+#include "frames/uVekCorniceModel.h"
+#include "pageview/uVekpage.h"
+
+#include <QMenu>
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TVekFrame;
+class TVekCustomFrameSet;
+class TVekoggetto;
+class TVekset;
+class TVektesto;
+namespace plat {
+class Stream;
+class Timer;
+} // namespace plat
+
+// WM_DELETEFRAME: a frame to itself after a bar was dragged until its child is thinner than the bar (WParam: the
+// child).
+constexpr unsigned WM_DELETEFRAME = 0xAE6E;
+
+using TFrameNotifyEvent = std::function<void(QObject *sender)>;
+
+class TVekFramePanel : public TAlignedPanel {
+    Q_OBJECT
+public:
+    explicit TVekFramePanel(QWidget *parent = nullptr);
+
+    bool ReadOnly() const { return readOnly_; }
+    bool Animated() const { return animated_; }
+    bool ShowFramesOnly() const { return showFramesOnly_; }
+    bool MarginMode() const { return marginMode_; }
+    int LineStep() const { return lineStep_; }
+    int BarWidth() const { return barWidth_; }
+    TPanelBevel TigerBevel() const { return tigerBevel_; }
+    std::uint8_t EdgeMode() const { return edgeMode_; }
+
+    // Each setter does nothing for the value held; otherwise it stores the value, applies it to the frame's own
+    // page view where that applies, and passes it on to the top frame or the child frames.
+    void SetReadOnly(bool value);
+    void SetAnimated(bool value);
+    void SetShowFramesOnly(bool value);
+    void SetMarginMode(bool value);
+    void SetLineStep(int value);
+    void SetTigerBevel(TPanelBevel value);
+    virtual void SetBarWidth(int value);
+    virtual void SetEdgeMode(std::uint8_t value);
+
+    // The top frame of a frame set; the child frames of a frame.
+    QPointer<TVekFrame> TopFrame;
+    std::vector<TVekFrame *> ChildFrames;
+    // The frames one level down: the top frame, or the children.
+    std::vector<TVekFrame *> SubFrames() const;
+
+    QWidget *TopEdgePanel, *LeftEdgePanel;
+    TTigerSplit *TopEdgeSplitter, *LeftEdgeSplitter;
+
+    // The edge splitters show where the edge mode allows and the panel is editable.
+    void UpdateEdges();
+    // A new frame takes the settings of its parent frame or frame set.
+    void CopySettingsFrom(const TVekFramePanel &source);
+
+    // ---- walks over the tree: each frame's page view, then its top frame or children, depth first
+    void CollectPageViews(std::vector<TVekpage *> &list) const;
+    void ReformatFramePages() const;
+    void InvalidateFramePages() const;
+    void SavePageViews() const;
+    void DiscardPageViews() const;
+    void ClosePageViews() const;
+
+    // A frame set's edges are never dragged; a frame splits by them.
+    virtual void TopEdgeDragged() {}
+    virtual void LeftEdgeDragged() {}
+    virtual void BeginSplit() {}
+
+protected:
+    // The panel's own share of a setting, before it is passed on.
+    virtual void ApplyReadOnly() {}
+    virtual void ReadOnlyApplied() {}
+    virtual void ApplyAnimated() {}
+    virtual void ApplyShowFramesOnly() {}
+    virtual void ApplyMarginMode() {}
+    virtual TVekpage *OwnPageView() const { return nullptr; }
+    void paintEvent(QPaintEvent *event) override;
+
+    std::uint8_t edgeMode_ = 3;
+
+private:
+    bool readOnly_ = false, animated_ = true, showFramesOnly_ = false, marginMode_ = false;
+    int lineStep_ = 10, barWidth_ = 10;
+    TPanelBevel tigerBevel_ = TPanelBevel::bvRaised;
+};
+
+// The eighteen popup menus a frame set keeps for the controls of its pages.
+enum class TFramePopup {
+    Spell,
+    SpecLink,
+    GenLink,
+    Inactive,
+    Button,
+    Multimedia,
+    Input,
+    Din,
+    Comment,
+    Java,
+    FormStart,
+    MapZone,
+    Image,
+    TableChild,
+    Table,
+    Floating,
+    FrameChild,
+    Frame
+};
+constexpr std::size_t kFramePopupCount = 18;
+// Whether the menu of that kind pops up by itself on a right click.
+bool FramePopupAutoPopup(TFramePopup kind);
+
+class TVekCustomFrameSet : public TVekFramePanel, public TVekFrameSetLink, public TUndoChainMember {
+    Q_OBJECT
+public:
+    explicit TVekCustomFrameSet(QWidget *parent = nullptr);
+    ~TVekCustomFrameSet() override;
+
+    // ---- published settings
+    TVekset *LinkedVekset() const { return linkedVekset_; }
+    // Registers the frame set in the document's control registry (leaving the old one's).
+    void SetLinkedVekset(TVekset *document);
+    QPointer<QObject> LinkedSpellChecker;
+    bool ShowNested = true;
+    bool SaveOnExit() const { return saveOnExit_; }
+    virtual void SetSaveOnExit(bool value);
+    bool ShowBoundaries() const override { return showBoundaries_; }
+    void SetShowBoundaries(bool value);
+    int MainPageNumber() const { return mainPageNumber_; }
+    // Showing pages is the page host's; the frame set itself stores the number.
+    virtual void SetMainPageNumber(int value) { mainPageNumber_ = value; }
+    bool AutoJump = true;
+    bool ActivePreviewOn = false;
+    bool AnchorPreview = false;
+    std::uint8_t SearchOptionsValue = 0; // 1 whole words, 2 match case
+    bool AutoSpellCheckOn = false;
+    bool AutoEngQuoteOn = false;
+    bool Wrapper = false;
+    const std::string &HintMoveToCreate() const { return hintMoveToCreate_; }
+    void SetHintMoveToCreate(const std::string &hint);
+    QMenu *Popup(TFramePopup kind) const { return popups_[static_cast<std::size_t>(kind)].data(); }
+    void SetPopup(TFramePopup kind, QMenu *menu);
+
+    // ---- events
+    TFrameNotifyEvent OnFrameSetChanged, OnRulerPosChanged, OnClickFrame, OnSelectionChange, OnEditStart, OnEditStop;
+
+    // ---- state
+    QPointer<QObject> LastFocusedBox;
+    TVekundoIndiciList PageViewRegistry;
+    std::vector<int> History;
+    bool KeepHistory = false, GoingBack = false;
+    TVekoggetto *FrameMapObject = nullptr;
+    bool ShowingFrameMap = true, PageChanging = false, InPageChanged = false, Broken = false;
+    bool IsShowingTmpFrameSet() const { return isShowingTmpFrameSet_; }
+    virtual void SetIsShowingTmpFrameSet(bool value) { isShowingTmpFrameSet_ = value; }
+    bool PreviewMode = false;
+    bool SavedReadOnly = false, SavedSaveOnExit = false;
+    int SavedMainPage = -1;
+    bool Modified = false;
+    bool SwitchingToPreview = false;
+    QPointer<TVekFrame> SelectedFrame;
+    plat::Timer *SlideTimer;
+    int SlideUnit = 1000;
+    TVekoggetto *SlideTarget = nullptr;
+    bool SlideFollowing = false;
+    int ControlIndex = -1;
+    QMenu *DropMenuItems; // "&Move", "&Copy", "-", "&Cancel"
+
+    // A frame identity no frame of the tree holds.
+    std::int32_t NewFrameIdentity();
+    std::vector<TVekpage *> PageViews() const;
+
+    // ---- building the tree (the page host calls these when it shows a page)
+    TVekFrame *CreateTopFrame();
+    // One frame showing Page (nil: a new empty page).
+    TVekFrame *BuildSingleFrame(TVektesto *page);
+    // The tree of a frame map object, each leaf showing its page; False (and one frame showing Page) when the map
+    // has no readable records.
+    bool BuildFromFrameMap(TVekoggetto *map, TVektesto *page);
+
+    // ---- focus and selection (virtual: the page host refines them)
+    // The current text box: from the current control up to the frame set, else the top frame's box, else the last
+    // registered page view's.
+    QObject *CurrentBox() const;
+    virtual void FocusCurrentBox();
+    virtual void SelectFrame(TVekFrame *frame);
+    void SetLastFocusedBox(QObject *box);
+
+    // ---- TVekFrameSetLink
+    void ControlSelected(QObject *control) override;
+    void ControlDeselected(QObject *control) override;
+    void SetCurrentControl(QObject *control) override;
+    QObject *CurrentControl() const override { return currentControl_.data(); }
+    bool IsReadOnly() const override { return ReadOnly(); }
+    void DoRulerPosChanged(QObject *object) override;
+    void SetModified() override { Modified = true; }
+    bool IsModified() const override { return Modified; }
+    bool AutoEngQuote() const override { return AutoEngQuoteOn; }
+    bool WrapperMode() const override { return Wrapper; }
+    bool ActivePreview() const override { return ActivePreviewOn; }
+    std::uint8_t SearchOptions() const override { return SearchOptionsValue; }
+    bool AutoSpellCheck() const override { return AutoSpellCheckOn; }
+    void SetAutoSpellCheck(bool value) override { AutoSpellCheckOn = value; }
+    int DropMenu(QPoint where) override;
+    void SelectFrameOf(QObject *page) override;
+
+    // ---- TUndoChainMember
+    Role UndoRole() const override { return Role::FrameSet; }
+    int UndoIndex() override;
+    TVekset *UndoDocument() override { return linkedVekset_; }
+    TVekundoIndiciList *ChildRegistry() override { return &PageViewRegistry; }
+    void MarkUndoModified() override { Modified = true; }
+    void ReformatFramePages() override { TVekFramePanel::ReformatFramePages(); }
+
+    // The frame set's edges never show: setting its edge mode only stores the value, and says so.
+    void SetEdgeMode(std::uint8_t value) override;
+    void SetBarWidth(int value) override;
+
+protected:
+    void ApplyReadOnly() override;
+    void ReadOnlyApplied() override;
+    // A tick of the slide timer: the page host goes to the next slide; without one the timer stops.
+    virtual void SlideTick();
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TVekset *linkedVekset_ = nullptr;
+    QPointer<QObject> currentControl_;
+    bool saveOnExit_ = false, showBoundaries_ = true, isShowingTmpFrameSet_ = false;
+    int mainPageNumber_ = -2;
+    std::string hintMoveToCreate_;
+    std::array<QPointer<QMenu>, kFramePopupCount> popups_;
+    std::int32_t nextIdentity_ = 0;
+};
+
+// The frame set as the main windows and dialogs place it.
+class TInsiemeCornici : public TVekCustomFrameSet {
+    Q_OBJECT
+public:
+    using TVekCustomFrameSet::TVekCustomFrameSet;
+};
+
+class TVekframeSet : public TInsiemeCornici {
+    Q_OBJECT
+public:
+    using TInsiemeCornici::TInsiemeCornici;
+};
+
+class TVekFrame : public TVekFramePanel {
+    Q_OBJECT
+public:
+    TVekFrame(TVekCustomFrameSet *frameSet, QWidget *parent);
+
+    TFrameRecord FrameRecord;
+    TVekCustomFrameSet *FrameSet() const { return frameSet_.data(); }
+    void SetFrameSet(TVekCustomFrameSet *frameSet) { frameSet_ = frameSet; }
+    TVekpage *PageView() const { return pageView_.data(); }
+    TNoBgPaintPanel *InnerPanel;
+    QPointer<TVekSplit> SplitBar, PrevSplitBar;
+    QPointer<QMenu> PopupMenu, TablePopup;
+    int ScrollBarMode = 3;
+    int BarSize = 3;
+    bool Busy = false;
+    bool CaretTimerWasOn = false;
+
+    // The frame this one is a child of; nil for a top frame.
+    TVekFrame *ParentFrame() const;
+    bool HasChildFrames() const { return !ChildFrames.empty(); }
+    void SetAlignKind(std::uint8_t kind);
+
+    void ApplyFrameRecord();
+    // Shows a page (nil: a new empty page) in a leaf frame; the page view shown before is committed or dropped.
+    void ShowPage(TVektesto *page);
+    TVektesto *PageObject() const;
+    // Direction 0 a new row at the top, 1 a new column at the left; Position in pixels from the top or left.
+    void SplitFrame(int direction, int position);
+    void DeleteChildFrame(TVekFrame *child);
+    void SplitBarMoved(TWOxSplit *bar);
+    void ArrangeChildFrames();
+    void UpdateSizeFromBounds();
+    void TopEdgeDragged() override;
+    void LeftEdgeDragged() override;
+    void BeginSplit() override;
+    void ResumeCaretTimer();
+    // Builds the subtree of Node under this frame (its record applied as the rules for nested maps say).
+    void ReadFrameRecord(const TFrameNode &node);
+    // The records of this frame and its subtree; mode 0 names only stored pages, mode 1 every page shown.
+    bool WriteFrameRecord(plat::Stream &stream, int mode);
+    void ShowLeafPages();
+    void ShowLeafPagesMode(int mode);
+    QSize ClientSizeForPage() const;
+    void AttachChildFrame(TVekFrame *child, int x, int size, int y);
+    void CreateSplitBar(TVekFrame *child);
+
+protected:
+    void ApplyReadOnly() override;
+    void ApplyAnimated() override;
+    void ApplyShowFramesOnly() override;
+    void ApplyMarginMode() override;
+    TVekpage *OwnPageView() const override { return pageView_.data(); }
+    void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void edgeDragged(QWidget *edgePanel, bool top);
+    void splitLeaf(int direction, int position);
+    void splitInner(int direction, int position);
+    void makePageView();
+    void adoptPageView(TVekpage *view);
+    void saveDeletedPage(TVekFrame *child);
+    void refocus(QPointer<QWidget> remembered);
+
+    QPointer<TVekCustomFrameSet> frameSet_;
+    QPointer<TVekpage> pageView_;
+};

@@ -1,0 +1,43 @@
+// What only the writer does with a frame tree: the ".frm" layout streams and files (in the program folder's
+// "FrameTemplates"), frame map objects made from the tree and stored for the page shown, page references
+// replaced in the leaves, leaves reset to new pages, and a frame's size set by the author.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+class Stream;
+}
+class TVekCustomFrameSet;
+class TVekFrame;
+class TVekoggetto;
+
+// Writes the layout stream of the frame set's tree: nothing for a tree of one frame; without a tree the error box
+// "Errore in salvataggio frames.". False when nothing was written.
+bool SaveFrameLayout(TVekCustomFrameSet &frameSet, plat::Stream &stream, int mode);
+// Rebuilds the tree from a layout stream, each leaf showing a new page (mode 1 also forgets the pages the records
+// name). An empty stream does nothing; a stream that is no sound layout gives "File format error!" and leaves the
+// tree as it was. True when a tree was read.
+bool LoadFrameLayout(TVekCustomFrameSet &frameSet, plat::Stream &stream, int mode);
+
+// The folder of the frame layout files, in the program folder.
+std::string FrameTemplatesFolder();
+// The layout file Name (a base name; ".frm" is added when missing) in FrameTemplatesFolder, replaced whole.
+bool SaveFrameLayoutFile(TVekCustomFrameSet &frameSet, const std::string &name);
+bool LoadFrameLayoutFile(TVekCustomFrameSet &frameSet, const std::string &name);
+
+// A new, unregistered frame map object of the linked document holding the tree; nil for a tree of one frame.
+std::unique_ptr<TVekoggetto> CreateFrameMapObject(TVekCustomFrameSet &frameSet);
+// Keeps the tree in the frame map of the page shown (made and registered when missing, emptied when the page no
+// longer has frames); the frame map's number, or -1.
+std::int32_t StoreFrameMap(TVekCustomFrameSet &frameSet);
+// Leaves showing page Old show page New.
+void ReplacePageRef(TVekCustomFrameSet &frameSet, std::int32_t oldPage, std::int32_t newPage);
+void ReplaceLeafPageRef(TVekFrame &frame, std::int32_t oldPage, std::int32_t newPage);
+// Each leaf shows a new empty page; mode 1 also sets the records' pages to -1.
+void ResetLeafPages(TVekFrame &frame, int mode);
+// The author's size for a frame: percent or pixels by its size kind (a rest frame keeps none); a top frame is
+// always 100 percent.
+void SetFrameSize(TVekFrame &frame, std::int32_t value);
