@@ -26,20 +26,26 @@ struct ObjectSize {
     bool operator==(const ObjectSize &) const = default;
 };
 
-// The menus a frame set gives the page objects it hosts, one per kind of object.
-enum class TObjectPopup {
-    Image,
-    Table,
-    TableChild,
-    FrameChild,
-    Frame,
-    Floating,
+// The popup menus a frame set keeps for the controls of its pages, one per kind of control or link.
+enum class TFramePopup {
+    Spell,
+    SpecLink,
+    GenLink,
+    Inactive,
     Button,
+    Multimedia,
     Input,
     Din,
     Comment,
+    Java,
     FormStart,
-    Multimedia,
+    MapZone,
+    Image,
+    TableChild,
+    Table,
+    Floating,
+    FrameChild,
+    Frame
 };
 
 // A read-only frame set inside a page that shows another page of the same document (a floating frame). The
@@ -112,17 +118,17 @@ public:
 
     // ---- what page objects ask
     // Anchors show on read-only pages too.
-    virtual bool AnchorPreview() const { return false; }
+    virtual bool AnchorPreviewShown() const { return false; }
     // Links are followed at once: multimedia objects stay silent meanwhile.
-    virtual bool AutoJump() const { return false; }
+    virtual bool AutoJumping() const { return false; }
     // The pages are previewed (objects that look different while reading shrink to a sliver).
-    virtual bool PreviewMode() const { return false; }
+    virtual bool InPreviewMode() const { return false; }
     // The hint of a reference object's placeholder; empty without an answer.
     virtual std::string ObjectHint(TVekoggetto & /*object*/) { return {}; }
     // The properties of an object were asked for (a double click on its control).
     virtual void ObjectProperties(TVekoggetto & /*object*/) {}
     // The menu of a kind of page object; nil when the frame set has none.
-    virtual QMenu *ObjectPopup(TObjectPopup /*which*/) { return nullptr; }
+    virtual QMenu *ObjectPopup(TFramePopup /*which*/) { return nullptr; }
     // A nested frame set made as a child of Parent (owned by it); nil when the frame set makes none.
     virtual TVekNestedFrameSet *CreateNestedFrameSet(QObject * /*parent*/) { return nullptr; }
 };

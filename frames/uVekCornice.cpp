@@ -511,6 +511,52 @@ void TVekCustomFrameSet::DoRulerPosChanged(QObject *object)
         OnRulerPosChanged(object);
 }
 
+namespace {
+
+// The frame set of a floating frame: read-only, never saving, reading its host's document with the host's menus
+// for floating frames, and handing every link followed in it to the host.
+class TNestedFrameSet : public TVekframeSet, public TVekNestedFrameSet {
+public:
+    TNestedFrameSet(TVekCustomFrameSet &host, QWidget *parent) : TVekframeSet(parent), host_(&host)
+    {
+        SetSaveOnExit(false);
+        SetLinkedVekset(host.LinkedVekset());
+        ActivePreviewOn = host.ActivePreviewOn;
+        SetReadOnly(true);
+        for (TFramePopup kind : {TFramePopup::Image, TFramePopup::Table, TFramePopup::TableChild,
+                                 TFramePopup::FrameChild, TFramePopup::Frame, TFramePopup::Floating})
+            SetPopup(kind, host.Popup(TFramePopup::Floating));
+    }
+    QObject *FrameSetObject() override { return this; }
+    void SetAutoJump(bool value) override { AutoJump = value; }
+    void SetShowNested(bool value) override { ShowNested = value; }
+    void ShowPage(ObjectId id) override
+    {
+        TVekset *document = LinkedVekset();
+        TVekoggetto *page = document ? document->ObjectById(id) : nullptr;
+        if (!page || page->Kind != testoHtml || page->IsFree())
+            return;
+        BuildSingleFrame(static_cast<TVektesto *>(page));
+        SetMainPageNumber(static_cast<int>(page->Number));
+    }
+    void FollowLink(QObject *control, TVekoggetto *object) override
+    {
+        if (host_)
+            host_->FollowLink(control, object);
+    }
+
+private:
+    QPointer<TVekCustomFrameSet> host_;
+};
+
+} // namespace
+
+TVekNestedFrameSet *TVekCustomFrameSet::CreateNestedFrameSet(QObject *parent)
+{
+    auto *widget = qobject_cast<QWidget *>(parent);
+    return widget ? new TNestedFrameSet(*this, widget) : nullptr;
+}
+
 int TVekCustomFrameSet::DropMenu(QPoint where)
 {
     const QList<QAction *> items = DropMenuItems->actions();

@@ -105,27 +105,6 @@ private:
     TPanelBevel tigerBevel_ = TPanelBevel::bvRaised;
 };
 
-// The eighteen popup menus a frame set keeps for the controls of its pages.
-enum class TFramePopup {
-    Spell,
-    SpecLink,
-    GenLink,
-    Inactive,
-    Button,
-    Multimedia,
-    Input,
-    Din,
-    Comment,
-    Java,
-    FormStart,
-    MapZone,
-    Image,
-    TableChild,
-    Table,
-    Floating,
-    FrameChild,
-    Frame
-};
 constexpr std::size_t kFramePopupCount = 18;
 // Whether the menu of that kind pops up by itself on a right click.
 bool FramePopupAutoPopup(TFramePopup kind);
@@ -218,6 +197,12 @@ public:
     bool AutoEngQuote() const override { return AutoEngQuoteOn; }
     bool WrapperMode() const override { return Wrapper; }
     bool ActivePreview() const override { return ActivePreviewOn; }
+    bool AnchorPreviewShown() const override { return AnchorPreview; }
+    bool AutoJumping() const override { return AutoJump; }
+    bool InPreviewMode() const override { return PreviewMode; }
+    QMenu *ObjectPopup(TFramePopup which) override { return Popup(which); }
+    // A floating frame's frame set (see TVekNestedFrameSet).
+    TVekNestedFrameSet *CreateNestedFrameSet(QObject *parent) override;
     std::uint8_t SearchOptions() const override { return SearchOptionsValue; }
     bool AutoSpellCheck() const override { return AutoSpellCheckOn; }
     void SetAutoSpellCheck(bool value) override { AutoSpellCheckOn = value; }

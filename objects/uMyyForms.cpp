@@ -64,9 +64,9 @@ QString ShortDescription(TVekoggetto &o)
     return plat::toQString(ShortHint(o.Description()));
 }
 
-TObjectPopup InputPopup(const TVekoggetto &o)
+TFramePopup InputPopup(const TVekoggetto &o)
 {
-    return o.Kind == inputDin ? TObjectPopup::Din : TObjectPopup::Input;
+    return o.Kind == inputDin ? TFramePopup::Din : TFramePopup::Input;
 }
 
 // Lines of a text kept in the document (CR LF or LF) as the lines of a memo.
@@ -376,7 +376,7 @@ void TMyyCheckedControl::LoadObject()
 {
     UpdateView();
     resize(13, 13);
-    TakeOwnPopup(TObjectPopup::Input);
+    TakeOwnPopup(TFramePopup::Input);
 }
 
 void TMyyCheckedControl::UpdateView()
@@ -480,7 +480,7 @@ bool TMyyButton::HasPicture() const
 void TMyyButton::LoadObject()
 {
     UpdateView();
-    TakeOwnPopup(TObjectPopup::Button);
+    TakeOwnPopup(TFramePopup::Button);
 }
 
 void TMyyButton::UpdateView()
@@ -644,7 +644,7 @@ bool TMyyFloating::Percent() const
 
 void TMyyFloating::LoadObject()
 {
-    TakeOwnPopup(TObjectPopup::Floating);
+    TakeOwnPopup(TFramePopup::Floating);
     if (!inner_)
         if (TVekFrameSetLink *fs = GetFrameSet())
             if ((innerLink_ = fs->CreateNestedFrameSet(this))) {

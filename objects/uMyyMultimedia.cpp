@@ -60,7 +60,7 @@ bool TMyyBelPanel::Subtype(unsigned value) const
 bool TMyyBelPanel::AnchorPreview() const
 {
     const TVekFrameSetLink *fs = const_cast<TMyyBelPanel *>(this)->GetFrameSet();
-    return fs && fs->AnchorPreview();
+    return fs && fs->AnchorPreviewShown();
 }
 
 void TMyyBelPanel::LoadObject()
@@ -73,10 +73,10 @@ void TMyyBelPanel::LoadObject()
     Icon = look.Icon;
     resize(look.Width, 18);
     if (look.OwnPopup) {
-        TakeOwnPopup(look.Popup == TPanelPopup::FormStart ? TObjectPopup::FormStart : TObjectPopup::Input);
+        TakeOwnPopup(look.Popup == TPanelPopup::FormStart ? TFramePopup::FormStart : TFramePopup::Input);
     } else {
         TVekFrameSetLink *fs = GetFrameSet();
-        PopupMenu = fs ? fs->ObjectPopup(TObjectPopup::Comment) : nullptr;
+        PopupMenu = fs ? fs->ObjectPopup(TFramePopup::Comment) : nullptr;
     }
     if (TVekPageModel *page = OwnerPage()) {
         if (Subtype(13))
@@ -213,7 +213,7 @@ TMyyMultimedia::TMyyMultimedia(TVekPageModel *owner, QWidget *parent) : TMyyVisu
     HasOwnPopup = true;
     Media.MayReplay = [this] {
         TVekFrameSetLink *fs = GetFrameSet();
-        return fs && !fs->AutoJump() && fs->IsReadOnly();
+        return fs && !fs->AutoJumping() && fs->IsReadOnly();
     };
     Media.PlaysLeftChanged = [this](int left) {
         if (Obj() && Obj()->Kind == multiMedia)
@@ -245,7 +245,7 @@ TVekoggetto *TMyyMultimedia::CustomObject() const
 void TMyyMultimedia::LoadObject()
 {
     UpdateView();
-    TakeOwnPopup(TObjectPopup::Multimedia);
+    TakeOwnPopup(TFramePopup::Multimedia);
 }
 
 void TMyyMultimedia::FreePlayer()
@@ -338,7 +338,7 @@ void TMyyMultimedia::UpdateView()
         // Custom component instances and data-source elements: handles shown but inert.
         BorderGroup()->SetSizingMode(1);
         TVekFrameSetLink *fs = GetFrameSet();
-        const bool sliver = NeedsModeRefresh(IsReadOnly()) && fs && fs->PreviewMode();
+        const bool sliver = NeedsModeRefresh(IsReadOnly()) && fs && fs->InPreviewMode();
         const unsigned kind = isMedia ? CustomKind : 1;
         if (kind == 1 || kind == 9)
             resize(sliver ? 1 : 18, 18);
@@ -474,7 +474,7 @@ void TMyyMultimedia::UpdatePlayer(bool play)
         return;
     if (play && Media.IsVideo())
         PlaceDisplay();
-    const bool postStart = Media.UpdatePlayer(play && Obj(), fs->AutoJump());
+    const bool postStart = Media.UpdatePlayer(play && Obj(), fs->AutoJumping());
     if (Player)
         Player->SyncButtons();
     if (postStart)

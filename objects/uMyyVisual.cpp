@@ -132,7 +132,7 @@ void TMyyVisual::SetReadOnly(bool value)
     TDragObjectControl::SetReadOnly(value);
 }
 
-void TMyyVisual::TakeOwnPopup(TObjectPopup which)
+void TMyyVisual::TakeOwnPopup(TFramePopup which)
 {
     TVekFrameSetLink *fs = GetFrameSet();
     OwnPopup = fs ? fs->ObjectPopup(which) : nullptr;

@@ -92,7 +92,7 @@ public:
     virtual const char *ResizeUndoCaption() const { return nullptr; }
     virtual void StoreResizedSize() {}
     // The frame set's menu for this kind of object becomes the control's own.
-    void TakeOwnPopup(TObjectPopup which);
+    void TakeOwnPopup(TFramePopup which);
     // The object's properties were asked for: the frame set shows them.
     void AskProperties();
     // A right click on Inner (an edit, a list, a player bar inside the control) shows the control's own menu, and

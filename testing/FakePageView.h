@@ -88,15 +88,15 @@ public:
     std::vector<QObject *> framesSelected; // the pages whose frames a click selected
     void SelectFrameOf(QObject *page) override { framesSelected.push_back(page); }
     bool anchorPreview = false, autoJump = false, previewMode = false;
-    bool AnchorPreview() const override { return anchorPreview; }
-    bool AutoJump() const override { return autoJump; }
-    bool PreviewMode() const override { return previewMode; }
+    bool AnchorPreviewShown() const override { return anchorPreview; }
+    bool AutoJumping() const override { return autoJump; }
+    bool InPreviewMode() const override { return previewMode; }
     std::function<std::string(TVekoggetto &)> hint;
     std::string ObjectHint(TVekoggetto &object) override { return hint ? hint(object) : std::string(); }
     std::vector<TVekoggetto *> properties; // the objects whose properties were asked for
     void ObjectProperties(TVekoggetto &object) override { properties.push_back(&object); }
-    std::map<TObjectPopup, QMenu *> popups;
-    QMenu *ObjectPopup(TObjectPopup which) override
+    std::map<TFramePopup, QMenu *> popups;
+    QMenu *ObjectPopup(TFramePopup which) override
     {
         const auto it = popups.find(which);
         return it == popups.end() ? nullptr : it->second;

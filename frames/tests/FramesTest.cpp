@@ -12,6 +12,7 @@
 #include "frames/uVekCorniceEdit.h"
 #include "frames/uVekCorniceWrite.h"
 #include "frames/uVekstyleView.h"
+#include "objects/uMyyForms.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
@@ -466,6 +467,38 @@ TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
     constexpr std::size_t header = 1978;
     ASSERT_GT(firstBytes.size(), header);
     EXPECT_EQ(secondBytes.substr(header), firstBytes.substr(header));
+}
+
+// A floating frame on a page asks its frame set for a nested one: read-only, reading the same document, showing
+// the frame's page.
+TEST_F(Frames, AFloatingFrameShowsItsPageInANestedReadOnlyFrameSet)
+{
+    InstallFormControls();
+    TVekoggetto *inner = b.page("Inner", "Shown in the floating frame.");
+    TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
+    floating->Record.setI32(rec::field::FloatingPage, inner->Id());
+    floating->Record.setI16(rec::field::FloatingWidth, 200);
+    floating->Record.setI16(rec::field::FloatingHeight, 100);
+    floating->Record.setU8(rec::field::FloatingPercent, 0);
+    TVekoggetto *outer = b.page("Outer", "Before <$" + testing_support::hex(floating->Id()) + "> after");
+    fs->BuildSingleFrame(static_cast<TVektesto *>(outer));
+    QCoreApplication::processEvents();
+
+    const QList<TMyyFloating *> frames = fs->findChildren<TMyyFloating *>();
+    ASSERT_EQ(frames.size(), 1);
+    TVekNestedFrameSet *nested = frames.front()->InnerFrameSet();
+    ASSERT_NE(nested, nullptr);
+    auto *set = qobject_cast<TVekCustomFrameSet *>(nested->FrameSetObject());
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->ReadOnly());
+    EXPECT_FALSE(set->SaveOnExit());
+    EXPECT_EQ(set->LinkedVekset(), &doc);
+    EXPECT_EQ(set->MainPageNumber(), inner->Number);
+    EXPECT_EQ(set->size(), QSize(200, 100));
+    const std::vector<TVekpage *> views = set->PageViews();
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_NE(views.front()->Box(), nullptr);
+    EXPECT_EQ(views.front()->Box()->Model().Paragraphs.size(), 1u);
 }
 
 } // namespace
