@@ -79,6 +79,11 @@ QString StoredText(const std::string &bytes)
 
 } // namespace
 
+FormMailSettings &MailSettings()
+{
+    return plat::services().Part<FormMailSettings>();
+}
+
 TFormMetrics &FormMetrics()
 {
     return plat::services().Part<TFormMetrics>();
@@ -764,6 +769,9 @@ void SendFormSubmission(const TFormSubmission &s, const std::string &documentNam
         return;
     case Send::Post: TOxWebThread::Start(s.address, std::move(onDone), s.text); return;
     case Send::Mail:
+        if (ReadOption("email1").empty())
+            if (const auto &ask = MailSettings().Ask)
+                ask();
         if (!onDone)
             onDone = [](bool ok) {
                 if (!ok)

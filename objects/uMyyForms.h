@@ -6,6 +6,8 @@
 #include "objects/uMyyVisual.h"
 #include "platform/WorkerThreads.h"
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -182,6 +184,12 @@ int PercentBaseHeight(const TMyyVisual &control);
 
 // The form elements of Box in text order with their controls (nil where an element has none).
 std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekoggetto *> &objects);
+
+// The mail settings dialog a program offers: a mail submission without a sender address shows it first, modally.
+struct FormMailSettings : plat::ServicePart {
+    std::function<void()> Ask;
+};
+FormMailSettings &MailSettings();
 
 // Carries a submission out. DocumentName: the document's file name without folder (mail subject, saved file).
 // OnDone hears how a POST or a mail ended; without it a failed mail gives the error box.

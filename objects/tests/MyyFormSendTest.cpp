@@ -59,18 +59,24 @@ TEST(FormSend, APostReachesTheServerWithTheFormsTextAndIsHeardAsDoneOrFailed)
     EXPECT_FALSE(*heard) << "no server: the POST failed";
 }
 
-TEST(FormSend, AMailReachesTheServerUnderTheDocumentsName)
+TEST(FormSend, AMailReachesTheServerUnderTheDocumentsNameFromTheSenderAskedFor)
 {
     SmtpTestServer server;
     std::string error;
     ASSERT_TRUE(server.start(error)) << error;
-    WriteOption("email1", "reader@example.org");
+    WriteOption("email1", "");
     WriteOption("smtp1", server.host());
+    int asked = 0;
+    MailSettings().Ask = [&] {
+        ++asked;
+        WriteOption("email1", "reader@example.org");
+    };
     std::optional<bool> heard;
     SendFormSubmission({Send::Mail, "author@example.org", "name%3dAda%0d", {}}, "guide.vek",
                        [&](bool ok) { heard = ok; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 20000));
     EXPECT_TRUE(*heard);
+    EXPECT_EQ(asked, 1) << "without a sender the mail settings are asked for first";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.mails().empty(); }, 10000));
     const QJsonObject mail = server.mails().front();
     EXPECT_EQ(mail["from"].toString(), "reader@example.org");
