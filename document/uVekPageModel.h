@@ -59,6 +59,8 @@ public:
     // Links are followed at once (AutoJump); frame sets nested in the page shown are shown too (ShowNested).
     virtual void SetAutoJump(bool value) = 0;
     virtual void SetShowNested(bool value) = 0;
+    // The floating frame's name, which the nested frame set's top frame answers to when frames are looked up.
+    virtual void SetFloatingName(const std::string &name) = 0;
     // Shows the page with identifier Page.
     virtual void ShowPage(ObjectId page) = 0;
 };

@@ -528,15 +528,15 @@ public:
             SetPopup(kind, host.Popup(TFramePopup::Floating));
     }
     QObject *FrameSetObject() override { return this; }
-    void SetAutoJump(bool value) override { AutoJump = value; }
+    void SetAutoJump(bool value) override { TVekCustomFrameSet::SetAutoJump(value); }
     void SetShowNested(bool value) override { ShowNested = value; }
+    void SetFloatingName(const std::string &name) override { FloatingName = name; }
     void ShowPage(ObjectId id) override
     {
         TVekset *document = LinkedVekset();
         TVekoggetto *page = document ? document->ObjectById(id) : nullptr;
         if (!page || page->Kind != testoHtml || page->IsFree())
             return;
-        BuildSingleFrame(static_cast<TVektesto *>(page));
         SetMainPageNumber(static_cast<int>(page->Number));
     }
     void FollowLink(QObject *control, TVekoggetto *object) override
@@ -596,11 +596,6 @@ void TVekCustomFrameSet::ReadOnlyApplied()
 {
     if (ReadOnly())
         FocusCurrentBox();
-}
-
-void TVekCustomFrameSet::SlideTick()
-{
-    SlideTimer->setEnabled(false);
 }
 
 void TVekCustomFrameSet::keyPressEvent(QKeyEvent *event)

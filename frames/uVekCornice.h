@@ -9,6 +9,7 @@
 #include "foundation/WOxSplitView.h"
 #include "frames/uVekCorniceModel.h"
 #include "pageview/uVekpage.h"
+#include "platform/Services.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -126,8 +127,9 @@ public:
     bool ShowBoundaries() const override { return showBoundaries_; }
     void SetShowBoundaries(bool value);
     int MainPageNumber() const { return mainPageNumber_; }
-    // Showing pages is the page host's; the frame set itself stores the number.
-    virtual void SetMainPageNumber(int value) { mainPageNumber_ = value; }
+    // Shows page Value (-1: none); the page number shown already only refocuses. A failure breaks the frame set
+    // for good (`Broken`).
+    virtual void SetMainPageNumber(int value);
     bool AutoJump = true;
     bool ActivePreviewOn = false;
     bool AnchorPreview = false;
@@ -142,6 +144,15 @@ public:
 
     // ---- events
     TFrameNotifyEvent OnFrameSetChanged, OnRulerPosChanged, OnClickFrame, OnSelectionChange, OnEditStart, OnEditStop;
+    // After every page change made by SetMainPageNumber (InPageChanged meanwhile).
+    TFrameNotifyEvent OnPageChanged;
+    // At the end of every link followed: Sender the control clicked (or the frame set), Object the link or the
+    // page an automatic jump showed. What the handler throws is ignored.
+    std::function<void(QObject *sender, TVekoggetto *object)> OnDoLink;
+    std::function<std::string(TVekoggetto &object)> OnGetHint;
+    std::function<void(TVekoggetto &object)> OnProperties;
+    std::function<void(const std::vector<std::string> &files, QObject *box)> OnDropFile;
+    std::function<void()> OnAddStyle;
 
     // ---- state
     QPointer<QObject> LastFocusedBox;
@@ -151,7 +162,8 @@ public:
     TVekoggetto *FrameMapObject = nullptr;
     bool ShowingFrameMap = true, PageChanging = false, InPageChanged = false, Broken = false;
     bool IsShowingTmpFrameSet() const { return isShowingTmpFrameSet_; }
-    virtual void SetIsShowingTmpFrameSet(bool value) { isShowingTmpFrameSet_ = value; }
+    // On: the page shown comes back read-only and is never saved, until the state is left again.
+    virtual void SetIsShowingTmpFrameSet(bool value);
     bool PreviewMode = false;
     bool SavedReadOnly = false, SavedSaveOnExit = false;
     int SavedMainPage = -1;
@@ -168,6 +180,60 @@ public:
     // A frame identity no frame of the tree holds.
     std::int32_t NewFrameIdentity();
     std::vector<TVekpage *> PageViews() const;
+
+    // A nested frame set of a floating frame: the floating object's name, which its top frame answers to.
+    std::string FloatingName;
+
+    // ---- the page host (uVekCorniceHost.cpp)
+    // The work of a page change: leaves the page shown (committing or dropping its edits), builds the tree for
+    // page Value and starts its slide timer. False for -1 and without a document.
+    bool LoadPageIntoFrames(int value);
+    // Unselects, shows no page and empties the history.
+    void Clear();
+    void ClearFrames();
+    int ShowCoverPage();
+    int ShowContentsPage();
+    TVektesto *MainPageObject() const;
+    QObject *MainPageBox() const;
+    void Unselect();
+    // Links and pages arrive as posted calls, so that a page is never rebuilt inside the handler of one of its
+    // own controls. The link is held (a page-local link as a copy) until the call runs.
+    void PostFollowLink(QObject *sender, TVekoggetto *object);
+    void PostShowPage(int page);
+    void FollowLink(QObject *control, TVekoggetto *object) override { PostFollowLink(control, object); }
+    // The history: the last entry shown (and kept), or taken off and shown; MainPageNumber when it is empty.
+    int ShowPreviousPage();
+    int GoBack();
+    // Shows Object in a frame (a page, or a temporary page that offers any other object), a page view's frame, or
+    // the frame of that name; mode 1 shows a page's frame map in the frame.
+    bool ShowInFrame(TVekFrame *frame, TVekoggetto *object, int anchor, int mode);
+    bool ShowInPageFrame(TVekpage *view, TVekoggetto *object, int anchor, int mode);
+    bool ShowInNamedFrame(const std::string &name, TVekoggetto *object, int anchor, int mode);
+    // The frame named Name (without case) under Panel (a frame set or frame), depth first, then in the frame sets
+    // embedded in each frame's page.
+    static TVekFrame *FindFrameByName(QObject *panel, const std::string &name);
+    int SelectFrameByName(const std::string &name);
+    bool HasFrames() const;
+    void SetPreviewMode(bool value);
+    // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
+    void SetShowNested(bool value);
+    void SetAutoJump(bool value);
+    std::string ObjectHint(TVekoggetto &object) override { return OnGetHint ? OnGetHint(object) : std::string(); }
+    void ObjectProperties(TVekoggetto &object) override
+    {
+        if (OnProperties)
+            OnProperties(object);
+    }
+    void FilesDropped(const std::vector<std::string> &names, QObject *box) override
+    {
+        if (OnDropFile)
+            OnDropFile(names, box);
+    }
+    void StylesAdded() override
+    {
+        if (OnAddStyle)
+            OnAddStyle();
+    }
 
     // ---- building the tree (the page host calls these when it shows a page)
     TVekFrame *CreateTopFrame();
@@ -222,6 +288,9 @@ public:
     void SetBarWidth(int value) override;
 
 protected:
+    void HandleFollowLink(TVekoggetto *object, TVekset *document, QObject *sender);
+    // Stores the number without showing anything (a frame set that builds its own tree).
+    void StoreMainPageNumber(int value) { mainPageNumber_ = value; }
     void ApplyReadOnly() override;
     void ReadOnlyApplied() override;
     // A tick of the slide timer: the page host goes to the next slide; without one the timer stops.
@@ -238,6 +307,21 @@ private:
     std::array<QPointer<QMenu>, kFramePopupCount> popups_;
     std::int32_t nextIdentity_ = 0;
 };
+
+// What only the writer does when a frame set changes page: store the frame tree of the page it leaves into the
+// page's frame map (its number, -1 none), and make a new page for a number that names none. Unset in the reader,
+// which shows nothing for such a number.
+struct FrameSetEditingHooks : plat::ServicePart {
+    std::function<std::int32_t(TVekCustomFrameSet &frameSet)> StoreFrameMap;
+    std::function<int(TVekset &document)> NewPage;
+};
+FrameSetEditingHooks &FrameSetEditing();
+
+// Slide shows are paused program-wide while the demo player's pause button is down.
+struct SlideShowState : plat::ServicePart {
+    bool Paused = false;
+};
+SlideShowState &SlideShows();
 
 // The frame set as the main windows and dialogs place it.
 class TInsiemeCornici : public TVekCustomFrameSet {

@@ -210,3 +210,19 @@ void SetFrameSize(TVekFrame &frame, std::int32_t value)
         parent->ChildFrames.front()->FrameRecord.SizeKindValue = TFrameRecord::Rest;
     parent->ArrangeChildFrames();
 }
+
+int NewPage(TVekset &document)
+{
+    std::unique_ptr<TVekoggetto> page = document.NewObject(testoHtml);
+    page->Clear();
+    page->InitNew();
+    TVekoggetto *registered = document.Register(std::move(page));
+    return registered ? static_cast<int>(registered->Number) : -1;
+}
+
+void InstallFrameSetEditing()
+{
+    FrameSetEditingHooks &hooks = FrameSetEditing();
+    hooks.StoreFrameMap = StoreFrameMap;
+    hooks.NewPage = NewPage;
+}

@@ -13,6 +13,7 @@ class Stream;
 class TVekCustomFrameSet;
 class TVekFrame;
 class TVekoggetto;
+class TVekset;
 
 // Writes the layout stream of the frame set's tree: nothing for a tree of one frame; without a tree the error box
 // "Errore in salvataggio frames.". False when nothing was written.
@@ -41,3 +42,8 @@ void ResetLeafPages(TVekFrame &frame, int mode);
 // The author's size for a frame: percent or pixels by its size kind (a rest frame keeps none); a top frame is
 // always 100 percent.
 void SetFrameSize(TVekFrame &frame, std::int32_t value);
+
+// A new text page of Document, cleared, set up as new and registered in the first free page slot; its number.
+int NewPage(TVekset &document);
+// Fills the frame sets' writer hooks: the frame map stored when a page is left, new pages for unknown numbers.
+void InstallFrameSetEditing();

@@ -52,7 +52,7 @@ TVekstyleView::~TVekstyleView()
 
 void TVekstyleView::SetMainPageNumber(int value)
 {
-    TVekCustomFrameSet::SetMainPageNumber(value);
+    StoreMainPageNumber(value);
     if (value == 0 && sample_)
         BuildSingleFrame(sample_);
     else

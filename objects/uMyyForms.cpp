@@ -675,6 +675,7 @@ void TMyyFloating::UpdateView()
     if (TVekNestedFrameSet *inner = InnerFrameSet()) {
         inner->SetAutoJump(o->Record.u8(rec::field::FloatingAutoJump) == 1);
         inner->SetShowNested(o->Record.u8(rec::field::FloatingShowNested) == 1);
+        inner->SetFloatingName(FieldName(*o));
         if (parentWidget())
             inner->ShowPage(o->Record.i32(rec::field::FloatingPage));
     }

@@ -288,6 +288,7 @@ public:
     QObject *FrameSetObject() override { return this; }
     void SetAutoJump(bool value) override { autoJump = value; }
     void SetShowNested(bool value) override { showNested = value; }
+    void SetFloatingName(const std::string &) override {}
     void ShowPage(ObjectId id) override { shown.push_back(id); }
 };
 

@@ -1,0 +1,221 @@
+// The frame set as page host, offscreen and event-driven: the page shown and shown again, links followed through
+// posted calls (pages, previous-page links, links of another document, a page-local link whose page is rebuilt
+// before the call runs), the history, a failed page change that breaks the frame set for good, slide shows on the
+// manual clock, new pages for unknown numbers in the writer and none in the reader, frames found by name.
+#include "document/EngineServices.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "frames/uVekCornice.h"
+#include "frames/uVekCorniceEdit.h"
+#include "pageview/uVekpage.h"
+#include "platform/Timer.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "textbox/uVekboxView.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+class PageHost : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVekset &doc = b.doc;
+    std::vector<TVekoggetto *> pages;
+    std::unique_ptr<TInsiemeCornici> fs;
+    int changes = 0;
+    std::vector<std::pair<QObject *, TVekoggetto *>> links; // what OnDoLink heard
+
+    void SetUp() override
+    {
+        plat::services().Part<plat::TimerDriver>().SetManual(true);
+        InstallTextBoxFactory();
+        for (const char *title : {"Cover", "Second", "Third"})
+            pages.push_back(b.page(title, std::string("The page called ") + title + "."));
+        fs = std::make_unique<TInsiemeCornici>();
+        fs->resize(400, 300);
+        fs->SetLinkedVekset(&doc);
+        fs->OnPageChanged = [this](QObject *) { ++changes; };
+        fs->OnDoLink = [this](QObject *sender, TVekoggetto *object) { links.emplace_back(sender, object); };
+        fs->show();
+    }
+    void TearDown() override { fs.reset(); }
+
+    // The text of the page the top frame shows.
+    std::string shownTitle() const
+    {
+        TVektesto *page = fs->MainPageObject();
+        return page ? page->DisplayName() : std::string();
+    }
+    static void run() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestRebuildsIt)
+{
+    EXPECT_EQ(fs->ShowCoverPage(), 0);
+    EXPECT_EQ(shownTitle(), "Cover");
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(fs->TopFrame, nullptr);
+    QPointer<TVekpage> view = fs->TopFrame->PageView();
+    ASSERT_NE(view, nullptr);
+
+    fs->SetMainPageNumber(0);
+    EXPECT_EQ(changes, 1) << "the page shown already is not shown again";
+    EXPECT_EQ(fs->TopFrame->PageView(), view.data());
+
+    fs->PostShowPage(-1);
+    EXPECT_EQ(changes, 1) << "a request runs later, never inside the caller";
+    run();
+    EXPECT_EQ(changes, 3) << "cleared, then the same page shown anew";
+    EXPECT_EQ(fs->MainPageNumber(), 0);
+    EXPECT_TRUE(view.isNull()) << "the page view was rebuilt";
+}
+
+TEST_F(PageHost, FollowingPageLinksKeepsAHistoryToGoBackThrough)
+{
+    fs->SetMainPageNumber(0);
+    fs->PostFollowLink(fs->CurrentBox(), pages[1]);
+    run();
+    EXPECT_EQ(fs->MainPageNumber(), 1);
+    fs->PostFollowLink(fs->CurrentBox(), pages[2]);
+    run();
+    EXPECT_EQ(fs->MainPageNumber(), 2);
+    EXPECT_EQ(fs->History, (std::vector<int>{0, 1}));
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links.back().second, pages[2]);
+
+    EXPECT_EQ(fs->ShowPreviousPage(), 1);
+    EXPECT_EQ(fs->MainPageNumber(), 1);
+    EXPECT_EQ(fs->History, (std::vector<int>{0, 1})) << "showing the previous page keeps it in the history";
+    EXPECT_EQ(fs->GoBack(), 1);
+    EXPECT_EQ(fs->GoBack(), 0);
+    EXPECT_EQ(fs->MainPageNumber(), 0);
+    EXPECT_TRUE(fs->History.empty());
+    const int before = changes;
+    EXPECT_EQ(fs->GoBack(), 0) << "an empty history answers the page shown";
+    EXPECT_EQ(changes, before);
+}
+
+TEST_F(PageHost, APreviousPageLinkJumpsFromTheBoxsPageEvenToPageZero)
+{
+    TVekoggetto *previous = b.make(speclink, rec::speclink::PreviousPage);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pages[i]->Record.setI16(rec::page::Group, 0);
+        pages[i]->Record.setI16(rec::page::Order, static_cast<std::int16_t>(i));
+    }
+    fs->SetMainPageNumber(1);
+    fs->PostFollowLink(fs->CurrentBox(), previous);
+    run();
+    EXPECT_EQ(fs->MainPageNumber(), 0);
+    EXPECT_EQ(fs->History, (std::vector<int>{1}));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].second, pages[0]) << "the handler hears of the page shown";
+}
+
+TEST_F(PageHost, ALinkOfAnotherDocumentIsIgnoredAndAPageLocalLinkSurvivesARebuild)
+{
+    fs->SetMainPageNumber(0);
+    DocumentBuilder other;
+    TVekoggetto *foreign = other.page("Elsewhere", "x");
+    fs->PostFollowLink(fs->CurrentBox(), foreign);
+    run();
+    EXPECT_TRUE(links.empty()) << "another document's link is nobody's business here";
+    EXPECT_EQ(fs->MainPageNumber(), 0);
+
+    // A link that only the working copy holds: the page is rebuilt before the posted call runs.
+    auto local = std::make_unique<TVekoggetto>();
+    local->Assign(*b.link("http://example.org/"));
+    local->Registered = false;
+    fs->PostFollowLink(fs->CurrentBox(), local.get());
+    local.reset();
+    fs->Clear();
+    fs->SetMainPageNumber(1);
+    run();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].second->Kind, internetLink);
+    EXPECT_EQ(links[0].second->DisplayName(), "http://example.org/");
+}
+
+TEST_F(PageHost, AFailedPageChangeBreaksTheFrameSetForGood)
+{
+    ScriptedPrompter prompts;
+    prompts.expectMessage("Unknown error. Better to save and exit. You might have to reboot.");
+    fs->OnPageChanged = [](QObject *) { throw std::runtime_error("handler failed"); };
+    fs->SetMainPageNumber(1);
+    EXPECT_TRUE(fs->Broken);
+    EXPECT_FALSE(fs->PageChanging);
+    fs->OnPageChanged = [this](QObject *) { ++changes; };
+    fs->SetMainPageNumber(2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(fs->MainPageNumber(), 1);
+}
+
+TEST_F(PageHost, AnUnknownNumberMakesAPageInTheWriterAndNothingInTheReader)
+{
+    fs->SetMainPageNumber(40);
+    EXPECT_EQ(fs->MainPageNumber(), -1) << "the reader makes no page";
+    EXPECT_EQ(fs->TopFrame, nullptr);
+
+    InstallFrameSetEditing();
+    const int firstFree = doc.SlotCount(testoHtml);
+    fs->SetMainPageNumber(40);
+    EXPECT_EQ(fs->MainPageNumber(), firstFree) << "the writer shows a new page under its own number";
+    ASSERT_NE(fs->MainPageObject(), nullptr);
+    EXPECT_NE(fs->TopFrame, nullptr);
+}
+
+TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
+{
+    struct Case {
+        int delay, unit, due;
+    };
+    for (const Case c : {Case{30, 1000, 30000}, Case{0, 1000, 100}}) {
+        SCOPED_TRACE(c.delay);
+        fs->Clear();
+        links.clear();
+        pages[0]->Record.setI32(rec::page::NextSlide, pages[1]->Id());
+        pages[0]->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(c.delay));
+        fs->SetReadOnly(true);
+        fs->ActivePreviewOn = true;
+        fs->SlideUnit = c.unit;
+        fs->SetMainPageNumber(0);
+        auto &clock = plat::services().Part<plat::TimerDriver>();
+        clock.Advance(c.due - 1);
+        run();
+        EXPECT_TRUE(links.empty());
+        clock.Advance(1);
+        run();
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(links[0].first, fs.get()) << "the frame set itself sends the slide's link";
+        EXPECT_EQ(links[0].second, pages[1]);
+        EXPECT_EQ(fs->MainPageNumber(), 0) << "the jump is left to the link handler";
+        EXPECT_EQ(fs->History.back(), 0) << "but the history records it";
+    }
+}
+
+TEST_F(PageHost, FramesAreFoundByNameWithoutCaseAndTheirPagesShownThere)
+{
+    fs->SetMainPageNumber(0);
+    ASSERT_NE(fs->TopFrame, nullptr);
+    EXPECT_EQ(TVekCustomFrameSet::FindFrameByName(fs.get(), "PAG0"), fs->TopFrame.data());
+    EXPECT_EQ(TVekCustomFrameSet::FindFrameByName(fs.get(), "nowhere"), nullptr);
+    EXPECT_EQ(fs->SelectFrameByName("pag0"), 1);
+    EXPECT_TRUE(fs->ShowInNamedFrame("Pag0", pages[2], -1, 0));
+    EXPECT_TRUE(fs->IsShowingTmpFrameSet());
+    EXPECT_TRUE(fs->ReadOnly());
+    ASSERT_NE(fs->TopFrame->PageView(), nullptr);
+    EXPECT_EQ(fs->TopFrame->PageView()->ShownPage, pages[2]);
+    EXPECT_FALSE(fs->ShowInNamedFrame("nowhere", pages[1], -1, 0));
+}
+
+} // namespace
