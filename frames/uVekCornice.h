@@ -215,6 +215,23 @@ public:
     int SelectFrameByName(const std::string &name);
     bool HasFrames() const;
     void SetPreviewMode(bool value);
+
+    // ---- commands on the current control
+    // False when the current control is no text box.
+    bool ClearSelection();
+    void CopySelection();
+    void CaretToPageStart();
+    // The first occurrence in the current box's page, or the main page's; the next one after the selection.
+    bool FindFirst(const std::string &text);
+    bool FindFirstInMainPage(const std::string &text);
+    bool FindNext(const std::string &text);
+    // The page view of the main page (else the current box's) goes to anchor Number; False for -1 or none.
+    bool GotoAnchor(int number);
+    // What only the writer does (frames_edit): the whole text selected, a cut, a paste into the current control.
+    void SelectAll();
+    void CutSelection();
+    void PasteClipboard();
+
     // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
     void SetShowNested(bool value);
     void SetAutoJump(bool value);

@@ -271,6 +271,81 @@ void TVekCustomFrameSet::SetPreviewMode(bool value)
     SetIsShowingTmpFrameSet(true);
 }
 
+// ---- commands on the current control
+
+namespace {
+
+TVekpage *pageViewOf(QObject *box)
+{
+    auto *b = qobject_cast<TVekbox *>(box);
+    return b ? dynamic_cast<TVekpage *>(b->Page()) : nullptr;
+}
+
+bool findFirstIn(QObject *boxObject, const std::string &text)
+{
+    auto *box = qobject_cast<TVekbox *>(boxObject);
+    TVekpage *view = pageViewOf(box);
+    if (!view || text.empty())
+        return false;
+    view->PrepareSearch();
+    box->ClearSelection();
+    return view->StartTextWalkAt(box->Model(), 0, 0) && view->FindText(text);
+}
+
+} // namespace
+
+bool TVekCustomFrameSet::ClearSelection()
+{
+    FocusCurrentBox();
+    auto *box = qobject_cast<TVekbox *>(CurrentControl());
+    if (!box)
+        return false;
+    box->ClearSelection();
+    return true;
+}
+
+void TVekCustomFrameSet::CopySelection()
+{
+    if (auto *box = qobject_cast<TVekbox *>(CurrentControl()))
+        box->CopyToClipboard();
+    else if (auto *control = qobject_cast<TDragCustomControl *>(CurrentControl()))
+        control->CopySelection(Wrapper);
+}
+
+void TVekCustomFrameSet::CaretToPageStart()
+{
+    if (TVekpage *view = pageViewOf(CurrentBox()); view && view->Box())
+        view->Box()->CaretToStart();
+}
+
+bool TVekCustomFrameSet::FindFirst(const std::string &text)
+{
+    return findFirstIn(CurrentBox(), text);
+}
+
+bool TVekCustomFrameSet::FindFirstInMainPage(const std::string &text)
+{
+    return findFirstIn(MainPageBox(), text);
+}
+
+bool TVekCustomFrameSet::FindNext(const std::string &text)
+{
+    TVekpage *view = pageViewOf(CurrentBox());
+    if (!view || text.empty())
+        return false;
+    return view->StartTextWalkAt() && view->FindText(text);
+}
+
+bool TVekCustomFrameSet::GotoAnchor(int number)
+{
+    if (number == -1)
+        return false;
+    TVekpage *view = TopFrame ? TopFrame->PageView() : nullptr;
+    if (!view)
+        view = pageViewOf(CurrentBox());
+    return view && view->GoToAnchor(number);
+}
+
 // ---- links, pages asked for, history and slides
 
 void TVekCustomFrameSet::PostFollowLink(QObject *sender, TVekoggetto *object)

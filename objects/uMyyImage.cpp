@@ -150,6 +150,19 @@ void TMyyZona::Activate()
             fs->SetCurrentControl(this);
 }
 
+void TMyyZona::PasteIntoPicture()
+{
+    if (TMyyImage *image = Image())
+        image->PasteFromClipboard();
+}
+
+void TMyyZona::DeleteZone()
+{
+    TMyyImage *image = Image();
+    if (const auto &remove = ImageEditing().DeleteZone; image && remove)
+        remove(*image, *this);
+}
+
 void TMyyZona::BeginResize(QObject *)
 {
     if (Moving)

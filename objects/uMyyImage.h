@@ -50,6 +50,14 @@ public:
     void FollowLink();
     // A selected zone puts itself on the clipboard as "Pellio30 zone"; otherwise the picture copies itself.
     void CopyToClipboard();
+    void CopySelection(bool wrapper) override
+    {
+        if (!wrapper)
+            CopyToClipboard();
+    }
+    ClipRole ClipboardRole() const override { return ClipRole::Zone; }
+    void PasteIntoPicture() override;
+    void DeleteZone() override;
     // The writer's (uMyyImageEdit.cpp): the focused zone goes to the top (bottom) of its picture's zones.
     void MoveToFront();
     void MoveToBack();

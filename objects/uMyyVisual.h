@@ -78,6 +78,7 @@ public:
     virtual void CallDblClick() { DblClick(); }
     // Copies the object as the box's selection of its character.
     virtual void CopyToClipboard();
+    void CopySelection(bool /*wrapper*/) override { CopyToClipboard(); }
     // Clipboard formats (MIME types) the control pastes itself; none here.
     virtual bool CanPasteFormat(const char * /*format*/) const { return false; }
     virtual void PasteFromClipboard() {}

@@ -60,6 +60,18 @@ public:
     // The box placed the control at its character (floating and memo controls redraw their view here).
     virtual void PlacedByBox() {}
 
+    // ---- the frame set's clipboard commands when this control is current (a text box answers by its own)
+    // Copies what the control holds selected (a page object itself, a click zone in the zone format; a zone
+    // copies nothing in Wrapper mode).
+    virtual void CopySelection(bool /*wrapper*/) {}
+    // A picture or a click zone takes a paste into its picture, and a cut goes by its own rule (a zone deletes
+    // itself, a picture goes with its character); other objects leave both to the box.
+    enum class ClipRole { Object, Picture, Zone };
+    virtual ClipRole ClipboardRole() const { return ClipRole::Object; }
+    virtual void PasteIntoPicture() {}
+    // A click zone taken out of its picture by a cut (the writer's).
+    virtual void DeleteZone() {}
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

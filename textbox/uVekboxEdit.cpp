@@ -211,6 +211,16 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
 
 } // namespace
 
+void TVekbox::CutToClipboard()
+{
+    cut(*this);
+}
+
+void TVekbox::PasteFromClipboard()
+{
+    paste(*this);
+}
+
 void InstallBoxEditing()
 {
     InstallTextEditor();

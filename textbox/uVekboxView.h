@@ -172,6 +172,9 @@ public:
     // Every paragraph read again through its tagged text (styles changed), tables fitted again, all laid out
     // (the writer's).
     void ReapplyStyles();
+    // The selection to the clipboard and out of the text; the clipboard into the text (the writer's).
+    void CutToClipboard();
+    void PasteFromClipboard();
 
     // ---- painting
     // What the painter needs of this widget: its size and modes, its palette, its background tiles and carets,

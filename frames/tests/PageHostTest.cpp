@@ -218,4 +218,51 @@ TEST_F(PageHost, FramesAreFoundByNameWithoutCaseAndTheirPagesShownThere)
     EXPECT_FALSE(fs->ShowInNamedFrame("nowhere", pages[1], -1, 0));
 }
 
+TEST_F(PageHost, SearchesFindInThePageShownAndAnchorsAreAskedOfItsView)
+{
+    DocumentBuilder::setText(pages[1], "one two one");
+    fs->SetMainPageNumber(1);
+    EXPECT_TRUE(fs->FindFirst("one"));
+    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 0));
+    fs->SetCurrentControl(box);
+    EXPECT_TRUE(fs->FindNext("one"));
+    EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 8));
+    EXPECT_FALSE(fs->FindNext("one"));
+    EXPECT_FALSE(fs->FindFirstInMainPage("three"));
+    EXPECT_FALSE(fs->FindNext(""));
+    EXPECT_FALSE(fs->GotoAnchor(-1));
+}
+
+TEST_F(PageHost, TheWritersCutAndPasteActOnTheCurrentBox)
+{
+    InstallBoxEditing();
+    DocumentBuilder::setText(pages[1], "one two");
+    fs->SetSaveOnExit(true);
+    fs->SetMainPageNumber(1);
+    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    fs->SetCurrentControl(box);
+    TVekTextPos from, to;
+    from.ParaIndex = to.ParaIndex = 0;
+    from.CharIndex = 3;
+    to.CharIndex = 7;
+    box->Model().ResolvePosition(from);
+    box->Model().ResolvePosition(to);
+    box->SetSelectionEnds(from, to);
+    fs->CutSelection();
+    EXPECT_TRUE(fs->Modified);
+    EXPECT_EQ(box->Model().Paragraphs[0]->Text, "one");
+    TVekTextPos start;
+    start.ParaIndex = 0;
+    start.CharIndex = 0;
+    box->Model().ResolvePosition(start);
+    box->SetSelectionEnds(start, start);
+    fs->PasteClipboard();
+    EXPECT_EQ(box->Model().Paragraphs[0]->Text, " twoone");
+    fs->SelectAll();
+    EXPECT_TRUE(box->Model().SelectionExists);
+}
+
 } // namespace
