@@ -16,6 +16,7 @@
 
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testing_support;
@@ -168,6 +169,59 @@ TEST_F(Printing, NumbersRestartAfterAPlainParagraphAndBulletsPrint)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), numbered); it != std::sregex_iterator(); ++it)
         seen += (*it)[1].str();
     EXPECT_EQ(seen, "12312");
+}
+
+// Word boxes of sheet 1 in points: (x min, x max, word).
+std::vector<std::tuple<double, double, std::string>> wordBoxes(const QString &pdf)
+{
+    std::vector<std::tuple<double, double, std::string>> boxes;
+    const std::string html = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        boxes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3].str());
+    return boxes;
+}
+
+TEST_F(Printing, AJustifiedParagraphFillsItsLinesButTheLast)
+{
+    TVekoggetto *page = b.make(testoHtml);
+    DocumentBuilder::setData(page, "<Z S0 A3 >" + words(0, 200) + "LAST" + std::string(1, '\0'));
+    print(page);
+    // The page's box runs from the left margin (25 mm) for the printable width less the style's margins.
+    const double right = printer.width() * 72.0 / 600 - 25 / 25.4 * 72;
+    double lineEnd = 0;
+    for (const auto &[from, to, w] : wordBoxes(pdf)) {
+        if (w == "w0010")
+            lineEnd = 0; // inner lines: the last word of some line ends at the right edge
+        lineEnd = std::max(lineEnd, to);
+        if (w == "LAST")
+            EXPECT_LT(to, right - 72) << "the last line is not stretched";
+    }
+    EXPECT_NEAR(lineEnd, right - 10 * 0.75, 3) << "inner lines reach the right margin";
+}
+
+TEST_F(Printing, BulletsStandBeforeTheLeftMarginOrAtIt)
+{
+    struct Case {
+        int indent;
+        double x; // points from the paper's edge
+    } cases[] = {
+        {0, 25 / 25.4 * 72},              // the style's left margin (10) less 10 screen pixels
+        {20, 25 / 25.4 * 72 + 10 * 0.75}, // an indent above 9: at the left margin
+    };
+    for (const Case &c : cases) {
+        TVekoggetto *page = b.make(testoHtml);
+        DocumentBuilder::setData(page, "<Z S0 N10 I" + std::to_string(c.indent) + " >bulleted" + std::string(1, '\0'));
+        print(page);
+        bool found = false;
+        for (const auto &[from, to, w] : wordBoxes(pdf))
+            if (w != "bulleted" && !found) {
+                EXPECT_NEAR(from, c.x, 1.0) << c.indent;
+                found = true;
+            }
+        EXPECT_TRUE(found) << c.indent;
+    }
 }
 
 TEST_F(Printing, APicturePrintsAtTheScaleAndShrinksToThePrintableWidth)
