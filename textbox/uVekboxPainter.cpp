@@ -365,8 +365,12 @@ void TVekboxPainter::PaintLine(QPainter &painter, int paraIndex, const TVekline 
         const int y = baseline + state.offset - c.Ascent + state.ascent;
         if (inSelection)
             painter.fillRect(QRect(piece.X, lineTop, width, line.Height), options.Highlight);
+        // A blank is drawn only where an underlined or struck-out run keeps its line across it: a printout
+        // writes every string drawn into its page.
+        if (piece.End - piece.Start == 1 && p.Text[static_cast<std::size_t>(piece.Start)] == ' ' &&
+            !state.font.Style.has(fsUnderline) && !state.font.Style.has(fsStrikeOut))
+            continue;
         painter.setPen(inSelection ? options.HighlightedText : state.color);
-        // A blank is drawn too, so an underlined or struck-out run keeps its line across it.
         painter.drawText(QPoint(piece.X, y),
                          plat::toQString(std::string_view(p.Text.data() + piece.Start,
                                                           static_cast<std::size_t>(piece.End - piece.Start))));
