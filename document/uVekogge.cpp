@@ -694,6 +694,13 @@ void TVekoggetto::FreeControl()
     control_.clear();
 }
 
+plat::MemoryStream *TVekoggetto::LoadedPrimary()
+{
+    if (!PrimaryMemory() && HasPrimary())
+        SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
+    return PrimaryMemory();
+}
+
 void TVekoggetto::FreePrintable()
 {
     delete printable_.data();

@@ -86,6 +86,8 @@ public:
     // Primary data: a memory stream of the object's own, or the document's open file (read on demand).
     bool HasPrimary() const { return primary_ != nullptr || primaryInFile_; }
     plat::MemoryStream *PrimaryMemory() const { return primary_.get(); }
+    // The primary data in memory, read from the document file first when it is still there; nil without data.
+    plat::MemoryStream *LoadedPrimary();
     bool PrimaryIsDocumentFile() const { return primaryInFile_ && !primary_; }
     plat::MemoryStream &NewPrimary();
     void SetPrimary(std::unique_ptr<plat::MemoryStream> stream);

@@ -6,6 +6,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "platform/DelphiMath.h"
 
 #include <QObject>
 #include <algorithm>
@@ -44,20 +45,56 @@ void TVekparag::AddFirstLine()
     Lines.push_back(line);
 }
 
+int TVekboxModel::DeviceX(int screenPixels) const
+{
+    return LengthScaleX == 1.0 ? screenPixels : static_cast<int>(plat::Round(screenPixels * LengthScaleX));
+}
+
+int TVekboxModel::DeviceY(int screenPixels) const
+{
+    return LengthScaleY == 1.0 ? screenPixels : static_cast<int>(plat::Round(screenPixels * LengthScaleY));
+}
+
+namespace {
+int deviceX(const TVekboxModel *box, int v)
+{
+    return box ? box->DeviceX(v) : v;
+}
+int deviceY(const TVekboxModel *box, int v)
+{
+    return box ? box->DeviceY(v) : v;
+}
+} // namespace
+
 int TVekparag::LeftMargin() const
 {
-    return Style.GetLeftMargin() + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
+    return deviceX(Box, Style.GetLeftMargin()) + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
 }
 
 int TVekparag::RightMargin() const
 {
-    return Style.GetRightMargin() + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
+    return deviceX(Box, Style.GetRightMargin()) + (Box && Box->IsEmbedded() ? Box->ExtraIndent : 0);
 }
 
 int TVekparag::FirstIndent() const
 {
-    const int indent = Style.GetFirstIndent();
+    const int indent = deviceX(Box, Style.GetFirstIndent());
     return indent < 0 && Style.GetNumbering() != 0 ? 0 : indent;
+}
+
+int TVekparag::TopMargin() const
+{
+    return deviceY(Box, Style.GetTopMargin());
+}
+
+int TVekparag::BottomMargin() const
+{
+    return deviceY(Box, Style.GetBottomMargin());
+}
+
+int TVekparag::FixedLineHeight() const
+{
+    return deviceY(Box, Style.GetLineHeight());
 }
 
 int TVekparag::UsableWidth() const
@@ -68,8 +105,8 @@ int TVekparag::UsableWidth() const
 int TVekparag::FirstTop() const
 {
     if (Box && Box->IsEmbedded())
-        return Style.GetTopMargin() + Box->ExtraIndent;
-    return Style.GetTopMargin() != 0 ? 0 : 8;
+        return TopMargin() + Box->ExtraIndent;
+    return TopMargin() != 0 ? 0 : 8;
 }
 
 TextMetrics TVekparag::MeasureStyleFont()

@@ -145,6 +145,10 @@ public:
     int RightMargin() const;
     int FirstIndent() const;
     int FirstTop() const;
+    // The style's vertical lengths on the box's device (TVekboxModel::DeviceY).
+    int TopMargin() const;
+    int BottomMargin() const;
+    int FixedLineHeight() const;
     TextMetrics MeasureStyleFont();
     // The width a character adds after `previous` in `font`; previous becomes the character. -1: no previous.
     int MeasureChar(const TMyFont &font, unsigned char c, int &previous);
@@ -220,6 +224,11 @@ public:
     bool Transparent = false;
     bool FixedBackground = false;
     int FrameWidth = 0;
+    // Device pixels per screen pixel for the lengths of paragraph styles (margins, indents, spacing, fixed line
+    // heights): 1 on screen; a box laid out at a printer's resolution converts them to printer pixels.
+    double LengthScaleX = 1.0, LengthScaleY = 1.0;
+    int DeviceX(int screenPixels) const;
+    int DeviceY(int screenPixels) const;
     int RegistryIndex = -1;
     bool TextLoaded = false;
     bool ReadOnly = false;

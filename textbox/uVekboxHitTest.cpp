@@ -10,7 +10,7 @@ constexpr int kScanLimit = 8;
 
 int contentTopOf(const TVekparag &p)
 {
-    return p.Top + p.Style.GetTopMargin();
+    return p.Top + p.TopMargin();
 }
 
 } // namespace

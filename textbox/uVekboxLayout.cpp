@@ -48,9 +48,9 @@ int TVekparag::FormatLines(int aTop)
     const int rightMargin = RightMargin();
     const int firstIndent = FirstIndent();
     const std::uint8_t alignment = Style.GetAlignment();
-    const int fixedHeight = Style.GetLineHeight();
-    const int topMargin = Style.GetTopMargin();
-    const int bottomMargin = Style.GetBottomMargin();
+    const int fixedHeight = FixedLineHeight();
+    const int topMargin = TopMargin();
+    const int bottomMargin = BottomMargin();
     const int emptyHeight = TextHeight != 0 ? TextHeight : 20;
     const bool embeddedBox = box.IsEmbedded();
 
@@ -233,7 +233,6 @@ int TVekparag::FormatLines(int aTop)
 
 // ---- the box
 
-
 int TVekboxModel::LayoutAll(int width)
 {
     LayoutWidth = width;
@@ -411,7 +410,7 @@ void TVekboxModel::PlaceEmbeddedObjects(int first, int last)
         TVekparag &p = *Paragraphs[static_cast<std::size_t>(i)];
         if (p.Objects.empty())
             continue;
-        const int contentTop = p.Top + p.Style.GetTopMargin();
+        const int contentTop = p.Top + p.TopMargin();
         for (const TVekline &line : p.Lines) {
             int x = line.Left + line.AlignOffset;
             const int end = std::min(line.Start + line.Count, p.Length());
@@ -438,7 +437,7 @@ std::optional<std::pair<int, int>> TVekboxModel::CharacterCorner(int para, int c
         for (int k = line.Start; k < charIndex; ++k)
             x += p.Chars[static_cast<std::size_t>(k)].DrawWidth;
         const TVekCharInfo &c = p.Chars[static_cast<std::size_t>(charIndex)];
-        return std::make_pair(x, p.Top + p.Style.GetTopMargin() + line.Top + line.Ascent - c.Ascent);
+        return std::make_pair(x, p.Top + p.TopMargin() + line.Top + line.Ascent - c.Ascent);
     }
     return std::nullopt;
 }
@@ -448,5 +447,5 @@ int TVekboxModel::ContentHeight() const
     if (Paragraphs.empty())
         return 0;
     const TVekparag &last = *Paragraphs.back();
-    return last.Bottom + 1 - last.Style.GetBottomMargin();
+    return last.Bottom + 1 - last.BottomMargin();
 }

@@ -207,7 +207,7 @@ void TVekboxPainter::PaintParagraph(QPainter &painter, int index, const QRect &c
 {
     const TVekparag &p = *box_.Paragraphs[static_cast<std::size_t>(index)];
     const TVekParaStyle &style = p.Style;
-    const int contentTop = p.Top + style.GetTopMargin();
+    const int contentTop = p.Top + p.TopMargin();
     TextMeasurer &measurer = box_.Measurer();
 
     if (!box_.IsEmbedded() && !options.ReadOnly && (p.Mark == 1 || p.Mark == 2)) {
@@ -227,22 +227,26 @@ void TVekboxPainter::PaintParagraph(QPainter &painter, int index, const QRect &c
     const TVekline &first = p.Lines.front();
     const int numbering = style.GetNumbering();
     if (numbering == kNumbered || numbering == kBulleted) {
-        const int left = style.GetLeftMargin();
-        const int indent = style.GetFirstIndent();
+        const int left = box_.DeviceX(style.GetLeftMargin());
+        const int indent = box_.DeviceX(style.GetFirstIndent());
         const bool numbered = numbering == kNumbered;
+        const int markerTop = contentTop + first.Top;
+        const bool markerShown = !options.LinesByTop || (markerTop >= clip.top() && markerTop <= clip.bottom());
         const std::string marker =
             numbered ? std::to_string(p.Number) + ". " : std::string(1, static_cast<char>(kBullet));
-        int x = left + indent; // a hanging marker
+        int x = box_.DeviceX(style.GetLeftMargin() + style.GetFirstIndent()); // a hanging marker
         if (indent >= 0) {
             if (numbered) {
                 const int w = measurer.TextWidth(state.font, marker);
                 x = indent < w ? left - w : left;
             } else {
-                x = indent > 9 ? left : left - 10;
+                x = style.GetFirstIndent() > 9 ? left : box_.DeviceX(style.GetLeftMargin() - 10);
             }
         }
-        painter.setPen(state.color);
-        painter.drawText(QPoint(x, contentTop + first.Top + first.Ascent), plat::toQString(marker));
+        if (markerShown) {
+            painter.setPen(state.color);
+            painter.drawText(QPoint(x, contentTop + first.Top + first.Ascent), plat::toQString(marker));
+        }
     }
     if (p.Length() == 0)
         return;
@@ -318,7 +322,8 @@ void TVekboxPainter::PaintLine(QPainter &painter, int paraIndex, const TVekline 
     const int end = std::min(line.Start + line.Count, p.Length());
     const int lineTop = contentTop + line.Top;
     const int baseline = lineTop + line.Ascent;
-    const bool visible = lineTop <= clip.bottom() && lineTop + line.Height > clip.top();
+    const bool visible = options.LinesByTop ? lineTop >= clip.top() && lineTop <= clip.bottom()
+                                            : lineTop <= clip.bottom() && lineTop + line.Height > clip.top();
 
     const std::vector<Piece> pieces = visible ? LinePieces(paraIndex, line) : std::vector<Piece>{};
     std::size_t next = 0; // the next piece to draw
@@ -338,7 +343,10 @@ void TVekboxPainter::PaintLine(QPainter &painter, int paraIndex, const TVekline 
         }
         if (c.ObjectIndex >= 0) {
             TVekoggetto *object = p.ObjectAt(i);
-            if (options.DrawObject) {
+            // A band shows the objects of its own lines, and every table that reaches into it (its cells choose
+            // their lines by the band themselves).
+            const bool offered = visible || !options.LinesByTop || (object && object->Kind == tabellaHtml);
+            if (options.DrawObject && offered) {
                 const QRect cell(x, baseline - c.Ascent, c.DrawWidth, c.Height);
                 if (!object || !options.DrawObject(painter, *object, cell))
                     break; // an object that shows nothing ends what the line can show
@@ -357,8 +365,12 @@ void TVekboxPainter::PaintLine(QPainter &painter, int paraIndex, const TVekline 
         const int y = baseline + state.offset - c.Ascent + state.ascent;
         if (inSelection)
             painter.fillRect(QRect(piece.X, lineTop, width, line.Height), options.Highlight);
+        // A blank is drawn only where an underlined or struck-out run keeps its line across it: a printout
+        // writes every string drawn into its page.
+        if (piece.End - piece.Start == 1 && p.Text[static_cast<std::size_t>(piece.Start)] == ' ' &&
+            !state.font.Style.has(fsUnderline) && !state.font.Style.has(fsStrikeOut))
+            continue;
         painter.setPen(inSelection ? options.HighlightedText : state.color);
-        // A blank is drawn too, so an underlined or struck-out run keeps its line across it.
         painter.drawText(QPoint(piece.X, y),
                          plat::toQString(std::string_view(p.Text.data() + piece.Start,
                                                           static_cast<std::size_t>(piece.End - piece.Start))));

@@ -35,6 +35,9 @@ struct TVekboxPaintOptions {
     // Draws what an embedded object shows at its character's cell; false when the object shows nothing there,
     // which ends what its line shows. Unset: the objects are shown by others (controls) and lines go on.
     std::function<bool(QPainter &, TVekoggetto &, const QRect &)> DrawObject;
+    // A printout's band: a line is painted whole when its top lies within the clip and not at all otherwise, so
+    // no line is split between two sheets; numbers and bullets go with their paragraph's first line.
+    bool LinesByTop = false;
 
     // The colours of a palette (light and dark for hatches and frames, the highlight pair for the selection).
     void SetColors(const QPalette &palette);

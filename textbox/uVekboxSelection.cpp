@@ -78,7 +78,7 @@ void TVekboxModel::ResolvePosition(TVekTextPos &pos) const
         x += p->Chars[static_cast<std::size_t>(i)].DrawWidth;
     pos.LineIndex = line;
     pos.X = x;
-    pos.Y = p->Top + p->Style.GetTopMargin() + l.Top;
+    pos.Y = p->Top + p->TopMargin() + l.Top;
     pos.Height = l.Height;
 }
 

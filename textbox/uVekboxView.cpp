@@ -540,13 +540,7 @@ void TVekbox::LoadFromPage()
         return;
     }
     // The texts are read from memory: a text still in the document file is loaded first.
-    const auto memoryOf = [](TVekoggetto *object) -> plat::MemoryStream * {
-        if (!object)
-            return nullptr;
-        if (!object->PrimaryMemory() && object->HasPrimary())
-            object->SetPrimary(std::make_unique<plat::MemoryStream>(object->PrimaryBytes()));
-        return object->PrimaryMemory();
-    };
+    const auto memoryOf = [](TVekoggetto *object) { return object ? object->LoadedPrimary() : nullptr; };
     plat::MemoryStream *body = memoryOf(text);
     if (!body)
         return;
@@ -599,7 +593,7 @@ void TVekbox::SetBounds(int left, int top, int w, int h)
     int contentHeight = -1;
     if ((w != width() || clientWidth != m.LayoutWidth) && m.UpdateCount == 0 && !m.Paragraphs.empty()) {
         const int y = m.LayoutAll(std::max(clientWidth, MinimumWidth));
-        contentHeight = y - m.Paragraphs.back()->Style.GetBottomMargin();
+        contentHeight = y - m.Paragraphs.back()->BottomMargin();
         if (page) {
             page->SetHorzRange(m.ContentWidth > m.LayoutWidth ? m.ContentWidth : 0);
             if (m.ContentWidth <= m.LayoutWidth)

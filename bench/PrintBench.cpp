@@ -1,0 +1,207 @@
+// Printing a page that fills about 100 A4 sheets to a PDF printer at 600 dpi: our page printer (the text laid out
+// again with the printer's fonts and painted in bands) against QTextDocument::print of the same paragraphs in the
+// same font and margins. Before timing, both PDFs are read back with pdftotext and must hold the whole text in its
+// order (the peer's also holds the lines its page edges cut, twice); the peak memory of the process after each
+// side's first run is printed.
+#include "RatioReporter.h"
+#include "convert/uVekpageP.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/PageSetup.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 1500;
+constexpr int kMarginMm = 25;
+
+// The same paragraphs on every run: words of a small vocabulary, about 60 words a paragraph.
+const std::vector<std::string> &paragraphs()
+{
+    static const std::vector<std::string> out = [] {
+        const std::vector<std::string> words = {"the",    "page",    "of",     "a",     "document", "printed",
+                                                "with",   "and",     "tables", "bands", "sheets",   "written",
+                                                "reader", "margins", "lines",  "width", "paper",    "typography"};
+        std::vector<std::string> ps;
+        std::uint32_t seed = 2024;
+        for (int p = 0; p < kParagraphs; ++p) {
+            std::string s;
+            const int count = 40 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % 40;
+            for (int w = 0; w < count; ++w) {
+                seed = seed * 1103515245u + 12345u;
+                s += words[(seed >> 8) % words.size()];
+                s += ' ';
+            }
+            ps.push_back(s);
+        }
+        return ps;
+    }();
+    return out;
+}
+
+void setUpPrinter(QPrinter &printer, const QString &file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(file);
+}
+
+struct OurSide {
+    TVekset doc;
+    TVekoggetto *page = nullptr;
+    OurSide()
+    {
+        doc.New();
+        InstallPrintables();
+        std::string text;
+        for (const std::string &p : paragraphs())
+            text += "<Z S0 >" + p;
+        text += '\0';
+        auto made = doc.NewObject(testoHtml);
+        made->InitNew();
+        made->SetPrimary(std::make_unique<plat::MemoryStream>(text));
+        page = doc.Register(std::move(made));
+    }
+    int print(const QString &file)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, file);
+        TPageSetupDialog setup(&printer);
+        for (auto set : {&TPageSetupDialog::SetMarginLeft, &TPageSetupDialog::SetMarginTop,
+                         &TPageSetupDialog::SetMarginRight, &TPageSetupDialog::SetMarginBottom})
+            (setup.*set)(kMarginMm * 100);
+        TVekpageP printerPage;
+        printerPage.Riempi(page, &setup);
+        return printerPage.SheetCount;
+    }
+};
+
+struct PeerSide {
+    QTextDocument doc;
+    PeerSide()
+    {
+        QString text;
+        for (const std::string &p : paragraphs())
+            text += QString::fromStdString(p) + '\n';
+        text.chop(1);
+        doc.setPlainText(text);
+        doc.setDefaultFont(QFont("Arial", 10));
+        doc.setDocumentMargin(0);
+    }
+    void print(const QString &file)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, file);
+        printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+        doc.print(&printer);
+    }
+};
+
+OurSide *ours;
+PeerSide *peer;
+QTemporaryDir *folder;
+
+// The text of a PDF without blanks and page numbers (text extraction may join two short words).
+std::string pdfLetters(const QString &file)
+{
+    QProcess p;
+    p.start("pdftotext", {file, "-"});
+    p.waitForFinished(120000);
+    std::istringstream in(p.readAllStandardOutput().toStdString());
+    std::string letters;
+    for (std::string w; in >> w;)
+        if (w.find_first_not_of("0123456789") != std::string::npos)
+            letters += w;
+    return letters;
+}
+
+std::string sourceLetters()
+{
+    std::string letters;
+    for (const std::string &p : paragraphs())
+        for (char c : p)
+            if (c != ' ')
+                letters += c;
+    return letters;
+}
+
+// True when every character of Text comes in Printed in the same order (a line cut by a page edge is drawn on
+// both sheets, clipped, and its text extracted twice).
+bool inOrder(const std::string &text, const std::string &printed)
+{
+    std::size_t at = 0;
+    for (char c : printed)
+        if (at < text.size() && text[at] == c)
+            ++at;
+    return at == text.size();
+}
+
+long peakKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Print_Ours(benchmark::State &state)
+{
+    int sheets = 0;
+    for (auto _ : state)
+        sheets = ours->print(folder->path() + "/ours.pdf");
+    state.counters["sheets"] = sheets;
+}
+BENCHMARK(Print_Ours)->Unit(benchmark::kMillisecond);
+
+void Print_PeerQTextDocument(benchmark::State &state)
+{
+    for (auto _ : state)
+        peer->print(folder->path() + "/peer.pdf");
+}
+BENCHMARK(Print_PeerQTextDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("PM_BENCH_KEEP"));
+    folder = &dir;
+    OurSide o;
+    PeerSide p;
+    ours = &o;
+    peer = &p;
+
+    const long before = peakKb();
+    const int sheets = o.print(dir.path() + "/ours.pdf");
+    const long afterOurs = peakKb();
+    p.print(dir.path() + "/peer.pdf");
+    const long afterPeer = peakKb();
+    const std::string source = sourceLetters();
+    const std::string ourText = pdfLetters(dir.path() + "/ours.pdf");
+    const std::string peerText = pdfLetters(dir.path() + "/peer.pdf");
+    std::printf("sheets: ours %d; characters: text %zu, our PDF %zu, the peer's %zu\n", sheets, source.size(),
+                ourText.size(), peerText.size());
+    if (ourText != source || !inOrder(source, peerText)) {
+        std::fprintf(stderr, "the two PDFs do not hold the same text (%s)\n", qPrintable(dir.path()));
+        return 1;
+    }
+    std::printf("peak memory: at start %ld kB, after our print %ld kB, after the peer's %ld kB\n", before, afterOurs,
+                afterPeer);
+    return bench_support::runWithRatios(argc, argv);
+}

@@ -1,0 +1,121 @@
+// The page setup: the four page margins and their minimums in 1/100 mm, the printer they apply to, named printer
+// profiles (printer, paper settings, margins) kept in an INI file or under a registry key, and the printer's page
+// size and resolution that printing takes its printable area and scales from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QPrinter;
+
+enum TPageSetupFlags : std::uint8_t {
+    poDefaultMinMargins,
+    poDisableMargins,
+    poMargins,
+    poMinMargins,
+    poDisableOrientation,
+    poDisablePaper,
+    poDisablePrinter,
+    poHundredthsOfMillimeters,
+    poThousandthsOfInches,
+};
+
+// A set of TPageSetupFlags.
+class TPageOptions {
+public:
+    TPageOptions() = default;
+    TPageOptions(std::initializer_list<TPageSetupFlags> flags)
+    {
+        for (TPageSetupFlags f : flags)
+            bits_ |= bit(f);
+    }
+    bool Has(TPageSetupFlags f) const { return (bits_ & bit(f)) != 0; }
+    void Add(TPageSetupFlags f) { bits_ |= bit(f); }
+    void Remove(TPageSetupFlags f) { bits_ &= static_cast<std::uint16_t>(~bit(f)); }
+    bool operator==(const TPageOptions &) const = default;
+
+private:
+    static std::uint16_t bit(TPageSetupFlags f) { return static_cast<std::uint16_t>(1u << f); }
+    std::uint16_t bits_ = 0;
+};
+
+// The dialog flags of the options.
+enum : std::uint32_t {
+    PSD_MINMARGINS = 0x1,
+    PSD_MARGINS = 0x2,
+    PSD_INTHOUSANDTHSOFINCHES = 0x4,
+    PSD_INHUNDREDTHSOFMILLIMETERS = 0x8,
+    PSD_DISABLEMARGINS = 0x10,
+    PSD_DISABLEPRINTER = 0x20,
+    PSD_DISABLEORIENTATION = 0x100,
+    PSD_DISABLEPAPER = 0x200,
+};
+
+class TPageSetupDialog {
+public:
+    // Printer: the program's printer (not owned); nil or an invalid printer leaves the component without one,
+    // and then it does nothing. The printer's own margins become the first margins.
+    explicit TPageSetupDialog(QPrinter *printer);
+
+    TPageOptions Options() const { return options_; }
+    // Members newly added win over their opposites (default minimums over minimums, hundredths of millimetres over
+    // thousandths of inches, in that precedence).
+    void SetOptions(TPageOptions value);
+    std::uint32_t Flags() const { return flags_; }
+
+    int MarginLeft() const { return margin_[0]; }
+    int MarginTop() const { return margin_[1]; }
+    int MarginRight() const { return margin_[2]; }
+    int MarginBottom() const { return margin_[3]; }
+    int MinMarginLeft() const { return min_[0]; }
+    int MinMarginTop() const { return min_[1]; }
+    int MinMarginRight() const { return min_[2]; }
+    int MinMarginBottom() const { return min_[3]; }
+    // A margin below its minimum, or a minimum above its margin, is refused and the old value stays.
+    void SetMarginLeft(int v) { setMargin(0, v); }
+    void SetMarginTop(int v) { setMargin(1, v); }
+    void SetMarginRight(int v) { setMargin(2, v); }
+    void SetMarginBottom(int v) { setMargin(3, v); }
+    void SetMinMarginLeft(int v) { setMin(0, v); }
+    void SetMinMarginTop(int v) { setMin(1, v); }
+    void SetMinMarginRight(int v) { setMin(2, v); }
+    void SetMinMarginBottom(int v) { setMin(3, v); }
+
+    std::string IniFile;   // profiles in this INI file; empty: in the registry
+    std::string RegString; // the registry path (under HKEY_CURRENT_USER) of the profile keys
+    const std::string &IniSettings() const { return iniSettings_; }
+    // Names the current profile and loads it. A profile never saved changes nothing; a saved one missing some
+    // values applies what it holds (margins it lacks are 2500, printer settings it lacks stay).
+    void SetIniSettings(const std::string &value);
+    // Writes the current profile ("PrnSettings_" + IniSettings).
+    void SaveSettings();
+
+    // Shows the page-setup dialog over the printer; the margins come back from it whether accepted or not.
+    void Execute();
+
+    bool NoPrinter() const { return noPrinter_; }
+    QPrinter *Printer() const { return printer_; }
+    // The paper's size in 1/100 mm and printer pixels per 1/100 mm, from the printer; recomputed after every
+    // dialog and profile load.
+    int PageWidth = 0, PageHeight = 0;
+    float PixelsPerUnitX = 0, PixelsPerUnitY = 0;
+    void UpdatePageMetrics();
+
+private:
+    void setMargin(int side, int v);
+    void setMin(int side, int v);
+    // The printer's page layout margins (millimetres) as ours, and ours onto it.
+    void takePrinterMargins();
+    void givePrinterMargins();
+
+    QPrinter *printer_;
+    bool noPrinter_ = false;
+    TPageOptions options_;
+    std::uint32_t flags_ = 0;
+    int margin_[4] = {0, 0, 0, 0};
+    int min_[4] = {0, 0, 0, 0};
+    std::string iniSettings_;
+};
+
+// The section or key name of a profile.
+std::string PrinterProfileName(const std::string &settings);
