@@ -7,6 +7,7 @@
 #include "ObjectControls.h"
 #include "VekKinds.h"
 #include "VekRecords.h"
+#include "foundation/PropListStream.h"
 
 #include <QPointer>
 #include <functional>
@@ -326,18 +327,6 @@ private:
     EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;
     bool wrongPassword_ = false;
 };
-
-// One entry of a property-list stream (a custom component's definitions or an instance's values): the name
-// line and the line after it, with where that second line lies in the data so that it can be replaced.
-struct TVekPropEntry {
-    std::string Name;
-    std::string Text;
-    std::size_t TextPos = 0;
-    std::size_t TextLen = 0;
-};
-// Reads the stream at the start of Data: an int32 line count, then CR LF separated lines to the end. Only the
-// counted lines that are present are taken, in pairs; an odd last line is dropped.
-std::vector<TVekPropEntry> ReadPropertyList(std::string_view data);
 
 // Rewrites the "<Z S" tags of a page that use paragraph style A to style B; 1 for a page, 0 otherwise.
 int ReplaceStyleInPage(TVekoggetto &page, int a, int b);

@@ -375,39 +375,6 @@ std::string description(TVekoggetto &o, int depth)
 }
 
 } // namespace
-// ---- property-list streams
-
-std::vector<TVekPropEntry> ReadPropertyList(std::string_view data)
-{
-    std::vector<TVekPropEntry> entries;
-    if (data.size() < 4)
-        return entries;
-    const auto count = static_cast<std::int32_t>(plat::getU32(reinterpret_cast<const unsigned char *>(data.data())));
-    if (count < 2)
-        return entries;
-    struct Line {
-        std::size_t pos, len;
-    };
-    std::vector<Line> lines;
-    std::size_t start = 4;
-    const auto wanted = static_cast<std::size_t>(count);
-    for (std::size_t i = 4; i < data.size() && lines.size() < wanted; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.push_back({start, i - start});
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < data.size() && lines.size() < wanted)
-        lines.push_back({start, data.size() - start});
-    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
-        entries.push_back({std::string(data.substr(lines[i].pos, lines[i].len)),
-                           std::string(data.substr(lines[i + 1].pos, lines[i + 1].len)), lines[i + 1].pos,
-                           lines[i + 1].len});
-    return entries;
-}
-
 // ---- TVekoggetto
 
 std::string TVekoggetto::FileName() const
@@ -497,4 +464,3 @@ ObjectSize TVekoggetto::ControlSize(bool mode) const
         return {0, 10};
     return {control->ControlWidth(), control->ControlHeight() + FactsOfKind(Kind).lineExtra};
 }
-

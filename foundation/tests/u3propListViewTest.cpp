@@ -1,0 +1,167 @@
+#include "foundation/u3propListView.h"
+
+#include "foundation/FontcombView.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "foundation/tests/PropListFixtures.h"
+
+#include <gtest/gtest.h>
+
+using plat::MemoryStream;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+struct Grid {
+    TOxPropList grid;
+    Grid()
+    {
+        grid.resize(300, 200);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    QPoint cell(int row, bool value)
+    {
+        const QRect r = grid.visualItemRect(grid.item(row));
+        return QPoint(value ? grid.Divider() + 30 : 20, r.center().y());
+    }
+    void click(int row, bool value) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(row, value)); }
+};
+
+} // namespace
+
+TEST(PropertyGrid, DefiningNamesTheyAreMadeValidAndUnique)
+{
+    Grid g;
+    MemoryStream defs(le32(4) + "Alpha\r\n1\r\nBeta\r\n3\r\n");
+    g.grid.LoadDefinitions(defs);
+    ASSERT_EQ(g.grid.count(), 2);
+
+    g.click(0, false);
+    ASSERT_TRUE(g.grid.EditBox()->isVisible());
+    g.grid.EditBox()->selectAll();
+    QTest::keyClicks(g.grid.EditBox(), "Size");
+    QTest::keyClick(g.grid.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.PropAt(1)->Name, "Size") << "rows stay sorted by their lower-case names";
+
+    g.click(0, false); // beta
+    g.grid.EditBox()->selectAll();
+    QTest::keyClicks(g.grid.EditBox(), "Size");
+    QTest::keyClick(g.grid.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.item(0)->text(), "size");
+    EXPECT_EQ(g.grid.item(1)->text(), "size1");
+    EXPECT_EQ(g.grid.PropAt(1)->Kind, pkColor) << "the renamed row keeps its kind";
+
+    g.click(0, false);
+    g.grid.EditBox()->selectAll();
+    QTest::keyClicks(g.grid.EditBox(), "2nd value");
+    QTest::keyClick(g.grid.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.PropAt(0)->Name, "_nd_value");
+
+    // The kind column: the kind list over the value cell.
+    g.click(0, true);
+    ASSERT_TRUE(g.grid.KindBox()->isVisible());
+    const int number = g.grid.KindBox()->findData(int(pkNumber));
+    g.grid.KindBox()->setCurrentIndex(number);
+    emit g.grid.KindBox()->activated(number);
+    EXPECT_EQ(g.grid.PropAt(0)->Kind, pkNumber);
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage("incorrect usage");
+    MemoryStream out;
+    g.grid.SaveValues(out);
+    EXPECT_EQ(out.size(), 0) << "definition mode writes no values";
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST(PropertyGrid, FillingInValuesAndSavingThem)
+{
+    Grid g;
+    g.grid.SetKind(pgPropEdit);
+    MemoryStream defs(le32(8) + "Title\r\n1\r\nBack\r\n3\r\nFace\r\n4\r\nTarget\r\n6\r\n");
+    g.grid.LoadDefinitions(defs);
+    MemoryStream values(le32(4) + "TITLE\r\nold\r\nnobody\r\nx\r\n");
+    g.grid.LoadValues(values);
+    // Rows by name: back, face, target, title.
+    ASSERT_EQ(g.grid.item(3)->text(), "title");
+    EXPECT_EQ(g.grid.PropAt(3)->Value, "old");
+
+    g.click(3, false);
+    EXPECT_FALSE(g.grid.EditBox()->isVisible()) << "no editor over names when filling in values";
+    g.click(3, true);
+    ASSERT_TRUE(g.grid.EditBox()->isVisible());
+    g.grid.EditBox()->selectAll();
+    QTest::keyClicks(g.grid.EditBox(), "New title");
+    QTest::keyClick(g.grid.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(g.grid.PropAt(3)->Value, "New title");
+
+    g.click(0, true);
+    ASSERT_TRUE(g.grid.ColorBox()->isVisible());
+    g.grid.ColorBox()->SetColorValue(RGBColor(0x12, 0xAB, 0xEF));
+    emit g.grid.ColorBox()->activated(g.grid.ColorBox()->currentIndex());
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "#12ABEF");
+
+    g.click(1, true);
+    EXPECT_TRUE(g.grid.FontBox()->isVisible());
+    EXPECT_EQ(g.grid.PropAt(1)->Value, "Arial") << "an empty face becomes Arial";
+
+    int edits = 0;
+    g.grid.OnEdit = [&](QObject *, TProp &p) {
+        ++edits;
+        p.Value = "$06000002";
+    };
+    g.grid.OnGetName = [](QObject *, const std::string &v, std::string &name) { name = "Page " + v; };
+    g.click(2, true);
+    ASSERT_TRUE(g.grid.ObjectButton()->isVisible());
+    EXPECT_TRUE(g.grid.EditBox()->isReadOnly());
+    QTest::mouseClick(g.grid.ObjectButton(), Qt::LeftButton);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(g.grid.EditBox()->text(), "Page $06000002");
+    QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, {}, g.cell(2, true));
+    EXPECT_EQ(edits, 2) << "a double click on an object row edits it too";
+
+    MemoryStream out;
+    g.grid.SaveValues(out);
+    EXPECT_EQ(out.data(),
+              le32(8) + "back\r\n#12ABEF\r\nface\r\nArial\r\ntarget\r\n$06000002\r\ntitle\r\nNew title\r\n");
+
+    // Defining again in a fresh grid and loading what was saved gives the same values.
+    Grid again;
+    again.grid.SetKind(pgPropEdit);
+    defs.setPosition(0);
+    again.grid.LoadDefinitions(defs);
+    out.setPosition(0);
+    again.grid.LoadValues(out);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(again.grid.PropAt(row)->Value, g.grid.PropAt(row)->Value);
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage("incorrect usage");
+    g.grid.SetKind(pgPropCreate);
+    EXPECT_EQ(g.grid.count(), 0) << "a new kind frees the rows";
+    MemoryStream more(le32(2) + "a\r\nb\r\n");
+    g.grid.LoadValues(more);
+    EXPECT_EQ(more.position(), 0) << "nothing read in definition mode";
+}
+
+TEST(PropertyGrid, DividerDragStaysInside)
+{
+    Grid g;
+    MemoryStream defs(le32(2) + "Alpha\r\n1\r\n");
+    g.grid.LoadDefinitions(defs);
+    const int y = g.cell(0, false).y();
+    const int start = g.grid.Divider();
+    QTest::mousePress(g.grid.viewport(), Qt::LeftButton, {}, QPoint(start + 2, y));
+    EXPECT_FALSE(g.grid.EditBox()->isVisible()) << "the editors hide while the divider moves";
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, y), g.grid.viewport()->mapToGlobal(QPointF(2, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(g.grid.viewport(), &move);
+    QTest::mouseRelease(g.grid.viewport(), Qt::LeftButton, {}, QPoint(2, y));
+    EXPECT_EQ(g.grid.Divider(), 20);
+    EXPECT_TRUE(g.grid.EditBox()->isVisible());
+}

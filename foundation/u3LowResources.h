@@ -1,0 +1,24 @@
+// The writer's guard before it opens a form: on an old system close to running out of resources it warns, or
+// asks whether to go on. Writer only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+// What the guard reads of the system: its major version (nothing when it cannot be read) and the percentage
+// of free resources, read anew on every call.
+struct ResourceFacts {
+    std::optional<int> majorVersion;
+    std::function<int()> freePercent;
+};
+// The facts of this system.
+ResourceFacts SystemResourceFacts();
+
+// True when the caller should not go on (not open its form). Systems of major version 5 and later, and systems
+// with at least Threshold + 4 per cent free, pass silently; below that, with Threshold under the percentage and
+// under 20, the error box "System resources too low. Close some apps." and True only under 5 per cent; else,
+// with Ask, the question whether to continue (True on No), and without Ask True.
+bool CheckLowResourcesAt(bool ask, int threshold, const ResourceFacts &facts);
+bool CheckLowResourcesAt(bool ask, int threshold);
+// CheckLowResourcesAt (Ask, 5), what form-opening commands call.
+bool CheckLowResources(bool ask);

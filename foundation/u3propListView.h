@@ -1,0 +1,92 @@
+// The two-column grid in which the author defines a component's parameters (names and kinds) or fills in the
+// values of a placed one, with an editor over the selected cell that fits the row's kind. Writer only.
+#pragma once
+
+#include "foundation/u3propLoader.h"
+
+#include <QListWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLineEdit;
+class QComboBox;
+class QToolButton;
+class TFColorComboBox;
+class TFFontComboBox;
+
+enum TOxPropListType { pgPropCreate, pgPropEdit };
+
+class TOxPropList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TOxPropList(QWidget *parent = nullptr);
+    ~TOxPropList() override;
+
+    TOxPropListType Kind() const { return kind_; }
+    // A new kind frees every row.
+    void SetKind(TOxPropListType kind);
+    bool DisplayColorNames() const { return displayColorNames_; }
+    void SetDisplayColorNames(bool value);
+
+    // Frees the rows and adds one per definition; the count must be in the stream.
+    void LoadDefinitions(plat::Stream &in);
+    // Values of rows with the same names; in definition mode the warning "incorrect usage" and nothing read.
+    void LoadValues(plat::Stream &in);
+    // The count and each row's lower-case name and value; in definition mode the warning and nothing written.
+    void SaveValues(plat::Stream &out);
+
+    // The row's property, in list order (sorted by lower-case name).
+    TProp *PropAt(int row) const;
+    // Places the editor of the selected row's active column.
+    void PlaceEditor(bool focus);
+    int Divider() const { return divider_; }
+    bool ValueColumnActive() const { return valueColumn_; }
+
+    // The host edits the objects of kinds 6 to 8 and names them.
+    std::function<void(QObject *sender, TProp &prop)> OnEdit, OnShowObj;
+    std::function<void(QObject *sender, const std::string &value, std::string &name)> OnGetName;
+    std::function<bool(TColor &color)> OnCustomColor; // the linked colour dialog: true when a colour was chosen
+
+    virtual void DoEdit(TProp &prop);
+    virtual void DoShowObj(TProp &prop);
+    virtual std::string DoGetName(const std::string &value);
+
+    // The editors, for the window's tests and the dialogs that place the grid.
+    QLineEdit *EditBox() const { return edit_; }
+    QComboBox *KindBox() const { return kindBox_; }
+    TFFontComboBox *FontBox() const { return fontBox_; }
+    TFColorComboBox *ColorBox() const { return colorBox_; }
+    QToolButton *ObjectButton() const { return button_; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class PropRowDelegate;
+    void clearRows();
+    QListWidgetItem *addRow(std::unique_ptr<TProp> prop);
+    void hideEditors();
+    void commitName();
+    void commitValueText();
+    void paintRow(QPainter &painter, const QRect &rect, int row, bool selected) const;
+
+    TOxPropListType kind_ = pgPropCreate;
+    bool displayColorNames_ = true;
+    int divider_ = 0;
+    bool valueColumn_ = false;
+    bool dragging_ = false;
+    bool editChanged_ = false;
+    std::map<const QListWidgetItem *, std::unique_ptr<TProp>> props_;
+    QLineEdit *edit_;
+    QComboBox *kindBox_;
+    TFFontComboBox *fontBox_;
+    TFColorComboBox *colorBox_;
+    QToolButton *button_;
+};

@@ -1,0 +1,82 @@
+#include "foundation/uOxLangs.h"
+
+#include "platform/Win1252.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr char kSection = static_cast<char>(167);
+}
+
+std::string UnescapeLocalized(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\'' && i + 1 < value.size() && value[i + 1] == '\'') {
+            out += '\'';
+            ++i;
+        } else if (c == kSection) {
+            if (i + 1 >= value.size())
+                break;
+            const char next = value[++i];
+            if (next == '!')
+                out += "\r\n";
+            else
+                out += next;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TLocalizationText::TLocalizationText(std::string_view text)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines_.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines_.emplace_back(text.substr(start));
+}
+
+std::optional<std::string> TLocalizationText::Find(std::string_view section, std::string_view ident) const
+{
+    std::string key = "*";
+    key += section;
+    key += '*';
+    key += ident;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!plat::sameText(lines_[i], key))
+            continue;
+        if (i + 1 >= lines_.size())
+            return std::nullopt;
+        const std::string &value = lines_[i + 1];
+        return UnescapeLocalized(value.empty() ? std::string_view() : std::string_view(value).substr(1));
+    }
+    return std::nullopt;
+}
+
+std::string TLocalizationText::ReadLocalized(std::string_view section, std::string_view ident,
+                                             const std::string &def) const
+{
+    return Find(section, ident).value_or(def);
+}
+
+std::string LoadLocalizationFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
