@@ -63,13 +63,8 @@ int TVekboxP::SheetsNeeded(int bandHeight) const
 
 void TVekboxP::PaintBackground(QPainter &painter, const QRect &sheet) const
 {
-    QPixmap tile = TVekboxPainter::TileOf(BackPicture);
-    if (!tile.isNull()) {
-        const QSize printed(std::max(1, tile.width() * printer_.ScaleX / 100),
-                            std::max(1, tile.height() * printer_.ScaleY / 100));
-        tile = tile.scaled(printed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    PaintTiledBackground(painter, sheet, QColorOfRecord(BackColor), tile, QPoint(0, 0));
+    PaintTiledBackground(painter, sheet, QColorOfRecord(BackColor),
+                         PrintedTile(BackPicture, printer_.ScaleX, printer_.ScaleY), QPoint(0, 0));
 }
 
 int TVekboxP::Print(QPainter &painter)

@@ -119,7 +119,9 @@ void TMyyTableP::LoadCells(TVekboxModel &parent, plat::MemoryStream &stream, con
                 TVekboxModel &cell = cells_->Cell(r, c);
                 cell.LengthScaleX = parent.LengthScaleX;
                 cell.LengthScaleY = parent.LengthScaleY;
-                cell.Transparent = true;
+                const plat::MemoryStream *codes = table->PrimaryMemory();
+                ApplyCellBackground(cell, codes ? &codes->data() : nullptr,
+                                    static_cast<std::size_t>(r * cells_->ColCount() + c));
             }
     }
     cells_->LoadCells(parent, stream, remap, mark);
@@ -248,8 +250,15 @@ void TMyyTableP::PrintAt(QPainter &painter, const QRect &cell, const QRect &band
             const QRect bounds(corner, QSize(box.BoxWidth, box.BoxHeight));
             if (!bounds.intersects(band))
                 continue;
-            if (printer_.PrintTableBackgrounds && !box.Transparent)
-                painter.fillRect(bounds, QColorOfRecord(box.BackColor));
+            if (printer_.PrintTableBackgrounds && !box.Transparent) {
+                // A cell's picture is tiled on the grid of the table, without its colour beneath.
+                const QPixmap tile = PrintedTile(box.BackPicture, printer_.ScaleX, printer_.ScaleY);
+                const QPoint origin =
+                    tile.isNull() ? corner : corner - QPoint(box.BoxLeft % tile.width(), box.BoxTop % tile.height());
+                PaintTiledBackground(
+                    painter, bounds,
+                    tile.isNull() ? std::optional<QColor>(QColorOfRecord(box.BackColor)) : std::nullopt, tile, origin);
+            }
             painter.save();
             painter.translate(corner);
             const QRect clip = band.translated(-corner);
@@ -258,11 +267,21 @@ void TMyyTableP::PrintAt(QPainter &painter, const QRect &cell, const QRect &band
         }
 }
 
+QPixmap PrintedTile(const TVekoggetto *picture, int scaleX, int scaleY)
+{
+    QPixmap tile = TVekboxPainter::TileOf(picture);
+    if (tile.isNull())
+        return tile;
+    const QSize printed(std::max(1, tile.width() * scaleX / 100), std::max(1, tile.height() * scaleY / 100));
+    return tile.scaled(printed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void PaintBand(QPainter &painter, const TVekboxModel &box, const QRect &band, QSize size)
 {
     TVekboxPaintOptions options = TVekboxPaintOptions::Plain(size.width(), size.height());
     options.ReadOnly = true;
     options.LinesByTop = true;
+    options.PaintsBackground = false;
     options.DrawObject = [band](QPainter &p, TVekoggetto &object, const QRect &cell) {
         if (auto *twin = dynamic_cast<TMyyPrintual *>(object.Printable()))
             twin->PrintAt(p, cell, band);

@@ -10,6 +10,7 @@
 #include "textbox/VekTableModel.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QRect>
 #include <memory>
 
@@ -109,6 +110,9 @@ public:
 private:
     TVekpageP &printer_;
 };
+
+// A background picture's tile at its printed size (the page printer's scales in per cent); null without picture.
+QPixmap PrintedTile(const TVekoggetto *picture, int scaleX, int scaleY);
 
 class TVekpageP : public QObject {
 public:

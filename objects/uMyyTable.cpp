@@ -238,22 +238,7 @@ void TMyyTable::LoadCellBackgrounds()
     for (auto &row : Rows)
         for (TVekbox *cell : row) {
             TVekboxModel &m = cell->Model();
-            m.BackPicture = nullptr;
-            m.Transparent = true;
-            if (data && at + 4 <= data->size()) {
-                std::int32_t code = 0;
-                for (int k = 3; k >= 0; --k)
-                    code = (code << 8) | static_cast<std::uint8_t>((*data)[at + static_cast<std::size_t>(k)]);
-                const TVekCellBackground b = TVekCellBackground::Decode(code);
-                if (b.What == TVekCellBackground::Colour) {
-                    m.Transparent = false;
-                    m.BackColor = b.Value;
-                } else if (b.What == TVekCellBackground::Picture && m.Document()) {
-                    m.BackPicture = m.Document()->GetObject(immagine, b.Value);
-                    m.Transparent = m.BackPicture == nullptr;
-                }
-            }
-            at += 4;
+            ApplyCellBackground(m, data, at++);
             m.ExtraIndent = Format.Padding;
             m.FrameWidth = Format.Border;
         }

@@ -2,6 +2,8 @@
 
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "uVekbox.h"
 #include "uVekboxPainter.h"
 
 #include <QPainter>
@@ -407,4 +409,24 @@ void PaintTableFrame(QPainter &painter, QSize size, const std::vector<QRect> &ce
         painter.drawLine(o.left(), o.bottom(), o.right(), o.bottom());
     }
     painter.restore();
+}
+
+void ApplyCellBackground(TVekboxModel &m, const std::string *codes, std::size_t index)
+{
+    m.BackPicture = nullptr;
+    m.Transparent = true;
+    const std::size_t at = index * 4;
+    if (!codes || at + 4 > codes->size())
+        return;
+    std::int32_t code = 0;
+    for (int k = 3; k >= 0; --k)
+        code = (code << 8) | static_cast<std::uint8_t>((*codes)[at + static_cast<std::size_t>(k)]);
+    const TVekCellBackground b = TVekCellBackground::Decode(code);
+    if (b.What == TVekCellBackground::Colour) {
+        m.Transparent = false;
+        m.BackColor = b.Value;
+    } else if (b.What == TVekCellBackground::Picture && m.Document()) {
+        m.BackPicture = m.Document()->GetObject(immagine, b.Value);
+        m.Transparent = m.BackPicture == nullptr;
+    }
 }

@@ -80,6 +80,11 @@ struct TVekCellBackground {
     std::int32_t Encode() const;
 };
 
+// Gives a cell box the background of code number Index of a table's background codes (4 bytes each, little-endian;
+// a cell without a code is transparent).
+class TVekboxModel;
+void ApplyCellBackground(TVekboxModel &cell, const std::string *codes, std::size_t index);
+
 // Paints the table's frame (Border pixels, raised) and a sunken line around every cell onto any painter.
 void PaintTableFrame(QPainter &painter, QSize size, const std::vector<QRect> &cells, int border, TColor light,
                      TColor dark);

@@ -142,6 +142,8 @@ void PaintTiledBackground(QPainter &painter, const QRect &rect, const std::optio
 
 void TVekboxPainter::PaintBackground(QPainter &painter, const QRect &rect, const TVekboxPaintOptions &options) const
 {
+    if (!options.PaintsBackground)
+        return;
     // An embedded box shows the tiles alone; a transparent one without tiles shows what lies below.
     const bool tiled = box_.BackPicture && !options.Tile.isNull();
     const bool fill = tiled ? !box_.IsEmbedded() : !box_.Transparent;

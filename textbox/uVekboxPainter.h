@@ -38,6 +38,8 @@ struct TVekboxPaintOptions {
     // A printout's band: a line is painted whole when its top lies within the clip and not at all otherwise, so
     // no line is split between two sheets; numbers and bullets go with their paragraph's first line.
     bool LinesByTop = false;
+    // The box paints its own background; a printout paints sheets and cells itself, as its caller asks.
+    bool PaintsBackground = true;
 
     // The colours of a palette (light and dark for hatches and frames, the highlight pair for the selection).
     void SetColors(const QPalette &palette);

@@ -289,6 +289,38 @@ TEST_F(Printing, ATablePrintsItsCellsArrangedByThePrintingRules)
     EXPECT_EQ(twin->Cell(0, 1).BoxWidth, 2000 - p.ScaleX);
 }
 
+// A cell's colour prints only when the caller asks for table backgrounds.
+TEST_F(Printing, TableCellBackgroundsPrintWhenAskedFor)
+{
+    for (const bool backgrounds : {false, true}) {
+        SCOPED_TRACE(backgrounds);
+        TVekoggetto *t = b.make(tabellaHtml);
+        t->Record.setU8(rec::table::RowCount, 1);
+        t->Record.setU8(rec::table::ColCount, 1);
+        t->Record.setU8(rec::table::Columns, ckPercent);
+        t->Record.setI16(rec::table::ColumnValues, 100);
+        t->Record.setU8(rec::table::Percentage, 100);
+        t->Record.setU8(rec::table::Flag, 1);
+        const std::int32_t red = 0x0000FF; // a record colour: blue in the high byte, red in the low
+        DocumentBuilder::setData(t, std::string(reinterpret_cast<const char *>(&red), 4));
+        TVekpageP p;
+        p.PrintTableBackgrounds = backgrounds;
+        print(b.page("Table", "<$" + hex(t->Id()) + "><Z S0 >inside a red cell<Z S0 ><T>after"), &p);
+        const QImage sheet = sheetImage(1).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(sheet.isNull());
+        int reds = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x) {
+                const QColor c = sheet.pixelColor(x, y);
+                reds += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        if (backgrounds)
+            EXPECT_GT(reds, 20);
+        else
+            EXPECT_EQ(reds, 0);
+    }
+}
+
 TEST_F(Printing, MarginsAsLargeAsThePaperAreRefused)
 {
     setup->SetMarginTop(15000);
