@@ -15,6 +15,8 @@ namespace cam {
 struct TCameraCore : plat::ServicePart {
     TEventsList Events;
     TFtpServerInfo CurrentServer;
+    // The main window's status bar; unset until a window installs it.
+    TStatusLine *StatusLine = nullptr;
     // The page wizard reads the profile but never records it in the registry.
     bool RecordCurrentUser = true;
     bool CreatingSingleton = false;
