@@ -1,14 +1,13 @@
 #include "uAImage.h"
 
 #include "ProgramSwitches.h"
+#include "platform/JpegWriter.h"
 #include "platform/ReplacingFile.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <memory>
 #include <unordered_map>
 
@@ -137,51 +136,6 @@ void webPalette(const QImage &rgb, TGifFrame &frame, std::vector<QRgb> &colors)
                     static_cast<std::size_t>(frame.Width));
 }
 
-// ---- JPEG
-
-struct JpegFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jpegErrorExit(j_common_ptr info)
-{
-    auto *failure = reinterpret_cast<JpegFailure *>(info->err);
-    (*info->err->format_message)(info, failure->message);
-    std::longjmp(failure->jump, 1);
-}
-
-// Kept apart from C++ objects with destructors, since the library leaves it by longjmp on an error.
-bool compressJpeg(const unsigned char *rgb, int width, int height, int quality, unsigned char **out,
-                  unsigned long *size, JpegFailure &failure)
-{
-    jpeg_compress_struct info;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = jpegErrorExit;
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_compress(&info);
-        return false;
-    }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, out, size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const int stride = width * 3;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char *>(rgb + static_cast<std::size_t>(info.next_scanline) * stride);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return true;
-}
-
 } // namespace
 
 std::string EncodeGif(const TGifImage &image)
@@ -265,21 +219,11 @@ std::string EncodeJpeg(const QImage &image, int quality)
 {
     if (image.isNull())
         throw TPictureError("There is no picture to convert");
-    const QImage rgb = opaqueRgb(image).convertToFormat(QImage::Format_RGB888);
-    std::vector<unsigned char> rows(static_cast<std::size_t>(rgb.width()) * 3 * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(rows.data() + static_cast<std::size_t>(y) * rgb.width() * 3, rgb.constScanLine(y),
-                    static_cast<std::size_t>(rgb.width()) * 3);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    JpegFailure failure{};
-    const bool ok =
-        compressJpeg(rows.data(), rgb.width(), rgb.height(), std::clamp(quality, 1, 100), &buffer, &size, failure);
-    std::string out = ok && buffer ? std::string(reinterpret_cast<const char *>(buffer), size) : std::string();
-    std::free(buffer);
-    if (!ok)
-        throw TPictureError(std::string("Error writing a JPEG: ") + failure.message);
-    return out;
+    try {
+        return plat::EncodeJpeg(opaqueRgb(image), {.LuminanceQuality = quality, .ChrominanceQuality = quality});
+    } catch (const plat::JpegError &e) {
+        throw TPictureError(e.what());
+    }
 }
 
 void WritePictureFile(const std::string &path, const std::string &bytes)

@@ -1,0 +1,29 @@
+// The camera line's share of the process-wide services: the events list and the live profile. The profile is
+// declared after the list, so at the end of the services it is saved (and may report) while the list still
+// exists.
+#pragma once
+
+#include "camera/FtpServerList.h"
+#include "camera/UserProfileUnit.h"
+#include "camera/uEventsList.h"
+#include "platform/Services.h"
+
+#include <memory>
+
+namespace cam {
+
+struct TCameraCore : plat::ServicePart {
+    TEventsList Events;
+    TFtpServerInfo CurrentServer;
+    // The main window's status bar; unset until a window installs it.
+    TStatusLine *StatusLine = nullptr;
+    // The page wizard reads the profile but never records it in the registry.
+    bool RecordCurrentUser = true;
+    bool CreatingSingleton = false;
+    std::unique_ptr<TSingletonProfile> Profile;
+    ~TCameraCore() override;
+};
+
+TCameraCore &CameraCore();
+
+} // namespace cam

@@ -1,0 +1,187 @@
+#include "camera/CaptureCommands.h"
+
+#include "camera/CameraServices.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
+
+#include <array>
+
+namespace cam {
+
+namespace {
+
+constexpr int kStatusPanel = 4;
+constexpr int kCodeError = 15;
+constexpr char kProgramName[] = "VerEda 3.5";
+
+std::string Format1(std::string pattern, const std::string &value)
+{
+    const std::size_t at = pattern.find("%s");
+    return at == std::string::npos ? pattern : pattern.replace(at, 2, value);
+}
+
+void Status(const std::string &text, int code = -1)
+{
+    SetStatusText(text, kStatusPanel, code);
+}
+
+void InfoLine(const std::string &text)
+{
+    Status(text);
+    AddToEventsList({"Camera Info:" + text});
+}
+
+} // namespace
+
+const std::string &CaptureCommandText(int code)
+{
+    static const std::array<std::string, 11> texts{"Capturing Frame",
+                                                   "Connecting to device...",
+                                                   "Disconnecting device...",
+                                                   "Ending Video Capture...",
+                                                   "Grabing Frame",
+                                                   "Saving Frame",
+                                                   "Show Video Compression",
+                                                   "Video Display Dialog",
+                                                   "Show Video Format",
+                                                   "Show Video Source",
+                                                   "Performing Video Capture..."};
+    static const std::string none;
+    return code >= 0 && code < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(code)] : none;
+}
+
+TCaptureHooks &CaptureHooks()
+{
+    return plat::services().Part<TCaptureHooks>();
+}
+
+CaptureDevice &Capture()
+{
+    TCaptureHooks &hooks = CaptureHooks();
+    if (!hooks.Device)
+        hooks.Device = std::make_unique<TSyntheticDevice>();
+    return *hooks.Device;
+}
+
+bool RunCaptureCommand(int code, int deviceIndex)
+{
+    const std::string &text = CaptureCommandText(code);
+    if (code != ccCaptureFrame && code != ccGrabFrame) {
+        AddToEventsList({"Camera Info:" + text});
+        Status(text);
+    }
+    try {
+        Capture().Run(static_cast<CaptureCommand>(code), deviceIndex);
+        return true;
+    } catch (const TCaptureError &e) {
+        std::string message = "Unable to perform \"%s.\" Please make sure a camera is connected and try again. "
+                              "\r\n%s!";
+        message = Format1(Format1(message, text), "");
+        AddToEventsList({"Camera Error:" + message});
+        WriteEventsLog({std::string("Camera Error:") + e.what(), "ErrorCode=" + std::to_string(e.Code)}, false);
+        Status(message, kCodeError);
+        AddToEventsList({"Camera Error:You may have to disconnect and then reconnect the default camera. See the "
+                         "File menu items on the main menu."});
+        return false;
+    }
+}
+
+bool IsCameraConnected()
+{
+    return Capture().DeviceIndex() != -1;
+}
+
+int DefaultCameraIndex()
+{
+    const std::string &name = CurrentProfile().DeviceName;
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < Capture().DeviceCount(); ++i)
+        if (Capture().DeviceName(i) == name)
+            return i;
+    return -1;
+}
+
+bool FillDeviceNames(std::vector<std::string> &target)
+{
+    const int count = Capture().DeviceCount();
+    if (count <= 0)
+        return false;
+    target.clear();
+    for (int i = 0; i < count; ++i)
+        target.push_back(Capture().DeviceName(i));
+    return true;
+}
+
+bool CheckCameraDevices()
+{
+    if (Capture().DeviceCount() > 0)
+        return true;
+    const std::string text = Format1("%s did not detect any camera devices connected to the\r\ncomputer. Please "
+                                     "make sure a camera is hooked to the computer.",
+                                     kProgramName);
+    plat::prompter().message({kProgramName, text, plat::MsgIcon::Information, plat::MsgButtons::Ok});
+    AddToEventsList({"Camera Error:" + text});
+    return false;
+}
+
+int ChooseCameraDialog()
+{
+    plat::BusyScope busy;
+    std::vector<std::string> names;
+    if (!FillDeviceNames(names) || !CaptureHooks().ChooseCamera)
+        return -1;
+    const int chosen = CaptureHooks().ChooseCamera(names);
+    return chosen >= 0 && chosen < static_cast<int>(names.size()) ? chosen : -1;
+}
+
+void DisconnectCamera()
+{
+    if (!IsCameraConnected())
+        return;
+    const int index = Capture().DeviceIndex();
+    if (CaptureHooks().OnDeviceDisconnect)
+        CaptureHooks().OnDeviceDisconnect(Capture().DeviceName(index), index);
+    RunCaptureCommand(ccDisconnect, -1);
+    if (CaptureHooks().UpdateCameraSelection)
+        CaptureHooks().UpdateCameraSelection(false);
+    Status("");
+}
+
+bool ConnectCamera(int &index)
+{
+    if (IsCameraConnected() && Capture().DeviceIndex() == index)
+        return false;
+    if (index == -1) {
+        if (!CheckCameraDevices())
+            return false;
+        index = ChooseCameraDialog();
+        if (index == -1)
+            return false;
+    }
+    InfoLine(Format1("Connecting to %s camera...", Capture().DeviceName(index)));
+    bool result = false;
+    {
+        plat::BusyScope busy;
+        DisconnectCamera();
+        result = RunCaptureCommand(ccConnect, index);
+    }
+    if (CaptureHooks().ShowStageLogo)
+        CaptureHooks().ShowStageLogo(!result);
+    if (IsCameraConnected()) {
+        const std::string name = Capture().DeviceName(Capture().DeviceIndex());
+        CurrentProfile().DeviceName = name;
+        if (CaptureHooks().UpdateCameraSelection)
+            CaptureHooks().UpdateCameraSelection(true);
+        InfoLine(Format1("Camera connected is %s", name));
+    }
+    return result;
+}
+
+bool ConnectDefaultCamera()
+{
+    int index = DefaultCameraIndex();
+    return ConnectCamera(index);
+}
+
+} // namespace cam

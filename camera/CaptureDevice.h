@@ -1,0 +1,84 @@
+// The capture devices the camera program drives: an interface over the installed cameras, the synthetic device
+// that always exists (a numbered test pattern, with scripted device count, failures and motion for tests and for
+// machines without a camera), and the conversion of a YUYV frame.
+#pragma once
+
+#include <QImage>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cam {
+
+// A device's own failure: a text and a numeric code, as the capture control reports them.
+class TCaptureError : public std::runtime_error {
+public:
+    TCaptureError(const std::string &text, int code) : std::runtime_error(text), Code(code) {}
+    int Code;
+};
+
+// Capture command codes (see RunCaptureCommand).
+enum CaptureCommand {
+    ccCaptureFrame = 0,
+    ccConnect = 1,
+    ccDisconnect = 2,
+    ccEndCapture = 3,
+    ccGrabFrame = 4,
+    ccSaveFrame = 5,
+    ccVideoCompressionDlg = 6,
+    ccVideoDisplayDlg = 7,
+    ccVideoFormatDlg = 8,
+    ccVideoSourceDlg = 9,
+    ccCaptureVideo = 10,
+};
+
+class CaptureDevice {
+public:
+    virtual ~CaptureDevice() = default;
+    // Below 0 when the devices cannot be counted.
+    virtual int DeviceCount() const = 0;
+    virtual std::string DeviceName(int index) const = 0;
+    // -1 when none is connected.
+    virtual int DeviceIndex() const = 0;
+    // Carries out a command; throws TCaptureError when the device refuses.
+    virtual void Run(CaptureCommand command, int deviceIndex) = 0;
+    // The last frame grabbed (null before the first).
+    virtual QImage Frame() const = 0;
+    // Above 0 when the device offers that dialog.
+    virtual int VideoFormatDlg() const = 0;
+    virtual int VideoDisplayDlg() const = 0;
+    virtual int VideoSourceDlg() const = 0;
+};
+
+// The device that is always there: frames show a moving pattern and their number. Tests script it.
+class TSyntheticDevice : public CaptureDevice {
+public:
+    TSyntheticDevice();
+    int DeviceCount() const override { return Count; }
+    std::string DeviceName(int index) const override;
+    int DeviceIndex() const override { return Index; }
+    void Run(CaptureCommand command, int deviceIndex) override;
+    QImage Frame() const override { return LastFrame; }
+    int VideoFormatDlg() const override { return 1; }
+    int VideoDisplayDlg() const override { return 1; }
+    int VideoSourceDlg() const override { return 0; }
+
+    // The script: how many devices and their names, which commands fail (with code 1000 + command), the
+    // frame size and how far the pattern moves per frame.
+    int Count = 1;
+    std::vector<std::string> Names{"Synthetic camera"};
+    std::set<int> Failing;
+    int Width = 320, Height = 240, MotionPerFrame = 4;
+    int FramesGrabbed = 0;
+
+private:
+    int Index = -1;
+    QImage LastFrame;
+};
+
+// A YUYV (4:2:2) frame of Width x Height as RGB; null when the bytes are too few or the width odd.
+QImage YuyvToImage(const std::string &bytes, int width, int height);
+
+} // namespace cam

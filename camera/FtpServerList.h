@@ -1,0 +1,43 @@
+// The FTP servers of the profile: 11-line blocks in `FTPServerList`, the current-server record kept in step with
+// the separate FTP options, and the reversible scrambling of stored passwords. Scrambling hides a password from a
+// glance at the file, nothing more: anyone with the key (which is no secret) reads it back.
+#pragma once
+
+#include "camera/UserProfileUnit.h"
+
+#include <string>
+
+namespace cam {
+
+struct TFtpServerInfo {
+    std::string Name, Location, Username, Password, Dir, Port;
+    bool Rename = false;
+    std::string Proxy;
+    bool UseProxy = false;
+    std::string ImageName;
+};
+
+// The key word of line Offset (1 to 9) of a block: "Location=", ..., "ImageName=".
+const char *ServerBlockKey(int offset);
+
+// The block's lines are edited one by one, never joined: a scrambled password may hold any byte, line breaks too.
+void SetServerBlockValue(TStrings &list, const std::string &name, const std::string &value, int offset);
+std::string ValueAfterEquals(const std::string &line);
+bool IsFlagOne(const std::string &value);
+bool IsAllDigits(const std::string &text);
+
+// The current-server record of the services in force.
+TFtpServerInfo &CurrentServerRecord();
+void ReadCurrentServer(TUserProfile &profile, TFtpServerInfo &info);
+void ApplyServerInfo(TUserProfile &profile, const TFtpServerInfo &info);
+bool SelectServer(TUserProfile &profile, const std::string &name);
+void ListServerNames(const TUserProfile &profile, TStrings &target);
+
+// In place; a second run with the same key gives the text back.
+void ScrambleString(std::string &text, const std::string &key);
+// The key both camera programs read: the registry value "ScrambleKey" of the program key, else our own.
+std::string ScrambleKey();
+std::string ScramblePassword(const std::string &plain);
+std::string UnscramblePassword(const std::string &scrambled);
+
+} // namespace cam

@@ -1,0 +1,123 @@
+// Capture commands over the synthetic device: the lines a connection reports and their order, the failure
+// report, connecting the connected camera, device counts of -1, 0 and 2, the default camera by exact name, and
+// a YUYV frame made by hand.
+#include "camera/CaptureCommands.h"
+#include "camera/CameraServices.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+using namespace cam;
+
+namespace {
+
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto device = std::make_unique<TSyntheticDevice>();
+        synthetic = device.get();
+        synthetic->Count = 2;
+        synthetic->Names = {"Desk Cam", "Door Cam"};
+        CaptureHooks().Device = std::move(device);
+        CaptureHooks().ShowStageLogo = [this](bool show) { logo.push_back(show); };
+        EventsList().Lines.clear();
+    }
+    TSyntheticDevice *synthetic = nullptr;
+    std::vector<bool> logo;
+};
+
+} // namespace
+
+TEST_F(CaptureTest, AConnectionReportsItsStepsInOrderAndRemembersTheCamera)
+{
+    int index = 1;
+    ASSERT_TRUE(ConnectCamera(index));
+    EXPECT_EQ(EventsList().Lines, (std::vector<std::string>{"Camera Info:Connecting to Door Cam camera...",
+                                                            "Camera Info:Connecting to device...",
+                                                            "Camera Info:Camera connected is Door Cam"}));
+    EXPECT_EQ(CurrentProfile().DeviceName, "Door Cam");
+    EXPECT_EQ(logo, (std::vector<bool>{false}));
+    // The same camera again: nothing happens.
+    EventsList().Lines.clear();
+    EXPECT_FALSE(ConnectCamera(index));
+    EXPECT_TRUE(EventsList().Lines.empty());
+    // Grabbing reports no line of its own.
+    EXPECT_TRUE(RunCaptureCommand(ccGrabFrame, -1));
+    EXPECT_TRUE(EventsList().Lines.empty());
+    EXPECT_EQ(Capture().Frame().size(), QSize(320, 240));
+}
+
+TEST_F(CaptureTest, ARefusedConnectionIsReportedAndChangesNothing)
+{
+    CurrentProfile().DeviceName = "Desk Cam";
+    synthetic->Failing = {ccConnect};
+    int index = 1;
+    EXPECT_FALSE(ConnectCamera(index));
+    EXPECT_FALSE(IsCameraConnected());
+    EXPECT_EQ(CurrentProfile().DeviceName, "Desk Cam");
+    EXPECT_EQ(logo, (std::vector<bool>{true}));
+    const auto &lines = EventsList().Lines;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "Camera Error:Unable to perform \"Connecting to device....\" Please make sure a camera is "
+                        "connected and try again.  !");
+    EXPECT_EQ(lines[3].rfind("Camera Error:You may have to disconnect", 0), 0u);
+}
+
+TEST_F(CaptureTest, DeviceCountsBelowOneMeanNoCamera)
+{
+    std::vector<std::string> names{"kept"};
+    for (int count : {-1, 0}) {
+        synthetic->Count = count;
+        testing_support::ScriptedPrompter prompts;
+        prompts.expectMessage("VerEda 3.5 did not detect any camera devices connected to the\r\ncomputer. Please make "
+                              "sure a camera is hooked to the computer.");
+        EXPECT_FALSE(CheckCameraDevices()) << count;
+        EXPECT_FALSE(FillDeviceNames(names));
+        EXPECT_EQ(names, (std::vector<std::string>{"kept"}));
+    }
+    synthetic->Count = 2;
+    EXPECT_TRUE(CheckCameraDevices());
+    ASSERT_TRUE(FillDeviceNames(names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Desk Cam", "Door Cam"}));
+}
+
+TEST_F(CaptureTest, TheDefaultCameraIsFoundByItsExactNameAndChosenOtherwise)
+{
+    CurrentProfile().DeviceName = "door cam";
+    EXPECT_EQ(DefaultCameraIndex(), -1);
+    CurrentProfile().DeviceName = "Door Cam";
+    EXPECT_EQ(DefaultCameraIndex(), 1);
+
+    CurrentProfile().DeviceName = "";
+    std::vector<std::string> offered;
+    CaptureHooks().ChooseCamera = [&](const std::vector<std::string> &names) {
+        offered = names;
+        return 0;
+    };
+    ASSERT_TRUE(ConnectDefaultCamera());
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(Capture().DeviceIndex(), 0);
+    CaptureHooks().ChooseCamera = [](const std::vector<std::string> &) { return -1; };
+    DisconnectCamera();
+    int index = -1;
+    EXPECT_FALSE(ConnectCamera(index));
+    EXPECT_FALSE(IsCameraConnected());
+}
+
+TEST(Yuyv, AHandMadeFrameConverts)
+{
+    // Two pixels: Y0 U Y1 V. White and black with no colour, then a frame too short and an odd width.
+    const std::string frame{'\xEB', '\x80', '\x10', '\x80'};
+    const QImage img = YuyvToImage(frame, 2, 1);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 0));
+    const std::string red{'\x51', '\x5A', '\x51', '\xF0'}; // BT.601 red
+    const QRgb r = YuyvToImage(red, 2, 1).pixel(0, 0);
+    EXPECT_GT(qRed(r), 240);
+    EXPECT_LT(qGreen(r), 15);
+    EXPECT_LT(qBlue(r), 15);
+    EXPECT_TRUE(YuyvToImage(frame, 2, 2).isNull());
+    EXPECT_TRUE(YuyvToImage(frame, 1, 1).isNull());
+}

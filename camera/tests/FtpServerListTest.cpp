@@ -1,0 +1,102 @@
+// The server blocks and the password scrambling: every byte value survives scrambling at lengths around the key,
+// a scrambled password with "=", CR and LF survives the block and the profile file, flags are exactly "1", and
+// the nine FTP setters keep block and record in step.
+#include "camera/FtpServerList.h"
+#include "camera/CameraServices.h"
+#include "platform/ByteStream.h"
+
+#include <gtest/gtest.h>
+
+using namespace cam;
+
+TEST(Scrambling, UndoesItselfKeepsLengthAndMatchesTheReference)
+{
+    std::string ref("\x00\xffpass", 6);
+    ScrambleString(ref, "Key!");
+    EXPECT_EQ(ref, std::string("\xdf\x06\x2a\x4a\x1d\x52", 6));
+
+    const std::string key = ScrambleKey();
+    ASSERT_EQ(key.size(), 65u);
+    for (std::size_t n : {0u, 1u, 65u, 300u}) {
+        for (int start = 0; start < 256; ++start) {
+            std::string plain;
+            for (std::size_t i = 0; i < n; ++i)
+                plain += static_cast<char>((start + i) & 0xFF);
+            std::string s = ScramblePassword(plain);
+            EXPECT_EQ(s.size(), plain.size());
+            EXPECT_EQ(UnscramblePassword(s), plain) << n << " " << start;
+        }
+    }
+    std::string untouched = "abc";
+    ScrambleString(untouched, "");
+    EXPECT_EQ(untouched, "abc");
+}
+
+TEST(ServerBlocks, AScrambledPasswordWithBreaksSurvivesBlockAndFile)
+{
+    TUserProfile p;
+    // A plain text whose scrambled form holds "=", CR and LF.
+    std::string scrambled = "a=b\r\nc=\n\rz";
+    p.SetFTPPassword(scrambled);
+    TFtpServerInfo info;
+    ReadCurrentServer(p, info);
+    EXPECT_EQ(info.Password, scrambled);
+
+    plat::MemoryStream m;
+    p.WriteStream(m);
+    m.setPosition(0);
+    TUserProfile back;
+    back.ReadStream(m);
+    EXPECT_EQ(back.FTPPassword(), scrambled);
+    EXPECT_EQ(back.FTPServerList.size(), 11u);
+    ReadCurrentServer(back, info);
+    EXPECT_EQ(info.Password, scrambled);
+    EXPECT_EQ(UnscramblePassword(ScramblePassword(scrambled)), scrambled);
+}
+
+TEST(ServerBlocks, FlagsAreExactlyOne)
+{
+    for (const char *v : {"", "0", "true", " 1", "1 ", "01"})
+        EXPECT_FALSE(IsFlagOne(v)) << v;
+    EXPECT_TRUE(IsFlagOne("1"));
+    EXPECT_TRUE(IsAllDigits("0012"));
+    EXPECT_FALSE(IsAllDigits(""));
+    EXPECT_FALSE(IsAllDigits("-1"));
+}
+
+TEST(ServerBlocks, SettersMirrorIntoTheBlockAndTheRecordByExactName)
+{
+    TUserProfile p;
+    p.FTPServerList.insert(p.FTPServerList.end(),
+                           {"<Other>", "Location=other.example", "Username=bob", "Password=x=y", "Dir=/pub",
+                            "Port=2121", "Rename=true", "Proxy=", "UseProxy=1", "ImageName=o.jpg", "</Other>"});
+    CurrentServerRecord() = {};
+    CurrentServerRecord().Name = "Default";
+    p.SetFTPServer("cam.example");
+    p.SetProxyServerUse(true);
+    EXPECT_EQ(p.FTPServerList[1], "Location=cam.example");
+    EXPECT_EQ(p.FTPServerList[8], "UseProxy=1");
+    EXPECT_EQ(CurrentServerRecord().Location, "cam.example");
+
+    ASSERT_TRUE(SelectServer(p, "other"));
+    EXPECT_EQ(p.FTPDefaultServer, "other");
+    EXPECT_EQ(p.FTPServer(), "other.example");
+    EXPECT_EQ(p.FTPPassword(), "x=y");
+    EXPECT_FALSE(p.FTPRename());
+    EXPECT_EQ(p.FTPServerList[11 + 6], "Rename=0");
+    // The record is "Default" and the block was found as "other": the record stays as it was.
+    EXPECT_EQ(CurrentServerRecord().Location, "cam.example");
+    EXPECT_FALSE(SelectServer(p, "Missing"));
+
+    TStrings names{"kept"};
+    ListServerNames(p, names);
+    EXPECT_EQ(names, (TStrings{"kept", "Default", "Other"}));
+}
+
+TEST(ServerBlocks, AShortBlockIsNotWrittenPastTheList)
+{
+    TStrings list{"<Cut>", "Location=a"};
+    SetServerBlockValue(list, "cut", "z", 9);
+    SetServerBlockValue(list, "cut", "b", 1);
+    EXPECT_EQ(list, (TStrings{"<Cut>", "Location=b"}));
+}

@@ -1,0 +1,91 @@
+#include "platform/JpegWriter.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+namespace plat {
+
+namespace {
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+    auto *failure = reinterpret_cast<JpegFailure *>(info->err);
+    (*info->err->format_message)(info, failure->message);
+    std::longjmp(failure->jump, 1);
+}
+
+// Kept apart from C++ objects with destructors, since the library leaves it by longjmp on an error.
+bool compressJpeg(const unsigned char *rgb, int width, int height, const JpegOptions &options, unsigned char **out,
+                  unsigned long *size, JpegFailure &failure)
+{
+    jpeg_compress_struct info;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegErrorExit;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    // The library scales both tables from one quality: scale for luminance, keep table 0, then for chrominance.
+    jpeg_set_quality(&info, std::clamp(options.LuminanceQuality, 1, 100), TRUE);
+    UINT16 luminance[DCTSIZE2];
+    std::memcpy(luminance, info.quant_tbl_ptrs[0]->quantval, sizeof luminance);
+    jpeg_set_quality(&info, std::clamp(options.ChrominanceQuality, 1, 100), TRUE);
+    std::memcpy(info.quant_tbl_ptrs[0]->quantval, luminance, sizeof luminance);
+    if (options.Progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    const int stride = width * 3;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char *>(rgb + static_cast<std::size_t>(info.next_scanline) * stride);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+std::string EncodeJpeg(const QImage &image, const JpegOptions &options)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw JpegError("Cannot write an empty picture as JPEG");
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::string packed(static_cast<std::size_t>(rgb.width()) * 3 * static_cast<std::size_t>(rgb.height()), '\0');
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(packed.data() + static_cast<std::size_t>(y) * rgb.width() * 3, rgb.constScanLine(y),
+                    static_cast<std::size_t>(rgb.width()) * 3);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    JpegFailure failure{};
+    const bool ok = compressJpeg(reinterpret_cast<const unsigned char *>(packed.data()), rgb.width(), rgb.height(),
+                                 options, &out, &size, failure);
+    std::string bytes;
+    if (ok && out)
+        bytes.assign(reinterpret_cast<const char *>(out), size);
+    std::free(out);
+    if (!ok)
+        throw JpegError(std::string("Error writing a JPEG: ") + failure.message);
+    return bytes;
+}
+
+} // namespace plat
