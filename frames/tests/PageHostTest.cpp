@@ -7,7 +7,11 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
+#include "foundation/tests/Rendered.h"
 #include "frames/uVekCorniceEdit.h"
+#include "objects/tests/ObjectsOnPage.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
 #include "platform/Timer.h"
 #include "testing/DocumentBuilder.h"
@@ -15,6 +19,7 @@
 #include "textbox/uVekboxView.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -263,6 +268,43 @@ TEST_F(PageHost, TheWritersCutAndPasteActOnTheCurrentBox)
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, " twoone");
     fs->SelectAll();
     EXPECT_TRUE(box->Model().SelectionExists);
+}
+
+// A page of a fixture document with text, a picture and a table, as the page host shows it to a reader.
+TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
+{
+    InstallImageControl();
+    InstallTableControl();
+    QTemporaryDir dir;
+    TVekoggetto *picture =
+        testing_support::PictureFromBitmap(doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
+    ASSERT_NE(picture, nullptr);
+    TVekoggetto *placed = doc.Register(doc.AddImmagineNew(picture));
+    TVekoggetto *t = b.make(tabellaHtml);
+    t->Record.setU8(rec::table::RowCount, 1);
+    t->Record.setU8(rec::table::ColCount, 2);
+    t->Record.setU8(rec::table::Border, 1);
+    t->Record.setU8(rec::table::Flag, 1);
+    t->Record.setU8(rec::table::Percentage, 100);
+    for (int c = 0; c < 2; ++c) {
+        t->Record.setU8(rec::table::Columns + c, ckPercent);
+        t->Record.setI16(rec::table::ColumnValues + 2 * c, 50);
+    }
+    TVekoggetto *page = b.page("Shown", "A picture <$" + testing_support::hex(placed->Id()) +
+                                            "> in a line of text.<Z S0 ><$" + testing_support::hex(t->Id()) +
+                                            "><Z S0 >Left cell<T><Z S0 >Right cell<T><Z S0 >After the table.");
+    fs->resize(480, 320);
+    fs->SetReadOnly(true);
+    fs->SetMainPageNumber(static_cast<int>(page->Number));
+    run();
+    const QImage shot = fs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(SaveRendering(shot, "page_host_page"));
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            green += shot.pixelColor(x, y) == QColor(40, 160, 60);
+    EXPECT_GT(green, 120 * 60 / 2) << "the picture shows";
+    EXPECT_GT(DarkPixels(shot, shot.rect()), 300) << "the text and the table's lines show";
 }
 
 } // namespace
