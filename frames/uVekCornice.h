@@ -110,6 +110,15 @@ constexpr std::size_t kFramePopupCount = 18;
 // Whether the menu of that kind pops up by itself on a right click.
 bool FramePopupAutoPopup(TFramePopup kind);
 
+// One step of a saved caret path: a selection in a box (Kind 0) whose Row and Col name the table cell it is (Row -1:
+// no cell), or the name of the frame that holds the outermost box (Kind 4).
+struct TPosListEl {
+    int Kind = 0;
+    int StartPara = 0, StartChar = 0, EndPara = 0, EndChar = 0;
+    int Row = -1, Col = 0;
+    std::string FrameName;
+};
+
 class TVekCustomFrameSet : public TVekFramePanel, public TVekFrameSetLink, public TUndoChainMember {
     Q_OBJECT
 public:
@@ -231,6 +240,10 @@ public:
     void SelectAll();
     void CutSelection();
     void PasteClipboard();
+    // The caret's place from the current control out to the page (innermost first), kept across a rebuild of
+    // the page and put back (the writer's).
+    void SaveCaretPath(std::vector<TPosListEl> &list) const;
+    void RestoreCaretPath(std::vector<TPosListEl> &list);
 
     // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
     void SetShowNested(bool value);

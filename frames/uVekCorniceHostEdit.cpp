@@ -1,6 +1,8 @@
 // What only the writer's page host does with the current control: select all its text, cut, paste.
 #include "frames/uVekCornice.h"
 
+#include "document/ObjectControls.h"
+#include "document/uVekogge.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 
@@ -53,4 +55,111 @@ void TVekCustomFrameSet::PasteClipboard()
         return;
     Modified = true;
     control->PasteIntoPicture();
+}
+
+namespace {
+
+// The table box a cell box stands in; nil for a box that is no cell.
+TVekbox *tableOf(const TVekbox &box)
+{
+    for (QWidget *w = box.parentWidget(); w; w = w->parentWidget())
+        if (auto *b = qobject_cast<TVekbox *>(w))
+            return b->IsTableBox() ? b : nullptr;
+    return nullptr;
+}
+
+TVekTextPos position(TVekboxModel &m, int para, int character)
+{
+    TVekTextPos at;
+    at.ParaIndex = para;
+    at.CharIndex = character;
+    m.ResolvePosition(at);
+    return at;
+}
+
+} // namespace
+
+void TVekCustomFrameSet::SaveCaretPath(std::vector<TPosListEl> &list) const
+{
+    list.clear();
+    QObject *c = CurrentControl();
+    if (!c || MainPageNumber() < 0)
+        return;
+    TVekbox *box = nullptr;
+    while (c) {
+        TPosListEl e;
+        auto *asBox = qobject_cast<TVekbox *>(c);
+        if (!asBox || asBox->IsTableBox()) {
+            // A page object or a table: the place of its character in the box it stands in.
+            QObject *holder = c;
+            while (holder && !dynamic_cast<TObjectControl *>(holder))
+                holder = holder->parent();
+            auto *widget = qobject_cast<QWidget *>(holder);
+            box = widget ? qobject_cast<TVekbox *>(widget->parentWidget()) : nullptr;
+            TVekoggetto *object = holder ? dynamic_cast<TObjectControl *>(holder)->BoundObject() : nullptr;
+            TVekTextPos at;
+            if (!box || !object || !box->Model().FindControlPosition(object, widget->x(), widget->y(), at))
+                break;
+            const auto *table = qobject_cast<TVekbox *>(holder);
+            e.StartPara = e.EndPara = at.ParaIndex;
+            e.StartChar = at.CharIndex;
+            e.EndChar = at.CharIndex + (table && table->IsTableBox() ? 0 : 1);
+        } else {
+            box = asBox;
+            std::tie(e.StartPara, e.StartChar) = box->Model().GetSelStart();
+            std::tie(e.EndPara, e.EndChar) = box->Model().GetSelEnd();
+        }
+        TVekbox *table = tableOf(*box);
+        if (!table || !table->CellPosition(box, e.Row, e.Col))
+            e.Row = -1;
+        list.push_back(e);
+        if (e.Row < 0)
+            break;
+        c = table;
+    }
+    if (box && TopFrame && !(TopFrame->PageView() && TopFrame->PageView()->Box()))
+        for (QObject *o = box; o; o = o->parent())
+            if (auto *frame = qobject_cast<TVekFrame *>(o)) {
+                TPosListEl e;
+                e.Kind = 4;
+                e.FrameName = frame->FrameRecord.Name();
+                list.push_back(e);
+                break;
+            }
+}
+
+void TVekCustomFrameSet::RestoreCaretPath(std::vector<TPosListEl> &list)
+{
+    update();
+    if (list.empty())
+        return;
+    TVekbox *box = TopFrame && TopFrame->PageView() ? TopFrame->PageView()->Box() : nullptr;
+    if (!box) {
+        if (list.back().Kind != 4)
+            return;
+        TVekFrame *frame = FindFrameByName(this, list.back().FrameName);
+        list.pop_back();
+        box = frame && frame->PageView() ? frame->PageView()->Box() : nullptr;
+        if (!box)
+            return;
+    }
+    while (!list.empty()) {
+        const TPosListEl e = list.back();
+        list.pop_back();
+        TVekboxModel &m = box->Model();
+        if (list.empty()) {
+            SetCurrentControl(box);
+            box->SetSelectionEnds(position(m, e.StartPara, e.StartChar), position(m, e.EndPara, e.EndChar));
+            FocusCurrentBox();
+            return;
+        }
+        // The step leads into a table at its start paragraph; the next step names the cell.
+        if (e.StartPara < 0 || e.StartPara >= static_cast<int>(m.Paragraphs.size()))
+            return;
+        TVekoggetto *tableObject = m.Paragraphs[static_cast<std::size_t>(e.StartPara)]->GetTableObject();
+        auto *table = tableObject ? qobject_cast<TVekbox *>(tableObject->Control()) : nullptr;
+        box = table ? table->CellAt(list.back().Row, list.back().Col) : nullptr;
+        if (!box)
+            return;
+    }
 }

@@ -105,9 +105,9 @@ public:
     TVekbox *FirstCell() override { return CellAt(0, 0); }
 
     // Nil when either index lies outside the table.
-    TVekbox *CellAt(int row, int col) const;
+    TVekbox *CellAt(int row, int col) const override;
     // The row and column of a cell box; False (outputs untouched) for a box that is no cell of this table.
-    bool CellPosition(const QObject *cell, int &row, int &col) const;
+    bool CellPosition(const QObject *cell, int &row, int &col) const override;
     TVekbox *NeighbourCell(int row, int col, int direction) const;
     // The frame set's current control is the table or lies inside it.
     bool ContainsCurrentControl();

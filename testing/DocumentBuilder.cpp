@@ -109,6 +109,22 @@ TVekoggetto *DocumentBuilder::table(const std::vector<std::int32_t> &cells)
     return t;
 }
 
+TVekoggetto *DocumentBuilder::gridTable(int rows, int cols)
+{
+    constexpr std::uint8_t percentColumn = 0;
+    TVekoggetto *t = make(tabellaHtml);
+    t->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
+    t->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+    t->Record.setU8(rec::table::Flag, 1);
+    t->Record.setU8(rec::table::Percentage, 100);
+    for (int c = 0; c < cols; ++c) {
+        t->Record.setU8(rec::table::Columns + static_cast<std::size_t>(c), percentColumn);
+        t->Record.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(c),
+                         static_cast<std::int16_t>(100 / cols));
+    }
+    return t;
+}
+
 TVekoggetto *DocumentBuilder::component(const std::string &name, const std::vector<ObjectId> &files,
                                         const std::vector<std::pair<std::string, std::string>> &defs)
 {

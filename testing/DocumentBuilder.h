@@ -55,6 +55,8 @@ public:
     TVekoggetto *placed(std::int32_t picture);
     TVekoggetto *element(int subtype, std::int32_t subject);
     TVekoggetto *table(const std::vector<std::int32_t> &cells);
+    // A table of Rows by Cols whose columns share its width in equal percentages, as wide as its line.
+    TVekoggetto *gridTable(int rows, int cols);
     TVekoggetto *component(const std::string &name, const std::vector<ObjectId> &files,
                            const std::vector<std::pair<std::string, std::string>> &defs);
     TVekoggetto *instance(ObjectId component, const std::vector<std::pair<std::string, std::string>> &values);

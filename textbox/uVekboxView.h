@@ -123,6 +123,10 @@ public:
     virtual bool IsTableBox() const { return false; }
     // A table's first cell, where the caret goes when the table starts a box's text.
     virtual TVekbox *FirstCell() { return nullptr; }
+    // A table: the cell box at Row and Col (nil outside the table), and the row and column of a cell box (False
+    // for a box that is no cell of it). Other boxes have no cells.
+    virtual TVekbox *CellAt(int /*row*/, int /*col*/) const { return nullptr; }
+    virtual bool CellPosition(const QObject * /*cell*/, int & /*row*/, int & /*col*/) const { return false; }
     // A caret move left Cell, one of this table's cells, in the direction of Exit (1 to 4).
     virtual void LeaveCell(TVekbox & /*cell*/, TVekCellExit /*exit*/) {}
     // A caret move of the parent box met this table's paragraph (Exit 5 to 8): the caret goes into a cell.

@@ -294,13 +294,7 @@ TEST_F(Printing, TableCellBackgroundsPrintWhenAskedFor)
 {
     for (const bool backgrounds : {false, true}) {
         SCOPED_TRACE(backgrounds);
-        TVekoggetto *t = b.make(tabellaHtml);
-        t->Record.setU8(rec::table::RowCount, 1);
-        t->Record.setU8(rec::table::ColCount, 1);
-        t->Record.setU8(rec::table::Columns, ckPercent);
-        t->Record.setI16(rec::table::ColumnValues, 100);
-        t->Record.setU8(rec::table::Percentage, 100);
-        t->Record.setU8(rec::table::Flag, 1);
+        TVekoggetto *t = b.gridTable(1, 1);
         const std::int32_t red = 0x0000FF; // a record colour: blue in the high byte, red in the low
         DocumentBuilder::setData(t, std::string(reinterpret_cast<const char *>(&red), 4));
         TVekpageP p;

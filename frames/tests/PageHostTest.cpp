@@ -6,8 +6,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
-#include "frames/uVekCornice.h"
 #include "foundation/tests/Rendered.h"
+#include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
@@ -276,20 +276,11 @@ TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
     InstallImageControl();
     InstallTableControl();
     QTemporaryDir dir;
-    TVekoggetto *picture =
-        testing_support::PictureFromBitmap(doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
+    TVekoggetto *picture = testing_support::PictureFromBitmap(doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
     TVekoggetto *placed = doc.Register(doc.AddImmagineNew(picture));
-    TVekoggetto *t = b.make(tabellaHtml);
-    t->Record.setU8(rec::table::RowCount, 1);
-    t->Record.setU8(rec::table::ColCount, 2);
+    TVekoggetto *t = b.gridTable(1, 2);
     t->Record.setU8(rec::table::Border, 1);
-    t->Record.setU8(rec::table::Flag, 1);
-    t->Record.setU8(rec::table::Percentage, 100);
-    for (int c = 0; c < 2; ++c) {
-        t->Record.setU8(rec::table::Columns + c, ckPercent);
-        t->Record.setI16(rec::table::ColumnValues + 2 * c, 50);
-    }
     TVekoggetto *page = b.page("Shown", "A picture <$" + testing_support::hex(placed->Id()) +
                                             "> in a line of text.<Z S0 ><$" + testing_support::hex(t->Id()) +
                                             "><Z S0 >Left cell<T><Z S0 >Right cell<T><Z S0 >After the table.");
@@ -305,6 +296,65 @@ TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
             green += shot.pixelColor(x, y) == QColor(40, 160, 60);
     EXPECT_GT(green, 120 * 60 / 2) << "the picture shows";
     EXPECT_GT(DarkPixels(shot, shot.rect()), 300) << "the text and the table's lines show";
+}
+
+// The writer keeps the caret's place across a rebuild of the page: in the page's own box, and inside a table cell.
+TEST_F(PageHost, TheCaretPathComesBackAfterThePageIsRebuilt)
+{
+    InstallTableControl();
+    TVekoggetto *t = b.gridTable(1, 2);
+    TVekoggetto *page = b.page("Tabled", "Before<Z S0 ><$" + testing_support::hex(t->Id()) +
+                                             "><Z S0 >Left<T><Z S0 >Right cell<T><Z S0 >After");
+    const int number = static_cast<int>(page->Number);
+    fs->SetMainPageNumber(number);
+
+    auto select = [](TVekbox &box, int para, int from, int to) {
+        TVekTextPos a, z;
+        a.ParaIndex = z.ParaIndex = para;
+        a.CharIndex = from;
+        z.CharIndex = to;
+        box.Model().ResolvePosition(a);
+        box.Model().ResolvePosition(z);
+        box.SetSelectionEnds(a, z);
+    };
+    auto *main = qobject_cast<TVekbox *>(fs->MainPageBox());
+    ASSERT_NE(main, nullptr);
+    select(*main, 0, 1, 4);
+    fs->SetCurrentControl(main);
+    std::vector<TPosListEl> path;
+    fs->SaveCaretPath(path);
+    ASSERT_EQ(path.size(), 1u);
+    fs->Clear();
+    fs->SetMainPageNumber(number);
+    fs->RestoreCaretPath(path);
+    main = qobject_cast<TVekbox *>(fs->CurrentControl());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Model().GetSelStart(), std::make_pair(0, 1));
+    EXPECT_EQ(main->Model().GetSelEnd(), std::make_pair(0, 4));
+
+    // Inside the second cell of the table.
+    TVekbox *table = nullptr;
+    for (TVekbox *box : fs->findChildren<TVekbox *>())
+        if (box->IsTableBox())
+            table = box;
+    ASSERT_NE(table, nullptr);
+    TVekbox *cell = table->CellAt(0, 1);
+    ASSERT_NE(cell, nullptr);
+    select(*cell, 0, 2, 5);
+    fs->SetCurrentControl(cell);
+    fs->SaveCaretPath(path);
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0].Row, 0);
+    EXPECT_EQ(path[0].Col, 1);
+    fs->Clear();
+    fs->SetMainPageNumber(number);
+    fs->RestoreCaretPath(path);
+    auto *restored = qobject_cast<TVekbox *>(fs->CurrentControl());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NE(restored, main);
+    EXPECT_EQ(restored->Model().Paragraphs[0]->Text, "Right cell");
+    EXPECT_EQ(restored->Model().GetSelStart(), std::make_pair(0, 2));
+    EXPECT_EQ(restored->Model().GetSelEnd(), std::make_pair(0, 5));
 }
 
 } // namespace
