@@ -244,6 +244,11 @@ public:
     // the page and put back (the writer's).
     void SaveCaretPath(std::vector<TPosListEl> &list) const;
     void RestoreCaretPath(std::vector<TPosListEl> &list);
+    // Spelling through LinkedSpellChecker while it is open (the writer's): the current box's page checked again
+    // in the background; the interactive check from the caret, or from a position of a box.
+    void ScheduleSpellCheck();
+    void CheckSpellingFromCaret();
+    void CheckSpellingFrom(TVekbox *box, const TVekTextPos &at);
 
     // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
     void SetShowNested(bool value);

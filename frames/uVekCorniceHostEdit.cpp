@@ -3,6 +3,8 @@
 
 #include "document/ObjectControls.h"
 #include "document/uVekogge.h"
+#include "foundation/OxSpellers.h"
+#include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 
@@ -162,4 +164,44 @@ void TVekCustomFrameSet::RestoreCaretPath(std::vector<TPosListEl> &list)
         if (!box)
             return;
     }
+}
+
+namespace {
+
+TOxSpellChecker *openChecker(const QPointer<QObject> &linked)
+{
+    auto *checker = qobject_cast<TOxSpellChecker *>(linked.data());
+    return checker && checker->IsOpen() ? checker : nullptr;
+}
+
+TVekpage *pageViewOfBox(QObject *box)
+{
+    auto *b = qobject_cast<TVekbox *>(box);
+    return b ? dynamic_cast<TVekpage *>(b->Page()) : nullptr;
+}
+
+} // namespace
+
+void TVekCustomFrameSet::ScheduleSpellCheck()
+{
+    if (!openChecker(LinkedSpellChecker))
+        return;
+    if (TVekpage *view = pageViewOfBox(CurrentBox()))
+        view->ScheduleSpellCheck(0);
+}
+
+void TVekCustomFrameSet::CheckSpellingFromCaret()
+{
+    if (auto *box = qobject_cast<TVekbox *>(CurrentBox()))
+        CheckSpellingFrom(box, box->Model().GetSelStartPos());
+}
+
+void TVekCustomFrameSet::CheckSpellingFrom(TVekbox *box, const TVekTextPos &at)
+{
+    TOxSpellChecker *checker = openChecker(LinkedSpellChecker);
+    TVekpage *view = pageViewOfBox(box);
+    if (!checker || !view)
+        return;
+    checker->CheckAllPages = false;
+    ::CheckSpellingFrom(*view, *box, at, *checker);
 }

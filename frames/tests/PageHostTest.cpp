@@ -6,6 +6,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/OxSpellerDialog.h"
+#include "foundation/OxSpellers.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
@@ -16,6 +18,7 @@
 #include "platform/Timer.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/SpellTestSupport.h"
 #include "textbox/uVekboxView.h"
 
 #include <QCoreApplication>
@@ -355,6 +358,41 @@ TEST_F(PageHost, TheCaretPathComesBackAfterThePageIsRebuilt)
     EXPECT_EQ(restored->Model().Paragraphs[0]->Text, "Right cell");
     EXPECT_EQ(restored->Model().GetSelStart(), std::make_pair(0, 2));
     EXPECT_EQ(restored->Model().GetSelEnd(), std::make_pair(0, 5));
+}
+
+// The writer's interactive spelling check runs from the caret of the current box through the linked checker, and
+// nothing runs without an open checker.
+TEST_F(PageHost, TheSpellingCheckRunsFromTheCaretThroughTheLinkedChecker)
+{
+    InstallBoxEditing();
+    spelltest::ScriptedEngine *engine = spelltest::InstallScriptedEngine();
+    engine->Flags["Helo"] = {SpellUnknownInputWord, {"Hello"}};
+    engine->Flags["wrld"] = {SpellUnknownInputWord, {"world"}};
+    TOxSpellChecker checker;
+    checker.ShowProgressWin = false;
+    DocumentBuilder::setText(pages[1], "Helo big wrld");
+    fs->SetMainPageNumber(1);
+    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    TVekTextPos at;
+    at.ParaIndex = 0;
+    at.CharIndex = 6;
+    box->Model().ResolvePosition(at);
+    box->SetSelectionEnds(at, at);
+    fs->SetCurrentControl(box);
+
+    fs->LinkedSpellChecker = &checker;
+    fs->CheckSpellingFromCaret();
+    EXPECT_EQ(checker.Dialog(), nullptr) << "a closed checker checks nothing";
+
+    checker.Open();
+    ASSERT_TRUE(checker.IsOpen());
+    fs->CheckSpellingFromCaret();
+    TOxSpellerDialog *dialog = checker.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->EditedWord, "wrld") << "the word before the caret is not visited";
+    EXPECT_FALSE(checker.CheckAllPages);
+    dialog->CloseClicked();
 }
 
 } // namespace
