@@ -287,20 +287,38 @@ std::vector<TVekboxPainter::Piece> TVekboxPainter::LinePieces(int paraIndex, con
             continue;
         }
         const bool inSelection = Selected(paraIndex, i);
-        int j = i + 1;
-        if (p.Text[static_cast<std::size_t>(i)] != ' ') {
-            while (j < end) {
-                const TVekCharInfo &n = p.Chars[static_cast<std::size_t>(j)];
-                if (n.FormatIndex >= 0 || n.LinkId != link || n.ObjectIndex >= 0 ||
-                    p.Text[static_cast<std::size_t>(j)] == ' ' || Selected(paraIndex, j) != inSelection)
-                    break;
-                ++j;
+        const auto continues = [&](int k, bool overBlanks) {
+            const TVekCharInfo &n = p.Chars[static_cast<std::size_t>(k)];
+            return n.FormatIndex < 0 && n.LinkId == link && n.ObjectIndex < 0 &&
+                   (overBlanks || p.Text[static_cast<std::size_t>(k)] != ' ') && Selected(paraIndex, k) == inSelection;
+        };
+        const auto widthOf = [&](int from, int to) {
+            int sum = 0;
+            for (int k = from; k < to; ++k)
+                sum += p.Chars[static_cast<std::size_t>(k)].DrawWidth;
+            return sum;
+        };
+        const TMyFont font = link == NoObject ? runFont : LinkFontOf(runFont, style);
+        // The run's whole stretch across its blanks is one string where the layout placed it as the font does
+        // (a line that is not justified): a printout writes every string drawn into its page.
+        int whole = i + 1;
+        while (whole < end && continues(whole, true))
+            ++whole;
+        if (whole - i > 1 && std::find(p.Text.begin() + i, p.Text.begin() + whole, ' ') != p.Text.begin() + whole) {
+            const int sum = widthOf(i, whole);
+            const std::string_view stretch(p.Text.data() + i, static_cast<std::size_t>(whole - i));
+            if (std::abs(measurer.TextWidth(font, stretch) - sum) <= kRedrawTolerance) {
+                pieces.push_back({i, whole, x});
+                x += sum;
+                i = whole;
+                continue;
             }
         }
-        int sum = 0;
-        for (int k = i; k < j; ++k)
-            sum += p.Chars[static_cast<std::size_t>(k)].DrawWidth;
-        const TMyFont font = link == NoObject ? runFont : LinkFontOf(runFont, style);
+        int j = i + 1;
+        if (p.Text[static_cast<std::size_t>(i)] != ' ')
+            while (j < end && continues(j, false))
+                ++j;
+        const int sum = widthOf(i, j);
         const std::string_view run(p.Text.data() + i, static_cast<std::size_t>(j - i));
         if (j - i > 1 && std::abs(measurer.TextWidth(font, run) - sum) > kRedrawTolerance) {
             for (int k = i; k < j; ++k) {
