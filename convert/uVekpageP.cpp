@@ -6,6 +6,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
+#include "document/uVekset.h"
 #include "foundation/PageSetup.h"
 #include "foundation/uMsgDir.h"
 #include "objects/uMyyImagePainter.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -53,6 +55,32 @@ bool TMyyImageP::IsOpaque() const
         if (const auto picture = object->Picture())
             return picture->IsOpaque();
     return true;
+}
+
+void TMyyImageP::LoadObject()
+{
+    TVekoggetto *object = Obj();
+    if (object && !object->CachedPicture && object->Record.i32(rec::placed::Picture) == -1) {
+        // Only a file of the document's own temporary folder: a name that came with a snapshot from elsewhere
+        // reaches no other file.
+        const std::string file = object->GetAttribute("externalfile");
+        std::error_code error;
+        if (!file.empty() && object->Set && object->Set->OwnsTempFile(file) &&
+            std::filesystem::is_regular_file(file, error)) {
+            auto picture = std::make_shared<TVekpicture>();
+            picture->SetImageNameL(file);
+            if (!picture->Empty()) {
+                const auto w = static_cast<std::int16_t>(std::min(picture->Width(), 32767));
+                const auto h = static_cast<std::int16_t>(std::min(picture->Height(), 32767));
+                object->CachedPicture = std::move(picture);
+                object->Record.setI16(rec::placed::PictureWidth, w);
+                object->Record.setI16(rec::placed::PictureHeight, h);
+                object->Record.setI16(rec::placed::Width, w);
+                object->Record.setI16(rec::placed::Height, h);
+            }
+        }
+    }
+    UpdateSize(0);
 }
 
 void TMyyImageP::UpdateSize(int /*available*/)

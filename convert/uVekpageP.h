@@ -64,7 +64,9 @@ class TMyyImageP : public TMyyPrintual {
 public:
     TMyyImageP(TVekpageP &printer, QObject *owner) : TMyyPrintual(printer, PrintableClass::TMyyImageP, owner) {}
     bool IsOpaque() const override;
-    void LoadObject() override { UpdateSize(0); }
+    // A picture kept outside the document (no picture number) is read from the file its "externalfile"
+    // attribute names.
+    void LoadObject() override;
     void UpdateSize(int available) override;
     void PrintAt(QPainter &painter, const QRect &cell, const QRect &band) override;
 };

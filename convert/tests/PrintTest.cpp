@@ -8,6 +8,8 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/VekTableLayout.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -250,6 +252,34 @@ TEST_F(Printing, APicturePrintsAtTheScaleAndShrinksToThePrintableWidth)
         ASSERT_EQ(images.size(), 1u) << c.size.width();
         EXPECT_NEAR(images[0].first, c.printed.first, 1);
         EXPECT_NEAR(images[0].second, c.printed.second, 2);
+    }
+}
+
+// A picture kept outside the document prints from the file its attribute names in the document's temporary
+// folder; a missing file, or one elsewhere, prints nothing.
+TEST_F(Printing, APictureKeptOutsideTheDocumentPrintsFromItsFile)
+{
+    const QString file = QString::fromStdString(b.doc.TempFileName("outside.bmp"));
+    const QString elsewhere = dir.path() + "/elsewhere.bmp";
+    QImage image(QSize(100, 40), QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 0));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(image.save(file, "BMP"));
+    ASSERT_TRUE(image.save(elsewhere, "BMP"));
+    for (const QString &name : {file, QString::fromStdString(b.doc.TempFileName("gone.bmp")), elsewhere}) {
+        SCOPED_TRACE(name.toStdString());
+        TVekoggetto *placed = b.placed(-1);
+        placed->Record.setI32(rec::placed::Picture, -1);
+        placed->SetAttribute("externalfile", name.toStdString());
+        print(b.page("Outside", "<$" + hex(placed->Id()) + "> after"));
+        const auto images = pdfImages();
+        if (name != file) {
+            EXPECT_TRUE(images.empty());
+            continue;
+        }
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0].first, 591, 1);
+        EXPECT_NEAR(images[0].second, 236, 2);
     }
 }
 
