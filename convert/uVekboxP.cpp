@@ -24,6 +24,9 @@ void TVekboxP::ReadTexts()
         ShowErrorBox("baco; testo ver 1 ancora pres in vekBox P!");
         return;
     }
+    // A page without text prints the text a new page starts with.
+    if (!page_.HasPrimary())
+        page_.InitNew();
     plat::MemoryStream *body = page_.LoadedPrimary();
     if (!body)
         return;
