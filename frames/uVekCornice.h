@@ -110,6 +110,8 @@ constexpr std::size_t kFramePopupCount = 18;
 // Whether the menu of that kind pops up by itself on a right click.
 bool FramePopupAutoPopup(TFramePopup kind);
 
+class TPageSetupDialog;
+
 // One step of a saved caret path: a selection in a box (Kind 0) whose Row and Col name the table cell it is (Row -1:
 // no cell), or the name of the frame that holds the outermost box (Kind 4).
 struct TPosListEl {
@@ -236,6 +238,13 @@ public:
     bool FindNext(const std::string &text);
     // The page view of the main page (else the current box's) goes to anchor Number; False for -1 or none.
     bool GotoAnchor(int number);
+    // Prints the page of the current box, or of Source (a box, or a page object on a page view): the page
+    // settings "PrinterSettings1" loaded, the printer asked (ShowDialog) and the settings kept, then the page
+    // printed as stored. The main window gives the frame set its page-setup component and printer question.
+    void PrintPage(bool showDialog, QObject *source);
+    TPageSetupDialog *PageSetupDialog = nullptr;
+    // True when the user confirmed the printer; unset: printing goes ahead.
+    std::function<bool()> PrinterSetupDialog;
     // What only the writer does (frames_edit): the whole text selected, a cut, a paste into the current control.
     void SelectAll();
     void CutSelection();

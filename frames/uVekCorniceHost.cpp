@@ -2,9 +2,11 @@
 // the call runs), the history, slide shows, and pages shown in named frames.
 #include "frames/uVekCornice.h"
 
+#include "convert/uVekpageP.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/PageSetup.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "pageview/uVekpage.h"
@@ -346,6 +348,41 @@ bool TVekCustomFrameSet::GotoAnchor(int number)
     return view && view->GoToAnchor(number);
 }
 
+void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
+{
+    QObject *boxObject = CurrentBox();
+    if (qobject_cast<TVekbox *>(source)) {
+        boxObject = source;
+    } else if (source) {
+        for (QObject *o = source->parent(); o; o = o->parent())
+            if (auto *view = qobject_cast<TVekpage *>(o)) {
+                boxObject = view->Box();
+                break;
+            }
+    }
+    TVekpage *view = pageViewOf(boxObject);
+    TVektesto *page = view ? view->ShownPage : nullptr;
+    if (!page || !PageSetupDialog)
+        return;
+    plat::BusyScope hourglass;
+    PageSetupDialog->SetIniSettings("PrinterSettings1");
+    bool confirmed = true;
+    if (showDialog) {
+        confirmed = !PrinterSetupDialog || PrinterSetupDialog();
+        PageSetupDialog->SaveSettings();
+    }
+    if (!confirmed)
+        return;
+    if (PageSetupDialog->NoPrinter() || !PageSetupDialog->Printer()) {
+        ShowErrorBox("No printers available in Windows.\rPlease exit from the application and use Control Panel in "
+                     "order to add printers. (no printer)");
+        return;
+    }
+    TVekpageP printer;
+    printer.Riempi(page, PageSetupDialog);
+    FocusCurrentBox();
+}
+
 // ---- links, pages asked for, history and slides
 
 void TVekCustomFrameSet::PostFollowLink(QObject *sender, TVekoggetto *object)
@@ -423,6 +460,8 @@ void TVekCustomFrameSet::HandleFollowLink(TVekoggetto *w, TVekset *document, QOb
                     w = shown;
             }
         }
+        if (plat::lowerCase(w->GetAttribute("onclick")).find("print(1)") != std::string::npos)
+            PrintPage(true, sender);
     } catch (const std::exception &) {
     }
     if (OnDoLink) {

@@ -2,12 +2,14 @@
 // posted calls (pages, previous-page links, links of another document, a page-local link whose page is rebuilt
 // before the call runs), the history, a failed page change that breaks the frame set for good, slide shows on the
 // manual clock, new pages for unknown numbers in the writer and none in the reader, frames found by name.
+#include "convert/uVekpageP.h"
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
+#include "foundation/PageSetup.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
@@ -22,6 +24,9 @@
 #include "textbox/uVekboxView.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -393,6 +398,53 @@ TEST_F(PageHost, TheSpellingCheckRunsFromTheCaretThroughTheLinkedChecker)
     EXPECT_EQ(dialog->EditedWord, "wrld") << "the word before the caret is not visited";
     EXPECT_FALSE(checker.CheckAllPages);
     dialog->CloseClicked();
+}
+
+// The page of the current box prints after the printer was confirmed, with its settings kept; declined, nothing
+// is printed; a followed link whose onclick prints does the same.
+TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
+{
+    InstallPrintables();
+    QTemporaryDir out;
+    const QString pdf = out.path() + "/page.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
+    printer.setOutputFileName(pdf);
+    TPageSetupDialog setup(&printer);
+    fs->PageSetupDialog = &setup;
+    bool confirm = false;
+    int asked = 0;
+    fs->PrinterSetupDialog = [&] {
+        ++asked;
+        return confirm;
+    };
+    const auto pdfText = [&] {
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().toStdString();
+    };
+    fs->SetMainPageNumber(1);
+
+    fs->PrintPage(true, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(pdf)) << "declined: nothing printed";
+
+    confirm = true;
+    fs->PrintPage(true, nullptr);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
+
+    // A link that prints when it is followed.
+    QFile::remove(pdf);
+    TVekoggetto *printing = b.link("http://example.org/");
+    printing->SetAttribute("onclick", "window.Print(1)");
+    fs->PostFollowLink(fs->CurrentBox(), printing);
+    run();
+    EXPECT_EQ(asked, 3);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
 }
 
 } // namespace
