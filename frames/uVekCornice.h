@@ -258,6 +258,9 @@ public:
     void ScheduleSpellCheck();
     void CheckSpellingFromCaret();
     void CheckSpellingFrom(TVekbox *box, const TVekTextPos &at);
+    // Every page of the document shown in turn and checked from its start, until the user closes the check;
+    // then the page shown before comes back. Freed page slots are passed over (a check makes no pages).
+    void CheckSpellingAllPages();
 
     // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
     void SetShowNested(bool value);

@@ -3,6 +3,7 @@
 
 #include "document/ObjectControls.h"
 #include "document/uVekogge.h"
+#include "document/uVekset.h"
 #include "foundation/OxSpellers.h"
 #include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
@@ -204,4 +205,42 @@ void TVekCustomFrameSet::CheckSpellingFrom(TVekbox *box, const TVekTextPos &at)
         return;
     checker->CheckAllPages = false;
     ::CheckSpellingFrom(*view, *box, at, *checker);
+}
+
+void TVekCustomFrameSet::CheckSpellingAllPages()
+{
+    TOxSpellChecker *checker = openChecker(LinkedSpellChecker);
+    TVekset *document = LinkedVekset();
+    if (!checker || !document)
+        return;
+    const bool nested = ShowNested, autoSpell = AutoSpellCheckOn;
+    const int shown = MainPageNumber();
+    ShowNested = false;
+    AutoSpellCheckOn = false;
+    for (int n = 0; n < document->SlotCount(testoHtml); ++n) {
+        const TVekoggetto *page = document->GetObject(testoHtml, n);
+        if (!page || page->IsFree())
+            continue;
+        SetMainPageNumber(n);
+        auto *box = qobject_cast<TVekbox *>(MainPageBox());
+        TVekpage *view = pageViewOfBox(box);
+        if (!view)
+            continue;
+        TVekTextPos start;
+        start.ParaIndex = 0;
+        start.CharIndex = 0;
+        box->Model().ResolvePosition(start);
+        checker->CheckAllPages = true;
+        ::CheckSpellingFrom(*view, *box, start, *checker);
+        checker->CheckAllPages = false;
+        if (checker->Aborted)
+            break;
+    }
+    ShowNested = nested;
+    if (MainPageNumber() != shown)
+        SetMainPageNumber(shown);
+    else
+        LoadPageIntoFrames(shown);
+    AutoSpellCheckOn = autoSpell;
+    ScheduleSpellCheck();
 }

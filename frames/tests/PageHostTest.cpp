@@ -447,4 +447,35 @@ TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
     EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
 }
 
+// Checking every page shows each live page in turn, passes a freed slot over without making a page there, and
+// brings the page shown before back with the settings it had.
+TEST_F(PageHost, CheckingAllPagesVisitsEveryLivePageAndComesBack)
+{
+    InstallBoxEditing();
+    InstallFrameSetEditing();
+    spelltest::ScriptedEngine *engine = spelltest::InstallScriptedEngine();
+    TOxSpellChecker checker;
+    checker.ShowProgressWin = false;
+    checker.Open();
+    ASSERT_TRUE(checker.IsOpen());
+    fs->LinkedSpellChecker = &checker;
+    fs->AutoSpellCheckOn = true;
+    pages[1]->Clear(); // a freed slot between two pages
+    ASSERT_TRUE(pages[1]->IsFree());
+    const int slotCount = doc.SlotCount(testoHtml);
+    fs->SetMainPageNumber(2);
+    std::vector<int> shown;
+    fs->OnPageChanged = [&](QObject *) { shown.push_back(fs->MainPageNumber()); };
+
+    fs->CheckSpellingAllPages();
+    EXPECT_EQ(shown, (std::vector<int>{0, 2})) << "the live pages in turn, the page shown before last";
+    EXPECT_EQ(doc.SlotCount(testoHtml), slotCount) << "no page was made in the freed slot";
+    EXPECT_TRUE(pages[1]->IsFree());
+    EXPECT_GT(engine->VerifyCalls, 0);
+    EXPECT_EQ(fs->MainPageNumber(), 2);
+    EXPECT_TRUE(fs->ShowNested);
+    EXPECT_TRUE(fs->AutoSpellCheckOn);
+    EXPECT_FALSE(checker.CheckAllPages);
+}
+
 } // namespace
