@@ -129,6 +129,9 @@ public:
     virtual std::string ObjectHint(TVekoggetto & /*object*/) { return {}; }
     // The properties of an object were asked for (a double click on its control).
     virtual void ObjectProperties(TVekoggetto & /*object*/) {}
+    // A bitmap was pasted into Control (a box or a picture): the picture object made of it, else Object as it came
+    // (nil: none made). Nothing is made in wrapper mode.
+    virtual TVekoggetto *ImageFromClipboard(QObject * /*control*/, TVekoggetto *object) { return object; }
     // The menu of a kind of page object; nil when the frame set has none.
     virtual QMenu *ObjectPopup(TFramePopup /*which*/) { return nullptr; }
     // A nested frame set made as a child of Parent (owned by it); nil when the frame set makes none.

@@ -164,6 +164,8 @@ public:
     std::function<void(TVekoggetto &object)> OnProperties;
     std::function<void(const std::vector<std::string> &files, QObject *box)> OnDropFile;
     std::function<void()> OnAddStyle;
+    // A bitmap was pasted: the handler makes a picture object of it and gives it back in Object.
+    std::function<void(QObject *control, TVekoggetto *&object)> OnImageFromClip;
 
     // ---- state
     QPointer<QObject> LastFocusedBox;
@@ -276,6 +278,7 @@ public:
         if (OnDropFile)
             OnDropFile(names, box);
     }
+    TVekoggetto *ImageFromClipboard(QObject *control, TVekoggetto *object) override;
     void StylesAdded() override
     {
         if (OnAddStyle)

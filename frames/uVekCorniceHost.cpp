@@ -273,6 +273,14 @@ void TVekCustomFrameSet::SetPreviewMode(bool value)
     SetIsShowingTmpFrameSet(true);
 }
 
+TVekoggetto *TVekCustomFrameSet::ImageFromClipboard(QObject *control, TVekoggetto *object)
+{
+    if (Wrapper || !OnImageFromClip)
+        return object;
+    OnImageFromClip(control, object);
+    return object;
+}
+
 // ---- commands on the current control
 
 namespace {

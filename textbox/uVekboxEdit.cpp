@@ -13,6 +13,7 @@
 
 #include <QCursor>
 #include <QDrag>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
@@ -97,6 +98,10 @@ void paste(TVekbox &box)
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
     } else if (const std::string text = clipboard.GetText(); !text.empty()) {
         m.TextAttributes().PasteText(text, "Clipboard insertion");
+    } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {
+        // A bitmap alone: the frame set makes a picture of it, which stands in the text as an object.
+        if (TVekoggetto *picture = fs->ImageFromClipboard(&box, nullptr))
+            m.TextAttributes().InsertObject(picture, true);
     }
     if (fs)
         fs->SelectionChanged(&box);

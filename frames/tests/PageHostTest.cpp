@@ -23,8 +23,10 @@
 #include "testing/SpellTestSupport.h"
 #include "textbox/uVekboxView.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -476,6 +478,43 @@ TEST_F(PageHost, CheckingAllPagesVisitsEveryLivePageAndComesBack)
     EXPECT_TRUE(fs->ShowNested);
     EXPECT_TRUE(fs->AutoSpellCheckOn);
     EXPECT_FALSE(checker.CheckAllPages);
+}
+
+// A bitmap alone on the clipboard pastes as the picture the frame set's handler makes of it; in wrapper mode the
+// handler is not asked.
+TEST_F(PageHost, APastedBitmapBecomesThePictureTheHandlerMakes)
+{
+    InstallBoxEditing();
+    InstallImageControl();
+    QTemporaryDir dir;
+    TVekoggetto *picture = testing_support::PictureFromBitmap(doc, dir, "made.bmp", {30, 20}, QColor(200, 0, 0));
+    ASSERT_NE(picture, nullptr);
+    int asked = 0;
+    fs->OnImageFromClip = [&](QObject *, TVekoggetto *&object) {
+        ++asked;
+        object = doc.Register(doc.AddImmagineNew(picture));
+    };
+    fs->SetSaveOnExit(true);
+    fs->SetMainPageNumber(1);
+    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    fs->SetCurrentControl(box);
+    TVekTextPos start;
+    start.ParaIndex = 0;
+    start.CharIndex = 0;
+    box->Model().ResolvePosition(start);
+    box->SetSelectionEnds(start, start);
+    QImage bitmap(10, 10, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(bitmap);
+
+    fs->PasteClipboard();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(box->Model().Paragraphs[0]->Objects.size(), 1u) << "the picture stands in the text";
+
+    fs->Wrapper = true;
+    fs->PasteClipboard();
+    EXPECT_EQ(asked, 1) << "wrapper mode pastes text only";
 }
 
 } // namespace
