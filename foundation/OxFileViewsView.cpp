@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -51,6 +52,11 @@ TOxFileListView::TOxFileListView(QWidget *parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setSortingEnabled(false);
+    // A click on a column's header sorts by it: name, size, type, and the fourth column by date.
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        SetFileSortType(column >= 0 && column < 3 ? static_cast<TFileSortType>(column) : fsDate);
+    });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(); });
     refill();
 }
@@ -88,8 +94,11 @@ void TOxFileListView::SetFileSortType(TFileSortType sort)
 
 void TOxFileListView::sortAll()
 {
+    // Taken out of the list the items know no list: the order is given them here.
     QList<QTreeWidgetItem *> items = invisibleRootItem()->takeChildren();
-    std::stable_sort(items.begin(), items.end(), [](QTreeWidgetItem *a, QTreeWidgetItem *b) { return *a < *b; });
+    std::stable_sort(items.begin(), items.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        return CompareFileItems(FileItem::key(*a), FileItem::key(*b), sort_) < 0;
+    });
     addTopLevelItems(items);
     for (QTreeWidgetItem *i : items)
         if (!selectNext_.empty() && i->data(0, PathRole).toString().toStdString() == selectNext_) {

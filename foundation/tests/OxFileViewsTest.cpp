@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,6 +118,30 @@ TEST(FileViews, ListsAThousandFilesWithTypeNamesForTheFirstThreeHundred)
     EXPECT_EQ(list.topLevelItemCount(), 1001);
     list.SetMask("*.gif");
     EXPECT_EQ(list.topLevelItemCount(), 1);
+}
+
+// A click on a column header sorts by that column; folders stay first.
+TEST(FileViews, AColumnClickSortsByThatColumn)
+{
+    const fs::path dir = fs::path(testRoot()) / "sorted";
+    fs::create_directories(dir / "folder");
+    touch(dir / "a.txt", 1500);
+    touch(dir / "b.gif", 3);
+    TOxFileListView list;
+    list.SetFileSortType(fsName);
+    list.SetDirectory(dir.string());
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            names.push_back(list.topLevelItem(i)->text(TOxFileListView::ColName).toStdString());
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"folder", "a.txt", "b.gif"}));
+    emit list.header()->sectionClicked(TOxFileListView::ColSize);
+    EXPECT_EQ(list.FileSortType(), fsSize);
+    EXPECT_EQ(order(), (std::vector<std::string>{"folder", "b.gif", "a.txt"}));
+    emit list.header()->sectionClicked(TOxFileListView::ColDate);
+    EXPECT_EQ(list.FileSortType(), fsDate);
 }
 
 TEST(FileViews, NewFoldersAndRenames)
