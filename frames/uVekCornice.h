@@ -112,6 +112,9 @@ bool FramePopupAutoPopup(TFramePopup kind);
 
 class TPageSetupDialog;
 
+// The page view a text box stands in; nil for anything else.
+TVekpage *PageViewOfBox(QObject *box);
+
 // One step of a saved caret path: a selection in a box (Kind 0) whose Row and Col name the table cell it is (Row -1:
 // no cell), or the name of the frame that holds the outermost box (Kind 4).
 struct TPosListEl {

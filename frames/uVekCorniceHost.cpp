@@ -283,18 +283,18 @@ TVekoggetto *TVekCustomFrameSet::ImageFromClipboard(QObject *control, TVekoggett
 
 // ---- commands on the current control
 
-namespace {
-
-TVekpage *pageViewOf(QObject *box)
+TVekpage *PageViewOfBox(QObject *box)
 {
     auto *b = qobject_cast<TVekbox *>(box);
     return b ? dynamic_cast<TVekpage *>(b->Page()) : nullptr;
 }
 
+namespace {
+
 bool findFirstIn(QObject *boxObject, const std::string &text)
 {
     auto *box = qobject_cast<TVekbox *>(boxObject);
-    TVekpage *view = pageViewOf(box);
+    TVekpage *view = PageViewOfBox(box);
     if (!view || text.empty())
         return false;
     view->PrepareSearch();
@@ -324,7 +324,7 @@ void TVekCustomFrameSet::CopySelection()
 
 void TVekCustomFrameSet::CaretToPageStart()
 {
-    if (TVekpage *view = pageViewOf(CurrentBox()); view && view->Box())
+    if (TVekpage *view = PageViewOfBox(CurrentBox()); view && view->Box())
         view->Box()->CaretToStart();
 }
 
@@ -340,7 +340,7 @@ bool TVekCustomFrameSet::FindFirstInMainPage(const std::string &text)
 
 bool TVekCustomFrameSet::FindNext(const std::string &text)
 {
-    TVekpage *view = pageViewOf(CurrentBox());
+    TVekpage *view = PageViewOfBox(CurrentBox());
     if (!view || text.empty())
         return false;
     return view->StartTextWalkAt() && view->FindText(text);
@@ -352,7 +352,7 @@ bool TVekCustomFrameSet::GotoAnchor(int number)
         return false;
     TVekpage *view = TopFrame ? TopFrame->PageView() : nullptr;
     if (!view)
-        view = pageViewOf(CurrentBox());
+        view = PageViewOfBox(CurrentBox());
     return view && view->GoToAnchor(number);
 }
 
@@ -368,7 +368,7 @@ void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
                 break;
             }
     }
-    TVekpage *view = pageViewOf(boxObject);
+    TVekpage *view = PageViewOfBox(boxObject);
     TVektesto *page = view ? view->ShownPage : nullptr;
     if (!page || !PageSetupDialog)
         return;

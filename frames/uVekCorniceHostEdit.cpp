@@ -175,19 +175,13 @@ TOxSpellChecker *openChecker(const QPointer<QObject> &linked)
     return checker && checker->IsOpen() ? checker : nullptr;
 }
 
-TVekpage *pageViewOfBox(QObject *box)
-{
-    auto *b = qobject_cast<TVekbox *>(box);
-    return b ? dynamic_cast<TVekpage *>(b->Page()) : nullptr;
-}
-
 } // namespace
 
 void TVekCustomFrameSet::ScheduleSpellCheck()
 {
     if (!openChecker(LinkedSpellChecker))
         return;
-    if (TVekpage *view = pageViewOfBox(CurrentBox()))
+    if (TVekpage *view = PageViewOfBox(CurrentBox()))
         view->ScheduleSpellCheck(0);
 }
 
@@ -200,7 +194,7 @@ void TVekCustomFrameSet::CheckSpellingFromCaret()
 void TVekCustomFrameSet::CheckSpellingFrom(TVekbox *box, const TVekTextPos &at)
 {
     TOxSpellChecker *checker = openChecker(LinkedSpellChecker);
-    TVekpage *view = pageViewOfBox(box);
+    TVekpage *view = PageViewOfBox(box);
     if (!checker || !view)
         return;
     checker->CheckAllPages = false;
@@ -223,7 +217,7 @@ void TVekCustomFrameSet::CheckSpellingAllPages()
             continue;
         SetMainPageNumber(n);
         auto *box = qobject_cast<TVekbox *>(MainPageBox());
-        TVekpage *view = pageViewOfBox(box);
+        TVekpage *view = PageViewOfBox(box);
         if (!view)
             continue;
         TVekTextPos start;

@@ -613,17 +613,6 @@ void TMyyButton::SubmitForm()
 
 // ---- floating frames
 
-int PercentBaseHeight(const TMyyVisual &control)
-{
-    const TVekbox *box = control.ParentBox();
-    if (!box)
-        return 0;
-    if (!box->IsEmbedded())
-        if (TVekPageModel *page = control.OwnerPage())
-            return page->ClientHeight();
-    return box->height();
-}
-
 TMyyFloating::TMyyFloating(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, parent)
 {
     FocusSelects = false;
@@ -687,8 +676,7 @@ void TMyyFloating::UpdateSize(int width)
     if (!Percent() || !parentWidget())
         return;
     const auto &r = Obj()->Record;
-    resize(std::max(AvailableWidth * r.i16(rec::field::FloatingWidth) / 100, 1),
-           std::max(PercentBaseHeight(*this) * r.i16(rec::field::FloatingHeight) / 100, 1));
+    resize(PercentOfPlace(r.i16(rec::field::FloatingWidth), r.i16(rec::field::FloatingHeight)));
 }
 
 void TMyyFloating::StoreResizedSize()
@@ -696,14 +684,9 @@ void TMyyFloating::StoreResizedSize()
     TVekoggetto *o = Obj();
     if (!o)
         return;
-    int w = width(), h = height();
-    if (Percent()) {
-        const int base = PercentBaseHeight(*this);
-        w = AvailableWidth > 0 ? w * 100 / AvailableWidth : 100;
-        h = base > 0 ? h * 100 / base : 100;
-    }
-    o->Record.setI16(rec::field::FloatingWidth, static_cast<std::int16_t>(std::clamp(w, 1, 32767)));
-    o->Record.setI16(rec::field::FloatingHeight, static_cast<std::int16_t>(std::clamp(h, 1, 32767)));
+    const QSize stored = Percent() ? PlaceToPercent(size()) : size();
+    o->Record.setI16(rec::field::FloatingWidth, static_cast<std::int16_t>(std::clamp(stored.width(), 1, 32767)));
+    o->Record.setI16(rec::field::FloatingHeight, static_cast<std::int16_t>(std::clamp(stored.height(), 1, 32767)));
 }
 
 void TMyyFloating::PaintObject(QPainter &painter, const QRect &bounds) const

@@ -178,10 +178,6 @@ private:
     TVekNestedFrameSet *innerLink_ = nullptr;
 };
 
-// The height a percentage of height is taken of for a control in Box: the box's height, or for a page's own box
-// the height of the page's visible area.
-int PercentBaseHeight(const TMyyVisual &control);
-
 // The form elements of Box in text order with their controls (nil where an element has none).
 std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekoggetto *> &objects);
 

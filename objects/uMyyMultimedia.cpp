@@ -503,8 +503,7 @@ void TMyyMultimedia::UpdateSize(int width)
         return;
     const bool scaled = o->Kind != multiMedia || subtype >= rec::media::Video;
     if (scaled && o->Record.u8(rec::media::Percent) == 1)
-        resize(std::max(AvailableWidth * o->Record.i16(rec::media::Width) / 100, 1),
-               std::max(PercentBaseHeight(*this) * o->Record.i16(rec::media::Height) / 100, 1));
+        resize(PercentOfPlace(o->Record.i16(rec::media::Width), o->Record.i16(rec::media::Height)));
     if (!Player)
         return;
     if (Media.Autostart) {
@@ -603,13 +602,9 @@ void TMyyMultimedia::StoreResizedSize()
             }
         }
     }
-    if (percent) {
-        const int base = PercentBaseHeight(*this);
-        w = AvailableWidth > 0 ? w * 100 / AvailableWidth : 100;
-        h = base > 0 ? h * 100 / base : 100;
-    }
-    o->Record.setI16(rec::media::Width, clampI16(w));
-    o->Record.setI16(rec::media::Height, clampI16(h));
+    const QSize stored = percent ? PlaceToPercent({w, h}) : QSize(w, h);
+    o->Record.setI16(rec::media::Width, clampI16(stored.width()));
+    o->Record.setI16(rec::media::Height, clampI16(stored.height()));
 }
 
 void InstallMediaControls()

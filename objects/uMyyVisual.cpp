@@ -114,6 +114,33 @@ void TMyyVisual::UpdateSize(int width)
     AvailableWidth = width != 0 || !box ? width : box->width();
 }
 
+namespace {
+
+int placeHeight(const TMyyVisual &control)
+{
+    const TVekbox *box = control.ParentBox();
+    if (!box)
+        return 0;
+    if (!box->IsEmbedded())
+        if (TVekPageModel *page = control.OwnerPage())
+            return page->ClientHeight();
+    return box->height();
+}
+
+} // namespace
+
+QSize TMyyVisual::PercentOfPlace(int widthPercent, int heightPercent) const
+{
+    return {std::max(AvailableWidth * widthPercent / 100, 1), std::max(placeHeight(*this) * heightPercent / 100, 1)};
+}
+
+QSize TMyyVisual::PlaceToPercent(QSize pixels) const
+{
+    const int base = placeHeight(*this);
+    return {AvailableWidth > 0 ? pixels.width() * 100 / AvailableWidth : 100,
+            base > 0 ? pixels.height() * 100 / base : 100};
+}
+
 void TMyyVisual::CopyToClipboard()
 {
     TVekbox *box = ParentBox();

@@ -70,6 +70,11 @@ public:
     // The width available to the object in its line; 0: the client width of the parent box.
     virtual void UpdateSize(int width);
     void SizeForWidth(int available) override { UpdateSize(available); }
+    // Sizes in percent of the control's place: the width its line offers and the height of its box (a page's own
+    // box: the visible height of the page). PercentOfPlace gives the pixels (at least 1 each), PlaceToPercent the
+    // percentages of a size in pixels (100 where the place is unknown).
+    QSize PercentOfPlace(int widthPercent, int heightPercent) const;
+    QSize PlaceToPercent(QSize pixels) const;
     // Refreshes size, text and hint from the object; nothing here.
     virtual void UpdateView() {}
     // A click with the left or middle button while read-only or locked; nothing here.
