@@ -363,10 +363,13 @@ private:
 
 // What only the writer does when a frame set changes page: store the frame tree of the page it leaves into the
 // page's frame map (its number, -1 none), and make a new page for a number that names none. Unset in the reader,
-// which shows nothing for such a number.
+// which shows nothing for such a number. Before a page prints, the writer commits the pages shown and shows them
+// again with the caret where it was, so that the edits not yet committed print too; it answers the number the
+// page of View is stored under.
 struct FrameSetEditingHooks : plat::ServicePart {
     std::function<std::int32_t(TVekCustomFrameSet &frameSet)> StoreFrameMap;
     std::function<int(TVekset &document)> NewPage;
+    std::function<int(TVekCustomFrameSet &frameSet, TVekpage &view)> CommitShownPages;
 };
 FrameSetEditingHooks &FrameSetEditing();
 

@@ -6,6 +6,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
+#include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacingFile.h"
@@ -220,9 +221,25 @@ int NewPage(TVekset &document)
     return registered ? static_cast<int>(registered->Number) : -1;
 }
 
+int CommitShownPages(TVekCustomFrameSet &frameSet, TVekpage &view)
+{
+    std::vector<TPosListEl> caret;
+    frameSet.SaveCaretPath(caret);
+    QPointer<TVekpage> page = &view;
+    frameSet.SavePageViews();
+    // A committed page's number names the stored page, a new text's the slot it was stored in.
+    const int number = page ? page->ShownPageNumber : -1;
+    const int main = frameSet.MainPageNumber();
+    frameSet.Clear();
+    frameSet.SetMainPageNumber(main);
+    frameSet.RestoreCaretPath(caret);
+    return number;
+}
+
 void InstallFrameSetEditing()
 {
     FrameSetEditingHooks &hooks = FrameSetEditing();
     hooks.StoreFrameMap = StoreFrameMap;
     hooks.NewPage = NewPage;
+    hooks.CommitShownPages = CommitShownPages;
 }

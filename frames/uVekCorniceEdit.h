@@ -13,6 +13,7 @@ class Stream;
 class TVekCustomFrameSet;
 class TVekFrame;
 class TVekoggetto;
+class TVekpage;
 class TVekset;
 
 // Writes the layout stream of the frame set's tree: nothing for a tree of one frame; without a tree the error box
@@ -45,5 +46,8 @@ void SetFrameSize(TVekFrame &frame, std::int32_t value);
 
 // A new text page of Document, cleared, set up as new and registered in the first free page slot; its number.
 int NewPage(TVekset &document);
+// Commits the pages Frame Set shows and shows them again with the caret where it was; the number the page of View
+// is stored under (-1 none).
+int CommitShownPages(TVekCustomFrameSet &frameSet, TVekpage &view);
 // Fills the frame sets' writer hooks: the frame map stored when a page is left, new pages for unknown numbers.
 void InstallFrameSetEditing();

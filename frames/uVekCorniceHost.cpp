@@ -369,8 +369,8 @@ void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
             }
     }
     TVekpage *view = PageViewOfBox(boxObject);
-    TVektesto *page = view ? view->ShownPage : nullptr;
-    if (!page || !PageSetupDialog)
+    TVekset *document = LinkedVekset();
+    if (!view || !document || !PageSetupDialog || (!view->ShownPage && !view->Modified))
         return;
     plat::BusyScope hourglass;
     PageSetupDialog->SetIniSettings("PrinterSettings1");
@@ -386,6 +386,14 @@ void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
                      "order to add printers. (no printer)");
         return;
     }
+    // What prints is what the box shows: in the writer, edits not yet committed are committed first (the page
+    // shown again with its caret); the stored page then holds them.
+    int number = view->ShownPageNumber;
+    if (const auto &commit = FrameSetEditing().CommitShownPages; commit && view->Modified && !ReadOnly())
+        number = commit(*this, *view);
+    TVektesto *page = pageNumbered(document, number);
+    if (!page)
+        return;
     TVekpageP printer;
     printer.Riempi(page, PageSetupDialog);
     FocusCurrentBox();

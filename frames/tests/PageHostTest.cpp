@@ -21,6 +21,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/SpellTestSupport.h"
+#include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 
 #include <QClipboard>
@@ -447,6 +448,60 @@ TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
     EXPECT_EQ(asked, 3);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
+}
+
+// In the writer a page prints with the edits not yet committed: they are committed first, the page is shown again
+// and the caret comes back where it was. Declining the printer commits nothing.
+TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
+{
+    InstallPrintables();
+    InstallBoxEditing();
+    InstallFrameSetEditing();
+    QTemporaryDir out;
+    const QString pdf = out.path() + "/edited.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setOutputFileName(pdf);
+    TPageSetupDialog setup(&printer);
+    fs->PageSetupDialog = &setup;
+    bool confirm = false;
+    fs->PrinterSetupDialog = [&] { return confirm; };
+    DocumentBuilder::setText(pages[1], "one two");
+    fs->SetSaveOnExit(true);
+    fs->SetMainPageNumber(1);
+    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    fs->SetCurrentControl(box);
+    TVekTextPos end;
+    end.ParaIndex = 0;
+    end.CharIndex = 7;
+    box->Model().ResolvePosition(end);
+    box->SetSelectionEnds(end, end);
+    ASSERT_TRUE(box->Model().TextAttributes().PasteText(" three", "Paste"));
+    const std::pair<int, int> caret = box->Model().GetSelStart();
+    const auto stored = [&] {
+        return static_cast<TVektesto *>(doc.GetObject(testoHtml, 1))->FindWords("three", "", 0, "", "");
+    };
+
+    fs->PrintPage(true, box);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(stored(), "") << "declined: the page stays as it was stored";
+    EXPECT_EQ(fs->CurrentBox(), box);
+
+    confirm = true;
+    fs->PrintPage(true, box);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    p.waitForFinished(30000);
+    EXPECT_NE(p.readAllStandardOutput().toStdString().find("one two three"), std::string::npos);
+    EXPECT_EQ(stored(), "three");
+    EXPECT_EQ(doc.SlotCount(testoHtml), 3) << "no page was added";
+    auto *shown = qobject_cast<TVekbox *>(fs->CurrentBox());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Model().Paragraphs[0]->Text, "one two three");
+    EXPECT_EQ(shown->Model().GetSelStart(), caret);
 }
 
 // Checking every page shows each live page in turn, passes a freed slot over without making a page there, and
