@@ -1,0 +1,67 @@
+#include "uVekconv.h"
+
+#include "document/ObjectControls.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "document/uVekundo.h"
+#include "foundation/uMsgDir.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+TVekconv::TVekconv(QObject *owner) : QObject(owner)
+{
+    // Exports go to the temporary folder unless the caller names a place.
+    ExportPath = GetTempFolder();
+    if (!ExportPath.empty() && ExportPath.back() == '/')
+        ExportPath.pop_back();
+    ExportFileName = ExportPath + "/temp";
+}
+
+TVekconv::~TVekconv() = default;
+
+TVektesto *TVekconv::NewImportPage()
+{
+    if (!LinkedVekset)
+        return nullptr;
+    std::unique_ptr<TVekoggetto> page = LinkedVekset->NewObject(testoHtml);
+    page->Clear();
+    page->InitNew();
+    page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(ImportPageColor));
+    page->Record.setI32(rec::page::BackPicture,
+                        ImportBackground ? static_cast<std::int32_t>(ImportBackground->Number) : -1);
+    const std::int64_t slot = LinkedVekset->SlotCount(testoHtml) == 0 ? 0 : -1;
+    return static_cast<TVektesto *>(LinkedVekset->Register(std::move(page), slot));
+}
+
+TVekoggetto *TVekconv::ResolveId(std::int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    const unsigned kind = KindOfId(id);
+    if (kind == LocalIdKind)
+        return CurrentPage ? CurrentPage->ObjectById(id) : nullptr;
+    if (kind == 0xFF) {
+        QObject *control = ControlIndexList ? ControlIndexList->Get(static_cast<int>(NumberOfId(id))) : nullptr;
+        auto *bound = dynamic_cast<TObjectControl *>(control);
+        return bound ? bound->BoundObject() : nullptr;
+    }
+    return LinkedVekset ? LinkedVekset->ObjectById(id) : nullptr;
+}
+
+std::string TVekconv::LocalExportFileName() const
+{
+    std::string name = ExportFileName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+void TVekconv::Progress(int pag, int tot, int phase)
+{
+    if (OnExpProgress)
+        OnExpProgress(this, pag, tot, phase);
+    // Repaints only: the user's input waits until the conversion is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

@@ -1,0 +1,70 @@
+// The base of every format converter (plain text, RTF, HTML): linked to one document, it turns a selection's
+// tagged text into its format, exports pages to files, imports files as new pages and turns foreign data into a
+// transfer stream a box inserts. Export paths are local paths; "\" in a stored path turns into "/".
+#pragma once
+
+#include "platform/ByteStream.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TVekoggetto;
+class TVekset;
+class TVektesto;
+class TVekundoIndiciList;
+
+// Progress of a long conversion: page or file index, list size, and the phase (1 page lists and text imports,
+// 2 RTF import, 4 RTF paste, 10 RTF page building).
+using TMyExpProgressEvent = std::function<void(QObject *sender, int pag, int tot, int phase)>;
+
+class TVekconv : public QObject {
+    Q_OBJECT
+public:
+    explicit TVekconv(QObject *owner = nullptr);
+    ~TVekconv() override;
+
+    TVekset *LinkedVekset = nullptr;
+    // The file ExportPages and ExportPage write, and the folder of the files written beside it.
+    std::string ExportFileName;
+    std::string ExportPath;
+    TMyExpProgressEvent OnExpProgress;
+    std::uint16_t Language = 0;
+
+    // The page being converted (its page-local identifiers resolve through it) and the control registry of the
+    // box whose selection is converted (identifiers with high byte 0xFF).
+    TVektesto *CurrentPage = nullptr;
+    const TVekundoIndiciList *ControlIndexList = nullptr;
+    // The file-name prefix of exported files; empty: the document's own.
+    std::string ExpPrefixOverride;
+    // Set while a selection or foreign data is converted: no file, no objects registered, no document info.
+    bool ClipboardMode = false;
+    // What every page an import makes starts with.
+    TVekoggetto *ImportBackground = nullptr;
+    std::uint32_t ImportPageColor = 0xFFFFFF;
+
+    // Source: tagged text ending in a zero byte, as a box writes a selection; Dest receives the conversion.
+    virtual void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) = 0;
+    virtual void ExportPages(const std::vector<int> &pages) = 0;
+    virtual void ExportPage(int pageNumber) = 0;
+    // The number of the first page made, -1 when none was.
+    virtual int ImportFiles(const std::vector<std::string> &files, std::uint8_t mode) = 0;
+    // Foreign data (zero-terminated text, or RTF) as a transfer stream.
+    virtual void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) = 0;
+
+    // The prefix of exported file names (writer only).
+    std::string GetExportPrefix() const;
+    // Makes and registers the page an import fills, with the import's background.
+    TVektesto *NewImportPage();
+    // The object an identifier of the converted text names: page-local through CurrentPage, 0xFF through the
+    // control registry, others through the document; nil for none.
+    TVekoggetto *ResolveId(std::int32_t id) const;
+    // ExportFileName as a local path.
+    std::string LocalExportFileName() const;
+
+protected:
+    void Progress(int pag, int tot, int phase);
+};
