@@ -1,0 +1,54 @@
+#include "uVekorderedTreeModel.h"
+
+#include <charconv>
+
+namespace {
+
+// A decimal number (with its sign) filling the whole field, else Fallback.
+template <typename T> T numberOr(std::string_view field, T fallback)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() && !field.empty() ? value : fallback;
+}
+
+} // namespace
+
+std::optional<TreeNodeLine> DecodeTreeNodeLine(std::string_view line)
+{
+    if (line.empty() || line[0] != 'a')
+        return std::nullopt;
+    TreeNodeLine node;
+    line.remove_prefix(1);
+    const std::size_t first = line.find(',');
+    node.Level = numberOr<int>(line.substr(0, first), 1);
+    if (first == std::string_view::npos)
+        return node;
+    const std::string_view rest = line.substr(first + 1);
+    const std::size_t second = rest.find(',');
+    node.Code = numberOr<std::int64_t>(rest.substr(0, second), 1);
+    if (second != std::string_view::npos)
+        node.Caption = std::string(rest.substr(second + 1));
+    return node;
+}
+
+std::string EncodeTreeNodeLine(const TreeNodeLine &node)
+{
+    return "a" + std::to_string(node.Level) + "," + std::to_string(node.Code) + "," +
+           (node.IsObject() ? std::string("x") : node.Caption);
+}
+
+std::vector<std::string> OrderTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t eol = text.find_first_of("\r\n", p);
+        const std::size_t stop = eol == std::string_view::npos ? text.size() : eol;
+        lines.emplace_back(text.substr(p, stop - p));
+        p = stop;
+        if (p < text.size())
+            p += text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n' ? 2 : 1;
+    }
+    return lines;
+}
