@@ -43,11 +43,8 @@ TVekoggetto *TVekconv::ResolveId(std::int32_t id) const
     const unsigned kind = KindOfId(id);
     if (kind == LocalIdKind)
         return CurrentPage ? CurrentPage->ObjectById(id) : nullptr;
-    if (kind == 0xFF) {
-        QObject *control = ControlIndexList ? ControlIndexList->Get(static_cast<int>(NumberOfId(id))) : nullptr;
-        auto *bound = dynamic_cast<TObjectControl *>(control);
-        return bound ? bound->BoundObject() : nullptr;
-    }
+    if (kind == 0xFF)
+        return BoundObjectAt(ControlIndexList, static_cast<int>(NumberOfId(id)));
     return LinkedVekset ? LinkedVekset->ObjectById(id) : nullptr;
 }
 

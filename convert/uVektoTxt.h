@@ -3,6 +3,7 @@
 // The objects of a raw-HTML text travel as reference codes ("!RefI:" and the object's identifier, ...).
 #pragma once
 
+#include "document/VekPlainText.h"
 #include "platform/Services.h"
 #include "uVekconv.h"
 
@@ -25,9 +26,6 @@ public:
     void WritePageText(const plat::MemoryStream &text, plat::Stream &dest);
     std::string PageText(const std::string &tagged);
 };
-
-// The reference code of a raw-HTML reference object (short object of subtype 21 to 28); empty for any other.
-std::string ReferenceCode(const TVekoggetto &object);
 
 // What the writer adds: turning clipboard text into a transfer stream (unset in the reader).
 struct TextImportHooks : plat::ServicePart {

@@ -1,5 +1,7 @@
 #include "ObjectControls.h"
 
+#include "uVekundo.h"
+
 #include "VekKindTable.h"
 
 ControlClass ControlClassFor(unsigned kind, unsigned subtype)
@@ -10,4 +12,10 @@ ControlClass ControlClassFor(unsigned kind, unsigned subtype)
 PrintableClass PrintableClassFor(unsigned kind, unsigned subtype)
 {
     return ClassesOf(kind, subtype).printable;
+}
+
+TVekoggetto *BoundObjectAt(const TVekundoIndiciList *registry, int index)
+{
+    auto *control = registry ? dynamic_cast<TObjectControl *>(registry->Get(index)) : nullptr;
+    return control ? control->BoundObject() : nullptr;
 }

@@ -60,6 +60,11 @@ public:
     virtual int ControlHeight() const { return 0; }
 };
 
+class TVekundoIndiciList;
+// The object shown by the control at Index of a page's control registry (the "<$FF" tags of a box's text name
+// them); nil when there is none.
+TVekoggetto *BoundObjectAt(const TVekundoIndiciList *registry, int index);
+
 // A printable twin bound to its object (a printable placeholder or table).
 class TPrintableTwin {
 public:

@@ -108,15 +108,17 @@ public:
     // pictures, the links the objects lead to); else for this document only. Returns the first picture
     // collected; writes nothing when a selection end is undefined.
     TVekoggetto *SaveSelection(plat::Stream &out, int local);
-    // The selected characters as plain text, paragraphs ended by CR LF (objects left out).
+    // The selected characters as plain text: paragraphs ended by CR LF, table cells by TAB and rows by CR LF,
+    // raw-HTML reference objects as their reference codes, other objects left out.
     std::string SelectionToText();
     // Inserts a transfer stream at the caret under the undo caption (nil: no entry). False, and nothing changed,
     // for a stream that is refused.
     bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
     bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph);
 
-    // Inserts plain text at the caret, one paragraph per line, in the caret paragraph's style (the writer's).
-    bool PasteText(const std::string &text, const char *caption);
+    // Inserts plain text at the caret, one paragraph per line (a TAB as 8 blanks), in the caret paragraph's style;
+    // as code (Code: the style "Code", reference codes turned into objects) for a raw-HTML box. Writer only.
+    bool PasteText(const std::string &text, const char *caption, bool code = false);
 
     // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
     // it, with the caret paragraph's style and the font before the caret on top. Returns its index.

@@ -4,6 +4,7 @@
 // out what changed and tells the box's widget.
 #include "uVekTextAttributes.h"
 
+#include "document/VekPlainTextWrite.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/Fontcomb.h"
@@ -737,41 +738,14 @@ void InstallTextEditor()
     };
 }
 
-bool TVekTextAttributes::PasteText(const std::string &text, const char *caption)
+bool TVekTextAttributes::PasteText(const std::string &text, const char *caption, bool code)
 {
     TVekboxModel &m = Box;
     if (paragraphCount(m) == 0)
         return false;
-    const Ends e = selectionEnds(m);
-    const TVekoggetto *style = para(m, e.sp).Style.BaseStyle;
-    const std::string tag = "<Z S" + std::to_string(style ? style->Number : 0) + " >";
-    // The text as a transfer stream of plain paragraphs: lines end at CR LF, LF or CR.
-    std::string tagged;
-    int paragraphs = 1;
-    tagged += tag;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            tagged += tag;
-            ++paragraphs;
-            continue;
-        }
-        switch (c) {
-        case '<': tagged += "&lt;"; break;
-        case '>': tagged += "&gt;"; break;
-        case '&': tagged += "&amp;"; break;
-        case '\0': break;
-        default: tagged += c;
-        }
-    }
-    plat::MemoryStream stream;
-    stream.writeI32(transfer::TextVersion);
-    for (int list = 0; list < 3; ++list)
-        stream.writeI32(0);
-    stream.writeI32(paragraphs);
-    stream.writeBytes(tagged);
-    stream.writeU8(0);
-    return InsertFromStream(stream.data(), caption, false);
+    const TVekoggetto *style = para(m, selectionEnds(m).sp).Style.BaseStyle;
+    plat::BusyScope hourglass;
+    return InsertFromStream(
+        TextToTransferStream(m.Document(), text, code ? 1 : 0, style ? static_cast<int>(style->Number) : 0), caption,
+        false);
 }

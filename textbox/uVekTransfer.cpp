@@ -1,5 +1,7 @@
 #include "uVekTransfer.h"
 
+#include "document/ObjectControls.h"
+#include "document/VekPlainText.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
@@ -288,18 +290,22 @@ std::string TVekTextAttributes::SelectionToText()
     if (!m.SelectionExists || paragraphCount(m) == 0)
         return {};
     const Ends e = selectionEnds(m);
-    std::string out;
+    plat::MemoryStream tagged;
     for (int i = e.sp; i <= e.ep; ++i) {
-        const std::string &t = para(m, i).Text;
-        const int from = i == e.sp ? e.sc : 0;
-        const int to = i == e.ep ? e.ec : static_cast<int>(t.size());
-        for (int k = from; k < to; ++k)
-            if (!para(m, i).HasObjectAt(k))
-                out += t[static_cast<std::size_t>(k)];
-        if (i < e.ep)
-            out += "\r\n";
+        TVekparag &p = para(m, i);
+        p.WriteTaggedRange(tagged, wmStore, i == e.ep ? e.ec : p.Length(), i == e.sp ? e.sc : 0);
     }
-    return out;
+    TVekPageModel *page = m.Page();
+    TVekset *document = m.Document();
+    auto *chain = dynamic_cast<TUndoChainMember *>(page);
+    const TVekundoIndiciList *registry = chain ? chain->ChildRegistry() : nullptr;
+    return TaggedToPlainText(tagged.data(), [&](ObjectId id) -> const TVekoggetto * {
+        if (KindOfId(id) == LocalIdKind)
+            return page ? page->LocalObject(id) : nullptr;
+        if (KindOfId(id) == 0xFF)
+            return BoundObjectAt(registry, static_cast<int>(NumberOfId(id)));
+        return document ? document->ObjectById(id) : nullptr;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------------------

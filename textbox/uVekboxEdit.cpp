@@ -97,7 +97,7 @@ void paste(TVekbox &box)
         // A stream of another version pastes nothing, and nothing else is tried.
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
     } else if (const std::string text = clipboard.GetText(); !text.empty()) {
-        m.TextAttributes().PasteText(text, "Clipboard insertion");
+        m.TextAttributes().PasteText(text, "Clipboard insertion", wrapper);
     } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {
         // A bitmap alone: the frame set makes a picture of it, which stands in the text as an object.
         if (TVekoggetto *picture = fs->ImageFromClipboard(&box, nullptr))

@@ -197,8 +197,9 @@ TEST_F(Printing, AJustifiedParagraphFillsItsLinesButTheLast)
         if (w == "w0010")
             lineEnd = 0; // inner lines: the last word of some line ends at the right edge
         lineEnd = std::max(lineEnd, to);
-        if (w == "LAST")
+        if (w == "LAST") {
             EXPECT_LT(to, right - 72) << "the last line is not stretched";
+        }
     }
     EXPECT_NEAR(lineEnd, right - 10 * 0.75, 3) << "inner lines reach the right margin";
 }

@@ -2,6 +2,7 @@
 // pages, and clipboard text as a transfer stream with the reference codes of raw-HTML objects.
 #include "convert/uVekconvWrite.h"
 #include "convert/uVektoTxt.h"
+#include "document/VekPlainTextWrite.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"

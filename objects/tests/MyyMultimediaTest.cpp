@@ -17,12 +17,16 @@
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
+#include "textbox/uVekboxView.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -248,3 +252,29 @@ TEST_F(MediaOnPage, RendersAnEditedPageWithPlaceholdersAndPlayers)
 }
 
 } // namespace
+
+// Raw-HTML code keeps its references through the clipboard: in a wrapper frame set, pasted code turns each
+// reference code into an element of the text (in the style "Code"), and copying the code gives the codes back.
+TEST_F(MediaOnPage, RawHtmlCodeKeepsItsReferenceCodesThroughTheClipboard)
+{
+    InstallBoxEditing();
+    fs.wrapper = true;
+    show({}, false);
+    TVekbox *box = page->Box();
+    ASSERT_NE(box, nullptr);
+    TVekoggetto *picture = b.picture("sky");
+    const std::string code = "<img src=\"!RefI:" + testing_support::hex(picture->Id()) + "\"> & more";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(code.c_str()));
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(b.doc.StyleExists("Code"));
+    int elements = 0;
+    for (const auto &p : box->Model().Paragraphs)
+        for (int i = 0; i < p->Length(); ++i)
+            elements += p->HasObjectAt(i);
+    EXPECT_EQ(elements, 1) << "the reference code became an element";
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), code);
+}
