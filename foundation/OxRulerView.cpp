@@ -115,7 +115,7 @@ void TOxMarker::mouseDoubleClickEvent(QMouseEvent *)
         ruler_->PutBack(this);
 }
 
-TOxRuler::TOxRuler(QWidget *parent) : QWidget(parent)
+TOxRuler::TOxRuler(QWidget *parent) : TOxTiledControl(parent)
 {
     resize(200, 20);
     QFont f = font();
@@ -301,6 +301,42 @@ QPoint BackgroundAlignment(const QWidget *control, bool trick)
     return at;
 }
 
+void TOxTiledControl::SetColor(TColor c)
+{
+    color_ = c;
+    update();
+}
+
+void TOxTiledControl::SetBackground(const QImage &picture)
+{
+    background_.SetPicture(picture);
+    update();
+}
+
+void TOxTiledControl::SetBackgroundTransparent(bool v)
+{
+    background_.SetTransparent(v);
+    update();
+}
+
+void TOxTiledControl::SetBackgroundTrick(bool v)
+{
+    background_.Trick = v;
+    update();
+}
+
+void TOxTiledControl::PaintBackground(QPainter &painter, const QRect &rect) const
+{
+    background_.Paint(painter, rect, color_, BackgroundAlignment(this, background_.Trick));
+}
+
+void TOxTiledControl::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (parentWidget())
+        update();
+}
+
 void TOxRuler::SetMark2Size(int v)
 {
     if (v == mark2Size_)
@@ -347,12 +383,6 @@ void TOxRuler::SetAlignRuler(TAlign a)
     TAlignedPanel::SetAlign(this, a);
 }
 
-void TOxRuler::SetColor(TColor c)
-{
-    color_ = c;
-    update();
-}
-
 void TOxRuler::SetWindowColor(TColor c)
 {
     windowColor_ = c;
@@ -371,34 +401,10 @@ void TOxRuler::SetBevel(TPanelBevel v)
     update();
 }
 
-void TOxRuler::SetBackground(const QImage &picture)
-{
-    background_.SetPicture(picture);
-    update();
-}
-
-void TOxRuler::SetBackgroundTransparent(bool v)
-{
-    background_.SetTransparent(v);
-    update();
-}
-
-void TOxRuler::SetBackgroundTrick(bool v)
-{
-    background_.Trick = v;
-    update();
-}
-
 TOxRulerScale TOxRuler::Scale() const
 {
     const int thickness = rulerKind_ == rbHorizontal ? height() : width();
     return model_.Scale({thickness, mark2Size_, markKind_, fontMetrics().height()});
-}
-
-void TOxRuler::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    update(); // the tiles line up with the parent
 }
 
 void TOxRuler::changeEvent(QEvent *event)
@@ -411,7 +417,7 @@ void TOxRuler::changeEvent(QEvent *event)
 void TOxRuler::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    background_.Paint(p, rect(), color_, BackgroundAlignment(this, background_.Trick));
+    PaintBackground(p, rect());
     if (!showControls_)
         return;
     const bool horizontal = rulerKind_ == rbHorizontal;
@@ -455,44 +461,13 @@ void TOxRuler::paintEvent(QPaintEvent *)
     p.drawLine(band.topRight(), band.bottomRight());
 }
 
-TOxPanel::TOxPanel(QWidget *parent) : QWidget(parent)
+TOxPanel::TOxPanel(QWidget *parent) : TOxTiledControl(parent)
 {
     resize(100, 40);
-}
-
-void TOxPanel::SetColor(TColor c)
-{
-    color_ = c;
-    update();
-}
-
-void TOxPanel::SetBackground(const QImage &picture)
-{
-    background_.SetPicture(picture);
-    update();
-}
-
-void TOxPanel::SetBackgroundTransparent(bool v)
-{
-    background_.SetTransparent(v);
-    update();
-}
-
-void TOxPanel::SetBackgroundTrick(bool v)
-{
-    background_.Trick = v;
-    update();
 }
 
 void TOxPanel::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    background_.Paint(p, event->rect(), color_, BackgroundAlignment(this, background_.Trick));
-}
-
-void TOxPanel::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    if (parentWidget())
-        update();
+    PaintBackground(p, event->rect());
 }

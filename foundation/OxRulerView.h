@@ -15,6 +15,29 @@
 class QLabel;
 class TOxRuler;
 
+// A control painted over a tiled background (the ruler and the panel): its colour, the picture, and the tiles
+// lined up with its place, which is why a move repaints it.
+class TOxTiledControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TOxTiledControl(QWidget *parent = nullptr) : QWidget(parent) {}
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    const TOxBackground &Background() const { return background_; }
+    void SetBackground(const QImage &picture);
+    void SetBackgroundTransparent(bool v);
+    void SetBackgroundTrick(bool v);
+
+protected:
+    void PaintBackground(QPainter &painter, const QRect &rect) const;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    TColor color_ = clBtnFace;
+    TOxBackground background_;
+};
+
 // One marker glyph; a ghost only shows where its live marker started.
 class TOxMarker : public QWidget {
     Q_OBJECT
@@ -38,7 +61,7 @@ private:
     int downX_ = 0;
 };
 
-class TOxRuler : public QWidget {
+class TOxRuler : public TOxTiledControl {
     Q_OBJECT
 public:
     explicit TOxRuler(QWidget *parent = nullptr);
@@ -75,18 +98,12 @@ public:
     TAlign AlignRuler() const { return align_; }
     // Along the top or bottom of the parent (vertical: left or right), or free; other sides are ignored.
     void SetAlignRuler(TAlign a);
-    TColor Color() const { return color_; }
-    void SetColor(TColor c);
     TColor WindowColor() const { return windowColor_; }
     void SetWindowColor(TColor c);
     bool WindowTransparent() const { return windowTransparent_; }
     void SetWindowTransparent(bool v);
     TPanelBevel Bevel() const { return bevel_; }
     void SetBevel(TPanelBevel v);
-    const TOxBackground &Background() const { return background_; }
-    void SetBackground(const QImage &picture);
-    void SetBackgroundTransparent(bool v);
-    void SetBackgroundTrick(bool v);
     // The scale as painted now.
     TOxRulerScale Scale() const;
 
@@ -103,7 +120,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -125,33 +141,19 @@ private:
     TMarkKind markKind_ = posA;
     TRulerKind rulerKind_ = rbHorizontal;
     TAlign align_ = TAlign::alNone;
-    TColor color_ = clBtnFace;
     TColor windowColor_ = clWindow;
     bool windowTransparent_ = false;
     TPanelBevel bevel_ = TPanelBevel::bvLowered;
-    TOxBackground background_;
 };
 
 // A panel whose background is a tiled picture, as the ruler's.
-class TOxPanel : public QWidget {
+class TOxPanel : public TOxTiledControl {
     Q_OBJECT
 public:
     explicit TOxPanel(QWidget *parent = nullptr);
 
-    TColor Color() const { return color_; }
-    void SetColor(TColor c);
-    const TOxBackground &Background() const { return background_; }
-    void SetBackground(const QImage &picture);
-    void SetBackgroundTransparent(bool v);
-    void SetBackgroundTrick(bool v);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-
-private:
-    TColor color_ = clBtnFace;
-    TOxBackground background_;
 };
 
 // Where a control's tiles line up: its place in its parent, and with Trick also its parent's place in a parent

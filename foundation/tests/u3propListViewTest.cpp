@@ -33,6 +33,15 @@ struct Grid {
         return QPoint(value ? grid.Divider() + 30 : 20, r.center().y());
     }
     void click(int row, bool value) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(row, value)); }
+    // Value mode with these definitions and values (property-list streams).
+    void fill(const std::string &definitions, const std::string &values)
+    {
+        grid.SetKind(pgPropEdit);
+        MemoryStream defs(definitions);
+        grid.LoadDefinitions(defs);
+        MemoryStream vals(values);
+        grid.LoadValues(vals);
+    }
 };
 
 } // namespace
@@ -171,11 +180,7 @@ TEST(PropertyGrid, DividerDragStaysInside)
 TEST(PropertyGrid, CustomColourGoesThroughTheLinkedDialog)
 {
     Grid g;
-    g.grid.SetKind(pgPropEdit);
-    MemoryStream defs(le32(2) + "Back\r\n3\r\n");
-    g.grid.LoadDefinitions(defs);
-    MemoryStream values(le32(2) + "back\r\n#FF0000\r\n");
-    g.grid.LoadValues(values);
+    g.fill(le32(2) + "Back\r\n3\r\n", le32(2) + "back\r\n#FF0000\r\n");
     auto *dialog = new TColorDialog(&g.grid);
     g.grid.SetLinkedColorDialog(dialog);
     g.click(0, true);
@@ -212,11 +217,8 @@ TEST(PropertyGrid, CustomColourGoesThroughTheLinkedDialog)
 TEST(PropertyGrid, RowsAreBevelledAndTheDividerIsAShadowAndALight)
 {
     Grid g;
-    g.grid.SetKind(pgPropEdit);
-    MemoryStream defs(le32(6) + "Back\r\n3\r\nTitle\r\n1\r\nFore\r\n3\r\n");
-    g.grid.LoadDefinitions(defs);
-    MemoryStream values(le32(6) + "back\r\n#FF0000\r\ntitle\r\nHello\r\nfore\r\n#12ABEF\r\n");
-    g.grid.LoadValues(values);
+    g.fill(le32(6) + "Back\r\n3\r\nTitle\r\n1\r\nFore\r\n3\r\n",
+           le32(6) + "back\r\n#FF0000\r\ntitle\r\nHello\r\nfore\r\n#12ABEF\r\n");
     g.grid.setCurrentRow(2);
     g.click(2, true); // the title's edit box over its value
     ASSERT_TRUE(g.grid.EditBox()->isVisible());
