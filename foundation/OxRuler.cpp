@@ -1,6 +1,9 @@
 #include "foundation/OxRuler.h"
 
+#include "foundation/ColorIdents.h"
 #include "platform/DelphiMath.h"
+
+#include <QPainter>
 
 #include <algorithm>
 
@@ -130,6 +133,9 @@ void TOxRulerModel::SetMargRight(float x)
 {
     margRight_ = x;
     markers_[mkRight].PlaceAt(windowSize_ - ToPixels(x));
+    // The indents stop at the right margin however it got there, not only after a drag of it.
+    markers_[mkIndent].SetMaxPos(markers_[mkRight].Position);
+    markers_[mkLeftIndent].SetMaxPos(markers_[mkRight].Position);
 }
 
 void TOxRulerModel::SetWindowStartOfs(int v)
@@ -224,4 +230,122 @@ std::string TOxRulerModel::Caption() const
 {
     const auto text = [](float v) { return plat::FloatToStrF(v, plat::FloatFormat::Fixed, 4, 0); };
     return text(indent_) + "  [" + text(margLeft_) + ":" + text(margRight_) + "]";
+}
+
+TOxRulerScale TOxRulerModel::Scale(const TOxRulerLook &look) const
+{
+    const int divisions = std::max(2, divisions_);
+    const int half = divisions >= 10 ? divisions / 2 : divisions;
+    const int mid = look.Thickness / 2, mark2 = look.Mark2Size, ppi = PixelsPerInch();
+    // Pixels per tick and what a whole unit counts in the numbers. Metric ticks keep their fraction so that the
+    // scale does not drift; the others divide whole pixels, as their units are whole fractions of an inch.
+    double step = 0;
+    int factor = 1;
+    switch (unit_) {
+    case umCentimetres: step = ppi / (2.54 * divisions); break;
+    case umMillimeters:
+        step = ppi / (2.54 * divisions);
+        factor = 10;
+        break;
+    case umInches: step = ppi / divisions; break;
+    case umPoints:
+        step = ppi / divisions;
+        factor = 72;
+        break;
+    case umPica:
+        step = ppi / divisions;
+        factor = 12;
+        break;
+    case umPixel:
+        step = 100 / divisions;
+        factor = 100;
+        break;
+    }
+    TOxRulerScale scale;
+    if (step <= 0)
+        return scale;
+    const int numberAcross = look.MarkKind == posB ? look.Thickness - std::abs(look.FontHeight) - mark2 - 2 : mark2;
+    for (int i = 1; windowStartOfs_ + i * step < windowStartOfs_ + windowSize_ - 1; ++i) {
+        const int x = windowStartOfs_ + static_cast<int>(i * step);
+        const bool whole = i % divisions == 0, halfway = i % half == 0;
+        TOxRulerTick tick{x, 0, 0, whole || halfway};
+        if (look.MarkKind == posB) {
+            tick.From = mark2 + 1;
+            tick.To = whole ? look.Thickness - mark2 - 1 : halfway ? mid + 2 : mid;
+        } else {
+            tick.From = look.Thickness - mark2 - 2;
+            tick.To = whole ? mark2 : halfway ? mid - 2 : mid;
+        }
+        scale.Ticks.push_back(tick);
+        if (whole && (i + divisions) * step < windowSize_)
+            scale.Numbers.push_back({x, numberAcross, i * factor / divisions});
+    }
+    return scale;
+}
+
+bool RulerAcceptsAlign(TRulerKind kind, TAlign align)
+{
+    if (align == TAlign::alNone)
+        return true;
+    return kind == rbHorizontal ? align == TAlign::alTop || align == TAlign::alBottom
+                                : align == TAlign::alLeft || align == TAlign::alRight;
+}
+
+QPoint TileStart(QPoint corner, QSize size, QPoint alignTo)
+{
+    const auto start = [](int c, int n, int a) {
+        int r = (c + a) % n;
+        if (r < 0)
+            r += n;
+        return c - r;
+    };
+    return {start(corner.x(), size.width(), alignTo.x()), start(corner.y(), size.height(), alignTo.y())};
+}
+
+void TOxBackground::SetPicture(const QImage &picture)
+{
+    picture_ = picture;
+    tile_ = QImage();
+}
+
+void TOxBackground::SetTransparent(bool v)
+{
+    transparent_ = v;
+    tile_ = QImage();
+}
+
+const QImage &TOxBackground::Tile(TColor color) const
+{
+    if (!transparent_ || picture_.isNull())
+        return picture_;
+    if (tile_.isNull() || tileColor_ != color) {
+        const QImage source = picture_.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = source.pixel(0, source.height() - 1);
+        const QRgb ground = ToQColor(color).rgb();
+        tile_ = QImage(source.size(), QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            auto *out = reinterpret_cast<QRgb *>(tile_.scanLine(y));
+            for (int x = 0; x < source.width(); ++x)
+                out[x] = in[x] == key ? ground : in[x];
+        }
+        tileColor_ = color;
+    }
+    return tile_;
+}
+
+void TOxBackground::Paint(QPainter &painter, const QRect &rect, TColor color, QPoint alignTo) const
+{
+    const QImage &tile = Tile(color);
+    if (tile.isNull()) {
+        painter.fillRect(rect, ToQColor(color));
+        return;
+    }
+    const QPoint first = TileStart(rect.topLeft(), tile.size(), alignTo);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    for (int y = first.y(); y <= rect.bottom(); y += tile.height())
+        for (int x = first.x(); x <= rect.right(); x += tile.width())
+            painter.drawImage(x, y, tile);
+    painter.restore();
 }

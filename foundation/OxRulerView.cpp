@@ -1,9 +1,11 @@
 #include "foundation/OxRulerView.h"
 
+#include "foundation/WOxSplitView.h"
 #include "platform/Win1252.h"
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -50,15 +52,37 @@ void TOxMarker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const TOxMarkerModel &m = ruler_->Model().Marker(id_);
-    const QColor face = palette().color(QPalette::Button);
-    p.setBrush(!ghost_ && m.OutOfRange() ? QColor(Qt::black) : face);
-    p.setPen(ghost_ ? palette().color(QPalette::Dark) : QColor(Qt::black));
+    const QColor face = ToQColor(clBtnFace), shadow = ToQColor(clBtnShadow), light = ToQColor(clBtnHighlight);
+    const bool black = !ghost_ && m.OutOfRange();
+    p.setBrush(black ? QColor(Qt::black) : face);
+    p.setPen(ghost_ ? shadow : QColor(Qt::black));
     if (m.Kind == 0)
         p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(10, 0), QPoint(10, 2), QPoint(5, 7)}));
     else if (m.Kind == 1)
         p.drawPolygon(QPolygon({QPoint(0, 7), QPoint(10, 7), QPoint(10, 5), QPoint(5, 0)}));
     else
         p.drawRect(0, 0, 10, 5);
+    if (ghost_ || black)
+        return;
+    // Lit from the top left: highlight on the upper and left inner edges, shadow on the lower and right ones.
+    if (m.Kind == 0) {
+        p.setPen(light);
+        p.drawLine(1, 1, 9, 1);
+        p.setPen(shadow);
+        p.drawLine(9, 2, 6, 5);
+    } else if (m.Kind == 1) {
+        p.setPen(light);
+        p.drawLine(1, 6, 5, 2);
+        p.setPen(shadow);
+        p.drawLine(2, 6, 9, 6);
+    } else {
+        p.setPen(light);
+        p.drawLine(1, 1, 9, 1);
+        p.drawLine(1, 1, 1, 4);
+        p.setPen(shadow);
+        p.drawLine(2, 4, 9, 4);
+        p.drawLine(9, 1, 9, 4);
+    }
 }
 
 void TOxMarker::mousePressEvent(QMouseEvent *event)
@@ -91,7 +115,7 @@ void TOxMarker::mouseDoubleClickEvent(QMouseEvent *)
         ruler_->PutBack(this);
 }
 
-TOxRuler::TOxRuler(QWidget *parent) : QWidget(parent)
+TOxRuler::TOxRuler(QWidget *parent) : TOxTiledControl(parent)
 {
     resize(200, 20);
     QFont f = font();
@@ -128,7 +152,7 @@ void TOxRuler::placeMarkers()
     for (int id = mkIndent; id <= mkRight; ++id) {
         const TOxMarkerModel &m = model_.Marker(TOxMarkerId(id));
         markers_[id]->move(m.Left(), markerTop(TOxMarkerId(id), height(), mark2Size_));
-        markers_[id]->setVisible(showControls_);
+        markers_[id]->setVisible(showControls_ && rulerKind_ == rbHorizontal);
         markers_[id]->update();
     }
 }
@@ -268,60 +292,182 @@ void TOxRuler::drawGuide(TOxMarker *marker, bool show)
     guide_->show();
 }
 
+QPoint BackgroundAlignment(const QWidget *control, bool trick)
+{
+    QPoint at = control->isWindow() ? QPoint() : control->pos();
+    const QWidget *parent = control->parentWidget();
+    if (trick && parent && !parent->isWindow())
+        at += parent->pos();
+    return at;
+}
+
+void TOxTiledControl::SetColor(TColor c)
+{
+    color_ = c;
+    update();
+}
+
+void TOxTiledControl::SetBackground(const QImage &picture)
+{
+    background_.SetPicture(picture);
+    update();
+}
+
+void TOxTiledControl::SetBackgroundTransparent(bool v)
+{
+    background_.SetTransparent(v);
+    update();
+}
+
+void TOxTiledControl::SetBackgroundTrick(bool v)
+{
+    background_.Trick = v;
+    update();
+}
+
+void TOxTiledControl::PaintBackground(QPainter &painter, const QRect &rect) const
+{
+    background_.Paint(painter, rect, color_, BackgroundAlignment(this, background_.Trick));
+}
+
+void TOxTiledControl::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (parentWidget())
+        update();
+}
+
+void TOxRuler::SetMark2Size(int v)
+{
+    if (v == mark2Size_)
+        return;
+    mark2Size_ = v;
+    placeMarkers();
+    update();
+}
+
+void TOxRuler::SetMarkSize(int v)
+{
+    markSize_ = v;
+    update();
+}
+
+void TOxRuler::SetMarkKind(TMarkKind v)
+{
+    markKind_ = v;
+    update();
+}
+
+void TOxRuler::SetDivisions(int v)
+{
+    model_.SetDivisions(v);
+    update();
+}
+
+void TOxRuler::SetRulerKind(TRulerKind v)
+{
+    if (v == rulerKind_)
+        return;
+    rulerKind_ = v;
+    SetAlignRuler(TAlign::alNone);
+    resize(height(), width());
+    placeMarkers();
+    update();
+}
+
+void TOxRuler::SetAlignRuler(TAlign a)
+{
+    if (!RulerAcceptsAlign(rulerKind_, a))
+        return;
+    align_ = a;
+    TAlignedPanel::SetAlign(this, a);
+}
+
+void TOxRuler::SetWindowColor(TColor c)
+{
+    windowColor_ = c;
+    update();
+}
+
+void TOxRuler::SetWindowTransparent(bool v)
+{
+    windowTransparent_ = v;
+    update();
+}
+
+void TOxRuler::SetBevel(TPanelBevel v)
+{
+    bevel_ = v;
+    update();
+}
+
+TOxRulerScale TOxRuler::Scale() const
+{
+    const int thickness = rulerKind_ == rbHorizontal ? height() : width();
+    return model_.Scale({thickness, mark2Size_, markKind_, fontMetrics().height()});
+}
+
+void TOxRuler::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        update();
+}
+
 void TOxRuler::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
+    PaintBackground(p, rect());
     if (!showControls_)
         return;
+    const bool horizontal = rulerKind_ == rbHorizontal;
+    const int thickness = horizontal ? height() : width();
+    // Positions along and across the ruler, turned for a vertical one.
+    const auto at = [horizontal](int along, int across) {
+        return horizontal ? QPoint(along, across) : QPoint(across, along);
+    };
+    const auto box = [&](int along, int across, int length, int depth) {
+        return horizontal ? QRect(along, across, length, depth) : QRect(across, along, depth, length);
+    };
     const int mark2 = mark2Size_, start = model_.WindowStartOfs(), size = model_.WindowSize();
-    const int divisions = std::max(2, model_.Divisions());
-    const int mid = height() / 2, half = divisions >= 10 ? divisions / 2 : divisions;
-    double step = 0;
-    int factor = 1;
-    switch (model_.UnitOfMeasure()) {
-    case umCentimetres:
-        step = PixelsPerInch() / (2.54 * divisions);
-        factor = 1;
-        break;
-    case umMillimeters:
-        step = PixelsPerInch() / (2.54 * divisions);
-        factor = 10;
-        break;
-    case umInches:
-        step = PixelsPerInch() / divisions;
-        factor = 1;
-        break;
-    case umPoints:
-        step = PixelsPerInch() / divisions;
-        factor = 72;
-        break;
-    case umPica:
-        step = PixelsPerInch() / divisions;
-        factor = 12;
-        break;
-    default:
-        step = 100 / divisions;
-        factor = 100;
-        break;
-    }
-    const QRect band(start, mark2, size, height() - 2 * mark2);
-    p.fillRect(band, Qt::white);
-    const QColor shadow = palette().color(QPalette::Dark);
+    const QRect band = box(start, mark2, size, thickness - 2 * mark2);
+    if (!windowTransparent_)
+        p.fillRect(band, ToQColor(windowColor_));
     p.setFont(font());
-    for (int i = 1; step > 0 && start + i * step < start + size - 1; ++i) {
-        const int x = start + static_cast<int>(i * step);
-        const bool numbered = i % divisions == 0, halfway = i % half == 0;
-        p.setPen(numbered || halfway ? QColor(Qt::black) : shadow);
-        const int top = numbered ? mark2 : halfway ? mid - 2 : mid;
-        p.drawLine(x, height() - mark2 - 2, x, top);
-        if (numbered && (i + divisions) * step < size)
-            p.drawText(x + 2, mark2 + p.fontMetrics().ascent(), QString::number(i * factor / divisions));
+    const QColor shadow = ToQColor(clBtnShadow), light = ToQColor(clBtnHighlight);
+    const TOxRulerScale scale = Scale();
+    for (const TOxRulerTick &t : scale.Ticks) {
+        p.setPen(t.Dark ? QColor(Qt::black) : shadow);
+        p.drawLine(at(t.Pos, t.From), at(t.Pos, t.To));
     }
-    p.setPen(shadow);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    const QFontMetrics metrics(font());
+    for (const TOxRulerNumber &n : scale.Numbers) {
+        const QString text = QString::number(n.Value);
+        // Beside the tick: 2 pixels after it along the ruler, and on a vertical ruler centred across it.
+        const QPoint topLeft = horizontal ? QPoint(n.Pos + 2, n.Across)
+                                          : QPoint((thickness - metrics.horizontalAdvance(text)) / 2, n.Pos + 2);
+        p.drawText(QRect(topLeft, QSize(metrics.horizontalAdvance(text) + 1, metrics.height())),
+                   Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    if (bevel_ == TPanelBevel::bvNone)
+        return;
+    p.setPen(bevel_ == TPanelBevel::bvLowered ? shadow : light);
     p.drawLine(band.topLeft(), band.topRight());
     p.drawLine(band.topLeft(), band.bottomLeft());
-    p.setPen(palette().color(QPalette::Light));
+    p.setPen(bevel_ == TPanelBevel::bvRaised ? shadow : light);
     p.drawLine(band.bottomLeft(), band.bottomRight());
     p.drawLine(band.topRight(), band.bottomRight());
+}
+
+TOxPanel::TOxPanel(QWidget *parent) : TOxTiledControl(parent)
+{
+    resize(100, 40);
+}
+
+void TOxPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    PaintBackground(p, event->rect());
 }

@@ -1,7 +1,9 @@
-// The paragraph ruler's widget: the band with ticks and numbers, the four draggable markers with grey ghosts at
-// their starting places, the value window and the dotted guide line across the page being edited. Writer only.
+// The paragraph ruler's widget: the band with ticks and numbers over a tiled background, the four draggable markers
+// with grey ghosts at their starting places, the value window and the dotted guide line across the page being
+// edited; and the panel with the same tiled background. Writer only.
 #pragma once
 
+#include "foundation/ColorIdents.h"
 #include "foundation/OxRuler.h"
 
 #include <QPointer>
@@ -12,6 +14,29 @@
 
 class QLabel;
 class TOxRuler;
+
+// A control painted over a tiled background (the ruler and the panel): its colour, the picture, and the tiles
+// lined up with its place, which is why a move repaints it.
+class TOxTiledControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TOxTiledControl(QWidget *parent = nullptr) : QWidget(parent) {}
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    const TOxBackground &Background() const { return background_; }
+    void SetBackground(const QImage &picture);
+    void SetBackgroundTransparent(bool v);
+    void SetBackgroundTrick(bool v);
+
+protected:
+    void PaintBackground(QPainter &painter, const QRect &rect) const;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    TColor color_ = clBtnFace;
+    TOxBackground background_;
+};
 
 // One marker glyph; a ghost only shows where its live marker started.
 class TOxMarker : public QWidget {
@@ -36,7 +61,7 @@ private:
     int downX_ = 0;
 };
 
-class TOxRuler : public QWidget {
+class TOxRuler : public TOxTiledControl {
     Q_OBJECT
 public:
     explicit TOxRuler(QWidget *parent = nullptr);
@@ -58,6 +83,29 @@ public:
     bool ShowControls() const { return showControls_; }
     void SetShowControls(bool v);
     int Mark2Size() const { return mark2Size_; }
+    // Re-places the markers across the ruler.
+    void SetMark2Size(int v);
+    int MarkSize() const { return markSize_; }
+    void SetMarkSize(int v);
+    TMarkKind MarkKind() const { return markKind_; }
+    void SetMarkKind(TMarkKind v);
+    int Divisions() const { return model_.Divisions(); }
+    void SetDivisions(int v);
+    TRulerKind RulerKind() const { return rulerKind_; }
+    // Exchanges width and height and drops the alignment. The markers belong to a horizontal ruler: a vertical
+    // one shows its scale only.
+    void SetRulerKind(TRulerKind v);
+    TAlign AlignRuler() const { return align_; }
+    // Along the top or bottom of the parent (vertical: left or right), or free; other sides are ignored.
+    void SetAlignRuler(TAlign a);
+    TColor WindowColor() const { return windowColor_; }
+    void SetWindowColor(TColor c);
+    bool WindowTransparent() const { return windowTransparent_; }
+    void SetWindowTransparent(bool v);
+    TPanelBevel Bevel() const { return bevel_; }
+    void SetBevel(TPanelBevel v);
+    // The scale as painted now.
+    TOxRulerScale Scale() const;
 
     std::function<void(QObject *sender)> OnIndentChangedAfterMove, OnLeftChangedAfterMove, OnIAndLChangedAfterMove,
         OnRightChangedAfterMove, OnMoveStart, OnMoveStop;
@@ -72,6 +120,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Runs a change of the model, then re-places the markers and the value text.
@@ -88,4 +137,25 @@ private:
     QPointer<QWidget> guide_;
     bool showControls_ = true;
     int mark2Size_ = 3;
+    int markSize_ = 3;
+    TMarkKind markKind_ = posA;
+    TRulerKind rulerKind_ = rbHorizontal;
+    TAlign align_ = TAlign::alNone;
+    TColor windowColor_ = clWindow;
+    bool windowTransparent_ = false;
+    TPanelBevel bevel_ = TPanelBevel::bvLowered;
 };
+
+// A panel whose background is a tiled picture, as the ruler's.
+class TOxPanel : public TOxTiledControl {
+    Q_OBJECT
+public:
+    explicit TOxPanel(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Where a control's tiles line up: its place in its parent, and with Trick also its parent's place in a parent
+// that is not a window (a window's place on the screen would shift the tiles as it moves).
+QPoint BackgroundAlignment(const QWidget *control, bool trick);

@@ -12,6 +12,9 @@
 // others leave, or placed freely.
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// The edge drawn around a panel or a band: none, sunk, raised, or a blank space.
+enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
+
 // A splitter resizes a target that sits along one side; a free or filling control cannot be resized by a bar.
 bool SplitterAcceptsTarget(TAlign targetAlign);
 // A splitter along the left or right side moves across (it changes its target's width).

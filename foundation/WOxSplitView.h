@@ -40,8 +40,6 @@ private:
     int alignLocks_ = 0;
 };
 
-enum class TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
-
 // A panel's face: Rect filled with Color inside a black outline.
 void PaintPanelFace(QPainter &painter, const QRect &rect, TColor color);
 

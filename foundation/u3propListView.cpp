@@ -1,5 +1,6 @@
 #include "foundation/u3propListView.h"
 
+#include "foundation/ColorDialog.h"
 #include "foundation/ColorIdents.h"
 #include "foundation/Fontcomb.h"
 #include "foundation/FontcombView.h"
@@ -76,14 +77,15 @@ TOxPropList::TOxPropList(QWidget *parent) : QListWidget(parent)
             p->Value = fontBox_->FontName();
         viewport()->update();
     });
-    colorBox_->OnCustomColor = [this](QObject *) {
-        TColor c = colorBox_->ColorValue();
-        if (OnCustomColor && OnCustomColor(c))
-            colorBox_->SetColorValue(c);
-    };
+    colorBox_->OnCustomColor = [this](QObject *) { chooseCustomColor(); };
+    // Runs after the colour box has taken its choice (connected later than the box's own handler).
     connect(colorBox_, &QComboBox::activated, this, [this] {
-        if (TProp *p = PropAt(currentRow()))
+        TProp *p = PropAt(currentRow());
+        if (p && customCancelled_)
+            colorBox_->SetColorValue(PropColorOf(p->Value));
+        else if (p)
             p->Value = PropColorText(colorBox_->ColorValue());
+        customCancelled_ = false;
         viewport()->update();
     });
     connect(button_, &QToolButton::clicked, this, [this] {
@@ -97,6 +99,18 @@ TOxPropList::TOxPropList(QWidget *parent) : QListWidget(parent)
 }
 
 TOxPropList::~TOxPropList() = default;
+
+void TOxPropList::chooseCustomColor()
+{
+    if (!colorDialog_)
+        return;
+    // The box still holds the row's colour: its "Custom" item takes a colour only after this.
+    colorDialog_->Color = colorBox_->ColorValue();
+    if (colorDialog_->Execute())
+        colorBox_->SetColorValue(colorDialog_->Color);
+    else
+        customCancelled_ = true; // a cancelled dialog leaves the row as it was
+}
 
 void TOxPropList::SetKind(TOxPropListType kind)
 {
@@ -369,22 +383,29 @@ void TOxPropList::resizeEvent(QResizeEvent *event)
 void TOxPropList::paintRow(QPainter &painter, const QRect &rect, int row, bool selected) const
 {
     const TProp *prop = PropAt(row);
-    const QPalette pal = palette();
-    painter.fillRect(rect, pal.color(QPalette::Button));
-    if (!prop)
-        return;
-    const bool editingName = selected && !dragging_ && !valueColumn_ && edit_->isVisible();
-    const bool editingValue =
-        selected && !dragging_ && valueColumn_ &&
-        (edit_->isVisible() || kindBox_->isVisible() || fontBox_->isVisible() || colorBox_->isVisible());
-    painter.setPen(pal.color(QPalette::Dark));
+    const bool editorShown = edit_->isVisible() || kindBox_->isVisible() || fontBox_->isVisible() ||
+                             colorBox_->isVisible() || button_->isVisible();
+    const bool editingName = selected && !dragging_ && !valueColumn_ && editorShown;
+    const bool editingValue = selected && !dragging_ && valueColumn_ && editorShown;
+    // The name column runs up to the divider's shadow line, the value column from after its highlight line.
+    const QRect nameColumn(rect.left(), rect.top(), divider_ - rect.left(), rect.height());
+    const QRect valueColumn(divider_ + 2, rect.top(), rect.right() - divider_ - 1, rect.height());
+    // The editor's cell is left to the editor.
+    const QColor face = ToQColor(clBtnFace);
+    if (!editingName)
+        painter.fillRect(nameColumn, face);
+    if (!editingValue)
+        painter.fillRect(valueColumn, face);
+    painter.setPen(ToQColor(clBtnShadow));
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(divider_, rect.top(), divider_, rect.bottom());
-    painter.setPen(pal.color(QPalette::Light));
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(divider_ + 1, rect.top(), divider_ + 1, rect.bottom());
+    painter.setPen(ToQColor(clBtnHighlight));
+    painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+    painter.drawLine(divider_ + 1, rect.top(), divider_ + 1, rect.bottom() - 1);
+    if (!prop)
+        return;
     painter.setPen(Qt::black);
-    const QRect nameRect(rect.left() + 5, rect.top(), divider_ - 5, rect.height());
+    const QRect nameRect(rect.left() + 5, rect.top(), divider_ - 5 - rect.left(), rect.height());
     if (!editingName) {
         painter.save();
         painter.setClipRect(nameRect);
@@ -393,17 +414,18 @@ void TOxPropList::paintRow(QPainter &painter, const QRect &rect, int row, bool s
     }
     if (editingValue)
         return;
-    const QRect valueRect(divider_ + 3, rect.top(), rect.right() - divider_ - 3, rect.height());
+    const QRect valueRect = valueColumn.adjusted(1, 0, 0, 0);
     if (kind_ == pgPropCreate) {
         painter.drawText(valueRect, Qt::AlignVCenter | Qt::AlignLeft, plat::toQString(PropKindName(prop->Kind)));
     } else if (prop->Kind == pkColor) {
         const TColor color = PropColorOf(prop->Value);
-        const QRect swatch(divider_ + 3, rect.top() + 2, displayColorNames_ ? 20 : valueRect.width(),
+        const QRect swatch(valueRect.left(), rect.top() + 2, displayColorNames_ ? 20 : valueRect.width() - 1,
                            rect.height() - 5);
         painter.fillRect(swatch, ToQColor(color));
+        painter.setBrush(Qt::NoBrush);
         painter.drawRect(swatch);
         if (displayColorNames_)
-            painter.drawText(valueRect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            painter.drawText(valueColumn.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                              plat::toQString(ColorName(color)));
     } else {
         const std::string text =

@@ -2,9 +2,11 @@
 // values of a placed one, with an editor over the selected cell that fits the row's kind. Writer only.
 #pragma once
 
+#include "foundation/ColorDialog.h"
 #include "foundation/u3propLoader.h"
 
 #include <QListWidget>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -29,6 +31,9 @@ public:
     void SetKind(TOxPropListType kind);
     bool DisplayColorNames() const { return displayColorNames_; }
     void SetDisplayColorNames(bool value);
+    // The dialog a colour row's "Custom" choice opens, preset with the row's colour; forgotten when destroyed.
+    TColorDialog *LinkedColorDialog() const { return colorDialog_.data(); }
+    void SetLinkedColorDialog(TColorDialog *dialog) { colorDialog_ = dialog; }
 
     // Frees the rows and adds one per definition; the count must be in the stream.
     void LoadDefinitions(plat::Stream &in);
@@ -47,7 +52,6 @@ public:
     // The host edits the objects of kinds 6 to 8 and names them.
     std::function<void(QObject *sender, TProp &prop)> OnEdit, OnShowObj;
     std::function<void(QObject *sender, const std::string &value, std::string &name)> OnGetName;
-    std::function<bool(TColor &color)> OnCustomColor; // the linked colour dialog: true when a colour was chosen
 
     virtual void DoEdit(TProp &prop);
     virtual void DoShowObj(TProp &prop);
@@ -76,6 +80,7 @@ private:
     void commitName();
     void commitValueText();
     void paintRow(QPainter &painter, const QRect &rect, int row, bool selected) const;
+    void chooseCustomColor();
 
     TOxPropListType kind_ = pgPropCreate;
     bool displayColorNames_ = true;
@@ -83,6 +88,8 @@ private:
     bool valueColumn_ = false;
     bool dragging_ = false;
     bool editChanged_ = false;
+    bool customCancelled_ = false;
+    QPointer<TColorDialog> colorDialog_;
     std::map<const QListWidgetItem *, std::unique_ptr<TProp>> props_;
     QLineEdit *edit_;
     QComboBox *kindBox_;

@@ -29,6 +29,11 @@ Prompter *setPrompter(Prompter *p)
     return old;
 }
 
+std::optional<std::uint32_t> Prompter::color(const ColorRequest &)
+{
+    return std::nullopt;
+}
+
 int QuietPrompter::message(const MessageRequest &request)
 {
     std::cerr << cp1252ToUtf8(request.caption) << ": " << cp1252ToUtf8(request.text) << '\n';

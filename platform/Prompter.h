@@ -4,6 +4,7 @@
 // paths are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ struct FolderRequest {
     std::string initialDir;
 };
 
+// Colours travel as the engine stores them: red + green * 256 + blue * 65536.
+struct ColorRequest {
+    std::string caption;
+    std::uint32_t color = 0; // shown at first
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -55,6 +62,8 @@ public:
     // The chosen files (UTF-8 paths); empty when cancelled.
     virtual std::vector<std::string> files(const FileRequest &request) = 0;
     virtual std::optional<std::string> folder(const FolderRequest &request) = 0;
+    // The colour chosen, or nothing when the dialog was cancelled. A prompter without a colour dialog cancels.
+    virtual std::optional<std::uint32_t> color(const ColorRequest &request);
 };
 
 // The prompter in use: the one in the services (platform/Services.h), else the quiet prompter.
@@ -76,7 +85,7 @@ private:
 };
 
 // Answers without a window system: a message goes to standard error and is answered as its default button would
-// be (OK, Yes, Retry); input, file and folder requests are cancelled.
+// be (OK, Yes, Retry); input, file, folder and colour requests are cancelled.
 class QuietPrompter : public Prompter {
 public:
     int message(const MessageRequest &request) override;

@@ -3,6 +3,7 @@
 #include "Win1252.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -154,6 +155,16 @@ std::optional<std::string> QtPrompter::folder(const FolderRequest &request)
     if (dir.isEmpty())
         return std::nullopt;
     return dir.toStdString();
+}
+
+std::optional<std::uint32_t> QtPrompter::color(const ColorRequest &request)
+{
+    const std::uint32_t c = request.color;
+    const QColor start(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const QColor chosen = QColorDialog::getColor(start, nullptr, toQString(request.caption));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) | (std::uint32_t(chosen.blue()) << 16);
 }
 
 } // namespace plat

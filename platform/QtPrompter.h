@@ -13,6 +13,7 @@ public:
     std::optional<std::string> input(const InputRequest &request) override;
     std::vector<std::string> files(const FileRequest &request) override;
     std::optional<std::string> folder(const FolderRequest &request) override;
+    std::optional<std::uint32_t> color(const ColorRequest &request) override;
 };
 
 // Puts the Qt prompter and the busy cursor into `services`.

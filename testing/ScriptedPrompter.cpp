@@ -13,6 +13,7 @@ const char *kindName(ScriptedPrompter::Kind k)
     case ScriptedPrompter::Kind::Input: return "input box";
     case ScriptedPrompter::Kind::Files: return "file dialog";
     case ScriptedPrompter::Kind::Folder: return "folder dialog";
+    case ScriptedPrompter::Kind::Color: return "colour dialog";
     }
     return "?";
 }
@@ -68,6 +69,14 @@ ScriptedPrompter &ScriptedPrompter::expectFolder(std::optional<std::string> answ
     return expect(std::move(e));
 }
 
+ScriptedPrompter &ScriptedPrompter::expectColor(std::optional<std::uint32_t> answer)
+{
+    Expect e;
+    e.kind = Kind::Color;
+    e.colorAnswer = answer;
+    return expect(std::move(e));
+}
+
 std::optional<ScriptedPrompter::Expect> ScriptedPrompter::next(const Seen &seen)
 {
     seen_.push_back(seen);
@@ -115,6 +124,13 @@ std::optional<std::string> ScriptedPrompter::folder(const plat::FolderRequest &r
 {
     auto e = next({Kind::Folder, request.caption, request.caption, plat::MsgIcon::None, plat::MsgButtons::OkCancel});
     return e ? e->folderAnswer : std::nullopt;
+}
+
+std::optional<std::uint32_t> ScriptedPrompter::color(const plat::ColorRequest &request)
+{
+    auto e = next({Kind::Color, request.caption, request.caption, plat::MsgIcon::None, plat::MsgButtons::OkCancel,
+                   request.color});
+    return e ? e->colorAnswer : std::nullopt;
 }
 
 } // namespace testing_support

@@ -14,7 +14,7 @@ namespace testing_support {
 
 class ScriptedPrompter : public plat::Prompter {
 public:
-    enum class Kind { Message, Input, Files, Folder };
+    enum class Kind { Message, Input, Files, Folder, Color };
 
     struct Seen {
         Kind kind;
@@ -22,6 +22,7 @@ public:
         std::string text; // message text, input prompt, dialog title
         plat::MsgIcon icon = plat::MsgIcon::None;
         plat::MsgButtons buttons = plat::MsgButtons::Ok;
+        std::uint32_t color = 0; // the colour a colour dialog started with
     };
 
     // What the next prompt must look like; unset fields are not checked.
@@ -31,10 +32,11 @@ public:
         std::optional<std::string> text;
         std::optional<plat::MsgIcon> icon;
         std::optional<plat::MsgButtons> buttons;
-        int result = plat::IdOk;                 // message boxes
-        std::optional<std::string> inputAnswer;  // input boxes (nothing = cancelled)
-        std::vector<std::string> filesAnswer;    // file dialogs (empty = cancelled)
-        std::optional<std::string> folderAnswer; // folder dialogs
+        int result = plat::IdOk;                  // message boxes
+        std::optional<std::string> inputAnswer;   // input boxes (nothing = cancelled)
+        std::vector<std::string> filesAnswer;     // file dialogs (empty = cancelled)
+        std::optional<std::string> folderAnswer;  // folder dialogs
+        std::optional<std::uint32_t> colorAnswer; // colour dialogs (nothing = cancelled)
     };
 
     ScriptedPrompter();
@@ -46,6 +48,7 @@ public:
     ScriptedPrompter &expectInput(std::optional<std::string> answer);
     ScriptedPrompter &expectFiles(std::vector<std::string> answer);
     ScriptedPrompter &expectFolder(std::optional<std::string> answer);
+    ScriptedPrompter &expectColor(std::optional<std::uint32_t> answer);
 
     const std::vector<Seen> &seen() const { return seen_; }
     bool finished() const { return script_.empty(); }
@@ -54,6 +57,7 @@ public:
     std::optional<std::string> input(const plat::InputRequest &request) override;
     std::vector<std::string> files(const plat::FileRequest &request) override;
     std::optional<std::string> folder(const plat::FolderRequest &request) override;
+    std::optional<std::uint32_t> color(const plat::ColorRequest &request) override;
 
 private:
     std::optional<Expect> next(const Seen &seen);

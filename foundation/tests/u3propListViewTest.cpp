@@ -1,6 +1,8 @@
 #include "foundation/u3propListView.h"
 
+#include "foundation/ColorIdents.h"
 #include "foundation/FontcombView.h"
+#include "foundation/tests/Rendered.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -31,6 +33,15 @@ struct Grid {
         return QPoint(value ? grid.Divider() + 30 : 20, r.center().y());
     }
     void click(int row, bool value) { QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(row, value)); }
+    // Value mode with these definitions and values (property-list streams).
+    void fill(const std::string &definitions, const std::string &values)
+    {
+        grid.SetKind(pgPropEdit);
+        MemoryStream defs(definitions);
+        grid.LoadDefinitions(defs);
+        MemoryStream vals(values);
+        grid.LoadValues(vals);
+    }
 };
 
 } // namespace
@@ -164,4 +175,77 @@ TEST(PropertyGrid, DividerDragStaysInside)
     QTest::mouseRelease(g.grid.viewport(), Qt::LeftButton, {}, QPoint(2, y));
     EXPECT_EQ(g.grid.Divider(), 20);
     EXPECT_TRUE(g.grid.EditBox()->isVisible());
+}
+
+TEST(PropertyGrid, CustomColourGoesThroughTheLinkedDialog)
+{
+    Grid g;
+    g.fill(le32(2) + "Back\r\n3\r\n", le32(2) + "back\r\n#FF0000\r\n");
+    auto *dialog = new TColorDialog(&g.grid);
+    g.grid.SetLinkedColorDialog(dialog);
+    g.click(0, true);
+    TFColorComboBox *box = g.grid.ColorBox();
+    ASSERT_TRUE(box->isVisible());
+    const auto choose = [&](int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    };
+
+    ScriptedPrompter prompter;
+    prompter.expectColor(RGBColor(0x12, 0xAB, 0xEF)).expectColor(std::nullopt);
+    choose(TFColorList::CustomIndex);
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "#12ABEF");
+    ASSERT_EQ(prompter.seen().size(), 1u);
+    EXPECT_EQ(prompter.seen()[0].color, std::uint32_t(clRed)) << "the dialog starts at the row's colour";
+
+    // Back to a basic colour; "Custom" still carries the colour chosen before. Cancelling keeps the row's red.
+    box->SetColorValue(clRed);
+    choose(box->currentIndex());
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "#FF0000");
+    choose(TFColorList::CustomIndex);
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "#FF0000") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(box->ColorValue(), clRed);
+    EXPECT_TRUE(prompter.finished());
+
+    // A destroyed dialog is forgotten: "Custom" takes the colour it carries, asking nothing.
+    delete dialog;
+    EXPECT_EQ(g.grid.LinkedColorDialog(), nullptr);
+    choose(TFColorList::CustomIndex);
+    EXPECT_EQ(g.grid.PropAt(0)->Value, "#12ABEF");
+}
+
+TEST(PropertyGrid, RowsAreBevelledAndTheDividerIsAShadowAndALight)
+{
+    Grid g;
+    g.fill(le32(6) + "Back\r\n3\r\nTitle\r\n1\r\nFore\r\n3\r\n",
+           le32(6) + "back\r\n#FF0000\r\ntitle\r\nHello\r\nfore\r\n#12ABEF\r\n");
+    g.grid.setCurrentRow(2);
+    g.click(2, true); // the title's edit box over its value
+    ASSERT_TRUE(g.grid.EditBox()->isVisible());
+    const QImage image = g.grid.viewport()->grab().toImage();
+    EXPECT_TRUE(SaveRendering(image, "property-grid"));
+
+    const QRect row = g.grid.visualItemRect(g.grid.item(0));
+    const int d = g.grid.Divider();
+    const QRgb face = ToQColor(clBtnFace).rgb(), shadow = ToQColor(clBtnShadow).rgb(),
+               light = ToQColor(clBtnHighlight).rgb();
+    struct Case {
+        const char *what;
+        QPoint at;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"top edge", {2, row.top()}, light},
+        {"bottom edge", {2, row.bottom()}, shadow},
+        {"divider", {d, row.top() + 3}, shadow},
+        {"beside the divider", {d + 1, row.top() + 3}, light},
+        {"name cell", {3, row.top() + 3}, face},
+        {"swatch frame", {d + 3, row.top() + 2}, qRgb(0, 0, 0)},
+        {"swatch", {d + 10, row.center().y()}, qRgb(255, 0, 0)},
+        {"after the swatch", {d + 26, row.top() + 3}, face},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(image.pixel(c.at), c.colour) << c.what;
+    EXPECT_GT(DarkPixels(image, QRect(5, row.top(), d - 5, row.height())), 0) << "the name";
+    EXPECT_GT(DarkPixels(image, QRect(d + 30, row.top(), 40, row.height())), 0) << "the colour's name";
 }

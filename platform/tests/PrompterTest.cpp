@@ -28,6 +28,20 @@ TEST(ScriptedPrompter, AnswersFromTheScriptAndRecordsWhatWasShown)
     EXPECT_EQ(p.seen()[2].caption, "Select CD path:");
 }
 
+TEST(ScriptedPrompter, ColourDialogsAreChosenOrCancelled)
+{
+    ScriptedPrompter p;
+    p.expectColor(0x00EFAB12u).expectColor(std::nullopt);
+    EXPECT_EQ(prompter().color({"Colour", 0x000000FFu}), std::optional<std::uint32_t>(0x00EFAB12u));
+    EXPECT_EQ(prompter().color({"Colour", 0x00FF0000u}), std::nullopt);
+    ASSERT_EQ(p.seen().size(), 2u);
+    EXPECT_EQ(p.seen()[0].color, 0x000000FFu) << "the dialog starts at the colour it was given";
+    EXPECT_EQ(p.seen()[1].kind, ScriptedPrompter::Kind::Color);
+
+    QuietPrompter quiet;
+    EXPECT_EQ(quiet.color({"Colour", 1}), std::nullopt) << "without a window system the dialog is cancelled";
+}
+
 TEST(ScriptedPrompter, FailsOnAnUnexpectedPromptAndOnOneNeverShown)
 {
     EXPECT_NONFATAL_FAILURE(
