@@ -1,6 +1,8 @@
 #include "foundation/OxFileViewsView.h"
 
+#include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "platform/ShellIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +40,26 @@ public:
                 i.data(TOxFileListView::ColDate, Qt::UserRole).toDateTime()};
     }
 };
+
+QIcon standardIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+// A folder's icon, open while it is selected.
+QIcon folderIcon()
+{
+    QIcon icon = standardIcon(QStyle::SP_DirClosedIcon);
+    icon.addPixmap(standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16), QIcon::Selected);
+    return icon;
+}
+
+// The icon of a file's type (index 0 of the image list, the generic one, for entries that get no type).
+QIcon fileIcon(const QString &name, bool detailed)
+{
+    const QIcon icon = plat::smallSystemImages().icon(detailed ? plat::systemIconIndex(name.toStdString()) : 0);
+    return icon.isNull() ? standardIcon(QStyle::SP_FileIcon) : icon;
+}
 
 bool isVolumeRoot(const std::string &dir)
 {
@@ -133,7 +155,7 @@ std::vector<std::string> VolumeRoots()
     return roots;
 }
 
-TOxFileListView::TOxFileListView(QWidget *parent) : QTreeWidget(parent)
+TOxFileListView::TOxFileListView(QWidget *parent) : QTreeWidget(parent), monitored_(Switches().FolderMonitor == 1)
 {
     setRootIsDecorated(false);
     setSortingEnabled(false);
@@ -175,22 +197,32 @@ void TOxFileListView::followLinks()
         OnDirectoryChanged(this);
 }
 
+namespace {
+
+// Sets one end of a two-way link: a partner let go of forgets this one, the new partner links back.
+template <class Partner, class Self, class Back, class BackOf>
+void relink(QPointer<Partner> &link, Partner *partner, Self *self, Back back, BackOf backOf)
+{
+    if (link == partner)
+        return;
+    Partner *old = link;
+    link = partner;
+    if (old && (old->*backOf)() == self)
+        (old->*back)(nullptr);
+    if (partner)
+        (partner->*back)(self);
+}
+
+} // namespace
+
 void TOxFileListView::SetLinkedCombo(TOxFileComboBox *combo)
 {
-    if (combo_ == combo)
-        return;
-    combo_ = combo;
-    if (combo)
-        combo->SetLinkedFileList(this);
+    relink(combo_, combo, this, &TOxFileComboBox::SetLinkedFileList, &TOxFileComboBox::LinkedFileList);
 }
 
 void TOxFileListView::SetLinkedDirTree(TOxDirTree *tree)
 {
-    if (tree_ == tree)
-        return;
-    tree_ = tree;
-    if (tree)
-        tree->SetLinkedFileList(this);
+    relink(tree_, tree, this, &TOxDirTree::SetLinkedFileList, &TOxDirTree::LinkedFileList);
 }
 
 void TOxFileListView::SetMask(const std::string &mask)
@@ -231,6 +263,7 @@ void TOxFileListView::addEntry(const QFileInfo &info, bool detailed)
     auto *item = new FileItem();
     const bool dir = info.isDir();
     item->setText(ColName, info.fileName());
+    item->setIcon(ColName, dir ? folderIcon() : fileIcon(info.fileName(), detailed));
     item->setData(0, KindRole, dir ? "dir" : "file");
     item->setData(0, PathRole, info.absoluteFilePath());
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -287,9 +320,12 @@ void TOxFileListView::refill()
             const QStorageInfo v(qpath(root));
             auto *item = new FileItem();
             item->setText(0, v.rootPath());
+            item->setIcon(0, standardIcon(QStyle::SP_DriveHDIcon));
             item->setText(1, QString::fromUtf8(v.fileSystemType()));
-            item->setText(2, QString::fromStdString(FileSizeText(v.bytesTotal())));
-            item->setText(3, QString::fromStdString(FileSizeText(v.bytesFree())));
+            if (Switches().SuppressDrive == 0) {
+                item->setText(2, QString::fromStdString(FileSizeText(v.bytesTotal())));
+                item->setText(3, QString::fromStdString(FileSizeText(v.bytesFree())));
+            }
             item->setData(0, KindRole, "drive");
             item->setData(0, PathRole, v.rootPath());
             addTopLevelItem(item);
@@ -309,7 +345,7 @@ void TOxFileListView::watch()
 {
     if (!watcher_.directories().isEmpty())
         watcher_.removePaths(watcher_.directories());
-    if (!directory_.empty() && isDir(directory_))
+    if (monitored_ && !directory_.empty() && isDir(directory_))
         watcher_.addPath(qpath(directory_));
 }
 
@@ -441,19 +477,6 @@ void TOxFileListView::mouseDoubleClickEvent(QMouseEvent *event)
 
 namespace {
 
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
-
-// A folder's icon, open while it is selected.
-QIcon folderIcon()
-{
-    QIcon icon = standardIcon(QStyle::SP_DirClosedIcon);
-    icon.addPixmap(standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16), QIcon::Selected);
-    return icon;
-}
-
 QString lastName(const std::string &path)
 {
     const QString p = qpath(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
@@ -489,11 +512,7 @@ TOxFileComboBox::TOxFileComboBox(QWidget *parent) : QComboBox(parent)
 
 void TOxFileComboBox::SetLinkedFileList(TOxFileListView *list)
 {
-    if (list_ != list) {
-        list_ = list;
-        if (list)
-            list->SetLinkedCombo(this);
-    }
+    relink(list_, list, this, &TOxFileListView::SetLinkedCombo, &TOxFileListView::LinkedCombo);
     Refill();
 }
 
@@ -569,11 +588,7 @@ TOxDirTree::TOxDirTree(QWidget *parent) : QTreeWidget(parent)
 
 void TOxDirTree::SetLinkedFileList(TOxFileListView *list)
 {
-    if (list_ != list) {
-        list_ = list;
-        if (list)
-            list->SetLinkedDirTree(this);
-    }
+    relink(list_, list, this, &TOxFileListView::SetLinkedDirTree, &TOxFileListView::LinkedDirTree);
     if (list_ && !list_->Directory().empty())
         SelectPath(list_->Directory());
 }

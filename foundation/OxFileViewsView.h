@@ -98,6 +98,7 @@ private:
     QPointer<TOxDirTree> tree_;
     RenameDelegate *renamer_;
     bool refreshing_ = false;
+    bool monitored_; // FolderMonitor when the list was made
 };
 
 // The drive and folder combo: "Drives", the volume roots and the levels of the list's folder; choosing a line

@@ -1,6 +1,7 @@
 #include "foundation/OxFileViews.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/PathDialog.h"
+#include "foundation/ProgramSwitches.h"
 
 #include "Rendered.h"
 #include "testing/ScriptedPrompter.h"
@@ -330,6 +331,18 @@ TEST(FileViews, ComboTreeAndListStayInStep)
     EXPECT_EQ(b.list->Directory(), b.dir(b.root / "c"));
     EXPECT_TRUE(b.currentLine().ends_with(":" + b.dir(b.root / "c")));
     EXPECT_GT(b.treeChanges, before);
+
+    // Linking another combo lets go of the first; a partner destroyed is simply gone.
+    TOxFileComboBox other;
+    b.list->SetLinkedCombo(&other);
+    EXPECT_EQ(b.combo->LinkedFileList(), nullptr);
+    EXPECT_EQ(other.LinkedFileList(), b.list);
+    EXPECT_EQ(b.currentLine(), "T0:Drives") << "a combo without a list shows the volumes";
+    delete b.tree;
+    b.list->SetDirectory(b.root.string());
+    EXPECT_EQ(b.list->LinkedDirTree(), nullptr);
+    const std::string otherLine = other.LineTexts()[static_cast<std::size_t>(other.currentIndex())];
+    EXPECT_TRUE(otherLine.starts_with("T") && otherLine.ends_with(":" + b.dir(b.root))) << otherLine;
 }
 
 TEST(FileViews, TreeSelectsTheNearestFolderThatIsThereAndLeavesOutVetoedOnes)
@@ -465,4 +478,31 @@ TEST(FileViews, RendersTheBrowser)
     EXPECT_TRUE(SaveRendering(image, "file_browser"));
     EXPECT_GT(DarkPixels(image, b.list->geometry()), 50) << "the list shows its items";
     EXPECT_GT(DarkPixels(image, b.tree->geometry()), 50) << "the tree shows its folders";
+}
+
+// The writer's options for the file views: a list made with monitoring off stays as it was filled, and the
+// volumes view shows sizes only when asked to.
+TEST(FileViews, MonitoringAndVolumeSizesFollowTheSwitches)
+{
+    const fs::path dir = fs::path(testRoot()) / "switches";
+    fs::create_directories(dir);
+    Switches().FolderMonitor = 0;
+    TOxFileListView still;
+    still.SetDirectory(dir.string());
+    Switches().FolderMonitor = 1;
+    TOxFileListView watching;
+    watching.SetDirectory(dir.string());
+    QSignalSpy refreshed(&watching, &TOxFileListView::Refreshed);
+    touch(dir / "new.txt");
+    while (!itemNamed(watching, "new.txt"))
+        ASSERT_TRUE(refreshed.wait(5000));
+    EXPECT_EQ(itemNamed(still, "new.txt"), nullptr);
+
+    for (const int suppress : {1, 0}) {
+        Switches().SuppressDrive = suppress;
+        TOxFileListView volumes;
+        const QTreeWidgetItem *root = itemNamed(volumes, "/");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(2).isEmpty(), suppress != 0) << suppress;
+    }
 }
