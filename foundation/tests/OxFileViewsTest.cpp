@@ -478,6 +478,12 @@ TEST(FileViews, RendersTheBrowser)
     EXPECT_TRUE(SaveRendering(image, "file_browser"));
     EXPECT_GT(DarkPixels(image, b.list->geometry()), 50) << "the list shows its items";
     EXPECT_GT(DarkPixels(image, b.tree->geometry()), 50) << "the tree shows its folders";
+
+    // Dropped down, the combo indents each level under the one above.
+    b.combo->showPopup();
+    QWidget *popup = b.combo->view()->window();
+    EXPECT_TRUE(SaveRendering(popup->grab().toImage(), "file_combo_dropped"));
+    b.combo->hidePopup();
 }
 
 // The writer's options for the file views: a list made with monitoring off stays as it was filled, and the
