@@ -2,6 +2,7 @@
 
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "platform/Services.h"
 #include "platform/ShellIcons.h"
 
 #include <QApplication>
@@ -313,6 +314,7 @@ std::vector<std::pair<QFileInfo, bool>> TOxFileListView::entries() const
 
 void TOxFileListView::refill()
 {
+    const plat::BusyScope busy;
     clear();
     if (directory_.empty()) {
         setHeaderLabels({"Name", "Type", "Disksize", "Free Space"});
@@ -618,6 +620,7 @@ QTreeWidgetItem *TOxDirTree::addNode(QTreeWidgetItem *parent, const std::string 
 
 void TOxDirTree::build()
 {
+    const plat::BusyScope busy;
     clear();
     for (const std::string &root : VolumeRoots())
         if (accepted(root))
@@ -653,6 +656,7 @@ void TOxDirTree::SelectPath(const std::string &path)
             node = topLevelItem(i);
     if (!node)
         return;
+    const plat::BusyScope busy;
     // Down the levels as far as they exist: a folder that is gone leaves the nearest one above it.
     const std::vector<std::string> levels = PathLevels(root, target);
     for (std::size_t l = 1; l < levels.size(); ++l) {
