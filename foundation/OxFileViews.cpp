@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 
 std::string FileSizeText(std::int64_t bytes)
@@ -79,11 +80,61 @@ bool MatchesFileMask(std::string_view name, const std::vector<std::string> &patt
     return false;
 }
 
+std::string WithSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::vector<std::string> PathLevels(const std::string &root, const std::string &path)
+{
+    const std::string r = WithSlash(root), p = WithSlash(path);
+    if (r.empty() || p.compare(0, r.size(), r) != 0)
+        return {};
+    std::vector<std::string> levels{r};
+    for (std::size_t slash = p.find('/', r.size()); slash != std::string::npos; slash = p.find('/', slash + 1))
+        levels.push_back(p.substr(0, slash + 1));
+    return levels;
+}
+
+std::string RootOf(const std::vector<std::string> &roots, const std::string &path)
+{
+    std::string best;
+    for (const std::string &root : roots)
+        if (!PathLevels(root, path).empty() && WithSlash(root).size() > best.size())
+            best = WithSlash(root);
+    return best;
+}
+
+std::vector<TComboLevel> ComboLevels(std::vector<std::string> roots, const std::string &directory)
+{
+    for (std::string &r : roots)
+        r = WithSlash(r);
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    const std::string owner = directory.empty() ? std::string() : RootOf(roots, directory);
+    std::vector<TComboLevel> lines{{0, "Drives", owner.empty()}};
+    for (const std::string &root : roots) {
+        lines.push_back({1, root, false});
+        if (root != owner)
+            continue;
+        const std::vector<std::string> levels = PathLevels(root, directory);
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            lines.push_back({static_cast<int>(i) + 1, levels[i], false});
+        lines.back().current = true;
+    }
+    return lines;
+}
+
+std::string ComboLevelText(const TComboLevel &line)
+{
+    return (line.current ? "T" : "") + std::to_string(line.level) + ":" + line.path;
+}
+
 std::string NewFolderPath(const std::string &folder, const std::string &baseName)
 {
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    const std::string dir = WithSlash(folder);
     std::string path = dir + baseName;
     for (int n = 1; std::filesystem::exists(path); ++n)
         path = dir + baseName + " (" + std::to_string(n) + ")";

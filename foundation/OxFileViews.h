@@ -31,6 +31,27 @@ std::vector<std::string> SplitFileMask(std::string_view mask);
 // Case-blind wildcard match ("*" and "?"); "*.*" matches every name, with or without an extension.
 bool MatchesFileMask(std::string_view name, const std::vector<std::string> &patterns);
 
+// One line of the drive and folder combo: "Drives" (level 0), a volume root (level 1) or a folder of the shown
+// folder's volume (levels 2 on, one per folder down to the shown one). Paths end with "/".
+struct TComboLevel {
+    int level = 0;
+    std::string path;
+    bool current = false;
+};
+// The lines of the combo for the volume roots (mount points) and the shown folder (empty = the volumes view): the
+// roots in order, the shown folder's levels below the longest root it lies under, the deepest level current.
+std::vector<TComboLevel> ComboLevels(std::vector<std::string> roots, const std::string &directory);
+// The combo's text form of a line: level, ":" and path, with a leading "T" on the current one ("0:Drives").
+std::string ComboLevelText(const TComboLevel &line);
+
+// The folders from Root down to Path, each ending with "/": "/a/b/" under "/" gives "/", "/a/", "/a/b/". Empty
+// when Path does not lie under Root.
+std::vector<std::string> PathLevels(const std::string &root, const std::string &path);
+// The longest of Roots that Path lies under; empty when none.
+std::string RootOf(const std::vector<std::string> &roots, const std::string &path);
+// Path ending with "/" (an empty path stays empty).
+std::string WithSlash(std::string path);
+
 // Folder + BaseName, or Folder + BaseName + " (n)" with the first free n from 1.
 std::string NewFolderPath(const std::string &folder, const std::string &baseName);
 // The refusal to show for a new name, or empty when it is acceptable: a name with "/" or that is "." or ".."

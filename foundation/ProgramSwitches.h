@@ -23,6 +23,10 @@ struct ProgramSwitches : plat::ServicePart {
     // again once it has been read.
     unsigned Status = 0;
     static constexpr unsigned StatusPictureLoaded = 4;
+    // The file views, from the writer's options of the same names: a file list made while FolderMonitor is 1
+    // follows changes of its folder; while SuppressDrive is not 0 the volumes view shows no sizes.
+    int FolderMonitor = 1;
+    int SuppressDrive = 1;
 };
 
 ProgramSwitches &Switches();

@@ -1,7 +1,9 @@
 #include "foundation/OxFileViews.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/PathDialog.h"
+#include "foundation/ProgramSwitches.h"
 
+#include "Rendered.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -9,10 +11,12 @@
 #include <QTest>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using testing_support::ScriptedPrompter;
@@ -220,4 +224,291 @@ TEST(FileViews, VolumesAndTheFolderDialog)
     EXPECT_EQ(dialog.Directory, "/chosen");
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.Directory, "/chosen");
+}
+
+TEST(FileViews, ComboLinesAndPathLevels)
+{
+    const std::vector<std::string> roots{"/home", "/"};
+    const std::pair<const char *, std::vector<std::string>> cases[] = {
+        {"", {"T0:Drives", "1:/", "1:/home/"}},
+        {"/", {"0:Drives", "T1:/", "1:/home/"}},
+        {"/a/b", {"0:Drives", "1:/", "2:/a/", "T3:/a/b/", "1:/home/"}},
+        {"/home/u/", {"0:Drives", "1:/", "1:/home/", "T2:/home/u/"}},     // the deepest volume owns the folder
+        {"/homework/", {"0:Drives", "1:/", "T2:/homework/", "1:/home/"}}, // a name that only begins like a root
+    };
+    for (const auto &[dir, expected] : cases) {
+        std::vector<std::string> got;
+        for (const TComboLevel &line : ComboLevels(roots, dir))
+            got.push_back(ComboLevelText(line));
+        EXPECT_EQ(got, expected) << dir;
+    }
+    EXPECT_EQ(PathLevels("/", "/a/b"), (std::vector<std::string>{"/", "/a/", "/a/b/"}));
+    EXPECT_EQ(PathLevels("/home", "/srv/x"), std::vector<std::string>{});
+    EXPECT_EQ(RootOf(roots, "/srv/x/"), "/");
+    EXPECT_EQ(RootOf({"/mnt/"}, "/srv/"), "");
+}
+
+namespace {
+
+// A list with its combo and tree over a small tree of folders: root/a/b, root/c, root/a/note.txt.
+struct LinkedBrowser {
+    fs::path root = fs::path(testRoot()) / "browse";
+    QWidget window;
+    TOxFileComboBox *combo;
+    TOxDirTree *tree;
+    TOxFileListView *list;
+    int treeChanges = 0;
+
+    LinkedBrowser()
+    {
+        fs::create_directories(root / "a" / "b");
+        fs::create_directories(root / "c");
+        touch(root / "a" / "note.txt", 10);
+        combo = new TOxFileComboBox(&window);
+        tree = new TOxDirTree(&window);
+        list = new TOxFileListView(&window);
+        combo->setGeometry(0, 0, 640, 26);
+        tree->setGeometry(0, 30, 240, 330);
+        list->setGeometry(244, 30, 396, 330);
+        window.resize(640, 360);
+        tree->OnDirectoryChanged = [this](QObject *) { ++treeChanges; };
+        list->SetLinkedCombo(combo);
+        list->SetLinkedDirTree(tree);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    std::string dir(const fs::path &p) const { return p.string() + "/"; }
+    std::string currentLine() const
+    {
+        return combo->itemData(combo->currentIndex(), TOxFileComboBox::LineRole).toString().toStdString();
+    }
+    int lineOf(const fs::path &p) const
+    {
+        const std::vector<std::string> lines = combo->LineTexts();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].ends_with(":" + dir(p)))
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+} // namespace
+
+// Whichever of the three the user works in, the other two follow.
+TEST(FileViews, ComboTreeAndListStayInStep)
+{
+    LinkedBrowser b;
+    EXPECT_EQ(b.list->LinkedCombo(), b.combo);
+    EXPECT_EQ(b.combo->LinkedFileList(), b.list);
+    EXPECT_EQ(b.tree->LinkedFileList(), b.list);
+
+    b.list->SetDirectory((b.root / "a" / "b").string());
+    EXPECT_TRUE(b.currentLine().starts_with("T")) << b.currentLine();
+    EXPECT_TRUE(b.currentLine().ends_with(":" + b.dir(b.root / "a" / "b"))) << b.currentLine();
+    EXPECT_GE(b.lineOf(b.root / "a"), 0) << "the levels above the folder are lines too";
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "a" / "b"));
+
+    b.list->GoUp();
+    EXPECT_TRUE(b.currentLine().ends_with(":" + b.dir(b.root / "a")));
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "a"));
+
+    // Choosing a line of the combo shows that folder.
+    emit b.combo->activated(b.lineOf(b.root));
+    EXPECT_EQ(b.list->Directory(), b.dir(b.root));
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root));
+    EXPECT_NE(itemNamed(*b.list, "c"), nullptr);
+    emit b.combo->activated(0);
+    EXPECT_EQ(b.list->Directory(), "") << "the first line is the volumes view";
+    EXPECT_EQ(b.currentLine(), "T0:Drives");
+
+    // A click on a folder of the tree shows it in the list.
+    b.tree->SelectPath((b.root / "c").string());
+    QTreeWidgetItem *c = b.tree->currentItem();
+    ASSERT_NE(c, nullptr);
+    b.tree->setCurrentItem(nullptr);
+    const int before = b.treeChanges;
+    QTest::mouseClick(b.tree->viewport(), Qt::LeftButton, {}, b.tree->visualItemRect(c).center());
+    EXPECT_EQ(b.list->Directory(), b.dir(b.root / "c"));
+    EXPECT_TRUE(b.currentLine().ends_with(":" + b.dir(b.root / "c")));
+    EXPECT_GT(b.treeChanges, before);
+
+    // Linking another combo lets go of the first; a partner destroyed is simply gone.
+    TOxFileComboBox other;
+    b.list->SetLinkedCombo(&other);
+    EXPECT_EQ(b.combo->LinkedFileList(), nullptr);
+    EXPECT_EQ(other.LinkedFileList(), b.list);
+    EXPECT_EQ(b.currentLine(), "T0:Drives") << "a combo without a list shows the volumes";
+    delete b.tree;
+    b.list->SetDirectory(b.root.string());
+    EXPECT_EQ(b.list->LinkedDirTree(), nullptr);
+    const std::string otherLine = other.LineTexts()[static_cast<std::size_t>(other.currentIndex())];
+    EXPECT_TRUE(otherLine.starts_with("T") && otherLine.ends_with(":" + b.dir(b.root))) << otherLine;
+}
+
+TEST(FileViews, TreeSelectsTheNearestFolderThatIsThereAndLeavesOutVetoedOnes)
+{
+    LinkedBrowser b;
+    const int before = b.treeChanges;
+    b.tree->SelectPath((b.root / "a" / "missing" / "deeper").string());
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "a"));
+    EXPECT_GT(b.treeChanges, before) << "the change is told";
+    b.tree->SelectPath((b.root / "a" / "b").string());
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "a" / "b"));
+
+    b.tree->OnAddDir = [&](const std::string &path, bool &accept) { accept = path != b.dir(b.root / "c"); };
+    b.tree->Reload();
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "a" / "b")) << "a reload keeps the selection";
+    b.tree->SelectPath((b.root / "c").string());
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root)) << "a vetoed folder is not in the tree";
+
+    fs::remove_all(b.root / "a");
+    b.tree->SelectPath((b.root / "a" / "b").string());
+    b.tree->Reload();
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root)) << "after a reload the nearest folder left";
+}
+
+TEST(FileViews, TreeMakesNumberedNewFoldersAndRenamesThemInPlace)
+{
+    LinkedBrowser b;
+    b.tree->SelectPath((b.root / "c").string());
+    std::string path;
+    for (const char *expected : {"New folder", "New folder (1)", "New folder (2)"}) {
+        b.tree->SelectPath((b.root / "c").string());
+        ASSERT_TRUE(b.tree->CreateNewFolder("New folder", path));
+        EXPECT_EQ(path, (b.root / "c" / expected).string());
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(path)) << "the new folder is selected";
+        EXPECT_TRUE(b.tree->IsEditing()) << "and its name is being edited";
+        b.tree->EndEditing(false);
+    }
+    // The last one's name, edited in place.
+    b.tree->editItem(b.tree->currentItem());
+    auto *editor = qobject_cast<QLineEdit *>(b.tree->indexWidget(b.tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Pictures");
+    b.tree->EndEditing(true);
+    EXPECT_TRUE(fs::is_directory(b.root / "c" / "Pictures"));
+    EXPECT_FALSE(fs::exists(b.root / "c" / "New folder (2)"));
+    EXPECT_EQ(b.tree->GetSelectedPath(), b.dir(b.root / "c" / "Pictures"));
+    EXPECT_EQ(b.tree->currentItem()->text(0), "Pictures");
+}
+
+// A name edited in place goes through the rename checks; an edit ended without accepting renames nothing.
+TEST(FileViews, RenamingInPlaceInTheList)
+{
+    const fs::path dir = fs::path(testRoot()) / "inplace";
+    fs::create_directories(dir);
+    touch(dir / "a.txt");
+    touch(dir / "taken.txt");
+    TOxFileListView list;
+    list.resize(400, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.SetDirectory(dir.string());
+    struct Case {
+        const char *typed;
+        bool accept;
+        bool refused; // an error box tells why
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"../out.txt", true, true, "a.txt"}, {"..", true, true, "a.txt"},
+        {"taken.txt", true, true, "a.txt"}, // never over another file
+        {"b.txt", false, false, "a.txt"},    {"", true, false, "a.txt"},
+        {"b.txt", true, false, "b.txt"},
+    };
+    QTreeWidgetItem *item = itemNamed(list, "a.txt");
+    ASSERT_NE(item, nullptr);
+    for (const Case &c : cases) {
+        ScriptedPrompter prompter;
+        if (c.refused)
+            prompter.expect({.icon = plat::MsgIcon::Error});
+        list.editItem(item, TOxFileListView::ColName);
+        auto *editor =
+            qobject_cast<QLineEdit *>(list.indexWidget(list.model()->index(list.indexOfTopLevelItem(item), 0)));
+        ASSERT_NE(editor, nullptr) << c.typed;
+        editor->setText(c.typed);
+        list.EndEditing(c.accept);
+        EXPECT_TRUE(prompter.finished()) << c.typed;
+        EXPECT_EQ(item->text(TOxFileListView::ColName).toStdString(), c.caption) << c.typed;
+        EXPECT_TRUE(fs::exists(dir / c.caption)) << c.typed;
+        EXPECT_FALSE(list.IsEditing()) << c.typed;
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.txt"));
+    EXPECT_FALSE(fs::exists(fs::path(testRoot()) / "out.txt"));
+    EXPECT_TRUE(fs::exists(dir / "taken.txt"));
+}
+
+// Files made and deleted in the shown folder come and go; what was selected stays selected.
+TEST(FileViews, TheListFollowsFilesAddedAndRemoved)
+{
+    const fs::path dir = fs::path(testRoot()) / "watched";
+    fs::create_directories(dir);
+    touch(dir / "keep.txt");
+    touch(dir / "gone.txt");
+    TOxFileListView list;
+    list.SetDirectory(dir.string());
+    list.setCurrentItem(itemNamed(list, "keep.txt"));
+    QSignalSpy refreshed(&list, &TOxFileListView::Refreshed);
+    const auto waitFor = [&](const std::function<bool()> &done) {
+        while (!done())
+            if (!refreshed.wait(5000))
+                return false;
+        return true;
+    };
+
+    touch(dir / "new.txt");
+    fs::create_directory(dir / "newdir");
+    EXPECT_TRUE(waitFor([&] { return itemNamed(list, "new.txt") && itemNamed(list, "newdir"); }));
+    fs::remove(dir / "gone.txt");
+    EXPECT_TRUE(waitFor([&] { return !itemNamed(list, "gone.txt"); }));
+    ASSERT_NE(list.currentItem(), nullptr);
+    EXPECT_EQ(list.currentItem()->text(0), "keep.txt");
+    EXPECT_EQ(list.topLevelItem(0)->text(0), "newdir") << "a new folder still comes first";
+    EXPECT_EQ(list.topLevelItemCount(), 3);
+}
+
+// The three together, for a person to look at.
+TEST(FileViews, RendersTheBrowser)
+{
+    LinkedBrowser b;
+    b.list->SetFileSortType(fsName);
+    b.list->SetDirectory((b.root / "a").string());
+    const QImage image = b.window.grab().toImage();
+    EXPECT_TRUE(SaveRendering(image, "file_browser"));
+    EXPECT_GT(DarkPixels(image, b.list->geometry()), 50) << "the list shows its items";
+    EXPECT_GT(DarkPixels(image, b.tree->geometry()), 50) << "the tree shows its folders";
+
+    // Dropped down, the combo indents each level under the one above.
+    b.combo->showPopup();
+    QWidget *popup = b.combo->view()->window();
+    EXPECT_TRUE(SaveRendering(popup->grab().toImage(), "file_combo_dropped"));
+    b.combo->hidePopup();
+}
+
+// The writer's options for the file views: a list made with monitoring off stays as it was filled, and the
+// volumes view shows sizes only when asked to.
+TEST(FileViews, MonitoringAndVolumeSizesFollowTheSwitches)
+{
+    const fs::path dir = fs::path(testRoot()) / "switches";
+    fs::create_directories(dir);
+    Switches().FolderMonitor = 0;
+    TOxFileListView still;
+    still.SetDirectory(dir.string());
+    Switches().FolderMonitor = 1;
+    TOxFileListView watching;
+    watching.SetDirectory(dir.string());
+    QSignalSpy refreshed(&watching, &TOxFileListView::Refreshed);
+    touch(dir / "new.txt");
+    while (!itemNamed(watching, "new.txt"))
+        ASSERT_TRUE(refreshed.wait(5000));
+    EXPECT_EQ(itemNamed(still, "new.txt"), nullptr);
+
+    for (const int suppress : {1, 0}) {
+        Switches().SuppressDrive = suppress;
+        TOxFileListView volumes;
+        const QTreeWidgetItem *root = itemNamed(volumes, "/");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(2).isEmpty(), suppress != 0) << suppress;
+    }
 }

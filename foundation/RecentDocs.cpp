@@ -1,0 +1,88 @@
+#include "foundation/RecentDocs.h"
+
+#include "foundation/ProgramSwitches.h"
+#include "platform/ReplacingFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// The first child of Parent named Tag whose attribute Name is Value (any when Name is empty); made when missing.
+QDomElement childOf(QDomDocument &doc, QDomElement parent, const QString &tag, const QString &name = {},
+                    const QString &value = {})
+{
+    for (QDomElement e = parent.firstChildElement(tag); !e.isNull(); e = e.nextSiblingElement(tag))
+        if (name.isEmpty() || e.attribute(name) == value)
+            return e;
+    QDomElement made = doc.createElement(tag);
+    if (!name.isEmpty())
+        made.setAttribute(name, value);
+    parent.appendChild(made);
+    return made;
+}
+
+} // namespace
+
+std::string RecentDocsFile()
+{
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/recently-used.xbel")
+        .toStdString();
+}
+
+bool AddToRecentDocs(const std::string &fileName)
+{
+    if (fileName.empty())
+        return false;
+    const QString path = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath();
+    const QString href = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    const QString list = QString::fromStdString(RecentDocsFile());
+
+    QDomDocument doc;
+    if (QFile in(list); in.exists()) {
+        // A list we cannot read is left as it is rather than replaced by ours alone.
+        if (!in.open(QIODevice::ReadOnly) || !doc.setContent(in.readAll()) || doc.documentElement().tagName() != "xbel")
+            return false;
+    } else {
+        doc.appendChild(doc.createProcessingInstruction("xml", R"(version="1.0" encoding="UTF-8")"));
+        QDomElement root = doc.createElement("xbel");
+        root.setAttribute("version", "1.0");
+        root.setAttribute("xmlns:bookmark", "http://www.freedesktop.org/standards/desktop-bookmarks");
+        root.setAttribute("xmlns:mime", "http://www.freedesktop.org/standards/shared-mime-info");
+        doc.appendChild(root);
+    }
+
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    QDomElement root = doc.documentElement();
+    QDomElement bookmark = childOf(doc, root, "bookmark", "href", href);
+    if (!bookmark.hasAttribute("added"))
+        bookmark.setAttribute("added", now);
+    bookmark.setAttribute("modified", now);
+    bookmark.setAttribute("visited", now);
+    QDomElement metadata = childOf(doc, childOf(doc, bookmark, "info"), "metadata", "owner", "http://freedesktop.org");
+    QDomElement mime = childOf(doc, metadata, "mime:mime-type");
+    if (!mime.hasAttribute("type"))
+        mime.setAttribute("type", QMimeDatabase().mimeTypeForFile(path).name());
+    const QString program = QString::fromStdString(Identity().program);
+    QDomElement app =
+        childOf(doc, childOf(doc, metadata, "bookmark:applications"), "bookmark:application", "name", program);
+    app.setAttribute("exec", "'" + program + " %u'");
+    app.setAttribute("modified", now);
+    app.setAttribute("count", app.attribute("count").toInt() + 1);
+
+    try {
+        QDir().mkpath(QFileInfo(list).absolutePath());
+        plat::ReplacingFile out(list.toStdString(), {.createMode = 0600});
+        out.stream().writeBytes(doc.toByteArray(2).toStdString());
+        out.commit();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
