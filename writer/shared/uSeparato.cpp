@@ -266,6 +266,7 @@ void TFseparato::setKindFlags(int kind)
         // Qt keeps an open pop-up "active" while another window takes the focus: that change closes it.
         if (!watchingFocus_) {
             watchingFocus_ = true;
+            qApp->installEventFilter(this);
             connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
                 if (Closing || WindowKind != skPopup)
                     return;
@@ -630,6 +631,31 @@ void TFseparato::showEvent(QShowEvent *event)
         Panel1->setPalette(palette);
         Panel1->setAutoFillBackground(true);
     }
+}
+
+bool TFseparato::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && WindowKind == skPopup && !Closing) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == Preview || Preview->isAncestorOf(widget))) {
+            // A click on the page closes the pop-up, after a link it hit has been handed on: the page host
+            // posts the link while the click is handled, so the close goes round the queue once more.
+            QPointer<TFseparato> self(this);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self] {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self] {
+                            if (self)
+                                self->close();
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFseparato::changeEvent(QEvent *event)

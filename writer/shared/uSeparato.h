@@ -78,6 +78,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A pop-up watches the clicks on its page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -206,6 +207,19 @@ TEST_F(SeparateWindow, APopupClosesWhenAnotherWindowIsActivated)
     run(); // the focus moves: the pop-up closes
     run(); // and the main window frees it
     EXPECT_TRUE(popup.isNull()) << "closed and freed by the main window";
+}
+
+TEST_F(SeparateWindow, AClickOnThePopupsPageClosesIt)
+{
+    QPointer<TFseparato> popup = host->FindOrCreateSeparateWindow(PopupWindowName);
+    popup->ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skPopup, 2);
+    auto *box = qobject_cast<QWidget *>(popup->Preview->CurrentBox());
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(popup) << "never closed inside the click";
+    for (int i = 0; i < 4; ++i)
+        run();
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST_F(SeparateWindow, ANewWindowLinkClickedTwiceOpensTwoWindows)
