@@ -93,6 +93,10 @@ public:
     }
     void AppActivate() override { calls.push_back("AppActivate"); }
     void AppDeActivate() override { calls.push_back("AppDeActivate"); }
+    void ShowProgramOptions(ProgramOptionsPage page) override
+    {
+        calls.push_back("ShowProgramOptions " + std::to_string(static_cast<int>(page)));
+    }
 
 private:
     TVekset *document_;

@@ -1214,6 +1214,7 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
 {
     TVekboxModel &m = *model_;
     const QPoint point = e->position().toPoint();
+    LastReleaseScreen = e->globalPosition().toPoint();
     TVekTextPos hit;
     if (DoubleClicked) {
         DoubleClicked = false;

@@ -231,6 +231,8 @@ public:
     Qt::MouseButton PressButton = Qt::NoButton;
     std::uint8_t PressPart = 0;
     QPoint PressPoint;
+    // Where the mouse was last released over the box, in screen coordinates (a pop-up opens there).
+    QPoint LastReleaseScreen;
     TVekTextPos Anchor;
 
     // ---- undo chain

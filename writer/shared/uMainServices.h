@@ -17,6 +17,9 @@ class TVekCustomFrameSet;
 class TVekoggetto;
 class TVekset;
 
+// Pages of the writer's program options that other windows open it on.
+enum class ProgramOptionsPage { Extensions };
+
 class TMainFormServices {
 public:
     virtual ~TMainFormServices() = default;
@@ -65,6 +68,9 @@ public:
     // ---- the application's activation, which a separate window borrows while it is active
     virtual void AppActivate() = 0;
     virtual void AppDeActivate() = 0;
+
+    // ---- the writer's program options, shown modally on a page (the reader has none: nothing happens)
+    virtual void ShowProgramOptions(ProgramOptionsPage page) {}
 };
 
 // The main window in force: set by the program's main window at creation, by a test's host in tests.

@@ -1,0 +1,97 @@
+// A separate or pop-up window: a small read-only viewer with its own page host, toolbars, history and menu, whose
+// look comes from a link's window record. Pages of the main document are shown through the main window's
+// document component, pages of another document through a component of the window's own. The main window
+// creates, finds and frees these windows; the decisions they make live in uSeparatoModel.h.
+#pragma once
+
+#include "foundation/uDatiFinestra.h"
+#include "writer/shared/uSeparatoModel.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolBar;
+class TVekframeSet;
+class TVekoggetto;
+class TVekset;
+namespace plat {
+class Stream;
+}
+
+class TFseparato : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFseparato(QWidget *parent = nullptr);
+    ~TFseparato() override;
+
+    // ---- components
+    TVekframeSet *Preview;
+    std::unique_ptr<TVekset> Vekset1; // the window's own document, for a document other than the main one
+    QWidget *Panel1;
+    QToolBar *ToolbarFile, *ToolbarHistory;
+    QAction *BPrecedente, *Bseguente, *PrintButton, *CoverButton, *SummaryButton, *CercaKeyButton;
+    QComboBox *HistoryCombo;
+    QMenu *FileMenu, *HypertextMenu, *HelpMenu;
+    QAction *PrinterSetupItem, *MarginsItem, *FilePrintItem, *ExitItem, *CoverItem, *ContentsItem, *PreviousItem,
+        *NextItem, *InfoItem;
+
+    // ---- state
+    int WindowKind = skMainSize;
+    bool RecordHistory = true;
+    bool SuppressHistoryClick = false;
+    bool Closing = false;
+    TDatiFinestraRec WindowData;
+    int RememberedPage = -1;
+    std::string HistoryText;
+    std::string RememberedDocument;
+    std::string WindowName;
+    TSeparateHistory History;
+
+    // ---- what the main windows and the special links call
+    // Names the window and applies the record Stream holds (null or empty: every bar, the menu, the main
+    // window's size).
+    void ApplyWindowData(plat::Stream *stream, const std::string &name);
+    // Shows Target (a page, or an address) in the window (Frame null, a frame set or the window itself) or in
+    // one of its frames; Kind 0 main-window size, 1 no tool panel, 2 pop-up, 3 unchanged.
+    bool ShowLinkTarget(QObject *frame, TVekoggetto *target, int anchor, int kind, int showFrames);
+    // The frame of that name inside the window, the window itself when it bears the name, or nil.
+    QObject *FindFrameByName(const std::string &name);
+    // Places a pop-up beside the point where the mouse was last released in Box.
+    void PlaceNearObject(QObject *box);
+    void PlaceAt(QPoint mouse);
+    void RememberMainDocument();
+    void KeepOwnDocument();
+    void GoToHistoryItem(int index);
+
+    // ---- handlers
+    void PreviewDoLink(QObject *control, TVekoggetto *link);
+    void PreviewPageChanged();
+    void OpenAddressInWindow(const std::string &address);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // A pop-up watches the clicks on its page.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void applyLook(const TSeparateLook &look);
+    void setKindFlags(int kind);
+    bool loadDocumentIntoWindow(const std::string &file);
+    void objectLinkStep(QObject *control, TVekoggetto *link, int anchor);
+    void specialLinkStep(QObject *control, TVekoggetto *link);
+    void bringToFront();
+    void syncHistoryCombo();
+    TVekset *mainDocument() const;
+
+    bool wasActive_ = false, watchingFocus_ = false;
+};
