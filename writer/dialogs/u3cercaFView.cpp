@@ -208,6 +208,9 @@ TFcerca::TFcerca(TReplaceService *replace, QWidget *parent)
     }
     PageControl1->addTab(TSsost, "Replace");
     PageControl1->setTabVisible(PageControl1->indexOf(TSsost), model_->ReplaceVisible());
+    // Enter belongs to the fields (search, or move on), never to a button of the window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 
     // ---- keyword page
     const auto searchKeyword = [this] {

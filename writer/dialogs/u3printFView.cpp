@@ -12,6 +12,7 @@
 #include "platform/Win1252.h"
 #include "writer/shared/uMainServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -149,14 +150,17 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         VekorderedTree1 = new QTreeWidget(TSordine);
         VekorderedTree1->setHeaderHidden(true);
         left->addWidget(VekorderedTree1, 1);
-        auto *edits = new QHBoxLayout;
+        auto *edits = new QGridLayout;
         BaddCapitolo = button("Add chapter", TSordine);
         BupN = button("Move up", TSordine);
         BdownN = button("Move down", TSordine);
         BFullExpand = button("Expand", TSordine);
         BCancella = button("Delete and list all pages", TSordine);
-        for (QPushButton *b : {BaddCapitolo, BupN, BdownN, BFullExpand, BCancella})
-            edits->addWidget(b);
+        edits->addWidget(BaddCapitolo, 0, 0);
+        edits->addWidget(BupN, 0, 1);
+        edits->addWidget(BdownN, 0, 2);
+        edits->addWidget(BFullExpand, 1, 0);
+        edits->addWidget(BCancella, 1, 1, 1, 2);
         left->addLayout(edits);
         row->addLayout(left, 1);
         auto *right = new QVBoxLayout;
@@ -281,9 +285,17 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         if (!filling_)
             treeSelectionChanged();
     });
+    // A chapter's caption is edited in place, starting with a new chapter.
+    connect(VekorderedTree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!filling_)
+            reinterpret_cast<TVekOrderNode *>(item->data(0, DataRole).value<quintptr>())->Caption =
+                plat::fromQString(item->text(0));
+    });
     connect(BaddCapitolo, &QPushButton::clicked, this, [this] {
-        model_.Tree.AddChapter("New chapter");
-        fillTree();
+        if (model_.Tree.AddChapter("New chapter")) {
+            fillTree();
+            VekorderedTree1->editItem(VekorderedTree1->currentItem());
+        }
     });
     connect(BaddPagina, &QPushButton::clicked, this, [this] {
         model_.Tree.AddObjectNode(PreviewOrd->MainPageNumber());
@@ -336,6 +348,12 @@ void TFprint::placeFromRegistry()
 
 void TFprint::closeEvent(QCloseEvent *event)
 {
+    // Not while a chapter's caption is being edited.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != VekorderedTree1 && VekorderedTree1->isAncestorOf(focus)) {
+        event->ignore();
+        return;
+    }
     model_.PreviewOnListClick = CBprev->isChecked();
     model_.PreviewOnNodeSelect = CBante->isChecked();
     model_.Close();
@@ -416,6 +434,8 @@ void TFprint::addTreeItems(QTreeWidgetItem *parent, const TVekOrderNode &node)
     auto *item = parent ? new QTreeWidgetItem(parent, {qs(node.Caption)})
                         : new QTreeWidgetItem(VekorderedTree1, {qs(node.Caption)});
     item->setData(0, DataRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
+    if (node.NodeType == TVekOrderNode::Type::Chapter && model_.Tree.Editable)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (&node == model_.Tree.Selected())
         VekorderedTree1->setCurrentItem(item);
     for (const auto &child : node.Children)

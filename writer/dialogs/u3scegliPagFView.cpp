@@ -100,6 +100,7 @@ TFscegliPag::TFscegliPag(QWidget *parent) : QDialog(parent), model_(mainDocument
     bottom->addWidget(BAnnulla);
     outer->addLayout(bottom);
 
+    Edit1->installEventFilter(this);
     connect(BCerca, &QPushButton::clicked, this, &TFscegliPag::search);
     connect(VekListViewPag, &QTreeWidget::itemClicked, this, &TFscegliPag::availableSelected);
     const auto add = [this] {
@@ -154,16 +155,24 @@ void TFscegliPag::showEvent(QShowEvent *event)
 
 void TFscegliPag::keyPressEvent(QKeyEvent *event)
 {
-    // Enter in the search field searches instead of closing the dialog.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Edit1->hasFocus()) {
-        search();
-        return;
-    }
     if (event->key() == Qt::Key_Delete && PagScelte->hasFocus() && event->modifiers() == Qt::NoModifier) {
         BCestinaFile->click();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TFscegliPag::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the search field searches instead of closing the dialog through its default button.
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFscegliPag::search()

@@ -16,11 +16,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,8 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
         EXPECT_FALSE(dialog.BScegli->isHidden());
         // The root is selected: a chapter may be added under it, then a page into the chapter.
         dialog.BaddCapitolo->click();
+        ASSERT_NE(dialog.VekorderedTree1->currentItem(), nullptr);
+        dialog.VekorderedTree1->currentItem()->setText(0, "Introduction"); // its caption typed in place
         dialog.PreviewOrd->SetMainPageNumber(2);
         dialog.BaddPagina->click();
         dialog.Bokey->click();
@@ -136,7 +140,7 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
         TVekorderedTree stored(&doc);
         stored.Reload();
         ASSERT_EQ(stored.Nodes().size(), 6u);
-        EXPECT_EQ(stored.Nodes()[4]->Caption, "New chapter");
+        EXPECT_EQ(stored.Nodes()[4]->Caption, "Introduction");
         EXPECT_EQ(stored.Nodes()[5]->Caption, "Third");
         dialog.show();
         dialog.resize(760, 480);
@@ -157,6 +161,24 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
         EXPECT_FALSE(editor->Modified) << "the reader marks nothing modified";
     }
     SetIdentity(saved);
+}
+
+// Enter in the picker's search field searches and leaves the picker open; the page found can be added once.
+TEST_F(PrintDialog, EnterInThePickersSearchFieldSearchesInsteadOfClosing)
+{
+    TFscegliPag picker;
+    picker.show();
+    picker.Edit1->setFocus();
+    QTest::keyClicks(picker.Edit1, "th");
+    QTest::keyClick(picker.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(picker.isVisible());
+    ASSERT_NE(picker.VekListViewPag->currentItem(), nullptr);
+    EXPECT_EQ(picker.VekListViewPag->currentItem()->text(0).toStdString(), "Third");
+    picker.BAggiungiPagina->click();
+    picker.BAggiungiPagina->click();
+    EXPECT_EQ(picker.PagScelte->topLevelItemCount(), 1);
+    picker.BOk->click();
+    EXPECT_TRUE(picker.Model().Accepted);
 }
 
 } // namespace
