@@ -465,17 +465,23 @@ TVekoggetto *TVekpageP::Riempi(TVekoggetto *obj, TPageSetupDialog *pageSetup)
     if (!PrintedPage)
         return obj;
 
-    printer->setDocName(QString::fromStdString("Quillmere, pag: " + obj->DisplayName()));
-    QPainter painter;
-    if (!painter.begin(printer)) {
+    if (!Job) // a job already open keeps its name
+        printer->setDocName(QString::fromStdString("Quillmere, pag: " + obj->DisplayName()));
+    QPainter own;
+    if (!Job && !own.begin(printer)) {
         ShowErrorBox("The printer could not start the print job.");
         FreePrinted();
         return obj;
     }
+    QPainter &painter = Job ? *Job : own;
     PrintedPage->CreatePrintable(this);
-    if (TVekboxP *box = Box())
+    if (TVekboxP *box = Box()) {
+        painter.save();
         SheetCount = box->Print(painter);
-    painter.end();
+        painter.restore();
+    }
+    if (!Job)
+        own.end();
     return obj;
 }
 

@@ -127,6 +127,9 @@ public:
 
     bool PrintBackground = false;
     bool PrintTableBackgrounds = false;
+    // A job already open on the page setup's printer: the page is painted into it (the caller starts each page
+    // after the first on a new sheet). Nil: the page is a print job of its own.
+    QPainter *Job = nullptr;
     int Scale = 2500; // printed size of one screen pixel in 1/10000 mm
 
     // Set for the job by Riempi.

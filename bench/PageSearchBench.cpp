@@ -1,0 +1,117 @@
+// A word looked for in every page of a 2,000-page document of 5 KB pages ("All pages that meet criteria", letter
+// case ignored) against grep -l -F -i over the same pages' text written once as one file each, one grep process
+// over all files as a user would run it. Both must name the same pages; the document and the files are made once,
+// before timing.
+#include "RatioReporter.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "testing/DocumentBuilder.h"
+#include "writer/dialogs/u3cercaF.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 2000;
+constexpr std::size_t kPageBytes = 5000;
+
+struct Corpus {
+    testing_support::DocumentBuilder builder;
+    QTemporaryDir folder;
+    std::vector<std::string> bodies;
+};
+
+// Words of a small vocabulary; about one page in eight holds the word looked for, in varying case.
+Corpus &corpus()
+{
+    static Corpus *c = [] {
+        auto *out = new Corpus;
+        const std::vector<std::string> words = {"the", "page", "of",    "a",     "document", "reader", "with",
+                                                "and", "text", "words", "found", "written",  "lines",  "needles"};
+        std::uint32_t seed = 7;
+        const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        for (int p = 0; p < kPages; ++p) {
+            std::string body;
+            const bool holds = next() % 8 == 0;
+            const std::size_t at = next() % (kPageBytes - 100);
+            while (body.size() < kPageBytes) {
+                if (holds && body.size() >= at && body.find("Haystack") == std::string::npos)
+                    body += (p % 2 ? "HAYSTACK " : "Haystack ");
+                body += words[next() % words.size()];
+                body += ' ';
+            }
+            out->builder.page("Page " + std::to_string(p), body);
+            out->bodies.push_back(body);
+            QFile file(out->folder.filePath(QString("page%1.txt").arg(p)));
+            if (!file.open(QIODevice::WriteOnly))
+                std::abort();
+            file.write(body.data(), static_cast<qint64>(body.size()));
+        }
+        return out;
+    }();
+    return *c;
+}
+
+std::set<int> ours()
+{
+    TFcercaModel model(&corpus().builder.doc, nullptr, nullptr);
+    model.Word = "haystack";
+    model.ListPagesMeetingCriteria();
+    std::set<int> pages;
+    for (TVekoggetto *p : model.Results)
+        pages.insert(p->Number);
+    return pages;
+}
+
+std::set<int> peer()
+{
+    QProcess grep;
+    grep.setWorkingDirectory(corpus().folder.path());
+    grep.start("grep", {"-l", "-F", "-i", "-r", "haystack", "."});
+    grep.waitForFinished(-1);
+    std::set<int> pages;
+    for (const QByteArray &line : grep.readAllStandardOutput().split('\n'))
+        if (line.startsWith("./page"))
+            pages.insert(line.mid(6, line.size() - 10).toInt());
+    return pages;
+}
+
+void PageSearch_Ours(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ours());
+}
+
+void PageSearch_Peer(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(peer());
+}
+
+BENCHMARK(PageSearch_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageSearch_Peer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::set<int> a = ours(), b = peer();
+    std::printf("pages holding the word: ours %zu, grep %zu\n", a.size(), b.size());
+    if (a != b || a.empty()) {
+        std::fprintf(stderr, "the two sides found different pages\n");
+        return 1;
+    }
+    return bench_support::runWithRatios(argc, argv);
+}

@@ -1,0 +1,184 @@
+// The print dialog's window offscreen: pages listed and printed to a PDF one sheet per page in list order, the
+// empty list printing the page the preview shows, the order mode and the reader's dialog without its order tab;
+// both modes rendered for a person to look at.
+#include "convert/uVekpageP.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/PageSetup.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/tests/Rendered.h"
+#include "frames/uVekCornice.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/FakeMainForm.h"
+#include "textbox/uVekboxView.h"
+#include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/u3scegliPagFView.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+using testing_support::DocumentBuilder;
+
+namespace {
+
+std::string run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().toStdString();
+}
+
+int pdfPages(const QString &pdf)
+{
+    std::smatch m;
+    const std::string info = run("pdfinfo", {pdf});
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+class PrintDialog : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVekset &doc = b.doc;
+    std::unique_ptr<TInsiemeCornici> editor;
+    std::unique_ptr<FakeMainForm> main;
+    QTemporaryDir out;
+    QString pdf;
+    QPrinter printer{QPrinter::HighResolution};
+    std::unique_ptr<TPageSetupDialog> setup;
+
+    void SetUp() override
+    {
+        InstallTextBoxFactory();
+        InstallPrintables();
+        for (const char *title : {"Cover", "Second", "Third"})
+            b.page(title, std::string("The page called ") + title + ".");
+        editor = std::make_unique<TInsiemeCornici>();
+        editor->SetLinkedVekset(&doc);
+        editor->SetMainPageNumber(1);
+        main = std::make_unique<FakeMainForm>(&doc, editor.get());
+        pdf = out.path() + "/pages.pdf";
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setOutputFileName(pdf);
+        setup = std::make_unique<TPageSetupDialog>(&printer);
+        main->pageSetup = setup.get();
+    }
+};
+
+TEST_F(PrintDialog, PrintsOneSheetPerListedPageInListOrderAndThePreviewPageForAnEmptyList)
+{
+    TFprint dialog;
+    dialog.show();
+    ASSERT_EQ(dialog.Tabs->currentWidget(), dialog.TSstampa);
+    EXPECT_TRUE(dialog.Bokey->isHidden());
+
+    // Nothing listed: the page the preview shows (the main window's current page).
+    dialog.BOkClick();
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_NE(run("pdftotext", {pdf, "-"}).find("The page called Second."), std::string::npos);
+
+    dialog.Model().Items.clear();
+    for (int page : {2, 0, 1, 2})
+        dialog.Model().AddPageToList(page);
+    QFile::remove(pdf);
+    dialog.BOkClick();
+    EXPECT_EQ(pdfPages(pdf), 3);
+    const std::string text = run("pdftotext", {pdf, "-"});
+    const auto third = text.find("Third."), cover = text.find("Cover."), second = text.find("Second.");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(third, cover);
+    EXPECT_LT(cover, second);
+    EXPECT_EQ(main->calls, std::vector<std::string>{}) << "printing asks nothing of the main window";
+    EXPECT_TRUE(editor->Modified) << "the writer saves the stored order with the document";
+
+    // "All, with default order" as the main window's "Print all" presses it.
+    dialog.BtutteClick();
+    EXPECT_EQ(dialog.PagScelte->topLevelItemCount(), 3);
+    QFile::remove(pdf);
+    dialog.BOkClick();
+    EXPECT_EQ(pdfPages(pdf), 3);
+
+    dialog.show();
+    dialog.resize(760, 480);
+    SaveRendering(dialog.grab().toImage(), "print-dialog");
+}
+
+TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
+{
+    {
+        InstallPagePicker();
+        TFprint dialog;
+        dialog.PrintDialogMode = 1;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "Predefined page order; Chapters;");
+        EXPECT_EQ(dialog.Tabs->currentWidget(), dialog.TSordine);
+        EXPECT_FALSE(dialog.Tabs->isTabVisible(dialog.Tabs->indexOf(dialog.TSstampa)));
+        EXPECT_TRUE(dialog.BOk->isHidden());
+        EXPECT_FALSE(dialog.BScegli->isHidden());
+        // The root is selected: a chapter may be added under it, then a page into the chapter.
+        dialog.BaddCapitolo->click();
+        ASSERT_NE(dialog.VekorderedTree1->currentItem(), nullptr);
+        dialog.VekorderedTree1->currentItem()->setText(0, "Introduction"); // its caption typed in place
+        dialog.PreviewOrd->SetMainPageNumber(2);
+        dialog.BaddPagina->click();
+        dialog.Bokey->click();
+        EXPECT_EQ(dialog.VekorderedTree1->topLevelItem(0)->childCount(), 4);
+        TVekorderedTree stored(&doc);
+        stored.Reload();
+        ASSERT_EQ(stored.Nodes().size(), 6u);
+        EXPECT_EQ(stored.Nodes()[4]->Caption, "Introduction");
+        EXPECT_EQ(stored.Nodes()[5]->Caption, "Third");
+        dialog.show();
+        dialog.resize(760, 480);
+        SaveRendering(dialog.grab().toImage(), "print-dialog-order");
+        plat::services().Part<PagePickerPart>().Pick = nullptr;
+    }
+    const ProgramIdentity saved = Identity();
+    SetIdentity(ProgramIdentity::readerProgram());
+    {
+        TFprint dialog;
+        dialog.show();
+        EXPECT_FALSE(dialog.Tabs->isTabVisible(dialog.Tabs->indexOf(dialog.TSordine)));
+        EXPECT_TRUE(dialog.Tabs->isTabVisible(dialog.Tabs->indexOf(dialog.TSOpzioni)));
+        EXPECT_TRUE(dialog.SpeedButton2->isHidden());
+        EXPECT_TRUE(dialog.BScegli->isHidden());
+        editor->Modified = false;
+        dialog.BOkClick();
+        EXPECT_FALSE(editor->Modified) << "the reader marks nothing modified";
+    }
+    SetIdentity(saved);
+}
+
+// Enter in the picker's search field searches and leaves the picker open; the page found can be added once.
+TEST_F(PrintDialog, EnterInThePickersSearchFieldSearchesInsteadOfClosing)
+{
+    TFscegliPag picker;
+    picker.show();
+    picker.Edit1->setFocus();
+    QTest::keyClicks(picker.Edit1, "th");
+    QTest::keyClick(picker.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(picker.isVisible());
+    ASSERT_NE(picker.VekListViewPag->currentItem(), nullptr);
+    EXPECT_EQ(picker.VekListViewPag->currentItem()->text(0).toStdString(), "Third");
+    picker.BAggiungiPagina->click();
+    picker.BAggiungiPagina->click();
+    EXPECT_EQ(picker.PagScelte->topLevelItemCount(), 1);
+    picker.BOk->click();
+    EXPECT_TRUE(picker.Model().Accepted);
+}
+
+} // namespace
