@@ -177,8 +177,8 @@ void BM_Upload200Files_Peer(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
 }
 
-BENCHMARK(BM_Upload200Files_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Upload200Files_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Upload200Files_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Upload200Files_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
