@@ -135,7 +135,8 @@ bool UploadWithCurl(const Fixture &fx)
     return curl.waitForFinished(120000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
-void BM_Upload200Files_Ours(benchmark::State &state)
+// Uploads into the folder Side, emptied before each run, and checks what the server stored.
+void UploadSide(benchmark::State &state, const QString &side, bool (*upload)(const Fixture &))
 {
     Fixture &fx = TheFixture();
     if (!fx.ok) {
@@ -144,37 +145,25 @@ void BM_Upload200Files_Ours(benchmark::State &state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        fx.fresh("ours");
+        fx.fresh(side);
         state.ResumeTiming();
-        if (!UploadWithOurClient(fx)) {
-            state.SkipWithError("our upload failed");
+        if (!upload(fx)) {
+            state.SkipWithError("the upload failed");
             return;
         }
     }
-    if (!fx.sameAsLocal("ours"))
-        state.SkipWithError("our stored files differ from the local ones");
+    if (!fx.sameAsLocal(side))
+        state.SkipWithError("the stored files differ from the local ones");
     state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
 }
 
+void BM_Upload200Files_Ours(benchmark::State &state)
+{
+    UploadSide(state, "ours", UploadWithOurClient);
+}
 void BM_Upload200Files_Peer(benchmark::State &state)
 {
-    Fixture &fx = TheFixture();
-    if (!fx.ok) {
-        state.SkipWithError("no server or no files");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fx.fresh("peer");
-        state.ResumeTiming();
-        if (!UploadWithCurl(fx)) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-    }
-    if (!fx.sameAsLocal("peer"))
-        state.SkipWithError("curl's stored files differ from the local ones");
-    state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
+    UploadSide(state, "peer", UploadWithCurl);
 }
 
 BENCHMARK(BM_Upload200Files_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

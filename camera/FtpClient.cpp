@@ -141,58 +141,51 @@ void TFtpClient::sendUser()
     step_ = Step::UserSent;
 }
 
+void TFtpClient::command(TFtpRequest request, const std::string &line, Step step)
+{
+    begin(request, true);
+    send(line);
+    step_ = step;
+}
+
 void TFtpClient::Pass()
 {
     CheckCommandText(PassWord, "The password");
-    begin(TFtpRequest::Pass, true);
-    send("PASS " + PassWord);
-    step_ = Step::PassSent;
+    command(TFtpRequest::Pass, "PASS " + PassWord, Step::PassSent);
 }
 
 void TFtpClient::Cwd()
 {
     CheckCommandText(HostDirName, "The folder name");
-    begin(TFtpRequest::Cwd, true);
-    send("CWD " + HostDirName);
-    step_ = Step::Simple;
+    command(TFtpRequest::Cwd, "CWD " + HostDirName, Step::Simple);
 }
 
 void TFtpClient::Pwd()
 {
-    begin(TFtpRequest::Pwd, true);
-    send("PWD");
-    step_ = Step::Simple;
+    command(TFtpRequest::Pwd, "PWD", Step::Simple);
 }
 
 void TFtpClient::TypeSet()
 {
-    begin(TFtpRequest::TypeSet, true);
-    send("TYPE I");
-    step_ = Step::Simple;
+    command(TFtpRequest::TypeSet, "TYPE I", Step::Simple);
 }
 
 void TFtpClient::Dele()
 {
     CheckCommandText(HostFileName, "The file name");
-    begin(TFtpRequest::Dele, true);
-    send("DELE " + HostFileName);
-    step_ = Step::Simple;
+    command(TFtpRequest::Dele, "DELE " + HostFileName, Step::Simple);
 }
 
 void TFtpClient::Rename()
 {
     CheckCommandText(HostFileName, "The old name");
     CheckCommandText(LocalFileName, "The new name");
-    begin(TFtpRequest::Rename, true);
-    send("RNFR " + HostFileName);
-    step_ = Step::RnfrSent;
+    command(TFtpRequest::Rename, "RNFR " + HostFileName, Step::RnfrSent);
 }
 
 void TFtpClient::Quit()
 {
-    begin(TFtpRequest::Quit, true);
-    send("QUIT");
-    step_ = Step::QuitSent;
+    command(TFtpRequest::Quit, "QUIT", Step::QuitSent);
 }
 
 void TFtpClient::Put()

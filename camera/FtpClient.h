@@ -141,6 +141,7 @@ private:
     void checkReady(bool needsConnection) const;
     void begin(TFtpRequest request, bool needsConnection);
     void sendUser();
+    void command(TFtpRequest request, const std::string &line, Step step);
     void openControl(TFtpRequest request);
     void send(const std::string &line);
     void onControlRead();

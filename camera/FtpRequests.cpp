@@ -83,7 +83,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.ConnectionType = proxy ? TFtpConnectionType::Proxy : TFtpConnectionType::Direct;
     Client.Port = Profile.FTPPort();
     Client.Timeout = Profile.FTPTimeout;
-    if (Client.Connected() && !Client.HostName.empty() && !SameHost(Client.HostName, Profile.FTPServer())) {
+    if (HostChanged()) {
         Client.HostName = Profile.FTPServer();
         QuitUnlessKept(true);
         return;
@@ -116,6 +116,11 @@ void TFtpUploader::ConnectFtpServerTo(const std::string &host, const std::string
     }
 }
 
+bool TFtpUploader::HostChanged() const
+{
+    return Client.Connected() && !Client.HostName.empty() && !SameHost(Client.HostName, Profile.FTPServer());
+}
+
 void TFtpUploader::QuitUnlessKept(bool force)
 {
     if (!Client.Connected())
@@ -134,7 +139,9 @@ void TFtpUploader::SendFile(const std::string &hostName, const std::string &loca
 {
     Client.HostFileName = FileNamePart(hostName);
     Client.LocalFileName = localName;
-    if (Client.Connected()) {
+    // A kept connection to the server the profile named before is not used for the new one: connecting quits
+    // it first.
+    if (Client.Connected() && !(Client.Tag == 0 && HostChanged())) {
         RunFtpRequest(0, &TFtpClient::Put);
         ShowSendingStatus(Client.HostFileName);
     } else {

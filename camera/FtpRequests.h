@@ -45,8 +45,8 @@ public:
     void QuitUnlessKept(bool force);
     bool KeepConnection() const;
 
-    // Stores LocalName under the file-name part of HostName; connects first when needed (the upload handling
-    // stores after the connection).
+    // Stores LocalName under the file-name part of HostName; connects first when needed, and quits a kept
+    // connection to another host than the profile's (the upload handling stores after the connection).
     void SendFile(const std::string &hostName, const std::string &localName);
     void ShowSendingStatus(const std::string &name);
     // Lists the server folder's names into ListingFile().
@@ -61,6 +61,8 @@ public:
 
 private:
     void ArmTimeout();
+    // Connected to another host than the profile's server.
+    bool HostChanged() const;
     // A private file of our own: a fixed name in the shared temporary folder could be read by others or be a
     // link planted by them.
     QTemporaryFile listing_;

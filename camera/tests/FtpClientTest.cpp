@@ -158,7 +158,9 @@ TEST_F(FtpSession, EachRequestReportsItsKindAndTheServersCode)
         QFile listing(QString::fromStdString(up.ListingFile()));
         ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
         EXPECT_EQ(listing.readAll().trimmed(), "t_cam.jpg");
+        // A file of our own, not a fixed name in the shared temporary folder that others could read or plant.
         EXPECT_FALSE(up.ListingFile().ends_with("~WC.TMP"));
+        EXPECT_FALSE(listing.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
 
         up.RenameHostFile("cam.jpg", "t_cam.jpg");
         ExpectDone(TFtpRequest::Rename, 0, 250);
@@ -380,13 +382,15 @@ TEST_F(FtpSession, TheKeepAliveRuleDecidesWhetherTheConnectionIsQuit)
     }
 }
 
-// A kept connection to one host is quit when the profile names another, and the next connect goes to it.
+// A kept connection to one host is quit when the profile names another, also when the next upload would store
+// at once, and the next connect goes to the new host.
 TEST_F(FtpSession, AHostChangeQuitsTheOldConnectionFirst)
 {
     Login();
     profile.SetFTPServer("LocalHost");
-    up.ConnectFtpServer();
+    up.SendFile("cam.jpg", LocalFile("cam.jpg", "picture"));
     ExpectDone(TFtpRequest::Quit, 0, 221);
+    EXPECT_FALSE(Sent("STOR cam.jpg"));
     EXPECT_EQ(client.HostName, "LocalHost");
     EXPECT_FALSE(client.Connected());
     up.ConnectFtpServer();
