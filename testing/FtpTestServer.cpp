@@ -1,5 +1,7 @@
 #include "testing/FtpTestServer.h"
 
+#include "testing/PythonServer.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -33,22 +35,10 @@ print(server.address[1], flush=True)
 server.serve_forever()
 )";
     QDir().mkpath(root());
-    QStringList args{"-c", script, root(), dir_.filePath("commands.log"), epsv ? "1" : "0"};
+    QStringList args{root(), dir_.filePath("commands.log"), epsv ? "1" : "0"};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
-    // Debian's python3, where scripts/setup installs pyftpdlib, before whatever else is first on the path.
-    process_.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", args);
-    if (!process_.waitForStarted(10000)) {
-        error = "python3 did not start";
-        return false;
-    }
-    while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(20000)) {
-            error = "the FTP server did not start: " + process_.readAllStandardError().toStdString();
-            return false;
-        }
-    }
-    port_ = static_cast<quint16>(process_.readLine().trimmed().toUInt());
+    port_ = StartPythonServer(process_, script, args, "FTP", error);
     return port_ != 0;
 }
 
