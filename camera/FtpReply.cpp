@@ -59,4 +59,80 @@ FtpParse ParseFtpReply(std::string_view buffer, TFtpReply &reply, std::size_t &u
     }
 }
 
+bool ParsePwdReply(std::string_view line, std::string &folder)
+{
+    folder.clear();
+    std::size_t at = line.find('"');
+    if (at == std::string_view::npos)
+        return false;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] != '"') {
+            folder += line[at];
+            continue;
+        }
+        if (at + 1 < line.size() && line[at + 1] == '"') {
+            folder += '"';
+            ++at;
+            continue;
+        }
+        return true;
+    }
+    folder.clear();
+    return false;
+}
+
+namespace {
+
+// Digits from At, at most 5 of them and at most Limit; At moves past them. False when there is none.
+bool ReadNumber(std::string_view text, std::size_t &at, unsigned limit, unsigned &value)
+{
+    const std::size_t start = at;
+    value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 5)
+        value = value * 10 + static_cast<unsigned>(text[at++] - '0');
+    return at > start && value <= limit;
+}
+
+} // namespace
+
+bool ParseEpsvReply(std::string_view line, std::uint16_t &port)
+{
+    const std::size_t open = line.find('(');
+    if (open == std::string_view::npos || open + 4 >= line.size())
+        return false;
+    const char d = line[open + 1];
+    if (d < 33 || d > 126 || line[open + 2] != d || line[open + 3] != d)
+        return false;
+    std::size_t at = open + 4;
+    unsigned value = 0;
+    if (!ReadNumber(line, at, 65535, value) || value == 0 || at + 1 >= line.size() || line[at] != d ||
+        line[at + 1] != ')')
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+bool ParsePasvReply(std::string_view line, std::uint16_t &port)
+{
+    // The six numbers start at the first digit after the code.
+    for (std::size_t start = 4; start < line.size(); ++start) {
+        if (line[start] < '0' || line[start] > '9')
+            continue;
+        std::size_t at = start;
+        unsigned parts[6] = {};
+        bool ok = true;
+        for (int i = 0; i < 6 && ok; ++i) {
+            ok = ReadNumber(line, at, 255, parts[i]) && (i == 5 || (at < line.size() && line[at++] == ','));
+        }
+        if (!ok)
+            return false;
+        const unsigned value = parts[4] * 256 + parts[5];
+        if (value == 0)
+            return false;
+        port = static_cast<std::uint16_t>(value);
+        return true;
+    }
+    return false;
+}
+
 } // namespace cam

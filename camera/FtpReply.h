@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,15 @@ inline constexpr std::size_t kMaxFtpReplyLines = 1000;
 // yet; Bad for a line without a code or one longer than the bound, or a reply of too many lines. A bare LF ends
 // a line as CR LF does.
 FtpParse ParseFtpReply(std::string_view buffer, TFtpReply &reply, std::size_t &used);
+
+// The folder of a 257 reply's first line: the text between the first quote and the quote that closes it, with
+// doubled quotes read as one. False when the line holds no quoted name.
+bool ParsePwdReply(std::string_view line, std::string &folder);
+
+// The data port a server names for a passive transfer: "229 ... (|||port|)" (any one delimiter character) and
+// "227 ... h1,h2,h3,h4,p1,p2". False for a reply without one or with numbers out of range; the address of a 227
+// reply is not returned, the client connects to the server it is talking to.
+bool ParseEpsvReply(std::string_view line, std::uint16_t &port);
+bool ParsePasvReply(std::string_view line, std::uint16_t &port);
 
 } // namespace cam

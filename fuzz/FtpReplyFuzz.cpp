@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes, as a server's answers, to the FTP reply parser: replies one after the other, each
-// taking no more than it was given and never more lines or longer lines than the bounds allow.
+// taking no more than it was given and never more lines or longer lines than the bounds allow. Each reply's
+// first line also goes through the readers of folders and passive ports, which must stay inside it.
 #include "camera/FtpReply.h"
 
 #include <cstdint>
@@ -21,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const std::string &line : reply.Lines)
             if (line.size() > cam::kMaxFtpReplyLine)
                 std::abort();
+        std::string folder;
+        if (cam::ParsePwdReply(reply.Lines.front(), folder) && folder.size() > reply.Lines.front().size())
+            std::abort();
+        std::uint16_t port = 0;
+        if (cam::ParseEpsvReply(reply.Lines.front(), port) && port == 0)
+            std::abort();
+        if (cam::ParsePasvReply(reply.Lines.front(), port) && port == 0)
+            std::abort();
         rest.remove_prefix(used);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "testing/NetTestServers.h"
 
+#include "testing/PythonServer.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QTcpSocket>
@@ -77,20 +79,7 @@ async def main():
 
 asyncio.run(main())
 )";
-    // Debian's python3, where scripts/setup installs aiosmtpd, before whatever else is first on the path.
-    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    process_.start(python, {"-c", script, dir_.filePath("mails")});
-    if (!process_.waitForStarted(10000)) {
-        error = "python3 did not start";
-        return false;
-    }
-    while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(20000)) {
-            error = "the SMTP server did not start: " + process_.readAllStandardError().toStdString();
-            return false;
-        }
-    }
-    port_ = static_cast<quint16>(process_.readLine().trimmed().toUInt());
+    port_ = StartPythonServer(process_, script, {dir_.filePath("mails")}, "SMTP", error);
     return port_ != 0;
 }
 

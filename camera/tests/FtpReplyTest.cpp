@@ -54,3 +54,52 @@ TEST(FtpReplies, AReplyOfTooManyLinesIsRefused)
     std::size_t used = 0;
     EXPECT_EQ(ParseFtpReply(bytes, reply, used), FtpParse::Bad);
 }
+
+TEST(FtpReplies, FolderAndPassivePortsAreReadFromTheirReplies)
+{
+    struct PwdCase {
+        const char *line;
+        bool ok;
+        const char *folder;
+    };
+    const PwdCase pwd[] = {
+        {"257 \"/\" is the current directory.", true, "/"},
+        {"257 \"/my \"\"quoted\"\" dir\" created", true, "/my \"quoted\" dir"},
+        {"257 \"\"", true, ""},
+        {"257 no quotes here", false, ""},
+        {"257 \"/never closed", false, ""},
+    };
+    for (const PwdCase &c : pwd) {
+        std::string folder = "stale";
+        EXPECT_EQ(ParsePwdReply(c.line, folder), c.ok) << c.line;
+        EXPECT_EQ(folder, c.folder) << c.line;
+    }
+
+    struct PortCase {
+        const char *line;
+        bool epsv, ok;
+        std::uint16_t port;
+    };
+    const PortCase ports[] = {
+        {"229 Entering extended passive mode (|||50123|).", true, true, 50123},
+        {"229 Entering Extended Passive Mode (!!!21!)", true, true, 21},
+        {"229 (|||65536|)", true, false, 0},
+        {"229 (|||0|)", true, false, 0},
+        {"229 (||50123|)", true, false, 0},
+        {"229 (|||50123)", true, false, 0},
+        {"229 no port", true, false, 0},
+        {"227 Entering passive mode (127,0,0,1,195,80).", false, true, 195 * 256 + 80},
+        {"227 =10,1,2,3,0,21", false, true, 21},
+        {"227 (127,0,0,1,256,80)", false, false, 0},
+        {"227 (127,0,0,1,195)", false, false, 0},
+        {"227 (127,0,0,1,0,0)", false, false, 0},
+        {"227 none", false, false, 0},
+    };
+    for (const PortCase &c : ports) {
+        std::uint16_t port = 0;
+        EXPECT_EQ(c.epsv ? ParseEpsvReply(c.line, port) : ParsePasvReply(c.line, port), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(port, c.port) << c.line;
+        }
+    }
+}

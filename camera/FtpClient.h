@@ -1,0 +1,192 @@
+// The camera line's asynchronous FTP client on a QTcpSocket: one request at a time (connect, change folder, list
+// names, store, rename, delete, quit, abort), each ended by one request-done event on the GUI thread that says
+// which request ended, with what reply, and whether that reply was the one expected.
+#pragma once
+
+#include "camera/FtpReply.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace plat {
+class Timer;
+}
+
+namespace cam {
+
+// The request kinds, numbered as add-ins receive them.
+enum class TFtpRequest : int {
+    None = 0,
+    Open = 1,
+    User = 2,
+    Pass = 3,
+    Cwd = 4,
+    Connect = 5, // open, user and password in one
+    Nlst = 8,
+    Quit = 15,
+    Put = 17,
+    Abort = 20,
+    Dele = 24,
+    Rename = 25, // RNFR then RNTO
+    Pwd = 31,
+    TypeSet = 36, // binary type
+};
+
+enum class TFtpConnectionType { Direct, Proxy };
+
+// Socket failures as the upload handling tells them apart (StatusCode is 500 with them).
+inline constexpr int kFtpConnectionRefused = 10061;
+inline constexpr int kFtpHostUnreachable = 10065;
+inline constexpr int kFtpHostNotFound = 11001;
+inline constexpr int kFtpConnectionAborted = 10053; // closed by the client over a reply it cannot read
+inline constexpr int kFtpConnectionReset = 10054;   // closed by the server
+inline constexpr int kFtpTimedOut = 10060;
+inline constexpr int kFtpListingTooLong = 552; // a listing beyond kMaxFtpListing
+inline constexpr std::int64_t kMaxFtpListing = 16 * 1024 * 1024;
+
+// A request the client cannot start now: another one runs, the client is not connected, the local file cannot be
+// read. The request-done event does not follow.
+class EFtpClientError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TFtpRequestDone {
+    TFtpRequest Request = TFtpRequest::None;
+    // 0 when the reply was the one expected; else the reply code, or a socket failure above (StatusCode 500).
+    int Error = 0;
+    int StatusCode = 0;
+    std::string LastResponse;
+    std::string DirResult;
+    std::int64_t BytesSent = 0, BytesTotal = 0;
+};
+
+class TFtpClient : public QObject {
+public:
+    explicit TFtpClient(QObject *parent = nullptr);
+    ~TFtpClient() override;
+
+    std::string HostName;
+    std::string Port = "21";
+    std::string UserName;
+    std::string PassWord; // plain: FTP sends it in clear
+    std::string HostDirName;
+    std::string HostFileName;  // the remote name; for a rename the old name
+    std::string LocalFileName; // the local file; for a rename the new name; for a listing the file it goes to
+    // Seconds an abort waits for the server to answer its ABOR before the connection is dropped.
+    int Timeout = 15;
+    TFtpConnectionType ConnectionType = TFtpConnectionType::Direct;
+    std::string ProxyServer; // "host" or "host:port" (then Port is not used for it)
+    int Tag = 0;
+
+    // Each request returns at once; its end comes as one OnRequestDone from the event loop. They throw
+    // EFtpClientError when another request runs, and all but Open, Connect and Abort when not connected.
+    void Open();
+    void User();
+    void Pass();
+    void Connect();
+    void Cwd();
+    void Pwd();
+    void TypeSet();
+    void Put();  // LocalFileName stored as HostFileName
+    void Nlst(); // the names of the folder into LocalFileName, one a line
+    void Rename();
+    void Dele();
+    void Quit();
+    // Ends the running request without its own event: a connection that is logged in gets ABOR (and a NOOP that
+    // marks the end of the replies to it) and stays open, one that is not yet is dropped. Then the abort's own
+    // event, with Error 0.
+    void Abort();
+
+    bool Connected() const;
+    bool Busy() const { return request_ != TFtpRequest::None; }
+    int StatusCode() const { return statusCode_; }
+    const std::string &LastResponse() const { return lastResponse_; }
+    const std::string &ErrorMessage() const { return errorMessage_; }
+    const std::string &DirResult() const { return dirResult_; }
+    // False once a server refused EPSV; the client asks with PASV from then on for this connection.
+    bool UsesEpsv() const { return epsv_; }
+
+    std::function<void(const TFtpRequestDone &done)> OnRequestDone;
+    // Bytes moved so far in the running store or listing, and the whole when known (store); setting Abort
+    // aborts the request as Abort() does.
+    std::function<void(std::int64_t bytes, std::int64_t total, bool &abort)> OnProgress;
+
+private:
+    enum class Step {
+        Idle,
+        Connecting,
+        Greeting,
+        UserSent,
+        PassSent,
+        Simple, // one command with a 2xx (or 257 for PWD) expected
+        RnfrSent,
+        RntoSent,
+        PassiveSent,
+        TransferSent,
+        QuitSent,
+        Aborting,
+    };
+
+    void checkReady(bool needsConnection) const;
+    void begin(TFtpRequest request, bool needsConnection);
+    void sendUser();
+    void command(TFtpRequest request, const std::string &line, Step step);
+    void openControl(TFtpRequest request);
+    void send(const std::string &line);
+    void onControlRead();
+    void onReply(const TFtpReply &reply);
+    void onControlError(QAbstractSocket::SocketError error);
+    void startPassive();
+    void onPassiveReply(const TFtpReply &reply);
+    void onTransferReply(const TFtpReply &reply);
+    void onDataConnected();
+    void onDataRead();
+    void onDataClosed();
+    void pumpFile();
+    void progress(std::int64_t bytes);
+    void finishTransferIfDone();
+    void dropData();
+    void dropConnection();
+    void finish(int error);
+    void finishSocketError(int code, const std::string &message);
+    void abortTimedOut();
+
+    QTcpSocket control_;
+    std::unique_ptr<QTcpSocket> data_;
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<plat::Timer> abortTimer_;
+    std::string in_;
+    TFtpRequest request_ = TFtpRequest::None;
+    Step step_ = Step::Idle;
+    bool loggedIn_ = false;
+    bool epsv_ = true;
+    // While aborting: 200 replies that belong to the request aborted, and the last reply other than a 200.
+    int skipOk_ = 0;
+    int abortCode_ = 0;
+    std::string abortResponse_;
+    // The running transfer.
+    bool preliminary_ = false, dataUp_ = false, dataClosed_ = false, sentAll_ = false, finalOk_ = false;
+    int finalCode_ = 0;
+    bool listingTooLong_ = false, localError_ = false;
+    QByteArray listing_;
+    std::int64_t bytes_ = 0, total_ = 0;
+
+    int statusCode_ = 0;
+    std::string lastResponse_, errorMessage_, dirResult_;
+};
+
+// The Windows-style code the upload handling knows for a socket failure.
+int FtpSocketErrorCode(QAbstractSocket::SocketError error);
+
+} // namespace cam

@@ -1,0 +1,34 @@
+// A pyftpdlib server for the FTP client's tests and benchmark: a python3 process serving a private folder on
+// 127.0.0.1, with every command line it reads written to a log the caller can read back.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class FtpTestServer {
+public:
+    struct User {
+        std::string name, password;
+    };
+    ~FtpTestServer();
+    // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that
+    // command as one it does not know. False, with the reason in Error, when it could not start.
+    bool start(std::string &error, const std::vector<User> &users, bool epsv = true);
+    quint16 port() const { return port_; }
+    // The folder the users see as "/".
+    QString root() const { return dir_.filePath("root"); }
+    // The command lines read so far, in order (passwords included).
+    std::vector<std::string> commands() const;
+    // The command words only ("USER", "STOR", ...).
+    std::vector<std::string> verbs() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
