@@ -49,11 +49,9 @@ struct Option {
 
 } // namespace
 
-// The option table: name, kind, start value, stream default, and how each is read and set. Setters that do more
-// than store (the mirrored FTP options, Version) are called for reads from files and for Assign.
-struct ProfileOptions {
-    static std::span<const Option> All();
-};
+// The option table (kOptions below): name, kind, start value, stream default, and how each is read and set.
+// Setters that do more than store (the mirrored FTP options, Version) are called for reads from files and for
+// Assign.
 
 namespace {
 
@@ -343,11 +341,6 @@ bool FileExists(const std::string &name)
 }
 
 } // namespace
-
-std::span<const Option> ProfileOptions::All()
-{
-    return kOptions;
-}
 
 // ---- the profile ----
 

@@ -219,7 +219,6 @@ protected:
     void ReportError(const std::string &text);
 
 private:
-    friend struct ProfileOptions;
     friend class TStorageCfg;
     void ResetOptions();
     template <typename T> void Mirror(T TFtpServerInfo::*field, int offset, T &option, const T &value);

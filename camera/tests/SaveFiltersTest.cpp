@@ -42,8 +42,9 @@ TEST(SaveFilters, EveryFilterKeepsSizeAndFormatAndNamesAreTheTable)
         const QImage img = Filtered(i);
         EXPECT_EQ(img.size(), Sample().size()) << i;
         EXPECT_EQ(img.format(), Sample().format()) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(img, Sample()) << SaveFilterNames()[static_cast<std::size_t>(i)];
+        }
         EXPECT_EQ(Filtered(i), img) << "the same frame gives the same picture: " << i;
     }
     for (int outside : {0, -1, 26, 1000})

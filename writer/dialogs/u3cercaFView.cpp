@@ -1,8 +1,8 @@
 #include "u3cercaFView.h"
 
-#include "FormPlacement.h"
 #include "document/uVekogge.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uFormPlace.h"
 #include "frames/uVekCornice.h"
 #include "platform/Win1252.h"
 #include "writer/shared/uMainServices.h"
@@ -387,8 +387,8 @@ void TFcerca::fieldChanged(TFcercaModel::Field field)
 void TFcerca::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (auto p = LoadFormPlacement(FormName))
-        setGeometry(p->Left, p->Top, p->Width, p->Height);
+    if (const auto place = ReadFormPlace(FormName))
+        setGeometry(*place);
     model_->Show();
     push();
     fillKeywords();
@@ -399,8 +399,7 @@ void TFcerca::closeEvent(QCloseEvent *event)
 {
     pull();
     model_->SaveSearchOptions();
-    const QRect g = geometry();
-    StoreFormPlacement(FormName, {g.left(), g.top(), g.width(), g.height()});
+    WriteFormPlace(FormName, geometry());
     QDialog::closeEvent(event);
 }
 

@@ -1,11 +1,11 @@
 #include "u3printFView.h"
 
-#include "FormPlacement.h"
 #include "convert/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uFormPlace.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
@@ -342,8 +342,8 @@ void TFprint::showEvent(QShowEvent *event)
 
 void TFprint::placeFromRegistry()
 {
-    if (auto p = LoadFormPlacement(FormName))
-        setGeometry(p->Left, p->Top, std::max(p->Width, 400), std::max(p->Height, 400));
+    if (const auto place = ReadFormPlace(FormName))
+        setGeometry(place->x(), place->y(), std::max(place->width(), 400), std::max(place->height(), 400));
 }
 
 void TFprint::closeEvent(QCloseEvent *event)
@@ -357,8 +357,7 @@ void TFprint::closeEvent(QCloseEvent *event)
     model_.PreviewOnListClick = CBprev->isChecked();
     model_.PreviewOnNodeSelect = CBante->isChecked();
     model_.Close();
-    const QRect g = geometry();
-    StoreFormPlacement(FormName, {g.left(), g.top(), g.width(), g.height()});
+    WriteFormPlace(FormName, geometry());
     QDialog::closeEvent(event);
 }
 

@@ -1,6 +1,5 @@
 #include "u3scegliPagFView.h"
 
-#include "FormPlacement.h"
 #include "document/uVekogge.h"
 #include "frames/uVekCornice.h"
 #include "platform/Win1252.h"

@@ -1,13 +1,13 @@
 #include "uVekorderedTree.h"
 
 #include "document/uVekogge.h"
+#include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/WinPaths.h"
 
 #include <algorithm>
-#include <charconv>
 
 int TVekOrderNode::Level() const
 {
@@ -35,14 +35,6 @@ TVekoggetto *livePage(TVekset *document, ObjectId id)
         return nullptr;
     TVekoggetto *o = document->ObjectById(id);
     return o && !o->IsFree() ? o : nullptr;
-}
-
-// A number, or Default when the text is none.
-int numberOr(std::string_view text, int fallback)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
 }
 
 void collect(const std::vector<std::unique_ptr<TVekOrderNode>> &nodes, std::vector<TVekOrderNode *> &out)
@@ -115,14 +107,16 @@ std::string TVekorderedTree::SaveToText() const
 {
     std::string text;
     for (const TVekOrderNode *n : Nodes()) {
-        text += "a" + std::to_string(n->Level()) + ",";
+        TreeNodeLine line;
+        line.Level = n->Level();
+        line.Caption = n->Caption;
         switch (n->NodeType) {
-        case TVekOrderNode::Type::Object: text += std::to_string(n->Id) + ",x"; break;
-        case TVekOrderNode::Type::Root: text += std::to_string(TVekOrderNode::RootCode) + "," + n->Caption; break;
-        case TVekOrderNode::Type::Chapter: text += std::to_string(TVekOrderNode::ChapterCode) + "," + n->Caption; break;
-        case TVekOrderNode::Type::Plain: text += std::to_string(TVekOrderNode::PlainCode) + "," + n->Caption; break;
+        case TVekOrderNode::Type::Object: line.Code = n->Id; break;
+        case TVekOrderNode::Type::Root: line.Code = TreeNodeLine::RootCode; break;
+        case TVekOrderNode::Type::Chapter: line.Code = TreeNodeLine::ChapterCode; break;
+        case TVekOrderNode::Type::Plain: line.Code = TreeNodeLine::PlainCode; break;
         }
-        text += "\r\n";
+        text += EncodeTreeNodeLine(line) + "\r\n";
     }
     return text;
 }
@@ -132,41 +126,26 @@ void TVekorderedTree::LoadFromText(const std::string &text)
     top_.clear();
     selected_ = nullptr;
     TVekOrderNode *previous = nullptr;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
+    for (const std::string &raw : OrderTextLines(text)) {
+        if (raw.empty())
             continue;
-        if (line[0] != 'a') {
+        const std::optional<TreeNodeLine> decoded = DecodeTreeNodeLine(raw);
+        if (!decoded) {
             ShowErrorBox("error decoding nodes");
             continue;
         }
-        // "a" level "," code "," caption; the caption may itself hold commas.
-        const std::size_t c1 = line.find(',');
-        const std::size_t c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
-        const int level =
-            numberOr(std::string_view(line).substr(1, c1 == std::string::npos ? std::string::npos : c1 - 1), 1);
-        const int code = c1 == std::string::npos
-                             ? 1
-                             : numberOr(std::string_view(line).substr(
-                                            c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1),
-                                        1);
+        const int level = decoded->Level;
+        const std::int64_t code = decoded->Code;
         auto node = std::make_unique<TVekOrderNode>();
-        node->Caption = c2 == std::string::npos ? std::string() : line.substr(c2 + 1);
-        if (code == TVekOrderNode::ChapterCode)
+        node->Caption = decoded->Caption;
+        if (code == TreeNodeLine::ChapterCode)
             node->NodeType = TVekOrderNode::Type::Chapter;
-        else if (code == TVekOrderNode::RootCode)
+        else if (code == TreeNodeLine::RootCode)
             node->NodeType = TVekOrderNode::Type::Root;
-        else if (code >= 0 && KindOfId(code) == testoHtml) {
+        else if (code >= 0 && code <= 0x7FFFFFFF && KindOfId(static_cast<ObjectId>(code)) == testoHtml) {
             node->NodeType = TVekOrderNode::Type::Object;
-            node->Id = code;
-            if (TVekoggetto *page = livePage(document_, code))
+            node->Id = static_cast<ObjectId>(code);
+            if (TVekoggetto *page = livePage(document_, node->Id))
                 node->Caption = page->DisplayName();
         }
 

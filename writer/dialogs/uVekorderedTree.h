@@ -14,9 +14,7 @@ class TVekoggetto;
 class TVekset;
 
 struct TVekOrderNode {
-    // The codes the stored lines give nodes without an object.
     enum class Type { Root, Chapter, Object, Plain };
-    static constexpr int RootCode = -2, ChapterCode = -3, PlainCode = -1;
 
     Type NodeType = Type::Plain;
     std::string Caption;

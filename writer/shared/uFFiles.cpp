@@ -1,7 +1,7 @@
 #include "uFFiles.h"
 
+#include "foundation/uFormPlace.h"
 #include "platform/Win1252.h"
-#include "writer/shared/uFormPlace.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // fixed size, the unset pairs), the pop-up's place at the clicked point on a small screen, the visited pages, and
 // the step each special link takes.
 #include "foundation/ProgramSwitches.h"
-#include "writer/shared/uFormPlace.h"
+#include "foundation/uFormPlace.h"
 #include "writer/shared/uSeparatoModel.h"
 
 #include <gtest/gtest.h>
