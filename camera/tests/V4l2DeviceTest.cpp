@@ -221,3 +221,29 @@ TEST_F(V4l2Test, SourceSettingsAreListedAndChanged)
     EXPECT_EQ(FailureCode([&] { Device().SetSourceControl(V4L2_CID_BRIGHTNESS, 999); }), ERANGE);
     EXPECT_EQ(Device().DeviceIndex(), 0);
 }
+
+TEST_F(V4l2Test, TheSourceDialogChangesOnlyWhatWasEditedAndReportsARefusal)
+{
+    Desk().Controls = {{.Id = V4L2_CID_BRIGHTNESS, .Name = "Brightness", .Maximum = 255, .Value = 100},
+                       {.Id = V4L2_CID_CONTRAST, .Name = "Contrast", .Maximum = 255, .Value = 30}};
+    CaptureHooks().Device = std::make_unique<TV4l2Device>(std::move(pending));
+    int index = 0;
+    ASSERT_TRUE(ConnectCamera(index));
+    CaptureHooks().EditVideoSettings = [](TVideoSettings &s) { return s.SetControl(0, 60), true; };
+    EXPECT_TRUE(ShowVideoDialog(vdSource));
+    EXPECT_EQ(Desk().Controls[0].Value, 60);
+    EXPECT_EQ(Desk().Controls[1].Value, 30);
+
+    EventsList().Lines.clear();
+    Desk().Failing[VIDIOC_S_CTRL] = EBUSY;
+    // Brightness stays 60 and the camera would refuse any change: nothing is sent, nothing reported.
+    EXPECT_TRUE(ShowVideoDialog(vdSource));
+    EXPECT_TRUE(EventsList().Lines.empty());
+    CaptureHooks().EditVideoSettings = [](TVideoSettings &s) { return s.SetControl(1, 90), true; };
+    EXPECT_TRUE(ShowVideoDialog(vdSource));
+    ASSERT_EQ(EventsList().Lines.size(), 2u);
+    EXPECT_EQ(EventsList().Lines[0].rfind("Camera Error:Unable to perform \"Show Video Source.\"", 0), 0u);
+    EXPECT_TRUE(IsCameraConnected());
+    CaptureHooks().Device.reset();
+    CaptureHooks().EditVideoSettings = nullptr;
+}
