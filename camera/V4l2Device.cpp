@@ -76,6 +76,24 @@ std::string CardName(const v4l2_capability &caps)
     return std::string(card, strnlen(card, sizeof caps.card));
 }
 
+v4l2_buffer MappedBuffer(std::uint32_t index)
+{
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    buffer.index = index;
+    return buffer;
+}
+
+v4l2_requestbuffers BufferRequest(std::uint32_t count)
+{
+    v4l2_requestbuffers request{};
+    request.count = count;
+    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    request.memory = V4L2_MEMORY_MMAP;
+    return request;
+}
+
 bool Gone(int error)
 {
     return error == ENODEV || error == ENXIO;
@@ -119,6 +137,12 @@ std::string TV4l2Device::DeviceName(int index) const
 int TV4l2Device::Call(unsigned long request, void *argument) const
 {
     return Kernel->Ioctl(Fd, request, argument);
+}
+
+void TV4l2Device::Check(unsigned long request, void *argument, const std::string &what)
+{
+    if (const int r = Call(request, argument); r != 0)
+        Fail(what, -r);
 }
 
 void TV4l2Device::Fail(const std::string &what, int error)
@@ -183,8 +207,7 @@ void TV4l2Device::Connect(int index)
     fmt.fmt.pix.height = static_cast<std::uint32_t>(std::max(1, Properties.ResY));
     fmt.fmt.pix.pixelformat = Format;
     fmt.fmt.pix.field = V4L2_FIELD_ANY;
-    if (const int r = Call(VIDIOC_S_FMT, &fmt); r != 0)
-        Fail("Cannot set the frame format", -r);
+    Check(VIDIOC_S_FMT, &fmt, "Cannot set the frame format");
     // The driver answers with what it will really send.
     if (fmt.fmt.pix.pixelformat != Format || fmt.fmt.pix.width == 0 || fmt.fmt.pix.height == 0 ||
         fmt.fmt.pix.width > 16384 || fmt.fmt.pix.height > 16384)
@@ -201,31 +224,21 @@ void TV4l2Device::Connect(int index)
         Call(VIDIOC_S_PARM, &parm);
     }
 
-    v4l2_requestbuffers request{};
-    request.count = kBufferCount;
-    request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    request.memory = V4L2_MEMORY_MMAP;
-    if (const int r = Call(VIDIOC_REQBUFS, &request); r != 0)
-        Fail("Cannot get frame buffers", -r);
+    v4l2_requestbuffers request = BufferRequest(kBufferCount);
+    Check(VIDIOC_REQBUFS, &request, "Cannot get frame buffers");
     if (request.count == 0)
         Fail("The camera gave no frame buffers", ENOMEM);
     for (std::uint32_t i = 0; i < request.count; ++i) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        buffer.index = i;
-        if (const int r = Call(VIDIOC_QUERYBUF, &buffer); r != 0)
-            Fail("Cannot look up a frame buffer", -r);
+        v4l2_buffer buffer = MappedBuffer(i);
+        Check(VIDIOC_QUERYBUF, &buffer, "Cannot look up a frame buffer");
         void *address = Kernel->Mmap(buffer.length, Fd, buffer.m.offset);
         if (!address)
             Fail("Cannot map a frame buffer", ENOMEM);
         Buffers.push_back({address, buffer.length});
-        if (const int r = Call(VIDIOC_QBUF, &buffer); r != 0)
-            Fail("Cannot queue a frame buffer", -r);
+        Check(VIDIOC_QBUF, &buffer, "Cannot queue a frame buffer");
     }
     int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (const int r = Call(VIDIOC_STREAMON, &type); r != 0)
-        Fail("Cannot start the camera", -r);
+    Check(VIDIOC_STREAMON, &type, "Cannot start the camera");
     Streaming = true;
     Index = index;
 }
@@ -239,19 +252,15 @@ void TV4l2Device::Grab()
         Fail("The camera stopped", -ready);
     if (ready == 0)
         throw TCaptureError("The camera sent no frame in time", ETIMEDOUT);
-    v4l2_buffer buffer{};
-    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    buffer.memory = V4L2_MEMORY_MMAP;
-    if (const int r = Call(VIDIOC_DQBUF, &buffer); r != 0)
-        Fail("Cannot take a frame", -r);
+    v4l2_buffer buffer = MappedBuffer(0);
+    Check(VIDIOC_DQBUF, &buffer, "Cannot take a frame");
     QImage frame;
     const bool known = buffer.index < Buffers.size();
     if (known && buffer.bytesused <= Buffers[buffer.index].Length && !(buffer.flags & V4L2_BUF_FLAG_ERROR))
         frame = Decode(static_cast<const unsigned char *>(Buffers[buffer.index].Address), buffer.bytesused);
     // The buffer goes back to the camera whatever it held.
     if (known)
-        if (const int r = Call(VIDIOC_QBUF, &buffer); r != 0)
-            Fail("Cannot queue a frame buffer", -r);
+        Check(VIDIOC_QBUF, &buffer, "Cannot queue a frame buffer");
     if (frame.isNull())
         throw TCaptureError("The camera sent a frame that cannot be read", EIO);
     LastFrame = frame;
@@ -285,9 +294,7 @@ void TV4l2Device::Release()
     for (const Buffer &b : Buffers)
         Kernel->Munmap(b.Address, b.Length);
     if (!Buffers.empty()) {
-        v4l2_requestbuffers none{};
-        none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        none.memory = V4L2_MEMORY_MMAP;
+        v4l2_requestbuffers none = BufferRequest(0);
         Call(VIDIOC_REQBUFS, &none);
     }
     Buffers.clear();
@@ -362,8 +369,15 @@ void TV4l2Device::SetSourceControl(std::uint32_t id, int value)
     if (Index < 0)
         throw TCaptureError("No device connected", ENODEV);
     v4l2_control control{id, value};
-    if (const int r = Call(VIDIOC_S_CTRL, &control); r != 0)
-        Fail("Cannot change the setting", -r);
+    Check(VIDIOC_S_CTRL, &control, "Cannot change the setting");
+}
+
+std::unique_ptr<CaptureDevice> MakeCaptureDevice(std::unique_ptr<V4l2Kernel> kernel)
+{
+    auto cameras = std::make_unique<TV4l2Device>(std::move(kernel));
+    if (cameras->DeviceCount() > 0)
+        return cameras;
+    return std::make_unique<TSyntheticDevice>();
 }
 
 } // namespace cam

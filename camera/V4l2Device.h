@@ -78,6 +78,8 @@ private:
     // Throws the failure of a call; a device that has gone is released first.
     [[noreturn]] void Fail(const std::string &what, int error);
     int Call(unsigned long request, void *argument) const;
+    // The call, whose failure is thrown as What.
+    void Check(unsigned long request, void *argument, const std::string &what);
     QImage Decode(const unsigned char *data, std::size_t size) const;
 
     std::unique_ptr<V4l2Kernel> Kernel;
@@ -90,5 +92,9 @@ private:
     int Width = 0, Height = 0, BytesPerLine = 0;
     QImage LastFrame;
 };
+
+// The cameras the kernel shows, or the synthetic device when it shows none (a machine without a camera still
+// has pictures to work with).
+std::unique_ptr<CaptureDevice> MakeCaptureDevice(std::unique_ptr<V4l2Kernel> kernel);
 
 } // namespace cam

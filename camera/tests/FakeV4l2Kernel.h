@@ -52,7 +52,7 @@ public:
             return -ENOENT;
         if (c->OpenError)
             return -c->OpenError;
-        Sessions[NextFd] = {path};
+        Sessions[NextFd].Path = path;
         return NextFd++;
     }
     void Close(int fd) override { Sessions.erase(fd); }

@@ -87,6 +87,12 @@ TEST_F(V4l2Test, NodesThatStreamVideoAreTheDevices)
     busy->Cameras = {FakeCamera{.Path = "/dev/video0", .Card = "Busy", .OpenError = EACCES}};
     EXPECT_EQ(TV4l2Device(std::move(busy)).DeviceCount(), 0);
     EXPECT_EQ(TV4l2Device(std::make_unique<FakeV4l2Kernel>()).DeviceCount(), 0);
+
+    // Without a camera the program still has the synthetic device.
+    EXPECT_NE(dynamic_cast<TSyntheticDevice *>(MakeCaptureDevice(std::make_unique<FakeV4l2Kernel>()).get()), nullptr);
+    auto one = std::make_unique<FakeV4l2Kernel>();
+    one->Cameras = {FakeCamera{.Path = "/dev/video0", .Card = "Desk Cam"}};
+    EXPECT_NE(dynamic_cast<TV4l2Device *>(MakeCaptureDevice(std::move(one)).get()), nullptr);
 }
 
 TEST_F(V4l2Test, AYuyvFrameWithPaddedRowsIsTakenAndItsBufferGoesBack)
