@@ -31,6 +31,19 @@ void InfoLine(const std::string &text)
     AddToEventsList({"Camera Info:" + text});
 }
 
+// The report of a command the device refused: two events lines around the log entry, and the error status.
+void ReportCaptureFailure(int code, const TCaptureError &e)
+{
+    std::string message = "Unable to perform \"%s.\" Please make sure a camera is connected and try again. "
+                          "\r\n%s!";
+    message = Format1(Format1(message, CaptureCommandText(code)), "");
+    AddToEventsList({"Camera Error:" + message});
+    WriteEventsLog({std::string("Camera Error:") + e.what(), "ErrorCode=" + std::to_string(e.Code)}, false);
+    Status(message, kCodeError);
+    AddToEventsList({"Camera Error:You may have to disconnect and then reconnect the default camera. See the "
+                     "File menu items on the main menu."});
+}
+
 } // namespace
 
 const std::string &CaptureCommandText(int code)
@@ -74,14 +87,7 @@ bool RunCaptureCommand(int code, int deviceIndex)
         Capture().Run(static_cast<CaptureCommand>(code), deviceIndex);
         return true;
     } catch (const TCaptureError &e) {
-        std::string message = "Unable to perform \"%s.\" Please make sure a camera is connected and try again. "
-                              "\r\n%s!";
-        message = Format1(Format1(message, text), "");
-        AddToEventsList({"Camera Error:" + message});
-        WriteEventsLog({std::string("Camera Error:") + e.what(), "ErrorCode=" + std::to_string(e.Code)}, false);
-        Status(message, kCodeError);
-        AddToEventsList({"Camera Error:You may have to disconnect and then reconnect the default camera. See the "
-                         "File menu items on the main menu."});
+        ReportCaptureFailure(code, e);
         return false;
     }
 }
@@ -182,6 +188,39 @@ bool ConnectDefaultCamera()
 {
     int index = DefaultCameraIndex();
     return ConnectCamera(index);
+}
+
+bool CanShowVideoDialog(int kind)
+{
+    if (!IsCameraConnected())
+        return false;
+    switch (kind) {
+    case vdFormat: return Capture().VideoFormatDlg() > 0;
+    case vdDisplay: return Capture().VideoDisplayDlg() > 0;
+    case vdSource: return Capture().VideoSourceDlg() > 0;
+    case vdCompression: return true;
+    default: return false;
+    }
+}
+
+bool ShowVideoDialog(int kind)
+{
+    if (!CanShowVideoDialog(kind))
+        return false;
+    if (!CaptureHooks().EditVideoSettings)
+        return true;
+    TVideoSettings settings(Capture(), kind);
+    if (!CaptureHooks().EditVideoSettings(settings))
+        return true;
+    static constexpr int kDialogCommand[] = {ccVideoFormatDlg, ccVideoDisplayDlg, ccVideoSourceDlg,
+                                             ccVideoCompressionDlg};
+    try {
+        if (settings.Apply(Capture()))
+            RunCaptureCommand(ccConnect, Capture().DeviceIndex());
+    } catch (const TCaptureError &e) {
+        ReportCaptureFailure(kDialogCommand[kind], e);
+    }
+    return true;
 }
 
 } // namespace cam

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "camera/CaptureDevice.h"
+#include "camera/VideoDialogs.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -24,6 +25,9 @@ struct TCaptureHooks : plat::ServicePart {
     // The window shows the connection (camera menu mark, device box) and its logo.
     std::function<void(bool mark)> UpdateCameraSelection;
     std::function<void(bool showLogo)> ShowStageLogo;
+    // Shows the video dialog of the settings' kind; True when the user confirmed it (the settings are then
+    // applied to the device).
+    std::function<bool(TVideoSettings &settings)> EditVideoSettings;
     // Raised to the add-ins before a device is disconnected.
     std::function<void(const std::string &name, int index)> OnDeviceDisconnect;
 };
@@ -44,5 +48,12 @@ int ChooseCameraDialog();
 bool ConnectCamera(int &index);
 bool ConnectDefaultCamera();
 void DisconnectCamera();
+
+// Whether the connected device offers the video dialog of Kind (0 format, 1 display, 2 source, 3 compression;
+// compression always).
+bool CanShowVideoDialog(int kind);
+// Shows it when it can; confirmed settings go to the device (a new frame size or rate reconnects it, and a
+// setting the device refuses is reported as that dialog's failure). The result is CanShowVideoDialog's.
+bool ShowVideoDialog(int kind);
 
 } // namespace cam

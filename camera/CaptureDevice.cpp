@@ -5,7 +5,17 @@
 
 namespace cam {
 
+void CaptureDevice::SetSourceControl(std::uint32_t id, int)
+{
+    throw TCaptureError("The device has no setting " + std::to_string(id), 22);
+}
+
 TSyntheticDevice::TSyntheticDevice() = default;
+
+std::vector<QSize> TSyntheticDevice::FrameSizes() const
+{
+    return {{160, 120}, {320, 240}, {640, 480}};
+}
 
 std::string TSyntheticDevice::DeviceName(int index) const
 {

@@ -3,7 +3,11 @@
 // machines without a camera), and the conversion of a YUYV frame.
 #pragma once
 
+#include "camera/ProfileTables.h"
+
 #include <QImage>
+#include <QSize>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -34,6 +38,45 @@ enum CaptureCommand {
     ccCaptureVideo = 10,
 };
 
+// The settings the program gives the device, by the device's own property names. The device uses what it can
+// (a V4L2 camera its resolution and frame rate); the rest travel with it for the saving and preview code. The
+// FTP password is never kept here.
+struct TCaptureProperties {
+    int AudioBits = 8, AudioChannels = 1, AudioSampleRate = 11025;
+    bool AutoIncrement = false, AutoSave = false;
+    int AutoStretch = 0, HAlign = 0, VAlign = 0;
+    int ResX = 640, ResY = 480;
+    int ScaleHeight = 0, ScaleWidth = 0, ScalePercent = 100;
+    bool Yield = true, CaptureAudio = false;
+    int FrameRate = 15;
+    std::string StreamFile;
+    int TimeLimit = 0;
+    int CaptionLeft = 0, CaptionTop = 0, CaptionWidth = 0, CaptionHeight = 0;
+    bool ClipCaption = false, ShadowText = false;
+    TProfileFont Font;
+    TColor ForeColor = clWindowText;
+    bool Preview = false;
+    int PreviewRate = 15;
+    int SaveJPGChromFactor = 10, SaveJPGLumFactor = 10;
+    bool SaveJPGProgressive = false;
+    std::string FTPUserName;
+    bool FTPRename = false;
+    std::string ProxyServer;
+    int Interval = 0;
+    bool BorderVisible = false;
+    int BorderWidth = 0;
+    bool operator==(const TCaptureProperties &) const = default;
+};
+
+// One adjustable setting of a device's video source (brightness, contrast ...), as the source dialog lists it.
+struct TSourceControl {
+    std::uint32_t Id = 0;
+    std::string Name;
+    int Minimum = 0, Maximum = 0, Step = 1, Default = 0, Value = 0;
+    bool IsBoolean = false;
+    bool operator==(const TSourceControl &) const = default;
+};
+
 class CaptureDevice {
 public:
     virtual ~CaptureDevice() = default;
@@ -50,6 +93,13 @@ public:
     virtual int VideoFormatDlg() const = 0;
     virtual int VideoDisplayDlg() const = 0;
     virtual int VideoSourceDlg() const = 0;
+    // The frame sizes the connected device offers (the format dialog's choice); empty when it names none.
+    virtual std::vector<QSize> FrameSizes() const { return {}; }
+    // The connected device's source settings, and a change of one (throws TCaptureError when refused).
+    virtual std::vector<TSourceControl> SourceControls() const { return {}; }
+    virtual void SetSourceControl(std::uint32_t id, int value);
+    // Properties that change the running capture (resolution, frame rate) take effect at the next connection.
+    TCaptureProperties Properties;
 };
 
 // The device that is always there: frames show a moving pattern and their number. Tests script it.
@@ -64,6 +114,7 @@ public:
     int VideoFormatDlg() const override { return 1; }
     int VideoDisplayDlg() const override { return 1; }
     int VideoSourceDlg() const override { return 0; }
+    std::vector<QSize> FrameSizes() const override;
 
     // The script: how many devices and their names, which commands fail (with code 1000 + command), the
     // frame size and how far the pattern moves per frame.

@@ -1,8 +1,11 @@
 #include "camera/ImagXUtils.h"
 
 #include "platform/ByteStream.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -176,6 +179,63 @@ std::string DIBToBitmap(const QImage &picture)
         out.writeBytes(row);
     }
     return out.takeData();
+}
+
+bool SavePicture(TImagingPicture &control)
+{
+    control.LastError.clear();
+    if (control.Picture.isNull() || control.SaveFileName.empty()) {
+        control.LastError = "No picture or no file name to save it under";
+        return false;
+    }
+    const QString suffix = QFileInfo(QString::fromStdString(control.SaveFileName)).suffix().toLower();
+    try {
+        std::string bytes;
+        if (suffix == "jpg" || suffix == "jpeg") {
+            bytes = plat::EncodeJpeg(control.Picture, control.Jpeg);
+        } else {
+            QByteArray encoded;
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            if (!control.Picture.save(&buffer, suffix.toLatin1().constData())) {
+                control.LastError = "Cannot save a picture as " + suffix.toStdString();
+                return false;
+            }
+            bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+        }
+        plat::ReplacingFile file(control.SaveFileName, {.createMode = 0644});
+        file.stream().writeBytes(bytes);
+        file.commit();
+    } catch (const std::exception &e) {
+        control.LastError = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool MakeThumbnail(TImagingPicture &control, int width, int height, bool reload)
+{
+    control.LastError.clear();
+    if (width < 1 || height < 1 || control.Picture.isNull() || control.SaveFileName.empty()) {
+        control.LastError = "No picture, no file name or a thumbnail size below 1";
+        return false;
+    }
+    const std::string source = control.FileName;
+    control.Picture = control.Picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const std::string name = InsertBeforeExtension(control.SaveFileName, "_thumb");
+    control.SaveFileName = name;
+    if (!SavePicture(control))
+        return false;
+    if (reload) {
+        QImage original;
+        if (source.empty() || !original.load(QString::fromStdString(source))) {
+            control.LastError = "Cannot read the picture back from \"" + source + "\"";
+            return false;
+        }
+        control.Picture = original;
+        control.SaveFileName = name;
+    }
+    return true;
 }
 
 } // namespace cam

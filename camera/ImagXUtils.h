@@ -50,6 +50,25 @@ inline constexpr int kGalleryThumbnailSide = 75;
 // list); an empty name adds only the thumbnail. The entry becomes the selected one.
 void AddGalleryThumbnail(TGallery &gallery, const std::string &fileName, const QImage &picture, QColor face);
 
+// The picture the save pipeline works on, as its imaging control holds it: the picture, the file it was loaded
+// from (what a reload restores), the name it is saved under with the JPEG settings, and the last failure.
+struct TImagingPicture {
+    QImage Picture;
+    std::string FileName;
+    std::string SaveFileName;
+    plat::JpegOptions Jpeg;
+    std::string LastError;
+};
+// Writes Picture to SaveFileName, replacing the file whole: JPEG for ".jpg" and ".jpeg" with Jpeg's settings,
+// else the type its extension names. False with LastError set on a failure. FileName stays: a reload still
+// restores the picture that was loaded.
+bool SavePicture(TImagingPicture &control);
+// Scales the picture to Width x Height and saves it under the save file name with "_thumb" before its extension,
+// which becomes the save file name. With Reload the picture is then read back from its file. False (LastError
+// set) for a size below 1, an empty picture or name, or a file that cannot be written or read; a size refused
+// leaves the picture and its names as they were.
+bool MakeThumbnail(TImagingPicture &control, int width, int height, bool reload);
+
 // The picture as a bitmap file image: 14-byte file header, 40-byte info header, 24-bit bottom-up rows padded to
 // four bytes. Throws TImagingError "DIBToBitmap error hDib=0!" for an empty picture.
 std::string DIBToBitmap(const QImage &picture);

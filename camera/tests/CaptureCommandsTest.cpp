@@ -121,3 +121,81 @@ TEST(Yuyv, AHandMadeFrameConverts)
     EXPECT_TRUE(YuyvToImage(frame, 2, 2).isNull());
     EXPECT_TRUE(YuyvToImage(frame, 1, 1).isNull());
 }
+
+TEST_F(CaptureTest, VideoDialogsAreOfferedAsTheConnectedDeviceSays)
+{
+    for (int kind : {0, 1, 2, 3})
+        EXPECT_FALSE(CanShowVideoDialog(kind)) << kind;
+    int index = 0;
+    ASSERT_TRUE(ConnectCamera(index));
+    // The synthetic device offers format and display, no source; compression is always there.
+    const std::vector<std::pair<int, bool>> offered{{-1, false}, {0, true}, {1, true},
+                                                    {2, false},  {3, true}, {4, false}};
+    int shown = 0;
+    CaptureHooks().EditVideoSettings = [&](TVideoSettings &) { return ++shown, false; };
+    for (auto [kind, can] : offered) {
+        EXPECT_EQ(CanShowVideoDialog(kind), can) << kind;
+        EXPECT_EQ(ShowVideoDialog(kind), can) << kind;
+    }
+    EXPECT_EQ(shown, 3);
+}
+
+TEST_F(CaptureTest, AConfirmedFormatReconnectsAtTheNewSizeACancelledOneChangesNothing)
+{
+    int index = 1;
+    ASSERT_TRUE(ConnectCamera(index));
+    Capture().Properties.ResX = 320;
+    Capture().Properties.ResY = 240;
+    const TCaptureProperties before = Capture().Properties;
+    std::vector<QSize> offered;
+    CaptureHooks().EditVideoSettings = [&](TVideoSettings &s) {
+        offered = s.Sizes;
+        s.SizeIndex = 2;
+        return false;
+    };
+    EventsList().Lines.clear();
+    ShowVideoDialog(vdFormat);
+    EXPECT_EQ(offered, (std::vector<QSize>{{160, 120}, {320, 240}, {640, 480}}));
+    EXPECT_EQ(Capture().Properties, before);
+    EXPECT_TRUE(EventsList().Lines.empty());
+
+    CaptureHooks().EditVideoSettings = [](TVideoSettings &s) { return s.SizeIndex = 2, true; };
+    ShowVideoDialog(vdFormat);
+    EXPECT_EQ(QSize(Capture().Properties.ResX, Capture().Properties.ResY), QSize(640, 480));
+    EXPECT_EQ(EventsList().Lines, (std::vector<std::string>{"Camera Info:Connecting to device..."}));
+    EXPECT_EQ(Capture().DeviceIndex(), 1);
+
+    // The same size again needs no reconnection; compression only changes the saving settings.
+    EventsList().Lines.clear();
+    ShowVideoDialog(vdFormat);
+    CaptureHooks().EditVideoSettings = [](TVideoSettings &s) {
+        s.SaveJPGLumFactor = 25;
+        s.SaveJPGProgressive = true;
+        return true;
+    };
+    ShowVideoDialog(vdCompression);
+    EXPECT_TRUE(EventsList().Lines.empty());
+    EXPECT_EQ(Capture().Properties.SaveJPGLumFactor, 25);
+    EXPECT_TRUE(Capture().Properties.SaveJPGProgressive);
+}
+
+TEST(VideoSettings, ASizeTheDeviceDoesNotNameIsOfferedFirstAndSourceValuesKeepToTheirSteps)
+{
+    TSyntheticDevice device;
+    device.Properties.ResX = 800;
+    device.Properties.ResY = 600;
+    const TVideoSettings format(device, vdFormat);
+    EXPECT_EQ(format.Sizes.front(), QSize(800, 600));
+    EXPECT_EQ(format.SizeIndex, 0);
+    EXPECT_EQ(format.Sizes.size(), 4u);
+
+    TVideoSettings source(device, vdSource);
+    source.Controls = {{.Id = 1, .Minimum = -10, .Maximum = 20, .Step = 5, .Default = 0, .Value = 0}};
+    const std::vector<std::pair<int, int>> values{{7, 5}, {-11, -10}, {99, 20}, {-3, -5}, {20, 20}};
+    for (auto [asked, kept] : values) {
+        source.SetControl(0, asked);
+        EXPECT_EQ(source.Controls[0].Value, kept) << asked;
+    }
+    source.ResetControls();
+    EXPECT_EQ(source.Controls[0].Value, 0);
+}

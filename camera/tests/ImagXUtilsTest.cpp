@@ -1,9 +1,12 @@
 // Imaging of grabbed frames: gallery squares at the sizes the gallery shows, the bitmap file image, the caption
-// switch, the JPEG factors (a larger factor is a smaller file), thumbnail names and the gallery's lists.
+// switch, the JPEG factors (a larger factor is a smaller file), thumbnail names and the gallery's lists, and the
+// upload thumbnail saved beside its picture.
 #include "camera/ImagXUtils.h"
 #include "platform/ByteStream.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -129,4 +132,61 @@ TEST(ThumbnailNames, TheSuffixGoesBeforeTheLastDotOrAtTheEnd)
     EXPECT_EQ(InsertBeforeExtension("a.b.jpg", "_thumb"), "a.b_thumb.jpg");
     EXPECT_EQ(InsertBeforeExtension("webcam", "_thumb"), "webcam_thumb");
     EXPECT_EQ(InsertBeforeExtension("cam.jpg", ""), "cam.jpg");
+}
+
+TEST(UploadThumbnail, IsSavedBesideThePictureAndTheOriginalComesBackOnReload)
+{
+    QTemporaryDir dir;
+    const std::string picture = dir.filePath("webcam.jpg").toStdString();
+    TImagingPicture control{.Picture = Noise(64, 48), .FileName = picture, .SaveFileName = picture};
+    ASSERT_TRUE(SavePicture(control)) << control.LastError;
+
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload);
+        control.Picture = QImage(QString::fromStdString(picture));
+        control.SaveFileName = picture;
+        ASSERT_TRUE(MakeThumbnail(control, 20, 10, reload)) << control.LastError;
+        const std::string thumb = dir.filePath("webcam_thumb.jpg").toStdString();
+        EXPECT_EQ(control.SaveFileName, thumb);
+        EXPECT_EQ(QImage(QString::fromStdString(thumb)).size(), QSize(20, 10));
+        EXPECT_EQ(control.Picture.size(), reload ? QSize(64, 48) : QSize(20, 10));
+        // The picture itself was not written over.
+        EXPECT_EQ(QImage(QString::fromStdString(picture)).size(), QSize(64, 48));
+    }
+}
+
+TEST(UploadThumbnail, RefusalsLeaveThePictureAndReportAFailure)
+{
+    QTemporaryDir dir;
+    const std::string picture = dir.filePath("webcam.png").toStdString();
+    struct Case {
+        const char *what;
+        QImage image;
+        std::string saveName;
+        int width, height;
+    };
+    const std::vector<Case> cases{
+        {"zero width", Noise(8, 8), picture, 0, 10},
+        {"negative height", Noise(8, 8), picture, 10, -1},
+        {"no picture", QImage(), picture, 10, 10},
+        {"no name", Noise(8, 8), "", 10, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TImagingPicture control{.Picture = c.image, .FileName = picture, .SaveFileName = c.saveName};
+        EXPECT_FALSE(MakeThumbnail(control, c.width, c.height, false));
+        EXPECT_FALSE(control.LastError.empty());
+        EXPECT_EQ(control.SaveFileName, c.saveName);
+        EXPECT_EQ(control.Picture.size(), c.image.size());
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("webcam_thumb.png")));
+
+    // A folder that is not there, and a reload whose file has gone.
+    TImagingPicture lost{
+        .Picture = Noise(8, 8), .FileName = picture, .SaveFileName = dir.filePath("none/webcam.png").toStdString()};
+    EXPECT_FALSE(MakeThumbnail(lost, 4, 4, false));
+    EXPECT_FALSE(lost.LastError.empty());
+    TImagingPicture gone{.Picture = Noise(8, 8), .FileName = picture, .SaveFileName = picture};
+    EXPECT_FALSE(MakeThumbnail(gone, 4, 4, true));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("webcam_thumb.png")));
 }

@@ -1,0 +1,141 @@
+// Saving a 640 x 480 camera picture as a JPEG file with separate luminance and chrominance qualities: our encoder
+// against the cjpeg program, run once per picture as a user would run it, on a PPM written before timing. Both
+// sides use the same quantisation tables (cjpeg's "-quality L,C -baseline" scales its tables the same way) and
+// must write the same bytes.
+#include "RatioReporter.h"
+#include "platform/JpegWriter.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kLuminance = 80, kChrominance = 60;
+
+QImage CameraPicture()
+{
+    QImage img(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            // Smooth shading with a little deterministic grain, as a sensor gives.
+            const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 28;
+            line[x] = qRgb((x * 255 / 640 + static_cast<int>(grain)) & 255, (y * 255 / 480) & 255,
+                           ((x + y) * 128 / 1120 + 64 + static_cast<int>(grain)) & 255);
+        }
+    }
+    QPainter p(&img);
+    p.setBrush(QColor(30, 120, 200));
+    p.drawEllipse(QPoint(200, 200), 120, 90);
+    // A caption strip with sharp edges (text needs a GUI application, which a benchmark does without).
+    p.fillRect(QRect(0, 420, 640, 40), Qt::black);
+    for (int x = 10; x < 630; x += 24)
+        p.fillRect(QRect(x, 428, 14, 24), Qt::white);
+    return img;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QImage picture = CameraPicture();
+    std::string ppm, ours, peer;
+    Setup()
+    {
+        ppm = dir.filePath("frame.ppm").toStdString();
+        ours = dir.filePath("ours.jpg").toStdString();
+        peer = dir.filePath("peer.jpg").toStdString();
+        picture.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(ppm), "PPM");
+    }
+};
+
+Setup &Shared()
+{
+    static Setup s;
+    return s;
+}
+
+void SaveOurs(const Setup &s)
+{
+    WriteFile(s.ours,
+              plat::EncodeJpeg(s.picture, {.LuminanceQuality = kLuminance, .ChrominanceQuality = kChrominance}));
+}
+
+bool RunCjpeg(const Setup &s)
+{
+    const std::string quality = std::to_string(kLuminance) + "," + std::to_string(kChrominance);
+    std::vector<std::string> args{"cjpeg", "-quality", quality, "-baseline", "-outfile", s.peer, s.ppm};
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool SameOutput(benchmark::State &state)
+{
+    const Setup &s = Shared();
+    const std::string a = ReadFile(s.ours), b = ReadFile(s.peer);
+    if (a.empty() || a != b) {
+        state.SkipWithError("the two JPEG files differ");
+        return false;
+    }
+    return true;
+}
+
+void SaveJpeg_Ours(benchmark::State &state)
+{
+    const Setup &s = Shared();
+    RunCjpeg(s);
+    for (auto _ : state)
+        SaveOurs(s);
+    if (SameOutput(state))
+        state.counters["bytes"] = static_cast<double>(ReadFile(s.ours).size());
+}
+
+void SaveJpeg_PeerCjpeg(benchmark::State &state)
+{
+    const Setup &s = Shared();
+    SaveOurs(s);
+    for (auto _ : state)
+        if (!RunCjpeg(s)) {
+            state.SkipWithError("cjpeg failed (package libjpeg-turbo-progs)");
+            return;
+        }
+    if (SameOutput(state))
+        state.counters["bytes"] = static_cast<double>(ReadFile(s.peer).size());
+}
+
+} // namespace
+
+BENCHMARK(SaveJpeg_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveJpeg_PeerCjpeg)->Unit(benchmark::kMillisecond);
+
+PM_BENCHMARK_MAIN_WITH_RATIOS()

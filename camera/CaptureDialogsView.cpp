@@ -1,0 +1,210 @@
+#include "camera/CaptureDialogsView.h"
+
+#include "camera/CaptureCommands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace cam {
+
+namespace {
+
+QLabel *IconLabel(QStyle::StandardPixmap which, QWidget *parent)
+{
+    auto *icon = new QLabel(parent);
+    icon->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    return icon;
+}
+
+QSpinBox *SpinBox(int minimum, int maximum, int value, const QString &suffix = {})
+{
+    auto *box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+}
+
+// OK (default) and Cancel under the dialog's content; returns the OK button.
+QPushButton *AddButtons(QDialog *dialog, QVBoxLayout *layout, QPushButton **cancel)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    *cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return ok;
+}
+
+} // namespace
+
+TDefaultCameraDlg::TDefaultCameraDlg(const std::vector<std::string> &names, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle("Select a default camera");
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->addWidget(IconLabel(QStyle::SP_MessageBoxWarning, this), 0, 0);
+    lblExplain = new QLabel(this);
+    lblExplain->setTextFormat(Qt::RichText);
+    lblExplain->setWordWrap(true);
+    lblExplain->setText("VerEda failed to connect to the <b><font color=\"maroon\">default camera</font></b>. "
+                        "Please choose a camera from the list below; you can change it later.");
+    grid->addWidget(lblExplain, 0, 1);
+    grid->addWidget(IconLabel(QStyle::SP_MessageBoxInformation, this), 1, 0);
+    auto *attached = new QLabel("Make sure that the camera is attached to the computer.", this);
+    attached->setWordWrap(true);
+    grid->addWidget(attached, 1, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    lbCameras = new QListWidget(this);
+    for (const std::string &name : names)
+        lbCameras->addItem(QString::fromStdString(name));
+    if (lbCameras->count() > 0)
+        lbCameras->setCurrentRow(0);
+    connect(lbCameras, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    layout->addWidget(lbCameras);
+    btnOK = AddButtons(this, layout, &btnCancel);
+    resize(380, 300);
+}
+
+int TDefaultCameraDlg::SelectedIndex() const
+{
+    return lbCameras->currentRow();
+}
+
+TVideoSettingsDlg::TVideoSettingsDlg(TVideoSettings &settings, QWidget *parent) : QDialog(parent), Settings(settings)
+{
+    setWindowTitle(QString::fromStdString(settings.Title()));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+    switch (settings.Kind) {
+    case vdFormat:
+        cbSize = new QComboBox(this);
+        for (QSize s : settings.Sizes)
+            cbSize->addItem(QString("%1 x %2").arg(s.width()).arg(s.height()));
+        cbSize->setCurrentIndex(settings.SizeIndex);
+        form->addRow("Frame size:", cbSize);
+        seFrameRate = SpinBox(kMinRate, kMaxRate, settings.FrameRate, " frames a second");
+        form->addRow("Frame rate:", seFrameRate);
+        break;
+    case vdDisplay:
+        chkPreview = new QCheckBox("Live preview", this);
+        chkPreview->setChecked(settings.Preview);
+        form->addRow(chkPreview);
+        sePreviewRate = SpinBox(kMinRate, kMaxRate, settings.PreviewRate, " frames a second");
+        form->addRow("Preview rate:", sePreviewRate);
+        seScale = SpinBox(kMinScale, kMaxScale, settings.ScalePercent, " %");
+        form->addRow("Scale:", seScale);
+        chkStretch = new QCheckBox("Stretch the picture to the window", this);
+        chkStretch->setChecked(settings.AutoStretch);
+        form->addRow(chkStretch);
+        break;
+    case vdSource:
+        for (const TSourceControl &c : settings.Controls) {
+            QWidget *editor = nullptr;
+            if (c.IsBoolean) {
+                editor = new QCheckBox(QString::fromStdString(c.Name), this);
+                form->addRow(editor);
+            } else {
+                auto *box = SpinBox(c.Minimum, c.Maximum, c.Value);
+                box->setSingleStep(std::max(1, c.Step));
+                editor = box;
+                form->addRow(QString::fromStdString(c.Name) + ":", editor);
+            }
+            SourceEditors.push_back(editor);
+        }
+        btnDefaults = new QPushButton("Defaults", this);
+        connect(btnDefaults, &QPushButton::clicked, this, [this] {
+            Settings.ResetControls();
+            ShowSourceValues();
+        });
+        form->addRow(btnDefaults);
+        ShowSourceValues();
+        break;
+    case vdCompression:
+        seLumFactor = SpinBox(kMinFactor, kMaxFactor, settings.SaveJPGLumFactor);
+        form->addRow("Luminance factor:", seLumFactor);
+        seChromFactor = SpinBox(kMinFactor, kMaxFactor, settings.SaveJPGChromFactor);
+        form->addRow("Chrominance factor:", seChromFactor);
+        chkProgressive = new QCheckBox("Progressive JPEG", this);
+        chkProgressive->setChecked(settings.SaveJPGProgressive);
+        form->addRow(chkProgressive);
+        form->addRow(new QLabel("A larger factor gives a smaller file of lower quality.", this));
+        break;
+    default: break;
+    }
+    QPushButton *cancel = nullptr;
+    AddButtons(this, layout, &cancel);
+}
+
+void TVideoSettingsDlg::ShowSourceValues()
+{
+    for (std::size_t i = 0; i < SourceEditors.size(); ++i) {
+        const int value = Settings.Controls[i].Value;
+        if (auto *check = qobject_cast<QCheckBox *>(SourceEditors[i]))
+            check->setChecked(value != 0);
+        else if (auto *box = qobject_cast<QSpinBox *>(SourceEditors[i]))
+            box->setValue(value);
+    }
+}
+
+void TVideoSettingsDlg::accept()
+{
+    switch (Settings.Kind) {
+    case vdFormat:
+        Settings.SizeIndex = cbSize->currentIndex();
+        Settings.FrameRate = seFrameRate->value();
+        break;
+    case vdDisplay:
+        Settings.Preview = chkPreview->isChecked();
+        Settings.PreviewRate = sePreviewRate->value();
+        Settings.ScalePercent = seScale->value();
+        Settings.AutoStretch = chkStretch->isChecked();
+        break;
+    case vdSource:
+        for (std::size_t i = 0; i < SourceEditors.size(); ++i) {
+            if (auto *check = qobject_cast<QCheckBox *>(SourceEditors[i]))
+                Settings.SetControl(i, check->isChecked() ? 1 : 0);
+            else if (auto *box = qobject_cast<QSpinBox *>(SourceEditors[i]))
+                Settings.SetControl(i, box->value());
+        }
+        break;
+    case vdCompression:
+        Settings.SaveJPGLumFactor = seLumFactor->value();
+        Settings.SaveJPGChromFactor = seChromFactor->value();
+        Settings.SaveJPGProgressive = chkProgressive->isChecked();
+        break;
+    default: break;
+    }
+    QDialog::accept();
+}
+
+void InstallCaptureDialogs(QWidget *parent)
+{
+    const QPointer<QWidget> owner(parent);
+    CaptureHooks().ChooseCamera = [owner](const std::vector<std::string> &names) {
+        TDefaultCameraDlg dialog(names, owner);
+        return dialog.exec() == QDialog::Accepted ? dialog.SelectedIndex() : -1;
+    };
+    CaptureHooks().EditVideoSettings = [owner](TVideoSettings &settings) {
+        TVideoSettingsDlg dialog(settings, owner);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+} // namespace cam
