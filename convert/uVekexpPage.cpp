@@ -92,6 +92,12 @@ std::uint32_t hexValue(const std::string &s, std::size_t at, std::size_t n)
     return v;
 }
 
+// A text field of a record; empty in a cleared record (its length byte reads 255).
+std::string recordText(const TVekRecord &r, std::size_t ofs, std::size_t length)
+{
+    return r.u8(ofs) == 255 ? std::string() : r.str(ofs, length);
+}
+
 std::string sizeUnit(int percent)
 {
     return percent == 1 ? "%" : "";
@@ -126,7 +132,7 @@ void THt2State::Reset()
 void THt2State::AssignStyle(const TVekoggetto &style)
 {
     const TVekRecord &r = style.Record;
-    FontName = r.str(rec::style::FontName, rec::style::FontNameLen);
+    FontName = recordText(r, rec::style::FontName, rec::style::FontNameLen);
     Size = r.i16(rec::style::Size);
     Color = static_cast<std::uint32_t>(r.i32(rec::style::Color));
     Style = r.u8(rec::style::Style);
@@ -549,7 +555,7 @@ void PageWriter::openParagraph(Text &s)
         style = nullptr;
     if (style) {
         const TVekRecord &r = style->Record;
-        s.base.Name = r.str(rec::style::FontName, rec::style::FontNameLen);
+        s.base.Name = recordText(r, rec::style::FontName, rec::style::FontNameLen);
         s.base.Size = r.i16(rec::style::Size);
         s.base.Color = static_cast<TColor>(r.i32(rec::style::Color));
         s.base.Style = TFontStyles::fromBits(r.u8(rec::style::Style));
@@ -671,7 +677,8 @@ std::string PageWriter::openCall(TVekoggetto *link, bool withAnchor)
     std::string file = specialFile(link);
     if (!withAnchor)
         file = file.substr(0, file.find('#'));
-    const std::string name = SanitizeTitle(link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen));
+    const std::string name =
+        SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen));
     const int mode = link->Record.u8(rec::speclink::WindowMode);
     const std::string record = link->PrimaryBytes();
     const bool hasRecord = (mode == 2 || mode == 4) && record.size() >= TDatiFinestraRec::Size;
@@ -698,7 +705,7 @@ std::string PageWriter::linkAttributes(TVekoggetto *target)
     const TVekRecord &r = target->Record;
     const int subtype = target->Subtype();
     const int mode = r.u8(rec::speclink::WindowMode);
-    const std::string name = r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+    const std::string name = recordText(r, rec::speclink::WindowName, rec::speclink::WindowNameLen);
     std::string out;
     switch (subtype) {
     case rec::speclink::Jump:
@@ -757,7 +764,7 @@ std::string PageWriter::clickAttribute(TVekoggetto *target)
         break;
     case rec::speclink::CloseWindow: {
         features |= ftClose;
-        const std::string name = SanitizeTitle(r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen));
+        const std::string name = SanitizeTitle(recordText(r, rec::speclink::WindowName, rec::speclink::WindowNameLen));
         out = " onClick=\"" + Attr("javascript:PellioF_close('" + JsString(name) + "');") + "\" ";
         break;
     }
@@ -917,7 +924,7 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
     static const char *const aligns[] = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
     const int align = r.u8(rec::placed::VerticalAlign);
     out += "<IMG SRC=\"" + file + "\" BORDER=0 ALIGN=" + aligns[align >= 0 && align < 6 ? align : 4];
-    const std::string alt = r.str(rec::placed::Name, rec::placed::NameLen);
+    const std::string alt = recordText(r, rec::placed::Name, rec::placed::NameLen);
     if (!alt.empty())
         out += " ALT=\"" + Attr(SanitizeTitle(alt)) + "\"";
     if (over)
@@ -937,8 +944,8 @@ void PageWriter::field(Text &s, TVekoggetto *o)
     s.cellEmpty = false;
     std::string &out = *s.out;
     const TVekRecord &r = o->Record;
-    const std::string name = Attr(r.str(rec::field::Name, rec::field::NameLen));
-    const std::string value = Attr(r.str(rec::field::Value, rec::field::ValueLen));
+    const std::string name = Attr(recordText(r, rec::field::Name, rec::field::NameLen));
+    const std::string value = Attr(recordText(r, rec::field::Value, rec::field::ValueLen));
     const bool valueSet = r.u8(rec::field::ValueSet) == 1;
     const std::string extra = attached(o, nullptr);
     switch (o->Subtype()) {
@@ -1042,12 +1049,13 @@ void PageWriter::button(Text &s, TVekoggetto *o)
         out += "<INPUT TYPE=\"image\"";
     else
         out += std::string("<INPUT TYPE=\"") + (subtype >= 0 && subtype < 4 ? types[subtype] : "") + "\"";
-    const std::string label = r.str(rec::button::Label, rec::button::LabelLen);
+    const std::string label = recordText(r, rec::button::Label, rec::button::LabelLen);
     if (!link && !label.empty())
         out += " NAME=\"" + Attr(label) + "\" ";
     if (image && pic)
         out += " SRC=\"" + addPicture(pic) + "\" BORDER=0 WIDTH=\"" + width + "\" HEIGHT=\"" + height + "\"";
-    out += " VALUE=\"" + Attr(r.str(rec::button::Caption, rec::button::CaptionLen)) + "\"  " + attached(o, nullptr);
+    out += " VALUE=\"" + Attr(recordText(r, rec::button::Caption, rec::button::CaptionLen)) + "\"  " +
+           attached(o, nullptr);
     if (link)
         out += clickAttribute(link);
     out += std::string(">") + kCrLf;
@@ -1065,7 +1073,7 @@ void PageWriter::formStart(Text &s, TVekoggetto *o)
         out += "</FORM>";
     out += "<FORM ";
     ++s.formCounter;
-    const std::string action = Attr(o->Record.str(rec::formstart::Name, rec::formstart::NameLen));
+    const std::string action = Attr(recordText(o->Record, rec::formstart::Name, rec::formstart::NameLen));
     switch (o->Subtype()) {
     case 1:
     case 2:
@@ -1129,8 +1137,8 @@ void PageWriter::media(Text &s, TVekoggetto *o)
         static const char *const aligns[] = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
         const int align = poster->Record.u8(rec::picture::Placement);
         out += std::string("<IMG BORDER=0 ALIGN=") + aligns[align < 6 ? align : 4] + " ALT=\"" +
-               Attr(SanitizeTitle(poster->Record.str(rec::picture::Title, rec::picture::TitleLen))) + "\" SRC=\"" +
-               addPicture(poster) + "\" HEIGHT=\"" + height + "\" WIDTH=\"" + width + "\" >";
+               Attr(SanitizeTitle(recordText(poster->Record, rec::picture::Title, rec::picture::TitleLen))) +
+               "\" SRC=\"" + addPicture(poster) + "\" HEIGHT=\"" + height + "\" WIDTH=\"" + width + "\" >";
     }
     out += std::string("</EMBED>") + kCrLf;
 }
@@ -1146,13 +1154,13 @@ void PageWriter::shortObject(Text &s, TVekoggetto *o)
         if (!isLive(link) || link->Kind != speclink)
             break;
         const std::string name = htmlout::JsIdentifier(
-            SanitizeTitle(link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen)));
+            SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen)));
         if (link->Subtype() == rec::speclink::Jump) {
             out += std::string(kCrLf) + "<SCRIPT language=javascript>" + kCrLf + "<!--//" + kCrLf + "  " + name + "=" +
                    openCall(link, false) + kCrLf + "//-->" + kCrLf + "</SCRIPT>" + kCrLf;
         } else if (link->Subtype() == rec::speclink::CloseWindow) {
-            const std::string title =
-                JsString(SanitizeTitle(link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen)));
+            const std::string title = JsString(
+                SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen)));
             out += std::string(kCrLf) + "<SCRIPT language=javascript><!--//" + kCrLf + "  " + name + "=open('','" +
                    title + "' );" + kCrLf + "  " + name + ".close( );" + kCrLf + "//--></SCRIPT>" + kCrLf;
         }
@@ -1488,7 +1496,7 @@ std::string PageWriter::page(TVekoggetto *page)
     mainPage = page;
     const TVekRecord &r = page->Record;
     std::string head = "<HTML><HEAD>\r\n";
-    const std::string title = StripBracePrefix(r.str(rec::page::Title, rec::page::TitleLen));
+    const std::string title = StripBracePrefix(recordText(r, rec::page::Title, rec::page::TitleLen));
     if (!title.empty())
         head += "<TITLE>" + Attr(title) + "\r\n</TITLE>\r\n";
     const std::string charset = doc.GetCharSet();

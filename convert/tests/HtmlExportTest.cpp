@@ -448,3 +448,198 @@ TEST_F(HtmlHelp, ContentsIndexAndProjectFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HtmlExport, PicturesMapsAndRollovers)
+{
+    TVekoggetto *target = b.page("Target");
+    TVekoggetto *page = b.page("Pictures");
+    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    TVekoggetto *sky = pictureFile("sky", "sky.gif");
+    TVekoggetto *over = pictureFile("over", "over.gif");
+    TVekoggetto *low = pictureFile("low", "low.jpg");
+    TVekoggetto *shown = b.placed(sky->Number);
+    shown->Record.setI32(rec::placed::MouseOverPicture, over->Number);
+    shown->Record.setI32(rec::placed::SecondPicture, low->Number);
+    shown->Record.setI16(rec::placed::Width, 64);
+    shown->Record.setI16(rec::placed::Height, 48);
+    shown->Record.setU8(rec::placed::VerticalAlign, 1);
+    shown->Record.setStr(rec::placed::Name, rec::placed::NameLen, "A \"sky\"");
+    for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
+        DocumentBuilder::setZone(shown, z, -1);
+    DocumentBuilder::setZone(shown, 0, target->Id());
+    const std::size_t zone = rec::placed::Zones;
+    shown->Record.setI16(zone + 8, 1);
+    shown->Record.setI16(zone + 10, 2);
+    shown->Record.setI16(zone + 12, 30);
+    shown->Record.setI16(zone + 14, 20);
+    DocumentBuilder::setZone(shown, 1, b.link("http://example.com/?a=1&b=2")->Id());
+    TVekoggetto *plain = b.placed(sky->Number);
+    plain->Record.setI16(rec::placed::Width, 10);
+    plain->Record.setI16(rec::placed::Height, 10);
+    TVekoggetto *table = b.gridTable(1, 2);
+    table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000u | low->Number));
+    conv.ExpAlt = true;
+    DocumentBuilder::setData(page, "<Z S0 ><$" + hex(shown->Id()) + "> and <$" + hex(plain->Id()) + "><Z S0 ><$" +
+                                       hex(table->Id()) + "><Z S1 >cell<T><Z S1 ><T><Z S0 >after" +
+                                       std::string(1, '\0'));
+    expectGolden("pictures.html", exportOne(page));
+    EXPECT_EQ(listFiles(dir.path().toStdString()), (std::vector<std::string>{"book_000001.html", "book_style.css"}))
+        << "ExportPage leaves the pictures to its caller";
+}
+
+TEST_F(HtmlExport, FormsAndTheirFields)
+{
+    TVekoggetto *page = b.page("Form");
+    TVekoggetto *start = b.make(inizioForm, 4);
+    start->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, "me@example.com");
+    const auto field = [&](int subtype, const std::string &name, const std::string &value) {
+        TVekoggetto *f = b.make(inputStat, subtype);
+        f->SetName(name);
+        f->Record.setStr(rec::field::Value, rec::field::ValueLen, value);
+        f->Record.setU8(rec::field::ValueSet, 1);
+        f->Record.setI16(rec::field::Size, 12);
+        f->Record.setI16(rec::field::Rows, 3);
+        f->Record.setU8(rec::field::Checked, 1);
+        f->Record.setU8(rec::field::Multiple, 1);
+        return f;
+    };
+    TVekoggetto *memo = field(rec::field::Memo, "memo", "");
+    DocumentBuilder::setData(memo, "first line\r\n</TEXTAREA><b>");
+    TVekoggetto *list = field(rec::field::List, "list", "");
+    DocumentBuilder::setData(list, "One <1>\r\n1\r\nY\r\nTwo\r\n\"2\"\r\nn\r\nlast\r\nincomplete\r\n");
+    TVekoggetto *reset = b.make(bottoneCGI, rec::button::Reset);
+    reset->Record.setI32(rec::button::Picture, pictureFile("reset", "reset.gif")->Number);
+    reset->Record.setI16(rec::button::ShownWidth, 20);
+    reset->Record.setI16(rec::button::ShownHeight, 10);
+    TVekoggetto *send = b.make(bottoneCGI, rec::button::Submit);
+    send->Record.setStr(rec::button::Label, rec::button::LabelLen, "go");
+    send->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send \"now\"");
+    std::string text = "<Z S0 >Before<Z S0 >Fields <$" + hex(start->Id()) + ">";
+    for (TVekoggetto *f : {field(rec::field::Edit, "name", "a \"b\""), field(rec::field::Password, "pw", "x"),
+                           field(rec::field::Hidden, "h", "<v>"), field(rec::field::Radio, "r", "1"),
+                           field(rec::field::Check, "c", "on"), memo, list, reset, send})
+        text += "<$" + hex(f->Id()) + ">";
+    DocumentBuilder::setData(page, text + std::string(1, '\0'));
+    expectGolden("forms.html", exportOne(page));
+}
+
+TEST_F(HtmlExport, MediaComponentsAndAttachedHtml)
+{
+    TVekoggetto *page = b.page("Media");
+    TVekoggetto *sound = fileObject("tune.mid");
+    TVekoggetto *movie = fileObject("clip.MOV");
+    movie->SetName("clip.MOV");
+    TVekoggetto *poster = pictureFile("Poster \"one\"", "poster.gif");
+    const auto media = [&](int subtype, TVekoggetto *played, bool autostart, int loops) {
+        TVekoggetto *m = b.make(multiMedia, subtype);
+        m->Record.setI32(rec::media::Played, played ? played->Id() : -1);
+        m->Record.setU8(rec::media::Autostart, autostart ? 1 : 0);
+        m->Record.setI16(rec::media::Loops, static_cast<std::int16_t>(loops));
+        m->Record.setI16(rec::media::Width, 50);
+        m->Record.setI16(rec::media::Height, 40);
+        m->Record.setU8(rec::media::Percent, 0);
+        return m;
+    };
+    TVekoggetto *video = media(rec::media::Video, movie, false, 0);
+    video->Record.setI32(rec::media::Picture, poster->Number);
+    TVekoggetto *plugin = media(rec::media::Plugin, nullptr, false, 0);
+    DocumentBuilder::setNotes(plugin,
+                              "<APPLET CODE=\"!RefF:" + hex(sound->Id()) +
+                                  "\" WIDTH=!RefX:00000000 HEIGHT=!RefY:00000000>!Refnot a code</APPLET>",
+                              "skipped block");
+    TVekoggetto *component = b.component("Player", {poster->Id(), sound->Id()},
+                                         {{"Back", "3"}, {"Page", "6"}, {"Title", "2"}, {"Hidden", "0"}});
+    DocumentBuilder::setNotes(component, "<div style='background:#!ReCP:back!'><a href='!ReCP:Page!'>!ReCP:Title!"
+                                         "</a><img src='!ReCF:00000000'>!ReCF:00000009!ReCP:Hidden!!Rex</div>");
+    TVekoggetto *instance = b.instance(
+        component->Id(),
+        {{"Back", "#00FF80"}, {"Page", std::to_string(page->Id())}, {"Title", "Play"}, {"Hidden", "secret"}});
+    TVekoggetto *comment = b.element(rec::element::TextElement, 0);
+    DocumentBuilder::setData(comment, "a -- b -->");
+    TVekoggetto *raw = b.element(11, 0);
+    DocumentBuilder::setNotes(raw, "<MARQUEE>raw &amp; kept</MARQUEE>");
+    DocumentBuilder::setData(page, "<Z S0 ><$" + hex(media(rec::media::Sound, sound, true, -1)->Id()) + "><$" +
+                                       hex(media(rec::media::Sound2, sound, false, 0)->Id()) + "><$" +
+                                       hex(video->Id()) + "><$" + hex(plugin->Id()) + "><$" + hex(instance->Id()) +
+                                       "><$" + hex(comment->Id()) + "><$" + hex(raw->Id()) + ">" +
+                                       std::string(1, '\0'));
+    expectGolden("media.html", exportOne(page));
+}
+
+TEST_F(HtmlExport, AFrameSetPageAndItsFramesOwnFiles)
+{
+    TVekoggetto *framed = b.page("Framed");
+    TVekoggetto *left = b.page("Left");
+    TVekoggetto *right = b.page("Right");
+    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    right->Record.setU8(rec::page::NoSingleFrame, 1);
+    TVekoggetto *map = b.make(mappaFrame);
+    map->Record.setI32(rec::frameset::ModelValue, 58);
+    TFrameRecord top, a, c;
+    top.OwnId = 1;
+    top.HasChildren = 1;
+    top.AlignKindValue = TFrameRecord::FirstColumn;
+    a.OwnId = 2;
+    a.ParentId = 1;
+    a.Page = left->Number;
+    a.SizePercent = 30;
+    a.SetName("nav");
+    c.OwnId = 3;
+    c.ParentId = 1;
+    c.Page = right->Number;
+    c.AlignKindValue = TFrameRecord::RestColumn;
+    c.SetName("main");
+    DocumentBuilder::setData(map, top.Write() + a.Write() + c.Write());
+    framed->Record.setI32(rec::page::FrameSet, map->Number);
+    conv.ExportPages({static_cast<int>(framed->Number)});
+    expectGolden("frameset.html", readFile(path("book_000000.html")));
+    expectGolden("frame-alone.html", readFile(path("book-000002.html")));
+    EXPECT_EQ(listFiles(dir.path().toStdString()),
+              (std::vector<std::string>{"book-000001.html", "book-000002.html", "book_000000.html", "book_style.css"}));
+}
+
+TEST_F(HtmlExport, ThePrefixIsTheLinkedDocumentsAtEveryExport)
+{
+    TVekoggetto *page = b.page("One");
+    doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    conv.ExportPage(static_cast<int>(page->Number));
+    EXPECT_TRUE(std::filesystem::exists(path("book_000000.html")));
+
+    DocumentBuilder other;
+    other.doc.SetExpPrefix("Other");
+    other.doc.Header().setI32(VekHeader::OfsCoverPage, 99);
+    other.page("Two");
+    conv.LinkedVekset = &other.doc;
+    conv.ExportPages({0});
+    EXPECT_TRUE(std::filesystem::exists(path("other_000000.html")));
+    EXPECT_TRUE(std::filesystem::exists(path("other_style.css")));
+    EXPECT_EQ(readFile(path("book_000000.html")).find("Two"), std::string::npos) << "the first site is untouched";
+    EXPECT_NE(readFile(path("other_000000.html")).find("HREF=\"other_style.css\""), std::string::npos);
+}
+
+TEST(HtmlEscapes, EachTextIsEscapedForWhereItLands)
+{
+    const struct {
+        std::string (*escape)(std::string_view);
+        std::string in, out;
+    } cases[] = {
+        {htmlout::Attr, "a&b<c>\"d'e", "a&amp;b&lt;c&gt;&quot;d&#39;e"},
+        {htmlout::Comment, "a--b", "a- -b"},
+        {htmlout::Comment, "-->x---", "- ->x- - - "},
+        {htmlout::Comment, ">x", " >x"},
+        {htmlout::JsString, "it's \\ \"q\" </script>\r\n", "it\\'s \\\\ \\x22q\\x22 \\x3C/script\\x3E\\x0D\\x0A"},
+        {htmlout::JsIdentifier, "my win-1", "my_win_1"},
+        {htmlout::JsIdentifier, "1st", "_1st"},
+        {htmlout::JsIdentifier, "", "_"},
+        {htmlout::SafeFileName, "..\\dir/../a b?.GIF", "a_b_.GIF"},
+        {htmlout::SafeFileName, "..", "file"},
+        {htmlout::SafeFileName, ".hidden", "hidden"},
+        {htmlout::SafeFileName, "C:\\pics\\", "file"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.escape(c.in), c.out) << c.in;
+}
+
+} // namespace
