@@ -167,10 +167,13 @@ std::string TVektoHtml::SitePrefix() const
 
 void TVektoHtml::beginExport()
 {
+    ClipboardMode = false;
     // The prefix is the linked document's at every export: one left over from another document would name
     // (and overwrite) that document's site.
     ExpPrefixOverride.clear();
     ExpPrefixOverride = SitePrefix();
+    WriteStyleSheet();
+    QDir().mkpath(QString::fromStdString(localPath({})));
 }
 
 std::string TVektoHtml::localPath(const std::string &relative) const
@@ -399,10 +402,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
 {
     if (!LinkedVekset)
         return;
-    ClipboardMode = false;
     beginExport();
-    WriteStyleSheet();
-    QDir().mkpath(QString::fromStdString(localPath({})));
     TObjectList pictures;
     TObjectList linked;
     const int count = static_cast<int>(pages.size());
@@ -462,10 +462,7 @@ void TVektoHtml::ExportPage(TObjectList &pictures, TObjectList &written, int pag
 {
     if (!LinkedVekset)
         return;
-    ClipboardMode = false;
     beginExport();
-    WriteStyleSheet();
-    QDir().mkpath(QString::fromStdString(localPath({})));
     TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pageNumber);
     if (!isLive(page))
         return;

@@ -7,6 +7,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
@@ -101,21 +102,6 @@ std::string recordText(const TVekRecord &r, std::size_t ofs, std::size_t length)
 std::string sizeUnit(int percent)
 {
     return percent == 1 ? "%" : "";
-}
-
-std::vector<std::string> splitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const std::size_t eol = text.find_first_of("\r\n", p);
-        const std::size_t stop = eol == std::string::npos ? text.size() : eol;
-        lines.push_back(text.substr(p, stop - p));
-        p = stop;
-        if (p < text.size())
-            p += text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n' ? 2 : 1;
-    }
-    return lines;
 }
 
 } // namespace
@@ -690,7 +676,7 @@ std::string PageWriter::openCall(TVekoggetto *link, bool withAnchor)
 std::string PageWriter::cartCall(TVekoggetto *link)
 {
     features |= ftScriptFile;
-    std::vector<std::string> lines = splitLines(link->PrimaryBytes());
+    std::vector<std::string> lines = OrderTextLines(link->PrimaryBytes());
     if (lines.empty())
         lines = {"auto" + std::to_string(link->Number), "0", "$", ""};
     lines.resize(4);
@@ -989,7 +975,7 @@ void PageWriter::field(Text &s, TVekoggetto *o)
                 out += " MULTIPLE";
         }
         out += " " + extra + " >";
-        const std::vector<std::string> lines = splitLines(o->PrimaryBytes());
+        const std::vector<std::string> lines = OrderTextLines(o->PrimaryBytes());
         for (std::size_t k = 0; k + 3 <= lines.size(); k += 3) {
             const char mark = lines[k + 2].empty() ? ' ' : lines[k + 2][0];
             out += "<OPTION VALUE=\"" + Attr(lines[k + 1]) + "\"";

@@ -8,6 +8,7 @@
 #include "HtmlTestSupport.h"
 
 #include "convert/uVekexp.h"
+#include "convert/uVekexpList.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
@@ -72,6 +73,29 @@ protected:
         p->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, file);
         DocumentBuilder::setData(p, "GIF89a-" + title);
         return p;
+    }
+    // Head becomes a page heading a frame set of columns, one per page.
+    void frameSet(TVekoggetto *head, const std::vector<std::pair<std::string, TVekoggetto *>> &frames)
+    {
+        TVekoggetto *map = b.make(mappaFrame);
+        map->Record.setI32(rec::frameset::ModelValue, 58);
+        TFrameRecord top;
+        top.OwnId = 1;
+        top.HasChildren = 1;
+        top.AlignKindValue = TFrameRecord::FirstColumn;
+        std::string records = top.Write();
+        std::int32_t id = 2;
+        for (const auto &[name, page] : frames) {
+            TFrameRecord frame;
+            frame.OwnId = id++;
+            frame.ParentId = 1;
+            frame.Page = page->Number;
+            frame.SizePercent = 100 / static_cast<std::int32_t>(frames.size());
+            frame.SetName(name);
+            records += frame.Write();
+        }
+        DocumentBuilder::setData(map, records);
+        head->Record.setI32(rec::page::FrameSet, map->Number);
     }
     TVekoggetto *fileObject(const std::string &name)
     {
@@ -391,16 +415,7 @@ protected:
         TVekoggetto *deeper = b.page("Deep two");
         TVekoggetto *framed = b.page("Framed");
         b.page("Not exported");
-        TVekoggetto *map = b.make(mappaFrame);
-        map->Record.setI32(rec::frameset::ModelValue, 58);
-        TFrameRecord top, left;
-        top.OwnId = 1;
-        top.HasChildren = 1;
-        left.OwnId = 2;
-        left.ParentId = 1;
-        left.Page = deep->Number;
-        DocumentBuilder::setData(map, top.Write() + left.Write());
-        framed->Record.setI32(rec::page::FrameSet, map->Number);
+        frameSet(framed, {{"left", deep}});
         TVekoggetto *key = b.named(keyword, "alpha \"key\"");
         b.named(keyword, "Beta");
         intro->Record.setI32(rec::page::Keywords, key->Number);
@@ -575,24 +590,7 @@ TEST_F(HtmlExport, AFrameSetPageAndItsFramesOwnFiles)
     TVekoggetto *right = b.page("Right");
     doc.Header().setI32(VekHeader::OfsCoverPage, 99);
     right->Record.setU8(rec::page::NoSingleFrame, 1);
-    TVekoggetto *map = b.make(mappaFrame);
-    map->Record.setI32(rec::frameset::ModelValue, 58);
-    TFrameRecord top, a, c;
-    top.OwnId = 1;
-    top.HasChildren = 1;
-    top.AlignKindValue = TFrameRecord::FirstColumn;
-    a.OwnId = 2;
-    a.ParentId = 1;
-    a.Page = left->Number;
-    a.SizePercent = 30;
-    a.SetName("nav");
-    c.OwnId = 3;
-    c.ParentId = 1;
-    c.Page = right->Number;
-    c.AlignKindValue = TFrameRecord::RestColumn;
-    c.SetName("main");
-    DocumentBuilder::setData(map, top.Write() + a.Write() + c.Write());
-    framed->Record.setI32(rec::page::FrameSet, map->Number);
+    frameSet(framed, {{"nav", left}, {"main", right}});
     conv.ExportPages({static_cast<int>(framed->Number)});
     expectGolden("frameset.html", readFile(path("book_000000.html")));
     expectGolden("frame-alone.html", readFile(path("book-000002.html")));
@@ -640,6 +638,72 @@ TEST(HtmlEscapes, EachTextIsEscapedForWhereItLands)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.escape(c.in), c.out) << c.in;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
+{
+    TVekoggetto *cover = b.page("cover");
+    TVekoggetto *framed = b.page("Zeta");
+    TVekoggetto *shown = b.page("alpha");
+    b.page("Gone");
+    doc.DeleteObject(doc.GetObject(testoHtml, 3)->Id());
+    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    shown->SetRevision(7);
+    frameSet(framed, {{"frame", shown}});
+
+    TVekListHtmlToTx list;
+    int reloads = 0;
+    list.OnReload = [&] { ++reloads; };
+    list.FillList();
+    EXPECT_TRUE(list.Rows().empty()) << "no converter linked";
+    list.LinkedVektoHtml = &conv;
+    conv.ExportPages({1, 2}); // the cover is not exported
+    conv.ExpPrefixOverride = "stale";
+    list.FileSortType = fsName;
+    list.FillList();
+    EXPECT_EQ(reloads, 2);
+    const auto captions = [&] {
+        std::vector<std::string> c;
+        for (const auto &row : list.Rows())
+            c.push_back(row.Caption);
+        return c;
+    };
+    EXPECT_EQ(captions(), (std::vector<std::string>{"alpha", "cover", "Text styles", "Zeta"}));
+    const auto &rows = list.Rows();
+    const auto row = [&](const std::string &caption) {
+        return *std::find_if(rows.begin(), rows.end(), [&](const auto &r) { return r.Caption == caption; });
+    };
+    EXPECT_EQ(row("Text styles").SubItems[2], "book_style.css") << "the document's prefix, not a stale one";
+    EXPECT_EQ(row("Text styles").Data, -1);
+    EXPECT_EQ(row("cover").SubItems,
+              (std::vector<std::string>{"", "Page", "index.htm", "", "", row("cover").SubItems[5]}));
+    const auto alpha = row("alpha");
+    EXPECT_EQ(alpha.SubItems[2], "book_000002.html");
+    EXPECT_FALSE(alpha.SubItems[0].empty());
+    EXPECT_EQ(alpha.SubItems[4], "book-000002.html") << "shown in a frame";
+    EXPECT_FALSE(alpha.SubItems[3].empty());
+    EXPECT_EQ(alpha.SubItems[5], "7");
+    EXPECT_EQ(alpha.Data, shown->Id());
+
+    list.ColumnClick(1); // by size: empty sizes count as 0 and come first
+    EXPECT_EQ(captions().front(), "cover");
+    EXPECT_EQ(list.FileSortType, fsName) << "a column click leaves the stored order";
+    list.ColumnClick(2); // by type, then caption
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Text styles", "Zeta", "alpha", "cover"}));
+
+    list.ListType = ltOneFile;
+    list.FillList();
+    EXPECT_EQ(list.Rows().size(), 3u) << "no style sheet row";
+    EXPECT_EQ(list.Rows()[0].SubItems[2], "");
+
+    list.ItemEdited(0, "Renamed");
+    EXPECT_EQ(doc.ObjectById(list.Rows()[0].Data)->DisplayName(), "Renamed");
+    list.Notification(&conv);
+    EXPECT_EQ(list.LinkedDocument(), nullptr);
 }
 
 } // namespace
