@@ -877,6 +877,7 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
     for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z) {
         const std::size_t at = rec::placed::Zones + z * rec::placed::ZoneSize;
         const std::int32_t targetId = r.i32(at);
+        // Stored zones name their targets by document identifier: 0 is the first page, only -1 is a free slot.
         if (targetId == -1)
             continue;
         hasMap = true;
