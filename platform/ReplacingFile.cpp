@@ -57,9 +57,9 @@ int makeTemp(std::string &pattern)
 }
 
 // 0, or the error of the first of the two calls that failed.
-int syncAndClose(int fd)
+int syncAndClose(int fd, bool durable = true)
 {
-    int err = ::fsync(fd) == 0 ? 0 : errno;
+    int err = !durable || ::fsync(fd) == 0 ? 0 : errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
     return err;
@@ -157,7 +157,7 @@ void ReplacingFile::keepBackupAs(std::string backup)
 void ReplacingFile::finishData()
 {
     if (stream_) {
-        const int err = syncAndClose(stream_->takeHandle());
+        const int err = syncAndClose(stream_->takeHandle(), options_.durable);
         stream_.reset();
         if (err != 0)
             dataError_ = std::strerror(err);
@@ -216,7 +216,7 @@ void ReplacingFile::commit()
         late = errno;
         ::unlink(pending.c_str());
     }
-    const int synced = syncFolder(folderOf(target_));
+    const int synced = options_.durable ? syncFolder(folderOf(target_)) : 0;
     if (late == 0)
         late = synced;
     if (late != 0)

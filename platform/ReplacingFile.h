@@ -31,6 +31,9 @@ struct ReplaceOptions {
     bool followLink = false;
     // Refuse a target marked read-only even where its folder would let it be replaced.
     bool refuseReadOnly = false;
+    // False for files that can always be made again (an exported site): the replacement stays atomic, but neither
+    // the data nor the rename is pushed to the disk before commit returns.
+    bool durable = true;
 };
 
 // The new content goes to a file made with mkstemp in the target's own folder (so the rename never crosses file

@@ -1,0 +1,205 @@
+// Exporting a document of 1,000 pages, each with a few paragraphs, bold and italic runs, a picture and a link to
+// the next page: our site writer (one HTML file per page, the pictures copied) against one run of
+// `pandoc -f markdown -t html` on the same content written as Markdown (a user converting a whole book at once).
+// Both results are checked to hold the same words in the same order and the same number of pictures.
+#include "RatioReporter.h"
+
+#include "convert/uVekexp.h"
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+
+const char *const kWords[] = {"river",  "stone",  "lantern", "orchard", "harbour", "meadow",  "quiet",  "window",
+                              "copper", "garden", "letter",  "morning", "signal",  "thunder", "valley", "winter"};
+
+std::string sentence(int page, int k, int words)
+{
+    std::string s;
+    for (int w = 0; w < words; ++w)
+        s += std::string(w ? " " : "") + kWords[(page * 7 + k * 3 + w) % 16];
+    return s;
+}
+
+struct Fixture {
+    TVekset doc;
+    std::string markdown;
+    std::vector<int> pages;
+
+    Fixture()
+    {
+        auto pic = doc.NewObject(immagine);
+        pic->InitNew();
+        pic->SetName("picture");
+        pic->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "photo.gif");
+        pic->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a") + std::string(2000, 'x')));
+        TVekoggetto *picture = doc.Register(std::move(pic));
+        for (int p = 0; p < kPages; ++p) {
+            auto page = doc.NewObject(testoHtml);
+            page->InitNew();
+            page->SetName("Page " + std::to_string(p));
+            doc.Register(std::move(page), p);
+            pages.push_back(p);
+        }
+        for (int p = 0; p < kPages; ++p) {
+            auto placed = doc.NewObject(immagineNew);
+            placed->InitNew();
+            placed->Record.setI32(rec::placed::Picture, picture->Number);
+            placed->Record.setI16(rec::placed::Width, 120);
+            placed->Record.setI16(rec::placed::Height, 80);
+            TVekoggetto *shown = doc.Register(std::move(placed));
+            const std::string next = IntToLowHex(static_cast<std::uint32_t>((p + 1) % kPages), 8);
+            std::string text, md;
+            text += "<Z S0 >" + sentence(p, 0, 6) + "<Z S0 >" + sentence(p, 1, 20) + " <Y y1 >" + sentence(p, 2, 3) +
+                    "<Y y0 > " + sentence(p, 3, 12) + " <Y y2 >" + sentence(p, 4, 2) + "<Y y0 > " + sentence(p, 5, 10);
+            text += "<Z S0 ><$" + IntToLowHex(static_cast<std::uint32_t>(shown->Id()), 8) + ">";
+            text += "<Z S0 >" + sentence(p, 6, 30) + "<Z S0 ><$" + next + ">" + sentence(p, 7, 2) + "<%>";
+            text.push_back('\0');
+            doc.GetObject(testoHtml, p)->SetPrimary(std::make_unique<plat::MemoryStream>(text));
+            md += sentence(p, 0, 6) + "\n\n" + sentence(p, 1, 20) + " **" + sentence(p, 2, 3) + "** " +
+                  sentence(p, 3, 12) + " *" + sentence(p, 4, 2) + "* " + sentence(p, 5, 10) + "\n\n";
+            md += "![](book_i000000.gif){width=120 height=80}\n\n" + sentence(p, 6, 30) + "\n\n[" + sentence(p, 7, 2) +
+                  "](book_" + IntToLowHex(static_cast<std::uint32_t>((p + 1) % kPages), 6) + ".html)\n\n";
+            markdown += md;
+        }
+        doc.SetExpPrefix("book");
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The words of an HTML text (markup and entities dropped) and its number of IMG elements.
+struct Content {
+    std::vector<std::string> words;
+    int images = 0;
+    bool operator==(const Content &) const = default;
+};
+
+void addContent(Content &c, const std::string &html)
+{
+    std::string word;
+    bool inTag = false, inHead = false;
+    const auto flush = [&] {
+        if (!word.empty() && !inHead)
+            c.words.push_back(word);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        const char ch = html[i];
+        if (inTag) {
+            if (ch == '>')
+                inTag = false;
+            continue;
+        }
+        if (ch == '<') {
+            flush();
+            inTag = true;
+            const std::string tag = html.substr(i, 8);
+            if (tag.rfind("<IMG", 0) == 0 || tag.rfind("<img", 0) == 0)
+                ++c.images;
+            if (tag.rfind("<HEAD>", 0) == 0 || tag.rfind("<head>", 0) == 0)
+                inHead = true;
+            if (tag.rfind("</HEAD>", 0) == 0 || tag.rfind("</head>", 0) == 0)
+                inHead = false;
+            continue;
+        }
+        if (ch == '&') {
+            flush();
+            const std::size_t semi = html.find(';', i);
+            i = semi == std::string::npos ? i : semi;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(ch)))
+            word += ch;
+        else
+            flush();
+    }
+    flush();
+}
+
+Content ourContent(TVektoHtml &conv)
+{
+    Content c;
+    for (int p = 0; p < kPages; ++p) {
+        std::ifstream in(conv.ExportPath + "/" + conv.ObjectFileName(conv.LinkedVekset->GetObject(testoHtml, p), 0));
+        std::stringstream s;
+        s << in.rdbuf();
+        addContent(c, s.str());
+    }
+    return c;
+}
+
+void Export_OursSite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir dir;
+    TVektoHtml conv;
+    conv.LinkedVekset = &f.doc;
+    conv.ExportPath = dir.path().toStdString();
+    for (auto _ : state)
+        conv.ExportPages(f.pages);
+    Content c = ourContent(conv);
+    Content peer;
+    {
+        QProcess p;
+        p.start("pandoc", {"-f", "markdown", "-t", "html"});
+        p.waitForStarted();
+        p.write(f.markdown.data(), qint64(f.markdown.size()));
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        addContent(peer, p.readAllStandardOutput().toStdString());
+    }
+    if (!(c == peer))
+        state.SkipWithError("the site and pandoc's page hold different words or pictures");
+    state.counters["pages"] = kPages;
+    state.counters["files"] = double(
+        std::distance(std::filesystem::directory_iterator(conv.ExportPath), std::filesystem::directory_iterator()));
+}
+
+void Export_PeerPandoc(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::string out;
+    for (auto _ : state) {
+        QProcess p;
+        p.start("pandoc", {"-f", "markdown", "-t", "html"});
+        if (!p.waitForStarted()) {
+            state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
+            return;
+        }
+        p.write(f.markdown.data(), qint64(f.markdown.size()));
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        out = p.readAllStandardOutput().toStdString();
+    }
+    state.counters["bytes"] = double(out.size());
+}
+
+BENCHMARK(Export_OursSite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Export_PeerPandoc)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    fixture();
+    return bench_support::runWithRatios(argc, argv);
+}

@@ -1,0 +1,253 @@
+// A whole exported site as its users meet it: the exact list of files a fixture document gives, every page read
+// by `tidy` without an error, every local link found by `linkchecker`, and a hostile document (names climbing out
+// of the folder, quotes and comment ends in titles, comments and values) that writes nothing outside the folder
+// and whose pages parse into no element or attribute the writer did not mean.
+#include "HtmlTestSupport.h"
+
+#include "convert/uVekexp.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/uDatiFinestra.h"
+#include "frames/uVekCorniceModel.h"
+#include "testing/DocumentBuilder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+using namespace htmltest;
+
+namespace {
+
+std::string frameRecord(std::int32_t own, std::int32_t parent, const std::string &name, std::uint8_t align,
+                        std::int32_t page, std::uint8_t hasChildren)
+{
+    TFrameRecord r;
+    r.OwnId = own;
+    r.ParentId = parent;
+    r.SetName(name);
+    r.AlignKindValue = align;
+    r.Page = page;
+    r.HasChildren = hasChildren;
+    r.SizePercent = 50;
+    return r.Write();
+}
+
+// Builds the fixture site's document: a cover, a page of pictures, a frame-set page, a form page and a page with
+// an alternative name.
+class Site {
+public:
+    explicit Site(DocumentBuilder &builder, const std::string &hostile = {}) : b(builder), h(hostile)
+    {
+        TVekset &doc = b.doc;
+        doc.SetExpPrefix("Site");
+        TVekoggetto *cover = b.page("Welcome" + h);
+        TVekoggetto *pictures = b.page("Pictures" + h);
+        TVekoggetto *frames = b.page("Frames" + h);
+        TVekoggetto *form = b.page("Form" + h);
+        TVekoggetto *about = b.page("About" + h);
+        about->Record.setStr(rec::page::ExportName, rec::page::ExportNameLen, h.empty() ? "about.htm" : "../" + h);
+        doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+
+        TVekoggetto *popup = b.jump(about->Id(), 4);
+        popup->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "win" + h);
+        DocumentBuilder::setData(popup, TDatiFinestraRec().toBytes());
+        TVekoggetto *anchor = b.element(rec::element::Anchor, 1);
+        TVekoggetto *comment = b.element(rec::element::TextElement, 0);
+        DocumentBuilder::setData(comment, "note" + h);
+        set(cover, "<Z S0 >Go to <$" + hex(pictures->Id()) + ">pictures<%> or <$" + hex(popup->Id()) + ">about<%><$" +
+                       hex(anchor->Id()) + ">.<$" + hex(comment->Id()) + ">" + h + "<Z S0 >frames: <$" +
+                       hex(frames->Id()) + ">here<%>, form: <$" + hex(form->Id()) + ">there<%>");
+
+        TVekoggetto *sky = picture("sky", h.empty() ? "sky.gif" : "../../" + h + ".gif");
+        TVekoggetto *over = picture("over", "over.gif");
+        TVekoggetto *shown = b.placed(sky->Number);
+        shown->Record.setI32(rec::placed::MouseOverPicture, over->Number);
+        shown->Record.setI16(rec::placed::Width, 40);
+        shown->Record.setI16(rec::placed::Height, 30);
+        shown->Record.setStr(rec::placed::Name, rec::placed::NameLen, "alt" + h);
+        DocumentBuilder::setZone(shown, 0, cover->Id());
+        shown->Record.setI16(rec::placed::Zones + 12, 10);
+        shown->Record.setI16(rec::placed::Zones + 14, 10);
+        TVekoggetto *file = b.file(h.empty() ? "notes.txt" : "..\\..\\" + h + ".class");
+        DocumentBuilder::setData(file, "notes");
+        TVekoggetto *table = b.gridTable(2, 2);
+        set(pictures, "<Z S0 ><$" + hex(shown->Id()) + "> and <$" + hex(file->Id()) + ">a file<%><Z S0 ><$" +
+                          hex(table->Id()) + "><Z S1 >a<T><Z S1 >b<T><Z S1 >c<T><Z S1 ><T><Z S0 >after");
+
+        TVekoggetto *map = b.make(mappaFrame);
+        map->Record.setI32(rec::frameset::ModelValue, 58);
+        DocumentBuilder::setData(map, frameRecord(1, -1, "top", 1, -1, 1) + frameRecord(2, 1, "left", 0, 1, 0) +
+                                          frameRecord(3, 1, "right", 1, 3, 0));
+        frames->Record.setI32(rec::page::FrameSet, map->Number);
+        set(frames, "<Z S0 >without frames");
+
+        TVekoggetto *start = b.make(inizioForm, 2);
+        start->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, "http://example.com/post?a=1&b=" + h);
+        TVekoggetto *edit = b.make(inputStat, rec::field::Edit);
+        edit->SetName("name" + h);
+        edit->Record.setStr(rec::field::Value, rec::field::ValueLen, "value" + h);
+        edit->Record.setU8(rec::field::ValueSet, 1);
+        edit->Record.setI16(rec::field::Size, 20);
+        TVekoggetto *list = b.make(inputStat, rec::field::Combo);
+        list->SetName("choice");
+        DocumentBuilder::setData(list, "One" + h + "\r\n1\r\nY\r\nTwo\r\n2" + h + "\r\nn\r\n");
+        TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
+        floating->SetName("frame");
+        floating->Record.setI32(rec::field::FloatingPage, pictures->Id());
+        floating->Record.setI16(rec::field::FloatingWidth, 100);
+        floating->Record.setI16(rec::field::FloatingHeight, 50);
+        floating->Record.setU8(rec::field::FloatingPercent, 1);
+        TVekoggetto *submit = b.make(bottoneCGI, rec::button::Submit);
+        submit->Record.setStr(rec::button::Label, rec::button::LabelLen, "send");
+        submit->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send" + h);
+        set(form, "<Z S0 >Form<$" + hex(start->Id()) + "><Z S0 >Name: <$" + hex(edit->Id()) + "> <$" + hex(list->Id()) +
+                      "><Z S0 ><$" + hex(floating->Id()) + "><Z S0 ><$" + hex(submit->Id()) + ">");
+        set(about, "<Z S0 >About " + h);
+    }
+
+    std::vector<int> pages() const { return {0, 1, 2, 3, 4}; }
+
+private:
+    static void set(TVekoggetto *page, const std::string &text)
+    {
+        DocumentBuilder::setData(page, text + std::string(1, '\0'));
+    }
+    TVekoggetto *picture(const std::string &title, const std::string &file)
+    {
+        TVekoggetto *p = b.picture(title);
+        p->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, file);
+        DocumentBuilder::setData(p, "GIF89a");
+        return p;
+    }
+    DocumentBuilder &b;
+    std::string h;
+};
+
+class HtmlSite : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVektoHtml conv;
+    QTemporaryDir dir;
+    std::string site;
+
+    void SetUp() override
+    {
+        site = dir.path().toStdString() + "/site";
+        conv.LinkedVekset = &b.doc;
+        conv.ExportPath = site;
+        conv.ExpTipoExt = 0;
+    }
+    std::vector<std::string> pageFiles() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &f : listFiles(site))
+            if (f.ends_with(".htm") || f.ends_with(".html"))
+                out.push_back(site + "/" + f);
+        return out;
+    }
+};
+
+TEST_F(HtmlSite, AFixtureSiteExportsItsExactFileListAndReadsCleanly)
+{
+    Site fixture(b);
+    conv.ExportPages(fixture.pages());
+    EXPECT_EQ(listFiles(site), (std::vector<std::string>{
+                                   "about.htm",        // the redirect under the alternative name
+                                   "index.htm",        // the cover, under the "index" setting
+                                   "site-000001.htm",  // the pictures page alone: frame and floating frame
+                                   "site-000003.htm",  // the form page alone: right frame
+                                   "site-000004.htm",  // the about page alone: the pop-up window
+                                   "site_000001.htm",  // pictures
+                                   "site_000002.htm",  // the frame set
+                                   "site_000003.htm",  // form
+                                   "site_000004.htm",  // about
+                                   "site_g000000.txt", // the linked file
+                                   "site_i000000.gif", // the picture and its rollover
+                                   "site_i000001.gif", //
+                                   "site_index.htm",   // the redirect to the cover
+                                   "site_style.css",   //
+                               }));
+
+    if (!have("tidy"))
+        GTEST_SKIP() << "tidy is not installed (scripts/setup installs it)";
+    for (const std::string &page : pageFiles()) {
+        // Exit code 2 means errors; warnings (old presentational markup) are expected.
+        const ProgramRun r = run("tidy", {"-e", "-q", "--show-warnings", "no", QString::fromStdString(page)});
+        EXPECT_LT(r.code, 2) << page << "\n" << r.out;
+        EXPECT_GE(r.code, 0) << page;
+    }
+
+    if (!have("linkchecker"))
+        GTEST_SKIP() << "linkchecker is not installed (scripts/setup installs it)";
+    // linkchecker started as root reads as "nobody": it gets a readable copy of the site.
+    char pattern[] = "/tmp/pmsite-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path copy = pattern;
+    std::filesystem::copy(site, copy, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(run("chmod", {"-R", "a+rX", QString::fromStdString(copy.string())}).code, 0);
+    // The cart script comes from outside the export; the pop-up call is a script and the form posts to the web.
+    const ProgramRun links =
+        run("linkchecker",
+            {"--no-status", "--no-warnings", "--recursion-level=10", "--ignore-url=_js\\.js$",
+             "--ignore-url=^javascript:", "--ignore-url=^http", QString::fromStdString((copy / "index.htm").string())});
+    std::filesystem::remove_all(copy);
+    EXPECT_EQ(links.code, 0) << links.out;
+}
+
+// Reports every element and attribute of the pages that the writer never writes, and comments that do not
+// stay whole, one per line.
+constexpr const char *kParseCheck = R"PY(
+import sys, os
+from html.parser import HTMLParser
+elements = set('html head title meta link script body base div font b i sub sup a img map area table tr td form '
+               'input textarea select option iframe embed frameset frame noframes p center li'.split())
+attributes = set('href name target class style src border align alt usemap lowsrc width height onmouseover '
+                 'onmouseout onclick coords title http-equiv content rel type language background bgproperties '
+                 'text link vlink bgcolor cellpadding cellspacing valign method action enctype value size checked '
+                 'rows cols multiple selected frameborder scrolling bordercolor cols rows framespacing noresize '
+                 'marginheight marginwidth id'.split())
+class P(HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        if tag not in elements: print('element', tag, self.file)
+        for k, v in attrs:
+            if k not in attributes: print('attribute', k, 'of', tag, self.file)
+    def handle_comment(self, data):
+        if '--' in data: print('comment', repr(data), self.file)
+    def handle_decl(self, decl): pass
+    def unknown_decl(self, data): pass
+for root, _, files in os.walk(sys.argv[1]):
+    for f in files:
+        if f.endswith(('.htm', '.html')):
+            p = P(); p.file = f
+            p.feed(open(os.path.join(root, f), encoding='latin-1').read()); p.close()
+)PY";
+
+TEST_F(HtmlSite, AHostileDocumentStaysInsideTheFolderAndInsideItsAttributes)
+{
+    const std::string hostile = "\"'><b onload=x>--><!--<script>alert(1)</script>-";
+    Site fixture(b, hostile);
+    b.doc.SetExpPrefix("../../up");
+    b.doc.SettingsObject()->SetSetting("index", "../../../index.htm");
+    conv.ExpOrigName = true;
+    conv.ExportPages(fixture.pages());
+    EXPECT_EQ(listFiles(dir.path().toStdString()).size(), listFiles(site).size()) << "nothing outside the site";
+    for (const std::string &f : listFiles(site))
+        EXPECT_EQ(f.find('/'), std::string::npos) << f;
+
+    const ProgramRun r = run("python3", {"-c", kParseCheck, QString::fromStdString(site)});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    // The texts are all there, escaped: the title and a field's value.
+    const std::string form = readFile(site + "/" + conv.ObjectFileName(b.doc.GetObject(testoHtml, 3), 0));
+    EXPECT_NE(form.find("<TITLE>Form&quot;&#39;&gt;&lt;b onload=x&gt;--&gt;&lt;!--&lt;script&gt;"), std::string::npos)
+        << form;
+}
+
+} // namespace

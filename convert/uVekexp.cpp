@@ -1,0 +1,486 @@
+// The HTML site writer: options, the three passes of an export, the naming of every file of the site, the style
+// sheet and the redirect pages; the escapes every writer of the site uses.
+#include "uVekexp.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "foundation/uConvert.h"
+#include "foundation/uMsgDir.h"
+#include "platform/DelphiMath.h"
+#include "platform/ReplacingFile.h"
+#include "platform/Win1252.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::array<const char *, 4> kPageExtensions = {".htm", ".html", ".asp", ".shtml"};
+constexpr std::array<const char *, 6> kUnitNames = {"cm", "mm", "in", "pt", "pc", "px"};
+
+bool isLive(const TVekoggetto *o)
+{
+    return o && !o->IsFree();
+}
+
+// The extension of a file name (from its last "." after the last folder separator), lower case.
+std::string lowerExtension(std::string_view name)
+{
+    const std::size_t sep = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep))
+        return {};
+    return plat::lowerCase(name.substr(dot));
+}
+
+} // namespace
+
+// ---- escapes ---------------------------------------------------------------------------------------------------
+
+namespace htmlout {
+
+std::string Attr(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+std::string Comment(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        // A blank between two hyphens: the comment can hold neither "--" nor "-->".
+        if (c == '-' && !out.empty() && out.back() == '-')
+            out += ' ';
+        out += c;
+    }
+    if (!out.empty() && out.front() == '>')
+        out.insert(out.begin(), ' ');
+    if (!out.empty() && out.back() == '-')
+        out += ' ';
+    return out;
+}
+
+std::string JsString(std::string_view s)
+{
+    static const char *const hex = "0123456789ABCDEF";
+    std::string out;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += c;
+        } else if (u < 32 || c == '"' || c == '<' || c == '>' || c == '&') {
+            // Hexadecimal escapes keep script and attribute text alike free of markup.
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string JsIdentifier(std::string_view s)
+{
+    std::string out;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        out += ok ? c : '_';
+    }
+    if (out.empty() || (out[0] >= '0' && out[0] <= '9'))
+        out.insert(out.begin(), '_');
+    return out;
+}
+
+std::string SafeFileName(std::string_view s)
+{
+    const std::size_t sep = s.find_last_of("/\\");
+    if (sep != std::string_view::npos)
+        s.remove_prefix(sep + 1);
+    std::string out;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_';
+        out += ok ? c : '_';
+    }
+    const std::size_t first = out.find_first_not_of('.');
+    out.erase(0, first == std::string::npos ? out.size() : first);
+    return out.empty() ? std::string("file") : out;
+}
+
+} // namespace htmlout
+
+bool TObjectList::Add(TVekoggetto *object)
+{
+    if (!object || !seen_.insert(object).second)
+        return false;
+    items_.push_back(object);
+    return true;
+}
+
+// ---- the converter ---------------------------------------------------------------------------------------------
+
+TVektoHtml::TVektoHtml(QObject *owner) : TVekconv(owner) {}
+
+TVektoHtml::~TVektoHtml() = default;
+
+void TVektoHtml::ObjectToStream(plat::MemoryStream &, plat::Stream &) {}
+
+int TVektoHtml::ImportFiles(const std::vector<std::string> &, std::uint8_t)
+{
+    return -1;
+}
+
+void TVektoHtml::ImportStream(const std::string &, plat::Stream &, std::uint8_t, int) {}
+
+std::string TVektoHtml::PageExtension() const
+{
+    const int k = ExpTipoExt >= 0 && ExpTipoExt < static_cast<int>(kPageExtensions.size()) ? ExpTipoExt : 0;
+    return kPageExtensions[static_cast<std::size_t>(k)];
+}
+
+std::string TVektoHtml::SitePrefix() const
+{
+    const std::string prefix = plat::lowerCase(GetExportPrefix());
+    return prefix.empty() ? prefix : htmlout::SafeFileName(prefix);
+}
+
+void TVektoHtml::beginExport()
+{
+    ClipboardMode = false;
+    // The prefix is the linked document's at every export: one left over from another document would name
+    // (and overwrite) that document's site.
+    ExpPrefixOverride.clear();
+    ExpPrefixOverride = SitePrefix();
+    WriteStyleSheet();
+    QDir().mkpath(QString::fromStdString(localPath({})));
+}
+
+std::string TVektoHtml::localPath(const std::string &relative) const
+{
+    std::string folder = ExportPath;
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + relative;
+}
+
+void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes)
+{
+    plat::ReplaceOptions options;
+    options.createMode = 0666;
+    // An export can always be made again: each file is replaced whole, without waiting for the disk.
+    options.durable = false;
+    std::string local = path;
+    std::replace(local.begin(), local.end(), '\\', '/');
+    plat::ReplacingFile file(local, options);
+    file.stream().writeBytes(bytes);
+    file.commit();
+}
+
+void TVektoHtml::writeFile(const std::string &relative, const std::string &bytes)
+{
+    htmlout::WriteSiteFile(localPath(relative), bytes);
+}
+
+std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
+{
+    if (!object || !LinkedVekset)
+        return {};
+    const std::string prefix = SitePrefix();
+    const std::string folder = ExpSepImage ? htmlout::SafeFileName(ImagesFolder) + "/" : std::string();
+    const char letter = pass == 0 ? '_' : pass == 1 ? '-' : '=';
+    switch (object->Kind) {
+    case testoHtml: {
+        if (object->Number == LinkedVekset->CoverPage()) {
+            if (LinkedVekset->Header().u8(VekHeader::OfsCoverAsIndex) != 0 && pass == 0) {
+                TVekoggetto *settings = LinkedVekset->SettingsObject();
+                const std::string index = settings ? settings->GetSetting("index") : std::string();
+                if (!index.empty())
+                    return htmlout::SafeFileName(index);
+            }
+            return prefix + letter + "index" + PageExtension();
+        }
+        return prefix + letter + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) + PageExtension();
+    }
+    case internetLink: {
+        const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
+        std::string file;
+        bool isThis = false;
+        int page = -1;
+        if (address.rfind("pellio:", 0) == 0 && LinkedVekset->ParseDocumentLink(address, file, isThis, page)) {
+            const QString from = QFileInfo(QString::fromStdString(LinkedVekset->VekFileName())).absolutePath();
+            const QString to = QFileInfo(QString::fromStdString(file)).absolutePath();
+            std::string relative = QDir(from).relativeFilePath(to).toStdString();
+            relative = relative == "." ? std::string() : relative + "/";
+            return BackslashToSlash(relative + plat::lowerCase(DocumentPageFileName(file, page, PageExtension())));
+        }
+        return address;
+    }
+    case genLink: {
+        const std::string stored = object->FileName();
+        const std::string ext = lowerExtension(stored);
+        if (!ExpOrigName && ext.find(".cla") == std::string::npos && ext.find(".mov") == std::string::npos)
+            return folder + prefix + "_g" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
+                   lowerExtension(htmlout::SafeFileName(stored));
+        return folder + htmlout::SafeFileName(stored);
+    }
+    case immagine: {
+        const std::string stored = object->FileName();
+        if (ExpOrigName)
+            return folder + htmlout::SafeFileName(stored);
+        return folder + prefix + "_i" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
+               lowerExtension(htmlout::SafeFileName(stored));
+    }
+    case immagineNew: {
+        TVekoggetto *picture = object->ImageObject();
+        return picture && picture != object ? ObjectFileName(picture, pass) : std::string();
+    }
+    default: return {};
+    }
+}
+
+std::string TVektoHtml::AlternativeFileName(TVekoggetto *page) const
+{
+    if (!page || page->Kind != testoHtml)
+        return {};
+    const std::uint8_t length = page->Record.u8(rec::page::ExportName);
+    if (length == 0 || length == 255)
+        return {};
+    return htmlout::SafeFileName(page->Record.str(rec::page::ExportName, rec::page::ExportNameLen));
+}
+
+namespace {
+
+std::string measure(int pixels, int unit)
+{
+    const int u = unit >= 0 && unit < static_cast<int>(kUnitNames.size()) ? unit : umPixel;
+    const auto value = plat::Round(ConvertMeasure(umPixel, static_cast<TUnitOfMeasure>(u), static_cast<float>(pixels)));
+    return std::to_string(value) + kUnitNames[static_cast<std::size_t>(u)];
+}
+
+} // namespace
+
+std::string htmlout::CssMeasure(int pixels, int unit)
+{
+    return measure(pixels, unit);
+}
+
+void TVektoHtml::WriteStyleSheet()
+{
+    if (!LinkedVekset)
+        return;
+    QDir().mkpath(QString::fromStdString(localPath({})));
+    std::string css = "/* Corvane Pellio CSS */\r\n\r\n";
+    const auto line = [&css](const std::string &property) { css += "\t" + property + ";\r\n"; };
+    for (int n = 0; n < LinkedVekset->SlotCount(stileParagrafo); ++n) {
+        TVekoggetto *style = LinkedVekset->GetObject(stileParagrafo, n);
+        if (!isLive(style))
+            continue;
+        const TVekRecord &r = style->Record;
+        const int unit = r.u8(rec::style::MeasureUnit);
+        const std::uint8_t bits = r.u8(rec::style::Style);
+        std::string name = r.str(rec::style::Name, rec::style::NameLen).substr(0, 35);
+        // A "*/" in the name would end the comment early.
+        for (std::size_t at; (at = name.find("*/")) != std::string::npos;)
+            name.insert(at + 1, " ");
+        css += "/* " + name + " */\r\nDIV.s" + std::to_string(n) + " {\r\n";
+        // The font name is written inside a quoted CSS string: no quote or markup may end it.
+        std::string font = r.str(rec::style::FontName, rec::style::FontNameLen);
+        std::erase_if(font, [](char c) { return c == '"' || c == '\\' || c == '<' || c == '>' || c == ';'; });
+        line("font-family:\"" + font + "\"");
+        line("font-size:" + std::to_string(r.i16(rec::style::Size)) + "pt");
+        line("color:#" + ColorToHex(static_cast<TColor>(r.i32(rec::style::Color))));
+        if (bits & fsItalic)
+            line("font-style:italic");
+        if (bits & fsBold)
+            line("font-weight:bold");
+        if (bits & fsUnderline)
+            line("text-decoration:underline");
+        else if (bits & fsStrikeOut)
+            line("text-decoration:line-through");
+        if (r.i16(rec::style::LineHeight) != -32000)
+            line("line-height:" + measure(r.i16(rec::style::LineHeight), unit));
+        line("margin-left:" + measure(r.i16(rec::style::LeftMargin), unit));
+        line("margin-right:" + measure(r.i16(rec::style::RightMargin), unit));
+        line("margin-top:" + measure(r.i16(rec::style::TopMargin), unit));
+        line("margin-bottom:" + measure(r.i16(rec::style::BottomMargin), unit));
+        line("text-indent:" + measure(r.i16(rec::style::FirstIndent), unit));
+        static const char *const aligns[] = {"left", "right", "center", "justify"};
+        const int align = r.u8(rec::style::Alignment);
+        line(std::string("text-align:") + aligns[align >= 0 && align < 4 ? align : 0]);
+        const int numbering = r.u8(rec::style::Numbering);
+        css += numbering == 6    ? "\tlist-style-type:decimal;"
+               : numbering == 10 ? "\tlist-style-type:disc;"
+                                 : "\tlist-style-type:none;";
+        css += "\t}\r\n";
+
+        const std::uint8_t linkBits = r.u8(rec::style::LinkStyle);
+        css += "A.s" + std::to_string(n) + " {\r\n";
+        line("color:#" + ColorToHex(static_cast<TColor>(r.i32(rec::style::LinkColor))));
+        if (r.i16(rec::style::LinkSize) > 0)
+            line("font-size:" + std::to_string(r.i16(rec::style::LinkSize)) + "pt");
+        if (linkBits & fsItalic)
+            line("font-style:italic");
+        if (linkBits & fsBold)
+            line("font-weight:bold");
+        if (!(linkBits & fsUnderline))
+            line("text-decoration:none");
+        else if (linkBits & fsStrikeOut)
+            line("text-decoration:line-through");
+        css += "\t}\r\n";
+    }
+    writeFile(SitePrefix() + "_style.css", css);
+    AfterExport();
+}
+
+std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &folder)
+{
+    if (!page || !LinkedVekset)
+        return {};
+    std::string name = AlternativeFileName(page);
+    if (name.empty()) {
+        if (page->Number != LinkedVekset->CoverPage() || LinkedVekset->Header().u8(VekHeader::OfsCoverAsIndex) == 0)
+            return {};
+        name = SitePrefix() + "_index" + PageExtension();
+    }
+    const std::string target = ObjectFileName(page, 0);
+    if (name == target)
+        return {}; // the page's own file carries that name already
+    const TVekRecord &r = page->Record;
+    std::string html = "<HTML><HEAD>\r\n";
+    const std::string title = StripBracePrefix(r.str(rec::page::Title, rec::page::TitleLen));
+    if (!title.empty())
+        html += "<TITLE>" + htmlout::Attr(title) + "\r\n</TITLE>\r\n";
+    html += "<!-- pagPellio=\"" + std::to_string(page->Number) + ";" + htmlout::Comment(LinkedVekset->VekFileName()) +
+            "\" -->\r\n";
+    const std::string charset = LinkedVekset->GetCharSet();
+    if (!charset.empty())
+        html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + htmlout::Attr(charset) + "\">\n";
+    html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + htmlout::Attr(target) + "\">\r\n</HEAD>\r\n<BODY";
+    TVekoggetto *background = LinkedVekset->GetObject(immagine, r.i32(rec::page::BackPicture));
+    if (r.i32(rec::page::BackPicture) >= 0 && isLive(background))
+        html += " BACKGROUND=\"" + htmlout::Attr(ObjectFileName(background, 2)) + "\"";
+    html += " TEXT=#" + ColorToHex(static_cast<TColor>(r.i32(rec::page::TextColor))) + " LINK=#" +
+            ColorToHex(static_cast<TColor>(r.i32(rec::page::LinkColor))) + " VLINK=#" +
+            ColorToHex(static_cast<TColor>(r.i32(rec::page::VisitedColor))) + " BGCOLOR=#" +
+            ColorToHex(static_cast<TColor>(r.i32(rec::page::BackColor))) + ">\r\n";
+    html += "<p><p><p><p><center><A HREF=\"" + htmlout::Attr(target) +
+            "\">Loading...</A></center>\r\n"
+            "</BODY></HTML>\r\n";
+    std::string dir = folder;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    htmlout::WriteSiteFile(dir + name, html);
+    return dir + name;
+}
+
+// ---- the export ------------------------------------------------------------------------------------------------
+
+void TVektoHtml::ExportPages(const std::vector<int> &pages)
+{
+    if (!LinkedVekset)
+        return;
+    beginExport();
+    TObjectList pictures;
+    TObjectList linked;
+    const int count = static_cast<int>(pages.size());
+    for (int i = 0; i < count; ++i) {
+        TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pages[static_cast<std::size_t>(i)]);
+        if (!isLive(page))
+            continue;
+        Progress(i, count, 1);
+        writeFile(ObjectFileName(page, 0), WritePage(page, 0, pictures, &linked));
+        WriteRedirectPage(page, localPath({}));
+    }
+    // Pass 2: the files of frames and separate windows; what they link to gets no file of its own.
+    const std::size_t linkedCount = linked.Count();
+    for (std::size_t i = 0; i < linkedCount; ++i) {
+        TVekoggetto *object = linked.At(i);
+        if (!isLive(object))
+            continue;
+        Progress(static_cast<int>(i), static_cast<int>(linkedCount), 2);
+        if (object->Kind == internetLink || object->Kind == speclink)
+            continue;
+        const std::string name = ObjectFileName(object, 1);
+        if (name.empty())
+            continue;
+        try {
+            writeFile(name, WritePage(object, 1, pictures, nullptr));
+        } catch (const plat::FileOpenError &) {
+            if (object->Kind == testoHtml)
+                ShowInfoBox("Error (" + localPath(name) + ") - Pag." + std::to_string(object->Number));
+        }
+    }
+    // Pass 3: pictures and files are copied; a failure is reported where the data is written.
+    const std::size_t pictureCount = pictures.Count();
+    for (std::size_t i = 0; i < pictureCount; ++i) {
+        TVekoggetto *object = pictures.At(i);
+        if (!isLive(object))
+            continue;
+        if (OnExpProgress)
+            OnExpProgress(this, static_cast<int>(i), static_cast<int>(pictureCount), 3);
+        const std::string name = ObjectFileName(object, 2);
+        if (name.empty())
+            continue;
+        const std::string path = localPath(name);
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        object->SaveDataToFile(path);
+    }
+    AfterExport();
+}
+
+void TVektoHtml::ExportPage(int pageNumber)
+{
+    TObjectList pictures;
+    TObjectList written;
+    ExportPage(pictures, written, pageNumber);
+}
+
+void TVektoHtml::ExportPage(TObjectList &pictures, TObjectList &written, int pageNumber)
+{
+    if (!LinkedVekset)
+        return;
+    beginExport();
+    TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pageNumber);
+    if (!isLive(page))
+        return;
+    Progress(1, 1, 1);
+    TObjectList linked;
+    writeFile(ObjectFileName(page, 0), WritePage(page, 0, pictures, &linked));
+    written.Add(page);
+    const std::size_t count = linked.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        TVekoggetto *object = linked.At(i);
+        if (!isLive(object) || object->Kind == internetLink || object->Kind == speclink)
+            continue;
+        Progress(static_cast<int>(i), static_cast<int>(count), 2);
+        const std::string name = ObjectFileName(object, 1);
+        if (name.empty())
+            continue;
+        writeFile(name, WritePage(object, 1, pictures, nullptr));
+        written.Add(object);
+    }
+    AfterExport();
+}

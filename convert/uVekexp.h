@@ -1,0 +1,160 @@
+// The HTML converter of the writer: a document's pages exported as a folder of HTML files (a site) with its style
+// sheet, redirect and frame-set pages, pictures and files, and the HTML Help project files beside it. Every name
+// that comes from the document is reduced to a safe base name, and every text is escaped for where it lands.
+#pragma once
+
+#include "foundation/u3MyFont.h"
+#include "uVekconv.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class TVekoggetto;
+
+// A list of objects in the order they were added, each at most once.
+class TObjectList {
+public:
+    // False when the object is nil or listed already.
+    bool Add(TVekoggetto *object);
+    bool Contains(TVekoggetto *object) const { return seen_.count(object) != 0; }
+    const std::vector<TVekoggetto *> &Items() const { return items_; }
+    std::size_t Count() const { return items_.size(); }
+    TVekoggetto *At(std::size_t i) const { return items_[i]; }
+
+private:
+    std::vector<TVekoggetto *> items_;
+    std::unordered_set<TVekoggetto *> seen_;
+};
+
+enum TExpCSS { ecUseCSS, ecEmulateFF };
+
+// The formatting state of one nesting level of the page writer (and of the HTML reader).
+struct THt2State {
+    std::string FontName = "Arial";
+    int Size = 10;
+    std::uint32_t Color = 0;
+    std::uint8_t Style = 0; // 1 bold, 2 italic, 4 underline, 8 strikeout
+    int LinkSize = -1;
+    std::uint32_t LinkColor = 0xFF0000;
+    std::uint8_t LinkStyle = 4;
+    int LeftMargin = 10, RightMargin = 10, TopMargin = 0, BottomMargin = 0;
+    int LineHeight = -32000;
+    int FirstIndent = 0;
+    int MeasureUnit = 1;
+    int Alignment = 0;
+    int Numbering = 0;
+    std::uint8_t Position = 0; // 0 normal, 1 subscript, 2 superscript
+    bool FontOpen = false;
+    // The reader's own fields.
+    int ReaderValue = 0;
+    std::uint8_t ReaderByte = 0;
+    TVekoggetto *ReaderObject = nullptr;
+
+    void Reset();
+    void Assign(const THt2State &source) { *this = source; }
+    // The record part taken from a paragraph-style object.
+    void AssignStyle(const TVekoggetto &style);
+};
+
+class THt2StateList {
+public:
+    THt2StateList() : current_(std::make_unique<THt2State>()) {}
+    THt2State &Current() { return *current_; }
+    void Push() { saved_.push_back(*current_); }
+    bool Pop();
+    void Clear();
+
+private:
+    std::unique_ptr<THt2State> current_;
+    std::vector<THt2State> saved_;
+};
+
+// The features argument of a window-opening call, from the 22-byte window record at the data's start: ",''"
+// without data (or with fewer than 22 bytes).
+std::string WindowFeatures(const std::string *record);
+// The FONT element that makes Font out of Base; empty when nothing differs.
+std::string FontTag(const TMyFont &base, const TMyFont &font, bool force, bool compatible);
+// The HTML font size ("-2" ... "+4") of a point size.
+std::string HtmlFontSize(int points);
+
+// Escapes for where a text from the document lands in HTML.
+namespace htmlout {
+// Text inside an attribute value in double or single quotes, or element content.
+std::string Attr(std::string_view s);
+// The body of a "<!-- ... -->" comment: no "--" inside, no "-" at its end.
+std::string Comment(std::string_view s);
+// The inside of a single-quoted JavaScript string (in a script element or an event attribute before Attr).
+std::string JsString(std::string_view s);
+// A JavaScript identifier made of a name: letters, digits and "_" only, never starting with a digit.
+std::string JsIdentifier(std::string_view s);
+// A file name the site may hold: the base name (after any "/" or "\"), letters, digits, ".", "-" and "_" kept,
+// anything else made "_", no leading "."; "file" when nothing is left.
+std::string SafeFileName(std::string_view s);
+// A length in pixels in a unit (0 cm, 1 mm, 2 in, 3 pt, 4 pc, 5 px; others count as px), rounded, with its name.
+std::string CssMeasure(int pixels, int unit);
+// Writes a file of the site (a local path; "\\" counts as "/"), replacing it whole.
+void WriteSiteFile(const std::string &path, const std::string &bytes);
+} // namespace htmlout
+
+class TVektoHtml : public TVekconv {
+    Q_OBJECT
+public:
+    explicit TVektoHtml(QObject *owner = nullptr);
+    ~TVektoHtml() override;
+
+    bool ExpMetaTitle = true;
+    bool ExpSepImage = false;
+    bool ExpOrigName = false;
+    int ExpTipoExt = 1; // 0 ".htm", 1 ".html", 2 ".asp", 3 ".shtml"; other values count as 0
+    TExpCSS ExpCSS = ecUseCSS;
+    bool ImpPreview = false;
+    bool ExpMetaKey = true;
+    bool ExpCompatibleOB = false;
+    bool ExpAlt = false;
+    bool ImpSkipTable = false;
+    std::string ImagesFolder = "images";
+
+    void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) override;
+    void ExportPages(const std::vector<int> &pages) override;
+    // The page and the objects it links to; Written receives the objects whose files were written, Pictures the
+    // pictures and files the page needs (not copied).
+    void ExportPage(int pageNumber) override;
+    void ExportPage(TObjectList &pictures, TObjectList &written, int pageNumber);
+    int ImportFiles(const std::vector<std::string> &files, std::uint8_t mode) override;
+    void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) override;
+
+    // The site-relative name of an object's file ("/" between folders); empty for kinds without one.
+    std::string ObjectFileName(TVekoggetto *object, int pass);
+    // The extension of page files.
+    std::string PageExtension() const;
+    // The export prefix in lower case, reduced to a safe name.
+    std::string SitePrefix() const;
+    void WriteStyleSheet();
+    void AfterExport() {}
+    // The redirect page's path, or empty when the page needs none.
+    std::string WriteRedirectPage(TVekoggetto *page, const std::string &folder);
+    std::string AlternativeFileName(TVekoggetto *page) const;
+    // The whole HTML file of a page (or of a linked object) in a pass (0 or 1); collects pictures and files into
+    // Pictures and objects that need files of their own into Linked (nil: none are collected).
+    std::string WritePage(TVekoggetto *page, int pass, TObjectList &pictures, TObjectList *linked);
+
+    // HTML Help project files for the exported pages, beside the site.
+    void WriteHelpContents(const std::string &path, const std::vector<int> &pages);
+    void WriteHelpIndex(const std::string &path, const std::vector<int> &pages, bool titlesToo);
+    void WriteHelpProject(const std::string &path, const std::vector<int> &pages);
+
+    // The attached HTML of an object (text after the leading block of its secondary stream, or of Data when
+    // Object is nil) with its reference codes replaced; pictures named by it join Pictures.
+    std::string ExpandAttachedHtml(TVekoggetto *object, const std::string *data, TObjectList &pictures);
+    // A custom component's template filled from an instance's property values.
+    std::string ExpandComponentTemplate(TVekoggetto *media, TVekoggetto *component, TObjectList &pictures);
+
+private:
+    void beginExport();
+    void writeFile(const std::string &relative, const std::string &bytes);
+    std::string localPath(const std::string &relative) const;
+};
