@@ -403,70 +403,72 @@ TEST_F(PageHost, TheSpellingCheckRunsFromTheCaretThroughTheLinkedChecker)
     dialog->CloseClicked();
 }
 
-// The page of the current box prints after the printer was confirmed, with its settings kept; declined, nothing
-// is printed; a followed link whose onclick prints does the same.
-TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
-{
-    InstallPrintables();
+// A PDF printer for the page host: the printer question answers Confirm (counted in Asked), and Text reads back
+// what was printed.
+struct PdfPrinting {
     QTemporaryDir out;
-    const QString pdf = out.path() + "/page.pdf";
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(600);
-    printer.setOutputFileName(pdf);
-    TPageSetupDialog setup(&printer);
-    fs->PageSetupDialog = &setup;
+    QString pdf = out.path() + "/page.pdf";
+    QPrinter printer{QPrinter::HighResolution};
+    TPageSetupDialog setup{&printer};
     bool confirm = false;
     int asked = 0;
-    fs->PrinterSetupDialog = [&] {
-        ++asked;
-        return confirm;
-    };
-    const auto pdfText = [&] {
+
+    explicit PdfPrinting(TVekCustomFrameSet &fs)
+    {
+        InstallPrintables();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setOutputFileName(pdf);
+        fs.PageSetupDialog = &setup;
+        fs.PrinterSetupDialog = [this] {
+            ++asked;
+            return confirm;
+        };
+    }
+    bool printed() const { return QFile::exists(pdf); }
+    std::string text() const
+    {
         QProcess p;
         p.start("pdftotext", {pdf, "-"});
         p.waitForFinished(30000);
         return p.readAllStandardOutput().toStdString();
-    };
+    }
+};
+
+// The page of the current box prints after the printer was confirmed, with its settings kept; declined, nothing
+// is printed; a followed link whose onclick prints does the same.
+TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
+{
+    PdfPrinting printing(*fs);
     fs->SetMainPageNumber(1);
 
     fs->PrintPage(true, nullptr);
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(QFile::exists(pdf)) << "declined: nothing printed";
+    EXPECT_EQ(printing.asked, 1);
+    EXPECT_FALSE(printing.printed()) << "declined: nothing printed";
 
-    confirm = true;
+    printing.confirm = true;
     fs->PrintPage(true, nullptr);
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
+    ASSERT_TRUE(printing.printed());
+    EXPECT_NE(printing.text().find("The page called Second."), std::string::npos);
 
     // A link that prints when it is followed.
-    QFile::remove(pdf);
-    TVekoggetto *printing = b.link("http://example.org/");
-    printing->SetAttribute("onclick", "window.Print(1)");
-    fs->PostFollowLink(fs->CurrentBox(), printing);
+    QFile::remove(printing.pdf);
+    TVekoggetto *printLink = b.link("http://example.org/");
+    printLink->SetAttribute("onclick", "window.Print(1)");
+    fs->PostFollowLink(fs->CurrentBox(), printLink);
     run();
-    EXPECT_EQ(asked, 3);
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_NE(pdfText().find("The page called Second."), std::string::npos);
+    EXPECT_EQ(printing.asked, 3);
+    ASSERT_TRUE(printing.printed());
+    EXPECT_NE(printing.text().find("The page called Second."), std::string::npos);
 }
 
 // In the writer a page prints with the edits not yet committed: they are committed first, the page is shown again
 // and the caret comes back where it was. Declining the printer commits nothing.
 TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
 {
-    InstallPrintables();
     InstallBoxEditing();
     InstallFrameSetEditing();
-    QTemporaryDir out;
-    const QString pdf = out.path() + "/edited.pdf";
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setResolution(300);
-    printer.setOutputFileName(pdf);
-    TPageSetupDialog setup(&printer);
-    fs->PageSetupDialog = &setup;
-    bool confirm = false;
-    fs->PrinterSetupDialog = [&] { return confirm; };
+    PdfPrinting printing(*fs);
     DocumentBuilder::setText(pages[1], "one two");
     fs->SetSaveOnExit(true);
     fs->SetMainPageNumber(1);
@@ -485,17 +487,14 @@ TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
     };
 
     fs->PrintPage(true, box);
-    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(printing.printed());
     EXPECT_EQ(stored(), "") << "declined: the page stays as it was stored";
     EXPECT_EQ(fs->CurrentBox(), box);
 
-    confirm = true;
+    printing.confirm = true;
     fs->PrintPage(true, box);
-    ASSERT_TRUE(QFile::exists(pdf));
-    QProcess p;
-    p.start("pdftotext", {pdf, "-"});
-    p.waitForFinished(30000);
-    EXPECT_NE(p.readAllStandardOutput().toStdString().find("one two three"), std::string::npos);
+    ASSERT_TRUE(printing.printed());
+    EXPECT_NE(printing.text().find("one two three"), std::string::npos);
     EXPECT_EQ(stored(), "three");
     EXPECT_EQ(doc.SlotCount(testoHtml), 3) << "no page was added";
     auto *shown = qobject_cast<TVekbox *>(fs->CurrentBox());
