@@ -128,17 +128,6 @@ struct TagCursor {
     }
 };
 
-TMyFont fontOf(const TVekParaStyle &s)
-{
-    TMyFont f;
-    f.Name = s.GetFontName();
-    f.Size = s.GetSize();
-    f.Color = s.GetColor();
-    f.Style = s.GetStyle();
-    f.Position = s.GetVertPos();
-    return f;
-}
-
 std::string styleWords(const TFontStyles &style, bool winHelp)
 {
     std::string out = style.has(fsItalic) ? "\\i" : "\\i0";
@@ -294,7 +283,7 @@ void BodyWriter::paragraph()
         para.SetLinkSize(v);
     if (s.number('Y', v))
         para.SetLinkStyle(TFontStyles::fromBits(static_cast<std::uint8_t>(v)));
-    paraFont = runFont = fontOf(para);
+    paraFont = runFont = para.Effective();
     out += c.WriteParaFormat(para, true);
 }
 
@@ -372,14 +361,26 @@ void BodyWriter::linkStart(TVekoggetto *o)
     if (link)
         linkEnd();
     link = o;
-    if (!c.WinHelpMode && !c.ClipboardMode && o->Kind == internetLink)
+    if (c.ClipboardMode)
+        return;
+    if (c.WinHelpMode) {
+        if (o->Kind == speclink)
+            out += o->Record.u8(rec::speclink::WindowMode) == 4 ? "\\ul " : "\\uldb ";
+        else
+            out += "\\uldb ";
+    } else if (o->Kind == internetLink) {
         out += "{\\field{\\*\\fldinst { HYPERLINK \"" + RtfEscape(o->DisplayName()) + "\"}}{\\fldrslt ";
+    }
 }
 
 void BodyWriter::linkEnd()
 {
-    if (!c.ClipboardMode && link && !c.WinHelpMode && link->Kind == internetLink)
-        out += "}}";
+    if (!c.ClipboardMode && link) {
+        if (c.WinHelpMode)
+            out += c.HelpLinkEnd(*link);
+        else if (link->Kind == internetLink)
+            out += "}}";
+    }
     link = nullptr;
 }
 
@@ -443,6 +444,26 @@ std::string RtfEscape(std::string_view s)
             out += ch;
     }
     return out;
+}
+
+std::string RtfEscapeKeyword(std::string_view s)
+{
+    std::string out = RtfEscape(s);
+    std::replace(out.begin(), out.end(), ';', ',');
+    return out;
+}
+
+std::string ContextId(std::string_view name, int number)
+{
+    std::string kept;
+    for (const char ch : name)
+        if (ch == '.' || ch == '_' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))
+            kept += ch;
+    const std::string digits = std::to_string(number);
+    const std::size_t room = 19 > digits.size() ? 19 - digits.size() : 0;
+    if (kept.size() > room)
+        kept.resize(room);
+    return kept + "_" + digits;
 }
 
 int PixelsToTwips(int pixels)
@@ -601,7 +622,113 @@ std::string TVektortf::WriteBody(const std::string &text, int part)
 {
     if (!ClipboardMode && CurrentPage && CurrentPage->Record.u8(rec::page::TextVersion) == 1)
         CurrentPage->UpgradePageText();
-    return BodyWriter(*this, text, part).run();
+    std::string footnotes;
+    if (WinHelpMode && part == 0 && CurrentPage)
+        footnotes = TopicFootnotes(*CurrentPage);
+    return footnotes + BodyWriter(*this, text, part).run();
+}
+
+std::string TVektortf::ContextString(TVekoggetto &object)
+{
+    return ContextId(object.DisplayName(), static_cast<int>(object.Number));
+}
+
+std::string TVektortf::TopicFootnotes(TVekoggetto &page)
+{
+    const auto footnote = [](char mark, const std::string &text) {
+        return std::string("{\\super ") + mark + "{\\footnote {\\super " + mark + "}{\\field{\\fldrslt " + text +
+               "}}}}";
+    };
+    std::string out = "\\ftnbj " + footnote('#', ContextString(page)) + footnote('$', RtfEscape(page.DisplayName()));
+    std::vector<std::string> keywords;
+    bool any = false;
+    for (std::size_t k = 0; k < rec::page::KeywordCount; ++k) {
+        const std::int32_t n = page.Record.i32(rec::page::Keywords + 4 * k);
+        if (n == -1)
+            continue;
+        any = true;
+        TVekoggetto *word = LinkedVekset ? LinkedVekset->GetObject(keyword, n) : nullptr;
+        // A ";" inside one keyword would make it two.
+        keywords.push_back(isLive(word) ? RtfEscapeKeyword(word->DisplayName()) : std::string());
+    }
+    if (any) {
+        std::string text;
+        if (TitleAsKeyword)
+            text = RtfEscapeKeyword(page.DisplayName()) + ";";
+        for (std::size_t k = 0; k < keywords.size(); ++k)
+            text += (k ? ";" : "") + keywords[k];
+        out += footnote('K', text);
+    }
+    const int group = page.Record.i16(rec::page::Group), order = page.Record.i16(rec::page::Order);
+    if (page.Record.u8(rec::page::OutOfSequence) != 1 && group >= 0 && order >= 0)
+        out += footnote('+', RtfEscape("seq" + num(group) + ":" + num(order)));
+    return out;
+}
+
+void TVektortf::AddHelpWindow(const std::string &name)
+{
+    if (std::find(WindowList.begin(), WindowList.end(), name) == WindowList.end())
+        WindowList.push_back(name);
+}
+
+std::string TVektortf::HelpLinkEnd(TVekoggetto &link)
+{
+    const auto hidden = [](const std::string &target) {
+        return "\\ul0\\uldb0{\\field{\\fldrslt {\\v " + target + "}}}";
+    };
+    const auto quoted = [](const std::string &s) { return "\"" + s + "\""; };
+    switch (link.Kind) {
+    case testoHtml:
+    case genLink: return hidden(ContextString(link)) + " ";
+    case internetLink: {
+        const std::string address = link.DisplayName();
+        std::string lower = address;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (lower.rfind("http", 0) == 0 || lower.rfind("mailto", 0) == 0)
+            return hidden("!ExecFile(" + quoted(RtfEscape(address)) + ")");
+        if (lower.rfind("run", 0) == 0)
+            return hidden("!ExecProgram(" +
+                          quoted(RtfEscape(address.substr(std::min<std::size_t>(4, address.size())))) + ")");
+        std::string file;
+        bool isThis = false;
+        int page = 0;
+        if (LinkedVekset)
+            LinkedVekset->ParseDocumentLink(address, file, isThis, page);
+        std::string base =
+            file.substr(file.find_last_of("/\\") == std::string::npos ? 0 : file.find_last_of("/\\") + 1);
+        const std::size_t dot = base.find_last_of('.');
+        base = (dot == std::string::npos ? base : base.substr(0, dot)) + ".hlp";
+        return hidden("!JumpContext(" + quoted(RtfEscape(base)) + "," + num(page) + ")");
+    }
+    case speclink: {
+        const TVekRecord &r = link.Record;
+        const std::string window =
+            ContextId(r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), 0).substr(0, 8);
+        switch (r.u8(rec::Subtype)) {
+        case rec::speclink::Jump: {
+            TVekoggetto *target = ResolveId(r.i32(rec::speclink::Target));
+            if (!isLive(target))
+                return {};
+            const int mode = r.u8(rec::speclink::WindowMode);
+            if (mode >= 1 && mode <= 3) {
+                AddHelpWindow(window);
+                return hidden(ContextString(*target) + ">" + window);
+            }
+            // A window of kind 6 has no help counterpart: the hotspot only closes; kind 5 jumps like 0.
+            if (mode == 6)
+                return "\\ul0\\uldb0 ";
+            return hidden(ContextString(*target));
+        }
+        case rec::speclink::CloseWindow: AddHelpWindow(window); return hidden("!CloseWindow(" + quoted(window) + ")");
+        case rec::speclink::KeywordsWindow: return hidden("!Search()");
+        case rec::speclink::PreviousPage: return hidden("!Prev()");
+        case rec::speclink::NextPage: return hidden("!Next()");
+        default: return "\\ul0\\uldb0 ";
+        }
+    }
+    default: return {};
+    }
 }
 
 std::string TVektortf::WriteHeader()

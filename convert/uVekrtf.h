@@ -16,6 +16,13 @@ class TVekoggetto;
 // Text for RTF: CR becomes "\par " and CR LF, other control characters go, "\", "{" and "}" are escaped and
 // characters 126 to 255 are written as hexadecimal escapes.
 std::string RtfEscape(std::string_view s);
+// A keyword for a help index: escaped, with ";" (which separates keywords) made ",".
+std::string RtfEscapeKeyword(std::string_view s);
+// A help context string: the name's letters, digits, "." and "_", cut so that with "_" and Number it stays within
+// 20 characters.
+std::string ContextId(std::string_view name, int number);
+// A contents-file text without "=" and ">".
+std::string StripCntChars(std::string_view s);
 // Pixels as twips (15 per pixel at 96 pixels per inch), rounded.
 int PixelsToTwips(int pixels);
 
@@ -26,6 +33,9 @@ public:
     ~TVektortf() override;
 
     bool WinHelpMode = false;
+    // Help topics: the page title joins its keywords; pictures embedded rather than referred to.
+    bool TitleAsKeyword = false;
+    bool EmbedPictures = false;
     std::vector<std::string> WindowList;
     std::vector<std::string> FontList;
     std::vector<int> StyleList;
@@ -58,6 +68,16 @@ public:
     std::string WriteParaFormat(const TVekParaStyle &style, bool numbered);
     // The table's row definition for a row (left and right indent in twips).
     std::string WriteRowDefinition(const TVekoggetto &table, int row, int leftIndent, int rightIndent);
+
+    // Help output: an object's context string, the footnotes that open a topic, the end of a hotspot with its
+    // hidden target, the help windows links name, and the project and contents files.
+    std::string ContextString(TVekoggetto &object);
+    std::string TopicFootnotes(TVekoggetto &page);
+    std::string HelpLinkEnd(TVekoggetto &link);
+    void AddHelpWindow(const std::string &name);
+    void WriteHelpProject(const std::string &fileName, const std::vector<int> &pages);
+    // Writes no file when the document has no contents tree.
+    void WriteHelpContents(const std::string &fileName, const std::vector<int> &pages);
 
     // Reported when the body being written grows beyond this many bytes.
     std::size_t SizeWarningBytes = 5000000;
