@@ -1,0 +1,300 @@
+// The RTF writer: a golden file of a small document (styles, runs, numbering, a shaded bordered table, an
+// annotation, a link, header and footer, two pages), the measures and escapes it writes, the clipboard form, and
+// that what it writes is well formed and reads back, in pandoc, as the words of our plain-text export.
+//
+// The golden lives in tests/golden/rtf; the revision time of the information group is masked before comparing.
+// Run with PM_UPDATE_GOLDENS=1 to write it again after a deliberate change, and read the difference first.
+#include "HtmlTestSupport.h"
+
+#include "convert/uVekrtf.h"
+#include "convert/uVektoTxt.h"
+#include "document/VekHeader.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "textbox/uVekattr.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+using namespace testing_support;
+using namespace htmltest;
+
+namespace {
+
+// Braces balance when every unescaped "{" has its "}" and no "}" comes before its "{".
+bool bracesBalance(const std::string &rtf)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == '{')
+            ++depth;
+        else if (rtf[i] == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+std::vector<std::string> words(const std::string &text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+class RtfExport : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVekset &doc = b.doc;
+    TVektortf conv;
+    QTemporaryDir dir;
+    std::vector<std::string> exported;
+
+    void SetUp() override
+    {
+        conv.LinkedVekset = &doc;
+        conv.ExportPath = dir.path().toStdString();
+        doc.Header().setTitle("Notes {draft}");
+        doc.Header().setStr(VekHeader::OfsAuthors, VekHeader::TextLen, "A. Writer");
+    }
+    void TearDown() override
+    {
+        for (const std::string &file : exported)
+            EXPECT_TRUE(bracesBalance(readFile(file))) << file;
+    }
+    TVekoggetto *style(const std::string &name, int numbering = 0)
+    {
+        TVekoggetto *s = b.named(stileParagrafo, name);
+        s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Arial");
+        s->Record.setI16(rec::style::Size, 12);
+        s->Record.setI32(rec::style::Color, 0);
+        s->Record.setI16(rec::style::LeftMargin, 10);
+        s->Record.setI16(rec::style::RightMargin, 10);
+        s->Record.setI16(rec::style::LineHeight, -32000);
+        s->Record.setU8(rec::style::MeasureUnit, 5);
+        s->Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
+        if (numbering != 0)
+            s->Record.setI16(rec::style::FirstIndent, -20);
+        return s;
+    }
+    static std::string z(TVekoggetto *style, const std::string &rest = {})
+    {
+        return "<Z S" + std::to_string(style->Number) + " " + rest + ">";
+    }
+    std::string exportPages(const std::vector<TVekoggetto *> &pages, const std::string &name)
+    {
+        conv.ExportFileName = dir.path().toStdString() + "/" + name;
+        std::vector<int> numbers;
+        for (TVekoggetto *p : pages)
+            numbers.push_back(static_cast<int>(p->Number));
+        conv.ExportPages(numbers);
+        exported.push_back(conv.ExportFileName);
+        return readFile(conv.ExportFileName);
+    }
+    std::string plainText(const std::vector<TVekoggetto *> &pages)
+    {
+        TVektoTxt txt;
+        txt.LinkedVekset = &doc;
+        txt.ExportFileName = dir.path().toStdString() + "/plain.txt";
+        std::vector<int> numbers;
+        for (TVekoggetto *p : pages)
+            numbers.push_back(static_cast<int>(p->Number));
+        txt.ExportPages(numbers);
+        return readFile(txt.ExportFileName);
+    }
+    // Two pages: styled runs, a numbered list broken by a plain paragraph, bullets, a shaded bordered table of
+    // two by two, an annotation, a web link, and a header and a footer page.
+    std::vector<TVekoggetto *> twoPages()
+    {
+        TVekoggetto *body = style("Body");
+        TVekoggetto *num = style("Numbered", 6);
+        TVekoggetto *bul = style("Bullet", 10);
+        TVekoggetto *table = b.gridTable(2, 2);
+        table->Record.setU8(rec::table::Border, 1);
+        DocumentBuilder::setData(table, std::string("\xcc\xcc\xff\x00", 4) + std::string(12, '\xff'));
+        table->Record.setI32(rec::table::HasCells, 1);
+        TVekoggetto *note = b.make(shortObj, 10);
+        DocumentBuilder::setData(note, "Ann\r\nCheck {this} &amp; that");
+        TVekoggetto *web = b.link("http://example.com/a?b=1&c");
+        TVekoggetto *head = b.page("Head", "Running head");
+        TVekoggetto *foot = b.page("Foot", "Page foot");
+        TVekoggetto *one = b.page("One");
+        DocumentBuilder::setData(
+            one, z(body, "A2 ") + "Plain <Y y1 >bold<Y y2 >italic<Y cFF0000 F\"Courier New\" s14 >red" + z(num) +
+                     "first" + z(num) + "second" + z(body) + "between" + z(num) + "again" + z(bul) + "dot" + z(body) +
+                     "See <$" + hex(web->Id()) + ">the site<%>" + " and note<$" + hex(note->Id()) + ">." + z(body) +
+                     "<$" + hex(table->Id()) + ">" + z(body) + "a1<T>" + z(body) + "b1<T>" + z(body) + "a2<T>" +
+                     z(body) + "b2<T>" + z(body) + "After caf\xe9 {x} \\y" + std::string(1, '\0'));
+        for (TVekoggetto *p : {one})
+            p->Record.setI32(rec::page::HeaderPage, head->Number),
+                p->Record.setI32(rec::page::FooterPage, foot->Number);
+        TVekoggetto *two = b.page("Two", "Second page");
+        two->Record.setI32(rec::page::HeaderPage, head->Number);
+        two->Record.setI32(rec::page::FooterPage, foot->Number);
+        return {one, two};
+    }
+};
+
+std::string maskTime(const std::string &rtf)
+{
+    return std::regex_replace(rtf, std::regex(R"(\\revtim[^}]*\})"), "\\revtim}");
+}
+
+TEST_F(RtfExport, TwoPagesMatchTheGoldenFile)
+{
+    const auto pages = twoPages();
+    const std::string rtf = exportPages(pages, "two.rtf");
+    expectGolden("two.rtf", maskTime(rtf));
+    // What the golden shows, stated where a careless change would hide it.
+    EXPECT_NE(rtf.find("{\\title Notes \\{draft\\}}"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\operator"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\pntext 1.\\tab}"), std::string::npos);
+    EXPECT_EQ(rtf.find("{\\pntext 3.\\tab}"), std::string::npos) << "a plain paragraph restarts the count";
+    EXPECT_NE(rtf.find("\\sect\\sectd "), std::string::npos);
+}
+
+TEST_F(RtfExport, PagesReadBackAsThePlainTextExport)
+{
+    if (!have("pandoc"))
+        GTEST_SKIP() << "pandoc is not installed";
+    auto pages = twoPages();
+    exportPages(pages, "words.rtf");
+    const ProgramRun run = htmltest::run("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(exported[0])});
+    ASSERT_EQ(run.code, 0) << run.out;
+    // Header, footer and the annotation are not page text.
+    std::string text = run.out;
+    for (const char *aside : {"Running head", "Page foot"})
+        for (std::size_t at; (at = text.find(aside)) != std::string::npos;)
+            text.erase(at, std::strlen(aside));
+    // The plain-text export runs pages together; each page is its own export here.
+    std::string expected;
+    for (TVekoggetto *p : pages)
+        expected += plainText({p}) + "\n";
+    // pandoc turns list numbers and bullets into text of their own and reads the escaped é as UTF-8.
+    std::vector<std::string> got;
+    for (const std::string &w : words(text))
+        if (w != "1." && w != "2." && w != "-" && w != "\xc2\xb7" && w != "----" &&
+            w.find("Check") == std::string::npos && w.find("[") == std::string::npos)
+            got.push_back(w);
+    std::vector<std::string> want;
+    for (const std::string &w : words(QString::fromLatin1(expected.c_str()).toStdString()))
+        want.push_back(w);
+    EXPECT_EQ(got, want) << run.out;
+}
+
+TEST_F(RtfExport, MeasuresAndEscapes)
+{
+    const struct {
+        int pixels, twips;
+    } measures[] = {{0, 0}, {1, 15}, {6, 90}, {-20, -300}, {10, 150}};
+    for (const auto &m : measures)
+        EXPECT_EQ(PixelsToTwips(m.pixels), m.twips) << m.pixels;
+
+    const struct {
+        const char *in, *out;
+    } escapes[] = {
+        {"a{b}c\\", "a\\{b\\}c\\\\"},
+        {"caf\xe9", "caf\\'e9"},
+        {"~", "\\'7e"},
+        {"line\rnext\n\t", "line\\par \r\nnext"},
+    };
+    for (const auto &e : escapes)
+        EXPECT_EQ(RtfEscape(e.in), e.out) << e.in;
+}
+
+TEST_F(RtfExport, RowDefinitionsShareTheWidthAndThickenBorders)
+{
+    const struct {
+        const char *what;
+        int border, paper;
+        std::string expected;
+    } cases[] = {
+        // W = 1000 and 1001 twips: the remainders 33, 66, 99 never pass 100.
+        {"W 1000", 0, 1000 + 2 * 1417, "\\trowd\\trleft0\\trgaph0\\cellx330\\cellx660\\cellx990 "},
+        {"W 1001", 0, 1001 + 2 * 1417, "\\trowd\\trleft0\\trgaph0\\cellx330\\cellx660\\cellx990 "},
+        {"6 px border", 6, 1000 + 2 * 1417, "\\brdrth\\brdrw45"},
+        {"1 px border", 1, 1000 + 2 * 1417, "\\trbrdrt\\brdrs\\brdrw15\\trbrdrl"},
+    };
+    TVekoggetto *table = b.gridTable(1, 3);
+    table->Record.setU8(rec::table::Spacing, 0);
+    for (int c = 0; c < 3; ++c)
+        table->Record.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(c), 33);
+    for (const auto &c : cases) {
+        table->Record.setU8(rec::table::Border, static_cast<std::uint8_t>(c.border));
+        conv.PaperWidth = c.paper;
+        const std::string row = conv.WriteRowDefinition(*table, 0, 0, 0);
+        if (c.border == 0)
+            EXPECT_EQ(row, c.expected) << c.what;
+        else
+            EXPECT_NE(row.find(c.expected), std::string::npos) << c.what << ": " << row;
+    }
+}
+
+TEST_F(RtfExport, TheClipboardFormHasNoInfoAndEndsInAZeroByte)
+{
+    TVekoggetto *body = style("Body");
+    TVekoggetto *web = b.link("http://example.com");
+    // A link left open at the text's end still closes (no field in clipboard mode), and fields close in files.
+    const std::string tagged = z(body) + "abc <$" + hex(web->Id()) + ">open link" + std::string(1, '\0');
+    plat::MemoryStream source(tagged);
+    plat::MemoryStream dest;
+    conv.ObjectToStream(source, dest);
+    const std::string out = dest.data();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\0');
+    const std::string rtf = out.substr(0, out.size() - 1);
+    EXPECT_TRUE(bracesBalance(rtf));
+    EXPECT_EQ(rtf.find("\\info"), std::string::npos);
+    EXPECT_NE(rtf.find("\\s1 "), std::string::npos);
+    EXPECT_TRUE(conv.FontList.empty()) << "the tables are cleared afterwards";
+
+    TVekoggetto *page = b.page("Open");
+    DocumentBuilder::setData(page, tagged);
+    const std::string file = exportPages({page}, "open.rtf");
+    EXPECT_NE(file.find("HYPERLINK \"http://example.com\"}}{\\fldrslt open link}}"), std::string::npos) << file;
+}
+
+TEST_F(RtfExport, AFileThatCannotBeWrittenIsReported)
+{
+    ScriptedPrompter prompter;
+    TVekoggetto *page = b.page("P", "text");
+    conv.ExportFileName = dir.path().toStdString() + "/missing/folder/x.rtf";
+    prompter.expectMessage("Error writing file " + conv.ExportFileName);
+    conv.ExportPages({static_cast<int>(page->Number)});
+}
+
+TEST_F(RtfExport, ALargeExportAsksOnceAndNoKeepsThePagesSoFar)
+{
+    const std::string question = "File greater than 5Mb: maybe slow to read with common wordprocessors. It may be "
+                                 "better to export 2-3 page groups, insteadall-in-one. Continue anyway?";
+    std::vector<TVekoggetto *> pages;
+    for (const char *w : {"alpha", "beta", "gamma"})
+        pages.push_back(b.page(w, w));
+    conv.SizeWarningBytes = 10;
+    {
+        ScriptedPrompter prompter;
+        prompter.expectMessage(question, plat::IdNo);
+        const std::string rtf = exportPages(pages, "no.rtf");
+        EXPECT_NE(rtf.find("alpha"), std::string::npos);
+        EXPECT_EQ(rtf.find("beta"), std::string::npos);
+    }
+    {
+        ScriptedPrompter prompter; // a second question would fail here
+        prompter.expectMessage(question, plat::IdYes);
+        const std::string rtf = exportPages(pages, "yes.rtf");
+        EXPECT_NE(rtf.find("gamma"), std::string::npos);
+    }
+}
+
+} // namespace
