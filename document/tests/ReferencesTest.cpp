@@ -1405,9 +1405,8 @@ TEST(Sizes, PrintSizeThroughTheTwin)
     for (const Case &c : cases) {
         TVekoggetto *o = f.make(c.kind, c.subtype);
         EXPECT_EQ(o->PrintSize(150, 50), ObjectSize{}) << c.what << " without a twin";
-        Engine().Printables = [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * {
-            return new FakeTwin(c.twin, 300, 40);
-        };
+        Engine().Printables = 
+            [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * { return new FakeTwin(c.twin, 300, 40); };
         ASSERT_NE(o->CreatePrintable(nullptr), nullptr) << c.what;
         EXPECT_EQ(o->PrintSize(150, 50), c.expected) << c.what;
     }
