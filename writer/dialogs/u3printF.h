@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Services.h"
-#include "uVekorderedTree.h"
+#include "document/uVekorderedTree.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
-// The predefined page order and the print dialog's logic: the default order and its stored lines, edits that
-// survive a store and a reload, damaged lines, the page list's rules and the printing loop over it.
+// The print dialog's logic: the page list's rules over the predefined page order, the printing loop over it and
+// the dialog's switches.
+#include "document/tests/TitledPages.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
-#include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/u3printF.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +13,11 @@
 #include <string>
 #include <vector>
 
-using testing_support::DocumentBuilder;
-using testing_support::ScriptedPrompter;
-
 namespace {
 
-class PageOrder : public ::testing::Test {
+class PageOrder : public TitledPages {
 protected:
-    DocumentBuilder b;
-    TVekset &doc = b.doc;
-    std::vector<TVekoggetto *> pages;
-
-    void SetUp() override
-    {
-        for (const char *title : {"Cover", "Alpha", "Beta", "Gamma"})
-            pages.push_back(b.page(title, std::string("Text of ") + title));
-    }
-    ObjectId id(int n) const { return pages[static_cast<std::size_t>(n)]->Id(); }
-    static std::vector<std::string> captions(const std::vector<TVekoggetto *> &objects)
-    {
-        std::vector<std::string> out;
-        for (TVekoggetto *o : objects)
-            out.push_back(o->DisplayName());
-        return out;
-    }
+    using TitledPages::captions;
     static std::vector<std::string> captions(const std::vector<TPrintListItem> &items)
     {
         std::vector<std::string> out;
@@ -45,94 +26,6 @@ protected:
         return out;
     }
 };
-
-TEST_F(PageOrder, TheDefaultOrderListsLivePagesByNumberUnderTheDocumentAndIsStored)
-{
-    // A freed slot in the middle is no page.
-    pages[2]->ResetRecord();
-    TVekorderedTree tree(&doc);
-    tree.Reload();
-    ASSERT_EQ(tree.TopNodes().size(), 1u);
-    EXPECT_EQ(tree.TopNodes()[0]->NodeType, TVekOrderNode::Type::Root);
-    EXPECT_EQ(captions(tree.GetObjectsInOrder()), (std::vector<std::string>{"Cover", "Alpha", "Gamma"}));
-    const std::string expected = "a0,-2," + tree.TopNodes()[0]->Caption + "\r\na1," + std::to_string(id(0)) +
-                                 ",x\r\na1," + std::to_string(id(1)) + ",x\r\na1," + std::to_string(id(3)) + ",x\r\n";
-    EXPECT_EQ(testing_support::text(doc.PageOrderObject()), expected);
-}
-
-// Chapters and pages added, moved and deleted come back the same after the order is stored and read again;
-// the captions of pages follow the pages' current titles.
-TEST_F(PageOrder, EditsRoundTripThroughTheStoredOrder)
-{
-    TVekorderedTree tree(&doc);
-    tree.Editable = true;
-    tree.Reload();
-    TVekOrderNode *root = tree.TopNodes()[0].get();
-    tree.Select(root);
-    TVekOrderNode *chapter = tree.AddChapter("Part, one");
-    ASSERT_NE(chapter, nullptr);
-    ASSERT_NE(tree.AddObjectNode(id(3)), nullptr);       // into the chapter
-    ASSERT_NE(tree.AddObjectNode(id(1), true), nullptr); // right after Gamma
-    tree.Select(chapter);
-    tree.MoveSelectedUp(); // the chapter is last under the root: one place up, above Gamma
-    tree.MoveSelectedUp();
-    tree.Select(root->Children[0].get()); // Cover
-    tree.MoveSelectedDown();
-    tree.MoveSelectedUp();
-    tree.MoveSelectedUp(); // first already: stays
-    EXPECT_EQ(captions(tree.GetObjectsInOrder()),
-              (std::vector<std::string>{"Cover", "Alpha", "Gamma", "Alpha", "Beta", "Gamma"}));
-    tree.Select(root->Children[1].get());
-    tree.DeleteNode(tree.Selected()); // the first Alpha
-    int deleted = 0;
-    tree.OnAfterDel = [&] { ++deleted; };
-    tree.DeleteNode(root); // the root stays
-    EXPECT_EQ(deleted, 0);
-    tree.StoreOrder();
-    const std::string stored = testing_support::text(doc.PageOrderObject());
-
-    pages[3]->SetName("Delta"); // the caption is the page's, not the line's
-    TVekorderedTree again(&doc);
-    again.Reload();
-    EXPECT_EQ(again.SaveToText(), stored);
-    EXPECT_EQ(captions(again.GetObjectsInOrder()),
-              (std::vector<std::string>{"Cover", "Delta", "Alpha", "Beta", "Delta"}));
-    const auto nodes = again.Nodes();
-    ASSERT_EQ(nodes.size(), 7u);
-    EXPECT_EQ(nodes[2]->NodeType, TVekOrderNode::Type::Chapter);
-    EXPECT_EQ(nodes[2]->Caption, "Part, one") << "a comma in a chapter's caption is kept";
-    EXPECT_EQ(nodes[3]->Level(), 2);
-
-    // Forgetting the stored order brings back all pages by number.
-    again.ClearStoredOrder();
-    again.Reload();
-    EXPECT_EQ(captions(again.GetObjectsInOrder()), (std::vector<std::string>{"Cover", "Alpha", "Beta", "Delta"}));
-}
-
-TEST_F(PageOrder, DamagedLinesAreReportedAndSkipped)
-{
-    struct Case {
-        const char *lines;
-        std::vector<std::string> errors;
-        std::vector<int> levels;
-    } cases[] = {
-        {"a0,-2,doc\r\nzzz\r\na1,-3,ch\r\n", {"error decoding nodes"}, {0, 1}},
-        {"a0,-2,doc\r\na3,-3,deep\r\na1,-3,ch\r\n", {"error loading nodes"}, {0, 1}},
-        // A level that is no number counts as 1; back to the top from a deep node.
-        {"a0,-2,doc\r\nax,-3,ch\r\na2,-3,sub\r\na0,-3,top\r\n", {}, {0, 1, 2, 0}},
-    };
-    for (const Case &c : cases) {
-        ScriptedPrompter prompts;
-        for (const auto &e : c.errors)
-            prompts.expectMessage(e);
-        TVekorderedTree tree(&doc);
-        tree.LoadFromText(c.lines);
-        std::vector<int> levels;
-        for (const TVekOrderNode *n : tree.Nodes())
-            levels.push_back(n->Level());
-        EXPECT_EQ(levels, c.levels) << c.lines;
-    }
-}
 
 TEST_F(PageOrder, ThePageListTakesEachLivePageOnceAndAllPagesInTheChosenOrder)
 {

@@ -1,4 +1,4 @@
-#include "uVekorderedTree.h"
+#include "document/uVekorderedTree.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
@@ -27,15 +27,15 @@ int TVekOrderNode::IndexInParent() const
     return -1;
 }
 
-namespace {
-
-TVekoggetto *livePage(TVekset *document, ObjectId id)
+bool TVekOrderNode::IsAncestorOf(const TVekOrderNode *node) const
 {
-    if (!document || id < 0 || KindOfId(id) != testoHtml)
-        return nullptr;
-    TVekoggetto *o = document->ObjectById(id);
-    return o && !o->IsFree() ? o : nullptr;
+    for (const TVekOrderNode *p = node ? node->Parent : nullptr; p; p = p->Parent)
+        if (p == this)
+            return true;
+    return false;
 }
+
+namespace {
 
 void collect(const std::vector<std::unique_ptr<TVekOrderNode>> &nodes, std::vector<TVekOrderNode *> &out)
 {
@@ -58,7 +58,21 @@ void TVekorderedTree::SetLinkedVekset(TVekset *document)
 
 TVekoggetto *TVekorderedTree::orderObject() const
 {
-    return document_ ? document_->PageOrderObject() : nullptr;
+    if (!document_)
+        return nullptr;
+    switch (Objects) {
+    case testoHtml: return document_->PageOrderObject();
+    case custom: return document_->CustomOrderObject();
+    default: return nullptr;
+    }
+}
+
+TVekoggetto *TVekorderedTree::liveObject(ObjectId id) const
+{
+    if (!document_ || id < 0 || KindOfId(id) != Objects)
+        return nullptr;
+    TVekoggetto *o = document_->ObjectById(id);
+    return o && !o->IsFree() ? o : nullptr;
 }
 
 void TVekorderedTree::Reload()
@@ -75,8 +89,8 @@ void TVekorderedTree::Reload()
     auto root = std::make_unique<TVekOrderNode>();
     root->NodeType = TVekOrderNode::Type::Root;
     root->Caption = std::string(plat::windowsFileName(document_->VekFileName()));
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n)
-        if (TVekoggetto *page = livePage(document_, MakeObjectId(testoHtml, static_cast<std::uint32_t>(n)))) {
+    for (int n = 0; n < document_->SlotCount(Objects); ++n)
+        if (TVekoggetto *page = liveObject(MakeObjectId(Objects, static_cast<std::uint32_t>(n)))) {
             auto node = std::make_unique<TVekOrderNode>();
             node->NodeType = TVekOrderNode::Type::Object;
             node->Id = page->Id();
@@ -142,10 +156,10 @@ void TVekorderedTree::LoadFromText(const std::string &text)
             node->NodeType = TVekOrderNode::Type::Chapter;
         else if (code == TreeNodeLine::RootCode)
             node->NodeType = TVekOrderNode::Type::Root;
-        else if (code >= 0 && code <= 0x7FFFFFFF && KindOfId(static_cast<ObjectId>(code)) == testoHtml) {
+        else if (code >= 0 && code <= 0x7FFFFFFF && KindOfId(static_cast<ObjectId>(code)) == Objects) {
             node->NodeType = TVekOrderNode::Type::Object;
             node->Id = static_cast<ObjectId>(code);
-            if (TVekoggetto *page = livePage(document_, node->Id))
+            if (TVekoggetto *page = liveObject(node->Id))
                 node->Caption = page->DisplayName();
         }
 
@@ -181,7 +195,42 @@ std::vector<TVekOrderNode *> TVekorderedTree::Nodes() const
 
 TVekoggetto *TVekorderedTree::ObjectOf(const TVekOrderNode *node) const
 {
-    return node && node->NodeType == TVekOrderNode::Type::Object ? livePage(document_, node->Id) : nullptr;
+    return node && node->NodeType == TVekOrderNode::Type::Object ? liveObject(node->Id) : nullptr;
+}
+
+bool TVekorderedTree::HasData(const TVekOrderNode *node) const
+{
+    if (!node)
+        return false;
+    switch (node->NodeType) {
+    case TVekOrderNode::Type::Root:
+    case TVekOrderNode::Type::Chapter: return true;
+    case TVekOrderNode::Type::Object: return ObjectOf(node) != nullptr;
+    case TVekOrderNode::Type::Plain: return false;
+    }
+    return false;
+}
+
+std::string TVekorderedTree::IconName(const TVekOrderNode *node) const
+{
+    if (!node)
+        return {};
+    switch (node->NodeType) {
+    case TVekOrderNode::Type::Root: return "i.vek";
+    case TVekOrderNode::Type::Chapter: return "i.hlp";
+    case TVekOrderNode::Type::Object: return Objects == custom ? "i.ini" : "i.txt";
+    case TVekOrderNode::Type::Plain: return {};
+    }
+    return {};
+}
+
+std::vector<TVekOutlineLine> TVekorderedTree::GetOutline() const
+{
+    std::vector<TVekOutlineLine> lines;
+    for (const TVekOrderNode *n : Nodes())
+        if (n->NodeType == TVekOrderNode::Type::Object || n->NodeType == TVekOrderNode::Type::Chapter)
+            lines.push_back({std::to_string(n->Level()) + "." + n->Caption, ObjectOf(n)});
+    return lines;
 }
 
 std::vector<TVekoggetto *> TVekorderedTree::GetObjectsInOrder() const
@@ -198,6 +247,11 @@ TVekoggetto *TVekorderedTree::SelectedObject() const
     return ObjectOf(selected_);
 }
 
+std::string TVekorderedTree::SelectedChapterName() const
+{
+    return selected_ && selected_->NodeType == TVekOrderNode::Type::Chapter ? selected_->Caption : std::string();
+}
+
 TVekOrderNode *TVekorderedTree::SelectObjectId(ObjectId id)
 {
     for (TVekOrderNode *n : Nodes())
@@ -208,9 +262,9 @@ TVekOrderNode *TVekorderedTree::SelectObjectId(ObjectId id)
     return nullptr;
 }
 
-TVekOrderNode *TVekorderedTree::insert(std::unique_ptr<TVekOrderNode> node, bool after)
+TVekOrderNode *TVekorderedTree::insert(std::unique_ptr<TVekOrderNode> node, Place place)
 {
-    if (!Editable || !orderObject() || !selected_)
+    if (!Editable || !orderObject() || !HasData(selected_))
         return nullptr;
     TVekOrderNode *parent = selected_->NodeType == TVekOrderNode::Type::Object ? selected_->Parent : selected_;
     if (!parent || (parent->NodeType != TVekOrderNode::Type::Chapter && parent->NodeType != TVekOrderNode::Type::Root))
@@ -218,43 +272,61 @@ TVekOrderNode *TVekorderedTree::insert(std::unique_ptr<TVekOrderNode> node, bool
     node->Parent = parent;
     TVekOrderNode *placed = node.get();
     auto &children = parent->Children;
-    const int at =
-        after && selected_->Parent == parent ? selected_->IndexInParent() + 1 : static_cast<int>(children.size());
+    int at = static_cast<int>(children.size());
+    if (place == Place::First)
+        at = 0;
+    else if (place == Place::AfterSelected && selected_->Parent == parent)
+        at = selected_->IndexInParent() + 1;
     children.insert(children.begin() + at, std::move(node));
     selected_ = placed;
     return placed;
 }
 
-TVekOrderNode *TVekorderedTree::AddChapter(const std::string &caption, bool after)
+TVekOrderNode *TVekorderedTree::AddChapter(const std::string &caption, Place place)
 {
     auto node = std::make_unique<TVekOrderNode>();
     node->NodeType = TVekOrderNode::Type::Chapter;
     node->Caption = caption;
-    return insert(std::move(node), after);
+    return insert(std::move(node), place);
 }
 
-TVekOrderNode *TVekorderedTree::AddObjectNode(ObjectId id, bool after)
+TVekOrderNode *TVekorderedTree::AddObjectNode(ObjectId id, Place place)
 {
-    TVekoggetto *page = livePage(document_, id);
-    if (!page)
+    TVekoggetto *object = liveObject(id);
+    if (!object)
         return nullptr;
     auto node = std::make_unique<TVekOrderNode>();
     node->NodeType = TVekOrderNode::Type::Object;
     node->Id = id;
-    node->Caption = page->DisplayName();
-    return insert(std::move(node), after);
+    node->Caption = object->DisplayName();
+    return insert(std::move(node), place);
+}
+
+std::vector<std::unique_ptr<TVekOrderNode>> &TVekorderedTree::siblingsOf(const TVekOrderNode *node)
+{
+    return node->Parent ? node->Parent->Children : top_;
+}
+
+std::unique_ptr<TVekOrderNode> TVekorderedTree::detach(TVekOrderNode *node)
+{
+    auto &siblings = siblingsOf(node);
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto &n) { return n.get() == node; });
+    if (it == siblings.end())
+        return nullptr;
+    std::unique_ptr<TVekOrderNode> owned = std::move(*it);
+    siblings.erase(it);
+    owned->Parent = nullptr;
+    return owned;
 }
 
 void TVekorderedTree::moveSelected(int delta)
 {
     if (!Editable || !selected_)
         return;
-    auto &siblings = selected_->Parent ? selected_->Parent->Children : top_;
-    const int at = selected_->IndexInParent() >= 0
-                       ? selected_->IndexInParent()
-                       : static_cast<int>(std::find_if(siblings.begin(), siblings.end(),
-                                                       [this](const auto &n) { return n.get() == selected_; }) -
-                                          siblings.begin());
+    auto &siblings = siblingsOf(selected_);
+    const int at = static_cast<int>(
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto &n) { return n.get() == selected_; }) -
+        siblings.begin());
     const int to = at + delta;
     if (to < 0 || to >= static_cast<int>(siblings.size()))
         return;
@@ -275,17 +347,70 @@ void TVekorderedTree::DeleteNode(TVekOrderNode *node)
 {
     if (!Editable || !node || node->NodeType == TVekOrderNode::Type::Root)
         return;
-    auto &siblings = node->Parent ? node->Parent->Children : top_;
-    const auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto &n) { return n.get() == node; });
-    if (it == siblings.end())
+    // Custom components are deleted only when the owner agrees.
+    if (Objects == custom && !(OnDel && OnDel(node)))
         return;
     // The selection may lie in the deleted branch.
-    for (const TVekOrderNode *p = selected_; p; p = p->Parent)
-        if (p == node) {
-            selected_ = nullptr;
-            break;
-        }
-    siblings.erase(it);
+    if (selected_ == node || node->IsAncestorOf(selected_))
+        selected_ = nullptr;
+    if (!detach(node))
+        return;
     if (OnAfterDel)
         OnAfterDel();
+}
+
+bool TVekorderedTree::CanDrop(const TVekOrderNode *dragged, const TVekOrderNode *target) const
+{
+    return Editable && dragged && HasData(target) && dragged->NodeType != TVekOrderNode::Type::Root &&
+           dragged != target && !dragged->IsAncestorOf(target);
+}
+
+bool TVekorderedTree::Drop(TVekOrderNode *dragged, TVekOrderNode *target)
+{
+    if (!CanDrop(dragged, target))
+        return false;
+    const bool intoTarget =
+        target->NodeType == TVekOrderNode::Type::Chapter || target->NodeType == TVekOrderNode::Type::Root;
+    std::unique_ptr<TVekOrderNode> owned = detach(dragged);
+    if (!owned)
+        return false;
+    TVekOrderNode *parent = intoTarget ? target : target->Parent;
+    auto &siblings = intoTarget ? target->Children : siblingsOf(target);
+    const auto at = intoTarget ? siblings.begin()
+                               : std::find_if(siblings.begin(), siblings.end(),
+                                              [target](const auto &n) { return n.get() == target; });
+    owned->Parent = parent;
+    siblings.insert(at, std::move(owned));
+    return true;
+}
+
+bool TVekorderedTree::CanEditCaption(const TVekOrderNode *node) const
+{
+    if (!node)
+        return false;
+    switch (node->NodeType) {
+    case TVekOrderNode::Type::Root: return true;
+    case TVekOrderNode::Type::Chapter: return Editable;
+    case TVekOrderNode::Type::Object: return Editable && Objects == custom;
+    case TVekOrderNode::Type::Plain: return false;
+    }
+    return false;
+}
+
+bool TVekorderedTree::Rename(TVekOrderNode *node, const std::string &caption)
+{
+    if (!CanEditCaption(node))
+        return false;
+    if (node->NodeType != TVekOrderNode::Type::Object) {
+        node->Caption = caption;
+        return true;
+    }
+    TVekoggetto *object = ObjectOf(node);
+    if (!object)
+        return false;
+    object->SetName(caption);
+    node->Caption = object->DisplayName();
+    if (OnRenameItem)
+        OnRenameItem(node);
+    return true;
 }

@@ -1,0 +1,50 @@
+// The object list: a thin Qt view over the widget-free list model, with the system's small icons, sorting by a
+// column click, deleting with the Delete key through the owner's events and, in the writer, renaming in place.
+#pragma once
+
+#include "document/uVekListViewModel.h"
+
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TVekListView : public QTreeWidget {
+public:
+    explicit TVekListView(QWidget *parent = nullptr);
+
+    TVekListViewModel &Model() { return model_; }
+    void SetLinkedVekset(TVekset *document);
+    TVekset *LinkedVekset() const { return model_.LinkedVekset; }
+    void SetObjects(TOggettiHel kind) { model_.Objects = kind; }
+
+    // Asked with the selected object's identifier (-1 none) when the Delete key is released; True deletes the
+    // item (deleting the object is the owner's work) and OnAfterDel follows.
+    std::function<bool(ObjectId)> OnDel;
+    std::function<void()> OnAfterDel;
+    std::function<void()> OnReload;
+    std::function<void()> OnEditStart, OnEditStop;
+    // The writer renames the listed object through this; without it captions are not editable.
+    std::function<void(TVekset &, TVekoggetto &, const std::string &)> RenameObject;
+
+    void Reload();
+    ObjectId SelectedId() const;
+    TVekoggetto *SelectedObject() const;
+    void SelectObjectId(ObjectId id);
+    // The live objects of the selected items, the document's own entry (identifier 0) left out.
+    std::vector<TVekoggetto *> GetSelectedObjects() const;
+    // Sorts the items by the column (0 to 3) ascending, keeping the selection.
+    void SortByColumn(int column);
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void fill();
+    void itemEdited(QTreeWidgetItem *item, int column);
+    static ObjectId idOf(const QTreeWidgetItem *item);
+
+    TVekListViewModel model_;
+    bool filling_ = false;
+};
