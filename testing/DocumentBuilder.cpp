@@ -76,6 +76,22 @@ TVekoggetto *DocumentBuilder::named(TOggettiHel kind, const std::string &name, i
     return o;
 }
 
+TVekoggetto *DocumentBuilder::paragraphStyle(const std::string &name)
+{
+    TVekoggetto *s = named(stileParagrafo, name);
+    s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Arial");
+    s->Record.setI16(rec::style::Size, 12);
+    s->Record.setI32(rec::style::Color, 0);
+    s->Record.setI16(rec::style::LeftMargin, 10);
+    s->Record.setI16(rec::style::RightMargin, 10);
+    s->Record.setI16(rec::style::LineHeight, -32000);
+    s->Record.setU8(rec::style::MeasureUnit, 5);
+    s->Record.setI16(rec::style::LinkSize, -1);
+    s->Record.setI32(rec::style::LinkColor, 0xFF0000);
+    s->Record.setU8(rec::style::LinkStyle, 4);
+    return s;
+}
+
 TVekoggetto *DocumentBuilder::jump(ObjectId target, int mode)
 {
     TVekoggetto *s = make(speclink, rec::speclink::Jump);

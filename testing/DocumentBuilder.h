@@ -46,6 +46,8 @@ public:
     // A page titled `title` whose text is one body paragraph.
     TVekoggetto *page(const std::string &title, const std::string &body = {});
     TVekoggetto *named(TOggettiHel kind, const std::string &name, int subtype = -1);
+    // A paragraph style in Arial 12, black, 10-pixel side margins, measured in pixels, with the usual link look.
+    TVekoggetto *paragraphStyle(const std::string &name);
     TVekoggetto *link(const std::string &address) { return named(internetLink, address); }
     TVekoggetto *picture(const std::string &title) { return named(immagine, title); }
     TVekoggetto *file(const std::string &name) { return named(genLink, name); }

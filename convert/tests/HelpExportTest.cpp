@@ -5,6 +5,7 @@
 // written by the exporter from the fixture below and read line by line against the rules they show. Run with
 // PM_UPDATE_GOLDENS=1 to write them again after a deliberate change, and read the difference first.
 #include "HtmlTestSupport.h"
+#include "RtfTestSupport.h"
 
 #include "convert/uVekrtf.h"
 #include "document/VekHeader.h"
@@ -22,6 +23,7 @@
 
 using namespace testing_support;
 using namespace htmltest;
+using namespace rtftest;
 
 namespace {
 
@@ -142,6 +144,7 @@ TEST_F(HelpExport, TopicsProjectAndContentsMatchTheGoldenFiles)
     conv.WriteHelpProject(path("book.HPJ"), pages);
     const std::string rtf =
         std::regex_replace(readFile(path("book.rtf")), std::regex(R"(\\revtim[^}]*\})"), "\\revtim}");
+    EXPECT_TRUE(bracesBalance(rtf));
     expectGolden("book.rtf", rtf);
     expectGolden("book.HPJ", readFile(path("book.HPJ")));
     expectGolden("book.CNT", readFile(path("book.CNT")));

@@ -52,21 +52,7 @@ protected:
         conv.ExportPage(static_cast<int>(page->Number));
         return readFile(path(conv.ObjectFileName(page, 0)));
     }
-    TVekoggetto *style(const std::string &name)
-    {
-        TVekoggetto *s = b.named(stileParagrafo, name);
-        s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Arial");
-        s->Record.setI16(rec::style::Size, 12);
-        s->Record.setI32(rec::style::Color, 0);
-        s->Record.setI16(rec::style::LeftMargin, 10);
-        s->Record.setI16(rec::style::RightMargin, 10);
-        s->Record.setI16(rec::style::LineHeight, -32000);
-        s->Record.setU8(rec::style::MeasureUnit, 5);
-        s->Record.setI16(rec::style::LinkSize, -1);
-        s->Record.setI32(rec::style::LinkColor, 0xFF0000);
-        s->Record.setU8(rec::style::LinkStyle, 4);
-        return s;
-    }
+    TVekoggetto *style(const std::string &name) { return b.paragraphStyle(name); }
     TVekoggetto *pictureFile(const std::string &title, const std::string &file)
     {
         TVekoggetto *p = b.picture(title);

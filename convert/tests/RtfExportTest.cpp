@@ -5,6 +5,7 @@
 // The golden lives in tests/golden/rtf; the revision time of the information group is masked before comparing.
 // Run with PM_UPDATE_GOLDENS=1 to write it again after a deliberate change, and read the difference first.
 #include "HtmlTestSupport.h"
+#include "RtfTestSupport.h"
 
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
@@ -24,25 +25,9 @@
 
 using namespace testing_support;
 using namespace htmltest;
+using namespace rtftest;
 
 namespace {
-
-// Braces balance when every unescaped "{" has its "}" and no "}" comes before its "{".
-bool bracesBalance(const std::string &rtf)
-{
-    int depth = 0;
-    for (std::size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (rtf[i] == '{')
-            ++depth;
-        else if (rtf[i] == '}' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
-}
 
 std::vector<std::string> words(const std::string &text)
 {
@@ -75,14 +60,7 @@ protected:
     }
     TVekoggetto *style(const std::string &name, int numbering = 0)
     {
-        TVekoggetto *s = b.named(stileParagrafo, name);
-        s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Arial");
-        s->Record.setI16(rec::style::Size, 12);
-        s->Record.setI32(rec::style::Color, 0);
-        s->Record.setI16(rec::style::LeftMargin, 10);
-        s->Record.setI16(rec::style::RightMargin, 10);
-        s->Record.setI16(rec::style::LineHeight, -32000);
-        s->Record.setU8(rec::style::MeasureUnit, 5);
+        TVekoggetto *s = b.paragraphStyle(name);
         s->Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
         if (numbering != 0)
             s->Record.setI16(rec::style::FirstIndent, -20);
