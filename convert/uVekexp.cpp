@@ -146,11 +146,6 @@ TVektoHtml::~TVektoHtml() = default;
 
 void TVektoHtml::ObjectToStream(plat::MemoryStream &, plat::Stream &) {}
 
-int TVektoHtml::ImportFiles(const std::vector<std::string> &, std::uint8_t)
-{
-    return -1;
-}
-
 void TVektoHtml::ImportStream(const std::string &, plat::Stream &, std::uint8_t, int) {}
 
 std::string TVektoHtml::PageExtension() const
