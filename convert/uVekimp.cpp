@@ -399,6 +399,10 @@ private:
     bool endsWithParagraphTag() const;
 
     TVekoggetto *linkTarget(std::string address);
+    // The document's picture of a file the page names; nil when it cannot be read or lies outside the folder
+    // tree of the file being imported.
+    TVekoggetto *picture(const std::string &address);
+    void image();
     TVekoggetto *makeObject(TOggettiHel kind, std::uint8_t subtype, const std::string &data);
     void appendObject(TVekoggetto *o) { r_.Text += "<$" + hex8(o->Id()) + ">"; }
 
@@ -546,6 +550,42 @@ TVekoggetto *HtmlScanner::linkTarget(std::string address)
     TVekoggetto *s = makeObject(speclink, rec::speclink::AutoImport, expandAddress(folder_, address));
     s->Record.setI32(rec::speclink::Target, -1);
     return s;
+}
+
+TVekoggetto *HtmlScanner::picture(const std::string &address)
+{
+    if (!doc_ || address.empty())
+        return nullptr;
+    const std::string full = expandAddress(folder_, address);
+    return PathInsideFolder(folder_, full) ? doc_->AddImageFile(full) : nullptr;
+}
+
+void HtmlScanner::image()
+{
+    TVekoggetto *pic = picture(attrs_.Text("SRC"));
+    writeDueParagraph();
+    if (!pic) {
+        r_.Text += "[i] ";
+        para_ += 4;
+        return;
+    }
+    std::unique_ptr<TVekoggetto> o = doc_->NewObject(immagineNew);
+    o->InitNew();
+    TVekRecord &rec = o->Record;
+    rec.setI32(rec::placed::Picture, static_cast<std::int32_t>(pic->Number));
+    for (const auto &[name, field] : {std::pair{"WIDTH", rec::placed::Width}, std::pair{"HEIGHT", rec::placed::Height}})
+        if (attrs_.Has(name))
+            rec.setI16(field, static_cast<std::int16_t>(std::clamp(attrs_.Int(name, 100), 0, 32767)));
+    if (TVekoggetto *low = picture(attrs_.Text("LOWSRC")))
+        rec.setI32(rec::placed::SecondPicture, static_cast<std::int32_t>(low->Number));
+    if (attrs_.Has("ALT"))
+        rec.setStr(rec::placed::Name, rec::placed::NameLen, attrs_.Text("ALT").substr(0, rec::placed::NameLen));
+    static const std::array<const char *, 6> aligns = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
+    const std::string align = plat::upperAscii(attrs_.Text("ALIGN"));
+    for (std::size_t k = 0; k < aligns.size(); ++k)
+        if (align == aligns[k])
+            rec.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(k));
+    appendObject(doc_->Register(std::move(o)));
 }
 
 void HtmlScanner::character(char c)
@@ -890,6 +930,10 @@ void HtmlScanner::bodyTag()
             r_.LinkColor = attrs_.Color("LINK", 255);
         if (attrs_.Has("VLINK"))
             r_.VisitedColor = attrs_.Color("VLINK", 255);
+        if (TVekoggetto *back = picture(attrs_.Text("BACKGROUND")))
+            r_.BackPicture = static_cast<std::int32_t>(back->Number);
+    } else if (name == "IMG") {
+        image();
     } else if (name == "SCRIPT") {
         script_ = true;
         scriptStart_ = pos_;
@@ -1331,6 +1375,8 @@ int TVektoHtml::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
         for (const auto &[value, field] : colours)
             if (value >= 0)
                 rec.setI32(field, static_cast<std::int32_t>(value));
+        if (r.BackPicture >= 0)
+            rec.setI32(rec::page::BackPicture, r.BackPicture);
         if (r.HasTitle)
             rec.setStr(rec::page::Title, rec::page::TitleLen, r.Title.substr(0, rec::page::TitleLen));
         std::size_t slot = 0;

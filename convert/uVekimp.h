@@ -44,6 +44,7 @@ struct THtmlImportResult {
     std::vector<std::string> Keywords;
     // Background, text, link and visited-link colours; -1 where the file names none.
     std::int64_t BackColor = -1, TextColor = -1, LinkColor = -1, VisitedColor = -1;
+    std::int32_t BackPicture = -1; // the number of the background picture
     bool OwnExport = false; // the file carries this program's page marker
 };
 

@@ -9,6 +9,7 @@
 #include "testing/DocumentBuilder.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,31 @@ TEST_F(HtmlImport, NestedTablesAndStraySeparators)
     std::string stray = "<Z S0 >a<T>b";
     conv.RepairTableText(stray);
     EXPECT_EQ(stray, "<Z S0 >ab");
+}
+
+TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.path() + "/outside.jpg"));
+    QDir().mkpath(dir.path() + "/site/img");
+    ASSERT_TRUE(image.save(dir.path() + "/site/img/in.jpg"));
+    const std::string start = write("site/page.htm", "<BODY BACKGROUND=\"img/in.jpg\">"
+                                                     "<IMG SRC=\"img/in.jpg\" WIDTH=40 ALT=\"red\" ALIGN=middle>"
+                                                     "<IMG SRC=\"../outside.jpg\"><IMG SRC=\"" +
+                                                         path("outside.jpg") + "\"><IMG SRC=\"img/none.jpg\">");
+    const int number = conv.ImportFiles({start}, 0);
+    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
+    const std::string text = page->PrimaryBytes();
+    const std::vector<TVekoggetto *> o = objects(text);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0]->Kind, immagineNew);
+    EXPECT_EQ(o[0]->Record.i16(rec::placed::Width), 40);
+    EXPECT_EQ(o[0]->Record.u8(rec::placed::VerticalAlign), 4);
+    EXPECT_EQ(o[0]->Record.str(rec::placed::Name, rec::placed::NameLen), "red");
+    EXPECT_EQ(page->Record.i32(rec::page::BackPicture), o[0]->Record.i32(rec::placed::Picture));
+    EXPECT_EQ(countOf(text, "[i] "), 3) << "outside the folder tree, by a relative or an absolute path, and missing";
 }
 
 TEST_F(HtmlImport, LinkedFilesStayInsideTheStartFolder)
