@@ -100,6 +100,8 @@ std::string HtmlFontSize(int points);
 
 // Escapes for where a text from the document lands in HTML.
 namespace htmlout {
+// The extension of a file name (from its last "." after the last folder separator), lower case.
+std::string LowerExtension(std::string_view name);
 // Text inside an attribute value in double or single quotes, or element content.
 std::string Attr(std::string_view s);
 // The body of a "<!-- ... -->" comment: no "--" inside, no "-" at its end.

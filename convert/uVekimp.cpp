@@ -70,19 +70,10 @@ bool parseInt(std::string_view s, int &out)
     return true;
 }
 
-std::string lowerExtension(std::string_view name)
-{
-    const std::size_t sep = name.find_last_of("/\\");
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep))
-        return {};
-    return plat::lowerAscii(name.substr(dot));
-}
-
 bool isPageExtension(std::string_view address)
 {
     std::string_view a = address.substr(0, address.find_first_of("#?"));
-    const std::string ext = lowerExtension(a);
+    const std::string ext = htmlout::LowerExtension(a);
     return ext == ".htm" || ext == ".html" || ext == ".txt";
 }
 
@@ -391,8 +382,18 @@ private:
         para_ = -1;
         writeDueParagraph();
     }
-    void newStyle1Paragraph();
-    void resetStyle0();
+    // The paragraph style in force from here on (its character fields too).
+    void useStyle(int number);
+    void newStyle1Paragraph()
+    {
+        useStyle(1);
+        para_ = -1;
+    }
+    void resetStyle0()
+    {
+        useStyle(0);
+        para_ = -1;
+    }
     void applyAlign();
     void smaller(int steps);
     TVekoggetto *table() { return cur().ReaderObject; }
@@ -458,22 +459,12 @@ void HtmlScanner::writeDueParagraph()
     prevBlank_ = false;
 }
 
-void HtmlScanner::newStyle1Paragraph()
+void HtmlScanner::useStyle(int number)
 {
-    cur().ReaderValue = 1;
+    cur().ReaderValue = number;
     if (doc_)
-        if (TVekoggetto *st = doc_->GetObject(stileParagrafo, 1); st && !st->IsFree())
+        if (TVekoggetto *st = doc_->GetObject(stileParagrafo, number); st && !st->IsFree())
             cur().AssignStyle(*st);
-    para_ = -1;
-}
-
-void HtmlScanner::resetStyle0()
-{
-    cur().ReaderValue = 0;
-    if (doc_)
-        if (TVekoggetto *st = doc_->GetObject(stileParagrafo, 0); st && !st->IsFree())
-            cur().AssignStyle(*st);
-    para_ = -1;
 }
 
 void HtmlScanner::applyAlign()
@@ -753,10 +744,7 @@ void HtmlScanner::bodyBang()
     } else if (ownMarkup_ && is("ip_s")) {
         int n = 0;
         parseInt(std::string_view(buf_).substr(lt + 6, 8), n);
-        if (doc_)
-            if (TVekoggetto *st = doc_->GetObject(stileParagrafo, n); st && !st->IsFree())
-                cur().AssignStyle(*st);
-        cur().ReaderValue = n;
+        useStyle(n);
         r_.Text += "<Z S" + std::to_string(n) + " >";
         para_ = 0;
         pos_ = skipTag(lt);
@@ -775,9 +763,12 @@ void HtmlScanner::bodyBang()
         }
     } else {
         const bool dashed = buf_.compare(lt, 4, "<!--") == 0;
-        pos_ = dashed ? after(lt + 4, "-->") : skipTag(lt);
         const std::size_t from = lt + (dashed ? 4 : 2);
-        const std::size_t to = dashed && pos_ < end_ + 1 && pos_ >= from + 3 ? pos_ - 3 : std::max(from, pos_ - 1);
+        std::size_t close = dashed ? buf_.find("-->", from) : buf_.find('>', from);
+        if (close == std::string::npos || close >= end_)
+            close = end_;
+        pos_ = std::min(end_, close + (dashed ? 3 : 1));
+        const std::size_t to = close;
         const std::string body = "n.n.\r\n" + buf_.substr(from, to > from ? to - from : 0);
         if (TVekoggetto *o = makeObject(shortObj, kCommentElement, body)) {
             writeDueParagraph();
@@ -1420,7 +1411,7 @@ void TVektoHtml::ReadPageMarker(const std::string &fileName, int &pageNumber, st
             const std::size_t quote = line.find('"', semi + 1);
             documentName = line.substr(semi + 1, quote == std::string::npos ? std::string::npos : quote - semi - 1);
         }
-        if (lowerExtension(documentName) != ".vek")
+        if (htmlout::LowerExtension(documentName) != ".vek")
             documentName.clear();
         return;
     }

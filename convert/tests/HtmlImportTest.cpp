@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,26 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
     EXPECT_EQ(o[0]->Record.str(rec::placed::Name, rec::placed::NameLen), "red");
     EXPECT_EQ(page->Record.i32(rec::page::BackPicture), o[0]->Record.i32(rec::placed::Picture));
     EXPECT_EQ(countOf(text, "[i] "), 3) << "outside the folder tree, by a relative or an absolute path, and missing";
+}
+
+// The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte
+// holds the options.
+TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)
+{
+    int files = 0;
+    for (const auto &e : std::filesystem::directory_iterator(PM_HTML_SEEDS)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(bytes.empty());
+        conv.ImpPreview = (bytes[0] & 1) != 0;
+        conv.ImpSkipTable = (bytes[0] & 2) != 0;
+        THtmlImportResult r = scan(bytes.substr(1));
+        EXPECT_EQ(r.Text.rfind("<Z S", 0), 0u) << e.path();
+        conv.RepairTableText(r.Text);
+        expectWellFormedTables(r.Text);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST_F(HtmlImport, LinkedFilesStayInsideTheStartFolder)
