@@ -29,8 +29,13 @@ bool isLive(const TVekoggetto *o)
     return o && !o->IsFree();
 }
 
-// The extension of a file name (from its last "." after the last folder separator), lower case.
-std::string lowerExtension(std::string_view name)
+} // namespace
+
+// ---- escapes ---------------------------------------------------------------------------------------------------
+
+namespace htmlout {
+
+std::string LowerExtension(std::string_view name)
 {
     const std::size_t sep = name.find_last_of("/\\");
     const std::size_t dot = name.rfind('.');
@@ -38,12 +43,6 @@ std::string lowerExtension(std::string_view name)
         return {};
     return plat::lowerCase(name.substr(dot));
 }
-
-} // namespace
-
-// ---- escapes ---------------------------------------------------------------------------------------------------
-
-namespace htmlout {
 
 std::string Attr(std::string_view s)
 {
@@ -146,11 +145,6 @@ TVektoHtml::~TVektoHtml() = default;
 
 void TVektoHtml::ObjectToStream(plat::MemoryStream &, plat::Stream &) {}
 
-int TVektoHtml::ImportFiles(const std::vector<std::string> &, std::uint8_t)
-{
-    return -1;
-}
-
 void TVektoHtml::ImportStream(const std::string &, plat::Stream &, std::uint8_t, int) {}
 
 std::string TVektoHtml::PageExtension() const
@@ -239,10 +233,10 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
     }
     case genLink: {
         const std::string stored = object->FileName();
-        const std::string ext = lowerExtension(stored);
+        const std::string ext = htmlout::LowerExtension(stored);
         if (!ExpOrigName && ext.find(".cla") == std::string::npos && ext.find(".mov") == std::string::npos)
             return folder + prefix + "_g" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
-                   lowerExtension(htmlout::SafeFileName(stored));
+                   htmlout::LowerExtension(htmlout::SafeFileName(stored));
         return folder + htmlout::SafeFileName(stored);
     }
     case immagine: {
@@ -250,7 +244,7 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
         if (ExpOrigName)
             return folder + htmlout::SafeFileName(stored);
         return folder + prefix + "_i" + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) +
-               lowerExtension(htmlout::SafeFileName(stored));
+               htmlout::LowerExtension(htmlout::SafeFileName(stored));
     }
     case immagineNew: {
         TVekoggetto *picture = object->ImageObject();

@@ -7,6 +7,7 @@
 #include "uVekconv.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,13 +65,29 @@ class THt2StateList {
 public:
     THt2StateList() : current_(std::make_unique<THt2State>()) {}
     THt2State &Current() { return *current_; }
-    void Push() { saved_.push_back(*current_); }
+    void Push()
+    {
+        saved_.push_back(*current_);
+        kinds_.push_back(-1);
+    }
     bool Pop();
     void Clear();
+    // The reader's nesting: 0 table, 1 table cell, 2 block, 3 character formatting, 4 subscript or superscript.
+    // PushKind saves the current state with its kind; PopKind restores what that kind gives back (see the
+    // reader) and is false when nothing matched.
+    void PushKind(int kind)
+    {
+        saved_.push_back(*current_);
+        kinds_.push_back(kind);
+    }
+    bool PopKind(int kind);
+    std::size_t Depth() const { return saved_.size(); }
 
 private:
     std::unique_ptr<THt2State> current_;
     std::vector<THt2State> saved_;
+    std::vector<int> kinds_;
+    void restoreCharacterFields(const THt2State &from);
 };
 
 // The features argument of a window-opening call, from the 22-byte window record at the data's start: ",''"
@@ -83,6 +100,8 @@ std::string HtmlFontSize(int points);
 
 // Escapes for where a text from the document lands in HTML.
 namespace htmlout {
+// The extension of a file name (from its last "." after the last folder separator), lower case.
+std::string LowerExtension(std::string_view name);
 // Text inside an attribute value in double or single quotes, or element content.
 std::string Attr(std::string_view s);
 // The body of a "<!-- ... -->" comment: no "--" inside, no "-" at its end.
@@ -126,6 +145,16 @@ public:
     void ExportPage(TObjectList &pictures, TObjectList &written, int pageNumber);
     int ImportFiles(const std::vector<std::string> &files, std::uint8_t mode) override;
     void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) override;
+    // The page number and document name of a file this program exported (0 and empty when it carries no marker;
+    // a document name without the ".vek" extension is cleared).
+    void ReadPageMarker(const std::string &fileName, int &pageNumber, std::string &documentName);
+    // The HTML and text files reachable from StartFile by links, breadth-first over Levels levels, without
+    // StartFile itself; only files inside StartFile's folder tree are read or listed. Step is called once per file.
+    std::vector<std::string> CollectLinkedFiles(const std::string &startFile, int levels,
+                                                const std::function<void()> &step = {});
+    // Gives every table tag of an imported text paragraph tags around it and rows x columns cells, and drops
+    // cell separators outside tables. Builds a new text.
+    void RepairTableText(std::string &text);
 
     // The site-relative name of an object's file ("/" between folders); empty for kinds without one.
     std::string ObjectFileName(TVekoggetto *object, int pass);

@@ -143,12 +143,14 @@ bool THt2StateList::Pop()
         return false;
     *current_ = saved_.back();
     saved_.pop_back();
+    kinds_.pop_back();
     return true;
 }
 
 void THt2StateList::Clear()
 {
     saved_.clear();
+    kinds_.clear();
     current_ = std::make_unique<THt2State>();
 }
 

@@ -1,0 +1,329 @@
+// The HTML reader: snippets to tagged text (blanks, entities, font sizes, lists, links, scripts, charsets), the
+// head (title, keywords, attached HTML, page marker), tables and their repair, and the linked-file collection.
+#include "convert/uVekimp.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "document/uVektestoText.h"
+#include "foundation/u3Utils.h"
+#include "testing/DocumentBuilder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+// The run tag of a font.
+std::string run(int size = 10, int style = 0, const std::string &font = "Arial", int position = 0)
+{
+    return "<Y c000000 F\"" + font + "\" s" + std::to_string(size) + " y" + std::to_string(style) + " p" +
+           std::to_string(position) + " >";
+}
+// A paragraph start in the body font.
+std::string para(const std::string &extra = "")
+{
+    return "<Z S0 A0 " + extra + ">" + run();
+}
+
+int countOf(const std::string &s, const std::string &what)
+{
+    int n = 0;
+    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+class HtmlImport : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVekset &doc = b.doc;
+    TVektoHtml conv;
+    QTemporaryDir dir;
+
+    void SetUp() override { conv.LinkedVekset = &doc; }
+    std::string path(const std::string &name) const { return dir.path().toStdString() + "/" + name; }
+    std::string write(const std::string &name, const std::string &bytes)
+    {
+        QDir().mkpath(QFileInfo(QString::fromStdString(path(name))).absolutePath());
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    THtmlImportResult scan(const std::string &html)
+    {
+        return ScanHtml(conv, HtmlBytesToCp1252(html), path("page.htm"));
+    }
+    // The objects named by the "<$" tags of a text, in order.
+    std::vector<TVekoggetto *> objects(std::string text)
+    {
+        std::vector<TVekoggetto *> out;
+        vektext::forEachObjectTag(
+            text, [&](std::size_t, const vektext::ObjectTag &tag) { out.push_back(doc.ObjectById(tag.id)); });
+        return out;
+    }
+    // Checks that every table of a repaired text stands between paragraph tags and holds rows x columns cells.
+    void expectWellFormedTables(const std::string &t)
+    {
+        struct Open {
+            int left;
+        };
+        std::vector<Open> open;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
+                TVekoggetto *table = doc.ObjectById(tag->id);
+                ASSERT_NE(table, nullptr);
+                const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
+                ASSERT_GT(cells, 0) << t;
+                const std::size_t lastTag = t.rfind("<Z", i);
+                EXPECT_NE(lastTag, std::string::npos) << t;
+                EXPECT_EQ(t.compare(i + 11, 2, "<Z"), 0) << t;
+                EXPECT_GE(table->PrimaryBytes().size(), 4u * static_cast<std::size_t>(cells));
+                open.push_back({cells});
+            } else if (t.compare(i, 3, "<T>") == 0) {
+                ASSERT_FALSE(open.empty()) << "separator outside a table: " << t;
+                if (--open.back().left == 0)
+                    open.pop_back();
+            }
+        }
+        EXPECT_TRUE(open.empty()) << t;
+    }
+};
+
+TEST_F(HtmlImport, SnippetsBecomeTaggedText)
+{
+    struct Case {
+        const char *name;
+        std::string html, text;
+    } cases[] = {
+        {"blanks collapse", "a   b \r\n c", para() + "a b c"},
+        {"blanks stay in PRE", "<PRE>a   b\nc</PRE>",
+         para() + run(8, 0, "Courier New") + "a   b<Z S0 A0 >" + run(8, 0, "Courier New") + "c" + run() + para()},
+        {"entities", "x&amp;&lt;&gt;&eacute;&nbsp;y", para() + "x&amp;&lt;&gt;\xE9\xA0y"},
+        {"font sizes", "<FONT SIZE=\"+1\">a</FONT><FONT SIZE=2>b</FONT><FONT SIZE=9>c</FONT>",
+         "<Z S0 >" + run(14) + "<Z S0 A0 >" + run(14) + "a" + run() + run(10) + "b" + run() + run(12) + "c" + run()},
+        {"headings", "<H1>T</H1>x", para() + run(27) + "T" + run() + para() + "x"},
+        {"bold and sub", "<B>a<SUB>2</SUB></B>",
+         "<Z S0 >" + run(10, 1) + "<Z S0 A0 >" + run(10, 1) + "a" + run(8, 1, "Arial", 1) + "2" + run(10, 1) + run()},
+        {"list items", "<UL><LI>one<LI>two</UL>",
+         para() + "<Z S0 A0 N10 >" + run() + "one" + "<Z S0 A0 N10 >" + run() + "two"},
+        {"span starts no paragraph", "a<SPAN>b</SPAN>c", para() + "abc"},
+        {"doctype and xml declaration", "<?xml version=\"1.0\"?><!DOCTYPE html>x", para() + "x"},
+        {"whole tag names", "<LINK REL=x>a<LI>b", para() + "a<Z S0 A0 N10 >" + run() + "b"},
+        {"utf-8", "caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD", para() + "caf\xE9 \x80 ?"},
+        {"utf-8 with a mark", "\xEF\xBB\xBF\xC3\xA9", para() + "\xE9"},
+        {"declared windows-1252", "<META charset=\"windows-1252\">\xC3\xA9", para() + "\xC3\xA9"},
+        {"plain windows-1252", "caf\xE9", para() + "caf\xE9"},
+        {"stray brackets", "a > b", para() + "a b"},
+    };
+    for (const Case &c : cases) {
+        const THtmlImportResult r = scan(c.html);
+        EXPECT_EQ(r.Text, c.text) << c.name;
+    }
+}
+
+TEST_F(HtmlImport, LongParagraphsAreCutAndPreviewStops)
+{
+    const std::string words(4000, 'a');
+    const std::string text = scan(words).Text;
+    EXPECT_EQ(countOf(text, "<Z S0"), 3);
+    for (std::size_t p = text.find(">a"); p != std::string::npos; p = text.find(">a", p + 1))
+        EXPECT_LE(text.find('<', p + 1) == std::string::npos ? text.size() - p - 1 : text.find('<', p + 1) - p - 1,
+                  1801u);
+    conv.ImpPreview = true;
+    const std::string preview = scan(std::string(20000, 'b')).Text;
+    EXPECT_GE(preview.size(), 5000u);
+    EXPECT_LT(preview.size(), 5200u);
+}
+
+TEST_F(HtmlImport, LinksScriptsAndComments)
+{
+    const THtmlImportResult r = scan("<A HREF=\"http://x.org/a\">w</A><A HREF='sub/next.htm#top'>p</A>"
+                                     "<A HREF=\"pic.png\">f</A><A HREF=\" http://x.org/a\">again</A>"
+                                     "<SCRIPT>if (a<b) go();</SCRIPT><!-- note -->");
+    const std::vector<TVekoggetto *> o = objects(r.Text);
+    ASSERT_EQ(o.size(), 6u);
+    EXPECT_EQ(o[0]->Kind, internetLink);
+    EXPECT_EQ(o[0]->DisplayName(), "http://x.org/a");
+    EXPECT_EQ(o[1]->Kind, speclink);
+    EXPECT_EQ(o[1]->Subtype(), rec::speclink::AutoImport);
+    EXPECT_EQ(o[1]->Record.i32(rec::speclink::Target), -1);
+    EXPECT_EQ(o[1]->PrimaryBytes(), path("sub/next.htm"));
+    EXPECT_EQ(o[2]->Kind, internetLink) << "a link to a file that is no page";
+    EXPECT_EQ(o[3], o[0]) << "an equal address is reused";
+    EXPECT_EQ(o[4]->Kind, shortObj);
+    EXPECT_EQ(o[4]->PrimaryBytes(), "<SCRIPT>if (a<b) go();</SCRIPT>");
+    EXPECT_EQ(o[5]->Kind, shortObj);
+    EXPECT_EQ(o[5]->PrimaryBytes(), "n.n.\r\n note ");
+    EXPECT_EQ(countOf(r.Text, "<%>"), 4);
+}
+
+TEST_F(HtmlImport, HeadGivesTitleKeywordsAndAttachedHtml)
+{
+    TVekoggetto *existing = b.named(keyword, "alpha");
+    const std::string file = write("head.htm", "<HTML><HEAD><TITLE>A &amp; B\r\n</TITLE>"
+                                               "<META NAME=\"keywords\" CONTENT=\"alpha, beta;gamma\">"
+                                               "<META NAME=\"author\" CONTENT=\"me\"><!-- kept -->"
+                                               "<SCRIPT>var x=1;</SCRIPT></HEAD>"
+                                               "<BODY BGCOLOR=\"#102030\" TEXT=red>Hi</BODY></HTML>");
+    const int number = conv.ImportFiles({file, path("missing.htm")}, 0);
+    ASSERT_GE(number, 0);
+    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), "A & B");
+    EXPECT_EQ(page->Record.i32(rec::page::Keywords), existing->Number);
+    TVekoggetto *beta = doc.GetObject(keyword, page->Record.i32(rec::page::Keywords + 4));
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(beta->DisplayName(), "beta");
+    EXPECT_EQ(page->Record.i32(rec::page::BackColor), static_cast<std::int32_t>(HtmlColorToColor("#102030")));
+    EXPECT_EQ(page->Record.i32(rec::page::TextColor), 0);
+    EXPECT_EQ(page->PrimaryBytes(), para() + "Hi" + std::string(1, '\0'));
+    const std::string attached = "<META NAME=\"author\" CONTENT=\"me\">\r\n<!-- kept -->\r\n"
+                                 "<SCRIPT>var x=1;</SCRIPT>\r\n";
+    std::string expected;
+    for (std::int32_t v : {static_cast<std::int32_t>(file.size() + 4), static_cast<std::int32_t>(file.size())})
+        for (int k = 0; k < 4; ++k)
+            expected += static_cast<char>((v >> (8 * k)) & 0xFF);
+    expected += file + attached;
+    ASSERT_NE(page->Secondary(), nullptr);
+    EXPECT_EQ(page->Secondary()->data(), expected);
+}
+
+TEST_F(HtmlImport, EmptyFileGivesAnEmptyPageAndNothingGivesMinusOne)
+{
+    const int number = conv.ImportFiles({write("empty.htm", "")}, 0);
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(doc.GetObject(testoHtml, number)->PrimaryBytes(), std::string("<Z S0 >") + '\0');
+    EXPECT_EQ(conv.ImportFiles({path("none.htm")}, 0), -1);
+}
+
+TEST_F(HtmlImport, PageMarker)
+{
+    struct Case {
+        std::string content;
+        int page;
+        std::string document;
+    } cases[] = {
+        {"<HTML>\n<!-- pagPellio=\"26;C:\\docs\\book.VEK\" -->\n", 26, "C:\\docs\\book.VEK"},
+        {"<!--pagePellio=\"x;book.txt\"-->", 0, ""},
+        {"<HTML><BODY>nothing</BODY>", 0, ""},
+    };
+    for (const Case &c : cases) {
+        int page = -5;
+        std::string name = "old";
+        conv.ReadPageMarker(write("m.htm", c.content), page, name);
+        EXPECT_EQ(page, c.page) << c.content;
+        EXPECT_EQ(name, c.document) << c.content;
+    }
+}
+
+TEST_F(HtmlImport, TablesGetTheirShapeAndCells)
+{
+    struct Case {
+        const char *name;
+        std::string html;
+        int rows, cols;
+    } cases[] = {
+        {"ragged rows", "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>after", 2, 2},
+        {"column span", "<TABLE><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD>c</TD></TR></TABLE>", 2, 2},
+        {"empty table", "x<TABLE></TABLE>y", 1, 1},
+        {"unclosed cells and table", "<TABLE><TR><TD>a<TD>b<TR><TD>c", 2, 2},
+        {"cells beyond the first row", "<TABLE><TR><TD>a</TD></TR><TR><TD>b</TD><TD>c</TD></TR></TABLE>", 2, 1},
+    };
+    for (const Case &c : cases) {
+        std::string text = scan(c.html).Text;
+        conv.RepairTableText(text);
+        const std::vector<TVekoggetto *> o = objects(text);
+        ASSERT_EQ(o.size(), 1u) << c.name;
+        EXPECT_EQ(o[0]->Record.u8(rec::table::RowCount), c.rows) << c.name;
+        EXPECT_EQ(o[0]->Record.u8(rec::table::ColCount), c.cols) << c.name;
+        expectWellFormedTables(text);
+    }
+}
+
+TEST_F(HtmlImport, NestedTablesAndStraySeparators)
+{
+    std::string text = scan("<TABLE><TR><TD>a<TABLE><TR><TD>x</TD><TD>y</TD></TR></TABLE></TD>"
+                            "<TD>b</TD></TR></TABLE>tail")
+                           .Text;
+    conv.RepairTableText(text);
+    const std::vector<TVekoggetto *> o = objects(text);
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0]->Record.u8(rec::table::ColCount), 2);
+    EXPECT_EQ(o[1]->Record.u8(rec::table::ColCount), 2);
+    expectWellFormedTables(text);
+    EXPECT_NE(text.find("tail"), std::string::npos);
+
+    std::string stray = "<Z S0 >a<T>b";
+    conv.RepairTableText(stray);
+    EXPECT_EQ(stray, "<Z S0 >ab");
+}
+
+TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.path() + "/outside.jpg"));
+    QDir().mkpath(dir.path() + "/site/img");
+    ASSERT_TRUE(image.save(dir.path() + "/site/img/in.jpg"));
+    const std::string start = write("site/page.htm", "<BODY BACKGROUND=\"img/in.jpg\">"
+                                                     "<IMG SRC=\"img/in.jpg\" WIDTH=40 ALT=\"red\" ALIGN=middle>"
+                                                     "<IMG SRC=\"../outside.jpg\"><IMG SRC=\"" +
+                                                         path("outside.jpg") + "\"><IMG SRC=\"img/none.jpg\">");
+    const int number = conv.ImportFiles({start}, 0);
+    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
+    const std::string text = page->PrimaryBytes();
+    const std::vector<TVekoggetto *> o = objects(text);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0]->Kind, immagineNew);
+    EXPECT_EQ(o[0]->Record.i16(rec::placed::Width), 40);
+    EXPECT_EQ(o[0]->Record.u8(rec::placed::VerticalAlign), 4);
+    EXPECT_EQ(o[0]->Record.str(rec::placed::Name, rec::placed::NameLen), "red");
+    EXPECT_EQ(page->Record.i32(rec::page::BackPicture), o[0]->Record.i32(rec::placed::Picture));
+    EXPECT_EQ(countOf(text, "[i] "), 3) << "outside the folder tree, by a relative or an absolute path, and missing";
+}
+
+// The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte
+// holds the options.
+TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)
+{
+    int files = 0;
+    for (const auto &e : std::filesystem::directory_iterator(PM_HTML_SEEDS)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(bytes.empty());
+        conv.ImpPreview = (bytes[0] & 1) != 0;
+        conv.ImpSkipTable = (bytes[0] & 2) != 0;
+        THtmlImportResult r = scan(bytes.substr(1));
+        EXPECT_EQ(r.Text.rfind("<Z S", 0), 0u) << e.path();
+        conv.RepairTableText(r.Text);
+        expectWellFormedTables(r.Text);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST_F(HtmlImport, LinkedFilesStayInsideTheStartFolder)
+{
+    write("outside.htm", "x");
+    const std::string start = write("site/index.htm", "<A HREF=\"a.htm\">a</A><A HREF=\"../outside.htm\">o</A>"
+                                                      "<A HREF=\"/etc/passwd.txt\">p</A><IMG SRC=\"x.png\">");
+    write("site/a.htm", "<BASE HREF=\"sub/\"><A HREF=\"b.html\">b</A><A HREF=\"c.txt\">c</A>");
+    write("site/sub/b.html", "<A HREF=\"../index.htm\">back</A><A HREF=\"../a.htm\">a</A>");
+    int steps = 0;
+    const std::vector<std::string> files = conv.CollectLinkedFiles(path("site/index.htm"), 3, [&] { ++steps; });
+    const std::string site = QFileInfo(QString::fromStdString(start)).absolutePath().toStdString();
+    EXPECT_EQ(files, (std::vector<std::string>{site + "/a.htm", site + "/sub/b.html", site + "/sub/c.txt"}));
+    EXPECT_EQ(steps, 4);
+}
+
+} // namespace

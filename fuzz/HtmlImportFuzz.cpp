@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the HTML reader as a file's content: the charset conversion, the attribute reader, the
+// scanner with its tables, links, scripts and comments, and the table repair pass. The first byte chooses the
+// converter options. The scan must end, the text must start with a paragraph, and after the repair every table
+// must hold exactly its rows x columns cells with no separator outside a table.
+#include "FuzzSupport.h"
+#include "convert/uVekimp.h"
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "document/uVektestoText.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void checkTables(TVekset &doc, const std::string &t)
+{
+    std::vector<int> open;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
+            TVekoggetto *table = doc.ObjectById(tag->id);
+            if (!table)
+                std::abort();
+            const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
+            if (cells <= 0 || t.compare(i + 11, 2, "<Z") != 0)
+                std::abort();
+            open.push_back(cells);
+        } else if (t.compare(i, 3, "<T>") == 0) {
+            if (open.empty())
+                std::abort();
+            if (--open.back() == 0)
+                open.pop_back();
+        }
+    }
+    if (!open.empty())
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzzing::scratchFolder();
+    fuzzing::quietPrompts();
+    if (size == 0)
+        return 0;
+    const std::string input(reinterpret_cast<const char *>(data) + 1, size - 1);
+    TVekset doc;
+    TVektoHtml conv;
+    conv.LinkedVekset = &doc;
+    conv.ImpPreview = (data[0] & 1) != 0;
+    conv.ImpSkipTable = (data[0] & 2) != 0;
+
+    THtmlAttributes attributes;
+    if (attributes.Read(input, 0) > input.size())
+        std::abort();
+
+    THtmlImportResult r = ScanHtml(conv, HtmlBytesToCp1252(input), "/nonexistent/page.htm");
+    if (r.Text.rfind("<Z S", 0) != 0)
+        std::abort();
+    conv.RepairTableText(r.Text);
+    checkTables(doc, r.Text);
+    return 0;
+}
