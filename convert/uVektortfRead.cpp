@@ -1,7 +1,11 @@
 #include "convert/uVektortfRead.h"
 
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
+#include "platform/Win1252.h"
 
 #include <algorithm>
 #include <cmath>
@@ -543,10 +547,54 @@ bool TRtfPage::ReadPage(Cursor &c)
     return false;
 }
 
-bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs, TRtfHeader *header)
+int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
+{
+    using namespace rec::style;
+    const TRtfState &a = style.Attributes;
+    std::unique_ptr<TVekoggetto> object = document.NewObject(stileParagrafo);
+    object->Clear();
+    object->InitNew();
+    auto &r = object->Record;
+    const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    const auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+    r.setStr(FontName, FontNameLen, a.FontName);
+    r.setI16(Size, i16(a.FontSize));
+    r.setI32(Color, static_cast<std::int32_t>(a.Color));
+    r.setU8(Style, u8(a.StyleBits));
+    r.setI16(LinkSize, i16(a.LinkSize));
+    r.setI32(LinkColor, static_cast<std::int32_t>(a.LinkColor));
+    r.setU8(LinkStyle, u8(a.LinkStyle));
+    r.setI16(LeftMargin, i16(a.LeftMargin));
+    r.setI16(RightMargin, i16(a.RightMargin));
+    r.setI16(TopMargin, i16(a.TopMargin));
+    r.setI16(BottomMargin, i16(a.BottomMargin));
+    r.setI16(LineHeight, i16(a.LineHeight));
+    r.setI16(FirstIndent, i16(a.FirstIndent));
+    r.setU8(MeasureUnit, u8(a.Unit));
+    r.setU8(Alignment, u8(a.Alignment));
+    r.setU8(Numbering, u8(a.Numbering));
+    r.setU8(AttrP, u8(a.ParaByte));
+    r.setU8(VertPos, u8(a.Position));
+
+    TVekoggetto *found = document.FindEqualStyle(*object);
+    if (plat::lowerCase(style.Name).starts_with("heading") && found &&
+        plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
+        found = document.StyleByName(style.Name);
+    if (found)
+        return static_cast<int>(found->Number);
+    if (!style.Name.empty())
+        object->SetName(document.UniqueStyleName(style.Name).substr(0, NameLen));
+    TVekoggetto *registered = document.Register(std::move(object));
+    return registered ? static_cast<int>(registered->Number) : 0;
+}
+
+bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs, TRtfHeader *header,
+                     TVekset *document)
 {
     TRtfHeader own;
     TRtfHeader &h = header ? *header : own;
+    if (document && !h.RegisterStyle)
+        h.RegisterStyle = [document](const TRtfStyle &s) { return RegisterRtfStyle(*document, s); };
     Cursor c{rtfText, 0};
     if (!h.Read(c))
         return false;
@@ -572,11 +620,11 @@ std::string EmptyTransferStream()
     return out + "<Z S0 >" + '\0';
 }
 
-std::string RtfToTransferStream(std::string_view rtfText)
+std::string RtfToTransferStream(std::string_view rtfText, TVekset *document)
 {
     std::string text;
     int paragraphs = 0;
-    if (!RtfToTaggedText(rtfText, text, &paragraphs))
+    if (!RtfToTaggedText(rtfText, text, &paragraphs, nullptr, document))
         return EmptyTransferStream();
     std::string out;
     for (int v : {1, 0, 0, 0, paragraphs})

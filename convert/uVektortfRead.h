@@ -124,9 +124,16 @@ private:
     TRtfStateList states_;
 };
 
-// RTF as tagged page text: all pieces joined, starting with a paragraph tag; nullopt-like false when not RTF.
+class TVekset;
+
+// A read style as a paragraph style of the document: an equal style already there is used (for a "heading" name
+// only one of that name), otherwise a new one is registered under a unique name. The style's number.
+int RegisterRtfStyle(TVekset &document, const TRtfStyle &style);
+
+// RTF as tagged page text: all pieces joined, starting with a paragraph tag; false when not RTF. With a
+// document, the styles are registered in it and the tags name them.
 bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs = nullptr,
-                     TRtfHeader *header = nullptr);
+                     TRtfHeader *header = nullptr, TVekset *document = nullptr);
 // RTF as the transfer stream a box inserts; the empty stream when the bytes are not RTF.
-std::string RtfToTransferStream(std::string_view rtfText);
+std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr);
 std::string EmptyTransferStream();

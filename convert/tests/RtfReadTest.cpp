@@ -1,5 +1,8 @@
 // The RTF reader: header tables (fonts, colours, styles), formatting states and the body as tagged page text.
 #include "convert/uVektortfRead.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,28 @@ TEST(RtfHeader, StylesGoThroughTheRegistration)
     EXPECT_EQ(registered, (std::vector<std::string>{"Normal", "Strong"}));
     EXPECT_EQ(h.StyleSlot(5), 42);
     EXPECT_EQ(h.StyleAttributes(42).StyleBits, 1);
+}
+
+// Styles become document styles: an equal style is shared, a heading keeps a style of its own name, other names
+// are made unique.
+TEST(RtfHeader, StylesRegisterInTheDocument)
+{
+    TVekset doc;
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s0\\li0 Normal;}{\\s1\\li0\\b Strong;}{\\s2\\li0\\b heading 2;}"
+                            "{\\s3\\li0\\b Also strong;}{\\s4\\li0\\i Normal;}}\\pard\\s2 T\\par\\s3 U}";
+    std::string text;
+    TRtfHeader h;
+    ASSERT_TRUE(RtfToTaggedText(rtf, text, nullptr, &h, &doc));
+    const int strong = h.StyleSlot(1), heading = h.StyleSlot(2), also = h.StyleSlot(3), second = h.StyleSlot(4);
+    EXPECT_EQ(also, strong) << "an equal style is shared";
+    EXPECT_NE(heading, strong) << "a heading is a style of its own";
+    EXPECT_NE(second, h.StyleSlot(0));
+    TVekoggetto *headingStyle = doc.GetObject(stileParagrafo, heading);
+    ASSERT_NE(headingStyle, nullptr);
+    EXPECT_EQ(headingStyle->DisplayName(), "heading 2");
+    EXPECT_EQ(headingStyle->Record.u8(rec::style::Style), 1);
+    EXPECT_NE(doc.GetObject(stileParagrafo, second)->DisplayName(), "Normal") << "a second Normal gets a unique name";
+    EXPECT_EQ(text, "<Z S" + std::to_string(heading) + " >T<Z S" + std::to_string(strong) + " >U");
 }
 
 TEST(RtfStateList, PushCopiesAndPopRestores)
