@@ -1,14 +1,20 @@
 #include "convert/uVektortfRead.h"
 
+#include "convert/uVekconv.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
+#include "platform/Prompter.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 using namespace rtf;
 
@@ -403,6 +409,10 @@ void TRtfPage::emitTag(bool paragraph)
     TRtfState &s = states_.Current;
     lookUpStyle(s);
     const TRtfState &st = header_.StyleAttributes(s.StyleSlot);
+    if (paragraph && Converter && MaxParagraphs > 0 && ++ParagraphCount > MaxParagraphs) {
+        StorePage();
+        ParagraphCount = 0;
+    }
     std::string tag = paragraph ? "<Z S" + std::to_string(s.StyleSlot) + " " : "<Y ";
     const auto number = [&tag](char letter, int value) { tag += letter + std::to_string(value) + " "; };
     if (s.Color != st.Color)
@@ -504,6 +514,47 @@ bool TRtfPage::readDestination(Cursor &c)
         return true;
     }
     return false;
+}
+
+namespace {
+
+std::string hex6(std::int64_t number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06llx", static_cast<unsigned long long>(number) & 0xFFFFFFu);
+    return digits;
+}
+
+} // namespace
+
+void TRtfPage::linkPieces(TVekoggetto &page, std::string &backLink)
+{
+    if (Pieces.empty())
+        return;
+    TVekoggetto &last = *Pieces.back();
+    backLink = "<Z S0 ><$00" + hex6(last.Number) + ">(...continue)<%><Z S0 >";
+    std::string &data = (last.PrimaryMemory() ? *last.PrimaryMemory() : last.NewPrimary()).data();
+    if (!data.empty() && data.back() == '\0')
+        data.pop_back();
+    data += "<Z S0 ><Z S0 ><$00" + hex6(page.Number) + ">(continue...)<%> <$00000000>(Contents)<%><Z S0 >";
+    data += '\0';
+}
+
+TVekoggetto *TRtfPage::StorePage()
+{
+    TVekoggetto *page = Converter ? Converter->NewImportPage() : nullptr;
+    if (!page)
+        return nullptr;
+    std::string backLink;
+    linkPieces(*page, backLink);
+    if (!Data.starts_with("<Z S"))
+        Data = "<Z S0 >" + Data;
+    std::string &data = page->NewPrimary().data();
+    data = backLink + Data;
+    data += '\0';
+    Data.clear();
+    Pieces.push_back(page);
+    return page;
 }
 
 bool TRtfPage::ReadPage(Cursor &c)
@@ -630,4 +681,59 @@ std::string RtfToTransferStream(std::string_view rtfText, TVekset *document)
     for (int v : {1, 0, 0, 0, paragraphs})
         appendInt32(out, v);
     return out + text + '\0';
+}
+
+int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs)
+{
+    converter.ClipboardMode = false;
+    int first = -1;
+    std::vector<std::string> failed;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (converter.OnExpProgress)
+            converter.OnExpProgress(&converter, static_cast<int>(index), static_cast<int>(files.size()), 2);
+        std::ifstream in(files[index], std::ios::binary);
+        if (!in) {
+            failed.push_back(files[index]);
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string rtfText = bytes.str();
+
+        TRtfHeader header;
+        if (converter.LinkedVekset)
+            header.RegisterStyle = [doc = converter.LinkedVekset](const TRtfStyle &s) {
+                return RegisterRtfStyle(*doc, s);
+            };
+        Cursor c{rtfText, 0};
+        if (!header.Read(c))
+            break; // not RTF: the import ends here
+        TRtfPage page(header);
+        page.Converter = &converter;
+        page.MaxParagraphs = maxParagraphs;
+        for (;;) {
+            const std::size_t before = c.pos;
+            const bool more = page.ReadPage(c);
+            SkipLineBreaks(c);
+            const bool last = !more || c.pos == before;
+            if (splitPages || last) {
+                if (TVekoggetto *made = page.StorePage(); made && first < 0)
+                    first = static_cast<int>(page.Pieces.front()->Number);
+            }
+            if (last)
+                break;
+        }
+        if (first < 0 && !page.Pieces.empty())
+            first = static_cast<int>(page.Pieces.front()->Number);
+    }
+    if (!failed.empty()) {
+        plat::MessageRequest box;
+        box.caption = Identity().title;
+        box.icon = plat::MsgIcon::Warning;
+        box.text = "Problems reading files to import. Be sure they aren't in use by another application.";
+        for (const auto &name : failed)
+            box.text += "\r\n" + name;
+        plat::prompter().message(box);
+    }
+    return first;
 }

@@ -102,9 +102,19 @@ private:
 bool IsHeaderDestination(std::string_view word);
 
 // Reads the body into tagged page text.
+class TVekconv;
+class TVekoggetto;
+
 class TRtfPage {
 public:
     explicit TRtfPage(const TRtfHeader &header) : header_(header) {}
+
+    // With a converter, pages are made through it: every MaxParagraphs paragraphs (0: never) the text so far
+    // becomes a page of its own, linked to the piece before it.
+    TVekconv *Converter = nullptr;
+    int MaxParagraphs = 0;
+    int ParagraphCount = 0;
+    std::vector<TVekoggetto *> Pieces;
 
     std::string Data;
     bool ParagraphPending = true;
@@ -113,8 +123,11 @@ public:
 
     // Reads up to the next "\page" or "\sect" or the end of the document; True when more follows.
     bool ReadPage(rtf::Cursor &c);
+    // Data as a new page, linked to the last piece; Data is emptied. Nil without a converter or document.
+    TVekoggetto *StorePage();
 
 private:
+    void linkPieces(TVekoggetto &page, std::string &backLink);
     void emitTag(bool paragraph);
     void applyControlWords(const rtf::WordList &list);
     bool readDestination(rtf::Cursor &c);
@@ -137,3 +150,8 @@ bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraph
 // RTF as the transfer stream a box inserts; the empty stream when the bytes are not RTF.
 std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr);
 std::string EmptyTransferStream();
+
+// RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
+// otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
+// are named in one warning. The number of the first page made, -1 when none was.
+int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs);
