@@ -414,7 +414,11 @@ void TRtfPage::emitTag(bool paragraph)
         ParagraphCount = 0;
     }
     std::string tag = paragraph ? "<Z S" + std::to_string(s.StyleSlot) + " " : "<Y ";
-    const auto number = [&tag](char letter, int value) { tag += letter + std::to_string(value) + " "; };
+    // A number attribute is written only where the state differs from its style.
+    const auto number = [&](char letter, int TRtfState::*field) {
+        if (s.*field != st.*field)
+            tag += letter + std::to_string(s.*field) + " ";
+    };
     if (s.Color != st.Color)
         tag += "c" + ColorToHex(s.Color) + " ";
     if (s.FontName != st.FontName) {
@@ -422,41 +426,26 @@ void TRtfPage::emitTag(bool paragraph)
         std::replace(name.begin(), name.end(), '"', '\''); // a quote would end the attribute
         tag += "F\"" + name + "\" ";
     }
-    if (s.FontSize != st.FontSize)
-        number('s', s.FontSize);
-    if (s.StyleBits != st.StyleBits)
-        number('y', s.StyleBits);
-    if (s.Position != st.Position)
-        number('p', s.Position);
+    number('s', &TRtfState::FontSize);
+    number('y', &TRtfState::StyleBits);
+    number('p', &TRtfState::Position);
     if (paragraph) {
-        if (s.ParaByte != st.ParaByte)
-            number('P', s.ParaByte);
-        if (s.Alignment != st.Alignment)
-            number('A', s.Alignment);
-        if (s.Numbering != st.Numbering)
-            number('N', s.Numbering);
-        if (s.Unit != st.Unit)
-            number('M', s.Unit);
-        if (s.LineHeight != st.LineHeight)
-            number('L', s.LineHeight);
+        number('P', &TRtfState::ParaByte);
+        number('A', &TRtfState::Alignment);
+        number('N', &TRtfState::Numbering);
+        number('M', &TRtfState::Unit);
+        number('L', &TRtfState::LineHeight);
         if (s.LeftMargin == 0 || s.LeftMargin == -s.FirstIndent)
             s.LeftMargin += MinimumMarginPx();
-        if (s.FirstIndent != st.FirstIndent)
-            number('I', s.FirstIndent);
-        if (s.LeftMargin != st.LeftMargin)
-            number('l', s.LeftMargin);
-        if (s.RightMargin != st.RightMargin)
-            number('r', s.RightMargin);
-        if (s.TopMargin != st.TopMargin)
-            number('t', s.TopMargin);
-        if (s.BottomMargin != st.BottomMargin)
-            number('b', s.BottomMargin);
+        number('I', &TRtfState::FirstIndent);
+        number('l', &TRtfState::LeftMargin);
+        number('r', &TRtfState::RightMargin);
+        number('t', &TRtfState::TopMargin);
+        number('b', &TRtfState::BottomMargin);
         if (s.LinkColor != st.LinkColor)
             tag += "C" + ColorToHex(s.LinkColor) + " ";
-        if (s.LinkSize != st.LinkSize)
-            number('S', s.LinkSize);
-        if (s.LinkStyle != st.LinkStyle)
-            number('Y', s.LinkStyle);
+        number('S', &TRtfState::LinkSize);
+        number('Y', &TRtfState::LinkStyle);
         ++ParagraphsRead;
     }
     Data += tag + ">";
