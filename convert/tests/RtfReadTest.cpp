@@ -1,0 +1,277 @@
+// The RTF reader: header tables (fonts, colours, styles), formatting states and the body as tagged page text.
+#include "convert/uVektortfRead.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace rtf;
+
+namespace {
+
+TRtfHeader readHeader(std::string_view rtf, std::size_t *end = nullptr)
+{
+    TRtfHeader h;
+    Cursor c{rtf, 0};
+    EXPECT_TRUE(h.Read(c)) << rtf;
+    if (end)
+        *end = c.pos;
+    return h;
+}
+
+std::string body(std::string_view rtf)
+{
+    std::string text;
+    EXPECT_TRUE(RtfToTaggedText(rtf, text)) << rtf;
+    return text;
+}
+
+TEST(RtfHeader, NotRtf)
+{
+    for (const char *bytes : {"", "{\\rtf", "{\\rtf2 x}", " {\\rtf1 x}", "\xEF\xBB\xBF{\\rtf1 x}", "{\\RTF1 x}"}) {
+        TRtfHeader h;
+        Cursor c{bytes, 0};
+        EXPECT_FALSE(h.Read(c)) << bytes;
+    }
+    EXPECT_EQ(RtfToTransferStream("plain"), EmptyTransferStream());
+}
+
+TEST(RtfHeader, ReadsOnlyOnce)
+{
+    TRtfHeader h;
+    Cursor c{"{\\rtf1 x}", 0};
+    EXPECT_TRUE(h.Read(c));
+    c.pos = 0;
+    EXPECT_FALSE(h.Read(c));
+}
+
+TEST(RtfHeader, FontTable)
+{
+    const auto h = readHeader("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                              "{\\f1\\froman Times New Roman{\\*\\falt Tms Rmn};}\r\n{\\f7\\fnil Sym\\'e9;}}"
+                              "\\pard x}");
+    ASSERT_EQ(h.FontNames.size(), 3u);
+    EXPECT_EQ(h.FontName(1), "Times New Roman");
+    EXPECT_EQ(h.FontName(7), "Sym\xe9");
+    EXPECT_EQ(h.FontName(3), "Arial") << "a number not in the table";
+}
+
+TEST(RtfHeader, ColourTableWithTheAutomaticColourFirst)
+{
+    const auto h = readHeader("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;"
+                              "\\red0\\green128\\blue255;\\red999\\green-4\\blue1;}x}");
+    ASSERT_EQ(h.Colors.size(), 4u);
+    EXPECT_EQ(h.ColorAt(0), 0u);
+    EXPECT_EQ(h.ColorAt(1), 0x0000FFu);
+    EXPECT_EQ(h.ColorAt(2), 0xFF8000u);
+    EXPECT_EQ(h.ColorAt(3), 0x0100FFu) << "components clamped";
+    EXPECT_EQ(h.ColorAt(9), 0u);
+    EXPECT_EQ(h.ColorAt(-1), 0u);
+}
+
+// A header as current word processors write it: document words and groups between the tables, a style sheet
+// with a character style, a list style, a based-on style, then info; the body starts at the first body word.
+constexpr const char *kModernHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat{\\fonttbl{\\f0\\fnil Calibri;}{\\f1 Courier New;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "{\\*\\defchp \\fs22}{\\*\\defpap \\sa160}\\noqfpromote\r\n"
+    "{\\stylesheet{\\s0\\ql\\li0\\fs24 Normal;}{\\*\\cs10\\additive Default Paragraph Font;}"
+    "{\\s1\\sbasedon0\\b\\fs32\\cf1 heading 1;}"
+    "{\\s2\\sbasedon1\\i\\fs28\\qc heading 2;}"
+    "{\\s3{\\*\\pn\\pnlvlbody\\pndec}\\li720\\fi-360 List Number;}"
+    "{\\s4\\up6\\sl-240\\f1 Raised;}}\r\n"
+    "{\\*\\generator Writer}{\\info{\\title A \\} title}{\\author me}}\\viewkind4\\uc1\r\n"
+    "\\pard\\s1 Head\\par}";
+
+TEST(RtfHeader, StyleSheetOfACurrentFile)
+{
+    std::size_t end = 0;
+    const auto h = readHeader(kModernHeader, &end);
+    EXPECT_EQ(std::string(kModernHeader).substr(end, 5), "\\pard") << "the header ends at the first body word";
+    ASSERT_EQ(h.Styles.size(), 5u) << "the character style is left out";
+
+    const TRtfState &normal = h.StyleAttributes(h.StyleSlot(0));
+    EXPECT_EQ(normal.FontSize, 12);
+    EXPECT_EQ(normal.LeftMargin, MinimumMarginPx()) << "a zero left margin gets the smallest margin";
+
+    const TRtfState &h1 = h.StyleAttributes(h.StyleSlot(1));
+    EXPECT_EQ(h.Styles[1].Name, "heading 1");
+    EXPECT_EQ(h1.StyleBits, 1);
+    EXPECT_EQ(h1.FontSize, 16);
+    EXPECT_EQ(h1.Color, 0x0000FFu);
+
+    const TRtfState &h2 = h.StyleAttributes(h.StyleSlot(2));
+    EXPECT_EQ(h2.StyleBits, 3) << "bold from the style it is based on, italic of its own";
+    EXPECT_EQ(h2.Alignment, 2);
+    EXPECT_EQ(h2.Color, 0x0000FFu);
+
+    const TRtfState &list = h.StyleAttributes(h.StyleSlot(3));
+    EXPECT_EQ(list.Numbering, 6);
+    EXPECT_EQ(list.FirstIndent, -24);
+    EXPECT_EQ(list.LeftMargin, 48);
+    EXPECT_EQ(list.FontSize, 10) << "without a size the style has 10 points";
+
+    const TRtfState &raised = h.StyleAttributes(h.StyleSlot(4));
+    EXPECT_EQ(raised.Position, 2);
+    EXPECT_EQ(raised.LineHeight, -16);
+    EXPECT_EQ(raised.FontName, "Courier New");
+
+    const std::string text = body(kModernHeader);
+    EXPECT_EQ(text.find("title"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Normal"), std::string::npos) << text;
+    EXPECT_EQ(text, "<Z S" + std::to_string(h.StyleSlot(1)) + " >Head");
+}
+
+TEST(RtfHeader, WithoutAStyleSheetOneStyleIsMappedToNumberZero)
+{
+    for (const char *rtf : {"{\\rtf1 x}", "{\\rtf1{\\fonttbl}{\\stylesheet}x}"}) {
+        const auto h = readHeader(rtf);
+        ASSERT_EQ(h.Styles.size(), 1u) << rtf;
+        EXPECT_EQ(h.Styles[0].Name, "Normal");
+        EXPECT_EQ(h.StyleMap[0].first, 0);
+    }
+}
+
+TEST(RtfHeader, StylesGoThroughTheRegistration)
+{
+    TRtfHeader h;
+    std::vector<std::string> registered;
+    h.RegisterStyle = [&](const TRtfStyle &s) {
+        registered.push_back(s.Name);
+        return 40 + static_cast<int>(registered.size());
+    };
+    Cursor c{"{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s5\\b Strong;}}\\s5 x}", 0};
+    ASSERT_TRUE(h.Read(c));
+    EXPECT_EQ(registered, (std::vector<std::string>{"Normal", "Strong"}));
+    EXPECT_EQ(h.StyleSlot(5), 42);
+    EXPECT_EQ(h.StyleAttributes(42).StyleBits, 1);
+}
+
+// Styles become document styles: an equal style is shared, a heading keeps a style of its own name, other names
+// are made unique.
+TEST(RtfHeader, StylesRegisterInTheDocument)
+{
+    TVekset doc;
+    const std::string rtf = "{\\rtf1{\\stylesheet{\\s0\\li0 Normal;}{\\s1\\li0\\b Strong;}{\\s2\\li0\\b heading 2;}"
+                            "{\\s3\\li0\\b Also strong;}{\\s4\\li0\\i Normal;}}\\pard\\s2 T\\par\\s3 U}";
+    std::string text;
+    TRtfHeader h;
+    ASSERT_TRUE(RtfToTaggedText(rtf, text, nullptr, &h, &doc));
+    const int strong = h.StyleSlot(1), heading = h.StyleSlot(2), also = h.StyleSlot(3), second = h.StyleSlot(4);
+    EXPECT_EQ(also, strong) << "an equal style is shared";
+    EXPECT_NE(heading, strong) << "a heading is a style of its own";
+    EXPECT_NE(second, h.StyleSlot(0));
+    TVekoggetto *headingStyle = doc.GetObject(stileParagrafo, heading);
+    ASSERT_NE(headingStyle, nullptr);
+    EXPECT_EQ(headingStyle->DisplayName(), "heading 2");
+    EXPECT_EQ(headingStyle->Record.u8(rec::style::Style), 1);
+    EXPECT_NE(doc.GetObject(stileParagrafo, second)->DisplayName(), "Normal") << "a second Normal gets a unique name";
+    EXPECT_EQ(text, "<Z S" + std::to_string(heading) + " >T<Z S" + std::to_string(strong) + " >U");
+}
+
+TEST(RtfStateList, PushCopiesAndPopRestores)
+{
+    TRtfStateList states;
+    states.Current.FontSize = 14;
+    states.Push();
+    states.Current.FontSize = 20;
+    EXPECT_EQ(states.Count(), 1);
+    EXPECT_TRUE(states.Pop());
+    EXPECT_EQ(states.Current.FontSize, 14);
+    EXPECT_FALSE(states.Pop());
+
+    for (int i = 0; i < TRtfStateList::MaxDepth + 50; ++i)
+        states.Push();
+    EXPECT_EQ(states.Count(), TRtfStateList::MaxDepth + 50) << "deep nesting is still counted";
+    for (int i = 0; i < TRtfStateList::MaxDepth + 50; ++i)
+        ASSERT_TRUE(states.Pop());
+    EXPECT_FALSE(states.Pop());
+    EXPECT_EQ(states.Current.FontSize, 14);
+}
+
+// Body fixtures: control words and groups to tags, against a file with one style and two colours.
+TEST(RtfBody, ControlWordsToTags)
+{
+    const std::string head = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                             "{\\stylesheet{\\s0 Normal;}}";
+    struct Case {
+        const char *what, *body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"paragraphs", "\\pard one\\par two\\par}", "<Z S0 >one<Z S0 >two"},
+        {"an empty paragraph", "a\\par\\par b}", "<Z S0 >a<Z S0 ><Z S0 >b"},
+        {"bold in a group ends with it", "a{\\b b}c}", "<Z S0 >a<Y y1 >b<Y >c"},
+        {"bold off with a zero", "\\b a\\b0 b}", "<Z S0 y1 >a<Y >b"},
+        {"colour, font and size", "{\\cf1\\f1\\fs28 x}}", "<Z S0 cFF0000 F\"Courier New\" s14 >x"},
+        {"qc without number centres", "\\qc x}", "<Z S0 A2 >x"},
+        {"dn lowers, super raises", "{\\dn6 a}{\\super b}}", "<Z S0 p1 >a<Y p2 >b"},
+        {"indents in twips", "\\li1440\\fi-720 x}", "<Z S0 I-48 l96 >x"},
+        {"a right margin below 3 gets the smallest margin", "\\ri0\\li200 x}",
+         "<Z S0 l13 r" + std::to_string(MinimumMarginPx()) + " >x"},
+        {"unknown words are ignored, their text kept", "\\tabsnoovrlp\\fakeword1 x\\tab y}", "<Z S0 >x      y"},
+        {"ignorable destinations and pictures are dropped", "a{\\*\\bkmkstart b}{\\pict\\pngblip 0102}c}",
+         "<Z S0 >a<Y >c"},
+        {"a field keeps its result", "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}}", "<Z S0 >shown"},
+        {"header groups met in the body are skipped", "{\\info{\\title T}}x}", "<Z S0 >x"},
+        {"a bullet list group numbers the paragraph", "{\\pn\\pnlvlblt{\\pntxtb B}}x}", "<Z S0 N10 >x"},
+        {"decoded markup stays text", "\\'3cb\\'3e}", "<Z S0 >&lt;b&gt;"},
+        {"cells keep their texts apart", "a\\cell b\\cell\\row}", "<Z S0 >a<Z S0 >b"},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(body(head + k.body), k.text) << k.what;
+}
+
+TEST(RtfBody, PagesAndSectionsEndPieces)
+{
+    TRtfHeader h;
+    const std::string rtf = "{\\rtf1 one\\page two\\sect three}";
+    Cursor c{rtf, 0};
+    ASSERT_TRUE(h.Read(c));
+    TRtfPage page(h);
+    EXPECT_TRUE(page.ReadPage(c));
+    EXPECT_EQ(page.Data, "<Z S0 >one<Y >");
+    page.Data.clear();
+    EXPECT_TRUE(page.ReadPage(c));
+    EXPECT_EQ(page.Data, "<Z S0 >two<Y >");
+    page.Data.clear();
+    EXPECT_FALSE(page.ReadPage(c));
+    EXPECT_EQ(page.Data, "<Z S0 >three");
+}
+
+TEST(RtfBody, HostileInputEnds)
+{
+    const std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(10, '}');
+    const std::string cases[] = {
+        deep,
+        "{\\rtf1 \\*\\*\\:\\\\\\",
+        "{\\rtf1 }}}}}x",
+        "{\\rtf1{\\fonttbl{\\f",
+        "{\\rtf1{\\colortbl\\red",
+        "{\\rtf1{\\stylesheet{\\s1{{{",
+        "{\\rtf1\\bin999999999 x}",
+        std::string("{\\rtf1 a\0b}", 11),
+    };
+    for (const auto &rtf : cases) {
+        std::string text;
+        EXPECT_TRUE(RtfToTaggedText(rtf, text));
+        EXPECT_EQ(text.find('\0'), std::string::npos);
+    }
+    std::string text;
+    ASSERT_TRUE(RtfToTaggedText(deep, text));
+    EXPECT_EQ(text, "<Z S0 >x");
+}
+
+TEST(RtfBody, TransferStream)
+{
+    const std::string stream = RtfToTransferStream("{\\rtf1 a\\par b}");
+    const std::string head("\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0", 20);
+    EXPECT_EQ(stream, head + "<Z S0 >a<Z S0 >b" + '\0');
+    const std::string empty = EmptyTransferStream();
+    EXPECT_EQ(empty, std::string("\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0<Z S0 >\0", 28));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "convert/uVektortfScan.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rtf {
+
+namespace {
+
+bool isLetter(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+bool isControlSymbol(char ch)
+{
+    return std::string_view("'*-\\_{|}~").find(ch) != std::string_view::npos;
+}
+
+// The words the text reader turns into characters, with what they become.
+struct TextWord {
+    std::string_view name;
+    std::string_view text;
+};
+constexpr TextWord kTextWords[] = {
+    {"bullet", "\x95"}, {"emdash", "\x97"},    {"endash", "\x96"}, {"emspace", " "},
+    {"enspace", " "},   {"ldblquote", "\x93"}, {"lquote", "\x91"}, {"rdblquote", "\x94"},
+    {"rquote", "\x92"}, {"tab", "      "},     {"chftn", ""},      {"chatn", ""},
+};
+
+const TextWord *findTextWord(std::string_view name)
+{
+    for (const auto &w : kTextWords)
+        if (w.name == name)
+            return &w;
+    return nullptr;
+}
+
+std::string_view lettersAt(const Cursor &c, std::size_t from)
+{
+    std::size_t end = from;
+    while (end < c.data.size() && isLetter(c.data[end]))
+        ++end;
+    return c.data.substr(from, end - from);
+}
+
+// The run of "-" and digits at the position, consumed whole; a well-formed "-" digits prefix gives the number
+// (clamped), anything else counts as no number.
+int readParam(Cursor &c)
+{
+    const std::size_t start = c.pos;
+    while (!c.atEnd() && (c.peek() == '-' || isDigit(c.peek())))
+        c.advance();
+    std::string_view run = c.data.substr(start, c.pos - start);
+    bool negative = false;
+    if (!run.empty() && run.front() == '-') {
+        negative = true;
+        run.remove_prefix(1);
+    }
+    if (run.empty() || !isDigit(run.front()))
+        return NoNumber;
+    long long value = 0;
+    for (char ch : run) {
+        if (!isDigit(ch))
+            break;
+        value = std::min<long long>(value * 10 + (ch - '0'), ParamLimit);
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+void skipBinary(Cursor &c, int count)
+{
+    if (count > 0)
+        c.advance(static_cast<std::size_t>(count));
+}
+
+void appendEscaped(std::string &out, char ch)
+{
+    switch (ch) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '\0': break; // a zero byte would end the tagged text
+    default: out += ch;
+    }
+}
+
+} // namespace
+
+void SkipLineBreaks(Cursor &c)
+{
+    while (!c.atEnd() && (c.peek() == '\r' || c.peek() == '\n'))
+        c.advance();
+}
+
+void SkipBreaksAndBlank(Cursor &c)
+{
+    SkipLineBreaks(c);
+    if (c.peek() == ' ')
+        c.advance();
+    SkipLineBreaks(c);
+}
+
+void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
+{
+    for (std::size_t read = 0; read < limit; ++read) {
+        SkipLineBreaks(c);
+        if (c.peek() != '\\' || c.pos + 1 >= c.data.size() || isControlSymbol(c.peek(1)))
+            return;
+        const std::string_view name = lettersAt(c, c.pos + 1);
+        if (findTextWord(name))
+            return;
+        c.advance(1 + name.size());
+        Word w{std::string(name.substr(0, 32)), readParam(c)};
+        SkipLineBreaks(c);
+        if (c.peek() == ' ')
+            c.advance();
+        if (w.name == "bin")
+            skipBinary(c, w.param);
+        const bool sect = w.name == "sect";
+        list.push_back(std::move(w));
+        if (sect)
+            return;
+    }
+}
+
+std::string ReadText(Cursor &c, int &counter)
+{
+    std::string out;
+    while (!c.atEnd()) {
+        const char ch = c.peek();
+        if (ch == '\r' || ch == '\n') {
+            c.advance();
+            continue;
+        }
+        if (ch == '{' || ch == '}')
+            break;
+        if (ch != '\\') {
+            appendEscaped(out, ch);
+            c.advance();
+            continue;
+        }
+        const char next = c.peek(1);
+        if (next == '\'') {
+            appendEscaped(out, static_cast<char>(HexByte(c.peek(2), c.peek(3))));
+            c.advance(4);
+        } else if (next == '-') {
+            c.advance(2); // an optional hyphen: the word stays whole
+        } else if (next == '_') {
+            out += '-';
+            c.advance(2);
+        } else if (next == '|' || next == '~') {
+            out += ' ';
+            c.advance(2);
+        } else if (next == '\\' || next == '{' || next == '}') {
+            out += next;
+            c.advance(2);
+        } else if (isLetter(next)) {
+            const std::string_view name = lettersAt(c, c.pos + 1);
+            const TextWord *w = findTextWord(name);
+            if (!w)
+                break;
+            c.advance(1 + name.size());
+            if (name == "chftn") {
+                out += std::to_string(counter++);
+                continue; // the word's blank stays in the text
+            }
+            out += w->text;
+            if (c.peek() == ' ')
+                c.advance();
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+int ParamOf(std::string_view name, const WordList &list)
+{
+    for (const auto &w : list)
+        if (w.name == name)
+            return w.param;
+    return Absent;
+}
+
+void SkipGroup(Cursor &c, int depth)
+{
+    while (!c.atEnd()) {
+        const char ch = c.peek();
+        if (ch == '\\') {
+            const char next = c.peek(1);
+            if (next == '{' || next == '}' || next == '\\') {
+                c.advance(2);
+                continue;
+            }
+            if (lettersAt(c, c.pos + 1) == "bin") {
+                c.advance(4);
+                const int n = readParam(c);
+                if (c.peek() == ' ')
+                    c.advance();
+                skipBinary(c, n);
+                continue;
+            }
+        } else if (ch == '{') {
+            ++depth;
+        } else if (ch == '}') {
+            --depth;
+            if (depth <= 0) {
+                c.advance();
+                return;
+            }
+        }
+        c.advance();
+    }
+}
+
+int HexByte(char high, char low)
+{
+    const auto digit = [](char ch) {
+        if (isDigit(ch))
+            return ch - '0';
+        if (ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return 0;
+    };
+    return digit(high) * 16 + digit(low);
+}
+
+std::string PeekWord(const Cursor &c, bool *ignorable, std::size_t *end)
+{
+    std::size_t at = c.pos;
+    bool star = false;
+    if (c.data.substr(std::min(at, c.data.size())).starts_with("\\*\\")) {
+        star = true;
+        at += 2;
+    }
+    if (at >= c.data.size() || c.data[at] != '\\')
+        return {};
+    const std::string_view name = lettersAt(c, at + 1);
+    if (ignorable)
+        *ignorable = star;
+    if (end)
+        *end = at + 1 + name.size();
+    return std::string(name);
+}
+
+} // namespace rtf

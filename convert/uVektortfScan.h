@@ -1,0 +1,66 @@
+// The RTF scanner: control words, document text and skipped groups read in place from the RTF bytes. Every routine
+// stays inside the bytes and moves forward; tagged-text escapes are applied to the text it returns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+// A word present without a number, and the answer for a word not in a list.
+constexpr int NoNumber = -1000000;
+constexpr int Absent = -12345678;
+// Numbers beyond this are clamped: outside input may write any run of digits.
+constexpr int ParamLimit = 1000000000;
+
+struct Word {
+    std::string name;
+    int param = NoNumber;
+};
+using WordList = std::vector<Word>;
+
+// The RTF bytes and the scan position.
+struct Cursor {
+    std::string_view data;
+    std::size_t pos = 0;
+
+    bool atEnd() const { return pos >= data.size(); }
+    char peek(std::size_t ahead = 0) const { return pos + ahead < data.size() ? data[pos + ahead] : '\0'; }
+    bool startsWith(std::string_view s) const
+    {
+        return data.substr(pos < data.size() ? pos : data.size()).starts_with(s);
+    }
+    void advance(std::size_t n = 1) { pos = pos + n < data.size() ? pos + n : data.size(); }
+};
+
+void SkipLineBreaks(Cursor &c);
+// CR and LF, one blank, CR and LF again.
+void SkipBreaksAndBlank(Cursor &c);
+// A run of control words up to text, a brace, a control symbol or a word the text reader turns into characters;
+// stops after "sect" or after Limit words. The data of "\bin" is skipped with its word.
+void ReadControlWords(Cursor &c, WordList &list, std::size_t limit = static_cast<std::size_t>(-1));
+// Document text up to the next brace or a control word it does not turn into characters (not consumed).
+// Counter numbers footnote marks ("chftn").
+std::string ReadText(Cursor &c, int &counter);
+// The parameter of the first word Name in List, Absent when none.
+int ParamOf(std::string_view name, const WordList &list);
+inline bool Has(std::string_view name, const WordList &list)
+{
+    return ParamOf(name, list) != Absent;
+}
+// Moves forward counting braces from Depth until the count is 0 or the bytes end; escaped braces and "\bin" data
+// do not count.
+void SkipGroup(Cursor &c, int depth);
+inline void SkipOneGroup(Cursor &c)
+{
+    SkipGroup(c, 0);
+}
+// Two hexadecimal digits (either case); any other character counts as 0.
+int HexByte(char high, char low);
+// The control word at the position (letters after "\", "\*\" marking it ignorable) without consuming it; empty
+// when no word starts there.
+std::string PeekWord(const Cursor &c, bool *ignorable = nullptr, std::size_t *end = nullptr);
+
+} // namespace rtf

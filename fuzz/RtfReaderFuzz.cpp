@@ -1,0 +1,55 @@
+// Hostile bytes as RTF, read as a whole and header and body apart: the scan stays inside the bytes, always moves
+// forward and ends, deep nesting uses no stack, and the tagged text it makes holds no zero byte and starts with a
+// paragraph tag.
+#include "convert/uVektortfRead.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    // An exact-size heap copy, so reading one byte too far lands outside the allocation.
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+
+    std::string text;
+    int paragraphs = 0;
+    if (RtfToTaggedText(bytes, text, &paragraphs)) {
+        check(text.starts_with("<Z S"));
+        check(text.find('\0') == std::string::npos);
+        check(paragraphs >= 0);
+    }
+
+    // The bytes as a body behind a fixed header, and as a header followed by a fixed body.
+    const std::string header = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                               "{\\stylesheet{\\s0 Normal;}{\\s1\\b heading 1;}}";
+    check(RtfToTaggedText(header + bytes, text));
+    check(text.find('\0') == std::string::npos);
+    check(RtfToTaggedText("{\\rtf1" + bytes + "\\pard\\s1 x\\par}", text));
+
+    // The scanner alone from every starting offset of a short input: each routine stays inside and ends.
+    if (size <= 64) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            rtf::Cursor c{bytes, at};
+            rtf::WordList words;
+            rtf::ReadControlWords(c, words);
+            check(c.pos <= size);
+            int counter = 0;
+            (void)rtf::ReadText(c, counter);
+            check(c.pos <= size);
+            rtf::SkipGroup(c, 0);
+            check(c.pos <= size);
+        }
+    }
+    return 0;
+}
