@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to what the HTML page writer reads from a document: the attached-HTML stream of an object
 // (a 32-bit block length, the block, the HTML with its reference codes), a custom component's streams (the byte
 // count and identifiers, the property definitions, the template) and an instance's property values, and a page's
-// tagged text. The first byte chooses the use. Every length is checked before use: nothing may be read outside
-// the data, and the written page must end as every page does.
+// tagged text, and the stored page order that contents and help projects read. The first byte chooses the use. Every
+// length is checked before use: nothing may be read outside the data, and the written page must end as every page does.
 #include "FuzzSupport.h"
 #include "convert/uVekexp.h"
 #include "document/VekRecords.h"
+#include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     conv.LinkedVekset = &doc;
     TObjectList pictures;
 
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: { // attached HTML of a page, given as data and as the object's stream
         const std::string html = conv.ExpandAttachedHtml(nullptr, &input, pictures);
         page->NewSecondary().writeBytes(input);
@@ -60,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         media->Record.setI32(rec::media::Played, component->Id());
         media->SetPrimary(std::make_unique<plat::MemoryStream>(input.substr(half)));
         (void)conv.ExpandComponentTemplate(media, component, pictures);
+        break;
+    }
+    case 3: { // a stored page order, read as a tree and written back
+        TVekorderedTree tree(&doc);
+        tree.LoadFromText(input);
+        (void)tree.GetObjectsInOrder();
+        tree.LoadFromText(tree.SaveToText());
         break;
     }
     default: { // a page's text, written as a whole page
