@@ -4,7 +4,7 @@
 // order (the peer's also holds the lines its page edges cut, twice); the peak memory of the process after each
 // side's first run is printed.
 #include "RatioReporter.h"
-#include "convert/uVekpageP.h"
+#include "print/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"

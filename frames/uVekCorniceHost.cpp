@@ -2,7 +2,7 @@
 // the call runs), the history, slide shows, and pages shown in named frames.
 #include "frames/uVekCornice.h"
 
-#include "convert/uVekpageP.h"
+#include "print/uVekpageP.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"

@@ -2,7 +2,7 @@
 // posted calls (pages, previous-page links, links of another document, a page-local link whose page is rebuilt
 // before the call runs), the history, a failed page change that breaks the frame set for good, slide shows on the
 // manual clock, new pages for unknown numbers in the writer and none in the reader, frames found by name.
-#include "convert/uVekpageP.h"
+#include "print/uVekpageP.h"
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"

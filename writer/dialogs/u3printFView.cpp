@@ -1,6 +1,6 @@
 #include "u3printFView.h"
 
-#include "convert/uVekpageP.h"
+#include "print/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"

@@ -1,7 +1,7 @@
 // The print dialog's window offscreen: pages listed and printed to a PDF one sheet per page in list order, the
 // empty list printing the page the preview shows, the order mode and the reader's dialog without its order tab;
 // both modes rendered for a person to look at.
-#include "convert/uVekpageP.h"
+#include "print/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"

@@ -1,6 +1,6 @@
 // Pages printed to PDF at 600 dpi and read back with poppler's tools: sheets, text, pictures, backgrounds.
-#include "convert/uVekboxP.h"
-#include "convert/uVekpageP.h"
+#include "print/uVekboxP.h"
+#include "print/uVekpageP.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "foundation/PageSetup.h"
