@@ -70,8 +70,7 @@ void TVektoHtml::WriteHelpContents(const std::string &path, const std::vector<in
 {
     if (!LinkedVekset)
         return;
-    TVekoggetto *order = LinkedVekset->PageOrderObject();
-    const std::string tree = order ? order->PrimaryBytes() : std::string();
+    const std::string tree = StoredPageOrder(*LinkedVekset);
     if (tree.empty())
         return;
     const std::string folder = folderOf(path);

@@ -75,8 +75,7 @@ void TVektortf::WriteHelpContents(const std::string &fileName, const std::vector
 {
     if (!LinkedVekset)
         return;
-    TVekoggetto *order = LinkedVekset->PageOrderObject();
-    const std::string tree = order ? order->PrimaryBytes() : std::string();
+    const std::string tree = StoredPageOrder(*LinkedVekset);
     if (tree.empty())
         return;
     const std::string crlf = "\r\n";

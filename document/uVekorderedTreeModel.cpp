@@ -1,5 +1,8 @@
 #include "uVekorderedTreeModel.h"
 
+#include "uVekogge.h"
+#include "uVekset.h"
+
 #include <charconv>
 
 namespace {
@@ -51,4 +54,10 @@ std::vector<std::string> OrderTextLines(std::string_view text)
             p += text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n' ? 2 : 1;
     }
     return lines;
+}
+
+std::string StoredPageOrder(TVekset &document)
+{
+    const TVekoggetto *order = document.PageOrderObject();
+    return order ? order->PrimaryBytes() : std::string();
 }

@@ -24,5 +24,8 @@ struct TreeNodeLine {
 std::optional<TreeNodeLine> DecodeTreeNodeLine(std::string_view line);
 // The line without its CR LF; an object node's caption is written as "x".
 std::string EncodeTreeNodeLine(const TreeNodeLine &node);
+class TVekset;
+// The document's stored page order (the page-order object's text); empty when none was stored.
+std::string StoredPageOrder(TVekset &document);
 // The lines of an order text (CR LF, LF or CR ends a line; no empty line after the last break).
 std::vector<std::string> OrderTextLines(std::string_view text);

@@ -2,7 +2,6 @@
 // posted calls (pages, previous-page links, links of another document, a page-local link whose page is rebuilt
 // before the call runs), the history, a failed page change that breaks the frame set for good, slide shows on the
 // manual clock, new pages for unknown numbers in the writer and none in the reader, frames found by name.
-#include "print/uVekpageP.h"
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -18,6 +17,7 @@
 #include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
 #include "platform/Timer.h"
+#include "print/uVekpageP.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/SpellTestSupport.h"
@@ -74,6 +74,27 @@ protected:
         return page ? page->DisplayName() : std::string();
     }
     static void run() { QCoreApplication::processEvents(); }
+    // Shows Page for editing (committed when left) and makes its box the current control; nil without a box.
+    TVekbox *editBoxOfPage(int page)
+    {
+        fs->SetSaveOnExit(true);
+        fs->SetMainPageNumber(page);
+        auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+        if (box)
+            fs->SetCurrentControl(box);
+        return box;
+    }
+    // Selects characters From to To of a paragraph of Box (From = To: the caret there).
+    static void select(TVekbox &box, int para, int from, int to)
+    {
+        TVekTextPos a, z;
+        a.ParaIndex = z.ParaIndex = para;
+        a.CharIndex = from;
+        z.CharIndex = to;
+        box.Model().ResolvePosition(a);
+        box.Model().ResolvePosition(z);
+        box.SetSelectionEnds(a, z);
+    }
 };
 
 TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestRebuildsIt)
@@ -255,26 +276,13 @@ TEST_F(PageHost, TheWritersCutAndPasteActOnTheCurrentBox)
 {
     InstallBoxEditing();
     DocumentBuilder::setText(pages[1], "one two");
-    fs->SetSaveOnExit(true);
-    fs->SetMainPageNumber(1);
-    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);
-    fs->SetCurrentControl(box);
-    TVekTextPos from, to;
-    from.ParaIndex = to.ParaIndex = 0;
-    from.CharIndex = 3;
-    to.CharIndex = 7;
-    box->Model().ResolvePosition(from);
-    box->Model().ResolvePosition(to);
-    box->SetSelectionEnds(from, to);
+    select(*box, 0, 3, 7);
     fs->CutSelection();
     EXPECT_TRUE(fs->Modified);
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, "one");
-    TVekTextPos start;
-    start.ParaIndex = 0;
-    start.CharIndex = 0;
-    box->Model().ResolvePosition(start);
-    box->SetSelectionEnds(start, start);
+    select(*box, 0, 0, 0);
     fs->PasteClipboard();
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, " twoone");
     fs->SelectAll();
@@ -319,15 +327,6 @@ TEST_F(PageHost, TheCaretPathComesBackAfterThePageIsRebuilt)
     const int number = static_cast<int>(page->Number);
     fs->SetMainPageNumber(number);
 
-    auto select = [](TVekbox &box, int para, int from, int to) {
-        TVekTextPos a, z;
-        a.ParaIndex = z.ParaIndex = para;
-        a.CharIndex = from;
-        z.CharIndex = to;
-        box.Model().ResolvePosition(a);
-        box.Model().ResolvePosition(z);
-        box.SetSelectionEnds(a, z);
-    };
     auto *main = qobject_cast<TVekbox *>(fs->MainPageBox());
     ASSERT_NE(main, nullptr);
     select(*main, 0, 1, 4);
@@ -470,16 +469,9 @@ TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
     InstallFrameSetEditing();
     PdfPrinting printing(*fs);
     DocumentBuilder::setText(pages[1], "one two");
-    fs->SetSaveOnExit(true);
-    fs->SetMainPageNumber(1);
-    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);
-    fs->SetCurrentControl(box);
-    TVekTextPos end;
-    end.ParaIndex = 0;
-    end.CharIndex = 7;
-    box->Model().ResolvePosition(end);
-    box->SetSelectionEnds(end, end);
+    select(*box, 0, 7, 7);
     ASSERT_TRUE(box->Model().TextAttributes().PasteText(" three", "Paste"));
     const std::pair<int, int> caret = box->Model().GetSelStart();
     const auto stored = [&] {
@@ -548,16 +540,9 @@ TEST_F(PageHost, APastedBitmapBecomesThePictureTheHandlerMakes)
         ++asked;
         object = doc.Register(doc.AddImmagineNew(picture));
     };
-    fs->SetSaveOnExit(true);
-    fs->SetMainPageNumber(1);
-    auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
+    TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);
-    fs->SetCurrentControl(box);
-    TVekTextPos start;
-    start.ParaIndex = 0;
-    start.CharIndex = 0;
-    box->Model().ResolvePosition(start);
-    box->SetSelectionEnds(start, start);
+    select(*box, 0, 0, 0);
     QImage bitmap(10, 10, QImage::Format_RGB32);
     bitmap.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(bitmap);

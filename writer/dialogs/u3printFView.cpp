@@ -1,6 +1,5 @@
 #include "u3printFView.h"
 
-#include "print/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
@@ -10,6 +9,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "print/uVekpageP.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QApplication>
@@ -67,6 +67,24 @@ TInsiemeCornici *makePreview(QWidget *parent)
     return preview;
 }
 
+// The preview column of a tab: the Back, Current page, Contents and Cover buttons above a preview of the document.
+QVBoxLayout *previewColumn(QWidget *parent, QPushButton *&back, QPushButton *&current, QPushButton *&contents,
+                           QPushButton *&cover, TInsiemeCornici *&preview)
+{
+    auto *column = new QVBoxLayout;
+    auto *nav = new QHBoxLayout;
+    back = button("Back", parent);
+    current = button("Current page", parent);
+    contents = button("Contents", parent);
+    cover = button("Cover", parent);
+    for (QPushButton *b : {back, current, contents, cover})
+        nav->addWidget(b);
+    column->addLayout(nav);
+    preview = makePreview(parent);
+    column->addWidget(preview, 1);
+    return column;
+}
+
 } // namespace
 
 void PrintPageOnPrinter(TVekoggetto &page, const TPrintPageOptions &options, TPageSetupDialog *pageSetup, QPainter *job)
@@ -121,18 +139,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         left->addWidget(CBsegna);
         left->addWidget(CBprev);
         row->addLayout(left, 1);
-        auto *right = new QVBoxLayout;
-        auto *nav = new QHBoxLayout;
-        BIndietro = button("Back", TSstampa);
-        BCurPag = button("Current page", TSstampa);
-        BSummary = button("Contents", TSstampa);
-        BCover = button("Cover", TSstampa);
-        for (QPushButton *b : {BIndietro, BCurPag, BSummary, BCover})
-            nav->addWidget(b);
-        right->addLayout(nav);
-        Preview = makePreview(TSstampa);
-        right->addWidget(Preview, 1);
-        row->addLayout(right, 1);
+        row->addLayout(previewColumn(TSstampa, BIndietro, BCurPag, BSummary, BCover, Preview), 1);
     }
     Tabs->addTab(TSstampa, "Print pages");
 
@@ -163,17 +170,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         edits->addWidget(BCancella, 1, 1, 1, 2);
         left->addLayout(edits);
         row->addLayout(left, 1);
-        auto *right = new QVBoxLayout;
-        auto *nav = new QHBoxLayout;
-        BindietroOrd = button("Back", TSordine);
-        BCurPageO = button("Current page", TSordine);
-        BsummaryO = button("Contents", TSordine);
-        BcoverO = button("Cover", TSordine);
-        for (QPushButton *b : {BindietroOrd, BCurPageO, BsummaryO, BcoverO})
-            nav->addWidget(b);
-        right->addLayout(nav);
-        PreviewOrd = makePreview(TSordine);
-        right->addWidget(PreviewOrd, 1);
+        auto *right = previewColumn(TSordine, BindietroOrd, BCurPageO, BsummaryO, BcoverO, PreviewOrd);
         auto *adds = new QHBoxLayout;
         BaddPagina = button("Add page", TSordine);
         BScegli = button("Choose...", TSordine);
