@@ -1,12 +1,11 @@
 #include "camera/ScheduleDialogsView.h"
 
+#include "camera/FormUtilsView.h"
 #include "platform/Services.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -85,18 +84,6 @@ void PaintDial(QPainter &painter, const QRect &rect, const QString &caption, con
     }
 }
 
-QPushButton *AddOkCancel(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel)
-{
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    *cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return ok;
-}
-
 } // namespace
 
 TScheduleClock::TScheduleClock(QWidget *parent) : QWidget(parent)
@@ -167,7 +154,7 @@ TSchedulePickerFrm::TSchedulePickerFrm(bool editMode, std::uint8_t, QWidget *par
     lblHint = new QLabel("Hold down the Shift or Ctrl key while clicking to select several items.", this);
     lblHint->setVisible(!editMode);
     layout->addWidget(lblHint);
-    btnOK = AddOkCancel(this, layout, &btnCancel);
+    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
     SelectionChanged();
 }
 
@@ -242,7 +229,7 @@ TSchedulerEditorFrm::TSchedulerEditorFrm(std::uint8_t mode, TStrings list, QWidg
     row->addWidget(btnEdit);
     row->addStretch();
     layout->addLayout(row);
-    btnOK = AddOkCancel(this, layout, &btnCancel);
+    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
 
     PopupMenu = new QMenu(this);
     QAction *editItem = PopupMenu->addAction("&Edit Selected...", this, [this] { EditSelected(); });
