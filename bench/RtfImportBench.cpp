@@ -23,8 +23,7 @@ std::string makeRtf(int megabytes)
 {
     std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}\n"
                       "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green220\\blue240;}\n"
-                      "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\f1\\fs32\\b heading 1;}}\n"
-                      "{\\info{\\title Bench}}\n";
+                      "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\s1\\sbasedon0\\f1\\fs32\\b heading 1;}}\n";
     static const char *const words[] = {"alpha", "bravo", "charlie", "delta", "echo",   "foxtrot", "golf",
                                         "hotel", "india", "juliet",  "kilo",  "lima",   "mike",    "november",
                                         "oscar", "papa",  "quebec",  "romeo", "sierra", "tango",   "uniform"};
