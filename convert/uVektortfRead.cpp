@@ -755,7 +755,9 @@ void TRtfPage::endCell()
         r.setI16(rec::table::ColumnValues + 2 * k, 100);
     }
     if (t.Cells < t.Columns()) {
-        if (ParagraphPending || imp_.Options.WinHelp)
+        if (imp_.Options.WinHelp)
+            emitTag(ParagraphPending); // a topic's cell always gets a tag, for its hotspot handling
+        else if (ParagraphPending)
             emitTag(true);
         Data += "<T>";
         ++t.Cells;
