@@ -16,8 +16,9 @@ using namespace rtf;
 
 namespace {
 
-// Pictures beyond this many pixels a side are not drawn: outside input may claim any size.
-constexpr int kMaxSide = 4000;
+// Pictures are drawn and stored at most this many pixels a side: outside input may claim any size, and every
+// drawn picture is encoded as GIF.
+constexpr int kMaxSide = 2000;
 
 bool isHex(char ch)
 {
