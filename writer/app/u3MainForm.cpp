@@ -29,6 +29,7 @@
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/shared/uFFiles.h"
+#include "writer/shared/uLinkControls.h"
 #include "writer/shared/uSeparato.h"
 #include "writer/shared/uSeparatoModel.h"
 
@@ -80,24 +81,6 @@ bool fileExists(const std::string &path)
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-TVekbox *boxOf(QObject *control)
-{
-    for (QObject *o = control; o; o = o->parent()) {
-        if (auto *box = qobject_cast<TVekbox *>(o))
-            return box;
-        if (qobject_cast<TVekCustomFrameSet *>(o) || qobject_cast<TVekpage *>(o))
-            return nullptr;
-    }
-    return nullptr;
-}
-
-bool followsLinks(QObject *control)
-{
-    return qobject_cast<TVekbox *>(control) || qobject_cast<TMyyVisual *>(control) ||
-           qobject_cast<TMyyZona *>(control) || qobject_cast<TVekCustomFrameSet *>(control) ||
-           qobject_cast<TVekpage *>(control);
-}
-
 bool inFolder(const std::string &path, const std::string &folder)
 {
     std::error_code ec;
@@ -142,8 +125,11 @@ std::unique_ptr<TSaveDialogPort> MakeQtSaveDialog(QWidget *parent)
 
 // ---- creation ---------------------------------------------------------------------------------------------------
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), vekset_(std::make_unique<TVekset>())
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent), vekset_(std::make_unique<TVekset>()), library_(std::make_unique<TVekset>())
 {
+    library_->MaxCacheImg = 20;
+    library_->SetUndoDeep(0);
     setWindowTitle(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = "Quillmere";
     plat::services().Part<MainFormPart>().Main = this;
@@ -370,9 +356,21 @@ void TMainForm::Start(const std::vector<std::string> &args)
             recent_.Load();
             recentActive_ = true;
             rebuildRecentMenu();
+            LoadCustomLibrary();
         }
     });
     nextActionTimer_->setEnabled(true);
+}
+
+void TMainForm::LoadCustomLibrary()
+{
+    const std::string path = DefaultLibPath(ReadOption("DefaultLib"), programFolder());
+    if (fileExists(path)) {
+        library_->SetVekFileName(path);
+        return;
+    }
+    library_->New();
+    library_->SaveToFile(path);
 }
 
 void TMainForm::OpenLastOrNew()
@@ -923,7 +921,7 @@ void TMainForm::EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVeko
             TInsiemeCornici *e;
             ~Enable() { e->setEnabled(true); }
         } enable{editor_};
-        if (!followsLinks(control))
+        if (!FollowsLinks(control))
             return;
         const bool pageView = qobject_cast<TVekpage *>(control) != nullptr;
         switch (ActionForLink(link->Kind, editor_->ReadOnly(), pageView)) {
@@ -971,7 +969,7 @@ void TMainForm::FollowObjectLink(TVekoggetto *link, int anchor, QObject *control
 
 void TMainForm::FollowSpecialLink(TVekoggetto *link, QObject *control)
 {
-    TVekbox *box = boxOf(control);
+    TVekbox *box = LinkBoxOf(control);
     const ObjectId targetId = link->Record.i32(rec::speclink::Target);
     TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : vekset_->ObjectById(targetId);
     TSpecialLinkState s;

@@ -62,6 +62,9 @@ public:
 
     // ---- what the window holds
     TVekset &Document() { return *vekset_; }
+    // The custom-component library.
+    TVekset &VeksetLib() { return *library_; }
+    void LoadCustomLibrary();
     TInsiemeCornici *EditorHost() const { return editor_; }
     TMainFormDialogs Dialogs;
     std::unique_ptr<TSaveDialogPort> SaveDialog;
@@ -175,6 +178,7 @@ private:
     void exportOther(const std::string &fileName);
 
     std::unique_ptr<TVekset> vekset_;
+    std::unique_ptr<TVekset> library_;
     TInsiemeCornici *editor_ = nullptr;
     TVektoTxt txt_;
     std::unique_ptr<QPrinter> printer_;

@@ -9,8 +9,10 @@
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
+#include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -119,23 +121,8 @@ protected:
         TVektesto *page = host().MainPageObject();
         return page ? page->DisplayName() : std::string();
     }
-    TVekbox *currentBox()
-    {
-        auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
-        if (box)
-            host().SetCurrentControl(box);
-        return box;
-    }
-    static void select(TVekbox &box, int para, int from, int to)
-    {
-        TVekTextPos a, z;
-        a.ParaIndex = z.ParaIndex = para;
-        a.CharIndex = from;
-        z.CharIndex = to;
-        box.Model().ResolvePosition(a);
-        box.Model().ResolvePosition(z);
-        box.SetSelectionEnds(a, z);
-    }
+    TVekbox *currentBox() { return testing_support::CurrentEditBox(host()); }
+    static void select(TVekbox &box, int para, int from, int to) { testing_support::SelectInBox(box, para, from, to); }
     // Types Text at the end of the first paragraph of the current box.
     void type(const std::string &text)
     {
@@ -192,6 +179,29 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     EXPECT_TRUE(box->Model().TextAttributes().GetStyle().has(fsBold)) << "Typed is bold";
     select(*box, 0, 29, 34);
     EXPECT_FALSE(box->Model().TextAttributes().GetStyle().has(fsBold)) << "words is not";
+}
+
+// "/HELP" opens the document read-only, without the commands that make or rename documents; a normal start makes
+// the missing custom-component library.
+TEST_F(MainForm, HelpModeAndTheCustomLibrary)
+{
+    open({"/HELP", book});
+    EXPECT_TRUE(form->HelpMode());
+    EXPECT_FALSE(form->EditMode());
+    EXPECT_TRUE(host().ReadOnly());
+    EXPECT_FALSE(form->NewAction->isVisible());
+    EXPECT_FALSE(form->SaveAsAction->isVisible());
+    EXPECT_FALSE(form->IsModified());
+    form->FileSave();
+    EXPECT_TRUE(form->RecentFiles().Items().empty());
+    const std::string library = plat::programFolder("penmoor") + "Custom/default.cus";
+    EXPECT_FALSE(fs::exists(library));
+    form.reset();
+
+    WriteOption("DefaultLib", dir + "/mine.vek");
+    open({book});
+    EXPECT_TRUE(fs::exists(library)) << "another extension than .cus: the default library, made empty";
+    EXPECT_EQ(form->VeksetLib().VekFileName(), library);
 }
 
 TEST_F(MainForm, StartsWithTheLastFileOrANewDocument)
