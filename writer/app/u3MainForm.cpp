@@ -677,7 +677,7 @@ void TMainForm::FileSaveAs()
             std::function<void()> run;
             ~Finally() { run(); }
         } finally{[&] {
-            if (!broken && !closing_ && page >= 0 && editor_->MainPageNumber() != page)
+            if (!broken && !closing_ && !closeQueryRunning_ && page >= 0 && editor_->MainPageNumber() != page)
                 editor_->SetMainPageNumber(page);
             editor_->setEnabled(true);
             if (!broken)

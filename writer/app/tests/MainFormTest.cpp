@@ -161,7 +161,7 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     select(*box, 0, 23, 28);
     box->Model().TextAttributes().ChangeStyle({fsBold}, {});
     EXPECT_TRUE(form->IsModified());
-    SaveRendering(form->grab().toImage(), "mainform_edited.png");
+    SaveRendering(form->grab().toImage(), "mainform_edited");
 
     form->SaveAction->trigger();
     EXPECT_TRUE(prompts.seen().empty()) << "a named document saves without a question";
