@@ -11,6 +11,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/Timer.h"
 #include "platform/Win1252.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
@@ -24,7 +25,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,45 @@ TEST_F(MainForm, HelpModeAndTheCustomLibrary)
     open({book});
     EXPECT_TRUE(fs::exists(library)) << "another extension than .cus: the default library, made empty";
     EXPECT_EQ(form->VeksetLib().VekFileName(), library);
+}
+
+// The options the window reads when it is made: the tool-window capacity and the save reminder, which asks on the
+// test clock while the document is modified and saves it on Yes.
+TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
+{
+    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    WriteOption("FormLim", "2");
+    WriteOption("PromemSave", "1");
+    WriteOption("TimeSave", "10");
+    open({book});
+    EXPECT_EQ(form->FormLim(), 3);
+    ASSERT_TRUE(form->SaveReminder().Enabled());
+    type(" more");
+    const std::string before = readFile(book);
+    prompts.expectMessage("Remember: do you want to save?", plat::IdYes);
+    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_NE(readFile(book), before);
+    EXPECT_FALSE(form->IsModified());
+    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    EXPECT_EQ(prompts.seen().size(), 1u) << "saved: no question until the next change";
+}
+
+// A dropped document opens; dropped text files all go to the import dialog.
+TEST_F(MainForm, DroppedDocumentsOpen)
+{
+    const std::string other = dir + "/other.vek";
+    writeFixture(other, {"Other"});
+    open({book});
+    form->EditorDropFile({other});
+    EXPECT_EQ(form->DocumentName(), other);
+    EXPECT_EQ(shownTitle(), "Other");
+
+    std::vector<std::vector<std::string>> imported;
+    form->Dialogs.Import = [&](const std::vector<std::string> &files, bool) { imported.push_back(files); };
+    form->EditorDropFile({dir + "/a.rtf", dir + "/b.rtf"});
+    EXPECT_EQ(imported, (std::vector<std::vector<std::string>>{{dir + "/a.rtf", dir + "/b.rtf"}}));
+    EXPECT_EQ(form->DocumentName(), other);
 }
 
 TEST_F(MainForm, StartsWithTheLastFileOrANewDocument)
