@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts the writer on a small document under a virtual X server and keeps a picture of its window.
+# Usage: screenshot.sh <penmoor> <fixture maker> <out.png>. Exits 77 (skipped) when xvfb-run is not installed.
+set -euo pipefail
+exe=$1
+maker=$2
+out=$3
+if ! command -v xvfb-run >/dev/null; then
+    echo "xvfb-run is missing (scripts/setup installs it)" >&2
+    exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" PENMOOR_HOME="$work/penmoor"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$(dirname "$out")"
+unset QT_QPA_PLATFORM
+QT_QPA_PLATFORM=offscreen "$maker" "$work/fixture.vek"
+PENMOOR_SNAPSHOT="$out" xvfb-run -a -s "-screen 0 1024x768x24" "$exe" "$work/fixture.vek"
+test -s "$out"
+echo "window picture: $out"
