@@ -1,5 +1,6 @@
 #include "u3email.h"
 
+#include "objects/uMyyForms.h"
 #include "platform/Win1252.h"
 #include "writer/shared/DialogHelpKey.h"
 
@@ -59,4 +60,13 @@ void TFemail::keyPressEvent(QKeyEvent *event)
 {
     if (!HandleDialogHelpKey(event, ShowDialogHelp))
         QDialog::keyPressEvent(event);
+}
+
+void InstallMailSettingsDialog(std::function<void()> showDialogHelp)
+{
+    MailSettings().Ask = [help = std::move(showDialogHelp)] {
+        TFemail dialog;
+        dialog.ShowDialogHelp = help;
+        dialog.exec();
+    };
 }

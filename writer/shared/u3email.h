@@ -29,3 +29,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+// Lets a page's form button that sends mail without a sender address ask for the settings first: TFemail, modal.
+void InstallMailSettingsDialog(std::function<void()> showDialogHelp = {});

@@ -329,13 +329,13 @@ int RunProgramBlock(int argc, char **argv, ProgramBlockHooks &hooks)
 {
     std::vector<std::string> all(argv, argv + argc);
     SetCommandLine(all);
-    StartupState state;
-    state.Args.assign(all.begin() + (all.empty() ? 0 : 1), all.end());
+    StartupState state = ReadSwitches({all.begin() + (all.empty() ? 0 : 1), all.end()});
+    // The title is the run's before any box can show.
+    if (hooks.SetTitle)
+        hooks.SetTitle(state.Title);
     const StartupContext &ctx = hooks.Context;
     if (!CheckStartup(state, ctx))
         return 1;
-    if (hooks.SetTitle)
-        hooks.SetTitle(state.Title);
     int status = 0;
     if (!state.DeinstallMode) {
         const SplashKind splash = ShowSplash(state);

@@ -3,6 +3,7 @@
 // is saved as a picture under the build folder.
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
+#include "objects/uMyyForms.h"
 #include "testing/TestEnv.h"
 #include "writer/shared/u3FormTips.h"
 #include "writer/shared/u3abouts.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,22 @@ TEST(MailSettings, EditsShowAndStoreTheOptions)
     }
     EXPECT_EQ(ReadOption("email1"), "");
     EXPECT_EQ(ReadOption("smtp1"), "smtp.other.example");
+}
+
+TEST(MailSettings, FormButtonAsksForThemFirst)
+{
+    InstallMailSettingsDialog();
+    ASSERT_TRUE(MailSettings().Ask);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFemail *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->Esmtp->setText("mail.example.com");
+        dialog->Email->setText("jane@example.com");
+        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    MailSettings().Ask();
+    EXPECT_EQ(ReadOption("email1"), "jane@example.com");
+    EXPECT_EQ(ReadOption("smtp1"), "mail.example.com");
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST(Startup, RefusedStartCreatesNoWindow)
     ScriptedPrompter prompter;
     prompter.expectMessage("System resources too low. Close some apps.");
     EXPECT_EQ(block.run({}), 1);
-    EXPECT_TRUE(block.steps.empty());
+    EXPECT_EQ(block.steps, std::vector<std::string>{"title Quillmere"}) << "no splash, no main window";
     EXPECT_EQ(ReadOption("TryRun"), "");
 }
 
