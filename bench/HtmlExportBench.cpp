@@ -2,6 +2,7 @@
 // the next page: our site writer (one HTML file per page, the pictures copied) against one run of
 // `pandoc -f markdown -t html` on the same content written as Markdown (a user converting a whole book at once).
 // Both results are checked to hold the same words in the same order and the same number of pictures.
+#include "BookWords.h"
 #include "RatioReporter.h"
 
 #include "convert/uVekexp.h"
@@ -23,16 +24,7 @@ namespace {
 
 constexpr int kPages = 1000;
 
-const char *const kWords[] = {"river",  "stone",  "lantern", "orchard", "harbour", "meadow",  "quiet",  "window",
-                              "copper", "garden", "letter",  "morning", "signal",  "thunder", "valley", "winter"};
-
-std::string sentence(int page, int k, int words)
-{
-    std::string s;
-    for (int w = 0; w < words; ++w)
-        s += std::string(w ? " " : "") + kWords[(page * 7 + k * 3 + w) % 16];
-    return s;
-}
+using bench_support::sentence;
 
 struct Fixture {
     TVekset doc;
