@@ -263,4 +263,21 @@ TEST_F(RtfPicture, HelpTopicsReferToBitmapsWithSafeDistinctNames)
     EXPECT_EQ(embedded.find("bmc"), std::string::npos);
 }
 
+// The whole file of a page with a picture of two pixels, embedded and as a help topic's bitmap reference.
+TEST_F(RtfPicture, APageWithAPictureMatchesTheGoldenFiles)
+{
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 0, 255));
+    TVekoggetto *placed = placedPicture("two dots.bmp", picture_fixtures::encoded(image, "BMP"));
+    const std::string text = "<Z S0 >Dots <$" + hex(static_cast<std::uint32_t>(placed->Id())) + "> end";
+    const auto masked = [](const std::string &rtf) {
+        return std::regex_replace(rtf, std::regex(R"(\\revtim[^}]*\})"), "\\revtim}");
+    };
+    expectGolden("picture.rtf", masked(exportText(text, "picture.rtf")));
+    conv.WinHelpMode = true;
+    expectGolden("picture-topic.rtf", masked(exportText(text, "picture-topic.rtf")));
+    EXPECT_FALSE(QImage(dir.filePath("two_dots.bmp")).isNull());
+}
+
 } // namespace
