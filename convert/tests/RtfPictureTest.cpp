@@ -1,6 +1,6 @@
 // Pictures in the RTF writer: the hexadecimal dump, the metafile of one stretched bitmap (read back record by
-// record to the pixels), the sizes it asks for, metafiles kept as they are, and the bitmap references of help
-// topics with the names they are saved under.
+// record to the pixels), the sizes it asks for, metafiles kept as they are, the bitmap references of help topics
+// with the names they are saved under, and golden files of a page with a picture.
 #include "HtmlTestSupport.h"
 #include "RtfTestSupport.h"
 
@@ -227,6 +227,18 @@ TEST_F(RtfPicture, AWindowsMetafileIsKeptWithoutItsPlaceableHeader)
         EXPECT_EQ(data.substr(0, standard.size()), standard) << file;
         EXPECT_EQ(wordValue(words, "picwgoal"), 300);
     }
+
+    // An enhanced metafile is no Windows metafile: it goes out whole, as what it is.
+    std::string emf(88, '\0');
+    emf[0] = 1;
+    emf[4] = 88;
+    emf.replace(40, 4, " EMF");
+    TVekoggetto *enhanced = placedPicture("c.emf", emf, 20, 10);
+    std::string words;
+    const std::string data = pictureBytes(exportText("<Z S0 >" + tag(enhanced)), &words);
+    EXPECT_NE(words.find("\\emfblip"), std::string::npos) << words;
+    EXPECT_EQ(words.find("\\wmetafile"), std::string::npos);
+    EXPECT_EQ(data, emf);
 }
 
 TEST_F(RtfPicture, HelpTopicsReferToBitmapsWithSafeDistinctNames)
