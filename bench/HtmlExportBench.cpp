@@ -2,7 +2,7 @@
 // the next page: our site writer (one HTML file per page, the pictures copied) against one run of
 // `pandoc -f markdown -t html` on the same content written as Markdown (a user converting a whole book at once).
 // Both results are checked to hold the same words in the same order and the same number of pictures.
-#include "BookWords.h"
+#include "ExportBenchSupport.h"
 #include "RatioReporter.h"
 
 #include "convert/uVekexp.h"
@@ -11,7 +11,6 @@
 #include "foundation/u3Utils.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -149,15 +148,8 @@ void Export_OursSite(benchmark::State &state)
         conv.ExportPages(f.pages);
     Content c = ourContent(conv);
     Content peer;
-    {
-        QProcess p;
-        p.start("pandoc", {"-f", "markdown", "-t", "html"});
-        p.waitForStarted();
-        p.write(f.markdown.data(), qint64(f.markdown.size()));
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        addContent(peer, p.readAllStandardOutput().toStdString());
-    }
+    bool started = false;
+    addContent(peer, bench_support::pandocFromMarkdown(f.markdown, "html", started));
     if (!(c == peer))
         state.SkipWithError("the site and pandoc's page hold different words or pictures");
     state.counters["pages"] = kPages;
@@ -169,17 +161,13 @@ void Export_PeerPandoc(benchmark::State &state)
 {
     Fixture &f = fixture();
     std::string out;
+    bool started = false;
     for (auto _ : state) {
-        QProcess p;
-        p.start("pandoc", {"-f", "markdown", "-t", "html"});
-        if (!p.waitForStarted()) {
+        out = bench_support::pandocFromMarkdown(f.markdown, "html", started);
+        if (!started) {
             state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
             return;
         }
-        p.write(f.markdown.data(), qint64(f.markdown.size()));
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        out = p.readAllStandardOutput().toStdString();
     }
     state.counters["bytes"] = double(out.size());
 }

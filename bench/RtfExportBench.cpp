@@ -1,14 +1,13 @@
 // Exporting a document of 1,000 pages, each with a few paragraphs and bold and italic runs, as one RTF file: our
 // RTF writer against one run of `pandoc -f markdown -t rtf` on the same content written as Markdown (a user
 // converting a whole book at once). Both results are checked to hold the same words in the same order.
-#include "BookWords.h"
+#include "ExportBenchSupport.h"
 #include "RatioReporter.h"
 
 #include "convert/uVekrtf.h"
 #include "document/uVekset.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -107,19 +106,6 @@ std::vector<std::string> rtfWords(const std::string &rtf)
     return words;
 }
 
-std::string pandocRtf(const std::string &markdown, bool &started)
-{
-    QProcess p;
-    p.start("pandoc", {"-f", "markdown", "-t", "rtf"});
-    started = p.waitForStarted();
-    if (!started)
-        return {};
-    p.write(markdown.data(), qint64(markdown.size()));
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    return p.readAllStandardOutput().toStdString();
-}
-
 void RtfExport_OursPages(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -136,12 +122,13 @@ void RtfExport_OursPages(benchmark::State &state)
     s << in.rdbuf();
     bool started = false;
     const std::vector<std::string> ours = rtfWords(s.str());
-    const std::vector<std::string> peer = rtfWords(pandocRtf(f.markdown, started));
+    const std::vector<std::string> peer = rtfWords(bench_support::pandocFromMarkdown(f.markdown, "rtf", started));
     if (!started)
         state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
     else if (ours != peer)
         state.SkipWithError("our RTF and pandoc's hold different words");
     state.counters["pages"] = kPages;
+    state.counters["words"] = double(ours.size());
     state.counters["bytes"] = double(s.str().size());
 }
 
@@ -151,7 +138,7 @@ void RtfExport_PeerPandoc(benchmark::State &state)
     std::string out;
     bool started = false;
     for (auto _ : state)
-        out = pandocRtf(f.markdown, started);
+        out = bench_support::pandocFromMarkdown(f.markdown, "rtf", started);
     if (!started)
         state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
     state.counters["bytes"] = double(out.size());
