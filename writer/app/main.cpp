@@ -1,9 +1,13 @@
-// Penmoor, the writer: the Qt application, the services filled, the main window made from the arguments.
+// Penmoor, the writer: the Qt application and its services, then the program block (switches, install modes,
+// crash guard, splash) around the main window made from the arguments.
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/shared/u3email.h"
+#include "writer/startup/StartupWindows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,6 +16,38 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The splash windows at the main window's first showing: the about box goes 1500 ms after the window was made;
+// the tips window goes at once when a start action is pending or "autoHideTip" is "1", else it becomes "Tips".
+void settleSplash(TMainForm &form)
+{
+    QTimer::singleShot(1500, &form, [] { SplashWindows().About.reset(); });
+    SplashWindowsPart &splash = SplashWindows();
+    if (!splash.Tips)
+        return;
+    if (form.NextActionCode() != 0 || (!form.HelpMode() && ReadOption("autoHideTip") == "1"))
+        splash.Tips.reset();
+    else
+        splash.Tips->setWindowTitle("Tips");
+}
+
+// PENMOOR_SNAPSHOT=<file.png>: the window is written as a picture once it has settled, and the program ends (the
+// build's screenshot check runs it this way under a virtual X server).
+void snapshotOnRequest(TMainForm &form)
+{
+    const char *snapshot = std::getenv("PENMOOR_SNAPSHOT");
+    if (!snapshot)
+        return;
+    const QString path = QString::fromLocal8Bit(snapshot);
+    QTimer::singleShot(1500, &form, [&form, path] {
+        const bool ok = form.grab().save(path, "PNG");
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -19,6 +55,7 @@ int main(int argc, char *argv[])
     plat::ScopedServices scope(services);
     plat::InstallGuiServices(services);
     SetIdentity(ProgramIdentity::writer());
+    InstallMailSettingsDialog();
 
     std::vector<std::string> all;
     for (const QString &a : QCoreApplication::arguments())
@@ -26,18 +63,12 @@ int main(int argc, char *argv[])
     SetCommandLine(all);
     const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
 
-    std::unique_ptr<TMainForm> form = CreateMainForm(args);
-    form->show();
-    // PENMOOR_SNAPSHOT=<file.png>: the window is written as a picture once it has settled, and the program ends
-    // (the build's screenshot check runs it this way under a virtual X server).
-    if (const char *snapshot = std::getenv("PENMOOR_SNAPSHOT")) {
-        const QString path = QString::fromLocal8Bit(snapshot);
-        QTimer::singleShot(1500, form.get(), [&form, path] {
-            const bool ok = form->grab().save(path, "PNG");
-            QCoreApplication::exit(ok ? 0 : 1);
-        });
-    }
-    const int rc = app.exec();
-    form.reset();
-    return rc;
+    ProgramBlockHooks hooks = WriterProgramBlockHooks(QCoreApplication::applicationFilePath().toStdString(),
+                                                      [&args]() -> std::unique_ptr<QWidget> {
+                                                          std::unique_ptr<TMainForm> form = CreateMainForm(args);
+                                                          settleSplash(*form);
+                                                          snapshotOnRequest(*form);
+                                                          return form;
+                                                      });
+    return RunProgramBlock(argc, argv, hooks);
 }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Starts the writer on a small document under a virtual X server and keeps a picture of its window.
-# Usage: screenshot.sh <penmoor> <fixture maker> <out.png>. Exits 77 (skipped) when xvfb-run is not installed.
+# Usage: screenshot.sh <penmoor> <fixture maker> <out.png>. Fails when xvfb-run is missing: scripts/setup installs it.
 set -euo pipefail
 exe=$1
 maker=$2
 out=$3
 if ! command -v xvfb-run >/dev/null; then
     echo "xvfb-run is missing (scripts/setup installs it)" >&2
-    exit 77
+    exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
