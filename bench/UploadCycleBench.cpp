@@ -3,6 +3,7 @@
 // quits. Ours runs the upload state machine on our FTP client; the peer is one `curl -T` per cycle with the
 // rename as post-transfer RNFR/RNTO commands. Each side has its own folder; the bytes stored under the final
 // name are compared with the local picture.
+#include "FtpSideBench.h"
 #include "RatioReporter.h"
 
 #include "camera/FtpRequestHandler.h"
@@ -46,14 +47,6 @@ struct Fixture {
         ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
 
-    void fresh(const QString &side) const
-    {
-        QDir dir(server.root() + "/" + side);
-        dir.removeRecursively();
-        QDir().mkpath(dir.path());
-    }
-
-    // Only the final name, holding the picture.
     bool stored(const QString &side) const
     {
         const QDir dir(server.root() + "/" + side);
@@ -118,34 +111,19 @@ bool CyclesWithCurl(const Fixture &fx)
     return true;
 }
 
-void CycleSide(benchmark::State &state, const QString &side, bool (*cycles)(const Fixture &))
+// Only the final name, holding the picture.
+bool Stored(const Fixture &fx, const QString &side)
 {
-    Fixture &fx = TheFixture();
-    if (!fx.ok) {
-        state.SkipWithError("no server or no picture");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fx.fresh(side);
-        state.ResumeTiming();
-        if (!cycles(fx)) {
-            state.SkipWithError("an upload cycle failed");
-            return;
-        }
-    }
-    if (!fx.stored(side))
-        state.SkipWithError("the server does not hold the picture under its final name alone");
-    state.SetBytesProcessed(state.iterations() * kCycles * kPictureSize);
+    return fx.stored(side);
 }
 
 void BM_UploadCycle_Ours(benchmark::State &state)
 {
-    CycleSide(state, "ours", CyclesWithOurs);
+    bench_support::UploadIntoSide(state, TheFixture(), "ours", CyclesWithOurs, Stored, kCycles * kPictureSize);
 }
 void BM_UploadCycle_Peer(benchmark::State &state)
 {
-    CycleSide(state, "peer", CyclesWithCurl);
+    bench_support::UploadIntoSide(state, TheFixture(), "peer", CyclesWithCurl, Stored, kCycles * kPictureSize);
 }
 
 BENCHMARK(BM_UploadCycle_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -4,6 +4,7 @@
 #include "camera/CapturePipeline.h"
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -14,22 +15,12 @@
 #include <gtest/gtest.h>
 
 using namespace cam;
+using camera_test::FileBytes;
+using camera_test::HasLine;
 
 namespace {
 
 const plat::DateTime kChristmasEve{2003, 12, 24, 14, 5, 7, 0};
-
-QByteArray FileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool HasLine(const std::string &line)
-{
-    const auto &lines = EventsList().Lines;
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 } // namespace
 

@@ -7,6 +7,9 @@
 #include "camera/CaptureCommands.h"
 #include "camera/CapturePipeline.h"
 #include "camera/FtpServerList.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "platform/Prompter.h"
+#include "platform/Timer.h"
 #include "testing/FtpTestServer.h"
 #include "testing/ScriptedPrompter.h"
 
@@ -22,20 +25,10 @@
 #include <gtest/gtest.h>
 
 using namespace cam;
+using camera_test::FileBytes;
+using camera_test::HasLine;
 
 namespace {
-
-QByteArray FileBytes(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool HasLine(const std::string &line)
-{
-    const auto &lines = EventsList().Lines;
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 class UploadTest : public ::testing::Test {
 protected:
@@ -216,8 +209,7 @@ TEST_F(UploadTest, TheLastFivePicturesShiftWhateverTheServerHolds)
                     if (thumbnail) {
                         EXPECT_EQ(FileBytes(srv.root() + "/webcam_thumb.jpg"), Sent(true));
                     }
-                    EXPECT_FALSE(std::any_of(EventsList().Lines.begin(), EventsList().Lines.end(),
-                                             [](const std::string &l) { return l.starts_with("Upload Error:"); }));
+                    EXPECT_FALSE(camera_test::AnyLineStartsWith("Upload Error:"));
                 }
         // Without the history a picture already on the server is in the way of the temporary name's rename.
         profile.FTPSaveCache = false;
@@ -305,6 +297,45 @@ TEST_F(UploadTest, AMissingFolderIsAskedForUntilAnAnswerComes)
     EXPECT_TRUE(HasLine("Upload Info:File upload cancelled by user"));
     EXPECT_EQ(Count("STOR"), 1);
     EXPECT_EQ(server.verbs().back(), "QUIT");
+}
+
+namespace {
+
+// Answers every input box only after the FTP time-out has passed three times over on the manual clock.
+class SlowPrompter : public plat::Prompter {
+public:
+    SlowPrompter(int waitMs, std::string answer) : waitMs_(waitMs), answer_(std::move(answer)) {}
+    int message(const plat::MessageRequest &) override { return plat::IdCancel; }
+    std::optional<std::string> input(const plat::InputRequest &) override
+    {
+        plat::services().Part<plat::TimerDriver>().Advance(waitMs_);
+        ++asked;
+        return answer_;
+    }
+    std::vector<std::string> files(const plat::FileRequest &) override { return {}; }
+    std::optional<std::string> folder(const plat::FolderRequest &) override { return std::nullopt; }
+    int asked = 0;
+
+private:
+    int waitMs_;
+    std::string answer_;
+};
+
+} // namespace
+
+// The user may take longer than FTPTimeout to answer: the upload waits for the answer and goes on.
+TEST_F(UploadTest, TheTimeOutWaitsWhileTheUserAnswers)
+{
+    Serve();
+    QDir().mkpath(Root() + "/pics");
+    profile.SetFTPDirectory("missing");
+    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    SlowPrompter slow(3 * profile.FTPTimeout * 1000, "pics");
+    plat::ScopedPrompter scope(slow);
+    ASSERT_TRUE(Upload());
+    EXPECT_EQ(slow.asked, 1);
+    EXPECT_FALSE(HasLine("Upload Error:Upload terminated by application due to timeout. Please try again."));
+    EXPECT_EQ(FileBytes(Root() + "/pics/webcam.jpg"), Sent(false));
 }
 
 TEST_F(UploadTest, AHostThatCannotBeFoundIsAskedForAndKept)
@@ -402,8 +433,7 @@ TEST_F(UploadTest, AConnectionDroppedWhileIdleIsOpenedAgain)
     ASSERT_TRUE(Upload());
     EXPECT_EQ(FileBytes(Root() + "/webcam.jpg"), Sent(false));
     EXPECT_EQ(Count("USER"), 2);
-    EXPECT_FALSE(std::any_of(EventsList().Lines.begin(), EventsList().Lines.end(),
-                             [](const std::string &l) { return l.starts_with("Upload Error:"); }));
+    EXPECT_FALSE(camera_test::AnyLineStartsWith("Upload Error:"));
 }
 
 // Closing quits a kept connection and waits for the answer before the line is hung up; a server that never
