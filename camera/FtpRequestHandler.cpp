@@ -73,6 +73,14 @@ void TFtpRequestHandler::StartFileUpload(const std::string &remoteName, const st
         return;
     }
     uploading_ = true;
+    if (Client.Busy()) {
+        // The client still ends an aborted request: the upload starts when it has.
+        deferredStart_ = [this, remoteName, localName, kind] {
+            uploading_ = false;
+            StartFileUpload(remoteName, localName, kind);
+        };
+        return;
+    }
     finishing_ = false;
     UploadKind = kind;
     mainRemote_ = remoteName;
@@ -112,6 +120,11 @@ void TFtpRequestHandler::FtpClientRequestDone(const TFtpRequestDone &done)
         Failed(done);
     if (OnUploadRequestDone)
         OnUploadRequestDone(static_cast<int>(done.Request), done.StatusCode, done.Error);
+    if (done.Request == TFtpRequest::Abort && deferredStart_) {
+        std::function<void()> start = std::move(deferredStart_);
+        deferredStart_ = nullptr;
+        start();
+    }
 }
 
 void TFtpRequestHandler::Done(const TFtpRequestDone &done)
@@ -542,6 +555,7 @@ void TFtpRequestHandler::Terminate()
 
 bool TFtpRequestHandler::Close()
 {
+    deferredStart_ = nullptr;
     if (!Client.Connected() && !Client.Busy())
         return true;
     closing_ = true;

@@ -102,6 +102,8 @@ private:
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;
     bool closing_ = false, quitDone_ = false;
+    // An upload asked for while the client still ended an abort.
+    std::function<void()> deferredStart_;
     std::deque<std::function<void()>> prompts_;
     bool prompting_ = false;
 };

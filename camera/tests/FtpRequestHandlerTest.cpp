@@ -12,6 +12,7 @@
 #include "platform/Timer.h"
 #include "testing/FtpTestServer.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -462,4 +463,71 @@ TEST_F(UploadTest, ClosingWaitsForTheQuitBoundedByTheTimeout)
         EXPECT_EQ(hangUps, 1);
         handler.HangUp = nullptr;
     }
+}
+
+// A single file and a gallery picture go under their own names without history or thumbnail; on a connection
+// that would be kept, the single file keeps it and the gallery picture always quits.
+TEST_F(UploadTest, SingleFilesAndGalleryPicturesGoUnderTheirOwnNames)
+{
+    Serve();
+    up.FtpUploadOn = true;
+    profile.FTPUploadInterval = 5;
+    profile.FTPUploadType = 0;
+    profile.FTPSaveCache = true;
+    profile.FTPThumbnail = true;
+    const QString local = QString::fromStdString(testing_support::testRoot()) + "/alert.jpg";
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alert picture");
+    }
+    struct Case {
+        int kind;
+        const char *remote;
+        bool keptAfter;
+    };
+    for (const Case &c : {Case{ukSingleFile, "alert.jpg", true}, Case{ukGallery, "gallery.jpg", false}}) {
+        SCOPED_TRACE(c.kind);
+        handler.AlertUploadFree = false;
+        const int before = ended;
+        handler.StartFileUpload(c.remote, local.toStdString(), c.kind);
+        ASSERT_TRUE(WaitForEnd(before));
+        EXPECT_EQ(FileBytes(Root() + "/" + c.remote), "alert picture");
+        EXPECT_EQ(client.Connected(), c.keptAfter);
+        EXPECT_TRUE(handler.AlertUploadFree);
+    }
+    EXPECT_EQ(Count("NLST"), 0);
+    EXPECT_EQ(Count("RNFR"), 0);
+    EXPECT_EQ(Count("USER"), 1);
+    EXPECT_EQ(Count("QUIT"), 1);
+}
+
+// The user ends a slow transfer; the connection is left usable and the next upload goes through.
+TEST_F(UploadTest, TerminatingAsksFirstAndEndsTheTransfer)
+{
+    Serve({.throttle = 16 * 1024});
+    const QString local = QString::fromStdString(testing_support::testRoot()) + "/big.jpg";
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024 * 1024, 'x'));
+    }
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the web "
+                           "server may not be complete.",
+                           plat::IdYes);
+    const int before = ended;
+    handler.StartFileUpload("big.jpg", local.toStdString(), ukSingleFile);
+    QElapsedTimer waited;
+    waited.start();
+    while (Count("STOR") == 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(Count("STOR"), 1);
+    handler.Terminate();
+    EXPECT_EQ(ended, before + 1);
+    EXPECT_FALSE(handler.Uploading());
+    EXPECT_TRUE(HasLine("Upload Info:Upload terminated by user"));
+    EXPECT_TRUE(prompter.finished());
+    ASSERT_TRUE(Upload());
+    EXPECT_EQ(FileBytes(Root() + "/webcam.jpg"), Sent(false));
 }
