@@ -647,7 +647,8 @@ void TRtfPage::emitTag(bool paragraph)
             tag += "C" + ColorToHex(s.LinkColor) + " ";
         number('S', &TRtfState::LinkSize);
         number('Y', &TRtfState::LinkStyle);
-        if (!table_)
+        // Paragraphs inside a table's cells belong to the table's own paragraph.
+        if (!table_ || !intable_)
             ++ParagraphsRead;
     }
     Data += tag + ">";
@@ -732,6 +733,7 @@ void TRtfPage::newTable()
     if (ParagraphPending) {
         Data += "<Z S0 >";
         ++ParagraphCount;
+        ++ParagraphsRead; // the paragraph that holds the table
     }
     TVekoggetto *object = o.get();
     const std::string tag = imp_.Embed(std::move(o));
