@@ -9,10 +9,10 @@ using namespace htmlcorpus;
 
 namespace {
 
-// Word-set similarity to `w3m -dump` measured on this corpus: about 0.9 on average, the lowest pages near 0.7
-// (w3m writes the targets of forms and numbers of its own; the reader drops head scripts). The floors leave room
-// for other package versions.
-constexpr double kMeanFloor = 0.85, kPageFloor = 0.55;
+// Word-set similarity to `w3m -dump` measured on this corpus (Debian 12): 0.996 on average over the sample, the
+// lowest page 0.980 (w3m shows the text of form buttons and images of its own). The floors leave room for other
+// package versions.
+constexpr double kMeanFloor = 0.98, kPageFloor = 0.93;
 // The pages compared with w3m: every n-th, so that the test stays short.
 constexpr std::size_t kSampleEvery = 12;
 
