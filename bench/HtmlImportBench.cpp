@@ -1,7 +1,8 @@
 // HTML pages to plain text: our reader (the file read, its charset converted, scanned to tagged text and that
-// written as plain text) against one run of `w3m -dump`, `html2text` and `pandoc -f html -t plain` on the same
-// files. Argument 0 is python3.11-doc's genindex-all.html (one large page), 1 the whole python3.11-doc and bash-doc
-// tree. Every side's words are checked against ours: the same pages must give mostly the same words.
+// written as plain text) against `w3m -dump`, `html2text` (one run each over all files) and `pandoc -f html -t
+// plain` (one run per file) on the same files. Argument 0 is python3.11-doc's genindex-all.html (one large page), 1 the
+// whole python3.11-doc and bash-doc tree. Every side's words are checked against ours: the same pages must give mostly
+// the same words.
 #include "RatioReporter.h"
 
 #include "convert/tests/HtmlCorpus.h"
@@ -100,38 +101,39 @@ void HtmlToText_Ours(benchmark::State &state)
     checkWords(state, text, false);
 }
 
+// A peer program on all the files: one run when it reads them one after the other, else one run per file (pandoc
+// joins its inputs into one document, so that only the first page's body would count).
+void runPeer(benchmark::State &state, const char *program, const QStringList &args, bool runPerFile)
+{
+    if (!ready(state, program))
+        return;
+    const QStringList files = fileArgs(state.range(0));
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        if (runPerFile)
+            for (const QString &f : files)
+                text += runProgram(program, args + QStringList{f});
+        else
+            text = runProgram(program, args + files);
+        benchmark::DoNotOptimize(text);
+    }
+    checkWords(state, text, true);
+}
+
 void HtmlToText_PeerW3m(benchmark::State &state)
 {
-    if (!ready(state, "w3m"))
-        return;
-    const QStringList args =
-        QStringList{"-dump", "-T", "text/html", "-cols", "200", "-O", "UTF-8"} + fileArgs(state.range(0));
-    std::string text;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(text = runProgram("w3m", args));
-    checkWords(state, text, true);
+    runPeer(state, "w3m", {"-dump", "-T", "text/html", "-cols", "200", "-O", "UTF-8"}, false);
 }
 
 void HtmlToText_PeerHtml2text(benchmark::State &state)
 {
-    if (!ready(state, "html2text"))
-        return;
-    const QStringList args = QStringList{"-nobs", "-utf8", "-width", "200"} + fileArgs(state.range(0));
-    std::string text;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(text = runProgram("html2text", args));
-    checkWords(state, text, true);
+    runPeer(state, "html2text", {"-nobs", "-utf8", "-width", "200"}, false);
 }
 
 void HtmlToText_PeerPandoc(benchmark::State &state)
 {
-    if (!ready(state, "pandoc"))
-        return;
-    const QStringList args = QStringList{"-f", "html", "-t", "plain", "--wrap=none"} + fileArgs(state.range(0));
-    std::string text;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(text = runProgram("pandoc", args));
-    checkWords(state, text, true);
+    runPeer(state, "pandoc", {"-f", "html", "-t", "plain", "--wrap=none"}, true);
 }
 
 BENCHMARK(HtmlToText_Ours)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

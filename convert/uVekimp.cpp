@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -456,6 +457,9 @@ private:
     // The text from the scan position to the next closing tag Name ("/SELECT"), tags left out; the scan moves to
     // after that tag.
     std::string textUpTo(const std::string &closing, bool keepControls);
+    // The next tag inside an element read to its closing tag (Closing, "/MAP"): its name, its attributes read and
+    // the scan after it; nothing at the closing tag or the file's end.
+    std::optional<std::string> innerTag(const std::string &closing);
     TVekoggetto *newObject(TOggettiHel kind, std::uint8_t subtype);
 
     void tableStart();
@@ -1234,22 +1238,27 @@ void HtmlScanner::classParagraph()
 
 // ---- image maps, form fields and media -------------------------------------------------------------------------
 
+std::optional<std::string> HtmlScanner::innerTag(const std::string &closing)
+{
+    const std::size_t lt = buf_.find('<', pos_);
+    if (lt == std::string::npos || lt >= end_) {
+        pos_ = end_;
+        return std::nullopt;
+    }
+    std::string tag = tagName(lt);
+    pos_ = std::max(attrs_.Read(text(), lt), lt + 1);
+    if (tag == closing)
+        return std::nullopt;
+    return tag;
+}
+
 void HtmlScanner::imageMap()
 {
     const std::string name = plat::lowerAscii(attrs_.Text("NAME"));
     std::string zones(rec::placed::ZoneCount * rec::placed::ZoneSize, '\xFF');
     std::size_t count = 0;
-    while (pos_ < end_) {
-        const std::size_t lt = buf_.find('<', pos_);
-        if (lt == std::string::npos || lt >= end_) {
-            pos_ = end_;
-            break;
-        }
-        const std::string tag = tagName(lt);
-        pos_ = std::max(attrs_.Read(text(), lt), lt + 1);
-        if (tag == "/MAP")
-            break;
-        if (tag != "AREA" || count >= rec::placed::ZoneCount)
+    while (const std::optional<std::string> tag = innerTag("/MAP")) {
+        if (*tag != "AREA" || count >= rec::placed::ZoneCount)
             continue; // areas beyond the zones a picture holds are left out
         TVekoggetto *target = attrs_.Has("HREF") ? linkTarget(attrs_.Text("HREF")) : nullptr;
         int left = 10 * static_cast<int>(count), top = 0, width = 20, height = 20;
@@ -1369,17 +1378,8 @@ void HtmlScanner::selectList()
         r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("SIZE", 1), 0, 32767)));
     r.setU8(rec::field::Multiple, attrs_.Has("MULTIPLE") ? 1 : 0);
     std::string items;
-    while (pos_ < end_) {
-        const std::size_t lt = buf_.find('<', pos_);
-        if (lt == std::string::npos || lt >= end_) {
-            pos_ = end_;
-            break;
-        }
-        const std::string tag = tagName(lt);
-        pos_ = std::max(attrs_.Read(text(), lt), lt + 1);
-        if (tag == "/SELECT")
-            break;
-        if (tag != "OPTION")
+    while (const std::optional<std::string> tag = innerTag("/SELECT")) {
+        if (*tag != "OPTION")
             continue;
         std::string caption;
         for (; pos_ < end_ && buf_[pos_] != '<'; ++pos_)
