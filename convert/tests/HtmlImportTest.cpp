@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
 #include "foundation/u3Utils.h"
+#include "platform/Prompter.h"
 #include "testing/DocumentBuilder.h"
 
 #include <QDir>
@@ -222,6 +223,9 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
 // holds the options.
 TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)
 {
+    // Damaged style definitions may show their box: answered without a window.
+    plat::QuietPrompter quiet;
+    plat::ScopedPrompter answers(quiet);
     int files = 0;
     for (const auto &e : std::filesystem::directory_iterator(PM_HTML_SEEDS)) {
         std::ifstream in(e.path(), std::ios::binary);
