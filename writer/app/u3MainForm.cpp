@@ -1236,6 +1236,8 @@ void TMainForm::RunProgramLink(const std::string &address, TVekoggetto *link)
 
 void TMainForm::buildHistoryBar()
 {
+    // A row of its own: the addresses are long and the main toolbar keeps its buttons.
+    addToolBarBreak(Qt::TopToolBarArea);
     ToolbarHistory = addToolBar("Browsed pages");
     ToolbarHistory->setObjectName("ToolbarHistory");
     HistoryCombo = new QComboBox(ToolbarHistory);
