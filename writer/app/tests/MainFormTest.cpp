@@ -696,6 +696,16 @@ TEST_F(MainForm, KeywordSearchOpensTheSearchWindowOnItsPage)
         EXPECT_EQ(form->SearchDialog(), search) << "one search window";
         form.reset();
     }
+
+    // The program options hide the window and set whether it stays on top.
+    open({book});
+    form->CercaKeyButtonClick(form->CercaKeyItem);
+    for (const char *top : {"1", "0"}) {
+        WriteOption("CercaTop", top);
+        form->LoadProgramOptions();
+        EXPECT_FALSE(form->SearchDialog()->isVisible());
+        EXPECT_EQ(form->SearchDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint), top == std::string("1"));
+    }
 }
 
 QString runTool(const QString &program, const QStringList &args)
