@@ -8,6 +8,7 @@
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
+#include "foundation/u3LowResources.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
@@ -21,13 +22,16 @@
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/uReplaceInBox.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkControls.h"
 #include "writer/shared/uSeparato.h"
@@ -35,11 +39,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
@@ -61,6 +67,11 @@ constexpr const char *OpenFilter =
     "*.pas;*.doc;*.wri;*.mcw;*.wpd;*.wps;|";
 constexpr const char *FailSaveText = "Unknown error. File saved as ";
 constexpr const char *FailSaveTail = ". Please exit from the program! You might have to reboot.";
+constexpr const char *NoPrinterText =
+    "No printers available in Windows.\rPlease exit from the application and use Control Panel in order to add "
+    "printers.";
+constexpr const char *ToolbarKey = "\\SOFTWARE\\Corvane\\Quillmere_E\\toolbar";
+constexpr const char *ToolbarLayoutValue = "Layout";
 
 std::string lowerExt(const std::string &path)
 {
@@ -144,6 +155,7 @@ TMainForm::TMainForm(QWidget *parent)
     editor_->SetHintMoveToCreate("Move this for creating frames");
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
+    editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
     setCentralWidget(editor_);
     setAcceptDrops(true);
 
@@ -152,8 +164,12 @@ TMainForm::TMainForm(QWidget *parent)
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
     buildMenus();
+    buildHistoryBar();
+    replace_ = std::make_unique<TReplaceInBox>(editor_);
 
     formLim_ = FormLimFrom(ReadOption("FormLim"));
+    if (ReadOption("NotSaveTool") == "0")
+        loadToolbarLayout();
     std::error_code ec;
     fs::create_directories(programFolder() + "FrameTemplates", ec);
 
@@ -176,12 +192,17 @@ TMainForm::TMainForm(QWidget *parent)
         nextActionCode_ = 7;
     });
     SetDocumentTitle(Untitled);
+    // The word processor is looked for again in every run, when a dialog first needs it.
+    plat::services().Part<WordAutomationPart>().Kind = -10;
+    WritePublishingDefaults();
     LoadProgramOptions();
     resize(900, 640);
 }
 
 TMainForm::~TMainForm()
 {
+    saveToolbarLayout();
+    delete search_.data();
     if (plat::services().Part<MainFormPart>().Main == this)
         plat::services().Part<MainFormPart>().Main = nullptr;
     for (const QPointer<TFseparato> &w : separate_)
@@ -227,6 +248,9 @@ void TMainForm::buildMenus()
     SaveTemplateAction = item(FileMenu, "Save as template...", [this] { SaveAsTemplate(); });
     FileMenu->addSeparator();
     PrintAction = item(FileMenu, "&Print...", [this] { FilePrint(); });
+    PrintAllAction = item(FileMenu, "Print all", [this] { PrintAll(); });
+    PrintPageAction = item(FileMenu, "Print &current page", [this] { PrintCurrentPage(); });
+    PageOrderAction = item(FileMenu, "Predefined page &order - TOC...", [this] { PageOrder(); });
     PrinterSetupAction = item(FileMenu, "Printer se&tup...", [this] { Impostastampante1Click(); });
     MarginsAction = item(FileMenu, "&Margins setup...", [this] { Impostamargini1Click(); });
     FileMenu->addSeparator();
@@ -234,12 +258,25 @@ void TMainForm::buildMenus()
     RecentSeparator = FileMenu->addSeparator();
     RecentSeparator->setVisible(false);
 
-    QToolBar *bar = addToolBar("Main");
-    bar->setObjectName("ToolbarFile");
-    bar->addAction(NewAction);
-    bar->addAction(OpenAction);
-    bar->addAction(SaveAction);
-    bar->addAction(PrintAction);
+    SearchMenu = menuBar()->addMenu("&Search");
+    CercaKeyItem = item(SearchMenu, "Search by &keyword...", [this] { CercaKeyButtonClick(CercaKeyItem); });
+    HypertextMenu = menuBar()->addMenu("&Hypertext");
+    Indietro1 = item(HypertextMenu, "P&revious page", [this] { GoToHistoryItem(history_.Index() - 1); });
+    Avanti1 = item(HypertextMenu, "&Next page", [this] { GoToHistoryItem(history_.Index() + 1); });
+
+    ToolbarFile = addToolBar("Main");
+    ToolbarFile->setObjectName("ToolbarFile");
+    ToolbarFile->addAction(NewAction);
+    ToolbarFile->addAction(OpenAction);
+    ToolbarFile->addAction(SaveAction);
+    ToolbarFile->addAction(PrintAction);
+    ToolbarFile->addSeparator();
+    BPrecedente = ToolbarFile->addAction("Previous", this, [this] { GoToHistoryItem(history_.Index() - 1); });
+    Bseguente = ToolbarFile->addAction("Next", this, [this] { GoToHistoryItem(history_.Index() + 1); });
+    CercaKeyButton = ToolbarFile->addAction("Search by keyword", this,
+                                            [this] { Command([this] { CercaKeyButtonClick(CercaKeyButton); }); });
+    for (QAction *a : {BPrecedente, Bseguente, Indietro1, Avanti1})
+        a->setEnabled(false);
 
     // Commands whose dialogs are not part of this window yet stay disabled until they are given.
     NewFromAction->setEnabled(false);
@@ -257,6 +294,10 @@ void TMainForm::LoadProgramOptions()
         editor_->AutoEngQuoteOn = ReadOption("Virgolette") == "1";
         vekset_->AlternativeTexts = ReadOption("Alt") == "1";
         vekset_->KeepBackup = ReadOption("Bak") != "0";
+    }
+    if (search_) {
+        search_->hide();
+        search_->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption("CercaTop") == "1");
     }
     ready_ = before;
 }
@@ -344,12 +385,17 @@ void TMainForm::Start(const std::vector<std::string> &args)
             editor_->SetReadOnly(true);
             for (QAction *a : {NewAction, NewFromAction, SaveAsAction, SaveTemplateAction})
                 a->setVisible(false);
+            ToolbarHistory->setVisible(false);
+            HypertextMenu->menuAction()->setVisible(false);
             move(pos() + QPoint(20, 20));
         }
-        if (args.empty() || args[0].empty())
+        // Help without a document shows the examples.
+        const std::string name =
+            start.helpMode && start.documentName.empty() ? ExamplesIndexPath(programFolder()) : start.documentName;
+        if (name.empty())
             OpenLastOrNew();
-        else if (fileExists(start.documentName))
-            OpenFileByType(start.documentName, false);
+        else if (fileExists(name))
+            OpenFileByType(name, false);
         else
             OpenLastOrNew();
         if (!helpMode_) {
@@ -888,6 +934,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
     for (const QPointer<TFseparato> &w : separate_)
         if (w)
             w->close();
+    // The search window keeps its switches and place for the next run.
+    if (search_)
+        search_->close();
     editor_->SetMainPageNumber(-1);
     settle();
     event->accept();
@@ -1183,14 +1232,124 @@ void TMainForm::RunProgramLink(const std::string &address, TVekoggetto *link)
     }
 }
 
+// ---- the history of pages shown ------------------------------------------------------------------------------------
+
+void TMainForm::buildHistoryBar()
+{
+    // A row of its own: the addresses are long and the main toolbar keeps its buttons.
+    addToolBarBreak(Qt::TopToolBarArea);
+    ToolbarHistory = addToolBar("Browsed pages");
+    ToolbarHistory->setObjectName("ToolbarHistory");
+    HistoryCombo = new QComboBox(ToolbarHistory);
+    HistoryCombo->setObjectName("HistoryCombo");
+    HistoryCombo->setToolTip("URL");
+    HistoryCombo->setEditable(true);
+    // Return goes to the entry chosen and never adds the typed text to the list.
+    HistoryCombo->setInsertPolicy(QComboBox::NoInsert);
+    HistoryCombo->setMinimumWidth(240);
+    ToolbarHistory->addWidget(HistoryCombo);
+    connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
+        if (!updatingControls_ && !closing_)
+            GoToHistoryItem(index);
+    });
+    connect(HistoryCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!updatingControls_ && !closing_)
+            GoToHistoryItem(HistoryCombo->currentIndex());
+    });
+}
+
+void TMainForm::EditorPageChanged()
+{
+    if (closing_)
+        return;
+    const bool updating = updatingControls_;
+    updatingControls_ = true;
+    struct Restore {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{updatingControls_, updating};
+    if (search_)
+        search_->ResetPageSearch();
+    const int page = editor_->MainPageNumber();
+    if (page < 0 || !recordHistory_ || editor_->IsShowingTmpFrameSet())
+        return;
+    const int index = history_.Reached(PageAddress(vekset_->VekFileName(), page));
+    if (index >= 0)
+        GoToHistoryItem(index);
+}
+
 void TMainForm::GoToHistoryItem(int index)
 {
-    (void)index; // the history combo box comes with the navigation commands
+    const int count = static_cast<int>(history_.Entries().size());
+    if (closing_ || index < 0 || index >= count)
+        return;
+    const std::string address = history_.Entries()[static_cast<std::size_t>(index)];
+    recordHistory_ = false;
+    Command([&] {
+        OpenLinkAddress(address);
+        history_.Select(index);
+        syncHistoryCombo();
+        for (QAction *a : {BPrecedente, Indietro1})
+            a->setEnabled(index > 0);
+        for (QAction *a : {Bseguente, Avanti1})
+            a->setEnabled(index < count - 1);
+    });
+    recordHistory_ = true;
 }
+
+void TMainForm::syncHistoryCombo()
+{
+    const bool updating = updatingControls_;
+    updatingControls_ = true;
+    HistoryCombo->clear();
+    for (const std::string &entry : history_.Entries())
+        HistoryCombo->addItem(QString::fromStdString(plat::cp1252ToUtf8(entry)));
+    HistoryCombo->setCurrentIndex(history_.Index());
+    updatingControls_ = updating;
+}
+
+// ---- the search window --------------------------------------------------------------------------------------------
 
 void TMainForm::CercaKeyButtonClick(QObject *sender)
 {
-    (void)sender; // the search window is opened by the tool-window manager, which comes with the tool windows
+    if (CheckLowResources(true))
+        return;
+    if (!search_) {
+        search_ = new TFcerca(replace_.get(), this);
+        search_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    search_->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption("CercaTop") == "1");
+    bool keywords = false;
+    vekset_->ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
+    // The keyword button of a document without keywords opens on the word page: there is nothing to pick.
+    search_->ShowTab(keywords || sender != CercaKeyButton ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word);
+    search_->show();
+    search_->raise();
+}
+
+// ---- toolbar layout -----------------------------------------------------------------------------------------------
+
+void TMainForm::loadToolbarLayout()
+{
+    try {
+        plat::Registry registry(plat::RegRoot::CurrentUser);
+        const auto value = registry.readValue(ToolbarKey, ToolbarLayoutValue);
+        if (value && value->type == plat::RegType::Binary)
+            restoreState(QByteArray::fromStdString(value->data));
+    } catch (const std::exception &) {
+        // a layout that cannot be read leaves the toolbars where they are made
+    }
+}
+
+void TMainForm::saveToolbarLayout()
+{
+    try {
+        plat::Registry(plat::RegRoot::CurrentUser)
+            .writeBinary(ToolbarKey, ToolbarLayoutValue, saveState().toStdString());
+    } catch (const std::exception &) {
+        // the layout is a convenience: closing goes on without it
+    }
 }
 
 void TMainForm::FreeWindow(QObject *form)
@@ -1201,6 +1360,11 @@ void TMainForm::FreeWindow(QObject *form)
             form->deleteLater();
             return;
         }
+}
+
+bool TMainForm::DetectWordAutomation()
+{
+    return writerapp::DetectWordAutomation(helpMode_);
 }
 
 void TMainForm::AppActivate()
@@ -1234,7 +1398,75 @@ void TMainForm::FilePrint()
         pageSetup_->SetIniSettings("PrinterSettings1");
         TFprint dialog(this);
         dialog.PrintDialogMode = 0;
-        dialog.exec();
+        runModal(dialog);
+    });
+}
+
+int TMainForm::runModal(QDialog &dialog)
+{
+    return RunModal ? RunModal(dialog) : dialog.exec();
+}
+
+void TMainForm::SetPrinter(std::unique_ptr<QPrinter> printer)
+{
+    auto setup = std::make_unique<TPageSetupDialog>(printer.get());
+    setup->RegString = pageSetup_->RegString;
+    editor_->PageSetupDialog = setup.get();
+    pageSetup_ = std::move(setup);
+    printer_ = std::move(printer);
+}
+
+// The start the printing commands share: refused on low resources or by the document's permission; the page being
+// edited is committed, so what prints is what is shown; a missing printer is reported before anything starts.
+void TMainForm::printCommand(const std::string &noPrinterDetail, const std::function<void()> &print)
+{
+    if (CheckLowResources(true) || PrintDisabled())
+        return;
+    Command([&] {
+        if (IsModified())
+            commitCurrentPage();
+        pageSetup_->SetIniSettings("PrinterSettings1");
+        if (pageSetup_->NoPrinter() || !pageSetup_->Printer()) {
+            ShowErrorBox(NoPrinterText + noPrinterDetail);
+            return;
+        }
+        print();
+    });
+}
+
+void TMainForm::PrintAll()
+{
+    printCommand("", [this] {
+        // The dialog does the printing: every page in the contents order, never shown.
+        TFprint dialog(this);
+        dialog.PrintDialogMode = 0;
+        dialog.FormShow();
+        dialog.BtutteClick();
+        dialog.BOkClick();
+    });
+}
+
+void TMainForm::PrintCurrentPage()
+{
+    printCommand(" (no printer)", [this] {
+        TVektesto *page = editor_->MainPageObject();
+        if (!page)
+            return;
+        TPrintPageOptions options;
+        options.Background = true;
+        options.TableBackground = false;
+        PrintPageOnPrinter(*page, options, pageSetup_.get());
+    });
+}
+
+void TMainForm::PageOrder()
+{
+    if (helpMode_)
+        return;
+    Command([this] {
+        TFprint dialog(this);
+        dialog.PrintDialogMode = 1;
+        runModal(dialog);
     });
 }
 

@@ -7,7 +7,9 @@
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
 #include "writer/app/uMainFormModel.h"
+#include "writer/dialogs/u3cercaFView.h"
 #include "writer/shared/uMainServices.h"
+#include "writer/shared/uSeparatoModel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,10 +21,14 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPrinter;
+class QToolBar;
 class TFseparato;
+class TReplaceInBox;
 namespace plat {
 class Timer;
 }
@@ -70,6 +76,10 @@ public:
     std::unique_ptr<TSaveDialogPort> SaveDialog;
     // Pauses that let posted page-host messages run (one step in the program, none in tests).
     int SettleSteps = 1;
+    // Runs a modal dialog and returns its result (unset: the dialog's own exec; tests act on the dialog instead).
+    std::function<int(QDialog &dialog)> RunModal;
+    // The printer every printing command uses (null: none); the page settings are made anew for it.
+    void SetPrinter(std::unique_ptr<QPrinter> printer);
 
     // ---- state
     const std::string &DocumentName() const { return documentName_; }
@@ -144,6 +154,17 @@ public:
     void AppActivate() override;
     void AppDeActivate() override;
 
+    // ---- the history of pages shown, the search window, the other printing commands
+    // The page host showed a main page: its address joins the history after the selected entry.
+    void EditorPageChanged();
+    const TSeparateHistory &History() const { return history_; }
+    TFcerca *SearchDialog() const { return search_; }
+    void PrintAll();
+    void PrintCurrentPage();
+    void PageOrder();
+    // True when a word processor can convert for the import and export dialogs (detected once per run).
+    bool DetectWordAutomation();
+
     void FollowObjectLink(TVekoggetto *link, int anchor, QObject *control);
     void FollowSpecialLink(TVekoggetto *link, QObject *control);
     const std::vector<QPointer<TFseparato>> &SeparateWindows() const { return separate_; }
@@ -154,6 +175,13 @@ public:
             *SaveTemplateAction = nullptr, *NewFromAction = nullptr, *SearchFileAction = nullptr,
             *PrintAction = nullptr, *PrinterSetupAction = nullptr, *MarginsAction = nullptr, *ExitAction = nullptr,
             *RecentSeparator = nullptr;
+    QAction *PrintAllAction = nullptr, *PrintPageAction = nullptr, *PageOrderAction = nullptr;
+    QMenu *SearchMenu = nullptr, *HypertextMenu = nullptr;
+    QAction *CercaKeyItem = nullptr, *CercaKeyButton = nullptr;
+    // Back and forward through the history: toolbar buttons and their menu items.
+    QAction *BPrecedente = nullptr, *Bseguente = nullptr, *Indietro1 = nullptr, *Avanti1 = nullptr;
+    QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
+    QComboBox *HistoryCombo = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -162,6 +190,12 @@ protected:
 
 private:
     void buildMenus();
+    void buildHistoryBar();
+    void syncHistoryCombo();
+    int runModal(QDialog &dialog);
+    void printCommand(const std::string &noPrinterDetail, const std::function<void()> &print);
+    void loadToolbarLayout();
+    void saveToolbarLayout();
     void rebuildRecentMenu();
     void settle();
     void focusCurrentBox();
@@ -195,6 +229,10 @@ private:
     int formLim_ = 3, nextActionCode_ = 7;
     std::vector<TPosListEl> caretPath_;
     plat::Timer *nextActionTimer_ = nullptr;
+    TSeparateHistory history_;
+    bool recordHistory_ = true, updatingControls_ = false;
+    QPointer<TFcerca> search_;
+    std::unique_ptr<TReplaceInBox> replace_;
 };
 
 // Everything the writer installs into the services before its window is made: the editing, object and frame-set

@@ -9,9 +9,19 @@
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
 
+#include <QDateTime>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -374,6 +384,160 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
 std::string ProgramLinkQuestion(const std::string &target)
 {
     return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
+}
+
+} // namespace writerapp
+
+// ---- first-run settings -----------------------------------------------------------------------------------------
+
+namespace writerapp {
+
+void WritePublishingDefaults()
+{
+    using Values = std::vector<std::pair<const char *, const char *>>;
+    const auto section = [](const char *name, const Values &values) {
+        for (const auto &[key, value] : values)
+            WriteWriterKey(name, key, value);
+    };
+    if (ReadWriterKey("pellionet", "numConfTot").empty()) {
+        section("pellionet", {{"numConfTot", "1"}, {"numSelectedConf", "0"}});
+        section("pellionet\\0", {{"directoryGet", "c:\\temp"},
+                                 {"pellioBaseDir", "/scripts/cgi-pellio/"},
+                                 {"pellioBaseDir2", "/scripts/cgi-pellio/"},
+                                 {"pellioCGI", "pelliod.dll"},
+                                 {"pellioUpCGI", "pellioupd.dll"},
+                                 {"nomeConf", "DefaultNT"},
+                                 {"port", "80"},
+                                 {"server", PublishingHost},
+                                 {"sezione", "0"},
+                                 {"timeout", "30"},
+                                 {"user", "default"}});
+    }
+    if (ReadWriterKey("ftpnet", "numConfTot").empty()) {
+        section("ftpnet", {{"numConfTot", "1"},
+                           {"numSelectedConf", "0"},
+                           {"numSelectedConf0", "0"},
+                           {"numSelectedConf1", "0"},
+                           {"numSelectedConf2", "0"}});
+        section("ftpnet\\0", {{"BaseDir", "/"},
+                              {"nomeConf", "Default"},
+                              {"port", "21"},
+                              {"savePass", "0"},
+                              {"server", PublishingFtpHost},
+                              {"timeout", "30"},
+                              {"user", "anonymous"},
+                              {"useScript", "0"}});
+    }
+}
+
+std::string ExamplesIndexPath(const std::string &programFolder)
+{
+    const std::string folder = programFolder + "es_vek/";
+    for (const char *name : {"indexE.vek", "quick_indexE.vek"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder + name, ec))
+            return folder + name;
+    }
+    return folder + "index.vek";
+}
+
+// ---- the word processor -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The office suite run headless for one conversion; its profile lives beside the converted file, so a run never
+// touches (or waits on) the user's own office profile.
+class OfficeProcessor : public TWordProcessor {
+public:
+    bool Connect() override
+    {
+        for (const char *name : {"soffice", "libreoffice"}) {
+            program_ = QStandardPaths::findExecutable(name);
+            if (!program_.isEmpty())
+                return true;
+        }
+        return false;
+    }
+    bool ConvertToRtf(const std::string &source, const std::string &target) override
+    {
+        if (program_.isEmpty() && !Connect())
+            return false;
+        const QString folder = QString::fromStdString(fs::path(target).parent_path().string());
+        QProcess process;
+        process.start(program_, {"--headless", "--norestore",
+                                 "-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
+                                 "--convert-to", "rtf", "--outdir", folder, QString::fromStdString(source)});
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        std::error_code ec;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+               fs::is_regular_file(target, ec);
+    }
+
+private:
+    QString program_;
+};
+
+// A folder of the temporary folder that only this user can enter, removed with the object.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "penmoor-probe-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) && ::chmod(pattern.c_str(), 0700) == 0)
+            path_ = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+std::unique_ptr<TWordProcessor> MakeOfficeProcessor()
+{
+    return std::make_unique<OfficeProcessor>();
+}
+
+TWordProcessor &WordProcessor()
+{
+    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    if (!part.Processor)
+        part.Processor = MakeOfficeProcessor();
+    return *part.Processor;
+}
+
+bool DetectWordAutomation(bool helpMode)
+{
+    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    if (helpMode || part.Kind != -10)
+        return part.Kind > 0;
+    part.Kind = 0;
+    TWordProcessor &processor = WordProcessor();
+    if (processor.Connect()) {
+        WriteOption("LastDetWord", QDateTime::currentDateTime().toString(Qt::ISODate).toStdString());
+        // The probe goes into a folder of our own: a shared temporary folder would let another user plant or read
+        // the file the processor opens.
+        const PrivateFolder folder;
+        if (!folder.path().empty()) {
+            const std::string probe = folder.path() + "/testHP123.txt";
+            std::ofstream(probe) << "test\n";
+            if (processor.ConvertToRtf(probe, folder.path() + "/testHP123.rtf"))
+                part.Kind = 2;
+        }
+    }
+    WriteOption("LastDetWordN", std::to_string(part.Kind));
+    return part.Kind > 0;
 }
 
 } // namespace writerapp

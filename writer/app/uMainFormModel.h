@@ -175,4 +175,44 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
 // The question asked before a program link or an unsafe address runs.
 std::string ProgramLinkQuestion(const std::string &target);
 
+// ---- first-run settings -----------------------------------------------------------------------------------------
+
+// The network and FTP publishing settings a first run starts with. A section whose "numConfTot" holds anything is
+// left as it is, so a user's own settings are never overwritten.
+void WritePublishingDefaults();
+constexpr const char *PublishingHost = "pellio.corvane.example";
+constexpr const char *PublishingFtpHost = "ftp.corvane.example";
+
+// The examples index in the folder "es_vek" of ProgramFolder (ending with "/"): "indexE.vek", else
+// "quick_indexE.vek", else "index.vek" (that one even when it does not exist).
+std::string ExamplesIndexPath(const std::string &programFolder);
+
+// ---- the word processor -----------------------------------------------------------------------------------------
+
+// The word processor the import and export dialogs convert through. Here a headless office suite plays the part;
+// tests install a fake.
+class TWordProcessor {
+public:
+    virtual ~TWordProcessor() = default;
+    // True when the processor can be started at all.
+    virtual bool Connect() = 0;
+    // Converts Source into the rich text file Target (same folder); true when Target was written.
+    virtual bool ConvertToRtf(const std::string &source, const std::string &target) = 0;
+};
+// The office suite started headless with a private profile folder; Connect fails when it is not installed.
+std::unique_ptr<TWordProcessor> MakeOfficeProcessor();
+
+// The program-wide automation state: Kind -10 not yet detected (every start), 0 none, 2 a processor that converted
+// the probe file. Processor unset: the office suite.
+struct WordAutomationPart : plat::ServicePart {
+    int Kind = -10;
+    std::unique_ptr<TWordProcessor> Processor;
+};
+TWordProcessor &WordProcessor();
+
+// Detects the word processor once per run: outside help mode and while the kind is -10, connects and converts a
+// probe text file written into a private temporary folder (removed afterwards), then keeps the kind in the option
+// "LastDetWordN". True when a processor can be used.
+bool DetectWordAutomation(bool helpMode);
+
 } // namespace writerapp

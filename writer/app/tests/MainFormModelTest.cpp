@@ -350,4 +350,107 @@ TEST(CommandWrapper, RestoresReadyAndCatchesOnlyTheSilentAbort)
     EXPECT_TRUE(ready);
 }
 
+// The publishing settings are written on a first run only: a section with settings of its own keeps them.
+TEST(FirstRun, PublishingDefaultsNeverOverwriteSettings)
+{
+    WritePublishingDefaults();
+    struct Case {
+        const char *section, *name, *value;
+    };
+    for (const Case &c : {Case{"pellionet", "numConfTot", "1"}, Case{"pellionet\\0", "pellioCGI", "pelliod.dll"},
+                          Case{"pellionet\\0", "pellioBaseDir2", "/scripts/cgi-pellio/"},
+                          Case{"pellionet\\0", "server", PublishingHost}, Case{"ftpnet", "numSelectedConf2", "0"},
+                          Case{"ftpnet\\0", "port", "21"}, Case{"ftpnet\\0", "user", "anonymous"},
+                          Case{"ftpnet\\0", "server", PublishingFtpHost}}) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.name);
+        EXPECT_EQ(ReadWriterKey(c.section, c.name), c.value);
+    }
+
+    WriteWriterKey("pellionet\\0", "server", "mine.example");
+    WriteWriterKey("ftpnet", "numConfTot", "2");
+    WriteWriterKey("ftpnet\\0", "port", "2121");
+    WriteWriterKey("pellionet", "numConfTot", "");
+    WritePublishingDefaults();
+    EXPECT_EQ(ReadWriterKey("pellionet\\0", "server"), PublishingHost) << "an empty count: written again";
+    EXPECT_EQ(ReadWriterKey("ftpnet\\0", "port"), "2121") << "a count of its own: left alone";
+    EXPECT_EQ(ReadWriterKey("ftpnet", "numConfTot"), "2");
+}
+
+TEST(FirstRun, ExamplesIndexIsTheFirstOneThatExists)
+{
+    const std::string program = testing_support::testRoot() + "/prog/";
+    std::filesystem::create_directories(program + "es_vek");
+    EXPECT_EQ(ExamplesIndexPath(program), program + "es_vek/index.vek") << "none exists: the plain index";
+    for (const char *name : {"quick_indexE.vek", "indexE.vek"}) {
+        std::ofstream(program + "es_vek/" + name) << "x";
+        EXPECT_EQ(ExamplesIndexPath(program), program + "es_vek/" + name);
+    }
+}
+
+// A word processor that answers as told and records the files it was given.
+class FakeProcessor : public TWordProcessor {
+public:
+    bool connects = true, converts = true;
+    int connectCalls = 0;
+    std::vector<std::string> sources;
+    std::string probeText;
+    std::filesystem::perms folderPerms = std::filesystem::perms::unknown;
+    bool Connect() override
+    {
+        ++connectCalls;
+        return connects;
+    }
+    bool ConvertToRtf(const std::string &source, const std::string &target) override
+    {
+        sources.push_back(source);
+        std::ifstream in(source);
+        std::getline(in, probeText);
+        folderPerms = std::filesystem::status(std::filesystem::path(source).parent_path()).permissions();
+        if (converts)
+            std::ofstream(target) << "{\\rtf1 test}";
+        return converts;
+    }
+};
+
+TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
+{
+    struct Case {
+        const char *name;
+        bool connects, converts, help;
+        int kind;
+        const char *stored; // "LastDetWordN" afterwards
+    };
+    for (const Case &c :
+         {Case{"found", true, true, false, 2, "2"}, Case{"not installed", false, true, false, 0, "0"},
+          Case{"cannot convert", true, false, false, 0, "0"}, Case{"help mode", true, true, true, -10, ""}}) {
+        SCOPED_TRACE(c.name);
+        WriteOption("LastDetWordN", "");
+        auto &part = plat::services().Part<WordAutomationPart>();
+        part.Kind = -10;
+        auto fake = std::make_unique<FakeProcessor>();
+        FakeProcessor &processor = *fake;
+        processor.connects = c.connects;
+        processor.converts = c.converts;
+        part.Processor = std::move(fake);
+
+        EXPECT_EQ(DetectWordAutomation(c.help), c.kind > 0);
+        EXPECT_EQ(part.Kind, c.kind);
+        EXPECT_EQ(ReadOption("LastDetWordN"), c.stored);
+        if (c.connects && !c.help) {
+            ASSERT_EQ(processor.sources.size(), 1u);
+            const std::filesystem::path probe = processor.sources[0];
+            EXPECT_EQ(probe.filename(), "testHP123.txt");
+            EXPECT_EQ(processor.probeText, "test");
+            EXPECT_NE(probe.parent_path(), std::filesystem::temp_directory_path()) << "never the shared folder";
+            using std::filesystem::perms;
+            EXPECT_EQ(processor.folderPerms & (perms::group_all | perms::others_all), perms::none);
+            EXPECT_FALSE(std::filesystem::exists(probe.parent_path())) << "the probe and its copy are removed";
+        }
+        // Detected or not, the next call asks nothing.
+        const int calls = processor.connectCalls;
+        DetectWordAutomation(false);
+        EXPECT_EQ(processor.connectCalls, calls + (c.help ? 1 : 0));
+    }
+}
+
 } // namespace

@@ -20,14 +20,22 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/u3printFView.h"
 #include "writer/shared/uSeparato.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -593,6 +601,217 @@ TEST_F(MainForm, PrintingIsRefusedOnlyForAProtectedReadOnlyDocument)
         EXPECT_EQ(form->PrintDisabled(), c.refused);
         form.reset();
     }
+}
+
+// Moving between pages in edit mode stores every page left; a page nobody changed leaves the document unmodified,
+// so closing asks nothing. A typed word still counts once its page is left.
+TEST_F(MainForm, MovingBetweenUnchangedPagesLeavesTheDocumentUnmodified)
+{
+    open({book});
+    ASSERT_TRUE(form->EditMode());
+    for (int page : {1, 0, 1, 0})
+        host().SetMainPageNumber(page);
+    EXPECT_EQ(shownTitle(), "Cover");
+    EXPECT_FALSE(form->IsModified());
+    EXPECT_FALSE(form->Document().Modified);
+    EXPECT_TRUE(tryClose()) << "nothing to save: no question";
+    EXPECT_TRUE(prompts.seen().empty());
+    form.reset();
+
+    open({book});
+    type(" more");
+    host().SetMainPageNumber(1);
+    host().SetMainPageNumber(0);
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(currentBox()->Model().Paragraphs[0]->Text, "The page called Cover. more");
+    prompts.expectMessage(saveQuestion(book), plat::IdNo);
+    EXPECT_TRUE(tryClose());
+}
+
+// Every page shown joins the history after the selected entry; Previous and Next walk it without adding to it,
+// and an entry of a document opened earlier opens that document again.
+TEST_F(MainForm, TheHistoryOfPagesShown)
+{
+    writeFixture(book, {"Cover", "Second", "Third"});
+    const std::string other = dir + "/other.vek";
+    writeFixture(other, {"Other"});
+    open({book});
+    const auto entry = [&](const std::string &file, int page) {
+        return "pellio://" + file + "|" + std::to_string(page);
+    };
+    const auto entries = [&] { return form->History().Entries(); };
+    host().SetMainPageNumber(1);
+    ASSERT_EQ(entries(), (std::vector<std::string>{entry(book, 0), entry(book, 1)}));
+    EXPECT_EQ(form->HistoryCombo->count(), 2);
+    EXPECT_EQ(form->HistoryCombo->currentIndex(), 1);
+    EXPECT_TRUE(form->BPrecedente->isEnabled());
+    EXPECT_FALSE(form->Bseguente->isEnabled());
+
+    form->BPrecedente->trigger();
+    EXPECT_EQ(shownTitle(), "Cover");
+    EXPECT_EQ(entries().size(), 2u) << "going back records nothing";
+    EXPECT_EQ(form->History().Index(), 0);
+    EXPECT_FALSE(form->Indietro1->isEnabled());
+    EXPECT_TRUE(form->Avanti1->isEnabled());
+
+    host().SetMainPageNumber(2);
+    EXPECT_EQ(entries(), (std::vector<std::string>{entry(book, 0), entry(book, 2), entry(book, 1)}))
+        << "inserted after the selected entry, the later ones kept";
+    form->Avanti1->trigger();
+    EXPECT_EQ(shownTitle(), "Second");
+
+    form->EditorDropFile({other});
+    ASSERT_EQ(form->DocumentName(), other);
+    EXPECT_EQ(entries().back(), entry(other, 0));
+    emit form->HistoryCombo->activated(0);
+    EXPECT_EQ(form->DocumentName(), book) << "the entry's document opens again";
+    EXPECT_EQ(shownTitle(), "Cover");
+    EXPECT_EQ(form->History().Index(), 0);
+    EXPECT_EQ(entries().size(), 4u);
+}
+
+// The keyword search opens the search window on the keyword page, except from the keyword button of a document
+// that has no keywords; the window is made once.
+TEST_F(MainForm, KeywordSearchOpensTheSearchWindowOnItsPage)
+{
+    struct Case {
+        const char *name;
+        bool keywords, fromButton, keywordPage;
+    };
+    for (const Case &c : {Case{"button, keywords", true, true, true}, Case{"button, none", false, true, false},
+                          Case{"menu, none", false, false, true}, Case{"special link, none", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        open({book});
+        if (c.keywords)
+            DocumentBuilder(form->Document()).named(keyword, "birds");
+        QObject *sender = c.fromButton ? static_cast<QObject *>(form->CercaKeyButton) : form->CercaKeyItem;
+        if (std::string(c.name).starts_with("special"))
+            sender = &host();
+        form->CercaKeyButtonClick(sender);
+        TFcerca *search = form->SearchDialog();
+        ASSERT_NE(search, nullptr);
+        EXPECT_TRUE(search->isVisible());
+        EXPECT_EQ(search->PageControl1->currentWidget() == search->TSkey, c.keywordPage);
+        form->CercaKeyButtonClick(sender);
+        EXPECT_EQ(form->SearchDialog(), search) << "one search window";
+        form.reset();
+    }
+
+    // The program options hide the window and set whether it stays on top.
+    open({book});
+    form->CercaKeyButtonClick(form->CercaKeyItem);
+    for (const char *top : {"1", "0"}) {
+        WriteOption("CercaTop", top);
+        form->LoadProgramOptions();
+        EXPECT_FALSE(form->SearchDialog()->isVisible());
+        EXPECT_EQ(form->SearchDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint), top == std::string("1"));
+    }
+}
+
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    static const QRegularExpression pages("Pages:\\s+(\\d+)");
+    const auto m = pages.match(runTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// "Print all" prints every page in the contents order, "Print current page" the main page with its edits; without
+// a printer both say so and print nothing. The page order opens the print dialog in its order mode.
+TEST_F(MainForm, PrintAllCurrentPageAndThePageOrder)
+{
+    writeFixture(book, {"Cover", "Second", "Third"});
+    open({book});
+    const QString pdf = QString::fromStdString(dir + "/out.pdf");
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(150);
+    printer->setOutputFileName(pdf);
+    form->SetPrinter(std::move(printer));
+
+    form->PrintAllAction->trigger();
+    EXPECT_EQ(pdfPages(pdf), 3);
+    const QString all = runTool("pdftotext", {pdf, "-"});
+    EXPECT_LT(all.indexOf("Cover."), all.indexOf("Second."));
+    EXPECT_LT(all.indexOf("Second."), all.indexOf("Third."));
+
+    host().SetMainPageNumber(1);
+    type(" Edited");
+    QFile::remove(pdf);
+    form->PrintPageAction->trigger();
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("The page called Second. Edited"))
+        << "the edits not yet stored are printed";
+    EXPECT_EQ(shownTitle(), "Second");
+
+    int mode = -1;
+    form->RunModal = [&](QDialog &dialog) {
+        mode = static_cast<TFprint &>(dialog).PrintDialogMode;
+        return 0;
+    };
+    form->PageOrderAction->trigger();
+    EXPECT_EQ(mode, 1);
+
+    form->SetPrinter(nullptr);
+    const std::string noPrinter =
+        "No printers available in Windows.\rPlease exit from the application and use Control Panel in order to add "
+        "printers.";
+    prompts.expectMessage(noPrinter);
+    form->PrintAllAction->trigger();
+    prompts.expectMessage(noPrinter + " (no printer)");
+    form->PrintPageAction->trigger();
+    EXPECT_TRUE(prompts.finished());
+}
+
+// The toolbars come back where they were left only when the options ask for it ("NotSaveTool" = "0").
+TEST_F(MainForm, ToolbarPositionsAreKeptWhenAsked)
+{
+    open({book});
+    form->addToolBar(Qt::LeftToolBarArea, form->ToolbarHistory);
+    form.reset();
+    struct Case {
+        const char *notSaveTool;
+        Qt::ToolBarArea area;
+    };
+    for (const Case &c :
+         {Case{"0", Qt::LeftToolBarArea}, Case{"1", Qt::TopToolBarArea}, Case{"", Qt::TopToolBarArea}}) {
+        SCOPED_TRACE(c.notSaveTool);
+        WriteOption("NotSaveTool", c.notSaveTool);
+        open({book});
+        EXPECT_EQ(form->toolBarArea(form->ToolbarHistory), c.area);
+        form.reset();
+    }
+}
+
+// "/HELP" alone shows the examples, read-only and without the history bar.
+TEST_F(MainForm, HelpWithoutADocumentShowsTheExamples)
+{
+    const std::string examples = plat::programFolder("penmoor") + "es_vek";
+    fs::create_directories(examples);
+    writeFixture(examples + "/indexE.vek", {"Examples"});
+    open({"/HELP"});
+    EXPECT_TRUE(form->HelpMode());
+    EXPECT_EQ(shownTitle(), "Examples");
+    EXPECT_TRUE(host().ReadOnly());
+    EXPECT_FALSE(form->ToolbarHistory->isVisible());
+
+    struct NeverAsked : writerapp::TWordProcessor {
+        bool Connect() override
+        {
+            ADD_FAILURE() << "help mode looks for no word processor";
+            return true;
+        }
+        bool ConvertToRtf(const std::string &, const std::string &) override { return true; }
+    };
+    plat::services().Part<writerapp::WordAutomationPart>().Processor = std::make_unique<NeverAsked>();
+    EXPECT_FALSE(form->DetectWordAutomation());
 }
 
 } // namespace
