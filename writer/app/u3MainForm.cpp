@@ -1,5 +1,7 @@
 #include "u3MainForm.h"
 
+#include "foundation/OxSpellers.h"
+
 #include "convert/uVekconvWrite.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
@@ -195,6 +197,10 @@ TMainForm::TMainForm(QWidget *parent)
     // The word processor is looked for again in every run, when a dialog first needs it.
     plat::services().Part<WordAutomationPart>().Kind = -10;
     WritePublishingDefaults();
+    // The speller as designed (Italian, suggestions from the user dictionary, capitals, digits and Roman numerals
+    // ignored) until the options say otherwise.
+    OxSpellChecker1 = new TOxSpellChecker(this);
+    OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
     resize(900, 640);
 }
@@ -295,6 +301,9 @@ void TMainForm::LoadProgramOptions()
         vekset_->AlternativeTexts = ReadOption("Alt") == "1";
         vekset_->KeepBackup = ReadOption("Bak") != "0";
     }
+    // The speller's settings once the start has told whether this is help mode.
+    if (started_ && !helpMode_)
+        LoadSpellerOptions();
     if (search_) {
         search_->hide();
         search_->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption("CercaTop") == "1");
@@ -398,14 +407,33 @@ void TMainForm::Start(const std::vector<std::string> &args)
             OpenFileByType(name, false);
         else
             OpenLastOrNew();
+        started_ = true;
         if (!helpMode_) {
             recent_.Load();
             recentActive_ = true;
             rebuildRecentMenu();
             LoadCustomLibrary();
+            LoadSpellerOptions();
+            editor_->LinkedSpellChecker = OxSpellChecker1;
+            try {
+                OxSpellChecker1->Open();
+            } catch (const ESpellError &) {
+                // No usable engine: the page host checks nothing and the document opens all the same.
+            }
         }
     });
     nextActionTimer_->setEnabled(true);
+}
+
+void TMainForm::LoadSpellerOptions()
+{
+    const auto orto = [](const std::string &name) { return ReadWriterKey("orto", name); };
+    OxSpellChecker1->SetOptions(SpellOptionsFromSettings(OxSpellChecker1->Options(), orto));
+    if (const std::string progress = orto("progr"); progress == "1" || progress == "0")
+        OxSpellChecker1->ShowProgressWin = progress == "1";
+    if (const auto language = SpellLanguageFromSettings(orto("lang")))
+        OxSpellChecker1->SetLanguage(*language);
+    editor_->AutoSpellCheckOn = orto("auto") != "0";
 }
 
 void TMainForm::LoadCustomLibrary()

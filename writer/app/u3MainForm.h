@@ -60,6 +60,8 @@ struct TMainFormDialogs {
     std::function<void(const std::string &caption, const std::vector<std::string> &errors)> ErrorList;
 };
 
+class TOxSpellChecker;
+
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
 public:
@@ -183,12 +185,17 @@ public:
     QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
     QComboBox *HistoryCombo = nullptr;
 
+    // The speller the page host checks through (closed when no engine is registered).
+    TOxSpellChecker *SpellChecker() const { return OxSpellChecker1; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The section "orto": the speller's options and language, the page host's automatic check.
+    void LoadSpellerOptions();
     void buildMenus();
     void buildHistoryBar();
     void syncHistoryCombo();
@@ -233,6 +240,8 @@ private:
     bool recordHistory_ = true, updatingControls_ = false;
     QPointer<TFcerca> search_;
     std::unique_ptr<TReplaceInBox> replace_;
+    TOxSpellChecker *OxSpellChecker1 = nullptr;
+    bool started_ = false;
 };
 
 // Everything the writer installs into the services before its window is made: the editing, object and frame-set

@@ -541,3 +541,32 @@ bool DetectWordAutomation(bool helpMode)
 }
 
 } // namespace writerapp
+
+namespace writerapp {
+
+TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
+                                       const std::function<std::string(const std::string &)> &read)
+{
+    static constexpr std::pair<const char *, TSpellOption> names[] = {
+        {"userDic", spoSuggestFromUserDict}, {"caps", spoIgnoreAllCaps},    {"roman", spoIgnoreRomanNumerals},
+        {"start", spoFindUncappedSentences}, {"repeat", spoFindRepeatWord}, {"point", spoFindSpacesBeforePunc},
+        {"rate", spoRateSuggestions},
+    };
+    for (const auto &[name, option] : names) {
+        const std::string value = read(name);
+        if (value == "1")
+            options |= SpellOptionBit(option);
+        else if (value == "0")
+            options &= ~SpellOptionBit(option);
+    }
+    return options;
+}
+
+std::optional<int> SpellLanguageFromSettings(const std::string &lang)
+{
+    if (lang.empty())
+        return std::nullopt;
+    return DigitsToIntDef(lang, 1033);
+}
+
+} // namespace writerapp

@@ -3,6 +3,7 @@
 // the export prefix, how links and program links are followed, the caption and the silent abort of a command.
 #pragma once
 
+#include "foundation/SpellEngine.h"
 #include "platform/Services.h"
 
 #include <functional>
@@ -182,6 +183,14 @@ std::string ProgramLinkQuestion(const std::string &target);
 void WritePublishingDefaults();
 constexpr const char *PublishingHost = "pellio.corvane.example";
 constexpr const char *PublishingFtpHost = "ftp.corvane.example";
+
+// The speller's options after the section "orto" of the options: each of "userDic", "caps", "roman", "start",
+// "repeat", "point" and "rate" set to "1" sets its option, "0" clears it, anything else leaves it.
+TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
+                                       const std::function<std::string(const std::string &)> &read);
+// The speller's language from "lang" of "orto": None when it is empty (the designed one stays), else the number
+// (1033 when it is none).
+std::optional<int> SpellLanguageFromSettings(const std::string &lang);
 
 // The examples index in the folder "es_vek" of ProgramFolder (ending with "/"): "indexE.vek", else
 // "quick_indexE.vek", else "index.vek" (that one even when it does not exist).

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 
@@ -454,3 +456,23 @@ TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
 }
 
 } // namespace
+
+// Each speller setting of "orto" sets ("1"), clears ("0") or leaves (anything else) its option; "lang" changes the
+// language only when it is given.
+TEST(FirstRun, SpellerSettingsSetClearOrLeaveTheirOptions)
+{
+    std::map<std::string, std::string> settings{{"userDic", "0"}, {"start", "1"}, {"rate", "yes"}, {"point", "1"}};
+    const auto read = [&](const std::string &name) {
+        const auto it = settings.find(name);
+        return it == settings.end() ? std::string() : it->second;
+    };
+    const TSpellOptions options = SpellOptionsFromSettings(DefaultSpellOptions, read);
+    EXPECT_FALSE(options & SpellOptionBit(spoSuggestFromUserDict));
+    EXPECT_TRUE(options & SpellOptionBit(spoFindUncappedSentences));
+    EXPECT_TRUE(options & SpellOptionBit(spoFindSpacesBeforePunc));
+    EXPECT_FALSE(options & SpellOptionBit(spoRateSuggestions)) << "\"yes\" leaves it";
+    EXPECT_TRUE(options & SpellOptionBit(spoIgnoreAllCaps)) << "not named: left";
+    EXPECT_EQ(SpellLanguageFromSettings(""), std::nullopt);
+    EXPECT_EQ(SpellLanguageFromSettings("1031"), 1031);
+    EXPECT_EQ(SpellLanguageFromSettings("x"), 1033);
+}

@@ -4,6 +4,7 @@
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "foundation/OxSpellers.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
@@ -236,6 +237,31 @@ TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
     EXPECT_FALSE(form->IsModified());
     plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_EQ(prompts.seen().size(), 1u) << "saved: no question until the next change";
+}
+
+// The speller follows the section "orto" outside help mode, and the page host checks through it; in help mode it
+// keeps its designed options and the page host has none.
+TEST_F(MainForm, TheSpellerFollowsItsOptionsOutsideHelpMode)
+{
+    WriteWriterKey("orto", "caps", "0");
+    WriteWriterKey("orto", "repeat", "1");
+    WriteWriterKey("orto", "lang", "1033");
+    WriteWriterKey("orto", "auto", "0");
+    open({book});
+    TOxSpellChecker *speller = form->SpellChecker();
+    ASSERT_NE(speller, nullptr);
+    EXPECT_FALSE(speller->Options() & SpellOptionBit(spoIgnoreAllCaps));
+    EXPECT_TRUE(speller->Options() & SpellOptionBit(spoFindRepeatWord));
+    EXPECT_TRUE(speller->Options() & SpellOptionBit(spoIgnoreRomanNumerals)) << "left as designed";
+    EXPECT_EQ(speller->Language(), 1033);
+    EXPECT_FALSE(host().AutoSpellCheckOn);
+    EXPECT_EQ(host().LinkedSpellChecker.data(), speller);
+    form.reset();
+
+    open({"/HELP", book});
+    EXPECT_EQ(form->SpellChecker()->Options(), DefaultSpellOptions);
+    EXPECT_EQ(form->SpellChecker()->Language(), 1040);
+    EXPECT_EQ(host().LinkedSpellChecker.data(), nullptr);
 }
 
 // A dropped document opens; dropped text files all go to the import dialog.
