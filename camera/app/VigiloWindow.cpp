@@ -4,6 +4,7 @@
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
+#include "camera/SaveFilters.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 
@@ -283,6 +284,9 @@ void TVigiloWindow::BuildMenus()
         if (!Pipeline.Imaging.Picture.isNull())
             QApplication::clipboard()->setImage(Pipeline.Imaging.Picture);
     });
+    filtersMenu_ = edit->addMenu("Image Save &Filters");
+    filtersMenu_->setObjectName("EditMenuFiltersItem");
+    edit->addSeparator();
     AddAction(edit, "actEditUploadTimer", "&Upload Schedule Timer", {}, [this] { Timer.EditUploadTimer(); });
     AddAction(edit, "actEditDialupTimer", "&Dialup Schedule Timer", {}, [this] { Timer.EditDialupTimer(); });
 
@@ -420,7 +424,13 @@ void TVigiloWindow::ApplyToolbarLook(bool large)
         if (!button->objectName().startsWith("tbn_"))
             continue;
         button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-        button->setFixedSize(large ? QSize(68, 50) : QSize(23, 21));
+        // The large buttons are 68 x 50 at least; a caption wider than that widens its button, never elided.
+        if (large) {
+            button->setMinimumSize(68, 50);
+            button->setMaximumSize(QWIDGETSIZE_MAX, 50);
+        } else {
+            button->setFixedSize(23, 21);
+        }
     }
 }
 
@@ -579,8 +589,28 @@ void TVigiloWindow::StartupCheck()
     if (p.FTPServer().empty() && Hooks.SetupWizard)
         Hooks.SetupWizard();
     StartCamera();
+    BuildFilterMenu();
     if (p.WebCamMode == 1 && Hooks.SecurityToggle)
         Hooks.SecurityToggle();
+}
+
+void TVigiloWindow::BuildFilterMenu()
+{
+    if (!filtersMenu_->isEmpty())
+        return;
+    auto *group = new QActionGroup(filtersMenu_);
+    const int current = CurrentProfile().FilterIndex;
+    for (int i = 0; i < kSaveFilterCount; ++i) {
+        QAction *item = filtersMenu_->addAction(QString::fromUtf8(SaveFilterNames()[static_cast<std::size_t>(i)]));
+        item->setObjectName(QString("EditMenuFiltersItem%1").arg(i));
+        item->setCheckable(true);
+        item->setChecked(i == current);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [item, i] {
+            item->setChecked(true);
+            CurrentProfile().FilterIndex = i;
+        });
+    }
 }
 
 void TVigiloWindow::StartCamera()

@@ -168,6 +168,8 @@ private:
     void BuildCameraMenu();
     void RestoreLayout();
     void StartCamera();
+    // Edit > Image Save Filters: one radio item per save filter, built once after the first showing.
+    void BuildFilterMenu();
     void ShowStageLogo();
     void CenterPreview();
     void UpdatePreviewTimer();
@@ -193,6 +195,7 @@ private:
     QLabel *preview_ = nullptr;
     QMenu *camerasMenu_ = nullptr;
     QMenu *serversMenu_ = nullptr;
+    QMenu *filtersMenu_ = nullptr;
     QActionGroup *cameraGroup_ = nullptr;
     QActionGroup *serverGroup_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
+#include "camera/SaveFilters.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "platform/Shell.h"
@@ -380,7 +381,9 @@ TEST_F(VigiloWindowTest, TheToolbarLookFollowsTheProfileAndAskingForTheShownLook
     auto window = Open();
     auto *upload = window->MainToolbar()->findChild<QToolButton *>("tbn_actToolsUploadCapture");
     ASSERT_NE(upload, nullptr);
-    EXPECT_EQ(upload->size(), QSize(68, 50));
+    EXPECT_EQ(upload->height(), 50);
+    EXPECT_GE(upload->width(), 68);
+    EXPECT_GE(upload->width(), upload->fontMetrics().horizontalAdvance("Upload Now")); // the caption fits
     EXPECT_EQ(upload->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(upload->text(), "Upload Now");
 
@@ -403,4 +406,23 @@ TEST_F(VigiloWindowTest, TheToolbarLookFollowsTheProfileAndAskingForTheShownLook
     };
     window->MainToolbar()->findChild<QToolButton *>("tbn_actFilePageWizard")->click();
     EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(VigiloWindowTest, TheSaveFilterMenuListsEveryFilterOnceAndAChoiceSetsTheProfile)
+{
+    CurrentProfile().FilterIndex = 3;
+    auto window = Open();
+    window->hide();
+    window->show(); // a second showing builds nothing more
+    Settle();
+    const QList<QAction *> items = window->findChild<QMenu *>("EditMenuFiltersItem")->actions();
+    ASSERT_EQ(items.size(), kSaveFilterCount);
+    EXPECT_EQ(items.front()->text(), "None");
+    EXPECT_EQ(items.back()->text(), "Twist");
+    EXPECT_EQ(items.back()->objectName(), "EditMenuFiltersItem25");
+    EXPECT_TRUE(items[3]->isChecked());
+    items[7]->trigger();
+    EXPECT_EQ(CurrentProfile().FilterIndex, 7);
+    EXPECT_TRUE(items[7]->isChecked());
+    EXPECT_FALSE(items[3]->isChecked());
 }
