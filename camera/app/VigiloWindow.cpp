@@ -985,6 +985,8 @@ bool TVigiloWindow::SecurityOn() const
 
 void TVigiloWindow::ToggleShown(bool checked)
 {
+    // The upload keeps its connection between interval uploads only while the toggle is on.
+    Uploader.FtpUploadOn = checked;
     Action("actToolsFTPToggle")->setChecked(checked);
     statusBar_->update();
 }
