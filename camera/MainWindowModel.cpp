@@ -2,6 +2,7 @@
 #include "camera/MainWindowModel.h"
 
 #include "camera/FtpServerList.h"
+#include "camera/UserProfileUnit.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -218,6 +219,16 @@ std::string DeviceErrorLine(int code, const std::string &text)
     if (code == kDriverSpecificError)
         line += " Driver specific error.";
     return line;
+}
+
+std::string MakerWebSite()
+{
+    std::string site = ReadProgramRegistryString("", "WebSite", "https://www.brindle.example/");
+    if (site.empty())
+        site = "https://www.brindle.example/";
+    if (site.back() != '/')
+        site += '/';
+    return site;
 }
 
 } // namespace cam

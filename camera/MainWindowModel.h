@@ -89,4 +89,8 @@ QSize CaptureSizeFor(QSize control, bool borderVisible, int borderWidth);
 std::string DeviceErrorLine(int code, const std::string &text);
 inline constexpr int kDriverSpecificError = 418;
 
+// The maker's web site the help commands open: the registry value "WebSite" of the program key, else ours; it
+// always ends with "/". Help > Contents opens it followed by "help".
+std::string MakerWebSite();
+
 } // namespace cam

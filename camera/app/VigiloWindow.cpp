@@ -351,10 +351,14 @@ void TVigiloWindow::BuildMenus()
     });
 
     QMenu *help = menuBar()->addMenu("&Help");
+    AddAction(help, "actHelpContents", "&Contents...", {}, [] { plat::ShellOpen(MakerWebSite() + "help"); });
     AddAction(help, "actHelpSetupWizard", "&Setup Wizard...", {}, [this] {
         if (Hooks.SetupWizard)
             Hooks.SetupWizard();
     });
+    QAction *web =
+        AddAction(help, "HelpMenuWebLinkItem", "B&rindle Software Online", {}, [] { plat::ShellOpen(MakerWebSite()); });
+    web->setStatusTip("Opens the default brower to Brindle homepage");
 }
 
 void TVigiloWindow::BuildToolbar()

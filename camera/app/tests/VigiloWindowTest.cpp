@@ -347,6 +347,23 @@ TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst
     EXPECT_EQ(started.size(), 1u);
 }
 
+// Help > Contents and the web link open the maker's site (a setting, ours by default) through the shell.
+TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheMakersSite)
+{
+    std::vector<std::string> opened;
+    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    auto window = Open();
+    window->Action("actHelpContents")->trigger();
+    window->Action("HelpMenuWebLinkItem")->trigger();
+    WriteProgramRegistryValue("", "WebSite", "https://cams.example/site", false, 0);
+    window->Action("actHelpContents")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.brindle.example/help", "https://www.brindle.example/",
+                                                "https://cams.example/site/help"}));
+}
+
 TEST_F(VigiloWindowTest, DeviceStatusGoesToItsPanelAndTheEventsList)
 {
     auto window = Open();
