@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
         // The about box is the splash; it goes a second after the window's first showing.
         std::unique_ptr<TFabout> splash;
         if (!switches.cdMode) {
-            splash = std::make_unique<TFabout>(Identity().program, false, true);
+            splash = std::make_unique<TFabout>(QCoreApplication::applicationFilePath().toStdString(), false, true);
             splash->show();
             splash->repaint();
         }

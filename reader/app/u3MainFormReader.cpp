@@ -3,6 +3,7 @@
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
@@ -52,7 +53,6 @@ using namespace readerapp;
 namespace {
 
 constexpr const char *OpenFilter = "Quillmere Vek ebook (*.vek)|*.vek";
-constexpr const char *CddriveKey = "\\SOFTWARE\\Corvane\\PellioRD\\";
 
 bool fileExists(const std::string &path)
 {
@@ -116,8 +116,7 @@ TMainFormReader::~TMainFormReader()
     recent_.Save();
     if (plat::services().Part<MainFormPart>().Main == this)
         plat::services().Part<MainFormPart>().Main = nullptr;
-    for (const QPointer<TFseparato> &w : separate_)
-        delete w.data();
+    separate_.CloseAll();
     // The page host lets go of its page before the document it shows goes.
     delete editor_;
     editor_ = nullptr;
@@ -194,9 +193,10 @@ void TMainFormReader::buildMenus()
 
     QMenu *help = menuBar()->addMenu("&?");
     item(help, "&Info...", [this] {
-        TFabout about(Identity().program, true, true, this);
+        TFabout about(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
         about.exec();
     });
+    ResetPasswordsAction = item(help, "&Reset passwords", [this] { Resetpasswords1Click(); });
 
     ToolbarFile = addToolBar("Main");
     ToolbarFile->setObjectName("ToolbarFile");
@@ -444,6 +444,16 @@ void TMainFormReader::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+void TMainFormReader::Resetpasswords1Click()
+{
+    const std::string document = vekset_->VekFileName();
+    if (document.empty() || AskYesNo("Are you sure?\rYou will not undo.") != plat::IdYes)
+        return;
+    // Pages decoded already stay readable until the ebook is opened again.
+    std::error_code ec;
+    fs::remove(PagePasswordStoreName(document), ec);
+}
+
 // ---- browsed pages ------------------------------------------------------------------------------------------------
 
 void TMainFormReader::EditorPageChanged()
@@ -682,38 +692,18 @@ void TMainFormReader::followSpecialLink(TVekoggetto *link, QObject *control)
 
 void TMainFormReader::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
-    if (editor_->ShowInNamedFrame(name, target, anchor, showFrames))
-        return;
-    for (const QPointer<TFseparato> &w : separate_)
-        if (w)
-            if (QObject *frame = w->FindFrameByName(name)) {
-                w->ShowLinkTarget(frame, target, anchor, skUnchanged, showFrames);
-                return;
-            }
-    TFseparato *w = FindOrCreateSeparateWindow(NewWindowName);
-    w->ApplyWindowData(nullptr, name);
-    w->ShowLinkTarget(nullptr, target, anchor, skNamed, showFrames);
-    w->ApplyWindowData(nullptr, name);
+    if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
+        separate_.ShowInNamed(name, target, anchor, showFrames);
 }
 
 void TMainFormReader::CloseSeparateWindow(const std::string &name)
 {
-    for (const QPointer<TFseparato> &w : separate_)
-        if (w && plat::sameText(w->WindowName, name)) {
-            w->close();
-            return;
-        }
+    separate_.Close(name);
 }
 
 TFseparato *TMainFormReader::FindOrCreateSeparateWindow(const std::string &name)
 {
-    if (name != NewWindowName && name != PopupWindowName)
-        for (const QPointer<TFseparato> &w : separate_)
-            if (w && plat::sameText(w->WindowName, name))
-                return w;
-    auto *w = new TFseparato(nullptr);
-    separate_.emplace_back(w);
-    return w;
+    return separate_.FindOrCreate(name);
 }
 
 bool TMainFormReader::EnsureDocumentOpen(const std::string &fileName)
@@ -741,12 +731,7 @@ void TMainFormReader::OpenLinkAddress(const std::string &address)
         int page = -2;
         if (!vekset_->ParseDocumentLink(address, file, isThis, page))
             return;
-        if (plat::lowerAscii(address).find("cddrive:") != std::string::npos) {
-            const std::string folder = RegReadString(CddriveKey, "cddrive");
-            std::error_code ec;
-            if (!folder.empty() && !fs::is_directory(folder, ec))
-                RegWriteString(CddriveKey, "cddrive", "");
-        }
+        ForgetMissingCdDrive(address);
         if (fileExists(file) && !isThis)
             OpenDocument(file);
         if (file.empty() || fileExists(file) || isThis) {
@@ -762,46 +747,7 @@ void TMainFormReader::OpenLinkAddress(const std::string &address)
 
 void TMainFormReader::RunProgramLink(const std::string &address, TVekoggetto *link)
 {
-    const std::string utf8 = plat::cp1252ToUtf8(address);
-    std::string folder = fs::path(vekset_->VekFileName()).parent_path().string();
-    if (!folder.empty())
-        folder += "/";
-    const TProgramLinkPlan plan = PlanProgramLink(
-        utf8, folder, [](const std::string &path) { return RegPathString(path, "", true); },
-        [this](const std::string &target) { return plat::cp1252ToUtf8(vekset_->ExpandCdDrive(target, true)); });
-    if (plan.kind == TProgramLinkPlan::Nothing)
-        return;
-    if (!plan.info.empty())
-        ShowInfoBox(plan.info);
-    if (plan.ask && AskYesNo(ProgramLinkQuestion(plan.target)) != plat::IdYes)
-        return;
-    std::string params;
-    if (!plan.paramsName.empty() && link) {
-        try {
-            params = vekset_->TempFileName(plan.paramsName);
-            plat::FileStream out(params, plat::FileMode::Create);
-            link->WriteAttributes(out);
-        } catch (const std::exception &) {
-            return;
-        }
-    }
-    std::vector<std::string> arguments = plan.arguments;
-    switch (plan.kind) {
-    case TProgramLinkPlan::Start:
-        if (!params.empty())
-            arguments.push_back(params);
-        plat::StartProgram(plan.target, arguments);
-        break;
-    case TProgramLinkPlan::ShellOpen:
-        if (!plat::ShellOpen(plan.target))
-            ShowErrorBox("Error in file opening: " + plat::utf8ToCp1252(plan.target));
-        break;
-    case TProgramLinkPlan::OpenParamsFile:
-        if (!params.empty())
-            plat::ShellOpen(params);
-        break;
-    case TProgramLinkPlan::Nothing: break;
-    }
+    appshared::RunProgramLink(*vekset_, address, link);
 }
 
 void TMainFormReader::CercaKeyButtonClick(QObject *)
@@ -811,12 +757,7 @@ void TMainFormReader::CercaKeyButtonClick(QObject *)
 
 void TMainFormReader::FreeWindow(QObject *form)
 {
-    for (auto it = separate_.begin(); it != separate_.end(); ++it)
-        if (it->data() == form) {
-            separate_.erase(it);
-            form->deleteLater();
-            return;
-        }
+    separate_.Free(form);
 }
 
 void TMainFormReader::AppActivate()

@@ -7,6 +7,7 @@
 #include "reader/app/uReaderModel.h"
 #include "writer/shared/uMainFormShared.h"
 #include "writer/shared/uMainServices.h"
+#include "writer/shared/uSeparato.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -53,6 +54,8 @@ public:
     void EditorDropFile(const std::vector<std::string> &files);
     void FileOpen();
     void FileExit();
+    // "&Reset passwords": asks, then forgets every page password kept for the shown ebook.
+    void Resetpasswords1Click();
 
     // ---- browsed pages
     void EditorPageChanged();
@@ -101,7 +104,7 @@ public:
     QAction *OpenAction = nullptr, *PrinterSetupAction = nullptr, *MarginsAction = nullptr, *PrintAction = nullptr,
             *PrintCurrentAction = nullptr, *PrintAllAction = nullptr, *ExitAction = nullptr, *RecentSeparator = nullptr,
             *CopyAction = nullptr, *SelectAllAction = nullptr, *PreviousAction = nullptr, *NextAction = nullptr,
-            *ResizeAction = nullptr, *PrintButton = nullptr, *SearchAction = nullptr;
+            *ResizeAction = nullptr, *PrintButton = nullptr, *SearchAction = nullptr, *ResetPasswordsAction = nullptr;
     QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
     QComboBox *HistoryCombo = nullptr;
 
@@ -133,7 +136,7 @@ private:
     QLabel *status_ = nullptr;
     QTimer *timer1_ = nullptr;
     std::vector<QAction *> recentActions_;
-    std::vector<QPointer<TFseparato>> separate_;
+    TSeparateWindows separate_;
     appshared::TRecentFiles recent_;
     readerapp::THistory history_;
     std::string lastOpenedFile_, pendingAddress_;

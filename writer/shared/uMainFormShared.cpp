@@ -1,8 +1,14 @@
 #include "uMainFormShared.h"
 
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
@@ -215,6 +221,61 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
 std::string ProgramLinkQuestion(const std::string &target)
 {
     return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
+}
+
+void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link)
+{
+    const std::string utf8 = plat::cp1252ToUtf8(address);
+    std::string folder = fs::path(document.VekFileName()).parent_path().string();
+    if (!folder.empty())
+        folder += "/";
+    const TProgramLinkPlan plan = PlanProgramLink(
+        utf8, folder, [](const std::string &path) { return RegPathString(path, "", true); },
+        [&document](const std::string &target) { return plat::cp1252ToUtf8(document.ExpandCdDrive(target, true)); });
+    if (plan.kind == TProgramLinkPlan::Nothing)
+        return;
+    if (!plan.info.empty())
+        ShowInfoBox(plan.info);
+    if (plan.ask && AskYesNo(ProgramLinkQuestion(plan.target)) != plat::IdYes)
+        return;
+    std::string params;
+    if (!plan.paramsName.empty() && link) {
+        try {
+            params = document.TempFileName(plan.paramsName);
+            plat::FileStream out(params, plat::FileMode::Create);
+            link->WriteAttributes(out);
+        } catch (const std::exception &) {
+            return;
+        }
+    }
+    std::vector<std::string> arguments = plan.arguments;
+    switch (plan.kind) {
+    case TProgramLinkPlan::Start:
+        if (!params.empty())
+            arguments.push_back(params);
+        plat::StartProgram(plan.target, arguments);
+        break;
+    case TProgramLinkPlan::ShellOpen:
+        if (!plat::ShellOpen(plan.target))
+            ShowErrorBox("Error in file opening: " + plat::utf8ToCp1252(plan.target));
+        break;
+    case TProgramLinkPlan::OpenParamsFile:
+        if (!params.empty())
+            plat::ShellOpen(params);
+        break;
+    case TProgramLinkPlan::Nothing: break;
+    }
+}
+
+void ForgetMissingCdDrive(const std::string &address)
+{
+    constexpr const char *key = "\\SOFTWARE\\Corvane\\PellioRD\\";
+    if (plat::lowerAscii(address).find("cddrive:") == std::string::npos)
+        return;
+    const std::string folder = RegReadString(key, "cddrive");
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        RegWriteString(key, "cddrive", "");
 }
 
 } // namespace appshared

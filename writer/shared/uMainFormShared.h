@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class TVekoggetto;
+class TVekset;
+
 namespace appshared {
 
 // ---- the command wrapper ----------------------------------------------------------------------------------------
@@ -98,5 +101,12 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
                                  const std::function<std::string(const std::string &)> &expandCdDrive);
 // The question asked before a program link or an unsafe address runs.
 std::string ProgramLinkQuestion(const std::string &target);
+
+// Carries out a "run:" or "prog:" address of a link of Document: asks first, naming the program; writes the link's
+// attributes to the parameters file in the document's temporary folder; starts the program with its argument list
+// or opens the file through the shell. Nothing starts on No.
+void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link);
+// A "cddrive:" address while the remembered "cddrive" folder is gone: the folder is forgotten.
+void ForgetMissingCdDrive(const std::string &address);
 
 } // namespace appshared

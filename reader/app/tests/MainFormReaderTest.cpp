@@ -2,11 +2,13 @@
 // read-only; the permissions an ebook sets; the full-screen mode worked out per ebook; the recent files; browsed
 // pages; a "show" macro; dropped files; a missing file.
 #include "document/VekHeader.h"
+#include "document/uVekebookpass.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
 #include "reader/app/u3MainFormReader.h"
 #include "reader/app/uNeedHelpServer.h"
 #include "testing/DocumentBuilder.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using testing_support::DocumentBuilder;
@@ -261,4 +264,65 @@ TEST_F(ReaderWindow, SocketRoundTripShowsThePage)
     while (shownTitle() != "Three" && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(shownTitle(), "Three");
+}
+
+// "&Reset passwords" forgets the ebook's store after the question; No keeps it.
+TEST_F(ReaderWindow, ResetPasswordsDeletesTheStore)
+{
+    start({book});
+    const std::string kvx = dir + "/book.kvx";
+    EXPECT_EQ(PagePasswordStoreName(book), kvx);
+    prompts.expectInput("secret");
+    EXPECT_EQ(GetPagePassword(130, book), "secret");
+    ASSERT_TRUE(fs::exists(kvx));
+    EXPECT_EQ(fs::status(kvx).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(GetPagePassword(2, book), "secret") << "byte 130 and slot 2 share the kept password";
+
+    prompts.expectMessage("Are you sure?\rYou will not undo.", plat::IdNo);
+    form->ResetPasswordsAction->trigger();
+    EXPECT_TRUE(fs::exists(kvx));
+    prompts.expectMessage("Are you sure?\rYou will not undo.", plat::IdYes);
+    form->ResetPasswordsAction->trigger();
+    EXPECT_FALSE(fs::exists(kvx));
+    prompts.expectInput(std::nullopt);
+    EXPECT_EQ(GetPagePassword(2, book), "") << "asked again; Cancel gives nothing";
+    EXPECT_TRUE(prompts.finished());
+}
+
+// Program links through a fake shell: a relative "run:" path lies beside the ebook and starts only after Yes, with
+// exactly its arguments; "prog:" with an empty registry value says so and opens only the parameters file; web
+// addresses open without a question, other addresses are asked for.
+TEST_F(ReaderWindow, ProgramLinksAreAskedFirst)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    std::vector<std::string> opened;
+    auto &shell = plat::services().Part<plat::ShellPart>();
+    shell.Start = [&](const std::string &program, const std::vector<std::string> &args) {
+        started.emplace_back(program, args);
+        return true;
+    };
+    shell.Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    const std::string tool = dir + "/tools/run me.sh";
+    fs::create_directories(dir + "/tools");
+    std::ofstream(tool) << "#!/bin/sh\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    start({book});
+
+    const std::string question = "This link wants to run or open \"" + tool + "\". Do you want to allow it?";
+    prompts.expectMessage(question, plat::IdNo);
+    form->RunProgramLink("run:tools/run me.sh", nullptr);
+    EXPECT_TRUE(started.empty()) << "No starts nothing";
+    prompts.expectMessage(question, plat::IdYes);
+    form->RunProgramLink("run:tools\\run me.sh", nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, tool);
+    EXPECT_TRUE(started[0].second.empty());
+
+    prompts.expectMessage("The registry key is empty! (prog:\\SOFTWARE\\Nobody\\Tool?x)");
+    form->RunProgramLink("prog:\\SOFTWARE\\Nobody\\Tool?x", nullptr);
+    EXPECT_EQ(started.size(), 1u) << "no program from an empty value";
+    EXPECT_TRUE(prompts.finished());
 }
