@@ -2,6 +2,7 @@
 // install modes, the about box as a splash, the main window that finds the ebook to show, and the program left to
 // start at the end (the private copy that deletes an installation folder).
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uMsgDir.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     } else if (switches.remove) {
         // The removed program's process ends first.
         readerapp::DoDelete(args, ctx, [] { QThread::msleep(500); });
+        readerapp::RemovePrivateCopy(ctx.ProgramFile, GetTempFolder());
     } else {
         // The about box is the splash; it goes a second after the window's first showing.
         std::unique_ptr<TFabout> splash;

@@ -24,6 +24,7 @@ constexpr const char *kMachineKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVers
 constexpr const char *kMimeType = "application/x-pellio-hypertext";
 constexpr const char *kGroup = "Ebooks";
 constexpr const char *kEbookLine = "ebook ";
+constexpr const char *kCopyPrefix = "glassleaf-";
 
 void settle(const TReaderInstallContext &ctx, int rounds, int pauseMs)
 {
@@ -111,7 +112,7 @@ void removeGroupWhenEmpty(const plat::RegistrationFiles &files, const TReaderIns
 // it. Empty when it could not be made.
 std::string privateCopyOfProgram(const TReaderInstallContext &ctx)
 {
-    std::string pattern = GetTempFolder() + "glassleaf-XXXXXX";
+    std::string pattern = GetTempFolder() + kCopyPrefix + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return {};
     const fs::path copy = fs::path(pattern) / programName(ctx);
@@ -325,6 +326,17 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
         return;
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+bool RemovePrivateCopy(const std::string &programFile, const std::string &tempFolder)
+{
+    std::error_code ec;
+    const fs::path folder = fs::path(programFile).parent_path();
+    const fs::path temp = fs::weakly_canonical(tempFolder, ec);
+    if (ec || folder.filename().string().rfind(kCopyPrefix, 0) != 0 || fs::is_symlink(folder, ec) ||
+        fs::weakly_canonical(folder.parent_path(), ec) != temp || ec)
+        return false;
+    return fs::remove_all(folder, ec) > 0 && !ec;
 }
 
 } // namespace readerapp

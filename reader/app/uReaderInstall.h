@@ -56,4 +56,8 @@ bool DoDeinst(const std::vector<std::string> &args, const TReaderInstallContext 
 void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext &ctx,
               const std::function<void()> &wait);
 
+// The private copy that ran "/DELETE" takes its own folder away: only a "glassleaf-*" folder directly in TempFolder
+// holding ProgramFile. True when it was removed.
+bool RemovePrivateCopy(const std::string &programFile, const std::string &tempFolder);
+
 } // namespace readerapp

@@ -135,6 +135,10 @@ TEST_F(ReaderInstall, DeinstallRemovesTheEbookThenLeavesTheFolderToACopy)
     prompts.expectMessage("Are you sure you want to deinstall?", plat::IdYes);
     DoDeinst({"/DEINST", "../outside.vek"}, ctx, pending);
     EXPECT_TRUE(fs::exists(testRoot() + "/outside.vek")) << "only a file of the program folder goes";
+    touch(ctx.ProgramFolder + "notes.txt");
+    prompts.expectMessage("Are you sure you want to deinstall?", plat::IdYes);
+    DoDeinst({"/DEINST", "notes.txt"}, ctx, pending);
+    EXPECT_TRUE(fs::exists(ctx.ProgramFolder + "notes.txt")) << "only an ebook goes";
     EXPECT_EQ(ReadOption("inst"), "2");
 
     prompts.expectMessage("Are you sure you want to deinstall?", plat::IdYes);
@@ -208,5 +212,26 @@ TEST_F(ReaderInstall, DesktopFilesValidate)
         p.start(QString::fromStdString(validator), {QString::fromStdString(f)});
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << f << ": " << p.readAll().toStdString();
+    }
+}
+
+// After "/DELETE" the private copy goes with its folder, and only such a folder of the temporary folder.
+TEST(PrivateCopy, RemovesOnlyItsOwnFolder)
+{
+    const std::string temp = testRoot() + "/tmp";
+    struct Case {
+        std::string program;
+        bool removed;
+    };
+    const Case cases[] = {
+        {temp + "/glassleaf-a1b2c3/glassleaf", true},
+        {temp + "/other-a1b2c3/glassleaf", false},
+        {temp + "/deeper/glassleaf-a1b2c3/glassleaf", false},
+        {testRoot() + "/glassleaf-a1b2c3/glassleaf", false},
+    };
+    for (const Case &c : cases) {
+        touch(c.program);
+        EXPECT_EQ(RemovePrivateCopy(c.program, temp), c.removed) << c.program;
+        EXPECT_EQ(fs::exists(fs::path(c.program).parent_path()), !c.removed) << c.program;
     }
 }
