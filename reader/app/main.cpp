@@ -10,33 +10,15 @@
 #include "reader/app/uNeedHelpServer.h"
 #include "reader/app/uReaderInstall.h"
 #include "writer/shared/u3abouts.h"
+#include "writer/shared/uSnapshot.h"
 
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-// GLASSLEAF_SNAPSHOT=<file.png>: the window is written as a picture once it has settled, and the program ends (the
-// build's screenshot check runs it this way under a virtual X server).
-void snapshotOnRequest(TMainFormReader &form)
-{
-    const char *snapshot = std::getenv("GLASSLEAF_SNAPSHOT");
-    if (!snapshot)
-        return;
-    const QString path = QString::fromLocal8Bit(snapshot);
-    QTimer::singleShot(1500, &form, [&form, path] {
-        const bool ok = form.grab().save(path, "PNG");
-        QCoreApplication::exit(ok ? 0 : 1);
-    });
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -84,7 +66,7 @@ int main(int argc, char *argv[])
         form.Start(args, switches.cdMode);
         if (splash)
             QTimer::singleShot(1000, &form, [&splash] { splash.reset(); });
-        snapshotOnRequest(form);
+        SnapshotOnRequest(form, "GLASSLEAF_SNAPSHOT");
         status = app.exec();
     }
     if (!pending.empty())

@@ -326,3 +326,21 @@ TEST_F(ReaderWindow, ProgramLinksAreAskedFirst)
     EXPECT_EQ(started.size(), 1u) << "no program from an empty value";
     EXPECT_TRUE(prompts.finished());
 }
+
+// A "cddrive:" address while the remembered folder is gone forgets it; an existing folder stands in for the drive.
+TEST_F(ReaderWindow, CdDriveFolders)
+{
+    const char *key = "\\SOFTWARE\\Corvane\\PellioRD\\";
+    start({book});
+    RegWriteString(key, "cddrive", dir + "/gone");
+    form->OpenLinkAddress("pellio://cddrive:book.vek|1");
+    EXPECT_EQ(RegReadString(key, "cddrive"), "");
+
+    form.reset();
+    RegWriteString(key, "cddrive", dir + "/");
+    start({fixture("other.vek")});
+    form->OpenLinkAddress("pellio://cddrive:book.vek|2");
+    EXPECT_EQ(RegReadString(key, "cddrive"), dir + "/");
+    EXPECT_EQ(form->Document().VekFileName(), book);
+    EXPECT_EQ(shownTitle(), "Two");
+}
