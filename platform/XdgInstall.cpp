@@ -3,6 +3,10 @@
 #include "ProgramFolder.h"
 #include "ReplacingFile.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +340,26 @@ std::optional<std::string> RefuseRemovalOf(const std::string &root, const std::s
     if (!HoldsInstallMarker(real))
         return "no installation marker in " + root;
     return std::nullopt;
+}
+
+int RunToolToEnd(const std::string &program, const std::vector<std::string> &arguments)
+{
+    QStringList list;
+    for (const std::string &a : arguments)
+        list << QString::fromStdString(a);
+    QProcess p;
+    p.start(QString::fromStdString(program), list);
+    if (!p.waitForStarted() || !p.waitForFinished(60000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void SettleDesktop(int rounds, int pauseMs)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(static_cast<unsigned long>(pauseMs));
+    }
 }
 
 } // namespace plat

@@ -93,4 +93,11 @@ bool HoldsInstallMarker(const std::string &folder);
 // folder (not a link), must not be "/", the home folder Home or a folder above it, and must hold the marker.
 std::optional<std::string> RefuseRemovalOf(const std::string &root, const std::string &home);
 
+// ---- what install modes run and how they wait
+// Runs a desktop tool (update-mime-database and the like) to its end; its exit status, or -1 when it could not be
+// started, crashed or took over a minute.
+int RunToolToEnd(const std::string &program, const std::vector<std::string> &arguments);
+// Lets the desktop catch up: Rounds times, pending events handled, then PauseMs asleep.
+void SettleDesktop(int rounds, int pauseMs);
+
 } // namespace plat

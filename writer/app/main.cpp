@@ -7,12 +7,12 @@
 #include "platform/Services.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/shared/u3email.h"
+#include "writer/shared/uSnapshot.h"
 #include "writer/startup/StartupWindows.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,20 +30,6 @@ void settleSplash(TMainForm &form)
         splash.Tips.reset();
     else
         splash.Tips->setWindowTitle("Tips");
-}
-
-// PENMOOR_SNAPSHOT=<file.png>: the window is written as a picture once it has settled, and the program ends (the
-// build's screenshot check runs it this way under a virtual X server).
-void snapshotOnRequest(TMainForm &form)
-{
-    const char *snapshot = std::getenv("PENMOOR_SNAPSHOT");
-    if (!snapshot)
-        return;
-    const QString path = QString::fromLocal8Bit(snapshot);
-    QTimer::singleShot(1500, &form, [&form, path] {
-        const bool ok = form.grab().save(path, "PNG");
-        QCoreApplication::exit(ok ? 0 : 1);
-    });
 }
 
 } // namespace
@@ -67,7 +53,7 @@ int main(int argc, char *argv[])
                                                       [&args]() -> std::unique_ptr<QWidget> {
                                                           std::unique_ptr<TMainForm> form = CreateMainForm(args);
                                                           settleSplash(*form);
-                                                          snapshotOnRequest(*form);
+                                                          SnapshotOnRequest(*form, "PENMOOR_SNAPSHOT");
                                                           return form;
                                                       });
     return RunProgramBlock(argc, argv, hooks);

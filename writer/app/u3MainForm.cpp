@@ -211,8 +211,7 @@ TMainForm::~TMainForm()
     delete search_.data();
     if (plat::services().Part<MainFormPart>().Main == this)
         plat::services().Part<MainFormPart>().Main = nullptr;
-    for (const QPointer<TFseparato> &w : separate_)
-        delete w.data();
+    separate_.CloseAll();
     // The page host lets go of its page before the document it shows goes.
     delete editor_;
     editor_ = nullptr;
@@ -959,7 +958,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         WriteOption("LastFile", lastFileName_);
     if (recentActive_)
         recent_.Save();
-    for (const QPointer<TFseparato> &w : separate_)
+    for (const QPointer<TFseparato> &w : separate_.Windows())
         if (w)
             w->close();
     // The search window keeps its switches and place for the next run.
@@ -1118,42 +1117,19 @@ void TMainForm::FollowSpecialLink(TVekoggetto *link, QObject *control)
 void TMainForm::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
     Command([&] {
-        if (editor_->ShowInNamedFrame(name, target, anchor, showFrames))
-            return;
-        for (const QPointer<TFseparato> &w : separate_) {
-            if (!w)
-                continue;
-            if (QObject *frame = w->FindFrameByName(name)) {
-                w->ShowLinkTarget(frame, target, anchor, skUnchanged, showFrames);
-                return;
-            }
-        }
-        auto *w = new TFseparato(nullptr);
-        separate_.emplace_back(w);
-        w->ApplyWindowData(nullptr, name);
-        w->ShowLinkTarget(nullptr, target, anchor, skNamed, showFrames);
-        w->ApplyWindowData(nullptr, name);
+        if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
+            separate_.ShowInNamed(name, target, anchor, showFrames);
     });
 }
 
 void TMainForm::CloseSeparateWindow(const std::string &name)
 {
-    for (const QPointer<TFseparato> &w : separate_)
-        if (w && plat::sameText(w->WindowName, name)) {
-            w->close();
-            return;
-        }
+    separate_.Close(name);
 }
 
 TFseparato *TMainForm::FindOrCreateSeparateWindow(const std::string &name)
 {
-    if (name != NewWindowName && name != PopupWindowName)
-        for (const QPointer<TFseparato> &w : separate_)
-            if (w && plat::sameText(w->WindowName, name))
-                return w;
-    auto *w = new TFseparato(nullptr);
-    separate_.emplace_back(w);
-    return w;
+    return separate_.FindOrCreate(name);
 }
 
 bool TMainForm::EnsureDocumentOpen(const std::string &fileName)
@@ -1183,12 +1159,7 @@ void TMainForm::OpenLinkAddress(const std::string &address)
         int page = -2;
         if (!vekset_->ParseDocumentLink(address, file, isThis, page))
             return;
-        if (plat::lowerAscii(address).find("cddrive:") != std::string::npos) {
-            const std::string folder = RegReadString("\\SOFTWARE\\Corvane\\PellioRD\\", "cddrive");
-            std::error_code ec;
-            if (!folder.empty() && !fs::is_directory(folder, ec))
-                RegWriteString("\\SOFTWARE\\Corvane\\PellioRD\\", "cddrive", "");
-        }
+        appshared::ForgetMissingCdDrive(address);
         if (fileExists(file) && !isThis) {
             if (fs::path(file).filename() == Untitled)
                 return;
@@ -1218,46 +1189,7 @@ void TMainForm::OpenLinkAddress(const std::string &address)
 
 void TMainForm::RunProgramLink(const std::string &address, TVekoggetto *link)
 {
-    const std::string utf8 = plat::cp1252ToUtf8(address);
-    std::string folder = fs::path(vekset_->VekFileName()).parent_path().string();
-    if (!folder.empty())
-        folder += "/";
-    const TProgramLinkPlan plan = PlanProgramLink(
-        utf8, folder, [](const std::string &path) { return RegPathString(path, "", true); },
-        [this](const std::string &target) { return plat::cp1252ToUtf8(vekset_->ExpandCdDrive(target, true)); });
-    if (plan.kind == TProgramLinkPlan::Nothing)
-        return;
-    if (!plan.info.empty())
-        ShowInfoBox(plan.info);
-    if (plan.ask && AskYesNo(ProgramLinkQuestion(plan.target)) != plat::IdYes)
-        return;
-    std::string params;
-    if (!plan.paramsName.empty() && link) {
-        try {
-            params = vekset_->TempFileName(plan.paramsName);
-            plat::FileStream out(params, plat::FileMode::Create);
-            link->WriteAttributes(out);
-        } catch (const std::exception &) {
-            return;
-        }
-    }
-    std::vector<std::string> arguments = plan.arguments;
-    switch (plan.kind) {
-    case TProgramLinkPlan::Start:
-        if (!params.empty())
-            arguments.push_back(params);
-        plat::StartProgram(plan.target, arguments);
-        break;
-    case TProgramLinkPlan::ShellOpen:
-        if (!plat::ShellOpen(plan.target))
-            ShowErrorBox("Error in file opening: " + plat::utf8ToCp1252(plan.target));
-        break;
-    case TProgramLinkPlan::OpenParamsFile:
-        if (!params.empty())
-            plat::ShellOpen(params);
-        break;
-    case TProgramLinkPlan::Nothing: break;
-    }
+    appshared::RunProgramLink(*vekset_, address, link);
 }
 
 // ---- the history of pages shown ------------------------------------------------------------------------------------
@@ -1382,12 +1314,7 @@ void TMainForm::saveToolbarLayout()
 
 void TMainForm::FreeWindow(QObject *form)
 {
-    for (auto it = separate_.begin(); it != separate_.end(); ++it)
-        if (it->data() == form) {
-            separate_.erase(it);
-            form->deleteLater();
-            return;
-        }
+    separate_.Free(form);
 }
 
 bool TMainForm::DetectWordAutomation()

@@ -10,6 +10,7 @@
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/shared/uMainServices.h"
 #include "writer/shared/uSeparatoModel.h"
+#include "writer/shared/uSeparato.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -169,7 +170,7 @@ public:
 
     void FollowObjectLink(TVekoggetto *link, int anchor, QObject *control);
     void FollowSpecialLink(TVekoggetto *link, QObject *control);
-    const std::vector<QPointer<TFseparato>> &SeparateWindows() const { return separate_; }
+    const std::vector<QPointer<TFseparato>> &SeparateWindows() const { return separate_.Windows(); }
 
     // ---- menus (named for tests and the toolbar)
     QMenu *FileMenu = nullptr;
@@ -226,7 +227,7 @@ private:
     std::unique_ptr<TPageSetupDialog> pageSetup_;
     QLabel *status_ = nullptr;
     std::vector<QAction *> recentActions_;
-    std::vector<QPointer<TFseparato>> separate_;
+    TSeparateWindows separate_;
     writerapp::TRecentFiles recent_;
     writerapp::TSaveReminder reminder_;
     std::string documentName_ = writerapp::Untitled;

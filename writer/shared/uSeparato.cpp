@@ -676,3 +676,63 @@ void TFseparato::closeEvent(QCloseEvent *event)
         },
         Qt::QueuedConnection);
 }
+
+// ---- the main window's separate windows ---------------------------------------------------------------------------
+
+TSeparateWindows::~TSeparateWindows()
+{
+    CloseAll();
+}
+
+void TSeparateWindows::CloseAll()
+{
+    for (const QPointer<TFseparato> &w : windows_)
+        delete w.data();
+    windows_.clear();
+}
+
+TFseparato *TSeparateWindows::FindOrCreate(const std::string &name)
+{
+    if (name != NewWindowName && name != PopupWindowName)
+        for (const QPointer<TFseparato> &w : windows_)
+            if (w && plat::sameText(w->WindowName, name))
+                return w;
+    auto *w = new TFseparato(nullptr);
+    windows_.emplace_back(w);
+    return w;
+}
+
+void TSeparateWindows::Close(const std::string &name)
+{
+    for (const QPointer<TFseparato> &w : windows_)
+        if (w && plat::sameText(w->WindowName, name)) {
+            w->close();
+            return;
+        }
+}
+
+void TSeparateWindows::Free(QObject *form)
+{
+    for (auto it = windows_.begin(); it != windows_.end(); ++it)
+        if (it->data() == form) {
+            windows_.erase(it);
+            form->deleteLater();
+            return;
+        }
+}
+
+void TSeparateWindows::ShowInNamed(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
+{
+    for (const QPointer<TFseparato> &w : windows_) {
+        if (!w)
+            continue;
+        if (QObject *frame = w->FindFrameByName(name)) {
+            w->ShowLinkTarget(frame, target, anchor, skUnchanged, showFrames);
+            return;
+        }
+    }
+    TFseparato *w = FindOrCreate(NewWindowName);
+    w->ApplyWindowData(nullptr, name);
+    w->ShowLinkTarget(nullptr, target, anchor, skNamed, showFrames);
+    w->ApplyWindowData(nullptr, name);
+}

@@ -8,9 +8,6 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QThread>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -96,22 +93,8 @@ StartupContext StartupContext::current(const std::string &programFile)
     const char *home = std::getenv("HOME");
     ctx.Home = home ? home : "";
     ctx.Resources = SystemResourceFacts();
-    ctx.Settle = [](int rounds, int pauseMs) {
-        for (int i = 0; i < rounds; ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(static_cast<unsigned long>(pauseMs));
-        }
-    };
-    ctx.RunTool = [](const std::string &program, const std::vector<std::string> &arguments) {
-        QStringList list;
-        for (const std::string &a : arguments)
-            list << QString::fromStdString(a);
-        QProcess p;
-        p.start(QString::fromStdString(program), list);
-        if (!p.waitForStarted() || !p.waitForFinished(60000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    };
+    ctx.Settle = plat::SettleDesktop;
+    ctx.RunTool = plat::RunToolToEnd;
     return ctx;
 }
 
