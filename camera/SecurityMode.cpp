@@ -56,6 +56,26 @@ QRect WatchRect(int left, int top, int right, int bottom, int width, int height)
     return QRect(l, t, r - l, b - t);
 }
 
+namespace {
+
+// The three channels' sums of absolute differences over Area, on rows of Pixel (QRgb words or RGB bytes).
+template <typename Pixel, int Step>
+void AddDifferences(const QImage &a, const QImage &b, const QRect &area, std::int64_t sums[3], Pixel channel)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *pa = a.constScanLine(y) + static_cast<qsizetype>(area.left()) * Step;
+        const uchar *pb = b.constScanLine(y) + static_cast<qsizetype>(area.left()) * Step;
+        std::int64_t row[3] = {0, 0, 0};
+        for (int x = 0; x < area.width(); ++x, pa += Step, pb += Step)
+            for (int c = 0; c < 3; ++c)
+                row[c] += std::abs(channel(pa, c) - channel(pb, c));
+        for (int c = 0; c < 3; ++c)
+            sums[c] += row[c];
+    }
+}
+
+} // namespace
+
 std::int64_t MotionMeasure(const QImage &previous, const QImage &current, const QRect &watch)
 {
     if (previous.isNull() || current.isNull() || previous.size() != current.size())
@@ -64,22 +84,23 @@ std::int64_t MotionMeasure(const QImage &previous, const QImage &current, const 
     const QRect area = watch.intersected(current.rect());
     if (n == 0)
         return 0;
-    const QImage a =
-        previous.format() == QImage::Format_RGB32 ? previous : previous.convertToFormat(QImage::Format_RGB32);
-    const QImage b = current.format() == QImage::Format_RGB32 ? current : current.convertToFormat(QImage::Format_RGB32);
     std::int64_t sums[3] = {0, 0, 0};
-    for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y) {
-        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        std::int64_t red = 0, green = 0, blue = 0;
-        for (int x = area.left(); x <= area.right(); ++x) {
-            red += (std::abs(qRed(pa[x]) - qRed(pb[x])));
-            green += (std::abs(qGreen(pa[x]) - qGreen(pb[x])));
-            blue += (std::abs(qBlue(pa[x]) - qBlue(pb[x])));
-        }
-        sums[0] += red;
-        sums[1] += green;
-        sums[2] += blue;
+    if (!area.isEmpty()) {
+        const auto word = [](const uchar *p, int c) {
+            const QRgb v = *reinterpret_cast<const QRgb *>(p);
+            return static_cast<int>((v >> (16 - 8 * c)) & 0xFF); // red, green, blue
+        };
+        const auto bytes = [](const uchar *p, int c) { return static_cast<int>(p[c]); };
+        const bool words = [](QImage::Format f) {
+            return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32;
+        }(current.format());
+        if (words && previous.format() == current.format())
+            AddDifferences<decltype(word), 4>(previous, current, area, sums, word);
+        else if (current.format() == QImage::Format_RGB888 && previous.format() == QImage::Format_RGB888)
+            AddDifferences<decltype(bytes), 3>(previous, current, area, sums, bytes);
+        else
+            AddDifferences<decltype(word), 4>(previous.convertToFormat(QImage::Format_RGB32),
+                                              current.convertToFormat(QImage::Format_RGB32), area, sums, word);
     }
     // Each pixel of the area counts its value + 1, so the area's own size joins every sum.
     const std::int64_t count = area.isEmpty() ? 0 : static_cast<std::int64_t>(area.width()) * area.height();

@@ -49,6 +49,12 @@ TEST(MotionMeasureTest, TheChangeOfEachCaseIsMeasuredOverTheWholePicturesSize)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MotionMeasure(Uniform(c.w, c.h, c.before), Uniform(c.w, c.h, c.after), c.watch), c.measure);
     }
+    // 24-bit frames, and a pair of mixed formats, measure the same as 32-bit ones.
+    const QImage a = Uniform(64, 48, 17), b = Uniform(64, 48, 10);
+    EXPECT_EQ(MotionMeasure(a.convertToFormat(QImage::Format_RGB888), b.convertToFormat(QImage::Format_RGB888),
+                            QRect(0, 0, 64, 48)),
+              21);
+    EXPECT_EQ(MotionMeasure(a, b.convertToFormat(QImage::Format_RGB888), QRect(0, 0, 64, 48)), 21);
     // Pictures of different sizes are no motion (the camera changed its resolution).
     EXPECT_EQ(MotionMeasure(Uniform(64, 48, 0), Uniform(32, 24, 255), QRect(0, 0, 32, 24)), 0);
 }
