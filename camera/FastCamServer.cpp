@@ -175,7 +175,7 @@ void TFastCamServer::Accept()
         connect(&c->HeadTimer, &QTimer::timeout, this, [this, raw] { Drop(raw); });
         connect(c->Socket.get(), &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
         connect(c->Socket.get(), &QTcpSocket::disconnected, this, [this, raw] { Drop(raw); });
-        connect(c->Socket.get(), &QTcpSocket::bytesWritten, this, [this, raw] {
+        connect(c->Socket.get(), &QTcpSocket::bytesWritten, this, [raw] {
             if (raw->Answered && raw->Socket->bytesToWrite() == 0)
                 raw->Socket->disconnectFromHost();
         });
