@@ -82,10 +82,7 @@ class FastCamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto device = std::make_unique<TSyntheticDevice>();
-        synthetic = device.get();
-        CaptureHooks().Device = std::move(device);
-        profile.DeviceName = "Synthetic camera";
+        synthetic = camera_test::InstallSyntheticCamera();
         profile.IPAddress = "0.0.0.0";
         profile.LocalIPPort = ClosedPort();
         lookup.body = "127.0.0.1\r\nsomething else\r\n";
