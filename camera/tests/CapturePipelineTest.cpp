@@ -99,10 +99,7 @@ class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto device = std::make_unique<TSyntheticDevice>();
-        synthetic = device.get();
-        CaptureHooks().Device = std::move(device);
-        profile.DeviceName = "Synthetic camera";
+        synthetic = camera_test::InstallSyntheticCamera();
         profile.UpdateGallery = true;
         profile.SaveFileType = 8;
         profile.SetFTPFileName("cam.jpg");

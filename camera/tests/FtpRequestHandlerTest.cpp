@@ -7,6 +7,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/CapturePipeline.h"
 #include "camera/FtpServerList.h"
+#include "camera/SecurityMode.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -530,4 +532,36 @@ TEST_F(UploadTest, TerminatingAsksFirstAndEndsTheTransfer)
     EXPECT_TRUE(prompter.finished());
     ASSERT_TRUE(Upload());
     EXPECT_EQ(FileBytes(Root() + "/webcam.jpg"), Sent(false));
+}
+
+// A security alert hands its picture to the upload as one file under its own name; the next picture waits until
+// that upload has ended.
+TEST_F(UploadTest, AnAlertPictureGoesUpAsOneFileUnderItsOwnName)
+{
+    Serve();
+    TMotionSettings settings("\\Software\\Test\\Motion", 1);
+    settings.Upload = true;
+    settings.Email = false;
+    settings.PlaySound = false;
+    TSecurityMode mode(profile, settings);
+    mode.SecurityFolder = testing_support::testRoot() + "/Security/";
+    mode.Hooks.UploadFree = [this] { return handler.AlertUploadFree; };
+    mode.Hooks.SendFile = [this](const std::string &local) {
+        handler.AlertUploadFree = false;
+        handler.StartFileUpload(QFileInfo(QString::fromStdString(local)).fileName().toStdString(), local, ukSingleFile);
+    };
+    mode.Current = QImage(64, 48, QImage::Format_RGB32);
+    mode.Current.fill(Qt::darkRed);
+    mode.AlertActive = true;
+    const int before = ended;
+    mode.RaiseSecurityAlert();
+    EXPECT_FALSE(handler.AlertUploadFree);
+    ASSERT_TRUE(WaitForEnd(before));
+    const QByteArray local = FileBytes(QString::fromStdString(mode.SecurityFolder + "webcamalert.jpg"));
+    ASSERT_FALSE(local.isEmpty());
+    EXPECT_EQ(FileBytes(Root() + "/webcamalert.jpg"), local);
+    EXPECT_EQ(Count("RNFR"), 0);
+    EXPECT_TRUE(handler.AlertUploadFree);
+    EXPECT_TRUE(
+        camera_test::HasLine("Security:Sending Security Mode image (" + mode.SecurityFolder + "webcamalert.jpg)"));
 }
