@@ -90,12 +90,20 @@ bool TMovieRecorder::AddFrame(const QImage &frame)
 void TMovieRecorder::StopWith(const std::string &reason)
 {
     AddToEventsList({"Camera Info:" + reason});
-    Stop();
+    Close();
     if (OnStopped)
         OnStopped();
 }
 
 void TMovieRecorder::Stop()
+{
+    // The frames due up to this moment still go in, so the movie lasts as long as the recording did.
+    if (writer_)
+        Tick();
+    Close();
+}
+
+void TMovieRecorder::Close()
 {
     timer_.stop();
     if (!writer_)

@@ -54,6 +54,8 @@ public:
 private:
     void Tick();
     void StopWith(const std::string &reason);
+    // Finishes the file and adds the closing line.
+    void Close();
     std::unique_ptr<TAviWriter> writer_;
     QTimer timer_;
     QElapsedTimer clock_;

@@ -35,6 +35,15 @@ std::vector<std::string> WriteMovie(const QString &path, int w, int h, int fps, 
         writer.AddFrame(jpegs.back());
     }
     writer.Close();
+    // Every movie written here is one ffprobe reads with the same number of frames.
+    const auto probe = Probe(path);
+    EXPECT_TRUE(probe.Ran) << probe.Error;
+    EXPECT_EQ(probe.Error, "");
+    if (probe.Ran) {
+        EXPECT_EQ(probe.Fields.at("codec_name"), "mjpeg");
+        // ffprobe gives no count for a stream without any frame.
+        EXPECT_EQ(probe.Fields.at("nb_read_frames"), frames ? std::to_string(frames) : "N/A");
+    }
     return jpegs;
 }
 
@@ -191,16 +200,16 @@ TEST(AviMovie, DamagedFilesAreRefusedWithAnError)
 // A frame whose bytes are no JPEG is refused when shown, and the movie's other frames still play.
 TEST(AviMovie, AFrameThatIsNoPictureIsRefusedAlone)
 {
-    const QString path = Root() + "/bad-frame.avi";
-    {
-        TAviWriter writer(path.toStdString(), 32, 32, 15);
-        writer.AddFrame("not a picture at all");
-        writer.AddFrame(plat::EncodeJpeg(Plain(32, 32, Qt::red), {}));
-    }
-    const auto reader = TAviReader::Open(path.toStdString());
+    const QString path = Root() + "/two.avi";
+    WriteMovie(path, 32, 32, 15, 2);
+    QByteArray b = Bytes(path);
+    const qsizetype first = b.indexOf("00dc", b.indexOf("movi"));
+    ASSERT_GT(first, 0);
+    b.replace(first + 8, 4, "nope"); // the picture's start marker
+    const auto reader = TAviReader::FromBytes(b);
     ASSERT_EQ(reader->FrameCount(), 2);
     EXPECT_THROW(reader->Frame(0), TAviError);
-    EXPECT_TRUE(Near(reader->Frame(1).pixelColor(5, 5), Qt::red));
+    EXPECT_TRUE(Near(reader->Frame(1).pixelColor(5, 5), FrameColour(1)));
     EXPECT_THROW(reader->Frame(2), TAviError);
     EXPECT_THROW(reader->Frame(-1), TAviError);
 }

@@ -205,6 +205,9 @@ TEST(MoviePlayer, PlaysEveryFrameAtTheMoviesPaceAndStopsOnce)
         for (int i = 0; i < 10; ++i)
             writer.AddFrame(plat::EncodeJpeg(Plain(32, 24, QColor(i * 25, 0, 0)), {}));
     }
+    const auto probe = Probe(QString::fromStdString(path));
+    ASSERT_TRUE(probe.Ran) << probe.Error;
+    EXPECT_EQ(probe.Fields.at("nb_read_frames"), "10");
     TMoviePlayer player;
     std::vector<int> shown;
     int stops = 0;
