@@ -68,7 +68,7 @@ QByteArray List(const char *type, const QByteArray &content)
 // ---- writer ----
 
 TAviWriter::TAviWriter(const std::string &path, int width, int height, int framesPerSecond)
-    : file_(QString::fromStdString(path)), path_(path), width_(width), height_(height), rate_(framesPerSecond)
+    : file_(QString::fromStdString(path)), path_(path), rate_(framesPerSecond)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || framesPerSecond <= 0)
         throw TAviError("A movie needs a frame size and a frame rate above 0");

@@ -50,7 +50,7 @@ private:
     void Patch(qint64 at, std::uint32_t value);
     QFile file_;
     std::string path_;
-    int width_, height_, rate_;
+    int rate_;
     qint64 moviStart_ = 0;
     std::uint32_t largest_ = 0;
     std::vector<Entry> index_;
