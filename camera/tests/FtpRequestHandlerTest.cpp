@@ -8,6 +8,7 @@
 #include "camera/CapturePipeline.h"
 #include "camera/FtpServerList.h"
 #include "camera/SecurityMode.h"
+#include "camera/GalleryUpload.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
@@ -564,4 +565,42 @@ TEST_F(UploadTest, AnAlertPictureGoesUpAsOneFileUnderItsOwnName)
     EXPECT_TRUE(handler.AlertUploadFree);
     EXPECT_TRUE(
         camera_test::HasLine("Security:Sending Security Mode image (" + mode.SecurityFolder + "webcamalert.jpg)"));
+}
+
+// The gallery's Upload Selected: the picture goes under its own file name and the connection is quit even when
+// uploads would keep it; while a kept connection is open the gallery refuses with the busy text.
+TEST_F(UploadTest, AGalleryUploadGoesUnderItsNameAndEndsWithQuit)
+{
+    Serve();
+    up.FtpUploadOn = true;
+    profile.FTPUploadInterval = 5;
+    profile.FTPUploadType = 0;
+    const QString local = QString::fromStdString(testing_support::testRoot()) + "/garden.jpg";
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("garden picture");
+    }
+    TGallery gallery;
+    gallery.Files = {local.toStdString()};
+    gallery.Selected = 0;
+    TGalleryModel model(gallery, profile);
+
+    int before = ended;
+    ASSERT_TRUE(UploadGallerySelection(model, handler));
+    ASSERT_TRUE(WaitForEnd(before));
+    EXPECT_EQ(FileBytes(Root() + "/garden.jpg"), "garden picture");
+    EXPECT_EQ(server.verbs().back(), "QUIT");
+    EXPECT_FALSE(client.Connected());
+
+    // A single file keeps the connection: the gallery waits for it.
+    before = ended;
+    handler.StartFileUpload("alert.jpg", local.toStdString(), ukSingleFile);
+    ASSERT_TRUE(WaitForEnd(before));
+    ASSERT_TRUE(client.Connected());
+    const std::string busy = "The upload client is currently busy, please try again in a several seconds.";
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage(busy);
+    EXPECT_FALSE(UploadGallerySelection(model, handler));
+    EXPECT_TRUE(HasLine("Upload Info:" + busy));
 }
