@@ -5,6 +5,8 @@
 #include "convert/uVektortfRead.h"
 #include "document/uVekset.h"
 
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,14 @@ void check(bool ok)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Pictures that cannot be read become a drawn "Import error" picture, and drawing text needs a GUI application.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
