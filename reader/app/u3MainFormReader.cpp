@@ -24,6 +24,7 @@
 #include "writer/shared/u3abouts.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkControls.h"
+#include "writer/shared/uRecentMenu.h"
 #include "writer/shared/uSeparato.h"
 #include "writer/shared/uSeparatoModel.h"
 
@@ -372,15 +373,8 @@ void TMainFormReader::RemoveRecentFile(const std::string &name)
 
 void TMainFormReader::rebuildRecentMenu()
 {
-    for (QAction *a : recentActions_)
-        delete a;
-    recentActions_.clear();
-    for (const std::string &path : recent_.Items()) {
-        QAction *a = FileMenu->addAction(QString::fromStdString(path));
-        connect(a, &QAction::triggered, this, [this, path] { OpenDocument(path); });
-        recentActions_.push_back(a);
-    }
-    RecentSeparator->setVisible(!recentActions_.empty());
+    RebuildRecentMenu(FileMenu, RecentSeparator, recentActions_, recent_.Items(), this,
+                      [this](const std::string &path) { OpenDocument(path); });
 }
 
 void TMainFormReader::EditorDropFile(const std::vector<std::string> &files)

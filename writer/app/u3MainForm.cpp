@@ -36,6 +36,7 @@
 #include "writer/dialogs/uReplaceInBox.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkControls.h"
+#include "writer/shared/uRecentMenu.h"
 #include "writer/shared/uSeparato.h"
 #include "writer/shared/uSeparatoModel.h"
 
@@ -593,15 +594,8 @@ void TMainForm::RemoveRecentFile(const std::string &fileName)
 
 void TMainForm::rebuildRecentMenu()
 {
-    for (QAction *a : recentActions_)
-        delete a;
-    recentActions_.clear();
-    for (const std::string &path : recent_.Items()) {
-        QAction *a = FileMenu->addAction(QString::fromStdString(path));
-        connect(a, &QAction::triggered, this, [this, path] { OpenRecent(path); });
-        recentActions_.push_back(a);
-    }
-    RecentSeparator->setVisible(!recentActions_.empty());
+    RebuildRecentMenu(FileMenu, RecentSeparator, recentActions_, recent_.Items(), this,
+                      [this](const std::string &path) { OpenRecent(path); });
 }
 
 void TMainForm::EditorDropFile(const std::vector<std::string> &files)
