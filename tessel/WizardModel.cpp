@@ -113,12 +113,8 @@ TPanel TWizardModel::Panel() const
 void TWizardModel::FormShow()
 {
     ServerNames = ServerNamesOf(*profile_);
-    if (!ServerNames.empty()) {
-        const std::string wanted = profile_->FTPDefaultServer.empty() ? "Default" : profile_->FTPDefaultServer;
-        const auto it = std::find_if(ServerNames.begin(), ServerNames.end(),
-                                     [&](const std::string &n) { return plat::sameText(n, wanted); });
-        ChooseServer(it == ServerNames.end() ? ServerNames.front() : *it);
-    }
+    if (!ServerNames.empty())
+        ChooseServer(profile_->FTPDefaultServer.empty() ? std::string("Default") : profile_->FTPDefaultServer);
     changed();
 }
 
@@ -264,7 +260,12 @@ bool TWizardModel::MakePage()
     LeavePageName();
     if (Content.Kind == TPageKind::Popup)
         Content.AddButton = false;
-    const bool saved = SavePageFiles(HtmlFolder(), MakePageFiles(Content));
+    const std::vector<TPageFile> files = MakePageFiles(Content);
+    const bool saved = SavePageFiles(HtmlFolder(), files);
+    savedNames_.clear();
+    if (saved)
+        for (const TPageFile &f : files)
+            savedNames_.push_back(f.Name);
     if (!saved)
         Inform("Unable to save the " + Content.PageName + " web file.");
     Done = saved;
@@ -280,6 +281,8 @@ void TWizardModel::ShowHtmlCode()
 
 void TWizardModel::Upload()
 {
+    if (upload_.Running())
+        return;
     if (Server.empty()) {
         UploadEnabled = false;
         Done = true;
@@ -304,10 +307,7 @@ void TWizardModel::Upload()
     AnimationRunning = true;
     Done = true;
     changed();
-    std::vector<std::string> files;
-    for (const TPageFile &f : MakePageFiles(Content))
-        files.push_back(f.Name);
-    upload_.Start(targetNow(), HtmlFolder(), files);
+    upload_.Start(targetNow(), HtmlFolder(), savedNames_);
 }
 
 TUploadTarget TWizardModel::targetNow() const

@@ -92,6 +92,7 @@ private:
     TUploadTarget targetNow() const;
 
     std::unique_ptr<cam::TUserProfile> profile_;
+    std::vector<std::string> savedNames_; // the files MakePage saved last, the page first
     TPageUpload upload_;
 };
 

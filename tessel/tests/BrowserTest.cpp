@@ -117,29 +117,11 @@ protected:
     }
 
     // The DOM's tags with their attribute names, through the same tokenizer the page tests use.
-    std::vector<QStringList> Shapes(const std::vector<std::string> &doms)
+    static std::vector<QStringList> Shapes(const std::vector<std::string> &doms)
     {
-        QStringList args{QString::fromStdString(tessel_test::GoldenPath("../html_structure.py"))};
-        for (std::size_t i = 0; i < doms.size(); ++i) {
-            Save("dom" + std::to_string(i) + ".html", doms[i]);
-            args << dir.filePath(QString("dom%1.html").arg(i));
-        }
-        QProcess python;
-        python.start("python3", args);
-        EXPECT_TRUE(python.waitForFinished(60000));
         std::vector<QStringList> out;
-        for (const QJsonValue &page : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-            QStringList shape;
-            for (const QJsonValue &t : page.toObject()["tags"].toArray()) {
-                const QJsonArray a = t.toArray();
-                QString line = a[0].toString() + " " + a[1].toString();
-                for (const QJsonValue &attr : a[2].toArray())
-                    line += " " + attr.toArray()[0].toString();
-                shape << line;
-            }
-            out.push_back(shape);
-        }
-        out.resize(doms.size());
+        for (const tessel_test::Parsed &p : tessel_test::ParsePages(doms))
+            out.push_back(tessel_test::Shape(p.tags));
         return out;
     }
 

@@ -46,58 +46,6 @@ TPageContent HostileContent(TPageKind kind)
     return c;
 }
 
-struct Parsed {
-    QJsonArray tags;
-    QJsonArray scripts;
-    QString title;
-    QJsonArray texts;
-};
-
-// Every page through one run of the parser (a python start is slow on a loaded machine).
-std::vector<Parsed> ParsePages(const std::vector<std::string> &pages)
-{
-    QTemporaryDir dir;
-    QStringList args{QString::fromStdString(tessel_test::GoldenPath("../html_structure.py"))};
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const QString file = dir.filePath(QString("page%1.html").arg(i));
-        QFile out(file);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(pages[i].data(), static_cast<qint64>(pages[i].size()));
-        args << file;
-    }
-    QProcess python;
-    python.start("python3", args);
-    EXPECT_TRUE(python.waitForFinished(60000));
-    const QJsonArray all = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    EXPECT_EQ(all.size(), static_cast<qsizetype>(pages.size())) << python.readAllStandardError().toStdString();
-    std::vector<Parsed> out;
-    for (const QJsonValue &v : all) {
-        const QJsonObject o = v.toObject();
-        out.push_back({o["tags"].toArray(), o["scripts"].toArray(), o["title"].toString(), o["texts"].toArray()});
-    }
-    out.resize(pages.size());
-    return out;
-}
-
-Parsed ParsePage(const std::string &bytes)
-{
-    return ParsePages({bytes})[0];
-}
-
-// The tags and attribute names only, values left out.
-QStringList Shape(const QJsonArray &tags)
-{
-    QStringList out;
-    for (const QJsonValue &t : tags) {
-        const QJsonArray a = t.toArray();
-        QString line = a[0].toString() + " " + a[1].toString();
-        for (const QJsonValue &attr : a[2].toArray())
-            line += " " + attr.toArray()[0].toString();
-        out << line;
-    }
-    return out;
-}
-
 QString AttributeIn(const QJsonArray &tag, const QString &name)
 {
     for (const QJsonValue &attr : tag[2].toArray())
@@ -200,9 +148,9 @@ TEST(PageMaker, PairsBuddyCellsIntoRows)
                                                       "http://b/" + std::to_string(i + 1) + ".jpg"};
         pages.push_back(BuildBuddiesPage(c));
     }
-    const std::vector<Parsed> parsed = ParsePages(pages);
+    const std::vector<tessel_test::Parsed> parsed = tessel_test::ParsePages(pages);
     for (int n = 0; n <= 7; ++n) {
-        const Parsed &page = parsed[static_cast<std::size_t>(n)];
+        const tessel_test::Parsed &page = parsed[static_cast<std::size_t>(n)];
         QStringList rows;
         QString row;
         bool inRow = false;
@@ -229,7 +177,7 @@ TEST(PageMaker, LeavesOutBuddiesWithoutAnAddress)
     c.Buddies[0] = {"Name only", ""};
     c.Buddies[2] = {"", "http://b/noname.jpg"};
     c.Buddies[5] = {"Carla", "http://b/carla.jpg"};
-    const Parsed page = ParsePage(BuildBuddiesPage(c));
+    const tessel_test::Parsed page = tessel_test::ParsePage(BuildBuddiesPage(c));
     EXPECT_EQ(AttributeOf(page.tags, "img", "src", 1), "http://b/noname.jpg");
     EXPECT_EQ(AttributeOf(page.tags, "img", "name", 1), "buddy1");
     EXPECT_EQ(AttributeOf(page.tags, "img", "name", 2), "buddy2");
@@ -301,13 +249,13 @@ TEST(PageMaker, HostileTextsAddNothingToThePage)
         pages.push_back(make(HostileContent(kind)));
     }
     pages.push_back(MakeStandardPage(HostileContent(TPageKind::Standard)));
-    const std::vector<Parsed> parsed = ParsePages(pages);
+    const std::vector<tessel_test::Parsed> parsed = tessel_test::ParsePages(pages);
     std::size_t i = 0;
     for (const auto &[kind, make] : kinds) {
-        const Parsed &a = parsed[i++];
+        const tessel_test::Parsed &a = parsed[i++];
         const TPageContent hostile = HostileContent(kind);
-        const Parsed &b = parsed[i++];
-        EXPECT_EQ(Shape(b.tags), Shape(a.tags)) << static_cast<int>(kind);
+        const tessel_test::Parsed &b = parsed[i++];
+        EXPECT_EQ(tessel_test::Shape(b.tags), tessel_test::Shape(a.tags)) << static_cast<int>(kind);
         EXPECT_EQ(b.scripts.size(), a.scripts.size());
         EXPECT_EQ(b.title.toStdString(), hostile.Title);
         if (make != MakeLinkPage) {
@@ -315,7 +263,7 @@ TEST(PageMaker, HostileTextsAddNothingToThePage)
             EXPECT_EQ(b.scripts[0].toString().count("\n"), a.scripts[0].toString().count("\n"));
         }
     }
-    const Parsed &standard = parsed.back();
+    const tessel_test::Parsed &standard = parsed.back();
     EXPECT_EQ(AttributeOf(standard.tags, "img", "alt").toStdString(), "\" onerror=\"alert(2)");
     // The header's text, with the euro sign written as a reference, reads back as the characters typed.
     EXPECT_TRUE(standard.texts.contains(QString::fromUtf8("<b onclick=\"x\">H</b> & \u00E9\u20AC")));

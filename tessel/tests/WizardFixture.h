@@ -39,7 +39,8 @@ inline void WriteFixtureProfile(const cam::TStrings &servers = {}, const std::st
     } else {
         p.FTPServerList = servers;
     }
-    cam::SelectServer(p, defaultServer);
+    if (!cam::SelectServer(p, defaultServer))
+        p.FTPDefaultServer = defaultServer; // a default naming no block
     cam::TStorageCfg(cam::DefaultProfileFile()).Save(p);
 }
 

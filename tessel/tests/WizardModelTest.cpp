@@ -246,3 +246,19 @@ TEST_F(WizardTest, AsksBeforeClosingWhenNothingWasMade)
         EXPECT_EQ(m.CanClose(), c.closes);
     }
 }
+
+TEST_F(WizardTest, WithoutAServerTheUploadButtonTurnsOff)
+{
+    // The profile's default names a block that is not there.
+    tessel_test::WriteFixtureProfile(tessel_test::ServerBlock("Only", "h", "u", "p", "", "21", ""), "Gone");
+    ScriptedPrompter prompter;
+    prompter.expectMessage("Unable to locate user information \"Gone\". Try to reopen the wizard.");
+    TWizardModel m;
+    m.FormShow();
+    EXPECT_EQ(m.ServerNames, (std::vector<std::string>{"Only"}));
+    EXPECT_EQ(m.Server, "");
+    m.Upload();
+    EXPECT_FALSE(m.UploadEnabled);
+    EXPECT_TRUE(m.Done);
+    EXPECT_FALSE(std::filesystem::exists(HtmlFolder() + "webcam.html"));
+}
