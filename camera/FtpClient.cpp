@@ -167,7 +167,7 @@ void TFtpClient::Pwd()
 
 void TFtpClient::TypeSet()
 {
-    command(TFtpRequest::TypeSet, "TYPE I", Step::Simple);
+    command(TFtpRequest::TypeSet, std::string("TYPE ") + (TransferType == 'A' ? 'A' : 'I'), Step::Simple);
 }
 
 void TFtpClient::Dele()
@@ -241,6 +241,13 @@ void TFtpClient::Abort()
                 finish(0);
         },
         Qt::QueuedConnection);
+}
+
+void TFtpClient::Drop()
+{
+    abortTimer_->setEnabled(false);
+    dropConnection();
+    request_ = TFtpRequest::None;
 }
 
 void TFtpClient::abortTimedOut()

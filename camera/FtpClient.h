@@ -86,6 +86,8 @@ public:
     // Seconds an abort waits for the server to answer its ABOR before the connection is dropped.
     int Timeout = 15;
     TFtpConnectionType ConnectionType = TFtpConnectionType::Direct;
+    // What TypeSet asks for: 'I' (binary) or 'A' (text, for pages sent with their CR LF line ends).
+    char TransferType = 'I';
     std::string ProxyServer; // "host" or "host:port" (then Port is not used for it)
     int Tag = 0;
 
@@ -107,6 +109,9 @@ public:
     // marks the end of the replies to it) and stays open, one that is not yet is dropped. Then the abort's own
     // event, with Error 0.
     void Abort();
+
+    // Closes the connection at once, with neither an ABOR nor an event: whatever request ran is dropped.
+    void Drop();
 
     bool Connected() const;
     bool Busy() const { return request_ != TFtpRequest::None; }

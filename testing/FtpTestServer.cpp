@@ -24,8 +24,9 @@ logging.disable(logging.CRITICAL)
 root, log, epsv = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
 refuse_onto, mute_quit = sys.argv[4] == "1", sys.argv[5] == "1"
 idle, throttle = int(sys.argv[6]), int(sys.argv[7])
+refuse_stor, stall_after = sys.argv[8] == "1", int(sys.argv[9])
 authorizer = DummyAuthorizer()
-for pair in sys.argv[8:]:
+for pair in sys.argv[10:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
@@ -41,6 +42,12 @@ class Handler(FTPHandler):
             self.respond("550 Will not rename onto an existing file.")
             return
         return super().ftp_RNTO(path)
+
+    def ftp_STOR(self, file, mode="w"):
+        if refuse_stor:
+            self.respond("550 Not allowed to store here.")
+            return
+        return super().ftp_STOR(file, mode)
 
     def ftp_QUIT(self, line):
         if not mute_quit:
@@ -60,6 +67,13 @@ if throttle:
             DTPHandler.handle_read(self)
             time.sleep((self.tot_bytes_received - before) / throttle)
     Handler.dtp_handler = Throttled
+if stall_after:
+    # A transfer that stops half-way: the data socket is no longer read, and no reply ever ends the STOR.
+    class Stalling(DTPHandler):
+        ac_in_buffer_size = 512
+        def readable(self):
+            return self.tot_bytes_received < stall_after and DTPHandler.readable(self)
+    Handler.dtp_handler = Stalling
 if not epsv:
     Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "EPSV"}
 server = FTPServer(("127.0.0.1", 0), Handler)
@@ -73,7 +87,9 @@ server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked
                      options.refuseRenameOntoFile ? "1" : "0",
                      options.muteQuit ? "1" : "0",
                      QString::number(options.idleTimeout),
-                     QString::number(options.throttle)};
+                     QString::number(options.throttle),
+                     options.refuseStor ? "1" : "0",
+                     QString::number(options.stallAfter)};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -26,6 +26,10 @@ public:
         int idleTimeout = 0;
         // Bytes per second data moves at, in chunks of 4 KB (0: no limit).
         int throttle = 0;
+        // STOR is refused with 550.
+        bool refuseStor = false;
+        // An upload's data stops being read after this many bytes, and its transfer never ends (0: never).
+        int stallAfter = 0;
     };
     ~FtpTestServer();
     // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that

@@ -1,0 +1,89 @@
+// The page wizard's windows: `TWizardFrm`, the wizard itself, a thin view over TWizardModel that shows its state
+// and forwards every click and edit to it; `TInfoFrm`, its second window, showing the code view's HTML or asking
+// for the login again after a refused one.
+#pragma once
+
+#include "tessel/WizardModel.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace tessel {
+
+class TGlobe;
+
+class TInfoFrm : public QDialog {
+public:
+    // Tag 1: the code view with Code in its memo; Tag 0: the login retry.
+    TInfoFrm(QWidget *parent, int tag, const std::string &code = {});
+    QPlainTextEdit *Memo() const { return memo_; }
+    QLineEdit *UserName() const { return user_; }
+    QLineEdit *Password() const { return password_; }
+    std::optional<TLogin> Login() const;
+
+private:
+    QPlainTextEdit *memo_ = nullptr;
+    QLineEdit *user_ = nullptr;
+    QLineEdit *password_ = nullptr;
+};
+
+class TWizardFrm : public QWidget {
+public:
+    explicit TWizardFrm(QWidget *parent = nullptr);
+    ~TWizardFrm() override;
+
+    TWizardModel &Model() { return model_; }
+    // Shows the model's state in every control.
+    void Refresh();
+
+    // The controls tests click.
+    QPushButton *BackButton() const { return back_; }
+    QPushButton *NextButton() const { return next_; }
+    QPushButton *UploadButton() const { return upload_; }
+    QPushButton *TerminateButton() const { return terminate_; }
+    QRadioButton *KindButton(int tag) const { return kinds_[static_cast<std::size_t>(tag)]; }
+    QComboBox *ServerBox() const { return server_; }
+    QCheckBox *DaraDadBox() const { return daraDad_; }
+    QLineEdit *PageNameEdit() const { return pageName_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *makeStartPanel();
+    QWidget *makePagePanel();
+    QWidget *makeBuddiesPanel();
+    QWidget *makeDonePanel();
+
+    TWizardModel model_;
+    bool shown_ = false;
+    QLabel *captionLine_ = nullptr;
+    QStackedWidget *panels_ = nullptr;
+    std::array<QRadioButton *, 4> kinds_{};
+    QLineEdit *title_ = nullptr, *header_ = nullptr, *caption_ = nullptr;
+    QWidget *headerRow_ = nullptr, *captionRow_ = nullptr;
+    QLabel *sample_ = nullptr;
+    QLineEdit *ownName_ = nullptr;
+    std::array<QLineEdit *, 7> buddyNames_{}, buddyAddresses_{};
+    QComboBox *server_ = nullptr;
+    QLineEdit *folder_ = nullptr, *pageName_ = nullptr;
+    QCheckBox *addButton_ = nullptr, *daraDad_ = nullptr;
+    QLabel *progress_ = nullptr;
+    TGlobe *globe_ = nullptr;
+    QPushButton *terminate_ = nullptr, *back_ = nullptr, *next_ = nullptr, *cancel_ = nullptr, *upload_ = nullptr;
+};
+
+} // namespace tessel

@@ -1,0 +1,31 @@
+// Tessel, the camera's page wizard: the Qt application and its services, then the wizard window.
+#include "camera/CameraServices.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+#include "tessel/WizardWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(tessel::kWizardTitle);
+    plat::Services services;
+    plat::ScopedServices scope(services);
+    plat::InstallGuiServices(services);
+    // The wizard reads the camera profile but never records it as the current one.
+    cam::CameraCore().RecordCurrentUser = false;
+
+    tessel::TWizardFrm window;
+    // TESSEL_SNAPSHOT=<file.png>: the window is written as a picture once shown, and the program ends.
+    if (const char *snapshot = std::getenv("TESSEL_SNAPSHOT")) {
+        const QString path = QString::fromLocal8Bit(snapshot);
+        QTimer::singleShot(1000, &window,
+                           [&window, path] { QCoreApplication::exit(window.grab().save(path, "PNG") ? 0 : 1); });
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,363 @@
+// The wizard's upload against pyftpdlib on 127.0.0.1 (and a scripted server for replies pyftpdlib never gives):
+// the commands the server saw and the progress lines, for each kind, a refused login retried and cancelled, a
+// missing folder replaced, a refused store, a silent server, a stalled transfer and "Terminate Upload".
+#include "tessel/WizardModel.h"
+#include "tessel/tests/WizardFixture.h"
+
+#include "testing/FtpTestServer.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tessel;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+// Answers each command line with the next reply of its script; records the lines.
+class ScriptedFtpServer : public QTcpServer {
+public:
+    explicit ScriptedFtpServer(std::deque<std::string> replies) : replies_(std::move(replies))
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = nextPendingConnection();
+            s->write("220 scripted\r\n");
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                while (s->canReadLine()) {
+                    lines.push_back(s->readLine().trimmed().toStdString());
+                    if (!replies_.empty()) {
+                        s->write(QByteArray::fromStdString(replies_.front() + "\r\n"));
+                        replies_.pop_front();
+                    }
+                }
+            });
+        });
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::deque<std::string> replies_;
+};
+
+class PageUploadTest : public ::testing::Test {
+protected:
+    // The wizard on the fixture's "Local" server at Port, with the folder Dir and the password Password.
+    std::unique_ptr<TWizardModel> Wizard(quint16 port, const std::string &dir, const std::string &password = "secret",
+                                         const std::string &user = "cam")
+    {
+        tessel_test::WriteFixtureProfile(
+            tessel_test::ServerBlock("Local", "127.0.0.1", user, password, dir, std::to_string(port), ""), "Local");
+        QDir(QString::fromStdString(HtmlFolder())).removeRecursively(); // each wizard starts without pages
+        auto m = std::make_unique<TWizardModel>();
+        m->FormShow();
+        m->Uploader().TimeoutMs = 5000;
+        m->OnChanged = [this, w = m.get()] {
+            if (progress.empty() || progress.back() != w->Progress)
+                progress.push_back(w->Progress);
+        };
+        m->OnBeep = [this] { ++beeps; };
+        return m;
+    }
+
+    bool StartServer(const FtpTestServer::Options &options = {})
+    {
+        std::string error;
+        const bool ok = server.start(error, {{"cam", "secret"}}, options);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+
+    // Runs one upload to its end.
+    void Upload(TWizardModel &m)
+    {
+        progress.clear();
+        m.Upload();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m.Uploader().Running(); }, 20000));
+    }
+
+    // The progress lines without the byte counts (their number depends on the socket).
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &p : progress)
+            if (!p.empty() && p.rfind("Progress: Working ", 0) != 0)
+                out.push_back(p);
+        return out;
+    }
+
+    bool SawWorking() const
+    {
+        for (const std::string &p : progress)
+            if (p.rfind("Progress: Working ", 0) == 0)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> Verbs() const
+    {
+        std::vector<std::string> out;
+        for (const std::string &v : server.verbs())
+            if (v != "EPSV" && v != "PASV")
+                out.push_back(v);
+        return out;
+    }
+
+    FtpTestServer server;
+    std::vector<std::string> progress;
+    int beeps = 0;
+};
+
+std::string ServerFile(const FtpTestServer &server, const QString &name)
+{
+    QFile f(server.root() + "/" + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+}
+
+std::string WithoutCr(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+std::string LocalFile(const std::string &name)
+{
+    QFile f(QString::fromStdString(HtmlFolder() + name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
+}
+
+} // namespace
+
+TEST_F(PageUploadTest, StandardPageGoesToTheFolderAsOneFile)
+{
+    ASSERT_TRUE(StartServer());
+    QDir(server.root()).mkpath("www");
+    auto m = Wizard(server.port(), "www");
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "CWD", "TYPE", "STOR", "QUIT"}));
+    EXPECT_EQ(server.commands()[4], "TYPE A");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...",
+                                                 "Progress: Connected to 127.0.0.1", "Progress: Sending webcam.html...",
+                                                 "Progress: Upload to 127.0.0.1 successful!"}));
+    EXPECT_TRUE(SawWorking());
+    // Sent as text, the page arrives with the server's own line ends.
+    EXPECT_EQ(ServerFile(server, "www/webcam.html"), WithoutCr(LocalFile("webcam.html")));
+    EXPECT_EQ(m->UploadCaption, "&Upload Successful");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(m->UploadEnabled);
+    EXPECT_FALSE(m->TerminateVisible);
+    EXPECT_FALSE(m->Uploader().Connected());
+}
+
+TEST_F(PageUploadTest, PopupPageSendsItsLinkPageAndTellsWhereWithoutAFolder)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "");
+    m->ChooseKind(1);
+    ScriptedPrompter prompter;
+    prompter.expectMessage(FillTemplate(LoadStr(kPopupNote), {"webcam_pop.html", ""}));
+    Upload(*m);
+    EXPECT_EQ(Verbs(), (std::vector<std::string>{"USER", "PASS", "PWD", "TYPE", "STOR", "STOR", "QUIT"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Progress: Connecting to 127.0.0.1...", "Progress: Connected to 127.0.0.1",
+                                        "Progress: Sending webcam_pop.html...", "Progress: Sending pop_link.html...",
+                                        "Progress: Upload to 127.0.0.1 successful!"}));
+    EXPECT_EQ(ServerFile(server, "pop_link.html"), WithoutCr(LocalFile("pop_link.html")));
+    EXPECT_EQ(ServerFile(server, "webcam_pop.html"), WithoutCr(LocalFile("webcam_pop.html")));
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST_F(PageUploadTest, ARefusedLoginIsRetriedAndTheNewLoginKept)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "", "wrong");
+    int asked = 0;
+    m->Uploader().OnLoginRetry = [&]() -> std::optional<TLogin> {
+        ++asked;
+        return TLogin{"cam", "secret"};
+    };
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+    const std::vector<std::string> seen = server.commands();
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
+              (std::vector<std::string>{"USER cam", "PASS wrong", "USER cam", "PASS secret"}));
+    EXPECT_EQ(progress.back(), "Progress: Upload to 127.0.0.1 successful!");
+
+    // The next upload of the run logs in with what was entered.
+    prompter.expectMessage("Do you want to overwrite webcam.html?", plat::IdYes);
+    Upload(*m);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+}
+
+TEST_F(PageUploadTest, ACancelledLoginEndsWithoutSuccess)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "", "wrong");
+    m->Uploader().OnLoginRetry = [] { return std::optional<TLogin>(); };
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);
+    EXPECT_EQ(progress.back(), "Progress: Upload cancelled by the user");
+    EXPECT_EQ(server.verbs().back(), "QUIT");
+    for (const std::string &p : progress)
+        EXPECT_EQ(p.find("successful"), std::string::npos) << p;
+    EXPECT_EQ(m->UploadCaption, "&Upload Web Page");
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(m->UploadEnabled);
+}
+
+TEST_F(PageUploadTest, AMissingFolderIsAskedForAndKeptForTheNextUpload)
+{
+    ASSERT_TRUE(StartServer());
+    QDir(server.root()).mkpath("made");
+    auto m = Wizard(server.port(), "missing");
+    {
+        ScriptedPrompter prompter;
+        prompter.expect({.kind = ScriptedPrompter::Kind::Input,
+                         .caption = "Folder Not Found",
+                         .text = "Current Dir is /",
+                         .inputAnswer = "made"});
+        Upload(*m);
+    }
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+    EXPECT_EQ(m->Folder, "made");
+    EXPECT_NE(ServerFile(server, "made/webcam.html"), "<none>");
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage("Do you want to overwrite webcam.html?", plat::IdYes);
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+    EXPECT_EQ(server.commands().back(), "QUIT");
+    int cwds = 0;
+    for (const std::string &line : server.commands())
+        cwds += line.rfind("CWD ", 0) == 0;
+    EXPECT_EQ(cwds, 3); // missing, made, then made again
+}
+
+TEST_F(PageUploadTest, ACancelledFolderPromptEndsWithoutSuccess)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "missing");
+    ScriptedPrompter prompter;
+    prompter.expectInput(std::nullopt);
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);
+    EXPECT_EQ(progress.back(), "Progress: Upload cancelled by the user");
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(PageUploadTest, ARefusedStoreIsShownAsAFailure)
+{
+    FtpTestServer::Options options;
+    options.refuseStor = true;
+    ASSERT_TRUE(StartServer(options));
+    auto m = Wizard(server.port(), "");
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Failed);
+    EXPECT_EQ(progress.back(), "Progress: Upload Failed. Please try again.");
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(m->UploadEnabled);
+}
+
+TEST_F(PageUploadTest, RefusalsPyftpdlibNeverGivesEndAsTheChainSays)
+{
+    // A 530 after the folder request quits without success; a folder reply other than 250 starts nothing, so the
+    // time-out ends the upload.
+    struct Case {
+        std::deque<std::string> replies;
+        TUploadEnd end;
+        const char *last;
+        const char *lastCommand;
+    } cases[] = {
+        {{"331 pw", "230 in", "530 Not logged in.", "221 bye"},
+         TUploadEnd::Failed,
+         "Progress: Upload Failed. Please try again.",
+         "QUIT"},
+        {{"331 pw", "230 in", "257 \"/\" is current", "200 fine"},
+         TUploadEnd::TimedOut,
+         "Progress: Upload terminated by application due to timeout. Please try again.",
+         "CWD www"},
+    };
+    for (Case &c : cases) {
+        ScriptedFtpServer fake(c.replies);
+        auto m = Wizard(fake.serverPort(), "www");
+        m->Uploader().TimeoutMs = 700;
+        ScriptedPrompter prompter;
+        Upload(*m);
+        EXPECT_EQ(m->Uploader().End(), c.end);
+        EXPECT_EQ(progress.back(), c.last);
+        ASSERT_FALSE(fake.lines.empty());
+        EXPECT_EQ(fake.lines.back(), c.lastCommand);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+TEST_F(PageUploadTest, SilenceAndAStalledTransferEndByTheTimeout)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    FtpTestServer::Options options;
+    options.stallAfter = 64;
+    ASSERT_TRUE(StartServer(options));
+    for (const quint16 port : {silent.serverPort(), server.port()}) {
+        auto m = Wizard(port, "");
+        m->Uploader().TimeoutMs = 800;
+        ScriptedPrompter prompter;
+        Upload(*m);
+        EXPECT_EQ(m->Uploader().End(), TUploadEnd::TimedOut) << port;
+        EXPECT_EQ(progress.back(), "Progress: Upload terminated by application due to timeout. Please try again.");
+        EXPECT_TRUE(m->UploadEnabled);
+        EXPECT_FALSE(m->Uploader().Connected());
+        // The stalled transfer had moved bytes before it stopped: bytes moving never turn the time-out off.
+        EXPECT_EQ(SawWorking(), port == server.port());
+    }
+    EXPECT_EQ(server.verbs().back(), "STOR");
+}
+
+TEST_F(PageUploadTest, TerminateUploadAsksAndAborts)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto m = Wizard(silent.serverPort(), "");
+    ScriptedPrompter prompter;
+    progress.clear();
+    m->Upload();
+    EXPECT_TRUE(m->TerminateVisible);
+    EXPECT_FALSE(m->UploadEnabled);
+    prompter.expectMessage("Do you wish to terminate the current upload session?", plat::IdNo);
+    m->TerminateUpload();
+    EXPECT_TRUE(m->Uploader().Running());
+    prompter.expectMessage("Do you wish to terminate the current upload session?", plat::IdYes);
+    m->TerminateUpload();
+    EXPECT_FALSE(m->Uploader().Running());
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Stopped);
+    EXPECT_FALSE(m->TerminateVisible);
+    EXPECT_TRUE(m->UploadEnabled);
+    EXPECT_FALSE(m->AnimationRunning);
+
+    // Closing while connected asks first: No keeps the wizard and its upload, Yes stops it.
+    prompter.expectMessage("Do you want to overwrite webcam.html?", plat::IdYes);
+    m->Upload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->Uploader().Connected(); }, 5000));
+    prompter.expectMessage("The Upload client is still connected, do you want to exit?", plat::IdNo);
+    EXPECT_FALSE(m->CanClose());
+    EXPECT_TRUE(m->Uploader().Running());
+    prompter.expectMessage("The Upload client is still connected, do you want to exit?", plat::IdYes);
+    EXPECT_TRUE(m->CanClose());
+    EXPECT_FALSE(m->Uploader().Running());
+}

@@ -1,0 +1,117 @@
+// The wizard's windows offscreen: each page as the user sees it (kept in rendered/ as pictures), clicks reaching
+// the model, and the code view's and login retry's windows.
+#include "tessel/WizardWindow.h"
+#include "tessel/tests/WizardFixture.h"
+
+#include "foundation/tests/Rendered.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tessel;
+
+namespace {
+
+// A click near the button's left end, where a radio button's indicator and text are.
+void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+}
+
+// The window's picture, kept under Name, and how much text is drawn in it.
+int Render(QWidget &w, const char *name)
+{
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(SaveRendering(image, name));
+    return DarkPixels(image, image.rect());
+}
+
+} // namespace
+
+TEST(WizardWindow, ShowsEachPageAndForwardsClicks)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.ServerBox()->count(), 3);
+    EXPECT_EQ(w.ServerBox()->currentText(), "Alpha");
+    EXPECT_FALSE(w.BackButton()->isEnabled());
+    EXPECT_FALSE(w.UploadButton()->isVisible());
+    EXPECT_GT(Render(w, "tessel_start"), 500);
+
+    Click(w.KindButton(2));
+    EXPECT_EQ(w.Model().Content.Kind, TPageKind::Buddies);
+    Click(w.NextButton());
+    EXPECT_EQ(w.Model().Panel(), TPanel::Page);
+    EXPECT_TRUE(w.BackButton()->isEnabled());
+    EXPECT_GT(Render(w, "tessel_page"), 500);
+    Click(w.NextButton());
+    EXPECT_EQ(w.Model().Panel(), TPanel::Buddies);
+    EXPECT_GT(Render(w, "tessel_buddies"), 500);
+    Click(w.NextButton());
+    EXPECT_EQ(w.Model().Panel(), TPanel::Done);
+    EXPECT_FALSE(w.NextButton()->isEnabled());
+    EXPECT_TRUE(w.UploadButton()->isVisible());
+    EXPECT_EQ(w.PageNameEdit()->text(), "webcam.html");
+    EXPECT_GT(Render(w, "tessel_done"), 500);
+
+    // Typing a name and leaving the field reaches the model's rule.
+    w.PageNameEdit()->setFocus();
+    w.PageNameEdit()->selectAll();
+    QTest::keyClicks(w.PageNameEdit(), "mycam");
+    EXPECT_EQ(w.Model().Content.PageName, "mycam");
+    w.NextButton()->setEnabled(true);
+    w.BackButton()->setFocus();
+    EXPECT_EQ(w.Model().Content.PageName, "mycam.html");
+
+    // Back to the start; the pop-up kind hides the header fields.
+    Click(w.BackButton());
+    Click(w.BackButton());
+    Click(w.BackButton());
+    EXPECT_EQ(w.Model().Panel(), TPanel::Start);
+    Click(w.KindButton(1));
+    Click(w.NextButton());
+    EXPECT_FALSE(w.Model().HeaderFieldsVisible);
+    EXPECT_GT(Render(w, "tessel_page_popup"), 300);
+
+    prompter.expectMessage("Are you sure you want to exit?", plat::IdNo);
+    EXPECT_FALSE(w.close());
+    prompter.expectMessage("Are you sure you want to exit?", plat::IdYes);
+    EXPECT_TRUE(w.close());
+}
+
+TEST(WizardWindow, ShowsTheCodeAndAsksForTheLogin)
+{
+    tessel_test::WriteFixtureProfile();
+    TWizardFrm w;
+    w.Model().FormShow();
+    TInfoFrm code(&w, 1, MakeCodeView(w.Model().Content));
+    code.show();
+    EXPECT_EQ(code.windowTitle(), "HTML Code");
+    EXPECT_TRUE(code.Memo()->toPlainText().contains("document.images[\"webcam\"].src = "
+                                                    "\"http://cam.example.org/webcam.jpg\"+rfsh"));
+    EXPECT_FALSE(code.Memo()->toPlainText().contains('\r'));
+    EXPECT_EQ(code.Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_GT(Render(code, "tessel_code_view"), 500);
+
+    TInfoFrm login(&w, 0);
+    login.show();
+    EXPECT_EQ(login.windowTitle(), "Login Incorrect - Retry user information");
+    EXPECT_EQ(login.Password()->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(login.UserName(), "Cam");
+    QTest::keyClicks(login.Password(), "s3cret");
+    EXPECT_GT(Render(login, "tessel_login_retry"), 300);
+    ASSERT_TRUE(login.Login());
+    EXPECT_EQ(login.Login()->UserName, "Cam");
+    EXPECT_EQ(login.Login()->Password, "s3cret");
+    EXPECT_FALSE(code.Login());
+}
