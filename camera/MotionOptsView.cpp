@@ -200,6 +200,7 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
             "This wizard sets up the security camera. When it sees motion it can send you an email; enter the "
             "outgoing (SMTP) server your mail program uses. Where to find it: <a href=\"netscape\">Netscape</a>, "
             "<a href=\"outlook\">Outlook</a>, <a href=\"eudora\">Eudora</a>.");
+        intro->setObjectName("WizardIntro");
         intro->setWordWrap(true);
         WizardHint = new QLabel;
         WizardHint->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "testing/ScriptedPrompter.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -178,6 +179,17 @@ TEST(MotionOptsViewTest, TheWizardWaitsForAServerThenWalksToFinish)
     EXPECT_EQ(state(), std::tuple(1, false, false, std::string("&Next >")));
     QTest::keyClicks(form.WizardHost, "smtp.example.test");
     EXPECT_EQ(state(), std::tuple(1, false, true, std::string("&Next >")));
+    SaveRendering(form.grab().toImage(), "camera_security_wizard");
+    // The links on the first page say where each mail program keeps its server's name.
+    auto *intro = form.findChild<QLabel *>("WizardIntro");
+    ASSERT_NE(intro, nullptr);
+    for (const auto &[link, hint] :
+         {std::pair{"netscape", "Netscape users see menu Edit > Preferences > Mail & Newsgroups > Mail Servers"},
+          {"outlook", "MS Outlook users see menu Tools > Accounts > Mail > Servers > (Account Name) > Properties"},
+          {"eudora", "Eudora users see menu Tools > Options > Sending Mail > SMTP Server"}}) {
+        emit intro->linkActivated(link);
+        EXPECT_EQ(form.WizardHint->text().toStdString(), hint);
+    }
     QTest::mouseClick(form.NextButton, Qt::LeftButton);
     EXPECT_EQ(state(), std::tuple(2, true, true, std::string("&Next >")));
     EXPECT_EQ(form.WizardRecipient->text(), "you@example.com");

@@ -173,6 +173,45 @@ TEST_F(VigiloFeaturesTest, SwitchingOnArmsAndPutsUploadTheMovieBarAsideAndOffEnd
     EXPECT_FALSE(f.Security.TimerCountDown.enabled());
 }
 
+TEST_F(VigiloFeaturesTest, MotionBeforeTheWindowsCameraRaisesTheAlertWithTheCamerasPicture)
+{
+    TMotionSettings &s = SecuritySettings();
+    s.EmailHost = "smtp.example.test"; // set up before
+    s.ActionDelay = 1;
+    s.RecordTime = 2;
+    s.Threshold = 15;
+    s.WatchAreaLeft = 0, s.WatchAreaTop = 0, s.WatchAreaRight = 320, s.WatchAreaBottom = 240;
+    const QString alert = QString::fromStdString(ProgramFolder()) + "Security/webcamalert.jpg";
+    const struct {
+        const char *what;
+        int motionPerFrame;
+        bool alert;
+    } cases[] = {{"a still picture", 0, false}, {"a moving picture", 60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(alert);
+        EventsList().Lines.clear();
+        synthetic->MotionPerFrame = c.motionPerFrame;
+        auto window = Open();
+        TVigiloFeatures &f = window->Features();
+        window->Action("actToolsSecurity")->trigger();
+        ASSERT_TRUE(f.Security.Checked());
+        f.Security.TimerCountDownTimer();
+        ASSERT_TRUE(f.Security.Timer.enabled());
+        EXPECT_EQ(window->PanelText(4), "Security Mode Armed and Detecting");
+        for (int tick = 0; tick < 4; ++tick)
+            f.Security.TimerTimer();
+        EXPECT_EQ(f.Security.AlertActive, c.alert);
+        EXPECT_EQ(camera_test::AnyLineStartsWith("Security:Security Alert occurred at "), c.alert);
+        ASSERT_EQ(QFile::exists(alert), c.alert);
+        if (c.alert) {
+            EXPECT_EQ(QImage(alert).size(), QSize(synthetic->Width, synthetic->Height));
+        }
+        window->Action("actToolsSecurity")->trigger();
+        EXPECT_FALSE(f.Security.Checked());
+    }
+}
+
 TEST_F(VigiloFeaturesTest, SecurityCamSettingsShowsTheOptionsAndStoresThemOnOk)
 {
     auto window = Open();
