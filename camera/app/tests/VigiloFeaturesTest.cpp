@@ -424,3 +424,23 @@ TEST_F(VigiloFeaturesTest, TheMovieBarRecordsPlaysAndGivesEverythingBackWhenClos
                              "SettingsMenuImageItem", "SettingsMenuFTPItem"})
         EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
 }
+
+TEST_F(VigiloFeaturesTest, WithoutACameraTheMovieBarLeavesEveryFunctionEnabledOnABlackStage)
+{
+    CurrentProfile().DeviceName.clear(); // no default camera
+    CurrentProfile().ConnectAtStart = false;
+    auto window = Open();
+    TVigiloFeatures &f = window->Features();
+    ASSERT_FALSE(IsCameraConnected());
+    const QColor stage = window->Stage()->palette().color(QPalette::Dark);
+    window->Action("actToolsVideoCapture")->trigger();
+    ASSERT_TRUE(f.MovieToolbar()->isVisible());
+    EXPECT_FALSE(IsCameraConnected());
+    EXPECT_EQ(window->Stage()->palette().color(QPalette::Dark), QColor(Qt::black));
+    for (const char *name : {"actToolsGrabCapture", "actFilePageWizard", "actToolsFTPToggle", "actToolsSecurity",
+                             "SettingsMenuImageItem", "SettingsMenuFTPItem"})
+        EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window->Action("actAviRecord")->isEnabled()); // nothing to record from
+    window->Action("actToolsVideoCapture")->trigger();
+    EXPECT_EQ(window->Stage()->palette().color(QPalette::Dark), stage);
+}
