@@ -418,6 +418,8 @@ void TCapturePipeline::AddToGallery(const std::string &fileName)
         !SameFolder(file.path().toStdString(), ResolveFolder(Profile.GrabFolder, ProgramFolderPath)))
         return;
     AddGalleryThumbnail(Gallery, fileName, Imaging.Picture, QColor(240, 240, 240));
+    if (Hooks.GalleryChanged)
+        Hooks.GalleryChanged();
 }
 
 } // namespace cam

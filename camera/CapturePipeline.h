@@ -61,6 +61,8 @@ struct TPipelineHooks {
     std::function<void(const std::string &fileName, int kind)> OnCapture;
     std::function<void(int kind)> OnBackgroundCapture;
     std::function<void()> Beep;
+    // A saved picture joined the gallery (the gallery's list redraws).
+    std::function<void()> GalleryChanged;
 };
 
 class TCapturePipeline {

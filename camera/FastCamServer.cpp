@@ -87,17 +87,18 @@ QByteArray HttpResponseFor(const THttpRequestHead &head, const std::optional<QBy
     return response;
 }
 
-// One client: its socket, what it sent so far and the time it has left to send its head.
+// One client: its socket, what it sent so far and its deadline: first for sending its head, then, once answered,
+// for taking the next part of the answer.
 struct TFastCamServer::Connection {
     std::unique_ptr<QTcpSocket> Socket;
     QByteArray Buffer;
-    QTimer HeadTimer;
+    QTimer Deadline;
     bool Answered = false;
     // Nothing of a closing connection may call back into the server.
     ~Connection()
     {
-        HeadTimer.stop();
-        HeadTimer.disconnect();
+        Deadline.stop();
+        Deadline.disconnect();
         Socket->disconnect();
         Socket->abort();
     }
@@ -170,16 +171,20 @@ void TFastCamServer::Accept()
         auto c = std::make_unique<Connection>();
         Connection *raw = c.get();
         c->Socket = std::move(socket);
-        c->HeadTimer.setSingleShot(true);
-        c->HeadTimer.setInterval(Limits.HeadTimeoutMs);
-        connect(&c->HeadTimer, &QTimer::timeout, this, [this, raw] { Drop(raw); });
+        c->Deadline.setSingleShot(true);
+        c->Deadline.setInterval(Limits.HeadTimeoutMs);
+        connect(&c->Deadline, &QTimer::timeout, this, [this, raw] { Drop(raw); });
         connect(c->Socket.get(), &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
         connect(c->Socket.get(), &QTcpSocket::disconnected, this, [this, raw] { Drop(raw); });
         connect(c->Socket.get(), &QTcpSocket::bytesWritten, this, [raw] {
-            if (raw->Answered && raw->Socket->bytesToWrite() == 0)
+            if (!raw->Answered)
+                return;
+            if (raw->Socket->bytesToWrite() == 0)
                 raw->Socket->disconnectFromHost();
+            else
+                raw->Deadline.start(); // it is still reading: it gets the whole time again
         });
-        c->HeadTimer.start();
+        c->Deadline.start();
         connections_.push_back(std::move(c));
         Read(raw);
     }
@@ -206,7 +211,9 @@ void TFastCamServer::Read(Connection *c)
         break;
     }
     }
-    c->HeadTimer.stop();
+    // A client that stops reading would keep its connection and the answer's bytes for good: it is dropped
+    // when no part of the answer leaves within the write time-out.
+    c->Deadline.start(Limits.WriteTimeoutMs);
     c->Answered = true;
     c->Buffer.clear();
     c->Socket->write(response);
@@ -222,7 +229,7 @@ void TFastCamServer::Drop(Connection *c)
     // Freed from the event loop: this may run inside one of its socket's or timer's own signals.
     Connection *gone = it->release();
     connections_.erase(it);
-    gone->HeadTimer.stop();
+    gone->Deadline.stop();
     gone->Socket->disconnect(this);
     gone->Socket->abort();
     QTimer::singleShot(0, [gone] { delete gone; });

@@ -41,6 +41,8 @@ struct THttpLimits {
     int MaxHead = 8 * 1024;
     // A client that has not sent its whole head by then is closed.
     int HeadTimeoutMs = 10000;
+    // A client that takes no part of its answer for this long is closed.
+    int WriteTimeoutMs = 30000;
     // More connections than this: the oldest one still sending its head makes room.
     int MaxConnections = 64;
 };

@@ -1,13 +1,18 @@
-// The gallery's list beside the stage and the movie player's picture on it: thin views over the gallery model
-// and the movie player, which the main window hosts and wires to its actions.
+// The gallery's list beside the stage, the viewer of one of its pictures and the movie player's picture on the
+// stage: thin views over the gallery model and the movie player, which the main window hosts and wires to its
+// actions.
 #pragma once
 
 #include "camera/GalleryModel.h"
 #include "camera/MoviePlayer.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QListWidget>
 #include <QWidget>
+
+class QLabel;
+class QScrollArea;
 
 namespace cam {
 
@@ -44,6 +49,19 @@ protected:
 private:
     TMoviePlayer &player_;
     QImage frame_;
+};
+
+// The viewer of one gallery picture: the picture at its own size in a scroll box, centred in it.
+class TThumbViewerFrm : public QDialog {
+public:
+    explicit TThumbViewerFrm(QWidget *parent = nullptr);
+    // False when the file holds no picture that can be read.
+    bool Load(const std::string &path);
+    QImage Picture() const;
+
+private:
+    QScrollArea *sbox_;
+    QLabel *pnlImage_;
 };
 
 } // namespace cam

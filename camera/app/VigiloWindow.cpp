@@ -5,6 +5,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
 #include "camera/SaveFilters.h"
+#include "camera/app/VigiloFeatures.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 
@@ -227,6 +228,7 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
             AddToEventsList({"Error:Cannot open the profile " + args.front()});
         RestoreLayout();
     });
+    features_ = std::make_unique<TVigiloFeatures>(*this);
 }
 
 TVigiloWindow::~TVigiloWindow()
@@ -314,8 +316,12 @@ void TVigiloWindow::BuildMenus()
               [this] { Timer.GrabCapture(ctUpload); });
     AddAction(tools, "actToolsGrabCapture", "&Take Picture", QKeySequence("Ctrl+G"),
               [this] { Timer.GrabCapture(ctGrab); });
-    AddAction(tools, "actToolsVideoCapture", "&Make Movie", QKeySequence("Ctrl+M"),
-              [this] { CaptureAndDeliver(ctVideo); });
+    AddAction(tools, "actToolsVideoCapture", "&Make Movie", QKeySequence("Ctrl+M"), [this] {
+        if (Hooks.MakeMovie)
+            Hooks.MakeMovie();
+        else
+            CaptureAndDeliver(ctVideo);
+    });
     QAction *toggle = AddAction(tools, "actToolsFTPToggle", "&FTP On/Off", {}, [this] { Timer.FtpToggle(); });
     toggle->setCheckable(true);
     AddAction(tools, "actToolsFTPTerminate", "Te&rminate Upload", QKeySequence("Ctrl+T"),
@@ -733,6 +739,8 @@ void TVigiloWindow::closeEvent(QCloseEvent *event)
         DisconnectCamera();
         // The quit is awaited, so a dial-up line is hung up only after the server let go.
         Handler.Close();
+        if (Hooks.Closing)
+            Hooks.Closing();
         StoreLayout(CurrentProfile(), CurrentLayout());
     });
     event->accept();
@@ -993,6 +1001,20 @@ void TVigiloWindow::ToggleShown(bool checked)
     Uploader.FtpUploadOn = checked;
     Action("actToolsFTPToggle")->setChecked(checked);
     statusBar_->update();
+}
+
+void TVigiloWindow::EndSecurity()
+{
+    if (Hooks.EndSecurity)
+        Hooks.EndSecurity();
+}
+
+QMenu *TVigiloWindow::MenuTitled(const QString &caption) const
+{
+    for (QAction *item : menuBar()->actions())
+        if (item->menu() && item->text() == caption)
+            return item->menu();
+    return nullptr;
 }
 
 } // namespace cam

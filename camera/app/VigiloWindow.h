@@ -32,6 +32,7 @@ class QToolBar;
 namespace cam {
 
 class TVigiloWindow;
+class TVigiloFeatures;
 
 // The status bar: six panels drawn by the window's rules; clicks and hints by x.
 class TVigiloStatusBar : public QStatusBar {
@@ -75,6 +76,12 @@ public:
         std::function<void()> SecurityToggle;
         std::function<void()> FastCamToggle;
         std::function<void(int page)> Options;
+        // Make Movie (the movie tool bar); unset: a video capture at once.
+        std::function<void()> MakeMovie;
+        // Turning FTP upload on ends security mode through this.
+        std::function<void()> EndSecurity;
+        // The window is closing: the later parts store and stop what they run.
+        std::function<void()> Closing;
     } Hooks;
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
@@ -152,6 +159,18 @@ public:
     void AbortUpload() override;
     bool SecurityOn() const override;
     void ToggleShown(bool checked) override;
+    void EndSecurity() override;
+
+    // Where the later parts join the window: a menu by its caption ("&View"), a command of their own (a null
+    // menu keeps it out of the menus), the stage, and the server switch, security mode, gallery and movies.
+    QMenu *MenuTitled(const QString &caption) const;
+    QAction *AddCommand(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
+                        std::function<void()> handler)
+    {
+        return AddAction(menu, name, caption, keys, std::move(handler));
+    }
+    QScrollArea *Stage() const { return stage_; }
+    TVigiloFeatures &Features() const { return *features_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -202,6 +221,8 @@ private:
     QAction *trayShow_ = nullptr;
     QTimer previewTimer_;
     std::vector<std::pair<std::string, QAction *>> actions_;
+    // Last, so it goes first: its views and hooks point into the window.
+    std::unique_ptr<TVigiloFeatures> features_;
 };
 
 // Draws one of the small state images (the program's own glyphs) into Box.

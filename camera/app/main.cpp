@@ -3,6 +3,7 @@
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
 #include "camera/app/VigiloWindow.h"
+#include "foundation/QtMediaPlayer.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     plat::Services services;
     plat::ScopedServices scope(services);
     plat::InstallGuiServices(services);
+    InstallQtMediaPlayer();
 
     // VIGILO_SYNTHETIC=1 keeps to the synthetic camera even where real ones are plugged in.
     const char *synthetic = std::getenv("VIGILO_SYNTHETIC");

@@ -1,4 +1,4 @@
-// Small helpers the camera tests share: a file's bytes and a look into the events list.
+// Small helpers the camera tests share: a file's bytes, a look into the events list and a wait on the event loop.
 #pragma once
 
 #include "camera/CaptureCommands.h"
@@ -6,6 +6,8 @@
 #include "camera/uEventsList.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 
@@ -42,6 +44,18 @@ inline cam::TSyntheticDevice *InstallSyntheticCamera()
     cam::CaptureHooks().Device = std::move(device);
     cam::CurrentProfile().DeviceName = "Synthetic camera";
     return synthetic;
+}
+
+// Runs the event loop until Done holds; false when Ms milliseconds passed first.
+template <typename F> bool WaitFor(F done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 } // namespace camera_test

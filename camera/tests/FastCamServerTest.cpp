@@ -1,6 +1,6 @@
 // The picture server on loopback: what each request head gets, the look-up answer that decides whether it
 // listens, a taken port, a new server after a stop, and the limits that keep slow, huge or vanishing clients
-// from holding it.
+// from holding it, and a client that stops reading its answer.
 #include "camera/FastCamServer.h"
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
@@ -19,9 +19,15 @@
 
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace cam;
 using camera_test::FileBytes;
 using camera_test::HasLine;
+using camera_test::WaitFor;
 
 namespace {
 
@@ -30,17 +36,6 @@ const char *kBehindRouter = "Dara Dad was unable to resolve your machine's inter
                             "your internet connection setting and try again.";
 const char *kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. \r\nUsers behind "
                           "firewalls or proxies may not be able to use Dara Dad due IP address \r\nissues.";
-
-template <typename F> bool WaitFor(F done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Sends Request and reads until the server closes; empty when it never did.
 QByteArray Fetch(quint16 port, const QByteArray &request)
@@ -291,4 +286,46 @@ TEST_F(FastCamTest, IdleClientsAreClosedWhileAnotherIsServedAndVanishingClientsL
     EXPECT_TRUE(WaitFor([&] { return fast.HttpServer()->ConnectionCount() == 0; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(WaitFor([&] { return OpenFiles() <= openAtStart; })) << Listing().toStdString();
+}
+
+// A client that asks for a large answer and never reads it: the server gives up on it after the write time-out
+// and serves another client meanwhile. The client is a plain socket with a small receive buffer, so the answer
+// cannot vanish into the kernel's buffers.
+TEST(FastCamServerTest, AClientThatStopsReadingIsDroppedAfterTheWriteTimeOutWhileAnotherIsServed)
+{
+    TFastCamServer server;
+    server.Addr = "127.0.0.1";
+    server.Port = 0;
+    server.Limits.WriteTimeoutMs = 300;
+    const QByteArray body(24 * 1024 * 1024, 'j');
+    server.OnGetDocument = [&] { return std::optional<QByteArray>(body); };
+    std::string error;
+    ASSERT_TRUE(server.Listen(error)) << error;
+
+    const int stuck = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(stuck, 0);
+    const int small = 4096;
+    ::setsockopt(stuck, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.ServerPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(stuck, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    const char request[] = "GET / HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(::send(stuck, request, sizeof request - 1, 0), static_cast<ssize_t>(sizeof request - 1));
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
+
+    // While the stuck client holds its answer, another one gets the whole of its own.
+    QTcpSocket reader;
+    reader.connectToHost(QHostAddress::LocalHost, server.ServerPort());
+    QByteArray answer;
+    bool closed = false;
+    QObject::connect(&reader, &QTcpSocket::readyRead, [&] { answer += reader.readAll(); });
+    QObject::connect(&reader, &QTcpSocket::disconnected, [&] { closed = true; });
+    QObject::connect(&reader, &QTcpSocket::connected, [&] { reader.write(request); });
+    ASSERT_TRUE(WaitFor([&] { return closed; }, 20000));
+    EXPECT_EQ(Body(answer + reader.readAll()), body);
+
+    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
+    ::close(stuck);
 }

@@ -6,10 +6,13 @@
 
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
+#include "camera/MotionOptsView.h"
 #include "camera/SaveFilters.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "platform/Shell.h"
+#include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -162,6 +165,10 @@ TEST_F(VigiloWindowTest, ACommandThatThrowsBecomesAnErrorLineAndALogEntry)
 TEST_F(VigiloWindowTest, StatusBarClicksRunTheCommandOfTheIconUnderThePointer)
 {
     auto window = Open();
+    // The switches' own work stays out of the way: the security set-up is cancelled, the look-up goes nowhere.
+    window->Features().RunSecurityOptions = [](TMotionOptsFrm &) { return false; };
+    window->Features().FastCam.LookupHost = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    CurrentProfile().IPAddress = "127.0.0.1";
     std::vector<std::string> ran;
     // The terminate command runs only while a connection is up (its update rule); enabled here so that the clicks
     // can be seen reaching it, with the prompt it asks answered No.

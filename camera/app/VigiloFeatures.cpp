@@ -1,0 +1,630 @@
+#include "camera/app/VigiloFeatures.h"
+
+#include "camera/AlertMail.h"
+#include "camera/CaptureCommands.h"
+#include "camera/GalleryUpload.h"
+#include "camera/GalleryView.h"
+#include "camera/MotionOpts.h"
+#include "camera/MotionOptsView.h"
+#include "camera/app/VigiloWindow.h"
+#include "camera/uEventsList.h"
+#include "foundation/MediaPlayer.h"
+#include "platform/Prompter.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace cam {
+
+namespace {
+
+constexpr int kModePanel = 4;
+constexpr int kDevicePanel = 5;
+
+QString Q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+Qt::DockWidgetArea DockArea(int alignment)
+{
+    switch (alignment) {
+    case 1: return Qt::TopDockWidgetArea;
+    case 2: return Qt::BottomDockWidgetArea;
+    case 3: return Qt::LeftDockWidgetArea;
+    default: return Qt::RightDockWidgetArea;
+    }
+}
+
+// The hour-glass cursor for the time of a scope.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+} // namespace
+
+TVigiloFeatures::TVigiloFeatures(TVigiloWindow &window)
+    : QObject(&window), FastCam(CurrentProfile()), Security(CurrentProfile(), SecuritySettings()),
+      Gallery(window.Pipeline.Gallery, CurrentProfile()), Movies(window.Pipeline), w_(window)
+{
+    RunSecurityOptions = [](TMotionOptsFrm &form) { return form.exec() == QDialog::Accepted; };
+    RunViewer = [](QDialog &viewer) { viewer.exec(); };
+    JoinFastCam();
+    JoinSecurity();
+    JoinGallery();
+    JoinMovies();
+    w_.Hooks.Closing = [this] { Closing(); };
+}
+
+TVigiloFeatures::~TVigiloFeatures()
+{
+    w_.Hooks.SecurityToggle = nullptr;
+    w_.Hooks.FastCamToggle = nullptr;
+    w_.Hooks.MakeMovie = nullptr;
+    w_.Hooks.EndSecurity = nullptr;
+    w_.Hooks.Closing = nullptr;
+    w_.Pipeline.Hooks.GalleryChanged = nullptr;
+    Security.Timer.setEnabled(false);
+    Security.TimerCountDown.setEnabled(false);
+    Security.TimerDuration.setEnabled(false);
+    // Nothing the models do while they go may reach the window or the views.
+    Security.Hooks = {};
+    FastCam.RepaintStatus = nullptr;
+    Movies.Hooks = {};
+    // The views hold the models: they go before the models do.
+    delete galleryDock_;
+    delete playerView_;
+    delete movieBar_;
+    delete progress_;
+    Gallery.Hooks = {};
+}
+
+// --- the picture server -------------------------------------------------------------------------------------
+
+void TVigiloFeatures::JoinFastCam()
+{
+    FastCam.RepaintStatus = [this] {
+        w_.FastCamOn = FastCam.Checked();
+        w_.Action("actToolsFastCam")->setChecked(FastCam.Checked());
+        w_.Status()->update();
+    };
+    w_.Action("actToolsFastCam")->setCheckable(true);
+    w_.Hooks.FastCamToggle = [this] {
+        FastCam.Execute();
+        FastCam.RepaintStatus();
+    };
+    // Disconnecting the camera switches the server off.
+    connect(w_.Action("actFileDisconnectCamera"), &QAction::triggered, this, [this] {
+        if (FastCam.Checked())
+            w_.RunGuarded([this] { w_.Hooks.FastCamToggle(); });
+    });
+}
+
+// --- security mode ------------------------------------------------------------------------------------------
+
+void TVigiloFeatures::JoinSecurity()
+{
+    Security.SecurityFolder = ProgramFolder() + "Security/";
+    Security.Hooks.EnsureCamera = [this] {
+        if (IsCameraConnected())
+            return true;
+        const int index = w_.DefaultCameraIndex();
+        return index >= 0 && w_.ConnectCamera(index);
+    };
+    Security.Hooks.GrabFrame = [this] {
+        if (!w_.Pipeline.GrabFrameAndSave(""))
+            return QImage();
+        return w_.Pipeline.Imaging.Picture;
+    };
+    // An upload still running keeps the alert picture on disk only.
+    Security.Hooks.UploadFree = [this] { return w_.Handler.AlertUploadFree && !w_.Handler.Uploading(); };
+    Security.Hooks.SendFile = [this](const std::string &local) {
+        w_.Handler.AlertUploadFree = false;
+        w_.Handler.StartFileUpload(QFileInfo(Q(local)).fileName().toStdString(), local, ukSingleFile);
+    };
+    // The sound plays beside the detection rather than holding the program until it ends.
+    Security.Hooks.PlaySound = [this](const std::string &file) {
+        sound_ = MakeMediaPlayer();
+        if (!sound_)
+            return;
+        try {
+            sound_->Open(file);
+            sound_->Play(1);
+        } catch (const TMediaError &e) {
+            AddToEventsList({"Security:Could not play " + file + " - " + e.what()});
+        }
+    };
+    Security.Hooks.SendMail = SendAlertMail;
+    Security.Hooks.SetPreview = [this](bool on) {
+        QAction *preview = w_.Action("actViewPreview");
+        if (preview->isChecked() != on)
+            preview->trigger();
+    };
+    Security.Hooks.SwitchLook = [this](bool armed) { SetSecurityLook(armed); };
+    w_.Action("actToolsSecurity")->setCheckable(true);
+    w_.Hooks.SecurityToggle = [this] { SecurityToggle(); };
+    w_.Hooks.EndSecurity = [this] {
+        if (Security.Checked())
+            SecurityToggle();
+    };
+    QMenu *settings = w_.MenuTitled("&Settings");
+    w_.AddCommand(settings, "SecurityCamSettings1", "Security &Cam Settings", {}, [this] { SecurityCamSettings(); });
+}
+
+void TVigiloFeatures::SetSecurityLook(bool armed)
+{
+    w_.Action("actToolsSecurity")->setChecked(armed);
+    if (auto *button = w_.MainToolbar()->findChild<QToolButton *>("tbn_actToolsSecurity"))
+        button->setText(armed ? "Security" : " VerEda ");
+    w_.Status()->update();
+}
+
+void TVigiloFeatures::SecurityToggle()
+{
+    // The first switch-on sets the mode up: a camera to take the watch area from, then the set-up dialog.
+    if (!Security.Checked() && SecuritySettings().EmailHost.empty()) {
+        if (!Security.Hooks.EnsureCamera()) {
+            AddToEventsList({"Security:Security mode needs a camera"});
+            SetSecurityLook(false);
+            return;
+        }
+        if (!SecuritySetup()) {
+            SetSecurityLook(false);
+            return;
+        }
+    }
+    // Upload and the movie bar step aside before the mode arms, so the arming text is the one left on show.
+    if (!Security.Checked() && Security.Hooks.EnsureCamera()) {
+        if (w_.Timer.FtpToggleChecked)
+            w_.Action("actToolsFTPToggle")->trigger();
+        if (Movies.BarVisible)
+            ToggleMovieBar();
+    }
+    Security.Execute();
+    SetSecurityLook(Security.Checked());
+}
+
+QImage TVigiloFeatures::OptionsPicture()
+{
+    if (IsCameraConnected()) {
+        const QImage frame = Security.Hooks.GrabFrame();
+        if (!frame.isNull())
+            return frame;
+    }
+    if (!w_.Pipeline.Imaging.Picture.isNull())
+        return w_.Pipeline.Imaging.Picture;
+    QImage alert(Q(Security.SecurityFolder + TSecurityMode::AlertFileName()));
+    if (!alert.isNull())
+        return alert;
+    const TUserProfile &p = CurrentProfile();
+    QImage empty(std::max(1, p.CaptureWidth), std::max(1, p.CaptureHeight), QImage::Format_RGB32);
+    empty.fill(Qt::white);
+    return empty;
+}
+
+bool TVigiloFeatures::SecuritySetup()
+{
+    TMotionSettings &s = SecuritySettings();
+    const TUserProfile &p = CurrentProfile();
+    const TWatchArea whole = WholePictureWatchArea(p.CaptureWidth, p.CaptureHeight);
+    s.WatchAreaLeft = whole.Left, s.WatchAreaTop = whole.Top;
+    s.WatchAreaRight = whole.Right, s.WatchAreaBottom = whole.Bottom;
+    TMotionOptsFrm form(TMotionOptsFrm::kWizardMode, &w_);
+    form.LoadFrom(s);
+    form.SetPicture(OptionsPicture());
+    if (!RunSecurityOptions(form))
+        return false;
+    form.StoreTo(s);
+    PrepareWatchArea(s, p.CaptureWidth, p.CaptureHeight);
+    s.Save();
+    return true;
+}
+
+void TVigiloFeatures::SecurityCamSettings()
+{
+    TMotionSettings &s = SecuritySettings();
+    const TUserProfile &p = CurrentProfile();
+    PrepareWatchArea(s, p.CaptureWidth, p.CaptureHeight);
+    std::unique_ptr<TMotionOptsFrm> form;
+    {
+        TWaitCursor wait;
+        form = std::make_unique<TMotionOptsFrm>(TMotionOptsFrm::kNormalMode, &w_);
+        form->LoadFrom(s);
+        form->SetPicture(OptionsPicture());
+    }
+    if (!RunSecurityOptions(*form))
+        return;
+    form->StoreTo(s);
+    SettleWatchArea(s);
+    s.Save();
+}
+
+// --- the gallery --------------------------------------------------------------------------------------------
+
+void TVigiloFeatures::JoinGallery()
+{
+    galleryDock_ = new QDockWidget(&w_);
+    galleryDock_->setObjectName("lbGalleryDock");
+    galleryDock_->setTitleBarWidget(new QWidget(galleryDock_)); // a panel beside the stage, not a window
+    galleryDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    galleryList_ = new TGalleryView(Gallery, galleryDock_);
+    galleryList_->setObjectName("lbGallery");
+    galleryDock_->setWidget(galleryList_);
+
+    progress_ = new QProgressBar(w_.Status());
+    progress_->setObjectName("prgBar");
+    progress_->setTextVisible(false);
+    progress_->hide();
+    Gallery.Hooks.Progress = [this](int position, int maximum) {
+        if (maximum == 0) {
+            progress_->hide();
+            progress_->setRange(0, 100);
+            progress_->setValue(0);
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        if (position == 0) {
+            progress_->setGeometry(w_.Status()->PanelRect(kDevicePanel).adjusted(1, 2, -2, -2));
+            progress_->setRange(0, maximum);
+            progress_->show();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        progress_->setValue(position);
+        progress_->repaint();
+    };
+    Gallery.Hooks.ChooseFolder = [this] { Gallery.ChooseGalleryFolder(); };
+    // The list redraws itself on a change; the commands on the selection follow it.
+    const std::function<void()> listChanged = Gallery.Hooks.Changed;
+    Gallery.Hooks.Changed = [this, listChanged] {
+        if (listChanged)
+            listChanged();
+        UpdateGalleryActions();
+    };
+    w_.Pipeline.Hooks.GalleryChanged = [this] { Gallery.Hooks.Changed(); };
+    connect(galleryList_, &QListWidget::currentRowChanged, this, [this] { UpdateGalleryActions(); });
+
+    QMenu *view = w_.MenuTitled("&View");
+    QMenu *tools = w_.MenuTitled("&Tools");
+    view->addSeparator();
+    QAction *showHide = w_.AddCommand(view, "actViewGallery", "Sho&w/Hide Gallery", {}, [this] { ShowHideGallery(); });
+    showHide->setCheckable(true);
+    showHide->setToolTip("Show/Hide Image Gallery");
+    showHide->setStatusTip("Show/hide the image gallery");
+    QAction *folder = w_.AddCommand(view, "actViewGalleryFolder", "Gallery &Folder", {}, [this] {
+        if (Gallery.ChooseGalleryFolder())
+            CurrentProfile().Save();
+    });
+    folder->setStatusTip("Selects the gallery folder and reloads");
+    QAction *refresh = w_.AddCommand(view, "actViewGalleryRefresh", "&Refresh Gallery", QKeySequence(Qt::Key_F5),
+                                     [this] { RefreshGallery(); });
+    refresh->setStatusTip("Reloads the files in the gallery folder");
+    QAction *autoLoad = w_.AddCommand(view, "actViewAutoLoadGallery", "&Auto Load Gallery", {}, [this] {
+        CurrentProfile().AutoLoadGallery = w_.Action("actViewAutoLoadGallery")->isChecked();
+    });
+    autoLoad->setCheckable(true);
+    autoLoad->setChecked(CurrentProfile().AutoLoadGallery);
+    autoLoad->setStatusTip("Auto load gallery on startup");
+
+    QMenu *galleryTools = tools->addMenu("&Gallery");
+    QAction *upload =
+        w_.AddCommand(galleryTools, "actToolsGalleryUpload", "&Upload Selected", {}, [this] { UploadSelected(); });
+    upload->setStatusTip("Uploads the selected image to the default server");
+    QAction *viewImage =
+        w_.AddCommand(galleryTools, "actToolsGalleryViewImage", "&View Image...", {}, [this] { ViewImage(); });
+    viewImage->setToolTip("View Selected Image");
+    viewImage->setStatusTip("Opens the selected image");
+    galleryTools->addSeparator();
+    // Del belongs to the list: elsewhere (the file name box, the stage) the key keeps its own meaning.
+    QAction *remove = w_.AddCommand(galleryTools, "actToolsGalleryDelete", "&Delete", QKeySequence(Qt::Key_Delete),
+                                    [this] { DeleteImage(); });
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    remove->setToolTip("Deletes the selected gallery image");
+    remove->setStatusTip("Deletes the selected gallery image");
+    galleryList_->addAction(remove);
+
+    galleryPopup_ = new QMenu(galleryList_);
+    galleryPopup_->setObjectName("popGallery");
+    galleryPopup_->addAction(upload);
+    galleryPopup_->addAction(viewImage);
+    galleryPopup_->addSeparator();
+    galleryPopup_->addAction(refresh);
+    galleryPopup_->addAction(remove);
+    galleryPopup_->addSeparator();
+    galleryPopup_->addAction(folder);
+    QMenu *filter = galleryPopup_->addMenu("&Search Filter");
+    auto *filters = new QActionGroup(filter);
+    for (const auto &[tag, caption, name] : {std::tuple{0, "&Basic Images", "popGalleryFilterBasicItem"},
+                                             std::tuple{1, "&All Supported Images", "popGalleryFilterBasicAll"}}) {
+        QAction *item = filter->addAction(caption);
+        item->setObjectName(name);
+        item->setCheckable(true);
+        item->setChecked((CurrentProfile().GalleryFilter != 0) == (tag != 0));
+        filters->addAction(item);
+        connect(item, &QAction::triggered, this, [this, tag = tag] { Gallery.SetFilter(tag); });
+    }
+    galleryPopup_->addSeparator();
+    galleryPopup_->addAction(showHide);
+    galleryList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(galleryList_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { galleryPopup_->popup(galleryList_->viewport()->mapToGlobal(at)); });
+
+    // A hidden Help item that puts the gallery folder back to the program's own "Grabs".
+    QAction *grabs =
+        w_.AddCommand(w_.MenuTitled("&Help"), "Grabs1", "Grabs", {}, [] { CurrentProfile().GrabFolder = "Grabs"; });
+    grabs->setVisible(false);
+
+    const TUserProfile &p = CurrentProfile();
+    showHide->setChecked(p.GalleryVisible);
+    ApplyGalleryAlignment();
+    galleryDock_->setVisible(p.GalleryVisible);
+    UpdateGalleryActions();
+    // The first scan waits for the event loop, so the window shows before a large folder is read.
+    if (p.AutoLoadGallery && p.GalleryVisible)
+        QMetaObject::invokeMethod(
+            this, [this] { w_.RunGuarded([this] { Gallery.LoadGallery(CurrentProfile().GrabFolder); }); },
+            Qt::QueuedConnection);
+}
+
+void TVigiloFeatures::ApplyGalleryAlignment()
+{
+    const int alignment = Gallery.ApplyGalleryAlignment();
+    const Qt::DockWidgetArea area = DockArea(alignment);
+    w_.removeDockWidget(galleryDock_);
+    w_.addDockWidget(area, galleryDock_);
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const TUserProfile &p = CurrentProfile();
+    const int size = sideways ? p.GalleryWidth : p.GalleryHeight;
+    if (size > 0)
+        w_.resizeDocks({galleryDock_}, {size}, sideways ? Qt::Horizontal : Qt::Vertical);
+}
+
+void TVigiloFeatures::UpdateGalleryActions()
+{
+    const bool selected = Gallery.Gallery.Selected >= 0;
+    for (const char *name : {"actToolsGalleryUpload", "actToolsGalleryViewImage", "actToolsGalleryDelete"})
+        w_.Action(name)->setEnabled(selected);
+}
+
+void TVigiloFeatures::ShowHideGallery()
+{
+    const bool shown = w_.Action("actViewGallery")->isChecked();
+    CurrentProfile().GalleryVisible = shown;
+    ApplyGalleryAlignment();
+    galleryDock_->setVisible(shown);
+    if (shown && Gallery.Gallery.Images.empty())
+        Gallery.LoadGallery(CurrentProfile().GrabFolder);
+}
+
+void TVigiloFeatures::RefreshGallery()
+{
+    if (!galleryDock_->isVisible()) {
+        w_.Action("actViewGallery")->setChecked(true);
+        CurrentProfile().GalleryVisible = true;
+        ApplyGalleryAlignment();
+        galleryDock_->show();
+    }
+    Gallery.LoadGallery(CurrentProfile().GrabFolder);
+}
+
+void TVigiloFeatures::UploadSelected()
+{
+    if (UploadGallerySelection(Gallery, w_.Handler))
+        w_.Status()->update();
+}
+
+void TVigiloFeatures::ViewImage()
+{
+    if (!Gallery.GallerySelectionExists())
+        return;
+    const std::string path = Gallery.SelectedPath();
+    std::unique_ptr<TThumbViewerFrm> viewer;
+    {
+        TWaitCursor wait;
+        viewer = std::make_unique<TThumbViewerFrm>();
+        if (!viewer->Load(path))
+            viewer.reset();
+    }
+    if (!viewer) {
+        plat::prompter().message(
+            {"", "Unabled to load \"" + path + "\".", plat::MsgIcon::Information, plat::MsgButtons::Ok});
+        return;
+    }
+    RunViewer(*viewer);
+}
+
+void TVigiloFeatures::DeleteImage()
+{
+    Gallery.DeleteSelection(galleryList_->hasFocus());
+}
+
+// --- the movie tool bar -------------------------------------------------------------------------------------
+
+void TVigiloFeatures::JoinMovies()
+{
+    movieBar_ = new QToolBar("AVI", &w_);
+    movieBar_->setObjectName("ControlBarAvi");
+    w_.addToolBarBreak(Qt::TopToolBarArea);
+    w_.addToolBar(Qt::TopToolBarArea, movieBar_);
+    auto *nameLabel = new QLabel("File&name: ");
+    movieName_ = new QLineEdit;
+    movieName_->setObjectName("txtAviFilename");
+    movieName_->setMaximumWidth(180);
+    nameLabel->setBuddy(movieName_);
+    auto *deviceLabel = new QLabel("  &Recording Camera: ");
+    movieDevices_ = new QComboBox;
+    movieDevices_->setObjectName("cbDevices");
+    movieDevices_->setMinimumContentsLength(16);
+    deviceLabel->setBuddy(movieDevices_);
+    movieBar_->addWidget(nameLabel);
+    movieBar_->addWidget(movieName_);
+    movieBar_->addWidget(deviceLabel);
+    movieBar_->addWidget(movieDevices_);
+    movieBar_->addSeparator();
+    const struct {
+        const char *Name, *Caption, *Tip, *Hint;
+        void (TMovieBar::*Command)();
+    } commands[] = {
+        {"actAviRecord", "&Record Movie", "Record Movie", "Records an AVI Movie", &TMovieBar::Record},
+        {"actAviStop", "&Stop Record/Playing Movie", "Stop Record/Playing Movie", "Stops Record/Playing Movie",
+         &TMovieBar::Stop},
+        {"actAviPlay", "&Play AVI Movie", "Play AVI Movie", "Plays an AVI Movie", &TMovieBar::Play},
+    };
+    const QString glyphs[] = {QString::fromUtf8("\u25CF"), QString::fromUtf8("\u25A0"), QString::fromUtf8("\u25B6")};
+    int i = 0;
+    for (const auto &c : commands) {
+        QAction *action = w_.AddCommand(nullptr, c.Name, c.Caption, {}, [this, command = c.Command] {
+            (Movies.*command)();
+            UpdateMovieActions();
+        });
+        action->setToolTip(c.Tip);
+        action->setStatusTip(c.Hint);
+        action->setEnabled(false);
+        // The buttons show their glyphs only.
+        action->setIconText(glyphs[i++]);
+        movieBar_->addAction(action);
+    }
+    movieBar_->hide();
+
+    playerView_ = new TMoviePlayerView(Movies.Player, w_.Stage()->viewport());
+    playerView_->setObjectName("AVIPlayer");
+    playerView_->hide();
+    w_.Stage()->viewport()->installEventFilter(this);
+
+    Movies.Hooks.EnableOtherFunctions = [this](bool enabled) {
+        for (const char *name :
+             {"actToolsUploadCapture", "actToolsGrabCapture", "actFilePageWizard", "actToolsFTPToggle",
+              "actToolsSecurity", "SettingsMenuImageItem", "SettingsMenuFTPItem", "actToolsOptions"})
+            w_.Action(name)->setEnabled(enabled);
+    };
+    Movies.Hooks.SwitchOffUploadAndSecurity = [this] {
+        if (w_.Timer.FtpToggleChecked)
+            w_.Action("actToolsFTPToggle")->trigger();
+        if (Security.Checked())
+            SecurityToggle();
+    };
+    Movies.Hooks.StageBlack = [this](bool black) {
+        QPalette palette = w_.Stage()->palette();
+        palette.setColor(QPalette::Dark, black ? QColor(Qt::black) : w_.palette().color(QPalette::Dark));
+        w_.Stage()->setPalette(palette);
+    };
+    Movies.Hooks.ShowMoviePlayer = [this](bool show) {
+        PlaceMoviePlayer();
+        playerView_->setVisible(show);
+        if (show)
+            playerView_->raise();
+    };
+    Movies.Hooks.Changed = [this] { UpdateMovieActions(); };
+
+    QAction *bar = w_.AddCommand(w_.MenuTitled("&View"), "actViewAviToolBar", "&AVI", {}, [this] { ToggleMovieBar(); });
+    bar->setCheckable(true);
+    bar->setToolTip("Show/Hide Main Toolbar");
+    bar->setStatusTip("Shows or hides the AVI toolbar");
+    QAction *make = w_.Action("actToolsVideoCapture");
+    make->setCheckable(true);
+    make->setToolTip("Movie Maker");
+    make->setStatusTip("Opens the AVI movie maker");
+    w_.Hooks.MakeMovie = [this] { ToggleMovieBar(); };
+
+    connect(movieName_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        Movies.FileName = text.toStdString();
+        Movies.UpdateActions();
+    });
+    connect(movieName_, &QLineEdit::editingFinished, this, [this] {
+        w_.RunGuarded([this] {
+            Movies.FileName = movieName_->text().toStdString();
+            if (!Movies.FileNameExit())
+                movieName_->setFocus();
+        });
+    });
+    connect(movieDevices_, &QComboBox::activated, this, [this](int index) {
+        if (fillingDevices_ || index == Capture().DeviceIndex())
+            return;
+        w_.RunGuarded([this, index] {
+            w_.ConnectCamera(index);
+            Movies.UpdateActions();
+        });
+    });
+}
+
+void TVigiloFeatures::ToggleMovieBar()
+{
+    if (!Movies.BarVisible)
+        FillMovieDevices();
+    Movies.ToggleBar();
+    movieBar_->setVisible(Movies.BarVisible);
+    w_.Action("actViewAviToolBar")->setChecked(Movies.BarVisible);
+    w_.Action("actToolsVideoCapture")->setChecked(Movies.BarVisible);
+    if (!Movies.BarVisible)
+        SetStatusText("", kDevicePanel, -1);
+    UpdateMovieActions();
+}
+
+void TVigiloFeatures::FillMovieDevices()
+{
+    fillingDevices_ = true;
+    movieDevices_->clear();
+    for (int i = 0; i < Capture().DeviceCount(); ++i)
+        movieDevices_->addItem(Q(Capture().DeviceName(i)));
+    movieDevices_->setCurrentIndex(Capture().DeviceIndex());
+    fillingDevices_ = false;
+}
+
+void TVigiloFeatures::UpdateMovieActions()
+{
+    w_.Action("actAviRecord")->setEnabled(Movies.RecordEnabled);
+    w_.Action("actAviStop")->setEnabled(Movies.StopEnabled);
+    w_.Action("actAviPlay")->setEnabled(Movies.PlayEnabled);
+    if (movieName_->text().toStdString() != Movies.FileName)
+        movieName_->setText(Q(Movies.FileName));
+}
+
+void TVigiloFeatures::PlaceMoviePlayer()
+{
+    playerView_->setGeometry(w_.Stage()->viewport()->rect());
+}
+
+bool TVigiloFeatures::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && playerView_ && watched == w_.Stage()->viewport())
+        PlaceMoviePlayer();
+    return QObject::eventFilter(watched, event);
+}
+
+// --- closing ------------------------------------------------------------------------------------------------
+
+void TVigiloFeatures::Closing()
+{
+    TUserProfile &p = CurrentProfile();
+    p.GalleryVisible = galleryDock_->isVisible();
+    const bool sideways = DockArea(p.GalleryAlignment) == Qt::LeftDockWidgetArea ||
+                          DockArea(p.GalleryAlignment) == Qt::RightDockWidgetArea;
+    if (p.GalleryVisible) {
+        if (sideways)
+            p.GalleryWidth = galleryDock_->width();
+        else
+            p.GalleryHeight = galleryDock_->height();
+    }
+    Gallery.ClearGallery();
+    if (Movies.Player.Active())
+        Movies.Player.SetActive(false);
+    if (FastCam.Checked())
+        FastCam.Execute();
+    if (Security.Checked())
+        Security.EndSecurityMode();
+}
+
+} // namespace cam

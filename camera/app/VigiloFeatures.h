@@ -1,0 +1,98 @@
+// The main window's picture server switch, security mode, gallery and movie tool bar: the models joined to the
+// window's menus, tool bars, stage and status bar through the window's hooks, with the dialogs they open.
+#pragma once
+
+#include "camera/FastCamServer.h"
+#include "camera/GalleryModel.h"
+#include "camera/MovieBar.h"
+#include "camera/SecurityMode.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QDockWidget;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class TMediaPlayer;
+
+namespace cam {
+
+class TGalleryView;
+class TMotionOptsFrm;
+class TMoviePlayerView;
+class TVigiloWindow;
+
+class TVigiloFeatures : public QObject {
+public:
+    explicit TVigiloFeatures(TVigiloWindow &window);
+    ~TVigiloFeatures() override;
+
+    TFastCam FastCam;
+    TSecurityMode Security;
+    TGalleryModel Gallery;
+    TMovieBar Movies;
+
+    // The modal dialogs; tests answer them by replacing these. True when the dialog ended with OK.
+    std::function<bool(TMotionOptsFrm &form)> RunSecurityOptions;
+    std::function<void(QDialog &viewer)> RunViewer;
+
+    // Security mode: the switch (with the set-up dialog at the first switch-on) and the settings command.
+    void SecurityToggle();
+    bool SecuritySetup();
+    void SecurityCamSettings();
+    // The picture the options dialog shows: a fresh frame, else the last alert picture, else an empty one.
+    QImage OptionsPicture();
+
+    // The gallery's commands.
+    void ShowHideGallery();
+    void RefreshGallery();
+    void ViewImage();
+    void DeleteImage();
+    void UploadSelected();
+    void ApplyGalleryAlignment();
+
+    // The movie tool bar's show/hide (Make Movie and View > AVI).
+    void ToggleMovieBar();
+
+    TGalleryView *GalleryList() const { return galleryList_; }
+    QDockWidget *GalleryDock() const { return galleryDock_; }
+    QToolBar *MovieToolbar() const { return movieBar_; }
+    QLineEdit *MovieFileName() const { return movieName_; }
+    QComboBox *MovieDevices() const { return movieDevices_; }
+    TMoviePlayerView *PlayerView() const { return playerView_; }
+    QMenu *GalleryMenu() const { return galleryPopup_; }
+
+private:
+    void JoinFastCam();
+    void JoinSecurity();
+    void JoinGallery();
+    void JoinMovies();
+    void UpdateGalleryActions();
+    void UpdateMovieActions();
+    void FillMovieDevices();
+    void PlaceMoviePlayer();
+    void SetSecurityLook(bool armed);
+    void Closing();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TVigiloWindow &w_;
+    TGalleryView *galleryList_ = nullptr;
+    QDockWidget *galleryDock_ = nullptr;
+    QMenu *galleryPopup_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    QToolBar *movieBar_ = nullptr;
+    QLineEdit *movieName_ = nullptr;
+    QComboBox *movieDevices_ = nullptr;
+    TMoviePlayerView *playerView_ = nullptr;
+    std::unique_ptr<TMediaPlayer> sound_;
+    bool fillingDevices_ = false;
+};
+
+} // namespace cam
