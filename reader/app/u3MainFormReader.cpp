@@ -89,6 +89,8 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     editor_->SetLinkedVekset(vekset_.get());
     editor_->PageSetupDialog = pageSetup_.get();
     editor_->SetSaveOnExit(false);
+    // The window follows every link itself (history, other ebooks, permissions): the page host does not jump.
+    editor_->SetAutoJump(false);
     editor_->SetReadOnly(true);
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };

@@ -6,14 +6,20 @@
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
+#include "textbox/uVekboxView.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QVariant>
 #include <QWidget>
 
 using Item = TReaderPopupItem;
 
 namespace {
+
+// The text box and the link a special-link menu was shown for.
+constexpr const char *PopupLinkBox = "popupLinkBox";
+constexpr const char *PopupLinkId = "popupLinkId";
 
 // The tail every menu ends with: full screen where the reader's background is, exit, the about box.
 std::vector<Item> withTail(std::vector<Item> head, bool resize)
@@ -121,6 +127,14 @@ std::vector<QAction *> TReaderPopups::Items(TReaderPopupItem item) const
     return out;
 }
 
+void TReaderPopups::PopupLink(QObject *box, std::int32_t linkId, QPoint where)
+{
+    QMenu *menu = Menu(TFramePopup::SpecLink);
+    menu->setProperty(PopupLinkBox, QVariant::fromValue<QObject *>(box));
+    menu->setProperty(PopupLinkId, linkId);
+    menu->popup(where);
+}
+
 void TReaderPopups::follow(TReaderPopupItem item, QMenu *menu)
 {
     QObject *component = PopupComponentOf(menu);
@@ -151,9 +165,8 @@ void TReaderPopups::follow(TReaderPopupItem item, QMenu *menu)
             button->FollowLink();
         break;
     case Item::FollowSpecialLink:
-        if (auto *control = qobject_cast<TMyyVisual *>(component); control && control->Obj())
-            if (TVekFrameSetLink *fs = control->GetFrameSet())
-                fs->FollowLink(control, control->Obj());
+        if (auto *box = qobject_cast<TVekbox *>(menu->property(PopupLinkBox).value<QObject *>()))
+            box->FollowLink(menu->property(PopupLinkId).toInt());
         break;
     case Item::PreviousFloating:
         if (auto *floating = qobject_cast<TMyyFloating *>(component))

@@ -6,7 +6,9 @@
 #include "document/uVekPageModel.h"
 
 #include <QObject>
+#include <QPoint>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -54,6 +56,9 @@ public:
     TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, QAction *resize, TReaderPopupHandlers handlers);
 
     QMenu *Menu(TFramePopup kind) const;
+    // Shows the special-link menu for the link LinkId of the text box Box at Where (global); its "&Follow link..."
+    // follows that link through the box.
+    void PopupLink(QObject *box, std::int32_t linkId, QPoint where);
     // Every item of that kind over all menus (the copy permission enables them together).
     std::vector<QAction *> Items(TReaderPopupItem item) const;
 

@@ -423,6 +423,19 @@ TEST_F(ReaderWindow, PopupMenusHoldOnlyReaderItems)
     }
     EXPECT_EQ(resizeMenus, 5);
 
+    // The special-link menu follows the link it was shown for, through its text box.
+    DocumentBuilder b(form->Document());
+    TVekoggetto *jump = b.jump(form->Document().GetObject(testoHtml, 3)->Id(), 5);
+    QObject *box = form->EditorHost()->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    form->Popups()->PopupLink(box, jump->Id(), QPoint(10, 10));
+    QMenu *links = form->Popups()->Menu(TFramePopup::SpecLink);
+    EXPECT_TRUE(links->isVisible());
+    links->hide();
+    form->Popups()->Items(TReaderPopupItem::FollowSpecialLink).front()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTitle(), "Three");
+
     const std::vector<TReaderPopupItem> copying = {TReaderPopupItem::Copy, TReaderPopupItem::CopyBackground,
                                                    TReaderPopupItem::SelectAll, TReaderPopupItem::SelectTextInCell};
     for (const auto &[file, allowedCopy] : {std::pair{locked, false}, std::pair{book, true}}) {
