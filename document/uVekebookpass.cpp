@@ -72,10 +72,14 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     password = plat::prompter().input(ask).value_or(std::string());
     if (password.size() > MaxPasswordLength)
         password.resize(MaxPasswordLength);
+    // A document read from a read-only folder or medium: the answer still opens the page, it is only not
+    // remembered, so the next page of the slot asks again.
+    const auto &writable = plat::services().Part<PagePasswordStorePart>().Writable;
+    if (writable && !writable(PagePasswordStoreName(Document)))
+        return password;
     try {
         openStore(Document).writeString(PasswordSection, passKey(slot), password);
     } catch (const plat::StreamError &) {
-        // A document read from a read-only medium: the answer still opens the page, it is only not remembered.
     }
     return password;
 }
@@ -202,7 +206,11 @@ bool DecodeProtectedPage(std::uint8_t &Protection, plat::MemoryStream &Text, con
     if (password.empty())
         return false;
     if (!DecodePageStream(Text, password)) {
-        DeletePagePassword(Protection, Document);
+        try {
+            DeletePagePassword(Protection, Document);
+        } catch (const plat::StreamError &) {
+            // A store on a read-only medium keeps its wrong password; the page still stays encoded and is told.
+        }
         ShowErrorBox("Password KO. Please exit from the application without saving, correct the problem, then "
                      "restart it.");
         return false;

@@ -3,7 +3,10 @@
 // the protection byte of a page record that says which of the two states a page's text is in.
 #pragma once
 
+#include "platform/Services.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -28,6 +31,12 @@ void DeletePagePassword(int Slot, const std::string &Document);
 // Stores a password for a slot of 1 to 127 (the writer's document options). A store this creates is readable by
 // its owner only.
 void SetPagePassword(int Slot, const std::string &Document, const std::string &Password);
+
+// Whether a store can be written before the reader remembers an answer there (the default tries the write
+// itself). Tests stand in a read-only folder through it: file modes do not stop a process running as root.
+struct PagePasswordStorePart : plat::ServicePart {
+    std::function<bool(const std::string &StoreName)> Writable;
+};
 
 // ---- Page codec.
 

@@ -1,13 +1,7 @@
 #include "foundation/u3LowResources.h"
 
-#include "foundation/tvAPIThing.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
-
-ResourceFacts SystemResourceFacts()
-{
-    return {SystemMajorVersion(), [] { return GetFreeResourcesPercent(); }};
-}
 
 bool CheckLowResourcesAt(bool ask, int threshold, const ResourceFacts &facts)
 {
@@ -16,7 +10,7 @@ bool CheckLowResourcesAt(bool ask, int threshold, const ResourceFacts &facts)
     if (facts.freePercent() >= threshold + 4)
         return false;
     if (threshold < facts.freePercent() && threshold < 20) {
-        ShowErrorBox("System resources too low. Close some apps.");
+        ShowErrorBox(ResourcesTooLowText);
         return facts.freePercent() < 5;
     }
     if (!ask)

@@ -2,17 +2,7 @@
 // asks whether to go on. Writer only.
 #pragma once
 
-#include <functional>
-#include <optional>
-
-// What the guard reads of the system: its major version (nothing when it cannot be read) and the percentage
-// of free resources, read anew on every call.
-struct ResourceFacts {
-    std::optional<int> majorVersion;
-    std::function<int()> freePercent;
-};
-// The facts of this system.
-ResourceFacts SystemResourceFacts();
+#include "foundation/uStartResources.h"
 
 // True when the caller should not go on (not open its form). Systems of major version 5 and later, and systems
 // with at least Threshold + 4 per cent free, pass silently; below that, with Threshold under the percentage and

@@ -2,7 +2,6 @@
 // the call runs), the history, slide shows, and pages shown in named frames.
 #include "frames/uVekCornice.h"
 
-#include "print/uVekpageP.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -13,10 +12,12 @@
 #include "platform/ByteStream.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
+#include "print/uVekpageP.h"
 #include "textbox/uVekboxView.h"
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -431,6 +432,9 @@ void TVekCustomFrameSet::HandleFollowLink(TVekoggetto *w, TVekset *document, QOb
     LastFocusedBox = nullptr;
     if (!w || !document || document != LinkedVekset())
         return;
+    // A jump below frees the page views, and with them the box that was clicked: the handler then hears the frame
+    // set instead of a freed sender.
+    const QPointer<QObject> alive(sender);
     const bool fromFrameSet = qobject_cast<TVekCustomFrameSet *>(sender) != nullptr;
     const auto remember = [this] {
         if (!GoingBack)
@@ -482,7 +486,7 @@ void TVekCustomFrameSet::HandleFollowLink(TVekoggetto *w, TVekset *document, QOb
     }
     if (OnDoLink) {
         try {
-            OnDoLink(sender ? sender : this, w);
+            OnDoLink(alive ? alive.data() : this, w);
         } catch (const std::exception &) {
         }
     }

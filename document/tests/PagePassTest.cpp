@@ -240,6 +240,39 @@ TEST_F(PagePass, ReaderAsksForMissingPasswords)
     EXPECT_EQ(plat::IniFile(store).readString(PasswordSection, "pass5"), "");
 }
 
+// A document opened from a folder the reader cannot write to: every page of a slot asks again, each answer still
+// opens its page, and no store is left behind. (The folder's writability is injected: modes do not stop root.)
+TEST_F(PagePass, ReadOnlyFolderAsksForEveryPageOfTheSlot)
+{
+    const std::string enc = encoded(pageText(300), "pw");
+    ReaderRunning reader;
+    const std::string kvx = testing_support::testRoot() + "/book.kvx";
+    std::vector<std::string> checked;
+    plat::services().Part<PagePasswordStorePart>().Writable = [&checked](const std::string &name) {
+        checked.push_back(name);
+        return false;
+    };
+    testing_support::ScriptedPrompter prompter;
+    for (int pageOfSlot = 0; pageOfSlot < 3; ++pageOfSlot) {
+        prompter.expectInput("pw");
+        plat::MemoryStream page(enc);
+        std::uint8_t protection = 2;
+        EXPECT_TRUE(DecodeProtectedPage(protection, page, doc));
+        EXPECT_EQ(protection, 130);
+    }
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(checked, std::vector<std::string>(3, kvx));
+    EXPECT_FALSE(std::filesystem::exists(kvx));
+
+    // A writable folder remembers the answer: the next page of the slot opens without a question.
+    plat::services().Part<PagePasswordStorePart>().Writable = [](const std::string &) { return true; };
+    prompter.expectInput("pw");
+    EXPECT_EQ(GetPagePassword(2, doc), "pw");
+    EXPECT_EQ(GetPagePassword(130, doc), "pw");
+    EXPECT_TRUE(prompter.finished());
+    plat::services().Part<PagePasswordStorePart>().Writable = nullptr;
+}
+
 // Documents arrive from archives and shared folders with whatever lies beside them: a link at the store's name
 // is replaced by the store, and the file it names never receives a password.
 TEST_F(PagePass, EveryWriteOfTheStoreReplacesALinkAtItsName)
@@ -344,24 +377,35 @@ TEST_F(PagePass, PagesStayEncodedWithoutTheirPassword)
 }
 
 // A stored password that does not open the page is forgotten and reported, and the page keeps its encoded text and
-// its byte, so nothing is lost when the document is saved.
+// its byte, so nothing is lost when the document is saved. A store that cannot be written (one shipped on a
+// read-only medium) keeps the wrong password, but the page is reported and kept the same: the write failure does
+// not escape the page's loading.
 TEST_F(PagePass, WrongStoredPasswordIsForgottenAndThePageKept)
 {
     const std::string enc = encoded(pageText(800), "right");
-    SetPagePassword(9, doc, "wrong");
-    testing_support::ScriptedPrompter prompter;
-    testing_support::ScriptedPrompter::Expect box;
-    box.caption = "Error!";
-    box.text = PasswordKO;
-    box.icon = plat::MsgIcon::Error;
-    prompter.expect(box);
+    for (bool readOnlyStore : {true, false}) {
+        SCOPED_TRACE(readOnlyStore);
+        std::filesystem::remove(store);
+        SetPagePassword(9, doc, "wrong");
+        if (readOnlyStore) {
+            ASSERT_EQ(::chmod(store.c_str(), 0400), 0);
+        }
+        testing_support::ScriptedPrompter prompter;
+        testing_support::ScriptedPrompter::Expect box;
+        box.caption = "Error!";
+        box.text = PasswordKO;
+        box.icon = plat::MsgIcon::Error;
+        prompter.expect(box);
+        plat::MemoryStream page(enc);
+        std::uint8_t protection = 9;
+        EXPECT_FALSE(DecodeProtectedPage(protection, page, doc));
+        EXPECT_TRUE(prompter.finished());
+        EXPECT_EQ(protection, 9);
+        EXPECT_EQ(page.data(), enc);
+        EXPECT_EQ(GetPagePassword(9, doc), readOnlyStore ? "wrong" : "");
+    }
     plat::MemoryStream page(enc);
     std::uint8_t protection = 9;
-    EXPECT_FALSE(DecodeProtectedPage(protection, page, doc));
-    EXPECT_TRUE(prompter.finished());
-    EXPECT_EQ(protection, 9);
-    EXPECT_EQ(page.data(), enc);
-    EXPECT_EQ(GetPagePassword(9, doc), "");
 
     // Saving leaves a page that is still encoded alone.
     EXPECT_FALSE(EncodeProtectedPage(protection, page, doc, 1));

@@ -145,6 +145,7 @@ TEST_F(PageHost, APreviousPageLinkJumpsFromTheBoxsPageEvenToPageZero)
     EXPECT_EQ(fs->History, (std::vector<int>{1}));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].second, pages[0]) << "the handler hears of the page shown";
+    EXPECT_EQ(links[0].first, fs.get()) << "the clicked box went with its page: the handler hears the frame set";
 }
 
 TEST_F(PageHost, ALinkOfAnotherDocumentIsIgnoredAndAPageLocalLinkSurvivesARebuild)

@@ -33,22 +33,22 @@ int main(int argc, char *argv[])
     for (qsizetype i = 1; i < all.size(); ++i)
         args.push_back(all[i].toStdString());
     const readerapp::TStartSwitches switches = readerapp::ParseStartSwitches(args);
-    QCoreApplication::setApplicationName(QString::fromStdString(Identity().title));
-    Switches().QuestionCaption = Identity().title;
+    // The boxes of the install modes carry the run's title ("... INST", "... DEINST").
+    QCoreApplication::setApplicationName(QString::fromStdString(switches.title));
+    Switches().QuestionCaption = switches.title;
     const readerapp::TReaderInstallContext ctx =
         readerapp::TReaderInstallContext::current(QCoreApplication::applicationFilePath().toStdString());
     readerapp::TPendingStart pending;
 
+    // The removed program's process ends before "/DELETE" deletes its folder.
+    // Short of resources no step runs, but a normal or install run still opens its window.
+    readerapp::RunStartSteps(switches, args, ctx, pending, [] { QThread::msleep(500); });
     int status = 0;
-    if (switches.install)
-        readerapp::DoInit(args, ctx);
-    if (switches.deinstall) {
-        readerapp::DoDeinst(args, ctx, pending);
-    } else if (switches.remove) {
-        // The removed program's process ends first.
-        readerapp::DoDelete(args, ctx, [] { QThread::msleep(500); });
+    if (switches.remove) {
         readerapp::RemovePrivateCopy(ctx.ProgramFile, GetTempFolder());
-    } else {
+    } else if (!switches.deinstall) {
+        QCoreApplication::setApplicationName(QString::fromStdString(Identity().title));
+        Switches().QuestionCaption = Identity().title;
         // The about box is the splash; it goes a second after the window's first showing.
         std::unique_ptr<TFabout> splash;
         if (!switches.cdMode) {

@@ -1,5 +1,7 @@
 #include "u3MainFormReader.h"
 
+#include "reader/app/u3ReaderPopups.h"
+
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
@@ -22,8 +24,9 @@
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/shared/u3abouts.h"
+#include "writer/shared/u3email.h"
 #include "writer/shared/uFFiles.h"
-#include "writer/shared/uLinkControls.h"
+#include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uRecentMenu.h"
 #include "writer/shared/uSeparato.h"
 #include "writer/shared/uSeparatoModel.h"
@@ -86,12 +89,16 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     editor_->SetLinkedVekset(vekset_.get());
     editor_->PageSetupDialog = pageSetup_.get();
     editor_->SetSaveOnExit(false);
+    // The window follows every link itself (history, other ebooks, permissions): the page host does not jump.
+    editor_->SetAutoJump(false);
     editor_->SetReadOnly(true);
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
     setCentralWidget(editor_);
     setAcceptDrops(true);
+    // A "close window" link naming the main window ends the reader, once the link's command is over.
+    links_.HideMainWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
 
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
@@ -177,10 +184,16 @@ void TMainFormReader::buildMenus()
     SelectAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
     CopyMenu->setEnabled(false);
 
-    QMenu *search = menuBar()->addMenu("&Search");
-    SearchAction = item(search, "&Search...", [this] { CercaKeyButtonClick(nullptr); });
-    // The search window comes with the search commands; until then they stay disabled.
-    search->setEnabled(false);
+    SearchMenu = menuBar()->addMenu("&Search");
+    SearchAction = item(SearchMenu, "&Search...", [this] { CercaKeyButtonClick(nullptr); });
+    SearchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    item(SearchMenu, "&Search again in page", [] {})->setShortcut(QKeySequence(Qt::Key_F3));
+    item(SearchMenu, "Search again in the ebook...", [] {})->setShortcut(QKeySequence(Qt::Key_F4));
+    SearchMenu->addSeparator();
+    item(SearchMenu, "Search by keyword...", [this] {
+        CercaKeyButtonClick(SearchMenu);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
+    item(SearchMenu, "&Boolean search...", [] {});
 
     QMenu *ebook = menuBar()->addMenu("&Ebook");
     QAction *cover = item(ebook, "&Cover", [this] { editor_->ShowCoverPage(); });
@@ -188,15 +201,17 @@ void TMainFormReader::buildMenus()
     ebook->addSeparator();
     PreviousAction = item(ebook, "P&revious page", [this] { GoBack(); });
     NextAction = item(ebook, "&Next page", [this] { GoForward(); });
-    ebook->addSeparator();
-    ResizeAction = item(ebook, "&Resize", [this] { Resize1Click(); });
+    // One action for the "&Resize" items of the pop-ups: they share the check mark.
+    ResizeAction = new QAction("&Resize", this);
+    connect(ResizeAction, &QAction::triggered, this, [this] { Command([this] { Resize1Click(); }); });
     ResizeAction->setCheckable(true);
 
     QMenu *help = menuBar()->addMenu("&?");
-    item(help, "&Info...", [this] {
-        TFabout about(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
-        about.exec();
-    });
+    const auto about = [this] {
+        TFabout box(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
+        box.exec();
+    };
+    item(help, "&Info...", about);
     ResetPasswordsAction = item(help, "&Reset passwords", [this] { Resetpasswords1Click(); });
 
     ToolbarFile = addToolBar("Main");
@@ -208,11 +223,28 @@ void TMainFormReader::buildMenus()
     connect(PrintButton, &QAction::triggered, this, [this] { Command([this] { FilePrint(); }); });
     ToolbarFile->addAction(cover);
     ToolbarFile->addAction(contents);
+    CercaKeyButton = ToolbarFile->addAction("Search");
+    connect(CercaKeyButton, &QAction::triggered, this,
+            [this] { Command([this] { CercaKeyButtonClick(CercaKeyButton); }); });
+    NestedButton = ToolbarFile->addAction("Show frames");
+    NestedButton->setCheckable(true);
+    NestedButton->setChecked(true);
+    connect(NestedButton, &QAction::triggered, this, [this] { Command([this] { NestedButtonClick(); }); });
     PreviousAction->setIconText("Previous");
     NextAction->setIconText("Next");
     OpenAction->setIconText("Open");
     cover->setIconText("Cover");
     contents->setIconText("Contents");
+
+    // The search window comes with the search commands; until then they are there but disabled.
+    SearchMenu->setEnabled(false);
+    CercaKeyButton->setEnabled(false);
+    buildHiddenItems(ebook, help);
+    popups_ = new TReaderPopups(this, editor_, ResizeAction,
+                                {[this] { Command([this] { editor_->CopySelection(); }); },
+                                 [this] { Command([this] { CopyBackground(); }); },
+                                 [this] { Command([this] { SelectAllInCurrentControl(); }); }, [this] { FileExit(); },
+                                 [this, about] { Command(about); }});
 
     ToolbarHistory = addToolBar("Browsed pages");
     ToolbarHistory->setObjectName("ToolbarHistory");
@@ -222,6 +254,61 @@ void TMainFormReader::buildMenus()
     ToolbarHistory->addWidget(HistoryCombo);
     connect(HistoryCombo, &QComboBox::activated, this, [this](int index) { GoToHistoryItem(index); });
     syncHistoryControls();
+}
+
+void TMainFormReader::buildHiddenItems(QMenu *ebook, QMenu *help)
+{
+    // Items the reader keeps from the shared menu set but never shows: the tools menu, the help file's index and
+    // search, the skin switch, the mail settings, the program and ebook options, the frames switch and the page
+    // picker. Only the skin switch and the mail settings do something, should they ever be reached.
+    const auto hidden = [this](QMenu *menu, const char *caption, std::function<void()> run) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
+        a->setVisible(false);
+        HiddenActions.push_back(a);
+        return a;
+    };
+    QMenu *tools = menuBar()->addMenu("&Tools");
+    tools->menuAction()->setVisible(false);
+    HiddenActions.push_back(tools->menuAction());
+    hidden(help, "&Help index...", [] {});
+    hidden(help, "&Search help...", [] {});
+    hidden(help, "&Skin", [] { WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1"); });
+    hidden(help, "&Email options...", [this] {
+        TFemail mail(this);
+        mail.LabelNote->hide();
+        mail.exec();
+    });
+    hidden(help, "Program &options...", [] {});
+    hidden(ebook, "&Current hypertext properties...", [] {});
+    ShowFramesAction = hidden(ebook, "&Show frames", [] {});
+    ShowFramesAction->setCheckable(true);
+    ShowFramesAction->setChecked(true);
+    hidden(ebook, "&Go to page...", [] {});
+}
+
+void TMainFormReader::NestedButtonClick()
+{
+    editor_->SetShowNested(NestedButton->isChecked());
+    ShowFramesAction->setChecked(NestedButton->isChecked());
+    focusCurrentBox();
+}
+
+void TMainFormReader::SelectAllInCurrentControl()
+{
+    if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentControl())) {
+        box->Model().SelectAll();
+        box->ShowSelection();
+    }
+}
+
+void TMainFormReader::CopyBackground()
+{
+    auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox());
+    TVekPageModel *view = box ? box->Page() : nullptr;
+    TVektesto *page = view ? view->WorkingPageText() : nullptr;
+    if (TVekoggetto *picture = page ? page->ImageObject() : nullptr)
+        picture->CopyToClipboard();
 }
 
 void TMainFormReader::settle()
@@ -330,6 +417,10 @@ void TMainFormReader::applyPermissions()
     CopyMenu->setEnabled(p.copy);
     CopyAction->setEnabled(p.copy);
     SelectAllAction->setEnabled(p.copy);
+    for (TReaderPopupItem kind : {TReaderPopupItem::Copy, TReaderPopupItem::CopyBackground, TReaderPopupItem::SelectAll,
+                                  TReaderPopupItem::SelectTextInCell})
+        for (QAction *a : popups_->Items(kind))
+            a->setEnabled(p.copy);
     PrintButton->setVisible(p.print);
     for (QAction *a : {PrintAction, PrinterSetupAction, MarginsAction, PrintCurrentAction, PrintAllAction})
         a->setEnabled(p.print);
@@ -580,108 +671,7 @@ void TMainFormReader::EditorDoLink(TVekCustomFrameSet *, QObject *control, TVeko
 {
     if (closing_ || editor_->MainPageNumber() == -1 || !link || !ready_)
         return;
-    Command([&] {
-        if (!FollowsLinks(control))
-            return;
-        const bool pageView = qobject_cast<TVekpage *>(control) != nullptr;
-        switch (ActionForLink(link->Kind, true, pageView)) {
-        case LinkAction::ObjectLink: followObjectLink(link, -1, control); break;
-        case LinkAction::SpecialLink: followSpecialLink(link, control); break;
-        case LinkAction::PageOwnSpecialLink: {
-            TVektesto *page = static_cast<TVekpage *>(control)->WorkingPageText();
-            if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
-                followSpecialLink(own, control);
-            break;
-        }
-        case LinkAction::Nothing:
-        case LinkAction::Unsupported: break;
-        }
-    });
-}
-
-void TMainFormReader::followObjectLink(TVekoggetto *link, int anchor, QObject *control)
-{
-    if (!link)
-        return;
-    if (link->Kind == testoHtml) {
-        const std::string file = link->Set ? link->Set->VekFileName() : vekset_->VekFileName();
-        if (!EnsureDocumentOpen(file))
-            return;
-        auto *frameSet = qobject_cast<TVekCustomFrameSet *>(control);
-        (frameSet ? frameSet : editor_)->SetMainPageNumber(static_cast<int>(link->Number));
-        editor_->GotoAnchor(anchor);
-    } else if (link->Kind == internetLink) {
-        const std::string address = link->DisplayName();
-        if (plat::startsWithText(address, "pellio:"))
-            OpenLinkAddress(address);
-        else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:"))
-            RunProgramLink(address, link);
-        else {
-            const std::string target = plat::cp1252ToUtf8(address);
-            if (IsSafeAddress(address) || AskYesNo(ProgramLinkQuestion(target)) == plat::IdYes)
-                plat::ShellOpen(target);
-        }
-    } else if (link->Kind == genLink) {
-        ShowFileLink(link);
-    }
-}
-
-void TMainFormReader::followSpecialLink(TVekoggetto *link, QObject *control)
-{
-    TVekbox *box = LinkBoxOf(control);
-    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
-    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : vekset_->ObjectById(targetId);
-    TSpecialLinkState s;
-    s.kind = link->Subtype();
-    s.mode = link->Record.u8(rec::speclink::WindowMode);
-    s.anchor = link->Record.i32(rec::speclink::Anchor);
-    s.hasTarget = target != nullptr;
-    s.readOnly = true;
-    s.hasBox = box != nullptr;
-    s.pageModified = false;
-    s.clickedIsEditor = !qobject_cast<TVekCustomFrameSet *>(control) || control == editor_;
-    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
-    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
-
-    switch (ActionForSpecial(s)) {
-    case SpecialAction::ShowInClicked: editor_->ShowInPageFrame(PageViewOfBox(box), target, s.anchor, frames); break;
-    case SpecialAction::ShowInNamed: ShowInNamedTarget(name, target, s.anchor, frames); break;
-    case SpecialAction::ShowInSeparate:
-        if (TFseparato *w = FindOrCreateSeparateWindow(name)) {
-            w->Panel1->hide();
-            w->ApplyWindowData(link->LoadedPrimary(), name);
-            w->ShowLinkTarget(nullptr, target, s.anchor, skNamed, frames);
-        }
-        break;
-    case SpecialAction::ShowInNew:
-        if (TFseparato *w = FindOrCreateSeparateWindow(NewWindowName))
-            w->ShowLinkTarget(nullptr, target, s.anchor, skMainSize, frames);
-        break;
-    case SpecialAction::ShowInPopup:
-        if (TFseparato *w = FindOrCreateSeparateWindow(PopupWindowName)) {
-            w->ApplyWindowData(link->LoadedPrimary(), PopupWindowName);
-            w->PlaceNearObject(box);
-            w->ShowLinkTarget(nullptr, target, s.anchor, skPopup, frames);
-        }
-        break;
-    case SpecialAction::FollowAsLink: followObjectLink(target, s.anchor, control); break;
-    case SpecialAction::GotoAnchor: editor_->GotoAnchor(s.anchor); break;
-    case SpecialAction::HideMainWindow: hide(); break;
-    case SpecialAction::CloseWindow: CloseSeparateWindow(name); break;
-    case SpecialAction::KeywordSearch: CercaKeyButtonClick(control); break;
-    case SpecialAction::PreviousInOrder:
-    case SpecialAction::NextInOrder: {
-        TVekPageModel *view = box->Page();
-        TVektesto *page = view ? view->WorkingPageText() : nullptr;
-        if (page)
-            editor_->SetMainPageNumber(s.kind == rec::speclink::PreviousPage ? page->PreviousInSequence()
-                                                                             : page->NextInSequence());
-        break;
-    }
-    case SpecialAction::None:
-    case SpecialAction::AskSavePage:
-    case SpecialAction::AutoImport: break; // a read-only page is never modified, and nothing is imported
-    }
+    Command([&] { links_.DoLink(control, link); });
 }
 
 void TMainFormReader::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
@@ -710,32 +700,16 @@ bool TMainFormReader::EnsureDocumentOpen(const std::string &fileName)
 
 void TMainFormReader::ShowFileLink(TVekoggetto *link)
 {
-    if (!link || link->IsFree())
-        return;
-    TFFiles dialog(this);
-    dialog.LinkObject = link;
-    dialog.HandleFileLink();
+    TLinkFollower::ShowFileLink(link, this);
 }
 
 void TMainFormReader::OpenLinkAddress(const std::string &address)
 {
     Command([&] {
-        std::string file;
-        bool isThis = false;
-        int page = -2;
-        if (!vekset_->ParseDocumentLink(address, file, isThis, page))
-            return;
-        ForgetMissingCdDrive(address);
-        if (fileExists(file) && !isThis)
+        links_.OpenAddress(address, [this](const std::string &file) {
             OpenDocument(file);
-        if (file.empty() || fileExists(file) || isThis) {
-            if (page >= 0) {
-                if (editor_->MainPageNumber() != page)
-                    editor_->SetMainPageNumber(page);
-            } else if (page == -2 && editor_->MainPageNumber() != vekset_->CoverPage()) {
-                editor_->ShowCoverPage();
-            }
-        }
+            return true;
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "reader/app/uReaderModel.h"
+#include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uMainFormShared.h"
 #include "writer/shared/uMainServices.h"
 #include "writer/shared/uSeparato.h"
@@ -24,6 +25,7 @@ class QPrinter;
 class QTimer;
 class QToolBar;
 class TFseparato;
+class TReaderPopups;
 
 class TMainFormReader : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -56,6 +58,12 @@ public:
     void FileExit();
     // "&Reset passwords": asks, then forgets every page password kept for the shown ebook.
     void Resetpasswords1Click();
+    // "Show frames": frames shown or not, the hidden "&Show frames" item following.
+    void NestedButtonClick();
+    // The pop-ups' "&Select all" and "&Select text in cell": the page host's current control, when a text box.
+    void SelectAllInCurrentControl();
+    // "Copy &background in clipboard": the background picture of the current box's page.
+    void CopyBackground();
 
     // ---- browsed pages
     void EditorPageChanged();
@@ -105,6 +113,11 @@ public:
             *PrintCurrentAction = nullptr, *PrintAllAction = nullptr, *ExitAction = nullptr, *RecentSeparator = nullptr,
             *CopyAction = nullptr, *SelectAllAction = nullptr, *PreviousAction = nullptr, *NextAction = nullptr,
             *ResizeAction = nullptr, *PrintButton = nullptr, *SearchAction = nullptr, *ResetPasswordsAction = nullptr;
+    QMenu *SearchMenu = nullptr;
+    QAction *CercaKeyButton = nullptr, *NestedButton = nullptr, *ShowFramesAction = nullptr;
+    // Items present but never shown.
+    std::vector<QAction *> HiddenActions;
+    TReaderPopups *Popups() const { return popups_; }
     QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
     QComboBox *HistoryCombo = nullptr;
 
@@ -117,6 +130,7 @@ protected:
 private:
     bool Command(const std::function<void()> &body);
     void buildMenus();
+    void buildHiddenItems(QMenu *ebook, QMenu *help);
     void rebuildRecentMenu();
     void addRecentFile(const std::string &name);
     void applyPermissions();
@@ -125,8 +139,6 @@ private:
     void focusCurrentBox();
     void setCaptionFromFile(const std::string &name);
     void startWindowStep(int tag);
-    void followObjectLink(TVekoggetto *link, int anchor, QObject *control);
-    void followSpecialLink(TVekoggetto *link, QObject *control);
     void syncHistoryControls();
 
     std::unique_ptr<TVekset> vekset_;
@@ -135,8 +147,10 @@ private:
     std::unique_ptr<TPageSetupDialog> pageSetup_;
     QLabel *status_ = nullptr;
     QTimer *timer1_ = nullptr;
+    TReaderPopups *popups_ = nullptr;
     std::vector<QAction *> recentActions_;
     TSeparateWindows separate_;
+    TLinkFollower links_{*this};
     appshared::TRecentFiles recent_;
     readerapp::THistory history_;
     std::string lastOpenedFile_, pendingAddress_;

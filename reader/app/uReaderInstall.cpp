@@ -138,6 +138,7 @@ TReaderInstallContext TReaderInstallContext::current(const std::string &programF
     ctx.Home = home ? home : "";
     ctx.Settle = plat::SettleDesktop;
     ctx.RunTool = plat::RunToolToEnd;
+    ctx.Resources = SystemResourceFacts();
     return ctx;
 }
 
@@ -326,6 +327,25 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
         return;
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
+                   const TReaderInstallContext &ctx, TPendingStart &pending,
+                   const std::function<void()> &waitBeforeDelete)
+{
+    if (!switches.deinstall && !switches.remove && !StartResourcesEnough(ctx.Resources)) {
+        // The install run's request stands two blanks after the first sentence, as the box always had it.
+        ShowErrorBox(std::string(ResourcesTooLowText) +
+                     (switches.install ? std::string(" ") + " Please reinstall." : ""));
+        return false;
+    }
+    if (switches.install)
+        DoInit(args, ctx);
+    if (switches.deinstall)
+        DoDeinst(args, ctx, pending);
+    else if (switches.remove)
+        DoDelete(args, ctx, waitBeforeDelete);
+    return true;
 }
 
 bool RemovePrivateCopy(const std::string &programFile, const std::string &tempFolder)

@@ -4,7 +4,9 @@
 // "/DELETE <folder>" deletes a folder that an install marked as ours. No widgets: boxes go through the prompter.
 #pragma once
 
+#include "foundation/uStartResources.h"
 #include "platform/XdgInstall.h"
+#include "reader/app/uReaderModel.h"
 
 #include <functional>
 #include <string>
@@ -23,6 +25,7 @@ struct TReaderInstallContext {
     // Runs a tool to its end; its exit status, or -1 when it could not be started.
     std::function<int(const std::string &program, const std::vector<std::string> &arguments)> RunTool;
     std::string SupportAddress = "support@corvane.example";
+    ResourceFacts Resources;
 
     static TReaderInstallContext current(const std::string &programFile);
 };
@@ -55,6 +58,13 @@ bool DoDeinst(const std::vector<std::string> &args, const TReaderInstallContext 
 // end the run silently.
 void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext &ctx,
               const std::function<void()> &wait);
+
+// The steps a run takes before any window, by its switch. Normal and "/INIT" runs check the system's resources
+// first; short of them, the error box is shown and no step runs (False), though the window still opens. Then
+// "/INIT" installs, "/DEINST" deinstalls (setting Pending), "/DELETE" waits (WaitBeforeDelete) and deletes.
+bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
+                   const TReaderInstallContext &ctx, TPendingStart &pending,
+                   const std::function<void()> &waitBeforeDelete);
 
 // The private copy that ran "/DELETE" takes its own folder away: only a "glassleaf-*" folder directly in TempFolder
 // holding ProgramFile. True when it was removed.

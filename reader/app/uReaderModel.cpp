@@ -1,5 +1,7 @@
 #include "uReaderModel.h"
 
+#include "foundation/ProgramSwitches.h"
+#include "foundation/uStartResources.h"
 #include "platform/Win1252.h"
 
 #include <filesystem>
@@ -31,6 +33,7 @@ constexpr std::size_t MaxPageText = 127;
 TStartSwitches ParseStartSwitches(const std::vector<std::string> &args)
 {
     TStartSwitches s;
+    s.title = Identity().title;
     if (args.empty())
         return s;
     const std::string first = upper(args[0]);
@@ -39,6 +42,7 @@ TStartSwitches ParseStartSwitches(const std::vector<std::string> &args)
     s.remove = first == "/DELETE";
     s.anySwitch = s.install || s.deinstall || s.remove;
     s.cdMode = plat::lowerAscii(args[0]) == "brochure.vek";
+    s.title = SetupRunTitle(Identity().title, s.install, s.deinstall);
     return s;
 }
 

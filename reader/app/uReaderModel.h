@@ -16,6 +16,8 @@ struct TStartSwitches {
     // Started as "brochure.vek" (any case): the window takes the whole screen, the caption is the title alone and
     // no splash is shown. The start-up lookup clears it when it has to look for a document itself.
     bool cdMode = false;
+    // The run's title until the window takes the product's: "<title> INST", "<title> DEINST" or the title.
+    std::string title;
 };
 // The arguments after the program name; the switch is the first argument, compared without case.
 TStartSwitches ParseStartSwitches(const std::vector<std::string> &args);

@@ -161,6 +161,7 @@ TMainForm::TMainForm(QWidget *parent)
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
     setCentralWidget(editor_);
     setAcceptDrops(true);
+    joinLinkFollower();
 
     txt_.LinkedVekset = vekset_.get();
 
@@ -985,127 +986,39 @@ void TMainForm::EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVeko
 {
     if (closing_ || editor_->MainPageNumber() == -1 || !link || !ready_)
         return;
-    editor_->setEnabled(false);
-    Command([&] {
-        struct Enable {
-            TInsiemeCornici *e;
-            ~Enable() { e->setEnabled(true); }
-        } enable{editor_};
-        if (!FollowsLinks(control))
-            return;
-        const bool pageView = qobject_cast<TVekpage *>(control) != nullptr;
-        switch (ActionForLink(link->Kind, editor_->ReadOnly(), pageView)) {
-        case LinkAction::ObjectLink: FollowObjectLink(link, -1, control); break;
-        case LinkAction::SpecialLink: FollowSpecialLink(link, control); break;
-        case LinkAction::PageOwnSpecialLink: {
-            TVektesto *page = static_cast<TVekpage *>(control)->WorkingPageText();
-            if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
-                FollowSpecialLink(own, control);
-            break;
-        }
-        case LinkAction::Nothing: break;
-        case LinkAction::Unsupported: ShowInfoBox("Undefined or unsupported."); break;
-        }
-    });
+    Command([&] { links_.DoLink(control, link); });
     (void)sender;
 }
 
 void TMainForm::FollowObjectLink(TVekoggetto *link, int anchor, QObject *control)
 {
-    if (!link)
-        return;
-    if (link->Kind == testoHtml) {
-        const std::string file = link->Set ? link->Set->VekFileName() : vekset_->VekFileName();
-        if (!EnsureDocumentOpen(file))
-            return;
-        auto *frameSet = qobject_cast<TVekCustomFrameSet *>(control);
-        (frameSet ? frameSet : editor_)->SetMainPageNumber(static_cast<int>(link->Number));
-        editor_->GotoAnchor(anchor);
-    } else if (link->Kind == internetLink) {
-        const std::string address = link->DisplayName();
-        if (plat::startsWithText(address, "pellio:"))
-            OpenLinkAddress(address);
-        else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:"))
-            RunProgramLink(address, link);
-        else if (editor_->ReadOnly()) {
-            const std::string target = plat::cp1252ToUtf8(address);
-            if (IsSafeAddress(address) || AskYesNo(ProgramLinkQuestion(target)) == plat::IdYes)
-                plat::ShellOpen(target);
-        }
-    } else if (link->Kind == genLink) {
-        ShowFileLink(link);
-    }
+    links_.FollowObjectLink(link, anchor, control);
 }
 
 void TMainForm::FollowSpecialLink(TVekoggetto *link, QObject *control)
 {
-    TVekbox *box = LinkBoxOf(control);
-    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
-    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : vekset_->ObjectById(targetId);
-    TSpecialLinkState s;
-    s.kind = link->Subtype();
-    s.mode = link->Record.u8(rec::speclink::WindowMode);
-    s.anchor = link->Record.i32(rec::speclink::Anchor);
-    s.hasTarget = target != nullptr;
-    s.readOnly = editor_->ReadOnly();
-    s.hasBox = box != nullptr;
-    s.pageModified = editor_->Modified && !editor_->IsShowingTmpFrameSet() && !editor_->PreviewMode;
-    s.clickedIsEditor = !qobject_cast<TVekCustomFrameSet *>(control) || control == editor_;
-    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
-    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
-    const auto windowData = [link]() -> plat::Stream * { return link->LoadedPrimary(); };
+    links_.FollowSpecialLink(link, control);
+}
 
-    switch (ActionForSpecial(s)) {
-    case SpecialAction::None: break;
-    case SpecialAction::AskSavePage:
-        if (AskYesNo("Save modifications to current page?") == plat::IdYes)
+void TMainForm::joinLinkFollower()
+{
+    links_.PageModified = [this] {
+        return editor_->Modified && !editor_->IsShowingTmpFrameSet() && !editor_->PreviewMode;
+    };
+    links_.DropPageChanges = [this] {
+        if (AskYesNo("Save modifications to current page?") == plat::IdYes) {
             commitCurrentPage();
-        else {
-            s.pageModified = false;
-            editor_->Modified = false;
-            FollowSpecialLink(link, control);
+            return false;
         }
-        break;
-    case SpecialAction::ShowInClicked: editor_->ShowInPageFrame(PageViewOfBox(box), target, s.anchor, frames); break;
-    case SpecialAction::ShowInNamed: ShowInNamedTarget(name, target, s.anchor, frames); break;
-    case SpecialAction::ShowInSeparate:
-        if (TFseparato *w = FindOrCreateSeparateWindow(name)) {
-            w->Panel1->hide();
-            w->ApplyWindowData(windowData(), name);
-            w->ShowLinkTarget(nullptr, target, s.anchor, skNamed, frames);
-        }
-        break;
-    case SpecialAction::ShowInNew:
-        if (TFseparato *w = FindOrCreateSeparateWindow(NewWindowName))
-            w->ShowLinkTarget(nullptr, target, s.anchor, skMainSize, frames);
-        break;
-    case SpecialAction::ShowInPopup:
-        if (TFseparato *w = FindOrCreateSeparateWindow(PopupWindowName)) {
-            w->ApplyWindowData(windowData(), PopupWindowName);
-            w->PlaceNearObject(box);
-            w->ShowLinkTarget(nullptr, target, s.anchor, skPopup, frames);
-        }
-        break;
-    case SpecialAction::FollowAsLink: FollowObjectLink(target, s.anchor, control); break;
-    case SpecialAction::GotoAnchor: editor_->GotoAnchor(s.anchor); break;
-    case SpecialAction::HideMainWindow: hide(); break;
-    case SpecialAction::CloseWindow: CloseSeparateWindow(name); break;
-    case SpecialAction::KeywordSearch: CercaKeyButtonClick(control); break;
-    case SpecialAction::PreviousInOrder:
-    case SpecialAction::NextInOrder: {
-        TVekPageModel *view = box->Page();
-        TVektesto *page = view ? view->WorkingPageText() : nullptr;
-        if (page && EnsureDocumentOpen(vekset_->VekFileName()))
-            editor_->SetMainPageNumber(s.kind == rec::speclink::PreviousPage ? page->PreviousInSequence()
-                                                                             : page->NextInSequence());
-        break;
-    }
-    case SpecialAction::AutoImport:
-        // Without the import dialog only a link whose page exists already is followed.
+        editor_->Modified = false;
+        return true;
+    };
+    // Without the import dialog only a link whose page exists already is followed.
+    links_.AutoImport = [this](TVekoggetto *link, QObject *control) {
         if (TVekoggetto *existing = link->AutoImportTarget(); existing && existing != link)
             FollowObjectLink(existing, -1, control);
-        break;
-    }
+    };
+    links_.HideMainWindow = [this] { hide(); };
 }
 
 void TMainForm::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
@@ -1138,46 +1051,29 @@ bool TMainForm::EnsureDocumentOpen(const std::string &fileName)
 
 void TMainForm::ShowFileLink(TVekoggetto *link)
 {
-    if (!link || link->IsFree())
-        return;
-    TFFiles dialog(this);
-    dialog.LinkObject = link;
-    dialog.HandleFileLink();
+    TLinkFollower::ShowFileLink(link, this);
 }
 
 void TMainForm::OpenLinkAddress(const std::string &address)
 {
     Command([&] {
-        std::string file;
-        bool isThis = false;
-        int page = -2;
-        if (!vekset_->ParseDocumentLink(address, file, isThis, page))
-            return;
-        appshared::ForgetMissingCdDrive(address);
-        if (fileExists(file) && !isThis) {
+        links_.OpenAddress(address, [this](const std::string &file) {
             if (fs::path(file).filename() == Untitled)
-                return;
+                return false;
             if (!helpMode_ && IsModified()) {
                 const int answer = AskYesNoCancel("I will load a new file. \rDo you want to save current one?");
                 if (answer == plat::IdCancel)
-                    return;
+                    return false;
                 if (answer == plat::IdYes) {
                     savedOK_ = false;
                     FileSave();
                     if (!savedOK_)
-                        return; // the document stays: it could not be saved
+                        return false; // the document stays: it could not be saved
                 }
             }
             OpenDocument(file, false);
-        }
-        if (file.empty() || fileExists(file) || isThis) {
-            if (page >= 0) {
-                if (editor_->MainPageNumber() != page)
-                    editor_->SetMainPageNumber(page);
-            } else if (page == -2 && editor_->MainPageNumber() != vekset_->CoverPage()) {
-                editor_->ShowCoverPage();
-            }
-        }
+            return true;
+        });
     });
 }
 

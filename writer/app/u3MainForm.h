@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/u3cercaFView.h"
+#include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uMainServices.h"
 #include "writer/shared/uSeparatoModel.h"
 #include "writer/shared/uSeparato.h"
@@ -208,6 +209,8 @@ private:
     void settle();
     void focusCurrentBox();
     void commitCurrentPage();
+    // The link follower's writer cases: a modified page, auto-import, hiding the window.
+    void joinLinkFollower();
     int livePageCount() const;
     bool closeQuery();
     void showErrorListOnSaveFailure();
@@ -228,6 +231,7 @@ private:
     QLabel *status_ = nullptr;
     std::vector<QAction *> recentActions_;
     TSeparateWindows separate_;
+    TLinkFollower links_{*this};
     writerapp::TRecentFiles recent_;
     writerapp::TSaveReminder reminder_;
     std::string documentName_ = writerapp::Untitled;

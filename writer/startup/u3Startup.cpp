@@ -145,8 +145,7 @@ StartupState ReadSwitches(std::vector<std::string> args)
     state.InstallMode = first == "/INIT";
     state.DeinstallMode = first == "/DEINST";
     state.SetupMode = state.InstallMode || state.DeinstallMode;
-    const std::string title = Identity().title;
-    state.Title = state.InstallMode ? title + " INST" : state.DeinstallMode ? title + " DEINST" : title;
+    state.Title = SetupRunTitle(Identity().title, state.InstallMode, state.DeinstallMode);
     return state;
 }
 
@@ -156,12 +155,8 @@ bool CheckStartup(StartupState &state, const StartupContext &ctx)
     // Boxes before the main window exists carry the run's title.
     if (Switches().QuestionCaption.empty())
         Switches().QuestionCaption = state.Title;
-    const ResourceFacts &facts = ctx.Resources;
-    const bool enough =
-        (facts.majorVersion && *facts.majorVersion > 4) || (facts.freePercent && facts.freePercent() >= 20);
-    if (!enough) {
-        ShowErrorBox(std::string("System resources too low. Close some apps.") +
-                     (state.InstallMode ? " Please reinstall." : ""));
+    if (!StartResourcesEnough(ctx.Resources)) {
+        ShowErrorBox(std::string(ResourcesTooLowText) + (state.InstallMode ? " Please reinstall." : ""));
         return false;
     }
     const bool result = DoInit(state, ctx);

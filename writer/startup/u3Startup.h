@@ -3,7 +3,7 @@
 // deinstaller left to run at exit. No widgets here: the windows come in through ProgramBlockHooks.
 #pragma once
 
-#include "foundation/u3LowResources.h"
+#include "foundation/uStartResources.h"
 #include "platform/XdgInstall.h"
 
 #include <functional>

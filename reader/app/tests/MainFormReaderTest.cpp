@@ -1,7 +1,8 @@
 // The reader's main window offscreen with scripted prompts: the ebook named on the command line on its cover page,
 // read-only; the permissions an ebook sets; the full-screen mode worked out per ebook; the recent files; browsed
-// pages; a "show" macro; dropped files; a missing file.
+// pages; a "show" macro; dropped files; a missing file; the search commands, hidden items and pop-up menus; links.
 #include "document/VekHeader.h"
+#include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
@@ -10,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "reader/app/u3MainFormReader.h"
+#include "reader/app/u3ReaderPopups.h"
 #include "reader/app/uNeedHelpServer.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -27,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 using testing_support::DocumentBuilder;
@@ -343,4 +346,137 @@ TEST_F(ReaderWindow, CdDriveFolders)
     EXPECT_EQ(RegReadString(key, "cddrive"), dir + "/");
     EXPECT_EQ(form->Document().VekFileName(), book);
     EXPECT_EQ(shownTitle(), "Two");
+}
+
+namespace {
+
+std::vector<std::string> captions(const QMenu *menu)
+{
+    std::vector<std::string> out;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            out.push_back(a->text().toStdString());
+    return out;
+}
+
+} // namespace
+
+// The search commands are there with their keys but wait, disabled, for the search window; "Show frames" is down at
+// start and switches the page host's frames, the hidden "&Show frames" item following it.
+TEST_F(ReaderWindow, SearchCommandsWaitAndShowFramesToggles)
+{
+    start({book});
+    EXPECT_EQ(captions(form->SearchMenu),
+              (std::vector<std::string>{"&Search...", "&Search again in page", "Search again in the ebook...",
+                                        "Search by keyword...", "&Boolean search..."}));
+    EXPECT_EQ(form->SearchAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_FALSE(form->SearchMenu->isEnabled());
+    EXPECT_FALSE(form->CercaKeyButton->isEnabled());
+    EXPECT_EQ(form->CercaKeyButton->text().toStdString(), "Search");
+
+    ASSERT_TRUE(form->NestedButton->isChecked());
+    EXPECT_TRUE(form->EditorHost()->ShowNested);
+    for (bool shown : {false, true}) {
+        form->NestedButton->trigger();
+        EXPECT_EQ(form->NestedButton->isChecked(), shown);
+        EXPECT_EQ(form->EditorHost()->ShowNested, shown);
+        EXPECT_EQ(form->ShowFramesAction->isChecked(), shown);
+    }
+}
+
+// The items the reader keeps but never shows stay hidden after an ebook is opened (the viewer set-up runs then).
+TEST_F(ReaderWindow, HiddenItemsAreNeverShown)
+{
+    start({book});
+    form->OpenDocument(fixture("second.vek"));
+    std::vector<std::string> hidden;
+    for (const QAction *a : form->HiddenActions) {
+        EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+        hidden.push_back(a->text().toStdString());
+    }
+    EXPECT_EQ(hidden, (std::vector<std::string>{"&Tools", "&Help index...", "&Search help...", "&Skin",
+                                                "&Email options...", "Program &options...",
+                                                "&Current hypertext properties...", "&Show frames", "&Go to page..."}));
+}
+
+// Every pop-up the page host shows holds only reader items; the five "&Resize" items are one action, so their check
+// marks go together; an ebook that forbids copying disables every copy and select item of the pop-ups too.
+TEST_F(ReaderWindow, PopupMenusHoldOnlyReaderItems)
+{
+    const std::string locked = fixture("locked.vek", {.copyDisabled = true});
+    start({book});
+    const std::set<std::string> allowed = {"&Copy",           "Copy &background in clipboard",
+                                           "&Select all",     "&Select text in cell",
+                                           "&Follow link",    "Follo&w link",
+                                           "&Follow link...", "P&revious...",
+                                           "&Resize",         "E&xit",
+                                           "&Info...",        "Corvane"};
+    int resizeMenus = 0;
+    for (const TReaderPopupMenu &spec : ReaderPopupSet()) {
+        QMenu *menu = form->EditorHost()->Popup(spec.kind);
+        ASSERT_NE(menu, nullptr) << static_cast<int>(spec.kind);
+        EXPECT_EQ(menu, form->Popups()->Menu(spec.kind));
+        for (const std::string &caption : captions(menu))
+            EXPECT_TRUE(allowed.count(caption)) << caption;
+        resizeMenus += menu->actions().contains(form->ResizeAction);
+        EXPECT_EQ(captions(menu).back(), "Corvane");
+    }
+    EXPECT_EQ(resizeMenus, 5);
+
+    // The special-link menu follows the link it was shown for, through its text box.
+    DocumentBuilder b(form->Document());
+    TVekoggetto *jump = b.jump(form->Document().GetObject(testoHtml, 3)->Id(), 5);
+    QObject *box = form->EditorHost()->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    form->Popups()->PopupLink(box, jump->Id(), QPoint(10, 10));
+    QMenu *links = form->Popups()->Menu(TFramePopup::SpecLink);
+    EXPECT_TRUE(links->isVisible());
+    links->hide();
+    form->Popups()->Items(TReaderPopupItem::FollowSpecialLink).front()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTitle(), "Three");
+
+    const std::vector<TReaderPopupItem> copying = {TReaderPopupItem::Copy, TReaderPopupItem::CopyBackground,
+                                                   TReaderPopupItem::SelectAll, TReaderPopupItem::SelectTextInCell};
+    for (const auto &[file, allowedCopy] : {std::pair{locked, false}, std::pair{book, true}}) {
+        form->OpenDocument(file);
+        for (TReaderPopupItem item : copying) {
+            ASSERT_FALSE(form->Popups()->Items(item).empty());
+            for (QAction *a : form->Popups()->Items(item))
+                EXPECT_EQ(a->isEnabled(), allowedCopy) << file << " " << a->text().toStdString();
+        }
+    }
+
+    // "E&xit" of a pop-up closes the window.
+    form->Popups()->Items(TReaderPopupItem::Exit).front()->trigger();
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Links the page host reports, followed by the same code as the writer's reading view: a special link showing its
+// target as a link opens the page; an unknown kind of link is told; "close window" with anchor -2 ends the window.
+TEST_F(ReaderWindow, FollowsLinksTheHostReports)
+{
+    start({book});
+    QObject *box = form->EditorHost()->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    DocumentBuilder b(form->Document());
+    TVekoggetto *target = form->Document().GetObject(testoHtml, 2);
+    ASSERT_NE(target, nullptr);
+    form->EditorDoLink(form->EditorHost(), box, b.jump(target->Id(), 5));
+    EXPECT_EQ(shownTitle(), "Two");
+    EXPECT_TRUE(form->EditorHost()->isEnabled()) << "the page host is enabled again";
+
+    // The new page has boxes of its own.
+    box = form->EditorHost()->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    prompts.expectMessage("Undefined or unsupported.");
+    form->EditorDoLink(form->EditorHost(), box, b.picture("a picture"));
+    EXPECT_TRUE(prompts.finished());
+
+    TVekoggetto *close = b.jump(0, 0);
+    close->Record.setU8(rec::Subtype, rec::speclink::CloseWindow);
+    close->Record.setI32(rec::speclink::Anchor, -2);
+    form->EditorDoLink(form->EditorHost(), box, close);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
 }

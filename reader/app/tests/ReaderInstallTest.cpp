@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace readerapp;
@@ -195,6 +196,66 @@ TEST_F(ReaderInstall, DeleteRefusesUnmarkedFoldersAndDeletesAMarkedOne)
     DoDelete({"/DELETE", marked}, ctx, wait);
     EXPECT_FALSE(fs::exists(marked));
     EXPECT_EQ(waits, 8) << "every run waits for the removed program to end first";
+}
+
+// The resource check comes before every step of a normal or install run: short of resources the box is shown (the
+// install run's request two blanks after it), nothing is installed, and the run goes on to its window. Systems of
+// version 5 or later, or with more than 19 per cent free, pass; deinstall and delete runs are not checked.
+TEST_F(ReaderInstall, ResourceCheckComesBeforeEveryStep)
+{
+    constexpr const char *low = "System resources too low. Close some apps.";
+    struct Case {
+        std::optional<int> major;
+        int freePercent;
+        std::string switchArg; // "" : a normal run with the ebook as its argument
+        std::string box;       // "" = no box: the steps run
+    };
+    const std::string reinstall = std::string(low) + "  Please reinstall.";
+    const Case cases[] = {
+        {5, 0, "/INIT", ""},
+        {4, 20, "/init", ""},
+        {std::nullopt, 20, "/INIT", ""},
+        {4, 19, "/INIT", reinstall},
+        {std::nullopt, 3, "/INIT", reinstall},
+        {4, 19, "", low},
+        {3, 0, "", low},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        // Each case its own ebook: installing one twice counts it once.
+        const std::string ebook = "Book" + std::to_string(++n) + ".vek";
+        touch(ctx.ProgramFolder + ebook);
+        std::vector<std::string> args{ebook};
+        if (!c.switchArg.empty())
+            args.insert(args.begin(), c.switchArg);
+        const std::string what =
+            (c.switchArg.empty() ? "(none)" : c.switchArg) + " at " + std::to_string(c.freePercent);
+        ctx.Resources = {c.major, [p = c.freePercent] { return p; }};
+        const std::string before = ReadOption("inst");
+        if (!c.box.empty())
+            prompts.expectMessage(c.box);
+        TPendingStart pending;
+        const bool ran = RunStartSteps(ParseStartSwitches(args), args, ctx, pending, {});
+        EXPECT_EQ(ran, c.box.empty()) << what;
+        EXPECT_EQ(ReadOption("inst") != before, ran && !c.switchArg.empty()) << what;
+        EXPECT_EQ(InstalledEbooks(ctx.ProgramFolder).size(),
+                  static_cast<std::size_t>(std::stoi("0" + ReadOption("inst"))))
+            << what;
+        EXPECT_TRUE(prompts.finished()) << what;
+    }
+
+    // Not checked: a deinstall asks its question and a delete waits, whatever the resources.
+    ctx.Resources = {3, [] { return 0; }};
+    prompts.expectMessage("Are you sure you want to deinstall?", plat::IdNo);
+    TPendingStart pending;
+    EXPECT_TRUE(
+        RunStartSteps(ParseStartSwitches({"/DEINST", "My_Book.vek"}), {"/DEINST", "My_Book.vek"}, ctx, pending, {}));
+    EXPECT_TRUE(prompts.finished());
+    int waits = 0;
+    EXPECT_TRUE(RunStartSteps(ParseStartSwitches({"/DELETE", "relative"}), {"/DELETE", "relative"}, ctx, pending,
+                              [&waits] { ++waits; }));
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(pending.empty());
 }
 
 // The files "/INIT" writes pass the desktop's validator.

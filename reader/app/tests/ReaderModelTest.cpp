@@ -1,5 +1,6 @@
 // What the reader decides without widgets, as tables: start switches, the start-up lookup, permissions, the
 // full-screen mode and window looks, captions, browsed pages, the "NeedHelp" macro and dropped files.
+#include "foundation/ProgramSwitches.h"
 #include "reader/app/uReaderModel.h"
 #include "testing/TestEnv.h"
 
@@ -12,20 +13,24 @@
 namespace fs = std::filesystem;
 using namespace readerapp;
 
+// The switch also names the run in its boxes' title.
 TEST(StartSwitches, FirstArgumentWithoutCase)
 {
+    const ProgramIdentity saved = Identity();
+    SetIdentity(ProgramIdentity::readerProgram());
     struct Case {
         std::vector<std::string> args;
         bool any, install, deinstall, remove, cd;
+        const char *title;
     };
     const Case cases[] = {
-        {{}, false, false, false, false, false},
-        {{"/init", "book.vek"}, true, true, false, false, false},
-        {{"/DeInst", "book.vek"}, true, false, true, false, false},
-        {{"/DELETE", "/opt/x/"}, true, false, false, true, false},
-        {{"/INITX"}, false, false, false, false, false},
-        {{"Brochure.VEK"}, false, false, false, false, true},
-        {{"book.vek", "/init"}, false, false, false, false, false}, // only the first argument counts
+        {{}, false, false, false, false, false, "Glassleaf"},
+        {{"/init", "book.vek"}, true, true, false, false, false, "Glassleaf INST"},
+        {{"/DeInst", "book.vek"}, true, false, true, false, false, "Glassleaf DEINST"},
+        {{"/DELETE", "/opt/x/"}, true, false, false, true, false, "Glassleaf"},
+        {{"/INITX"}, false, false, false, false, false, "Glassleaf"},
+        {{"Brochure.VEK"}, false, false, false, false, true, "Glassleaf"},
+        {{"book.vek", "/init"}, false, false, false, false, false, "Glassleaf"}, // only the first argument counts
     };
     for (const Case &c : cases) {
         const TStartSwitches s = ParseStartSwitches(c.args);
@@ -35,7 +40,9 @@ TEST(StartSwitches, FirstArgumentWithoutCase)
         EXPECT_EQ(s.deinstall, c.deinstall) << what;
         EXPECT_EQ(s.remove, c.remove) << what;
         EXPECT_EQ(s.cdMode, c.cd) << what;
+        EXPECT_EQ(s.title, c.title) << what;
     }
+    SetIdentity(saved);
 }
 
 // The lookup against a pretend file system: the program folder "/prog/" holds "first.vek" and "my book.vek";
