@@ -228,3 +228,19 @@ TEST_F(RasWrapperDial, ListingAndTheEntryEditorReportFailuresAsRasErrors)
     EXPECT_TRUE(ras.FindActiveConnection("Home ISP").empty());
     EXPECT_EQ(ras.LastError, "The network service is not running");
 }
+
+TEST(RasWrapperEnd, TheLineIsHungUpWhenTheWrapperEnds)
+{
+    TUserProfile profile;
+    profile.RasConnection = "Home ISP";
+    FakeDialUp backend;
+    int quits = 0;
+    {
+        TRasWrapper ras(profile, backend);
+        ras.QuitFtp = [&] { ++quits; };
+        ras.Dial();
+    }
+    EXPECT_EQ(backend.Deactivated, Strings{"/active/1"});
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(backend.OnStateChange) << "no event reaches a wrapper that is gone";
+}
