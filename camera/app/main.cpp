@@ -2,6 +2,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
+#include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-// Until the setup wizard exists, a first run (no camera chosen yet) takes the first camera and shows its picture.
+// A first run (no camera chosen yet) takes the first camera and shows its picture; the setup wizard that follows
+// offers it as the default camera and lets the user choose another.
 void FirstRunSetup()
 {
     cam::TUserProfile &p = cam::CurrentProfile();
@@ -65,6 +67,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         cam::TVigiloWindow window(args);
+        const auto setup = cam::InstallVigiloSetup(window);
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();
