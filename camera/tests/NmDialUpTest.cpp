@@ -4,6 +4,7 @@
 #include "camera/NmDialUp.h"
 #include "camera/FtpServerList.h"
 #include "camera/uEventsList.h"
+#include "platform/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,34 @@ TEST_F(NmDialUp, PasswordIsAnsweredForTheDialledConnectionOnly)
     for (const QVariantMap &group : settings)
         for (const QVariant &value : group)
             EXPECT_NE(value.toString(), "s3cret-pw");
+}
+
+// Without the service, and for the entry editors, no bus traffic is needed: the reasons come back as texts.
+TEST(NmDialUpWithoutService, FailuresComeBackAsTextsAndTheEditorGetsAnArgumentList)
+{
+    TNmDialUp backend(QDBusConnection(QStringLiteral("no-such-bus")));
+    backend.CallTimeoutMs = 500;
+    std::vector<TDialUpEntry> entries;
+    std::string error;
+    EXPECT_FALSE(backend.ListEntries(entries, error));
+    EXPECT_EQ(error, "The network service is not running");
+    std::string handle;
+    EXPECT_FALSE(backend.Activate("Home ISP", "", "pw", handle, error));
+    EXPECT_FALSE(backend.Agent().Serving(QString::fromStdString(handle)));
+    EXPECT_EQ(backend.Status("/org/freedesktop/NetworkManager/Settings/0", error), kDialUpErrorServiceDown);
+
+    std::vector<std::pair<std::string, Strings>> started;
+    bool installed = true;
+    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program, const Strings &args) {
+        started.push_back({program, args});
+        return installed;
+    };
+    EXPECT_TRUE(backend.NewEntryDialog(error));
+    EXPECT_TRUE(backend.EditEntryDialog({"Home ISP", "0d1f1c56-0000-4000-8000-000000000001", ""}, error));
+    EXPECT_EQ(started, (std::vector<std::pair<std::string, Strings>>{
+                           {"nm-connection-editor", {"--create"}},
+                           {"nm-connection-editor", {"--edit=0d1f1c56-0000-4000-8000-000000000001"}}}));
+    installed = false;
+    EXPECT_FALSE(backend.NewEntryDialog(error));
+    EXPECT_EQ(error, "The connection editor is not installed");
 }
