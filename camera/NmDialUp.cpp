@@ -29,7 +29,6 @@ const QString kAgentManagerIface = QStringLiteral("org.freedesktop.NetworkManage
 const QString kAgentPath = QStringLiteral("/org/freedesktop/NetworkManager/SecretAgent");
 
 // The active connection's states.
-constexpr uint kActivating = 1;
 constexpr uint kActivated = 2;
 constexpr uint kDeactivated = 4;
 

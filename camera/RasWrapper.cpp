@@ -49,7 +49,7 @@ TRasWrapper::TRasWrapper(TUserProfile &profile, DialUpBackend &backend) : Profil
 TRasWrapper::~TRasWrapper()
 {
     StatusTimer.setEnabled(false);
-    HangUp();
+    Disconnect(false);
     Backend.OnStateChange = nullptr;
 }
 
