@@ -180,7 +180,10 @@ void TVigiloStatusBar::mouseMoveEvent(QMouseEvent *event)
 
 void TNoDialer::Dial()
 {
-    AddToEventsList({"Dialup Info:Dial-up is not available in this build"});
+    if (Line)
+        Line->Dial();
+    else
+        AddToEventsList({"Dialup Info:Dial-up is not available in this build"});
 }
 
 // --- window -------------------------------------------------------------------------------------------------
@@ -596,8 +599,11 @@ void TVigiloWindow::StartupCheck()
         return;
     startTag_ = 1;
     TUserProfile &p = CurrentProfile();
-    if (p.FTPServer().empty() && Hooks.SetupWizard)
+    if (p.FTPServer().empty() && Hooks.SetupWizard) {
+        // The first-run mark: the wizard asks before it is left unfinished.
+        Action("actHelpSetupWizard")->setProperty("Tag", 1);
         Hooks.SetupWizard();
+    }
     StartCamera();
     BuildFilterMenu();
     if (p.WebCamMode == 1 && Hooks.SecurityToggle)

@@ -50,15 +50,27 @@ private:
     TVigiloWindow &window_;
 };
 
-// Dial-up is not wired yet: the timer's dialer then only reports what it was asked.
+// The timer's dialer: the dial-up line when one is joined (Line), else it only reports what it was asked.
 class TNoDialer : public TDialer {
 public:
     explicit TNoDialer(TUserProfile &profile) : profile_(profile) {}
     void Dial() override;
-    void HangUp() override {}
-    void MarkConnected() override {}
-    std::string EntryName() const override { return profile_.RasConnection; }
-    std::string ErrorText(int code) const override { return "Dial-up error " + std::to_string(code); }
+    void HangUp() override
+    {
+        if (Line)
+            Line->HangUp();
+    }
+    void MarkConnected() override
+    {
+        if (Line)
+            Line->MarkConnected();
+    }
+    std::string EntryName() const override { return Line ? Line->EntryName() : profile_.RasConnection; }
+    std::string ErrorText(int code) const override
+    {
+        return Line ? Line->ErrorText(code) : "Dial-up error " + std::to_string(code);
+    }
+    TDialer *Line = nullptr;
 
 private:
     TUserProfile &profile_;

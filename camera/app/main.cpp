@@ -2,6 +2,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
+#include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/QtMediaPlayer.h"
 #include "platform/QtPrompter.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Until the setup wizard exists, a first run (no camera chosen yet) takes the first camera and shows its picture.
+// A first run (no camera chosen yet) takes the first camera and shows its picture; the setup wizard that follows
+// offers it as the default camera and lets the user choose another.
 void FirstRunSetup()
 {
     cam::TUserProfile &p = cam::CurrentProfile();
@@ -67,6 +69,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         cam::TVigiloWindow window(args);
+        const auto setup = cam::InstallVigiloSetup(window);
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();

@@ -1,0 +1,102 @@
+#include "camera/app/VigiloSetup.h"
+
+#include "camera/DialUpOptionsView.h"
+#include "camera/NmDialUp.h"
+#include "camera/SplashView.h"
+#include "camera/VastoWizardView.h"
+#include "camera/app/VigiloWindow.h"
+#include "platform/Prompter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace cam {
+
+namespace {
+
+const char kSetupActionName[] = "actHelpSetupWizard";
+
+QMenu *HelpMenu(TVigiloWindow &window)
+{
+    for (QAction *a : window.menuBar()->actions())
+        if (a->menu() && a->text() == "&Help")
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TVigiloSetup::TVigiloSetup(TVigiloWindow &window, std::unique_ptr<DialUpBackend> backend)
+    : window_(window), backend_(std::move(backend)), ras_(std::make_unique<TRasWrapper>(CurrentProfile(), *backend_))
+{
+    ras_->PostEvent = [this](int state, int error) {
+        QCoreApplication::postEvent(&window_, new TDialUpEvent(state, error));
+    };
+    ras_->QuitFtp = [this] { window_.Uploader.QuitUnlessKept(true); };
+    window_.Dialer.Line = ras_.get();
+    window_.installEventFilter(this);
+
+    window_.Hooks.SetupWizard = [this] {
+        if (RunSetupWizard(CurrentProfile(), false)) {
+            SaveCurrentProfile();
+            window_.BuildServersMenu();
+        }
+    };
+    window_.Handler.LoginRetryWizard = [this](int) {
+        return RunSetupWizard(CurrentProfile(), true) ? plat::IdOk : plat::IdCancel;
+    };
+    if (QMenu *help = HelpMenu(window_)) {
+        about_ = help->addAction("&About...");
+        about_->setObjectName("actHelpAbout");
+        connect(about_, &QAction::triggered, this, [this] { window_.RunGuarded([] { ShowAbout(ProgramFolder()); }); });
+    }
+}
+
+TVigiloSetup::~TVigiloSetup()
+{
+    // The line hangs up while the window's FTP client still exists.
+    ras_.reset();
+    window_.removeEventFilter(this);
+    if (window_.Dialer.Line == ras_.get())
+        window_.Dialer.Line = nullptr;
+    window_.Handler.LoginRetryWizard = nullptr;
+    window_.Hooks.SetupWizard = nullptr;
+}
+
+bool TVigiloSetup::RunSetupWizard(TUserProfile &profile, bool loginMode)
+{
+    QAction *action = window_.Action(kSetupActionName);
+    int mark = loginMode || !action ? 0 : action->property("Tag").toInt();
+    TVastoWizardFrm wizard(profile, mark, loginMode, &window_);
+    wizard.DialSettings = [this](TUserProfile &p) { RunDialUpSettings(p); };
+    const bool ok = wizard.exec() == QDialog::Accepted;
+    if (!loginMode && action)
+        action->setProperty("Tag", mark);
+    return ok;
+}
+
+bool TVigiloSetup::RunDialUpSettings(TUserProfile &profile)
+{
+    TDialUpOptionsFrm form(profile, *ras_, &window_);
+    return form.exec() == QDialog::Accepted;
+}
+
+bool TVigiloSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &window_ && event->type() == static_cast<QEvent::Type>(kDialUpEventType)) {
+        const auto *e = static_cast<TDialUpEvent *>(event);
+        window_.RunGuarded([this, state = e->State, error = e->Error] { window_.Timer.DialupEvent(state, error); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<TVigiloSetup> InstallVigiloSetup(TVigiloWindow &window)
+{
+    return std::make_unique<TVigiloSetup>(window, std::make_unique<TNmDialUp>(QDBusConnection::systemBus()));
+}
+
+} // namespace cam
