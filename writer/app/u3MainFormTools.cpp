@@ -1,5 +1,7 @@
 #include "writer/app/u3MainFormTools.h"
 
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
@@ -8,6 +10,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3demo.h"
 #include "writer/app/uHelpCommands.h"
+#include "writer/sfx/u3err.h"
+#include "writer/sfx/uSfxPackage.h"
 #include "writer/shared/u3FormTips.h"
 #include "writer/shared/u3abouts.h"
 #include "writer/shared/uMainFormShared.h"
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 
 TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
@@ -28,6 +33,10 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         auto *widget = qobject_cast<QWidget *>(window);
         return widget && widget->isModal() && widget->isVisible();
     };
+    BEbook = new QAction("Save SFX .exe ebook", this);
+    connect(BEbook, &QAction::triggered, this, [this] { form_.Command([this] { SaveSFXebook1Click(); }); });
+    form.FileMenu->insertAction(form.PrintAction, BEbook);
+    form.ToolbarFile->addAction(BEbook);
     HelpMenu = form.menuBar()->addMenu("&Help");
     const auto item = [this](const char *caption, void (TMainFormTools::*run)()) {
         QAction *a = HelpMenu->addAction(caption);
@@ -165,4 +174,76 @@ bool TMainFormTools::ShowInDemo(const std::string &name, TVekoggetto *target, in
     }
     QObject *frame = Demo ? Demo->FindTarget(name) : nullptr;
     return frame && Demo->ShowInTarget(frame, target, anchor, 0, showFrames);
+}
+
+namespace {
+
+// What a package is made of lies in "DazudEdoze" in the program folder; a folder without the stub or the reader
+// gets the programs installed beside the writer, under the names the package uses.
+void seedUtilsFolder(const std::string &utils)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(utils, ec);
+    const fs::path bin = QCoreApplication::applicationDirPath().toStdString();
+    const std::pair<const char *, const char *> programs[] = {{sfxpack::kStubFile, "spoolix"},
+                                                              {sfxpack::kReaderFile, "glassleaf"}};
+    for (const auto &[name, installed] : programs)
+        if (!fs::exists(utils + name, ec) && fs::exists(bin / installed, ec))
+            fs::copy_file(bin / installed, utils + name, ec);
+}
+
+bool leadsToAnotherPage(TVekset &document)
+{
+    TVekoggetto *cover = nullptr;
+    document.ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml && static_cast<int>(o.Number) == document.CoverPage())
+            cover = &o;
+    });
+    if (!cover)
+        return false;
+    std::vector<TVekoggetto *> linked;
+    cover->CollectLinkedObjects(linked);
+    return std::any_of(linked.begin(), linked.end(),
+                       [cover](TVekoggetto *o) { return o && o != cover && o->Kind == testoHtml; });
+}
+
+} // namespace
+
+void TMainFormTools::SaveSFXebook1Click()
+{
+    namespace fs = std::filesystem;
+    BEbook->setEnabled(false);
+    struct Enable {
+        QAction *a;
+        ~Enable() { a->setEnabled(true); }
+    } enable{BEbook};
+
+    if (!leadsToAnotherPage(form_.Document()))
+        ShowInfoBox("WARNING: you placed no links so your users will see the cover page only (page " +
+                    std::to_string(form_.Document().CoverPage()) +
+                    "). Please place a link from the first page to the second one and so on in order to set up "
+                    "the reading path for the reader (use \"Insert\" menu).");
+    // Only a complete native save is packed: a failed or cancelled save would pack a stale file.
+    form_.FileSave();
+    const std::string document = form_.DocumentName();
+    std::error_code ec;
+    if (!form_.SavedOK() || form_.IsModified() || document == writerapp::Untitled || !fs::is_regular_file(document, ec))
+        return;
+
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Kind::Save;
+    request.filter = "Self extracting EXE ebook|*.exe";
+    request.defaultExt = "exe";
+    request.fileName = fs::path(document).stem().string() + ".exe";
+    request.initialDir = fs::path(document).parent_path().string();
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (chosen.empty())
+        return;
+    form_.SetStatusText("Exporting, phase 1: ");
+    const std::string utils = programFolder() + sfxpack::kUtilsFolder + "/";
+    seedUtilsFolder(utils);
+    EditEbookLicense(&form_, utils, utils + sfxpack::kStubFile, document, chosen.front(), form_.RunModal,
+                     [this] { ShowDialogHelp(); });
+    form_.SetStatusText("");
 }

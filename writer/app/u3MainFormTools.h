@@ -32,6 +32,8 @@ public:
     QPointer<TFdemo> Demo;
 
     QMenu *HelpMenu = nullptr;
+    // "Save SFX .exe ebook" in the File menu and on the file tool bar.
+    QAction *BEbook = nullptr;
     QAction *Help1 = nullptr, *Esempi1 = nullptr, *Esempiineditor1 = nullptr, *Mostrademo1 = nullptr,
             *HelpAbout1 = nullptr, *Contactus1 = nullptr, *LealtreversionidiPellio1 = nullptr;
 
@@ -53,6 +55,9 @@ public:
     void LealtreversionidiPellio1Click();
     // "Show &demo...", and the start keyword that asks for it: plays the demo document, then the first-time welcome.
     void ShowDemo();
+    // "Save SFX .exe ebook": the reading-path warning, a complete native save, the package's name, the licence
+    // statement, then the package (stub, reader, statement and document in one runnable file).
+    void SaveSFXebook1Click();
     // The window's start is done: the demo is offered when the start asked for it, or once on a first run where
     // the demo document is installed.
     void Started(bool playDemo);
