@@ -35,13 +35,15 @@ int main(int argc, char *argv[])
     const readerapp::TStartSwitches switches = readerapp::ParseStartSwitches(args);
     QCoreApplication::setApplicationName(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = Identity().title;
-    const readerapp::TReaderInstallContext ctx =
+    readerapp::TReaderInstallContext ctx =
         readerapp::TReaderInstallContext::current(QCoreApplication::applicationFilePath().toStdString());
     readerapp::TPendingStart pending;
 
     int status = 0;
-    if (switches.install)
+    if (switches.install) {
+        readerapp::AdoptPackageInstall(args, ctx);
         readerapp::DoInit(args, ctx);
+    }
     if (switches.deinstall) {
         readerapp::DoDeinst(args, ctx, pending);
     } else if (switches.remove) {

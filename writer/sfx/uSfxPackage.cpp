@@ -2,8 +2,6 @@
 
 #include "platform/ReplacingFile.h"
 
-#include <QPointer>
-
 #include <zip.h>
 
 #include <cstdio>
@@ -163,8 +161,8 @@ void TZipJob::Start(const std::string &zipFile, const std::vector<std::string> &
     running_ = true;
     stop_ = false;
     lastPercent_ = -1;
-    QPointer<TZipJob> self(this);
-    worker_ = std::thread([this, self, zipFile, files] {
+    // Queued calls whose job has gone are dropped by Qt, as their context object is gone.
+    worker_ = std::thread([this, zipFile, files] {
         std::string error;
         const bool ok = ZipFiles(
             zipFile, files,

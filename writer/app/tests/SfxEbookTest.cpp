@@ -78,6 +78,8 @@ protected:
             auto &err = dynamic_cast<TFErr &>(dialog);
             EXPECT_EQ(err.windowTitle(), "Ebook license");
             EXPECT_EQ(err.Memo2->toPlainText().toStdString(), "Free to read.\n");
+            if (!stop)
+                SaveRendering(err.grab().toImage(), "ebook-license");
             QTimer::singleShot(0, &err, [&err, stop] {
                 err.Button1->click();
                 if (stop)
@@ -103,8 +105,9 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
 
     // The package run in a world of its own, as a reader who downloaded it would.
     const std::string world = root + "/reader";
-    for (const char *dir : {"/home", "/config", "/data", "/tmp", "/program"})
+    for (const char *dir : {"/home", "/config", "/data", "/tmp", "/program", "/run"})
         fs::create_directories(world + dir);
+    fs::permissions(world + "/run", fs::perms::owner_all, fs::perm_options::replace);
     const std::string picture = std::string(PM_RENDER_DIR) + "/sfx-ebook-cover.png";
     fs::create_directories(PM_RENDER_DIR);
     fs::remove(picture);
@@ -114,6 +117,7 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(world + "/config"));
     env.insert("XDG_DATA_HOME", QString::fromStdString(world + "/data"));
     env.insert("TMPDIR", QString::fromStdString(world + "/tmp"));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(world + "/run"));
     env.insert("GLASSLEAF_HOME", QString::fromStdString(world + "/program"));
     env.insert("GLASSLEAF_SNAPSHOT", QString::fromStdString(picture));
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -125,12 +129,21 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
     EXPECT_EQ(run.exitCode(), 0) << output;
     EXPECT_NE(output.find("Free to read."), std::string::npos) << output;
 
-    // Installed: the ebook is listed in the reader's folder and has its launchers in the "Ebooks" menu.
+    // Installed: the reader and the ebook moved into the reader's folder, the ebook is listed there and has its
+    // launchers in the "Ebooks" menu, starting the moved reader; the extraction folder is gone.
     EXPECT_EQ(readerapp::InstalledEbooks(world + "/program/"), std::vector<std::string>{"my_book.vek"});
+    EXPECT_TRUE(fs::is_regular_file(world + "/program/my_book.vek"));
+    EXPECT_TRUE(fs::is_regular_file(world + "/program/Glassleaf.exe"));
+    for (const auto &entry : fs::recursive_directory_iterator(world + "/tmp"))
+        ADD_FAILURE() << "left in the temporary folder: " << entry.path();
     bool launcher = false;
-    for (const auto &entry : fs::recursive_directory_iterator(world + "/data"))
-        launcher |= entry.path().extension() == ".desktop" &&
-                    readFile(entry.path().string()).find("my book") != std::string::npos;
+    for (const auto &entry : fs::recursive_directory_iterator(world + "/data")) {
+        const std::string text = readFile(entry.path().string());
+        if (entry.path().extension() == ".desktop" && text.find("my book") != std::string::npos) {
+            launcher = true;
+            EXPECT_NE(text.find(world + "/program/Glassleaf.exe"), std::string::npos) << text;
+        }
+    }
     EXPECT_TRUE(launcher);
     // The reader's window shows the cover page.
     const QImage shot(QString::fromStdString(picture));
@@ -161,6 +174,51 @@ TEST_F(SfxEbook, ACancelledNameOrAStoppedZipWritesNothing)
     form->Tools->BEbook->trigger();
     EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(readFile(target), "the old package");
+}
+
+TEST(PackageInstall, OnlyAPackagesFolderIsAdopted)
+{
+    const std::string root = testing_support::testRoot();
+    struct Case {
+        const char *name;
+        bool statement, document, stranger;
+        std::vector<std::string> args;
+        bool adopted;
+    };
+    const Case cases[] = {
+        {"from a package", true, true, false, {"/INIT", "my_book.vek"}, true},
+        {"a foreign file keeps the folder", true, true, true, {"/init", "my_book.vek"}, true},
+        {"no statement: an ordinary folder", false, true, false, {"/INIT", "my_book.vek"}, false},
+        {"the ebook is not there", true, false, false, {"/INIT", "my_book.vek"}, false},
+        {"not an install", true, true, false, {"my_book.vek"}, false},
+        {"no ebook name", true, true, false, {"/INIT", "../x.txt"}, false},
+    };
+    const fs::path before = fs::current_path();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string from = root + "/" + c.name + "/spoolix-x/", home = root + "/" + c.name + "/home/";
+        fs::create_directories(from);
+        std::ofstream(from + "Glassleaf.exe") << "program";
+        if (c.statement)
+            std::ofstream(from + "!!licenseE.txt") << "a=Glassleaf.exe /INIT my_book.vek\r\n";
+        if (c.document)
+            std::ofstream(from + "my_book.vek") << "book";
+        if (c.stranger)
+            std::ofstream(from + "other") << "x";
+        readerapp::TReaderInstallContext ctx;
+        ctx.ProgramFile = from + "Glassleaf.exe";
+        ctx.ProgramFolder = home;
+        EXPECT_EQ(readerapp::AdoptPackageInstall(c.args, ctx), c.adopted);
+        EXPECT_EQ(ctx.ProgramFile, c.adopted ? home + "Glassleaf.exe" : from + "Glassleaf.exe");
+        EXPECT_EQ(fs::exists(home + "my_book.vek"), c.adopted);
+        EXPECT_EQ(fs::exists(from + "Glassleaf.exe"), !c.adopted);
+        EXPECT_EQ(fs::exists(from), !c.adopted || c.stranger);
+        if (c.adopted) {
+            EXPECT_EQ(readFile(home + "Glassleaf.exe"), "program");
+            EXPECT_EQ(fs::current_path(), fs::path(home).parent_path());
+        }
+        fs::current_path(before);
+    }
 }
 
 } // namespace
