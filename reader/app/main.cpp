@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     // The boxes of the install modes carry the run's title ("... INST", "... DEINST").
     QCoreApplication::setApplicationName(QString::fromStdString(switches.title));
     Switches().QuestionCaption = switches.title;
-    const readerapp::TReaderInstallContext ctx =
+    readerapp::TReaderInstallContext ctx =
         readerapp::TReaderInstallContext::current(QCoreApplication::applicationFilePath().toStdString());
     readerapp::TPendingStart pending;
 

@@ -32,6 +32,9 @@ void settle(const TReaderInstallContext &ctx, int rounds, int pauseMs)
         ctx.Settle(rounds, pauseMs);
 }
 
+// The licence statement an ebook package extracts beside the reader.
+constexpr const char *kPackageStatement = "!!licenseE.txt";
+
 std::string programName(const TReaderInstallContext &ctx)
 {
     return fs::path(ctx.ProgramFile).filename().string();
@@ -216,6 +219,42 @@ std::vector<std::string> InstalledEbooks(const std::string &folder)
     return ebooks;
 }
 
+bool AdoptPackageInstall(const std::vector<std::string> &args, TReaderInstallContext &ctx)
+{
+    if (args.size() < 2 || plat::lowerAscii(args[0]) != "/init")
+        return false;
+    std::error_code ec;
+    const fs::path from = fs::path(ctx.ProgramFile).parent_path();
+    const std::string name = ebookName(args[1]);
+    if (!fs::is_regular_file(from / kPackageStatement, ec) || !isEbookName(name) ||
+        !fs::is_regular_file(from / name, ec) || fs::equivalent(from, ctx.ProgramFolder, ec))
+        return false;
+    const fs::path program = fs::path(ctx.ProgramFolder) / programName(ctx);
+    fs::create_directories(ctx.ProgramFolder, ec);
+    // Copies under temporary names, renamed into place, so a failure leaves no half-written program or ebook.
+    const auto place = [](const fs::path &source, const fs::path &target) {
+        const fs::path temp = target.string() + ".part";
+        std::error_code e;
+        fs::remove(temp, e);
+        if (!fs::copy_file(source, temp, e) || e)
+            return false;
+        fs::permissions(temp, fs::status(source, e).permissions(), e);
+        fs::rename(temp, target, e);
+        if (e)
+            fs::remove(temp, e);
+        return !e;
+    };
+    if (!place(ctx.ProgramFile, program) || !place(from / name, fs::path(ctx.ProgramFolder) / name))
+        return false;
+    // The package's left-overs: only the files it extracted, then the folder when nothing else is in it.
+    for (const fs::path &leftOver : {from / kPackageStatement, from / name, fs::path(ctx.ProgramFile)})
+        fs::remove(leftOver, ec);
+    fs::remove(from, ec);
+    ctx.ProgramFile = program.string();
+    fs::current_path(ctx.ProgramFolder, ec);
+    return true;
+}
+
 bool DoInit(const std::vector<std::string> &args, const TReaderInstallContext &ctx)
 {
     if (args.size() < 2 || plat::lowerAscii(args[0]) != "/init")
@@ -330,7 +369,7 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
 }
 
 bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
-                   const TReaderInstallContext &ctx, TPendingStart &pending,
+                   TReaderInstallContext &ctx, TPendingStart &pending,
                    const std::function<void()> &waitBeforeDelete)
 {
     if (!switches.deinstall && !switches.remove && !StartResourcesEnough(ctx.Resources)) {
@@ -339,8 +378,10 @@ bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string
                      (switches.install ? std::string(" ") + " Please reinstall." : ""));
         return false;
     }
-    if (switches.install)
+    if (switches.install) {
+        AdoptPackageInstall(args, ctx);
         DoInit(args, ctx);
+    }
     if (switches.deinstall)
         DoDeinst(args, ctx, pending);
     else if (switches.remove)

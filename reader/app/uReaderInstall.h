@@ -50,6 +50,13 @@ std::string UninstallKey(const TReaderInstallContext &ctx);
 // The ebooks the folder's marker lists (their file names).
 std::vector<std::string> InstalledEbooks(const std::string &folder);
 
+// A reader started by an ebook package runs from the package's private extraction folder (the folder that holds
+// the licence statement "!!licenseE.txt" beside the program). The program and the ebook the arguments name move
+// into the program folder, so the launchers outlive the temporary folder, what the package left there goes, and
+// the current folder becomes the program folder. ProgramFile is then the moved program. False (nothing changed)
+// for any other run; a failed move is told by DoInit's own box.
+bool AdoptPackageInstall(const std::vector<std::string> &args, TReaderInstallContext &ctx);
+
 // "/INIT": True always (failures are told on the way; an exception tells "Error in DoInit...").
 bool DoInit(const std::vector<std::string> &args, const TReaderInstallContext &ctx);
 // "/DEINST": asks first; sets Pending when the folder's last ebook went.
@@ -61,9 +68,10 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
 
 // The steps a run takes before any window, by its switch. Normal and "/INIT" runs check the system's resources
 // first; short of them, the error box is shown and no step runs (False), though the window still opens. Then
-// "/INIT" installs, "/DEINST" deinstalls (setting Pending), "/DELETE" waits (WaitBeforeDelete) and deletes.
+// "/INIT" installs (a run from a package's extraction folder first adopts the package into the program folder,
+// which moves ProgramFile), "/DEINST" deinstalls (setting Pending), "/DELETE" waits (WaitBeforeDelete) and deletes.
 bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
-                   const TReaderInstallContext &ctx, TPendingStart &pending,
+                   TReaderInstallContext &ctx, TPendingStart &pending,
                    const std::function<void()> &waitBeforeDelete);
 
 // The private copy that ran "/DELETE" takes its own folder away: only a "glassleaf-*" folder directly in TempFolder

@@ -1,4 +1,6 @@
 #include "u3MainForm.h"
+#include "u3MainFormTools.h"
+#include "uHelpCommands.h"
 
 #include "foundation/OxSpellers.h"
 
@@ -93,14 +95,6 @@ bool fileExists(const std::string &path)
 {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
-}
-
-bool inFolder(const std::string &path, const std::string &folder)
-{
-    std::error_code ec;
-    const fs::path parent = fs::weakly_canonical(fs::path(path).parent_path(), ec);
-    const fs::path dir = fs::weakly_canonical(fs::path(folder), ec);
-    return !ec && !dir.empty() && parent == dir;
 }
 
 // The Qt save dialog: the filter's items as name filters, the chosen one's index reported.
@@ -205,6 +199,7 @@ TMainForm::TMainForm(QWidget *parent)
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
     resize(900, 640);
+    Tools = new TMainFormTools(*this);
 }
 
 TMainForm::~TMainForm()
@@ -387,8 +382,9 @@ void TMainForm::SetEditMode(bool on)
 
 void TMainForm::Start(const std::vector<std::string> &args)
 {
+    TStartArgs start;
     Command([&] {
-        const TStartArgs start = ParseStartArgs(args);
+        start = ParseStartArgs(args);
         nextActionCode_ = start.nextActionCode;
         if (start.helpMode) {
             helpMode_ = true;
@@ -423,6 +419,7 @@ void TMainForm::Start(const std::vector<std::string> &args)
             }
         }
     });
+    Tools->Started(start.playDemo);
     nextActionTimer_->setEnabled(true);
 }
 
@@ -665,17 +662,17 @@ std::string TMainForm::programFolder() const
 
 bool TMainForm::isExampleDocument(const std::string &path) const
 {
-    return inFolder(path, programFolder() + "es_vek");
+    return IsExampleDocument(path, programFolder());
 }
 
 std::string TMainForm::templatesFolder() const
 {
-    return programFolder() + "HypTemplates";
+    return TemplatesFolder("HypTemplates", programFolder(), plat::resourceFolder(Identity().program));
 }
 
 bool TMainForm::isTemplateFile(const std::string &path) const
 {
-    return inFolder(path, templatesFolder());
+    return IsTemplateFile(path, programFolder(), plat::resourceFolder(Identity().program));
 }
 
 int TMainForm::livePageCount() const
@@ -1024,6 +1021,8 @@ void TMainForm::joinLinkFollower()
 void TMainForm::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
     Command([&] {
+        if (Tools->ShowInDemo(name, target, anchor, showFrames))
+            return;
         if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
             separate_.ShowInNamed(name, target, anchor, showFrames);
     });

@@ -63,6 +63,7 @@ struct TMainFormDialogs {
 };
 
 class TOxSpellChecker;
+class TMainFormTools;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -189,6 +190,9 @@ public:
 
     // The speller the page host checks through (closed when no engine is registered).
     TOxSpellChecker *SpellChecker() const { return OxSpellChecker1; }
+
+    // The tool windows, the Help menu and the demo (a child of the window).
+    TMainFormTools *Tools = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,249 @@
+#include "writer/app/u3MainFormTools.h"
+
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/u3demo.h"
+#include "writer/app/uHelpCommands.h"
+#include "writer/sfx/u3err.h"
+#include "writer/sfx/uSfxPackage.h"
+#include "writer/shared/u3FormTips.h"
+#include "writer/shared/u3abouts.h"
+#include "writer/shared/uMainFormShared.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+
+TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
+{
+    ToolWindows.FormLim = form.FormLim();
+    ToolWindows.IsModal = [](QObject *window) {
+        // A dialog inside its own exec() is modal and visible until exec() returns.
+        auto *widget = qobject_cast<QWidget *>(window);
+        return widget && widget->isModal() && widget->isVisible();
+    };
+    BEbook = new QAction("Save SFX .exe ebook", this);
+    connect(BEbook, &QAction::triggered, this, [this] { form_.Command([this] { SaveSFXebook1Click(); }); });
+    form.FileMenu->insertAction(form.PrintAction, BEbook);
+    form.ToolbarFile->addAction(BEbook);
+    HelpMenu = form.menuBar()->addMenu("&Help");
+    const auto item = [this](const char *caption, void (TMainFormTools::*run)()) {
+        QAction *a = HelpMenu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, run] { form_.Command([this, run] { (this->*run)(); }); });
+        return a;
+    };
+    Help1 = item("&Help...", &TMainFormTools::Help1Click);
+    Help1->setShortcut(Qt::Key_F1);
+    Esempi1 = item("Help - &Examples...", &TMainFormTools::Esempi1Click);
+    Esempiineditor1 = item("Examples (in editor)...", &TMainFormTools::Esempiineditor1Click);
+    Mostrademo1 = item("Show &demo...", &TMainFormTools::ShowDemo);
+    HelpMenu->addSeparator();
+    Contactus1 = item("Contact us (online)...", &TMainFormTools::Contactus1Click);
+    LealtreversionidiPellio1 =
+        item("Other Corvane &programs (online)...", &TMainFormTools::LealtreversionidiPellio1Click);
+    HelpMenu->addSeparator();
+    HelpAbout1 = item("&Info...", &TMainFormTools::HelpAbout);
+}
+
+std::string TMainFormTools::programFolder() const
+{
+    return plat::programFolder(Identity().program);
+}
+
+void TMainFormTools::guarded(const std::function<void()> &body)
+{
+    const bool wasEnabled = form_.isEnabled(), wasReady = form_.Ready();
+    form_.setEnabled(false);
+    form_.SetReady(false);
+    body();
+    form_.setEnabled(wasEnabled);
+    form_.SetReady(wasReady);
+}
+
+void TMainFormTools::ShowDialogHelp()
+{
+    Help1Click();
+}
+
+void TMainFormTools::Help1Click()
+{
+    const std::string program =
+        ProgramFile.empty() ? QCoreApplication::applicationFilePath().toStdString() : ProgramFile;
+    writerapp::StartHelpProcess(program, programFolder());
+}
+
+void TMainFormTools::Esempi1Click()
+{
+    if (!form_.HelpMode())
+        Help1Click();
+}
+
+void TMainFormTools::Esempiineditor1Click()
+{
+    if (form_.HelpMode())
+        return;
+    if (const auto index = writerapp::ExamplesForEditor(programFolder()))
+        form_.OpenFileByType(*index, true);
+}
+
+void TMainFormTools::HelpAbout()
+{
+    const bool ready = form_.Ready();
+    form_.SetReady(false);
+    {
+        TFabout about(ProgramFile, true, false, &form_);
+        about.ShowAsInfoBox();
+        if (form_.RunModal)
+            form_.RunModal(about);
+        else
+            about.exec();
+    }
+    form_.SetReady(ready);
+}
+
+void TMainFormTools::Contactus1Click()
+{
+    plat::ShellOpen(std::string("http://") + appshared::WebAddress + "/");
+}
+
+void TMainFormTools::LealtreversionidiPellio1Click()
+{
+    plat::ShellOpen(std::string("http://") + appshared::WebAddress + "/programs.htm?lang=1033");
+}
+
+void TMainFormTools::ShowDemo()
+{
+    const bool ready = form_.Ready();
+    form_.SetReady(false);
+    const std::string path = writerapp::DemoDocumentPath(programFolder());
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        const bool madeHere = Demo.isNull();
+        if (madeHere)
+            Demo = new TFdemo(form_, &form_);
+        Demo->LoadDocument(path);
+        Demo->Preview->ShowCoverPage();
+        Demo->Main->setVisible(true);
+        Demo->hide();
+        if (RunDemo)
+            RunDemo(*Demo);
+        else
+            Demo->exec();
+        if (madeHere)
+            delete Demo.data();
+    } else {
+        ShowWarningBox("File not found: " + path);
+    }
+    writerapp::FinishDemoOffer([this] {
+        QWidget *tips = ShowTipsWindow("").release();
+        tips->setAttribute(Qt::WA_DeleteOnClose);
+        tips->setParent(&form_, tips->windowFlags());
+        tips->show();
+    });
+    form_.SetReady(ready);
+}
+
+void TMainFormTools::Started(bool playDemo)
+{
+    if (form_.HelpMode())
+        return;
+    std::error_code ec;
+    if (!playDemo && (ReadOption("demoShown") == "1" ||
+                      !std::filesystem::is_regular_file(writerapp::DemoDocumentPath(programFolder()), ec)))
+        return;
+    // Once the window is on screen, as a command of its own.
+    QTimer::singleShot(0, this, [this] { form_.Command([this] { ShowDemo(); }); });
+}
+
+bool TMainFormTools::ShowInDemo(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
+{
+    if (Demo.isNull() && name == TFdemo::TargetName) {
+        Demo = new TFdemo(form_, &form_);
+        Demo->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    QObject *frame = Demo ? Demo->FindTarget(name) : nullptr;
+    return frame && Demo->ShowInTarget(frame, target, anchor, 0, showFrames);
+}
+
+namespace {
+
+// What a package is made of lies in "DazudEdoze" in the program folder; a folder without the stub or the reader
+// gets the programs installed beside the writer, under the names the package uses.
+void seedUtilsFolder(const std::string &utils)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(utils, ec);
+    const fs::path bin = QCoreApplication::applicationDirPath().toStdString();
+    const std::pair<const char *, const char *> programs[] = {{sfxpack::kStubFile, "spoolix"},
+                                                              {sfxpack::kReaderFile, "glassleaf"}};
+    for (const auto &[name, installed] : programs)
+        if (!fs::exists(utils + name, ec) && fs::exists(bin / installed, ec))
+            fs::copy_file(bin / installed, utils + name, ec);
+}
+
+bool leadsToAnotherPage(TVekset &document)
+{
+    TVekoggetto *cover = nullptr;
+    document.ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml && static_cast<int>(o.Number) == document.CoverPage())
+            cover = &o;
+    });
+    if (!cover)
+        return false;
+    std::vector<TVekoggetto *> linked;
+    cover->CollectLinkedObjects(linked);
+    return std::any_of(linked.begin(), linked.end(),
+                       [cover](TVekoggetto *o) { return o && o != cover && o->Kind == testoHtml; });
+}
+
+} // namespace
+
+void TMainFormTools::SaveSFXebook1Click()
+{
+    namespace fs = std::filesystem;
+    BEbook->setEnabled(false);
+    struct Enable {
+        QAction *a;
+        ~Enable() { a->setEnabled(true); }
+    } enable{BEbook};
+
+    if (!leadsToAnotherPage(form_.Document()))
+        ShowInfoBox("WARNING: you placed no links so your users will see the cover page only (page " +
+                    std::to_string(form_.Document().CoverPage()) +
+                    "). Please place a link from the first page to the second one and so on in order to set up "
+                    "the reading path for the reader (use \"Insert\" menu).");
+    // Only a complete native save is packed: a failed or cancelled save would pack a stale file.
+    form_.FileSave();
+    const std::string document = form_.DocumentName();
+    std::error_code ec;
+    if (!form_.SavedOK() || form_.IsModified() || document == writerapp::Untitled || !fs::is_regular_file(document, ec))
+        return;
+
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Kind::Save;
+    request.filter = "Self extracting EXE ebook|*.exe";
+    request.defaultExt = "exe";
+    request.fileName = fs::path(document).stem().string() + ".exe";
+    request.initialDir = fs::path(document).parent_path().string();
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (chosen.empty())
+        return;
+    form_.SetStatusText("Exporting, phase 1: ");
+    const std::string utils = programFolder() + sfxpack::kUtilsFolder + "/";
+    seedUtilsFolder(utils);
+    EditEbookLicense(&form_, utils, utils + sfxpack::kStubFile, document, chosen.front(), form_.RunModal,
+                     [this] { ShowDialogHelp(); });
+    form_.SetStatusText("");
+}

@@ -1,0 +1,218 @@
+// The stub program and its package reader against packages built here by a zip writer of the test's own (stored
+// entries, from the zip format's tables): the start line's split, entry names, and hostile packages, each refused
+// with nothing written outside the stub's own folder.
+#include "testing/TestEnv.h"
+#include "writer/sfx/uSpoolixPackage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::uint32_t crc32(const std::string &data)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void put16(std::string &out, std::uint32_t v)
+{
+    out += static_cast<char>(v);
+    out += static_cast<char>(v >> 8);
+}
+void put32(std::string &out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A zip of stored entries: local headers with their data, the central directory, the end record.
+std::string makeZip(const std::vector<std::pair<std::string, std::string>> &entries)
+{
+    std::string zip, directory;
+    for (const auto &[name, data] : entries) {
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        const std::uint32_t crc = crc32(data);
+        const auto size = static_cast<std::uint32_t>(data.size());
+        put32(zip, 0x04034b50);
+        put16(zip, 20), put16(zip, 0), put16(zip, 0), put16(zip, 0), put16(zip, 0);
+        put32(zip, crc), put32(zip, size), put32(zip, size);
+        put16(zip, static_cast<std::uint32_t>(name.size())), put16(zip, 0);
+        zip += name + data;
+        put32(directory, 0x02014b50);
+        put16(directory, 20), put16(directory, 20), put16(directory, 0), put16(directory, 0);
+        put16(directory, 0), put16(directory, 0);
+        put32(directory, crc), put32(directory, size), put32(directory, size);
+        put16(directory, static_cast<std::uint32_t>(name.size()));
+        put16(directory, 0), put16(directory, 0), put16(directory, 0), put16(directory, 0);
+        put32(directory, 0), put32(directory, offset);
+        directory += name;
+    }
+    const auto cdOffset = static_cast<std::uint32_t>(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0), put16(zip, 0);
+    put16(zip, static_cast<std::uint32_t>(entries.size())), put16(zip, static_cast<std::uint32_t>(entries.size()));
+    put32(zip, static_cast<std::uint32_t>(directory.size())), put32(zip, cdOffset);
+    put16(zip, 0);
+    return zip;
+}
+
+// The stub, the frame and the zip. Total: the length written in the frame (0: the true one).
+std::string makePackage(const std::string &zip, std::uint32_t total = 0)
+{
+    std::string package = readFile(PM_SPOOLIX);
+    put32(package, total ? total : static_cast<std::uint32_t>(package.size() + 8 + zip.size()));
+    put32(package, 0);
+    return package + zip;
+}
+
+const std::string kProgram =
+    "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(basename \"$0\")\" \"$1\" \"$2\" > started.txt\npwd >> started.txt\n";
+
+struct RunResult {
+    int exit = -1;
+    std::string started;        // what the started program wrote, empty when it did not run
+    std::vector<fs::path> left; // everything left in the stub's temporary folder
+};
+
+// Runs Package as a program with TMPDIR at a fresh folder of its own.
+RunResult runPackage(const std::string &package, const std::string &name, bool accept = true)
+{
+    const std::string root = testing_support::testRoot() + "/" + name;
+    const std::string tmp = root + "/tmp";
+    fs::create_directories(tmp);
+    const std::string file = root + "/book.exe";
+    std::ofstream(file, std::ios::binary) << package;
+    fs::permissions(file, fs::perms::owner_all);
+    const std::string command = "cd '" + root + "' && TMPDIR='" + tmp + "' '" + file + "'" +
+                                (accept ? " --accept" : "") + " < /dev/null > '" + root + "/out.txt' 2>&1";
+    RunResult result;
+    const int status = std::system(command.c_str());
+    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (const auto &entry : fs::recursive_directory_iterator(tmp)) {
+        result.left.push_back(entry.path());
+        if (entry.path().filename() == "started.txt")
+            result.started = readFile(entry.path());
+    }
+    return result;
+}
+
+TEST(Spoolix, StartLineSplitsIntoProgramSwitchAndOneDocument)
+{
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"a=Glassleaf.exe /INIT my book.vek", true, "Glassleaf.exe", {"/INIT", "my book.vek"}},
+        {"a=Glassleaf.exe /INIT a;rm -rf ~ $(x).vek\r", true, "Glassleaf.exe", {"/INIT", "a;rm -rf ~ $(x).vek"}},
+        {"a=Glassleaf.exe", true, "Glassleaf.exe", {}},
+        {"a=Glassleaf.exe /INIT", true, "Glassleaf.exe", {"/INIT"}},
+        {"a=", false, "", {}},
+        {"b=Glassleaf.exe /INIT x.vek", false, "", {}},
+        {"", false, "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto run = spoolix::ParseAutoRun(c.line);
+        ASSERT_EQ(run.has_value(), c.ok);
+        if (run) {
+            EXPECT_EQ(run->program, c.program);
+            EXPECT_EQ(run->arguments, c.arguments);
+        }
+    }
+    for (const char *bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x", "a\nb"})
+        EXPECT_FALSE(spoolix::IsSafeEntryName(bad)) << bad;
+    for (const char *good : {"Glassleaf.exe", "!!licenseE.txt", "my book.vek", "..a"})
+        EXPECT_TRUE(spoolix::IsSafeEntryName(good)) << good;
+}
+
+TEST(Spoolix, ExtractsAndStartsTheNamedProgramWithoutAShell)
+{
+    const std::string zip = makeZip({{"Run.sh", kProgram},
+                                     {"!!licenseE.txt", "a=Run.sh /INIT my book;$(id).vek\r\nThe statement.\r\n"},
+                                     {"my book;$(id).vek", "document"}});
+    const RunResult r = runPackage(makePackage(zip), "good");
+    EXPECT_EQ(r.exit, 0);
+    ASSERT_FALSE(r.started.empty());
+    EXPECT_EQ(r.started.substr(0, r.started.find('\n')), "Run.sh|/INIT|my book;$(id).vek");
+    // It ran in the stub's private folder, beside the extracted document.
+    const fs::path folder = r.started.substr(r.started.find('\n') + 1, r.started.size() - r.started.find('\n') - 2);
+    EXPECT_EQ(readFile((folder / "my book;$(id).vek").string()), "document");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Spoolix, RefusesHostilePackagesAndWritesNothingOutside)
+{
+    const std::string root = testing_support::testRoot();
+    const std::string license = "a=Run.sh /INIT b.vek\r\nStatement\r\n";
+    const std::string good = makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", "doc"}});
+    const std::string goodPackage = makePackage(good);
+    struct Case {
+        std::string name;
+        std::string package;
+    };
+    const Case cases[] = {
+        {"truncated", goodPackage.substr(0, goodPackage.size() - 40)},
+        {"wrong total", makePackage(good, static_cast<std::uint32_t>(goodPackage.size() + 1))},
+        {"nonzero word",
+         [&] {
+             std::string p = goodPackage;
+             p[readFile(PM_SPOOLIX).size() + 4] = 1;
+             return p;
+         }()},
+        {"parent name", makePackage(makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"../x", "x"}}))},
+        {"absolute name",
+         makePackage(makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {root + "/abs", "x"}}))},
+        {"missing program", makePackage(makeZip({{"!!licenseE.txt", "a=Ghost.exe /INIT b.vek\r\n"}, {"b.vek", "d"}}))},
+        {"licence as program", makePackage(makeZip({{"!!licenseE.txt", "a=!!licenseE.txt /INIT b.vek\r\n"}}))},
+        {"no licence", makePackage(makeZip({{"Run.sh", kProgram}}))},
+        {"twice the same name",
+         makePackage(makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"Run.sh", "x"}}))},
+        {"no archive", readFile(PM_SPOOLIX)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runPackage(c.package, c.name);
+        EXPECT_NE(r.exit, 0);
+        EXPECT_TRUE(r.started.empty());
+        EXPECT_TRUE(r.left.empty()) << r.left.front();
+        EXPECT_FALSE(fs::exists(root + "/" + c.name + "/x"));
+        EXPECT_FALSE(fs::exists(root + "/abs"));
+    }
+    // Not accepted: nothing starts and nothing stays.
+    const RunResult declined = runPackage(goodPackage, "declined", false);
+    EXPECT_NE(declined.exit, 0);
+    EXPECT_TRUE(declined.started.empty());
+    EXPECT_TRUE(declined.left.empty());
+}
+
+} // namespace
