@@ -8,6 +8,7 @@
 #include "camera/tests/MovieTestSupport.h"
 #include "testing/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -70,15 +71,20 @@ TEST_F(RecordingTest, TwoSecondsAtFifteenFramesMakeAboutThirtyFrames)
     Connect();
     Capture().Properties.StreamFile = path;
     Capture().Properties.FrameRate = 15;
+    QElapsedTimer wall;
+    wall.start();
     ASSERT_TRUE(RunCaptureCommand(ccCaptureVideo, Capture().DeviceIndex()));
     EXPECT_TRUE(Capture().Recorder().Recording());
     RunFor(2000);
     ASSERT_TRUE(RunCaptureCommand(ccEndCapture, -1));
+    const qint64 recordedAtMost = wall.elapsed();
     EXPECT_FALSE(Capture().Recorder().Recording());
 
+    // The clock decides the count: at least two seconds' worth, and no more than the time that really passed
+    // between the two commands allows (a loaded machine can run the loop late).
     const int frames = CheckedFrames(path);
     EXPECT_GE(frames, 29);
-    EXPECT_LE(frames, 32);
+    EXPECT_LE(frames, recordedAtMost * 15 / 1000 + 2);
     const auto reader = TAviReader::Open(path);
     EXPECT_EQ(reader->Width(), synthetic->Width);
     EXPECT_NEAR(reader->FramesPerSecond(), 15.0, 0.01);

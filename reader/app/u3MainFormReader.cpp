@@ -44,6 +44,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -100,8 +101,17 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     // A "close window" link naming the main window ends the reader, once the link's command is over.
     links_.HideMainWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
 
-    status_ = new QLabel(this);
-    statusBar()->addWidget(status_, 1);
+    StatusSimple = new QLabel(this);
+    statusBar()->addWidget(StatusSimple, 1);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    StatusPanels[0]->setFixedWidth(75);
+    StatusPanels[1]->setFixedWidth(250);
+    StatusPanels[2]->setMinimumWidth(50);
+    setStatusSimple(false);
     buildMenus();
 
     timer1_ = new QTimer(this);
@@ -324,7 +334,28 @@ void TMainFormReader::focusCurrentBox()
 
 void TMainFormReader::SetStatusText(const std::string &text)
 {
-    status_->setText(QString::fromStdString(plat::cp1252ToUtf8(text)));
+    StatusSimple->setText(QString::fromStdString(plat::cp1252ToUtf8(text)));
+}
+
+void TMainFormReader::setStatusSimple(bool on)
+{
+    StatusSimple->setVisible(on);
+    for (QLabel *panel : StatusPanels)
+        panel->setVisible(!on);
+}
+
+bool TMainFormReader::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        if (!closing_) {
+            const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+            setStatusSimple(!tip.isEmpty());
+            if (!tip.isEmpty())
+                StatusSimple->setText(tip);
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 QImage TMainFormReader::BackgroundImage() const
@@ -429,7 +460,11 @@ void TMainFormReader::applyPermissions()
 void TMainFormReader::viewerSetup()
 {
     editor_->SetReadOnly(true);
-    SetStatusText(cdMode_ ? "" : "Corvane ebooks - " + std::string(WebText));
+    // The bar starts on its simple panel; the panels it comes back to hold the maker's line outside CD mode.
+    setStatusSimple(true);
+    StatusPanels[0]->clear();
+    StatusPanels[1]->setFixedWidth(30);
+    StatusPanels[2]->setText(cdMode_ ? QString() : QString::fromStdString("Corvane ebooks - " + std::string(WebText)));
 }
 
 void TMainFormReader::setCaptionFromFile(const std::string &name)

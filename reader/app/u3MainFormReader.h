@@ -120,8 +120,15 @@ public:
     TReaderPopups *Popups() const { return popups_; }
     QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
     QComboBox *HistoryCombo = nullptr;
+    // The status bar: three panels (75, 250 and 50 pixels; the last takes what is left) or, in its simple mode,
+    // one line of text (menu hints and what the window reports).
+    QLabel *StatusPanels[3] = {};
+    QLabel *StatusSimple = nullptr;
+    bool StatusSimpleMode() const { return StatusSimple && !StatusSimple->isHidden(); }
 
 protected:
+    // Menu hints arrive as status tips: a hint shows in the simple panel, an empty one brings the panels back.
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -145,7 +152,7 @@ private:
     TInsiemeCornici *editor_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TPageSetupDialog> pageSetup_;
-    QLabel *status_ = nullptr;
+    void setStatusSimple(bool on);
     QTimer *timer1_ = nullptr;
     TReaderPopups *popups_ = nullptr;
     std::vector<QAction *> recentActions_;

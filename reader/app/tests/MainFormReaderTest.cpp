@@ -21,8 +21,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -479,4 +481,32 @@ TEST_F(ReaderWindow, FollowsLinksTheHostReports)
     form->EditorDoLink(form->EditorHost(), box, close);
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
+}
+
+// The status bar: the viewer set-up leaves it on its simple panel, its second panel narrowed and the maker's line in
+// the last one (none in CD mode); a menu hint shows in the simple panel and an empty one brings the panels back.
+TEST_F(ReaderWindow, StatusBarPanelsAndHints)
+{
+    struct Case {
+        bool cdMode;
+        const char *lastPanel;
+    };
+    for (const Case c : {Case{false, "Corvane ebooks - www.corvane.example"}, Case{true, ""}}) {
+        SCOPED_TRACE(c.cdMode);
+        start({book}, c.cdMode);
+        EXPECT_TRUE(form->StatusSimpleMode());
+        EXPECT_EQ(form->StatusPanels[0]->width(), 75);
+        EXPECT_EQ(form->StatusPanels[1]->width(), 30);
+        EXPECT_EQ(form->StatusPanels[2]->text().toStdString(), c.lastPanel);
+
+        QStatusTipEvent hint(QStringLiteral("Opens an ebook"));
+        QCoreApplication::sendEvent(form.get(), &hint);
+        EXPECT_TRUE(form->StatusSimpleMode());
+        EXPECT_EQ(form->StatusSimple->text().toStdString(), "Opens an ebook");
+
+        QStatusTipEvent none{QString()};
+        QCoreApplication::sendEvent(form.get(), &none);
+        EXPECT_FALSE(form->StatusSimpleMode());
+        EXPECT_TRUE(form->StatusPanels[2]->isVisible());
+    }
 }
