@@ -1,11 +1,11 @@
 // 100,000 events-list lines raised by the application object to extender's event sink, which sorts them into its
 // three lists, against a direct Qt signal carrying the same lines to the same sorting. One run each; both sides
 // must end with equal lists.
+#include "FakeAutomationHost.h"
 #include "RatioReporter.h"
 #include "addin/extender/EventBrowser.h"
 #include "camera/IKelpyAppImpl.h"
 #include "camera/MenuTree.h"
-#include "FakeAutomationHost.h"
 
 #include <QObject>
 
@@ -15,9 +15,10 @@ namespace {
 
 constexpr int kLines = 100000;
 
-QStringList Lines() {
-    static const char *kinds[] = {"Timer Info:tick ", "Upload Info:sent ", "Camera Info:frame ",
-                                  "Upload Error:not online ", "Security:armed ", "Camera Error:gone "};
+QStringList Lines()
+{
+    static const char *kinds[] = {"Timer Info:tick ",         "Upload Info:sent ", "Camera Info:frame ",
+                                  "Upload Error:not online ", "Security:armed ",   "Camera Error:gone "};
     QStringList lines;
     for (int i = 0; i < kLines; ++i)
         lines << QString::fromLatin1(kinds[i % 6]) + QString::number(i);
@@ -30,21 +31,24 @@ signals:
     void Line(const QString &line);
 };
 
-ext::TMessageLists Expected(const QStringList &lines) {
+ext::TMessageLists Expected(const QStringList &lines)
+{
     ext::TMessageLists lists;
     for (const auto &l : lines)
         lists.Add(l);
     return lists;
 }
 
-bool Equal(const ext::TMessageLists &a, const ext::TMessageLists &b) {
+bool Equal(const ext::TMessageLists &a, const ext::TMessageLists &b)
+{
     for (auto list : {ext::lbInfo, ext::lbUploadInfo, ext::lbErrors})
         if (a.Lines(list) != b.Lines(list))
             return false;
     return a.Tab() == b.Tab();
 }
 
-void AddInEvents_OursSink(benchmark::State &state) {
+void AddInEvents_OursSink(benchmark::State &state)
+{
     const QStringList lines = Lines();
     const ext::TMessageLists expected = Expected(lines);
     cam_test::TFakeHost host; // only the application object's events are used
@@ -63,7 +67,8 @@ void AddInEvents_OursSink(benchmark::State &state) {
     }
 }
 
-void AddInEvents_PeerQtSignal(benchmark::State &state) {
+void AddInEvents_PeerQtSignal(benchmark::State &state)
+{
     const QStringList lines = Lines();
     const ext::TMessageLists expected = Expected(lines);
     for (auto _ : state) {
@@ -82,6 +87,9 @@ BENCHMARK(AddInEvents_PeerQtSignal)->Iterations(1)->Unit(benchmark::kMillisecond
 
 } // namespace
 
-int main(int argc, char **argv) { return bench_support::runWithRatios(argc, argv); }
+int main(int argc, char **argv)
+{
+    return bench_support::runWithRatios(argc, argv);
+}
 
 #include "AddInEventsBench.moc"

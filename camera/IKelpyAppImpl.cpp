@@ -10,6 +10,8 @@
 #include "camera/uEventsList.h"
 #include "platform/ProgramFolder.h"
 
+#include <array>
+
 namespace cam {
 
 using com::HRESULT;
@@ -162,35 +164,31 @@ HRESULT TZintraApp::get_DefaultDevice(std::int32_t *value)
     return Get(value, [&] { return Host().DefaultCameraIndex(); });
 }
 
+namespace {
+// The bounds as left, top, width, height, indexed by the edge.
+std::array<int, 4> Edges(const QRect &r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+} // namespace
+
 HRESULT TZintraApp::GetBound(std::int32_t *value, TEdge edge)
 {
-    return Get(value, [&] {
-        const QRect r = Host().Bounds();
-        switch (edge) {
-        case TEdge::Left: return r.x();
-        case TEdge::Top: return r.y();
-        case TEdge::Width: return r.width();
-        case TEdge::Height: break;
-        }
-        return r.height();
-    });
+    return Get(value, [&] { return Edges(Host().Bounds())[static_cast<std::size_t>(edge)]; });
 }
+
 HRESULT TZintraApp::PutBound(std::int32_t value, TEdge edge)
 {
     return SafeCall([&] {
         TAutomationHost &host = Host();
-        QRect r = host.Bounds();
-        const QRect old = r;
-        switch (edge) {
-        case TEdge::Left: r.moveLeft(value); break;
-        case TEdge::Top: r.moveTop(value); break;
-        case TEdge::Width: r.setWidth(value); break;
-        case TEdge::Height: r.setHeight(value); break;
-        }
-        if (r != old)
-            host.SetBounds(r);
+        auto e = Edges(host.Bounds());
+        if (e[static_cast<std::size_t>(edge)] == value)
+            return;
+        e[static_cast<std::size_t>(edge)] = value;
+        host.SetBounds(QRect(e[0], e[1], e[2], e[3]));
     });
 }
+
 HRESULT TZintraApp::get_Height(std::int32_t *value)
 {
     return GetBound(value, TEdge::Height);

@@ -1,22 +1,13 @@
 // GUID text, error texts and the caller's side of failure results.
 #include "platform/Com.h"
 
+#include "platform/TextScan.h"
+
 #include <cstdio>
 
 namespace com {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads `digits` hex digits from text at pos; false on anything else.
 bool ReadHex(std::string_view text, std::size_t &pos, int digits, std::uint64_t &out)
@@ -25,7 +16,7 @@ bool ReadHex(std::string_view text, std::size_t &pos, int digits, std::uint64_t 
     for (int i = 0; i < digits; ++i, ++pos) {
         if (pos >= text.size())
             return false;
-        const int d = HexDigit(text[pos]);
+        const int d = plat::hexDigitValue(text[pos]);
         if (d < 0)
             return false;
         out = out << 4 | static_cast<unsigned>(d);

@@ -2,6 +2,7 @@
 #include "camera/app/VigiloAutomation.h"
 
 #include "camera/CaptureCommands.h"
+#include "camera/ZintraBus.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/ProgramFolder.h"
 
@@ -21,9 +22,12 @@ TVigiloAutomation::~TVigiloAutomation()
         window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
         window_.Handler.OnUploadRequestDone = nullptr;
         CaptureHooks().OnDeviceDisconnect = nullptr;
+        bus_.reset();
         server_->Shutdown();
     }
     tree_.OnChange = nullptr;
+    for (QAction *action : addedActions_)
+        delete action;
 }
 
 void TVigiloAutomation::Start()
@@ -50,6 +54,10 @@ void TVigiloAutomation::Start()
     CaptureHooks().OnDeviceDisconnect = [this](const std::string &name, int index) {
         server_->Fire()->FireDeviceDisconnect(QString::fromStdString(name), index);
     };
+    // Outside clients find the running program by its bus name; without a bus it simply is not offered.
+    bus_ = std::make_unique<TZintraBusAdapter>(*server_->App());
+    if (!bus_->Publish())
+        bus_.reset();
     server_->LoadAddIns();
     addInsMenu_->menuAction()->setVisible(AddInsButtonVisible(tree_.Root()));
 }
@@ -91,6 +99,7 @@ void TVigiloAutomation::MenuChanged(TMenuItem &item, TMenuChange change)
     case TMenuChange::Inserted: {
         if (!action) {
             action = new QAction(&window_);
+            addedActions_.push_back(action);
             item.View = action;
             QObject::connect(action, &QAction::triggered, &window_,
                              [this, &item] { window_.RunGuarded([&item] { item.Click(); }); });

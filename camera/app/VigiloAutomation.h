@@ -6,6 +6,7 @@
 #include "camera/AutomationServer.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -13,6 +14,7 @@ class QMenu;
 namespace cam {
 
 class TVigiloWindow;
+class TZintraBusAdapter;
 
 class TVigiloAutomation : public TAutomationHost {
 public:
@@ -22,6 +24,8 @@ public:
     // Mirrors the menus, makes the application object and loads the add-ins.
     void Start();
     TAutomationServer &Server() { return *server_; }
+    // The object on the session bus; null when the bus is not there or another program holds the name.
+    TZintraBusAdapter *Bus() const { return bus_.get(); }
     QMenu *AddInsMenu() const { return addInsMenu_; }
     // The QAction that stands for a tree item.
     static QAction *ActionOf(const TMenuItem &item) { return static_cast<QAction *>(item.View); }
@@ -69,7 +73,10 @@ private:
     TVigiloWindow &window_;
     TMenuTree tree_;
     std::unique_ptr<TAutomationServer> server_;
+    std::unique_ptr<TZintraBusAdapter> bus_;
     QMenu *addInsMenu_ = nullptr;
+    // The actions made for add-ins' items: they call into the tree, so they go with it.
+    std::vector<QAction *> addedActions_;
     bool progressVisible_ = false;
     int progress_ = 0;
 };

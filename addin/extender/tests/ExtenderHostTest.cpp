@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QProcess>
 #include <QTabBar>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,16 +30,18 @@ public:
     QWidget window;
 };
 
-// Calls one of the library's registration entry points, as the registration tool does.
-com::HRESULT CallEntry(const std::string &library, const char *entry)
+// Registers or unregisters the library with the program's registration tool.
+int RegSvr(const std::string &library, bool unregister)
 {
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return com::E_FAIL;
-    auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
-    const com::HRESULT hr = fn ? fn() : com::E_FAIL;
-    dlclose(handle);
-    return hr;
+    QProcess tool;
+    QStringList args;
+    if (unregister)
+        args << "/u";
+    args << QString::fromStdString(library);
+    tool.start(PM_REGSVR_PATH, args);
+    if (!tool.waitForFinished(20000))
+        return -1;
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
 QWidget *FindViewer()
@@ -65,7 +67,7 @@ protected:
 TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
 {
     // Registering writes the class store and the four values of the add-in key.
-    ASSERT_EQ(CallEntry(library, "DllRegisterServer"), com::S_OK);
+    ASSERT_EQ(RegSvr(library, false), 0);
     plat::Registry reg(plat::RegRoot::CurrentUser);
     const struct {
         const char *name;
@@ -191,7 +193,7 @@ TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
         server.Shutdown();
     }
 
-    ASSERT_EQ(CallEntry(library, "DllUnregisterServer"), com::S_OK);
+    ASSERT_EQ(RegSvr(library, true), 0);
     EXPECT_FALSE(reg.keyExists(kKey));
     EXPECT_FALSE(com::LookupClass("RizoziDora.Vezuro"));
 }
