@@ -6,17 +6,44 @@
 #include "camera/app/VigiloWindow.h"
 #include "platform/ProgramFolder.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <functional>
+
 namespace cam {
+
+namespace {
+
+// Tells the add-ins when the window is hidden (to the tray) or shown again.
+class TVisibilityWatch : public QObject {
+public:
+    TVisibilityWatch(QObject *parent, std::function<void(bool)> changed) : QObject(parent), changed_(std::move(changed))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only the window's own showing and hiding, not that of the desktop session (minimising).
+        if (watched == parent() && !event->spontaneous() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            changed_(event->type() == QEvent::Show);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+} // namespace
 
 TVigiloAutomation::TVigiloAutomation(TVigiloWindow &window) : window_(window) {}
 
 TVigiloAutomation::~TVigiloAutomation()
 {
+    delete visibility_;
     if (server_) {
         window_.Pipeline.Hooks.OnCapture = nullptr;
         window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
@@ -58,6 +85,11 @@ void TVigiloAutomation::Start()
     bus_ = std::make_unique<TZintraBusAdapter>(*server_->App());
     if (!bus_->Publish())
         bus_.reset();
+    visibility_ = new TVisibilityWatch(&window_, [this](bool shown) {
+        if (server_)
+            server_->Fire()->FireAppVisible(shown);
+    });
+    window_.installEventFilter(visibility_);
     server_->LoadAddIns();
     addInsMenu_->menuAction()->setVisible(AddInsButtonVisible(tree_.Root()));
 }

@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QObject;
 
 namespace cam {
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<TAutomationServer> server_;
     std::unique_ptr<TZintraBusAdapter> bus_;
     QMenu *addInsMenu_ = nullptr;
+    QObject *visibility_ = nullptr;
     // The actions made for add-ins' items: they call into the tree, so they go with it.
     std::vector<QAction *> addedActions_;
     bool progressVisible_ = false;

@@ -27,6 +27,7 @@ class TErrorSink : public com::TComObject<orvex::IZintraAppEvents> {
 public:
     QStringList errors;
     std::vector<int> done;
+    std::vector<bool> visible;
     HRESULT OnUploadRequestDone(std::int32_t t, std::int32_t, std::int32_t) override
     {
         done.push_back(t);
@@ -42,7 +43,11 @@ public:
     HRESULT OnEventsListUpdate(const QString &) override { return com::S_OK; }
     HRESULT OnCapture(const QString &, std::int32_t) override { return com::S_OK; }
     HRESULT OnBackgroundCapture(std::int32_t) override { return com::S_OK; }
-    HRESULT OnAppVisible(bool) override { return com::S_OK; }
+    HRESULT OnAppVisible(bool v) override
+    {
+        visible.push_back(v);
+        return com::S_OK;
+    }
     HRESULT OnDeviceDisconnect(const QString &, std::int32_t) override { return com::S_OK; }
 };
 
@@ -104,6 +109,11 @@ TEST(VigiloAutomation, UploadFileSendsTheFileAndAMissingOneComesBackAsAnError)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events->errors.isEmpty(); }, 5000));
     EXPECT_EQ(events->errors.front(), "Cannot open /no/such/file.jpg");
     EXPECT_EQ(EventsList().Lines.back(), "Upload Error:Cannot open /no/such/file.jpg");
+
+    // Hidden to the tray and shown again: the add-ins hear both.
+    window.hide();
+    window.show();
+    EXPECT_EQ(events->visible, (std::vector<bool>{false, true}));
     point->Unadvise(cookie);
 }
 
