@@ -1,6 +1,8 @@
 // The camera program's main window.
 #include "camera/app/VigiloWindow.h"
 
+#include "camera/app/VigiloAutomation.h"
+
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
@@ -232,10 +234,13 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
         RestoreLayout();
     });
     features_ = std::make_unique<TVigiloFeatures>(*this);
+    Automation = std::make_unique<TVigiloAutomation>(*this);
+    RunGuarded([this] { Automation->Start(); });
 }
 
 TVigiloWindow::~TVigiloWindow()
 {
+    Automation.reset();
     previewTimer_.stop();
     TCaptureHooks &capture = CaptureHooks();
     capture.UpdateCameraSelection = nullptr;

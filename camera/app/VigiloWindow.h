@@ -33,6 +33,7 @@ namespace cam {
 
 class TVigiloWindow;
 class TVigiloFeatures;
+class TVigiloAutomation;
 
 // The status bar: six panels drawn by the window's rules; clicks and hints by x.
 class TVigiloStatusBar : public QStatusBar {
@@ -151,6 +152,8 @@ public:
     TCapturePipeline Pipeline;
     TNoDialer Dialer;
     TMainTimer Timer;
+    // The automation objects and the add-ins; made last, dropped first.
+    std::unique_ptr<TVigiloAutomation> Automation;
 
     // TStatusLine
     int PanelCount() const override { return static_cast<int>(kStatusPanelWidths.size()); }
@@ -191,6 +194,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class TVigiloAutomation;
     QAction *AddAction(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
                        std::function<void()> handler);
     void BuildMenus();

@@ -2,6 +2,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
+#include "camera/ZintraBus.h"
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/QtMediaPlayer.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,6 +67,19 @@ int main(int argc, char *argv[])
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
+    // "/regserver" and "/unregserver" only register the program for outside clients, then end.
+    if (!args.empty() && (args.front() == "/regserver" || args.front() == "/unregserver")) {
+        try {
+            if (args.front() == "/regserver")
+                cam::RegisterBusServer(QCoreApplication::applicationFilePath().toStdString());
+            else
+                cam::UnregisterBusServer();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "vigilo: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     FirstRunSetup();
     int result = 0;
     {

@@ -1,0 +1,186 @@
+// The add-ins collection and the add-in loader.
+#include "camera/IAddInsImpl.h"
+
+#include "platform/ComRegistry.h"
+#include "platform/Registry.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace cam {
+
+using com::ComPtr;
+using com::HRESULT;
+using orvex::IZintraAppExtender;
+
+namespace {
+
+class TAddInEnum final : public com::TComObject<orvex::IEnumUnknown> {
+public:
+    explicit TAddInEnum(TAddInList &list) : list_(list) {}
+    HRESULT Next(IUnknown **item) override
+    {
+        if (!item)
+            return com::E_POINTER;
+        *item = nullptr;
+        if (next_ >= list_.Items.size())
+            return com::S_FALSE;
+        *item = ComPtr<IUnknown>(list_.Items[next_++].Get()).Detach();
+        return com::S_OK;
+    }
+    HRESULT Reset() override
+    {
+        next_ = 0;
+        return com::S_OK;
+    }
+
+private:
+    TAddInList &list_;
+    std::size_t next_ = 0;
+};
+
+class TAddIns final : public com::TComObject<orvex::IAddIns> {
+public:
+    explicit TAddIns(TAddInList &list) : list_(list) {}
+    HRESULT get_AddIn(std::int32_t index, IUnknown **value) override
+    {
+        if (!value)
+            return com::E_POINTER;
+        *value = nullptr;
+        if (index >= 0 && static_cast<std::size_t>(index) < list_.Items.size())
+            *value = ComPtr<IUnknown>(list_.Items[static_cast<std::size_t>(index)].Get()).Detach();
+        return com::S_OK;
+    }
+    HRESULT get_Count(std::int32_t *value) override
+    {
+        if (!value)
+            return com::E_POINTER;
+        *value = static_cast<std::int32_t>(list_.Items.size());
+        return com::S_OK;
+    }
+    HRESULT get__NewEnum(IUnknown **value) override
+    {
+        if (!value)
+            return com::E_POINTER;
+        *value = com::MakeCom<orvex::IEnumUnknown, TAddInEnum>(list_).Detach();
+        return com::S_OK;
+    }
+
+private:
+    TAddInList &list_;
+};
+
+// The resolved path, or "" when it does not exist.
+std::string RealPath(const std::string &path)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
+}
+
+} // namespace
+
+com::ComPtr<orvex::IAddIns> MakeAddInsCollection(TAddInList &list)
+{
+    return com::MakeCom<orvex::IAddIns, TAddIns>(list);
+}
+
+bool AddInsButtonVisible(TMenuItem &mainMenu)
+{
+    for (int i = 0; i < mainMenu.Count(); ++i)
+        if (mainMenu.Item(i)->Caption() == "&AddIns")
+            return mainMenu.Item(i)->Count() > 0;
+    return false;
+}
+
+TAddInHost::TAddInHost(std::string addInsFolder) : folder_(std::move(addInsFolder)) {}
+
+TAddInHost::~TAddInHost()
+{
+    // Whatever an add-in still holds may live in its library: a library is closed only when it agrees.
+    TAddInList none;
+    Unload(none);
+}
+
+TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path)
+{
+    // Only a regular file inside the add-in folder, after every link is followed, is ever loaded.
+    const std::string folder = RealPath(folder_);
+    const std::string file = RealPath(path);
+    if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0)
+        return nullptr;
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    for (auto &lib : libraries_)
+        if (lib.path == file)
+            return &lib;
+    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return nullptr;
+    TLibrary lib{file, handle, reinterpret_cast<com::DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject")),
+                 reinterpret_cast<com::DllCanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"))};
+    if (!lib.getClassObject) {
+        dlclose(handle);
+        return nullptr;
+    }
+    libraries_.push_back(lib);
+    return &libraries_.back();
+}
+
+ComPtr<IUnknown> TAddInHost::Create(const std::string &progId)
+{
+    const auto entry = com::LookupClass(progId);
+    if (!entry)
+        return nullptr;
+    TLibrary *lib = OpenLibrary(entry->LibraryPath);
+    if (!lib)
+        return nullptr;
+    ComPtr<com::IClassFactory> factory;
+    if (com::Failed(lib->getClassObject(&entry->ClassId, &com::IClassFactory::IID, factory.PutVoid())) || !factory)
+        return nullptr;
+    ComPtr<IUnknown> object;
+    if (com::Failed(factory->CreateInstance(nullptr, IUnknown::IID, object.PutVoid())))
+        return nullptr;
+    return object;
+}
+
+void TAddInHost::LoadAddIns(IUnknown *app, TAddInList &list)
+{
+    QString custom;
+    plat::Registry reg(plat::RegRoot::CurrentUser);
+    reg.createKey(kAddInsKey);
+    for (const auto &progId : reg.subKeyNames(kAddInsKey)) {
+        ComPtr<IUnknown> object;
+        try {
+            object = Create(progId);
+        } catch (...) {
+            continue;
+        }
+        auto extender = object.As<IZintraAppExtender>();
+        if (!extender)
+            continue;
+        list.Items.push_back(extender);
+        (void)extender->OnConnection(app, 0, extender.Get());
+    }
+    for (auto &addIn : list.Items)
+        if (auto extender = addIn.As<IZintraAppExtender>())
+            (void)extender->OnStartUpComplete(&custom);
+}
+
+void TAddInHost::Unload(TAddInList &list)
+{
+    list.Items.clear();
+    for (auto it = libraries_.begin(); it != libraries_.end();) {
+        if (!it->canUnloadNow || it->canUnloadNow() != com::S_OK) {
+            ++it;
+            continue;
+        }
+        dlclose(it->handle);
+        it = libraries_.erase(it);
+    }
+}
+
+} // namespace cam

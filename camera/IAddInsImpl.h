@@ -1,0 +1,52 @@
+// The add-ins: the collection the application object hands out (it reads the program's add-in list) and the
+// loader that finds add-ins under the program's add-in key, creates them from their libraries in the program
+// folder's "AddIns" and connects them.
+#pragma once
+
+#include "camera/IKelpyAppImpl.h"
+
+#include <string>
+#include <vector>
+
+namespace cam {
+
+com::ComPtr<orvex::IAddIns> MakeAddInsCollection(TAddInList &list);
+
+// The add-in key under HKEY_CURRENT_USER: one subkey per add-in, named by its ProgID.
+inline constexpr const char *kAddInsKey = "Software\\Brindle Software\\VerEda\\AddIns";
+
+// Whether the menu bar's AddIns button shows: the top-level "&AddIns" item has at least one item.
+bool AddInsButtonVisible(TMenuItem &mainMenu);
+
+class TAddInHost {
+public:
+    // Libraries are loaded only from `addInsFolder` (resolved, links followed).
+    explicit TAddInHost(std::string addInsFolder);
+    // Releases what is still held (Unload first is the orderly way).
+    ~TAddInHost();
+    TAddInHost(const TAddInHost &) = delete;
+    TAddInHost &operator=(const TAddInHost &) = delete;
+
+    // Creates every listed add-in, connects it to `app` and, once all are in, tells each the start-up is
+    // complete. Anything that fails is skipped without a word, as the add-ins' contract has it.
+    void LoadAddIns(IUnknown *app, TAddInList &list);
+    // Releases the add-ins, then closes each library whose DllCanUnloadNow agrees.
+    void Unload(TAddInList &list);
+    // The libraries still open.
+    std::size_t OpenLibraries() const { return libraries_.size(); }
+
+private:
+    struct TLibrary {
+        std::string path;
+        void *handle = nullptr;
+        com::DllGetClassObjectFn getClassObject = nullptr;
+        com::DllCanUnloadNowFn canUnloadNow = nullptr;
+    };
+    TLibrary *OpenLibrary(const std::string &path);
+    com::ComPtr<IUnknown> Create(const std::string &progId);
+
+    std::string folder_;
+    std::vector<TLibrary> libraries_;
+};
+
+} // namespace cam

@@ -1,0 +1,324 @@
+// The settings object's members, generated from the table: the plain gets and puts by the Store and Apply columns,
+// the Custom puts written out below.
+#include "camera/ISettingsImpl.h"
+
+#include "camera/FtpServerList.h"
+#include "camera/UserProfileUnit.h"
+
+#include <algorithm>
+#include <concepts>
+#include <cstring>
+#include <type_traits>
+
+namespace cam {
+
+using com::HRESULT;
+
+namespace {
+
+// Profile values to interface values.
+template <std::integral P> std::int32_t Out(P v)
+{
+    return static_cast<std::int32_t>(v);
+}
+inline bool Out(bool v)
+{
+    return v;
+}
+inline QString Out(const std::string &v)
+{
+    return QString::fromStdString(v);
+}
+inline QStringList Out(const TStrings &v)
+{
+    QStringList list;
+    for (const auto &s : v)
+        list << QString::fromStdString(s);
+    return list;
+}
+
+// Interface values into profile fields.
+template <std::integral P> void In(P &field, std::int32_t v)
+{
+    field = static_cast<P>(v);
+}
+inline void In(bool &field, bool v)
+{
+    field = v;
+}
+inline void In(std::string &field, const QString &v)
+{
+    field = v.toStdString();
+}
+inline void In(TStrings &field, const QStringList &v)
+{
+    field.clear();
+    for (const auto &s : v)
+        field.push_back(s.toStdString());
+}
+
+QVariant ToVariant(std::int32_t v)
+{
+    return v;
+}
+QVariant ToVariant(bool v)
+{
+    return v;
+}
+QVariant ToVariant(const QString &v)
+{
+    return v;
+}
+
+// The Check column.
+template <typename T> bool Accept_Any(const T &)
+{
+    return true;
+}
+bool Accept_Bits(std::int32_t v)
+{
+    return v == 8 || v == 16;
+}
+bool Accept_OneTwo(std::int32_t v)
+{
+    return v == 1 || v == 2;
+}
+// The profile keeps the rate in 16 bits: larger rates would be stored wrong.
+bool Accept_Rate(std::int32_t v)
+{
+    return v >= 1 && v <= 65535;
+}
+bool Accept_Positive(std::int32_t v)
+{
+    return v >= 1;
+}
+bool Accept_NonZero(std::int32_t v)
+{
+    return v != 0;
+}
+bool Accept_ZeroTwo(std::int32_t v)
+{
+    return v >= 0 && v <= 2;
+}
+bool Accept_ZeroOne(std::int32_t v)
+{
+    return v == 0 || v == 1;
+}
+// One byte in the profile.
+bool Accept_Byte(std::int32_t v)
+{
+    return v >= 0 && v <= 255;
+}
+// Seconds, as the camera cycler's own page allows them.
+bool Accept_Cycler(std::int32_t v)
+{
+    return v >= 30 && v <= 32767;
+}
+bool Accept_FileType(std::int32_t v)
+{
+    return (v >= 0 && v <= 6) || (v >= 8 && v <= 10) || (v >= 21 && v <= 25) || v == 29;
+}
+bool Accept_FileName(const QString &v)
+{
+    for (QChar c : QStringLiteral("\"*/:<>?\\|"))
+        if (v.contains(c))
+            return false;
+    return true;
+}
+
+QFont ToQFont(const TProfileFont &f)
+{
+    QFont font(QString::fromStdString(f.Name));
+    // A negative height is the character height in pixels, a positive one the cell height.
+    font.setPixelSize(std::max(1, f.Height < 0 ? -f.Height : f.Height));
+    font.setBold(f.Style.Bold);
+    font.setItalic(f.Style.Italic);
+    font.setUnderline(f.Style.Underline);
+    font.setStrikeOut(f.Style.StrikeOut);
+    return font;
+}
+
+} // namespace
+
+bool SettingAccepts(const char *check, std::int32_t value)
+{
+#define ORVEX_CHECK(Name)                                                                                              \
+    if (std::strcmp(check, #Name) == 0)                                                                                \
+        return Accept_##Name(value);
+    ORVEX_CHECK(Any)
+    ORVEX_CHECK(Bits)
+    ORVEX_CHECK(OneTwo)
+    ORVEX_CHECK(Rate)
+    ORVEX_CHECK(Positive)
+    ORVEX_CHECK(NonZero)
+    ORVEX_CHECK(ZeroTwo)
+    ORVEX_CHECK(ZeroOne)
+    ORVEX_CHECK(Byte)
+    ORVEX_CHECK(Cycler)
+    ORVEX_CHECK(FileType)
+#undef ORVEX_CHECK
+    return true;
+}
+
+bool SettingAcceptsName(const QString &name)
+{
+    return Accept_FileName(name);
+}
+
+namespace {
+
+#define ORVEX_READ_F(Name) Out(CurrentProfile().Name)
+#define ORVEX_READ_S(Name) Out(CurrentProfile().Name())
+#define ORVEX_READ_N(Name) Read##Name()
+#define ORVEX_WRITE_F(Name, v) In(CurrentProfile().Name, v)
+#define ORVEX_WRITE_S(Name, v)                                                                                         \
+    {                                                                                                                  \
+        std::decay_t<decltype(CurrentProfile().Name())> field;                                                         \
+        In(field, v);                                                                                                  \
+        CurrentProfile().Set##Name(field);                                                                             \
+    }
+#define ORVEX_APPLY_None(Name, Store, v) ORVEX_WRITE_##Store(Name, v)
+#define ORVEX_APPLY_Capture(Name, Store, v)                                                                            \
+    host_.SetCaptureProperty(#Name, ToVariant(v));                                                                     \
+    ORVEX_WRITE_##Store(Name, v)
+#define ORVEX_APPLY_Custom(Name, Store, v) Put##Name(v)
+
+#define ORVEX_GET(Name, Type, Store)                                                                                   \
+    HRESULT get_##Name(orvex::Type *value) override                                                                    \
+    {                                                                                                                  \
+        if (!value)                                                                                                    \
+            return com::E_POINTER;                                                                                     \
+        return SafeCall([&] { *value = ORVEX_READ_##Store(Name); });                                                   \
+    }
+#define ORVEX_PUT(Name, Type, Store, Apply, Check)                                                                     \
+    HRESULT put_##Name(const orvex::Type &value) override                                                              \
+    {                                                                                                                  \
+        return SafeCall([&] {                                                                                          \
+            if (!Accept_##Check(value))                                                                                \
+                return;                                                                                                \
+            ORVEX_APPLY_##Apply(Name, Store, value);                                                                   \
+        });                                                                                                            \
+    }
+#define ORVEX_IMPL_RW(Name, Type, Store, Apply, Check)                                                                 \
+    ORVEX_GET(Name, Type, Store) ORVEX_PUT(Name, Type, Store, Apply, Check)
+#define ORVEX_IMPL_RO(Name, Type, Store, Apply, Check) ORVEX_GET(Name, Type, Store)
+#define ORVEX_IMPL_WO(Name, Type, Store, Apply, Check) ORVEX_PUT(Name, Type, Store, Apply, Check)
+#define ORVEX_IMPL(Name, Dispid, Type, Access, Store, Apply, Check) ORVEX_IMPL_##Access(Name, Type, Store, Apply, Check)
+
+class TSettings final : public com::TComObject<orvex::ISettings2> {
+public:
+    explicit TSettings(TAutomationHost &host) : host_(host) {}
+
+    ORVEX_SETTINGS(ORVEX_IMPL)
+    ORVEX_SETTINGS2(ORVEX_IMPL)
+
+protected:
+    bool QueryExtra(const com::Guid &iid, void **object) override
+    {
+        if (iid != orvex::ISettings::IID)
+            return false;
+        *object = static_cast<orvex::ISettings *>(this);
+        return true;
+    }
+
+private:
+    QFont ReadCaptionFont() { return ToQFont(CurrentProfile().CaptionFont); }
+    std::int32_t ReadCaptionForeColor() { return CurrentProfile().CaptionFont.Color; }
+
+    void PutCaptionFont(const QFont &font)
+    {
+        TProfileFont &f = CurrentProfile().CaptionFont;
+        f.Name = font.family().toStdString();
+        if (font.pixelSize() > 0)
+            f.Height = -font.pixelSize();
+        else if (font.pointSizeF() > 0)
+            f.Height = -static_cast<std::int32_t>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+        f.Style.Bold = font.bold();
+        f.Style.Italic = font.italic();
+        f.Style.Underline = font.underline();
+        f.Style.StrikeOut = font.strikeOut();
+        host_.SetCaptureProperty("Font", ToQFont(f));
+        host_.SetCaptureProperty("ForeColor", f.Color);
+    }
+    void PutCaptionForeColor(std::int32_t color)
+    {
+        host_.SetCaptureProperty("ForeColor", color);
+        CurrentProfile().CaptionFont.Color = color;
+    }
+    void PutFTPPassword(const QString &plain)
+    {
+        // The profile keeps only the scrambled form; the device gets the text itself.
+        CurrentProfile().SetFTPPassword(ScramblePassword(plain.toStdString()));
+        host_.SetCaptureProperty("FTPPassword", plain);
+    }
+    void PutRasPassword(const QString &plain) { CurrentProfile().RasPassword = ScramblePassword(plain.toStdString()); }
+    void PutFTPUploadEnable(bool on)
+    {
+        if (on != host_.FtpActionChecked())
+            host_.ExecuteFtpAction();
+    }
+    void PutFTPUploadInterval(std::int32_t seconds)
+    {
+        CurrentProfile().FTPUploadInterval = seconds;
+        host_.SetCaptureProperty("Interval", seconds);
+    }
+    void PutGrabFolder(const QString &folder)
+    {
+        if (folder.compare(QString::fromStdString(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
+            return;
+        CurrentProfile().GrabFolder = folder.toStdString();
+        host_.LoadGallery(CurrentProfile().GrabFolder);
+    }
+    void PutPreview(bool on)
+    {
+        if (host_.DeviceIndex() == -1)
+            return;
+        host_.SetCaptureProperty("Preview", on);
+        CurrentProfile().Preview = on;
+    }
+    void PutProfileInTitle(bool on) { host_.UpdateCaption(on); }
+    void PutRegularToolbar(bool on)
+    {
+        CurrentProfile().RegularToolbar = on;
+        host_.SetToolbarFlat(!on);
+    }
+    void PutStreamFile(const QString &name)
+    {
+        QString avi = name;
+        const int slash = avi.lastIndexOf(QLatin1Char('/'));
+        const int dot = avi.lastIndexOf(QLatin1Char('.'));
+        if (dot > slash)
+            avi.truncate(dot);
+        avi += QStringLiteral(".avi");
+        host_.SetCaptureProperty("StreamFile", avi);
+        CurrentProfile().StreamFile = avi.toStdString();
+    }
+    void PutGalleryAlignment(std::int32_t v)
+    {
+        CurrentProfile().GalleryAlignment = v;
+        host_.ApplyGalleryAlignment();
+    }
+    void PutGalleryHeight(std::int32_t v)
+    {
+        CurrentProfile().GalleryHeight = v;
+        host_.SetGallerySize(CurrentProfile().GalleryWidth, v);
+    }
+    void PutGalleryWidth(std::int32_t v)
+    {
+        CurrentProfile().GalleryWidth = v;
+        host_.SetGallerySize(v, CurrentProfile().GalleryHeight);
+    }
+    // Unlike the application object's Gallery, this runs the action whatever the gallery shows now.
+    void PutGalleryVisible(bool v) { host_.ExecuteGalleryAction(!v); }
+
+    TAutomationHost &host_;
+};
+
+} // namespace
+
+com::ComPtr<orvex::ISettings2> MakeSettings(TAutomationHost &host)
+{
+    return com::MakeCom<orvex::ISettings2, TSettings>(host);
+}
+
+} // namespace cam

@@ -1,0 +1,17 @@
+// The settings object: the live profile's options as automation properties, every member made from the one
+// table in SettingsTable.h. A put stores at once (and reaches the device or the window where the option shows);
+// the profile file is written by the profile's own save.
+#pragma once
+
+#include "camera/AutomationHost.h"
+#include "camera/Orvex.h"
+
+namespace cam {
+
+com::ComPtr<orvex::ISettings2> MakeSettings(TAutomationHost &host);
+
+// What a put of that property accepts (the table's Check column); any other value is ignored.
+bool SettingAccepts(const char *check, std::int32_t value);
+bool SettingAcceptsName(const QString &name);
+
+} // namespace cam

@@ -1,0 +1,58 @@
+// vigilo-regsvr: registers an add-in library in the class store (and its add-in entry) by calling its own
+// DllRegisterServer, or removes it with /u through DllUnregisterServer.
+//   vigilo-regsvr [/u] <library>
+#include "platform/Com.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    bool unregister = false;
+    const char *library = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "/u") == 0 || std::strcmp(argv[i], "-u") == 0)
+            unregister = true;
+        else if (!library)
+            library = argv[i];
+        else {
+            library = nullptr; // more than one library: usage
+            break;
+        }
+    }
+    if (!library) {
+        std::fprintf(stderr, "usage: vigilo-regsvr [/u] <library>\n");
+        return 2;
+    }
+    // The library records its own path: load it by its absolute, resolved one.
+    std::unique_ptr<char, decltype(&std::free)> path(realpath(library, nullptr), &std::free);
+    if (!path) {
+        std::fprintf(stderr, "vigilo-regsvr: %s: no such file\n", library);
+        return 1;
+    }
+    void *handle = dlopen(path.get(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "vigilo-regsvr: %s\n", dlerror());
+        return 1;
+    }
+    const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
+    if (!fn) {
+        std::fprintf(stderr, "vigilo-regsvr: %s has no %s\n", path.get(), entry);
+        dlclose(handle);
+        return 1;
+    }
+    const com::HRESULT hr = fn();
+    dlclose(handle);
+    if (com::Failed(hr)) {
+        std::fprintf(stderr, "vigilo-regsvr: %s failed (0x%08X)\n", entry, static_cast<unsigned>(hr));
+        return 1;
+    }
+    std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", path.get());
+    return 0;
+}

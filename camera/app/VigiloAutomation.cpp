@@ -1,0 +1,307 @@
+// The window's automation side.
+#include "camera/app/VigiloAutomation.h"
+
+#include "camera/CaptureCommands.h"
+#include "camera/ZintraBus.h"
+#include "camera/app/VigiloWindow.h"
+#include "platform/ProgramFolder.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <functional>
+
+namespace cam {
+
+namespace {
+
+// Tells the add-ins when the window is hidden (to the tray) or shown again.
+class TVisibilityWatch : public QObject {
+public:
+    TVisibilityWatch(QObject *parent, std::function<void(bool)> changed) : QObject(parent), changed_(std::move(changed))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only the window's own showing and hiding, not that of the desktop session (minimising).
+        if (watched == parent() && !event->spontaneous() &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            changed_(event->type() == QEvent::Show);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+} // namespace
+
+TVigiloAutomation::TVigiloAutomation(TVigiloWindow &window) : window_(window) {}
+
+TVigiloAutomation::~TVigiloAutomation()
+{
+    delete visibility_;
+    if (server_) {
+        window_.Pipeline.Hooks.OnCapture = nullptr;
+        window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
+        window_.Handler.OnUploadRequestDone = nullptr;
+        CaptureHooks().OnDeviceDisconnect = nullptr;
+        bus_.reset();
+        server_->Shutdown();
+    }
+    tree_.OnChange = nullptr;
+    for (QAction *action : addedActions_)
+        delete action;
+}
+
+void TVigiloAutomation::Start()
+{
+    // The AddIns menu stands before Help; its button shows once an add-in puts an item into it.
+    addInsMenu_ = new QMenu(QStringLiteral("&AddIns"), &window_);
+    QAction *help = nullptr;
+    for (QAction *a : window_.menuBar()->actions())
+        if (a->text() == QStringLiteral("&Help"))
+            help = a;
+    window_.menuBar()->insertMenu(help, addInsMenu_);
+    for (QAction *a : window_.menuBar()->actions())
+        Mirror(a, tree_.Root());
+    tree_.OnChange = [this](TMenuItem &item, TMenuChange change) { MenuChanged(item, change); };
+
+    server_ = std::make_unique<TAutomationServer>(*this, plat::programFolder("vigilo") + "AddIns");
+    window_.Pipeline.Hooks.OnCapture = [this](const std::string &file, int kind) {
+        server_->Fire()->FireCapture(QString::fromStdString(file), kind);
+    };
+    window_.Pipeline.Hooks.OnBackgroundCapture = [this](int kind) { server_->Fire()->FireBackgroundCapture(kind); };
+    window_.Handler.OnUploadRequestDone = [this](int kind, int status, int error) {
+        server_->Fire()->FireUploadRequestDone(kind, status, error);
+    };
+    CaptureHooks().OnDeviceDisconnect = [this](const std::string &name, int index) {
+        server_->Fire()->FireDeviceDisconnect(QString::fromStdString(name), index);
+    };
+    // Outside clients find the running program by its bus name; without a bus it simply is not offered.
+    bus_ = std::make_unique<TZintraBusAdapter>(*server_->App());
+    if (!bus_->Publish())
+        bus_.reset();
+    visibility_ = new TVisibilityWatch(&window_, [this](bool shown) {
+        if (server_)
+            server_->Fire()->FireAppVisible(shown);
+    });
+    window_.installEventFilter(visibility_);
+    server_->LoadAddIns();
+    addInsMenu_->menuAction()->setVisible(AddInsButtonVisible(tree_.Root()));
+}
+
+void TVigiloAutomation::Mirror(QAction *action, TMenuItem &parent)
+{
+    TMenuItem &item = tree_.NewItem(false);
+    item.View = action;
+    item.SetCaption(action->isSeparator() ? std::string("-") : action->text().toStdString());
+    item.SetChecked(action->isChecked());
+    item.SetEnabled(action->isEnabled());
+    item.SetHint(action->statusTip().toStdString());
+    item.SetShortCut(TextToShortCut(action->shortcut().toString().toStdString()));
+    item.OnClick = [action] { action->trigger(); };
+    parent.Add(item);
+    if (QMenu *menu = action->menu())
+        for (QAction *sub : menu->actions())
+            Mirror(sub, item);
+}
+
+void TVigiloAutomation::MenuChanged(TMenuItem &item, TMenuChange change)
+{
+    QAction *action = ActionOf(item);
+    TMenuItem *parent = item.Parent();
+    // The widget the item's parent shows its items in.
+    auto container = [&]() -> QWidget * {
+        if (!parent || parent == &tree_.Root())
+            return window_.menuBar();
+        QAction *parentAction = ActionOf(*parent);
+        if (!parentAction)
+            return nullptr;
+        if (!parentAction->menu()) {
+            auto *menu = new QMenu(parentAction->text(), &window_);
+            parentAction->setMenu(menu);
+        }
+        return parentAction->menu();
+    };
+    switch (change) {
+    case TMenuChange::Inserted: {
+        if (!action) {
+            action = new QAction(&window_);
+            addedActions_.push_back(action);
+            item.View = action;
+            QObject::connect(action, &QAction::triggered, &window_,
+                             [this, &item] { window_.RunGuarded([&item] { item.Click(); }); });
+        }
+        QWidget *widget = container();
+        if (!widget)
+            return;
+        const TMenuItem *next = parent->Item(item.MenuIndex() + 1);
+        widget->insertAction(next ? ActionOf(*next) : nullptr, action);
+        break;
+    }
+    case TMenuChange::Removed:
+        if (QWidget *widget = container(); widget && action)
+            widget->removeAction(action);
+        break;
+    case TMenuChange::Properties:
+        if (!action)
+            return;
+        action->setText(QString::fromStdString(item.Caption()));
+        action->setCheckable(action->isCheckable() || item.Checked());
+        action->setChecked(item.Checked());
+        action->setEnabled(item.Enabled());
+        action->setVisible(item.Visible());
+        action->setStatusTip(QString::fromStdString(item.Hint()));
+        action->setShortcut(QKeySequence(QString::fromStdString(ShortCutToText(item.ShortCut()))));
+        break;
+    }
+}
+
+QWidget *TVigiloAutomation::MainWidget()
+{
+    return &window_;
+}
+
+bool TVigiloAutomation::GrabFrameAndSave(const std::string &fileName)
+{
+    return window_.Pipeline.GrabFrameAndSave(fileName);
+}
+bool TVigiloAutomation::ConnectDefaultCamera()
+{
+    return cam::ConnectDefaultCamera();
+}
+bool TVigiloAutomation::ConnectCamera(int index)
+{
+    return window_.ConnectCamera(index);
+}
+void TVigiloAutomation::DisconnectCamera()
+{
+    cam::DisconnectCamera();
+}
+int TVigiloAutomation::DeviceIndex() const
+{
+    return window_.ConnectedCameraIndex();
+}
+std::vector<std::string> TVigiloAutomation::DeviceNames() const
+{
+    std::vector<std::string> names;
+    FillDeviceNames(names);
+    return names;
+}
+int TVigiloAutomation::DefaultCameraIndex() const
+{
+    return cam::DefaultCameraIndex();
+}
+void TVigiloAutomation::CaptureAndDeliver(int captureType)
+{
+    window_.CaptureAndDeliver(captureType);
+}
+QImage TVigiloAutomation::LoadFrameIntoImage()
+{
+    return window_.Pipeline.LoadFrameIntoImage() ? window_.Pipeline.Imaging.Picture : QImage();
+}
+
+void TVigiloAutomation::UploadFile(const std::string &localName)
+{
+    const QFileInfo info(QString::fromStdString(localName));
+    if (!info.isFile() || !info.isReadable()) {
+        // The call has answered already: the failure comes as the upload's own event, from the event loop.
+        const QString message = QStringLiteral("Cannot open %1").arg(info.filePath());
+        QMetaObject::invokeMethod(
+            &window_,
+            [this, message] {
+                AddToEventsList({"Upload Error:" + message.toStdString()});
+                if (server_)
+                    server_->Fire()->FireUploadError(message);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    window_.Handler.StartFileUpload(info.fileName().toStdString(), localName, ukSingleFile);
+}
+
+void TVigiloAutomation::SetCaptureProperty(const std::string &name, const QVariant &value)
+{
+    cam::SetCaptureProperty(Capture().Properties, name, value);
+    window_.PropertyLog.push_back(name);
+}
+
+void TVigiloAutomation::BringToFront()
+{
+    window_.raise();
+    window_.activateWindow();
+}
+void TVigiloAutomation::SendToBack()
+{
+    window_.lower();
+}
+QRect TVigiloAutomation::Bounds() const
+{
+    return window_.geometry();
+}
+void TVigiloAutomation::SetBounds(const QRect &bounds)
+{
+    window_.setGeometry(bounds);
+}
+bool TVigiloAutomation::Visible() const
+{
+    return window_.isVisible();
+}
+void TVigiloAutomation::SetVisible(bool visible)
+{
+    window_.setVisible(visible);
+}
+bool TVigiloAutomation::BrowseForFolder(std::string &path, const std::string &title)
+{
+    return window_.Pipeline.BrowseForFolder(path, title);
+}
+
+bool TVigiloAutomation::OpenUserProfileFile(const std::string &fileName)
+{
+    return cam::OpenUserProfileFile(fileName);
+}
+bool TVigiloAutomation::NewUserProfile(const std::string &fileName)
+{
+    return cam::NewUserProfile(fileName);
+}
+
+bool TVigiloAutomation::GalleryActionChecked() const
+{
+    QAction *a = window_.Action("actViewGallery");
+    return a && a->isChecked();
+}
+void TVigiloAutomation::ExecuteGalleryAction(bool checkedBefore)
+{
+    if (QAction *a = window_.Action("actViewGallery")) {
+        a->setChecked(checkedBefore);
+        a->trigger();
+    }
+}
+bool TVigiloAutomation::FtpActionChecked() const
+{
+    QAction *a = window_.Action("actToolsFTPToggle");
+    return a && a->isChecked();
+}
+void TVigiloAutomation::ExecuteFtpAction()
+{
+    if (QAction *a = window_.Action("actToolsFTPToggle"))
+        a->trigger();
+}
+void TVigiloAutomation::UpdateCaption(bool profileInTitle)
+{
+    TUserProfile &p = CurrentProfile();
+    const bool stored = p.ProfileInTitle;
+    p.ProfileInTitle = profileInTitle;
+    window_.setWindowTitle(QString::fromStdString(MainWindowCaption(p)));
+    p.ProfileInTitle = stored;
+}
+void TVigiloAutomation::SetToolbarFlat(bool flat)
+{
+    window_.SetToolbarFlat(flat);
+}
+
+} // namespace cam
