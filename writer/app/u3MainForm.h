@@ -9,8 +9,8 @@
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparatoModel.h"
 #include "writer/shared/uSeparato.h"
+#include "writer/shared/uSeparatoModel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -62,6 +62,7 @@ struct TMainFormDialogs {
 };
 
 class TOxSpellChecker;
+class TEditingUi;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -189,6 +190,13 @@ public:
     // The speller the page host checks through (closed when no engine is registered).
     TOxSpellChecker *SpellChecker() const { return OxSpellChecker1; }
 
+    // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
+    TEditingUi &Editing() { return *editing_; }
+    // True while the window itself sets toolbar controls: their change events are no commands then.
+    bool &UpdatingControls() { return updatingControls_; }
+    // The search window (made once) on a page, on top of the other windows or not.
+    void ShowSearchDialog(TFcercaModel::Tab tab, bool onTop);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -243,6 +251,7 @@ private:
     std::unique_ptr<TReplaceInBox> replace_;
     TOxSpellChecker *OxSpellChecker1 = nullptr;
     bool started_ = false;
+    std::unique_ptr<TEditingUi> editing_;
 };
 
 // Everything the writer installs into the services before its window is made: the editing, object and frame-set
