@@ -146,8 +146,8 @@ void TEditingUi::applyModeItems(bool editMode)
 
 void TEditingUi::Sololettura1Click()
 {
-    // The check mark has already flipped: the button takes the state it had before the click.
-    EditButton->setChecked(Sololettura1->isChecked());
+    // The check mark has already flipped: the button goes down when the item was checked before the click.
+    EditButton->setChecked(!Sololettura1->isChecked());
     EditButtonClick();
 }
 
@@ -305,8 +305,9 @@ void TEditingUi::buildEditCommands()
     CopyButton = bar->addAction("Copy", this, [this] { command([this] { EditCopy(); }); });
     PasteButton = bar->addAction("Paste", this, [this] { command([this] { EditPaste(); }); });
     UndoButton = bar->addAction("Undo", this, [this] { command([this] { UndoButtonClick(); }); });
+    UndoDropButton = bar->addAction("Undo list", this, [this] { command([this] { UndoDropClick(); }); });
     RedoButton = bar->addAction("Redo");
-    for (QAction *a : {UndoItem, UndoButton, RedoItem, RedoButton})
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton, RedoItem, RedoButton})
         a->setEnabled(false);
 
     QMenu *search = form_.SearchMenu;
@@ -354,6 +355,19 @@ void TEditingUi::EditPaste()
 
 void TEditingUi::UndoButtonClick()
 {
+    runUndo([this] { return document().UndoList().Undo(); });
+}
+
+void TEditingUi::UndoDropClick()
+{
+    // The history box is open already: a second one would undo under the first.
+    if (document().UndoList().Busy())
+        return;
+    runUndo([this] { return document().UndoList().ShowHistory(0, UndoDropButton); });
+}
+
+void TEditingUi::runUndo(const std::function<QObject *()> &step)
+{
     if (helpMode())
         return;
     QObject *remembered = host().CurrentBox();
@@ -362,20 +376,21 @@ void TEditingUi::UndoButtonClick()
         form_.setFocus();
     }
     host().SetCurrentControl(nullptr);
-    QObject *touched = document().UndoList().Undo();
+    QObject *touched = step();
     AfterUndo(touched, remembered);
 }
 
 void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
 {
     const bool can = document().UndoList().CanUndo();
-    for (QAction *a : {UndoItem, UndoButton})
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(can);
     if (touched == NoRefocusMarker())
         return;
+    // A box is no tab stop yet takes the focus when given it: visible and enabled is enough.
     const auto focusable = [](QObject *o) {
         auto *w = qobject_cast<QWidget *>(o);
-        return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus ? w : nullptr;
+        return w && w->isVisible() && w->isEnabled() ? w : nullptr;
     };
     if (QWidget *w = focusable(touched))
         w->setFocus();

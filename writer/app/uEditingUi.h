@@ -82,13 +82,15 @@ public:
     QAction *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr, *UndoItem = nullptr,
             *RedoItem = nullptr, *SymbolItem = nullptr, *ImportItem = nullptr;
     QAction *CutButton = nullptr, *CopyButton = nullptr, *PasteButton = nullptr, *UndoButton = nullptr,
-            *RedoButton = nullptr;
+            *RedoButton = nullptr, *UndoDropButton = nullptr;
     QAction *SearchItem = nullptr, *BooleanSearchItem = nullptr, *ReplaceItem = nullptr, *SearchAgainItem = nullptr,
             *SearchDocumentItem = nullptr;
     void EditCut();
     void EditCopy();
     void EditPaste();
     void UndoButtonClick();
+    // The steps picked in the undo history under its button.
+    void UndoDropClick();
     void AfterUndo(QObject *touched, QObject *remembered);
     void Simbolo1Click();
     void Importa1Click();
@@ -186,6 +188,9 @@ private:
     void buildStatus();
     void buildFormatting();
     void applyModeItems(bool editMode);
+    void runUndo(const std::function<QObject *()> &step);
+    // The style box refilled, showing the style a dialog edited.
+    void showEditedStyle(const std::string &name);
     TVekbox *currentTextBox() const;
     TVekset &document() const;
     TInsiemeCornici &host() const;

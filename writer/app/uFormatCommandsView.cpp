@@ -173,6 +173,7 @@ void TEditingUi::buildFormatting()
     Ruler->SetUnitOfMeasure(umMillimeters);
     Ruler->SetDivisions(10);
     Ruler->setMinimumWidth(400);
+    Ruler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Ruler->setFixedHeight(26);
     rulerBar->addWidget(Ruler);
     const auto rulerMoved = [this](TRulerMove move) {
@@ -370,6 +371,12 @@ void TEditingUi::RefillStyleCombo()
     ParStyle->setEditText(text);
 }
 
+void TEditingUi::showEditedStyle(const std::string &name)
+{
+    RefillStyleCombo();
+    ParStyle->setEditText(QString::fromStdString(plat::cp1252ToUtf8(name)));
+}
+
 void TEditingUi::ApplyComboStyle()
 {
     const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
@@ -454,8 +461,7 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
     std::string edited;
     if (!Dialogs.Styles(2, nullptr, prototype.get(), edited))
         return;
-    RefillStyleCombo();
-    ParStyle->setEditText(QString::fromStdString(plat::cp1252ToUtf8(edited)));
+    showEditedStyle(edited);
     if (apply)
         ApplyComboStyle();
 }
@@ -486,8 +492,7 @@ void TEditingUi::Stileparagrafo1Click()
             TVekoggetto *style = document().StyleByName(box->Model().ParaAttributes().GetStyleName());
             std::string edited;
             if (Dialogs.Styles(1, style, nullptr, edited)) {
-                RefillStyleCombo();
-                ParStyle->setEditText(QString::fromStdString(plat::cp1252ToUtf8(edited)));
+                showEditedStyle(edited);
                 box->ReapplyStyles();
                 UpdateTextControls();
             }

@@ -240,7 +240,7 @@ void TEditingUi::EnableClipboardCommands(bool enable)
     for (QAction *a : {CutButton, CopyButton})
         a->setEnabled(enable);
     const bool canUndo = document().UndoList().CanUndo();
-    for (QAction *a : {UndoItem, UndoButton})
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(canUndo);
     const bool canRedo = document().UndoList().CanRedo();
     for (QAction *a : {RedoItem, RedoButton})

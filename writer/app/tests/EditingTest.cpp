@@ -10,6 +10,7 @@
 #include "foundation/OxSpinView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "testing/BoxSelection.h"
@@ -156,9 +157,19 @@ TEST_F(Editing, ThePasswordDecidesTheModeAndTheItemsFollowIt)
         EXPECT_EQ(ui().ModeItemVisible("Reload pa&ge"), !c.edit);
         EXPECT_TRUE(ui().ModeItemVisible("&Copy") || !ui().ModeItem("&Copy")) << "copying stays in preview";
     }
-    // "&Read only" switches back to preview without a question.
+    // "&Read only" switches: to preview without a question, back to edit mode with it.
+    setPassword(".");
+    ASSERT_TRUE(ui().Sololettura1->isChecked());
+    ui().Sololettura1->trigger();
+    EXPECT_TRUE(form->EditMode()) << "checked before the click: edit mode";
     ui().Sololettura1->trigger();
     EXPECT_FALSE(form->EditMode());
+    EXPECT_TRUE(ui().Sololettura1->isChecked());
+    setPassword("Secret");
+    prompts.expectInput(std::string("Secret"));
+    ui().Sololettura1->trigger();
+    EXPECT_TRUE(form->EditMode());
+    EXPECT_FALSE(ui().Sololettura1->isChecked());
     EXPECT_FALSE(ui().RedoItem->isVisible()) << "there is no redo";
 }
 
@@ -273,8 +284,10 @@ TEST_F(Editing, CutPasteAndUndoByKeysAndTheUndoControlsFollowTheList)
     EXPECT_EQ(box()->Model().Paragraphs[0]->Text, before);
 
     // Undo as the window runs it: every step back, then the controls disabled and the box focused again.
+    TVekbox *edited = box();
     while (form->Document().UndoList().CanUndo())
-        QTest::keyClick(box(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(edited, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->focusWidget(), edited) << "the focus goes back to the box undone";
     EXPECT_EQ(box()->Model().Paragraphs[0]->Text, before);
     EXPECT_FALSE(ui().UndoItem->isEnabled());
     EXPECT_FALSE(ui().UndoButton->isEnabled());
@@ -442,6 +455,31 @@ TEST_F(Editing, ModifiedMarksInEditMode)
     ui().UpdateTextControls();
     EXPECT_EQ(ui().PanelText(1), "HY modified");
     EXPECT_EQ(ui().PanelText(2), "P modified");
+}
+
+// Inside a table's cell the row and column deletions are offered only when more than one would be left.
+TEST_F(Editing, DeletingTheOnlyColumnOfATableIsNotOffered)
+{
+    for (const auto &[rows, cols] : {std::pair{2, 1}, std::pair{1, 2}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        openPages(1, [&](DocumentBuilder &b) {
+            TVekoggetto *table = b.gridTable(rows, cols);
+            std::string body = "<$" + testing_support::hex(table->Id()) + ">";
+            for (int i = 0; i < rows * cols; ++i)
+                body += "<Z S0 >cell<T>";
+            DocumentBuilder::setText(b.doc.GetObject(0, 0), "Before" + body + "<Z S0 >after");
+        });
+        const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
+        ASSERT_EQ(tables.size(), 1);
+        TVekbox *cell = tables.front()->CellAt(0, 0);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(cell->IsEmbedded());
+        testing_support::SelectInBox(*cell, 0, 1, 1);
+        host().SetCurrentControl(cell);
+        EXPECT_EQ(ui().CancColonna->isEnabled(), cols > 1);
+        EXPECT_EQ(ui().CancRiga->isEnabled(), rows > 1);
+        form.reset();
+    }
 }
 
 // Toolbars keep their widgets when they are docked elsewhere: what the boxes show survives.
