@@ -39,10 +39,11 @@ std::string paragraph(int i)
     return "Paragraph " + std::to_string(i) + " of the page with words enough for a line or two of text.";
 }
 
-// Where the I-th move puts the caret: scattered over the page, inside and outside the bold runs.
+// Where the I-th move puts the caret: scattered over the page, inside and outside the bold runs. Never at a
+// paragraph's start, where QTextCursor reports the format after the caret and the writer the one before it.
 std::pair<int, int> moveTarget(int i)
 {
-    return {(i * 37) % kParagraphs, (i * 7) % 40};
+    return {(i * 37) % kParagraphs, 1 + (i * 7) % 40};
 }
 
 bool boldParagraph(int p)
@@ -166,8 +167,7 @@ template <class MoveFn, class BoldFn> void runMoves(benchmark::State &state, Mov
     state.counters["moves"] = kMoves;
 }
 
-// Caret positions whose character before the caret is bold, as both sides report it (the run's end included,
-// its start not: the format at a caret is the one of the character before it).
+// Caret positions whose character before the caret is bold, as both sides report it.
 int expectedBoldPositions()
 {
     int n = 0;
@@ -178,9 +178,15 @@ int expectedBoldPositions()
     return n;
 }
 
+// Made on first use and dropped before the application goes.
+std::unique_ptr<OurSide> ours;
+std::unique_ptr<PeerSide> peer;
+
 void CaretState_Ours(benchmark::State &state)
 {
-    static OurSide side;
+    if (!ours)
+        ours = std::make_unique<OurSide>();
+    OurSide &side = *ours;
     TEditingUi &ui = side.form->Editing();
     runMoves(
         state,
@@ -193,7 +199,9 @@ void CaretState_Ours(benchmark::State &state)
 
 void CaretState_PeerQTextEdit(benchmark::State &state)
 {
-    static PeerSide side;
+    if (!peer)
+        peer = std::make_unique<PeerSide>();
+    PeerSide &side = *peer;
     runMoves(
         state, [&](int p, int ch) { side.moveTo(p, ch); }, [&] { return side.bold.isChecked(); },
         expectedBoldPositions());
@@ -208,5 +216,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench_support::runWithRatios(argc, argv);
+    const int result = bench_support::runWithRatios(argc, argv);
+    ours.reset();
+    peer.reset();
+    return result;
 }

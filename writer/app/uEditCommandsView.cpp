@@ -198,6 +198,7 @@ void TEditingUi::ModeApplied(bool editMode)
     EditButton->setChecked(editMode);
     Sololettura1->setChecked(!editMode);
     applyModeItems(editMode);
+    collectClipboardItems();
     if (!editMode) {
         for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
             bar->setEnabled(false);

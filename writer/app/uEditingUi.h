@@ -7,6 +7,7 @@
 #include "writer/app/uEditCommands.h"
 #include "writer/app/uFormatCommands.h"
 
+#include <QAction>
 #include <QObject>
 #include <QPointer>
 
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -189,6 +189,7 @@ private:
     void buildFormatting();
     void applyModeItems(bool editMode);
     void runUndo(const std::function<QObject *()> &step);
+    void collectClipboardItems();
     // The style box refilled, showing the style a dialog edited.
     void showEditedStyle(const std::string &name);
     TVekbox *currentTextBox() const;
@@ -213,6 +214,7 @@ private:
     plat::Timer *timerRuler_ = nullptr;
     QPointer<QObject> rulerBox_;
     bool pageNumberRed_ = false;
+    std::vector<QPointer<QAction>> clipboardItems_;
 };
 
 // Sets a flag for the lifetime of the object and restores what it was.

@@ -123,9 +123,13 @@ void TEditingUi::UpdateTextControls()
         TVekParaAttributes &para = box->Model().ParaAttributes();
         if (para.NoCaretParagraph())
             return;
-        Ruler->SetIndent(para.GetFirstIndent());
-        Ruler->SetMargLeft(para.GetLeftMargin());
-        Ruler->SetMargRight(para.GetRightMargin());
+        // Most caret moves stay in paragraphs of the same margins: the ruler is only told of a change.
+        if (const float v = para.GetFirstIndent(); v != Ruler->Model().Indent())
+            Ruler->SetIndent(v);
+        if (const float v = para.GetLeftMargin(); v != Ruler->Model().MargLeft())
+            Ruler->SetMargLeft(v);
+        if (const float v = para.GetRightMargin(); v != Ruler->Model().MargRight())
+            Ruler->SetMargRight(v);
         const std::uint8_t align = para.GetAlignment();
         const std::pair<int, QAction *> aligns[] = {{0, LeftAlign}, {1, RightAlign}, {2, CenterAlign}, {3, Justify}};
         for (const auto &[tag, button] : aligns)
@@ -234,8 +238,10 @@ void TEditingUi::UpdateObjectControls()
 
 void TEditingUi::EnableClipboardCommands(bool enable)
 {
-    for (QAction *a : form_.findChildren<QAction *>())
-        if (a->text() == "Cu&t" || a->text() == "&Copy")
+    if (clipboardItems_.empty())
+        collectClipboardItems();
+    for (const QPointer<QAction> &a : clipboardItems_)
+        if (a)
             a->setEnabled(enable);
     for (QAction *a : {CutButton, CopyButton})
         a->setEnabled(enable);
@@ -245,6 +251,16 @@ void TEditingUi::EnableClipboardCommands(bool enable)
     const bool canRedo = document().UndoList().CanRedo();
     for (QAction *a : {RedoItem, RedoButton})
         a->setEnabled(canRedo);
+}
+
+void TEditingUi::collectClipboardItems()
+{
+    // Every Cut and Copy item of the window's menus and pop-ups, found again whenever the mode is applied so that
+    // items made later are included.
+    clipboardItems_.clear();
+    for (QAction *a : form_.findChildren<QAction *>())
+        if (a->text() == "Cu&t" || a->text() == "&Copy")
+            clipboardItems_.emplace_back(a);
 }
 
 void TEditingUi::ShowModifiedState()
