@@ -42,6 +42,15 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     h.OnSelectionChange = [this](QObject *control) { EditorSelectionChange(control); };
     h.OnRulerPosChanged = [this](QObject *box) { EditorRulerPosChanged(box); };
     h.OnAddStyle = [this] { RefillStyleCombo(); };
+    // A changed frame layout, or a click on a frame of an editable page, counts as a change of the document.
+    h.OnFrameSetChanged = [this](QObject *) {
+        if (!helpMode())
+            form_.SetModified(host().Modified || document().Modified);
+    };
+    h.OnClickFrame = [this](QObject *) {
+        if (!host().ReadOnly())
+            form_.SetModified(true);
+    };
     // The window previews key presses: the shortcuts below act before the focused control sees them.
     qApp->installEventFilter(this);
 }

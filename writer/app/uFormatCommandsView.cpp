@@ -11,6 +11,7 @@
 #include "foundation/u3LowResources.h"
 #include "foundation/uConvert.h"
 #include "frames/uVekCornice.h"
+#include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
@@ -69,6 +70,11 @@ void TEditingUi::buildFormatting()
     FontColor = new TFColorComboBox(ToolbarFormato);
     FontColor->setObjectName("FontColor");
     FontColor->OnClick = [this](QObject *) { FontColorClick(); };
+    FontColor->OnCustomColor = [this](QObject *) {
+        const auto shown = static_cast<std::uint32_t>(FontColor->ColorValue());
+        if (const std::optional<std::uint32_t> chosen = plat::prompter().color({"", shown}))
+            FontColor->SetColorValue(static_cast<TColor>(*chosen));
+    };
     ToolbarFormato->addWidget(FontColor);
     FontSize = new TOxSpinEdit(ToolbarFormato);
     FontSize->setObjectName("FontSize");

@@ -482,6 +482,23 @@ TEST_F(Editing, DeletingTheOnlyColumnOfATableIsNotOffered)
     }
 }
 
+// A click on a frame of an editable page marks the document changed; a read-only page's click changes nothing.
+// The colour box's custom colour comes from the colour dialog.
+TEST_F(Editing, FrameClicksMarkTheDocumentAndTheCustomColourIsAsked)
+{
+    openPages(2);
+    host().OnClickFrame(&host());
+    EXPECT_TRUE(form->IsModified());
+    form->SetModified(false);
+    form->SetEditMode(false);
+    host().OnClickFrame(&host());
+    EXPECT_FALSE(form->IsModified());
+
+    prompts.expectColor(0x123456);
+    ui().FontColor->OnCustomColor(ui().FontColor);
+    EXPECT_EQ(ui().FontColor->ColorValue(), 0x123456);
+}
+
 // Toolbars keep their widgets when they are docked elsewhere: what the boxes show survives.
 TEST_F(Editing, ToolbarContentsSurviveRedocking)
 {
