@@ -190,6 +190,8 @@ private:
     void applyModeItems(bool editMode);
     void runUndo(const std::function<QObject *()> &step);
     void collectClipboardItems();
+    // Change on the current text box as one command (nothing without one), then the controls and the focus.
+    void onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change);
     // The style box refilled, showing the style a dialog edited.
     void showEditedStyle(const std::string &name);
     TVekbox *currentTextBox() const;

@@ -199,34 +199,35 @@ void TEditingUi::buildFormatting()
 
 // ---- characters --------------------------------------------------------------------------------------------------
 
-void TEditingUi::ApplyFontSize()
+void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change)
 {
-    if (form_.UpdatingControls())
+    // While the window sets its own controls their change events are no commands.
+    if ((helpMode() && !inHelpMode) || form_.UpdatingControls())
         return;
-    command([this] {
+    command([&] {
         TVekbox *box = currentTextBox();
         if (!box)
             return;
-        const int size = FontSizeFrom(FontSize->text().toStdString());
-        box->Model().TextAttributes().SetSize(size);
-        FontSize->SetValue(size);
-        focusBack();
+        change(*box);
         UpdateTextControls();
+        focusBack();
+    });
+}
+
+void TEditingUi::ApplyFontSize()
+{
+    onTextBox(false, [this](TVekbox &box) {
+        const int size = FontSizeFrom(FontSize->text().toStdString());
+        box.Model().TextAttributes().SetSize(size);
+        FontSize->SetValue(size);
     });
 }
 
 void TEditingUi::FontNameClick()
 {
-    if (helpMode() || form_.UpdatingControls())
-        return;
-    command([this] {
-        TVekbox *box = currentTextBox();
-        if (!box)
-            return;
-        box->Model().TextAttributes().SetFontName(FontName->FontName());
+    onTextBox(false, [this](TVekbox &box) {
+        box.Model().TextAttributes().SetFontName(FontName->FontName());
         fontNameReturn_.Picked();
-        UpdateTextControls();
-        focusBack();
     });
 }
 
@@ -238,119 +239,69 @@ void TEditingUi::FontNameReturn()
 
 void TEditingUi::FontColorClick()
 {
-    if (helpMode() || form_.UpdatingControls())
-        return;
-    command([this] {
-        TVekbox *box = currentTextBox();
-        if (!box)
-            return;
-        box->Model().TextAttributes().SetColor(FontColor->ColorValue());
-        UpdateTextControls();
-        focusBack();
-    });
+    onTextBox(false, [this](TVekbox &box) { box.Model().TextAttributes().SetColor(FontColor->ColorValue()); });
 }
 
 namespace {
 
-void toggleStyle(TVekbox *box, TFontStyle style, bool down)
+void toggleStyle(TVekbox &box, TFontStyle style, bool down)
 {
-    if (!box)
-        return;
     if (down)
-        box->Model().TextAttributes().ChangeStyle({style}, {});
+        box.Model().TextAttributes().ChangeStyle({style}, {});
     else
-        box->Model().TextAttributes().ChangeStyle({}, {style});
+        box.Model().TextAttributes().ChangeStyle({}, {style});
 }
 
 } // namespace
 
 void TEditingUi::BoldButtonClick()
 {
-    if (form_.UpdatingControls())
-        return;
-    command([this] {
-        toggleStyle(currentTextBox(), fsBold, BoldButton->isChecked());
-        focusBack();
-        UpdateTextControls();
-    });
+    onTextBox(true, [this](TVekbox &box) { toggleStyle(box, fsBold, BoldButton->isChecked()); });
 }
 
 void TEditingUi::ItalicButtonClick()
 {
-    if (form_.UpdatingControls())
-        return;
-    command([this] {
-        toggleStyle(currentTextBox(), fsItalic, ItalicButton->isChecked());
-        focusBack();
-        UpdateTextControls();
-    });
+    onTextBox(true, [this](TVekbox &box) { toggleStyle(box, fsItalic, ItalicButton->isChecked()); });
 }
 
 void TEditingUi::SetVertPos(std::uint8_t position)
 {
-    if (helpMode())
-        return;
-    command([this, position] {
-        if (TVekbox *box = currentTextBox())
-            box->Model().TextAttributes().SetVertPos(position);
-        UpdateTextControls();
-        focusBack();
-    });
+    onTextBox(false, [position](TVekbox &box) { box.Model().TextAttributes().SetVertPos(position); });
 }
 
 // ---- paragraphs --------------------------------------------------------------------------------------------------
 
 void TEditingUi::AlignButtonClick(int tag)
 {
-    if (helpMode() || form_.UpdatingControls())
-        return;
-    command([this, tag] {
-        if (TVekbox *box = currentTextBox())
-            box->Model().ParaAttributes().SetAlignment(static_cast<std::uint8_t>(tag));
-        UpdateTextControls();
-    });
+    onTextBox(false,
+              [tag](TVekbox &box) { box.Model().ParaAttributes().SetAlignment(static_cast<std::uint8_t>(tag)); });
 }
 
 void TEditingUi::BulletsButtonClick(QAction *)
 {
-    if (helpMode() || form_.UpdatingControls())
-        return;
-    command([this] {
-        if (TVekbox *box = currentTextBox())
-            box->Model().ParaAttributes().SetNumbering(
-                NumberingFromButtons(BulletsButton->isChecked(), NumberButton->isChecked()));
-        UpdateTextControls();
+    onTextBox(false, [this](TVekbox &box) {
+        box.Model().ParaAttributes().SetNumbering(
+            NumberingFromButtons(BulletsButton->isChecked(), NumberButton->isChecked()));
     });
 }
 
 void TEditingUi::IndentButtonClick(bool increase)
 {
-    if (helpMode())
-        return;
-    command([this, increase] {
-        TVekbox *box = currentTextBox();
-        if (!box)
-            return;
-        TVekParaAttributes &para = box->Model().ParaAttributes();
+    onTextBox(false, [increase](TVekbox &box) {
+        TVekParaAttributes &para = box.Model().ParaAttributes();
         // The step is the ruler's 10 mm, in the paragraph's own unit as the indents are read and written.
         const TIndents now{para.GetLeftMargin(), para.GetFirstIndent()};
         const TIndents next = increase ? IncreaseIndent(now) : ReduceIndent(now);
         para.SetLeftMargin(next.left);
         if (next.first != now.first)
             para.SetFirstIndent(next.first);
-        UpdateTextControls();
     });
 }
 
 void TEditingUi::RulerChanged(TRulerMove move, double indent, double left, double right)
 {
-    if (helpMode())
-        return;
-    command([&] {
-        TVekbox *box = currentTextBox();
-        if (!box)
-            return;
-        TVekParaAttributes &para = box->Model().ParaAttributes();
+    onTextBox(false, [&](TVekbox &box) {
+        TVekParaAttributes &para = box.Model().ParaAttributes();
         para.SetMeasureUnit(static_cast<std::uint8_t>(umMillimeters));
         if (move == TRulerMove::Indent || move == TRulerMove::IndentAndLeft)
             para.SetFirstIndent(static_cast<float>(RulerUnits(indent)));
@@ -358,7 +309,6 @@ void TEditingUi::RulerChanged(TRulerMove move, double indent, double left, doubl
             para.SetLeftMargin(static_cast<float>(RulerUnits(left)));
         if (move == TRulerMove::Right)
             para.SetRightMargin(static_cast<float>(RulerUnits(right)));
-        UpdateTextControls();
     });
 }
 
