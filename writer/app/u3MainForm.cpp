@@ -33,6 +33,7 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/uEditingUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/dialogs/uReplaceInBox.h"
@@ -198,6 +199,7 @@ TMainForm::TMainForm(QWidget *parent)
     OxSpellChecker1 = new TOxSpellChecker(this);
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
+    editing_ = std::make_unique<TEditingUi>(*this);
     resize(900, 640);
     Tools = new TMainFormTools(*this);
 }
@@ -205,6 +207,7 @@ TMainForm::TMainForm(QWidget *parent)
 TMainForm::~TMainForm()
 {
     saveToolbarLayout();
+    editing_.reset();
     delete search_.data();
     if (plat::services().Part<MainFormPart>().Main == this)
         plat::services().Part<MainFormPart>().Main = nullptr;
@@ -360,6 +363,8 @@ void TMainForm::SetModified(bool value)
     vekset_->Modified = value;
     if (!value)
         editor_->Modified = false;
+    if (editing_)
+        editing_->ShowModifiedState();
 }
 
 void TMainForm::SetEditMode(bool on)
@@ -376,6 +381,8 @@ void TMainForm::SetEditMode(bool on)
         editor_->SetMainPageNumber(page);
     if (editMode_)
         editModeUsed_ = true;
+    if (editing_)
+        editing_->ModeApplied(editMode_);
 }
 
 // ---- first showing ------------------------------------------------------------------------------------------------
@@ -506,7 +513,10 @@ void TMainForm::OpenDocument(const std::string &fileName, bool asNew)
         }
         editor_->SetReadOnly(true);
         editor_->ShowCoverPage();
-        SetEditMode(vekset_->EditPassword() == "." && !helpMode_);
+        editing_->ClearRecentPages();
+        editing_->FillRecentPages();
+        editing_->RefillStyleCombo();
+        SetEditMode(!HasEditPassword(vekset_->EditPassword()) && !helpMode_);
         editModeUsed_ = editMode_;
         // Showing pages may commit them, which marks the document; it opens unmodified all the same.
         SetModified(false);
@@ -521,6 +531,8 @@ void TMainForm::NewBlankDocument()
         settle();
         vekset_->New();
         editor_->SetPreviewMode(false);
+        editing_->ClearRecentPages();
+        editing_->RefillStyleCombo();
         if (helpMode_) {
             editor_->ShowCoverPage();
             SetEditMode(false);
@@ -1121,11 +1133,16 @@ void TMainForm::EditorPageChanged()
     if (search_)
         search_->ResetPageSearch();
     const int page = editor_->MainPageNumber();
-    if (page < 0 || !recordHistory_ || editor_->IsShowingTmpFrameSet())
+    if (page < 0)
+        return;
+    editing_->PageChanged(page);
+    if (!recordHistory_ || editor_->IsShowingTmpFrameSet())
         return;
     const int index = history_.Reached(PageAddress(vekset_->VekFileName(), page));
-    if (index >= 0)
+    if (index >= 0) {
+        editing_->AddRecentPageItem(page);
         GoToHistoryItem(index);
+    }
 }
 
 void TMainForm::GoToHistoryItem(int index)
@@ -1160,21 +1177,27 @@ void TMainForm::syncHistoryCombo()
 
 // ---- the search window --------------------------------------------------------------------------------------------
 
-void TMainForm::CercaKeyButtonClick(QObject *sender)
+void TMainForm::ShowSearchDialog(TFcercaModel::Tab tab, bool onTop)
 {
-    if (CheckLowResources(true))
-        return;
     if (!search_) {
         search_ = new TFcerca(replace_.get(), this);
         search_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    search_->setWindowFlag(Qt::WindowStaysOnTopHint, ReadOption("CercaTop") == "1");
+    search_->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    search_->ShowTab(tab);
+    search_->show();
+    search_->raise();
+}
+
+void TMainForm::CercaKeyButtonClick(QObject *sender)
+{
+    if (CheckLowResources(true))
+        return;
     bool keywords = false;
     vekset_->ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
     // The keyword button of a document without keywords opens on the word page: there is nothing to pick.
-    search_->ShowTab(keywords || sender != CercaKeyButton ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word);
-    search_->show();
-    search_->raise();
+    ShowSearchDialog(keywords || sender != CercaKeyButton ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word,
+                     ReadOption("CercaTop") == "1");
 }
 
 // ---- toolbar layout -----------------------------------------------------------------------------------------------

@@ -10,8 +10,8 @@
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparatoModel.h"
 #include "writer/shared/uSeparato.h"
+#include "writer/shared/uSeparatoModel.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -64,6 +64,7 @@ struct TMainFormDialogs {
 
 class TOxSpellChecker;
 class TMainFormTools;
+class TEditingUi;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -193,6 +194,12 @@ public:
 
     // The tool windows, the Help menu and the demo (a child of the window).
     TMainFormTools *Tools = nullptr;
+    // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
+    TEditingUi &Editing() { return *editing_; }
+    // True while the window itself sets toolbar controls: their change events are no commands then.
+    bool &UpdatingControls() { return updatingControls_; }
+    // The search window (made once) on a page, on top of the other windows or not.
+    void ShowSearchDialog(TFcercaModel::Tab tab, bool onTop);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -251,6 +258,7 @@ private:
     std::unique_ptr<TReplaceInBox> replace_;
     TOxSpellChecker *OxSpellChecker1 = nullptr;
     bool started_ = false;
+    std::unique_ptr<TEditingUi> editing_;
 };
 
 // Everything the writer installs into the services before its window is made: the editing, object and frame-set

@@ -419,7 +419,9 @@ void TFcerca::keyPressEvent(QKeyEvent *event)
 
 void TFcerca::ShowTab(TFcercaModel::Tab tab)
 {
-    PageControl1->setCurrentWidget(tab == TFcercaModel::Tab::Keyword ? TSkey : TSparola);
+    PageControl1->setCurrentWidget(tab == TFcercaModel::Tab::Keyword ? TSkey
+                                   : tab == TFcercaModel::Tab::Word  ? TSparola
+                                                                     : TSsost);
 }
 
 void TFcerca::BCNellaPaginaClick()

@@ -50,8 +50,9 @@ public:
     void BsostClick();
     void ResetPageSearch();
     void ClearResults();
-    // Shows the keyword page or the word page.
+    // Shows the keyword, word or replace page.
     void ShowTab(TFcercaModel::Tab tab);
+    TFcercaModel::Tab ActiveTab() const { return currentTab(); }
 
     QTabWidget *PageControl1;
     QWidget *TSkey, *TSparola, *TSsost;

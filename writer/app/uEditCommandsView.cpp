@@ -1,0 +1,548 @@
+// The editing side's creation, edit and preview mode, the Edit and Search commands and the window's own keys.
+#include "writer/app/uEditingUi.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "document/uVekundo.h"
+#include "foundation/FontcombView.h"
+#include "foundation/OxRulerView.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyTable.h"
+#include "objects/uMyyVisual.h"
+#include "pageview/uVekpage.h"
+#include "platform/Prompter.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/dialogs/u3cercaFView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+using namespace writerapp;
+
+TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
+{
+    buildEditCommands();
+    buildBrowsing();
+    buildFormatting();
+    buildStatus();
+    buildModeItems();
+    TInsiemeCornici &h = host();
+    h.OnEditStart = [this](QObject *control) { EditorEditStart(control); };
+    h.OnEditStop = [](QObject *) {};
+    h.OnSelectionChange = [this](QObject *control) { EditorSelectionChange(control); };
+    h.OnRulerPosChanged = [this](QObject *box) { EditorRulerPosChanged(box); };
+    h.OnAddStyle = [this] { RefillStyleCombo(); };
+    // A changed frame layout, or a click on a frame of an editable page, counts as a change of the document.
+    h.OnFrameSetChanged = [this](QObject *) {
+        if (!helpMode())
+            form_.SetModified(host().Modified || document().Modified);
+    };
+    h.OnClickFrame = [this](QObject *) {
+        if (!host().ReadOnly())
+            form_.SetModified(true);
+    };
+    // The window previews key presses: the shortcuts below act before the focused control sees them.
+    qApp->installEventFilter(this);
+}
+
+TEditingUi::~TEditingUi()
+{
+    qApp->removeEventFilter(this);
+}
+
+TInsiemeCornici &TEditingUi::host() const
+{
+    return *form_.EditorHost();
+}
+
+TVekset &TEditingUi::document() const
+{
+    return form_.Document();
+}
+
+bool TEditingUi::helpMode() const
+{
+    return form_.HelpMode();
+}
+
+void TEditingUi::command(const std::function<void()> &body)
+{
+    form_.Command(body);
+}
+
+void TEditingUi::focusBack()
+{
+    if (!host().ReadOnly())
+        host().FocusCurrentBox();
+}
+
+TVekbox *TEditingUi::currentTextBox() const
+{
+    return qobject_cast<TVekbox *>(host().CurrentControl());
+}
+
+// ---- edit and preview mode ----------------------------------------------------------------------------------------
+
+void TEditingUi::buildModeItems()
+{
+    Sololettura1 = EditMenu->addAction("&Read only");
+    Sololettura1->setCheckable(true);
+    Sololettura1->setShortcut(Qt::Key_F11);
+    connect(Sololettura1, &QAction::triggered, this, [this] { Sololettura1Click(); });
+    EditButton = form_.ToolbarFile->addAction("Edit / Preview");
+    EditButton->setCheckable(true);
+    connect(EditButton, &QAction::triggered, this, [this] { EditButtonClick(); });
+    CoverButton = form_.HypertextMenu->addAction("&Cover");
+    connect(CoverButton, &QAction::triggered, this, [this] { command([this] { host().ShowCoverPage(); }); });
+    SummaryButton = form_.HypertextMenu->addAction("C&ontents");
+    connect(SummaryButton, &QAction::triggered, this, [this] { command([this] { host().ShowContentsPage(); }); });
+    Ricaricapagina1 = form_.HypertextMenu->addAction("Reload pa&ge");
+    connect(Ricaricapagina1, &QAction::triggered, this, [this] { command([this] { ReloadPage(); }); });
+}
+
+QObject *TEditingUi::ModeItem(const std::string &name) const
+{
+    const QString wanted = QString::fromStdString(name);
+    for (QToolBar *bar : form_.findChildren<QToolBar *>())
+        if (bar->objectName() == wanted)
+            return bar;
+    for (QAction *action : form_.findChildren<QAction *>())
+        if (action->text() == wanted)
+            return action;
+    return nullptr;
+}
+
+bool TEditingUi::ModeItemVisible(const std::string &name) const
+{
+    QObject *item = ModeItem(name);
+    if (auto *action = qobject_cast<QAction *>(item))
+        return action->isVisible();
+    if (auto *bar = qobject_cast<QToolBar *>(item))
+        return !bar->isHidden();
+    return false;
+}
+
+void TEditingUi::applyModeItems(bool editMode)
+{
+    // Every item of the window that bears a listed caption follows, in menus, pop-ups and toolbars alike.
+    for (const TModeItem &item : EditModeItems()) {
+        const QString name = QString::fromUtf8(item.name);
+        const bool visible = VisibleInMode(item.rule, editMode);
+        for (QAction *action : form_.findChildren<QAction *>())
+            if (action->text() == name)
+                action->setVisible(visible);
+        for (QToolBar *bar : form_.findChildren<QToolBar *>())
+            if (bar->objectName() == name) {
+                bar->setVisible(visible);
+                if (item.rule == TModeRule::EditOnlyEnabled)
+                    bar->setEnabled(visible);
+            }
+    }
+    // Redo is never offered.
+    for (QAction *a : {RedoItem, RedoButton})
+        a->setVisible(false);
+}
+
+void TEditingUi::Sololettura1Click()
+{
+    // The check mark has already flipped: the button goes down when the item was checked before the click.
+    EditButton->setChecked(!Sololettura1->isChecked());
+    EditButtonClick();
+}
+
+void TEditingUi::EditButtonClick()
+{
+    command([this] {
+        const bool wantEdit = EditButton->isChecked();
+        if (wantEdit && !EditModeAllowed(document().EditPassword(), [] {
+                return plat::prompter().input({"Editor mode", "Please insert edit password", "", true});
+            })) {
+            plat::prompter().message({Identity().title, "Password KO!", plat::MsgIcon::Error, plat::MsgButtons::Ok});
+            EditButton->setChecked(false);
+            return;
+        }
+        host().Unselect();
+        form_.SetEditMode(wantEdit);
+        // The rest follows the mode the window applied (help mode stays in preview).
+        ModeApplied(form_.EditMode());
+        const bool edit = form_.EditMode();
+        if (!edit) {
+            host().SwitchingToPreview = true;
+            host().ScheduleSpellCheck();
+            host().SwitchingToPreview = false;
+            for (int i = 0; i < 4; ++i)
+                setPanel(i, "");
+            host().SetCurrentControl(nullptr);
+            TVektesto *page = host().MainPageObject();
+            if (page && page->Record.i32(rec::page::NextSlide) != -1) {
+                ReloadPage();
+                ZoneAdded = false;
+            } else if (ZoneAdded) {
+                RefreshCurrentPage();
+                ZoneAdded = false;
+            }
+        } else {
+            host().SetCurrentControl(nullptr);
+            host().FocusCurrentBox();
+            if (auto *box = qobject_cast<TVekbox *>(host().CurrentBox())) {
+                box->CaretToStart();
+                UpdateTextControls();
+            }
+        }
+    });
+}
+
+void TEditingUi::ModeApplied(bool editMode)
+{
+    EditButton->setChecked(editMode);
+    Sololettura1->setChecked(!editMode);
+    applyModeItems(editMode);
+    collectClipboardItems();
+    if (!editMode) {
+        for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
+            bar->setEnabled(false);
+        showObjectMenu(TObjectMenu::None);
+    } else {
+        clearSimple();
+    }
+}
+
+void TEditingUi::ReloadPage()
+{
+    const int page = host().MainPageNumber();
+    host().SetMainPageNumber(-1);
+    host().SetMainPageNumber(page);
+}
+
+void TEditingUi::RefreshCurrentPage()
+{
+    if (helpMode() || !host().Modified)
+        return;
+    ReloadPage();
+}
+
+void TEditingUi::showObjectMenu(TObjectMenu shown)
+{
+    const std::pair<TObjectMenu, QMenu *> menus[] = {{TObjectMenu::Image, ImageMenu},
+                                                     {TObjectMenu::Button, ButtonMenu},
+                                                     {TObjectMenu::Table, TableMenu},
+                                                     {TObjectMenu::Floating, FloatingMenu},
+                                                     {TObjectMenu::Object, ObjectMenu}};
+    for (const auto &[which, menu] : menus)
+        menu->menuAction()->setVisible(which == shown);
+}
+
+namespace {
+
+TEditedKind editedKind(QObject *control)
+{
+    if (qobject_cast<TMyyImage *>(control))
+        return TEditedKind::Picture;
+    if (qobject_cast<TMyyTable *>(control))
+        return TEditedKind::Table;
+    if (qobject_cast<TMyyFloating *>(control))
+        return TEditedKind::FloatingFrame;
+    if (auto *box = qobject_cast<TVekbox *>(control))
+        return box->IsEmbedded() ? TEditedKind::EmbeddedTextBox : TEditedKind::TextBox;
+    if (auto *visual = qobject_cast<TMyyVisual *>(control))
+        return visual->Obj() && visual->Obj()->Kind == bottoneCGI ? TEditedKind::FormButton : TEditedKind::OtherObject;
+    return TEditedKind::Other;
+}
+
+} // namespace
+
+void TEditingUi::EditorEditStart(QObject *control)
+{
+    if (helpMode())
+        return;
+    ToolbarEdit->setEnabled(true);
+    const TEditStart row = EditStartFor(editedKind(control));
+    const std::pair<unsigned, QToolBar *> bars[] = {{tbImage, ToolbarImage},       {tbTable, ToolbarTable},
+                                                    {tbFloating, ToolbarFloating}, {tbInsert, ToolbarInsert},
+                                                    {tbFormat, ToolbarFormato},    {tbParagraph, ToolbarParag}};
+    for (const auto &[bit, bar] : bars)
+        bar->setEnabled((row.toolbars & bit) != 0);
+    Ruler->setVisible(true);
+    Ruler->SetShowControls(row.rulerControls);
+    InsertMenu->menuAction()->setVisible(row.textItems);
+    for (QAction *a : {PasteFromItem, FontItem, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})
+        a->setEnabled(row.textItems);
+    showObjectMenu(row.menu);
+    switch (row.refresh) {
+    case TRefresh::Image: UpdateImageControls(); break;
+    case TRefresh::Text: UpdateTextControls(); break;
+    case TRefresh::Floating: UpdateFloatingControls(); break;
+    case TRefresh::Object: UpdateObjectControls(); break;
+    }
+}
+
+// ---- the Edit commands ------------------------------------------------------------------------------------------
+
+void TEditingUi::buildEditCommands()
+{
+    EditMenu = form_.menuBar()->addMenu("&Edit");
+    form_.menuBar()->insertMenu(form_.SearchMenu->menuAction(), EditMenu);
+    const auto item = [this](QMenu *menu, const char *caption, std::function<void()> run) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { command(run); });
+        return a;
+    };
+    UndoItem = item(EditMenu, "&Undo", [this] { UndoButtonClick(); });
+    UndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    RedoItem = EditMenu->addAction("&Redo");
+    EditMenu->addSeparator();
+    EditCutItem = item(EditMenu, "Cu&t", [this] { EditCut(); });
+    EditCopyItem = item(EditMenu, "&Copy", [this] { EditCopy(); });
+    EditPasteItem = item(EditMenu, "&Paste", [this] { EditPaste(); });
+    EditMenu->addSeparator();
+    SymbolItem = item(EditMenu, "&Symbol...", [this] { Simbolo1Click(); });
+    SymbolItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    ImportItem = item(EditMenu, "&Import pages...", [this] { Importa1Click(); });
+    EditMenu->addSeparator();
+
+    QToolBar *bar = form_.ToolbarFile;
+    CutButton = bar->addAction("Cut", this, [this] { command([this] { EditCut(); }); });
+    CopyButton = bar->addAction("Copy", this, [this] { command([this] { EditCopy(); }); });
+    PasteButton = bar->addAction("Paste", this, [this] { command([this] { EditPaste(); }); });
+    UndoButton = bar->addAction("Undo", this, [this] { command([this] { UndoButtonClick(); }); });
+    UndoDropButton = bar->addAction("Undo list", this, [this] { command([this] { UndoDropClick(); }); });
+    RedoButton = bar->addAction("Redo");
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton, RedoItem, RedoButton})
+        a->setEnabled(false);
+
+    QMenu *search = form_.SearchMenu;
+    QAction *first = search->actions().value(0);
+    const auto searchItem = [&](const char *caption, QKeySequence key, std::function<void()> run) {
+        QAction *a = new QAction(caption, search);
+        a->setShortcut(key);
+        search->insertAction(first, a);
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { command(run); });
+        return a;
+    };
+    SearchItem = searchItem("&Search...", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { SearchOnWordPage(true); });
+    BooleanSearchItem = searchItem("&Boolean search...", {}, [this] { SearchOnWordPage(false); });
+    ReplaceItem =
+        searchItem("Search / &Replace...", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { SearchOnReplacePage(); });
+    SearchAgainItem =
+        searchItem("Search &again in page", QKeySequence(Qt::Key_F3), [this] { Ripetiultimaricerca1Click(); });
+    SearchDocumentItem =
+        searchItem("Search again in the &hypertext", QKeySequence(Qt::Key_F4), [this] { Ripetinellipertesto1Click(); });
+    form_.CercaKeyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
+}
+
+void TEditingUi::EditCut()
+{
+    if (helpMode())
+        return;
+    host().CutSelection();
+    UpdateTextControls();
+}
+
+void TEditingUi::EditCopy()
+{
+    host().CopySelection();
+    host().FocusCurrentBox();
+}
+
+void TEditingUi::EditPaste()
+{
+    if (helpMode())
+        return;
+    host().PasteClipboard();
+    UpdateTextControls();
+    focusBack();
+}
+
+void TEditingUi::UndoButtonClick()
+{
+    runUndo([this] { return document().UndoList().Undo(); });
+}
+
+void TEditingUi::UndoDropClick()
+{
+    // The history box is open already: a second one would undo under the first.
+    if (document().UndoList().Busy())
+        return;
+    runUndo([this] { return document().UndoList().ShowHistory(0, UndoDropButton); });
+}
+
+void TEditingUi::runUndo(const std::function<QObject *()> &step)
+{
+    if (helpMode())
+        return;
+    QObject *remembered = host().CurrentBox();
+    if (remembered) {
+        host().ClearSelection();
+        form_.setFocus();
+    }
+    host().SetCurrentControl(nullptr);
+    QObject *touched = step();
+    AfterUndo(touched, remembered);
+}
+
+void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
+{
+    const bool can = document().UndoList().CanUndo();
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
+        a->setEnabled(can);
+    if (touched == NoRefocusMarker())
+        return;
+    // A box is no tab stop yet takes the focus when given it: visible and enabled is enough.
+    const auto focusable = [](QObject *o) {
+        auto *w = qobject_cast<QWidget *>(o);
+        return w && w->isVisible() && w->isEnabled() ? w : nullptr;
+    };
+    if (QWidget *w = focusable(touched))
+        w->setFocus();
+    else if (QWidget *r = focusable(remembered))
+        r->setFocus();
+}
+
+void TEditingUi::Simbolo1Click()
+{
+    if (helpMode() || CheckLowResources(true) || !Dialogs.Symbol)
+        return;
+    TVekbox *box = currentTextBox();
+    if (!box)
+        return;
+    if (const std::optional<unsigned char> ch = Dialogs.Symbol(FontName->FontName())) {
+        // Inserting as typing does leaves the caret after the character.
+        box->Model().TextAttributes().InsertChar(*ch);
+    }
+    UpdateTextControls();
+    focusBack();
+}
+
+void TEditingUi::Importa1Click()
+{
+    if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
+        return;
+    const std::size_t before = document().StyleNames().size();
+    Dialogs.Import();
+    if (document().StyleNames().size() != before)
+        RefillStyleCombo();
+    UpdateTextControls();
+    focusBack();
+}
+
+// ---- search ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The window's search dialog for the "search again" rules.
+class SearchDialogAdapter : public TSearchAgainPort {
+public:
+    explicit SearchDialogAdapter(TMainForm &form) : form_(form) {}
+    bool DialogOpen() const override { return form_.SearchDialog() && form_.SearchDialog()->isVisible(); }
+    bool OnReplacePage() const override { return form_.SearchDialog()->ActiveTab() == TFcercaModel::Tab::Replace; }
+    bool StaysOnTop() const override { return form_.SearchDialog()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+    void OpenOnWordPage() override { form_.ShowSearchDialog(TFcercaModel::Tab::Word, form_.isMaximized()); }
+    void SearchAgainInPage() override { form_.SearchDialog()->BCNellaPaginaClick(); }
+    void ReplaceAgain() override { form_.SearchDialog()->BsostClick(); }
+    void ContinueInDocument() override { form_.SearchDialog()->BContinuaNellIpertestoClick(); }
+    void RestoreMainWindow() override
+    {
+        if (form_.isMaximized())
+            form_.showNormal();
+    }
+
+private:
+    TMainForm &form_;
+};
+
+} // namespace
+
+void TEditingUi::SearchOnWordPage(bool followMaximised)
+{
+    if (CheckLowResources(true))
+        return;
+    form_.ShowSearchDialog(TFcercaModel::Tab::Word, followMaximised && form_.isMaximized());
+}
+
+void TEditingUi::SearchOnReplacePage()
+{
+    if (CheckLowResources(true))
+        return;
+    form_.ShowSearchDialog(TFcercaModel::Tab::Replace, false);
+}
+
+void TEditingUi::Ripetiultimaricerca1Click()
+{
+    if (CheckLowResources(true))
+        return;
+    SearchDialogAdapter dialog(form_);
+    SearchAgainInPage(dialog, host().ReadOnly());
+}
+
+void TEditingUi::Ripetinellipertesto1Click()
+{
+    if (CheckLowResources(true))
+        return;
+    SearchDialogAdapter dialog(form_);
+    SearchAgainInDocument(dialog, form_.EditMode());
+}
+
+// ---- keys ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+TKey keyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_C: return TKey::C;
+    case Qt::Key_V: return TKey::V;
+    case Qt::Key_X: return TKey::X;
+    case Qt::Key_Z: return TKey::Z;
+    case Qt::Key_PageUp: return TKey::PageUp;
+    case Qt::Key_PageDown: return TKey::PageDown;
+    case Qt::Key_Up: return TKey::Up;
+    case Qt::Key_Down: return TKey::Down;
+    default: return TKey::Other;
+    }
+}
+
+} // namespace
+
+bool TEditingUi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != &form_)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool others = (mods & ~Qt::ControlModifier) != Qt::NoModifier;
+    const TKeyCommand cmd = KeyCommandFor(keyOf(key->key()), ctrl, others, host().ReadOnly());
+    if (cmd == TKeyCommand::None)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed here so no shortcut of a child takes it; the key press comes next.
+        if (cmd != TKeyCommand::FocusHost)
+            event->accept();
+        return false;
+    }
+    switch (cmd) {
+    case TKeyCommand::FocusHost:
+        if (!host().isAncestorOf(widget) && widget != &host())
+            host().setFocus();
+        return false; // the key still moves the page
+    case TKeyCommand::Copy: command([this] { EditCopy(); }); break;
+    case TKeyCommand::Paste: command([this] { EditPaste(); }); break;
+    case TKeyCommand::Cut: command([this] { EditCut(); }); break;
+    case TKeyCommand::Undo: command([this] { UndoButtonClick(); }); break;
+    case TKeyCommand::None: break;
+    }
+    return true;
+}

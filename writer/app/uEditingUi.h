@@ -1,0 +1,233 @@
+// The main window's editing side: edit and preview mode, the Edit and Search commands, browsing by page number and
+// the recent-page lists, the status panels and command state that follow the selection, and the character,
+// paragraph and style commands. One object joined to TMainForm; the rules it follows are in uEditCommands,
+// uPageBrowse, uStatusState and uFormatCommands.
+#pragma once
+
+#include "writer/app/uEditCommands.h"
+#include "writer/app/uFormatCommands.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class TFColorComboBox;
+class TFFontComboBox;
+class TInsiemeCornici;
+class TMainForm;
+class TOxRuler;
+class TOxSpinEdit;
+class TVekbox;
+class TVekoggetto;
+class TVekset;
+namespace plat {
+class Timer;
+}
+
+// Dialogs of later work the editing commands open. Unset, their commands are disabled.
+struct TEditingDialogs {
+    // The insert-symbol dialog with the font-name box's font: the character chosen, nothing when cancelled.
+    std::function<std::optional<unsigned char>(const std::string &fontName)> Symbol;
+    // The import dialog, run modally.
+    std::function<void()> Import;
+    // The styles dialog: mode 0 all styles, 1 modify StyleToEdit (Prototype built from the selection, or nil),
+    // 2 create the style Prototype names. True on OK; EditedName gets the name of the style edited.
+    std::function<bool(int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName)> Styles;
+    // The choice between redefining a style and reformatting the selection: 1 redefine, 3 reformat, else cancel.
+    std::function<int(const std::string &label)> StyleChoice;
+    // The page picker on a start page: the page chosen, nothing when cancelled.
+    std::function<std::optional<int>(int startPage)> PickPage;
+};
+
+class TEditingUi : public QObject {
+    Q_OBJECT
+public:
+    explicit TEditingUi(TMainForm &form);
+    ~TEditingUi() override;
+
+    TEditingDialogs Dialogs;
+
+    // ---- edit and preview mode
+    QAction *EditButton = nullptr;   // checked = edit mode
+    QAction *Sololettura1 = nullptr; // "&Read only", checked = preview mode
+    QAction *Ricaricapagina1 = nullptr, *CoverButton = nullptr, *SummaryButton = nullptr;
+    // A click zone was added: the page is refreshed when preview mode is entered.
+    bool ZoneAdded = false;
+    void EditButtonClick();
+    void Sololettura1Click();
+    void EditorEditStart(QObject *control);
+    // The window applied a mode (also when a document opens): the buttons, items and object menus follow.
+    void ModeApplied(bool editMode);
+    // The item of the window (a menu's or toolbar's caption, or a toolbar's object name) as the mode switch sees it.
+    QObject *ModeItem(const std::string &name) const;
+    bool ModeItemVisible(const std::string &name) const;
+    // The page shown again from the document once it was changed (stores the edited copy).
+    void RefreshCurrentPage();
+    void ReloadPage();
+
+    // ---- the Edit and Search commands
+    QMenu *EditMenu = nullptr;
+    QAction *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr, *UndoItem = nullptr,
+            *RedoItem = nullptr, *SymbolItem = nullptr, *ImportItem = nullptr;
+    QAction *CutButton = nullptr, *CopyButton = nullptr, *PasteButton = nullptr, *UndoButton = nullptr,
+            *RedoButton = nullptr, *UndoDropButton = nullptr;
+    QAction *SearchItem = nullptr, *BooleanSearchItem = nullptr, *ReplaceItem = nullptr, *SearchAgainItem = nullptr,
+            *SearchDocumentItem = nullptr;
+    void EditCut();
+    void EditCopy();
+    void EditPaste();
+    void UndoButtonClick();
+    // The steps picked in the undo history under its button.
+    void UndoDropClick();
+    void AfterUndo(QObject *touched, QObject *remembered);
+    void Simbolo1Click();
+    void Importa1Click();
+    void SearchOnWordPage(bool followMaximised);
+    void SearchOnReplacePage();
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
+
+    // ---- page browsing and recent pages
+    QToolBar *ToolbarEdit = nullptr;
+    TOxSpinEdit *PageNumber = nullptr;
+    QAction *Pagina11 = nullptr, *Pagina12 = nullptr, *ShowFramesItem = nullptr;
+    QMenu *Vaiapagina1 = nullptr, *PopupMenuChPag = nullptr;
+    QAction *N37 = nullptr, *N39 = nullptr, *Vaiaprossimaslide1 = nullptr;
+    void PageChanged(int page);
+    void BrowseToTypedPage();
+    void Pagina11Click(int tag);
+    void AddRecentPageItem(int page);
+    void ClearRecentPages();
+    void FillRecentPages();
+    void RefreshRecentPageCaptions();
+    void GoToRecentPage(int page);
+    void PopupMenuChPagPopup();
+    void GoToHeaderOrFooter(bool footer);
+    void ScegliDaAnteprima1Click();
+    bool PageNumberRed() const;
+    // The pages a recent list holds, top first.
+    std::vector<int> RecentPages(QMenu *menu) const;
+
+    // ---- status and command state
+    std::array<QLabel *, 4> Panels{};
+    QAction *LinkZone = nullptr, *PrimoPiano = nullptr, *SecondoPiano = nullptr, *CancelClickZone = nullptr;
+    QAction *CancColonna = nullptr, *CancRiga = nullptr;
+    void EditorSelectionChange(QObject *control);
+    void UpdateTextControls();
+    void UpdateImageControls();
+    void UpdateFloatingControls();
+    void UpdateObjectControls();
+    void EnableClipboardCommands(bool enable);
+    void ShowModifiedState();
+    void ExportProgress(int page, int total, int phase);
+    void EditorRulerPosChanged(QObject *box);
+    std::string PanelText(int panel) const;
+
+    // ---- character, paragraph and style commands
+    QToolBar *ToolbarFormato = nullptr, *ToolbarParag = nullptr, *ToolbarInsert = nullptr, *ToolbarImage = nullptr,
+             *ToolbarTable = nullptr, *ToolbarFloating = nullptr;
+    QMenu *InsertMenu = nullptr, *FormatMenu = nullptr, *ToolsMenu = nullptr;
+    // The five object menus.
+    QMenu *ImageMenu = nullptr, *ButtonMenu = nullptr, *TableMenu = nullptr, *FloatingMenu = nullptr,
+          *ObjectMenu = nullptr;
+    QAction *BoldButton = nullptr, *ItalicButton = nullptr, *LinkButton = nullptr;
+    QAction *LeftAlign = nullptr, *CenterAlign = nullptr, *RightAlign = nullptr, *Justify = nullptr;
+    QAction *BulletsButton = nullptr, *NumberButton = nullptr, *RiduciRientroButton = nullptr,
+            *AumentaRientroButton = nullptr;
+    QAction *Normale1 = nullptr, *Apice1 = nullptr, *Pedice1 = nullptr;
+    QAction *Stili1 = nullptr, *Stileparagrafo1 = nullptr, *Nuovostile1 = nullptr, *Riformatta1 = nullptr,
+            *PasteFromItem = nullptr, *FontItem = nullptr, *SuperSubMenu = nullptr;
+    TFFontComboBox *FontName = nullptr;
+    TFColorComboBox *FontColor = nullptr;
+    TOxSpinEdit *FontSize = nullptr;
+    QComboBox *ParStyle = nullptr;
+    TOxRuler *Ruler = nullptr;
+    void ApplyFontSize();
+    void FontNameClick();
+    void FontNameReturn();
+    void FontColorClick();
+    void BoldButtonClick();
+    void ItalicButtonClick();
+    void SetVertPos(std::uint8_t position);
+    void AlignButtonClick(int tag);
+    void BulletsButtonClick(QAction *pressed);
+    void IndentButtonClick(bool increase);
+    // The ruler's markers released: which ones moved, the positions in the ruler's unit.
+    enum class TRulerMove { Indent, Left, IndentAndLeft, Right };
+    void RulerChanged(TRulerMove move, double indent, double left, double right);
+    void RefillStyleCombo();
+    void ApplyComboStyle();
+    void ChooseComboStyle();
+    void ParStyleReturn();
+    void Nuovostile1Click();
+    void NewStyleDialog(const std::string &name, bool apply);
+    void StyleParButtonClick();
+    void Stileparagrafo1Click();
+
+    // Toolbars keep their widgets when docked elsewhere: the contents the window must keep are the widgets' own.
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildModeItems();
+    void buildEditCommands();
+    void buildBrowsing();
+    void buildStatus();
+    void buildFormatting();
+    void applyModeItems(bool editMode);
+    void runUndo(const std::function<QObject *()> &step);
+    void collectClipboardItems();
+    // Change on the current text box as one command (nothing without one), then the controls and the focus.
+    void onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change);
+    // The style box refilled, showing the style a dialog edited.
+    void showEditedStyle(const std::string &name);
+    TVekbox *currentTextBox() const;
+    TVekset &document() const;
+    TInsiemeCornici &host() const;
+    bool helpMode() const;
+    void command(const std::function<void()> &body);
+    void focusBack();
+    void showPage(int page);
+    bool pageIsLive(int page) const;
+    void setPageNumberRed(bool red);
+    void showObjectMenu(writerapp::TObjectMenu menu);
+    void setPanel(int panel, const std::string &text);
+    void showSimple(const std::string &text);
+    void clearSimple();
+    void addRecentEntry(QMenu *menu, QAction *separator, int page, const std::function<void(int)> &onClick);
+
+    TMainForm &form_;
+    bool updatingControls_ = false;
+    QPointer<QObject> popupControl_;
+    writerapp::TFontNameReturn fontNameReturn_;
+    plat::Timer *timerRuler_ = nullptr;
+    QPointer<QObject> rulerBox_;
+    bool pageNumberRed_ = false;
+    std::vector<QPointer<QAction>> clipboardItems_;
+};
+
+// Sets a flag for the lifetime of the object and restores what it was.
+class TUpdatingGuard {
+public:
+    explicit TUpdatingGuard(bool &flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~TUpdatingGuard() { flag_ = before_; }
+    TUpdatingGuard(const TUpdatingGuard &) = delete;
+    TUpdatingGuard &operator=(const TUpdatingGuard &) = delete;
+
+private:
+    bool &flag_;
+    bool before_;
+};

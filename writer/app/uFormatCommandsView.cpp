@@ -1,0 +1,458 @@
+// The format, paragraph and object toolbars, the Insert, Format and Tools menus and the object menus; the
+// character, paragraph, ruler and paragraph-style commands on the current text box.
+#include "writer/app/uEditingUi.h"
+
+#include "document/VekKinds.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/FontcombView.h"
+#include "foundation/OxRulerView.h"
+#include "foundation/OxSpinView.h"
+#include "foundation/u3LowResources.h"
+#include "foundation/uConvert.h"
+#include "frames/uVekCornice.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekParaAttributes.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+using namespace writerapp;
+
+void TEditingUi::buildFormatting()
+{
+    QMenuBar *bar = form_.menuBar();
+    InsertMenu = bar->addMenu("&Insert");
+    FormatMenu = bar->addMenu("Fo&rmat");
+    ToolsMenu = bar->addMenu("&Tools");
+    ImageMenu = bar->addMenu("&Image");
+    ButtonMenu = bar->addMenu("&Button");
+    TableMenu = bar->addMenu("T&able");
+    FloatingMenu = bar->addMenu("&Floating frame");
+    ObjectMenu = bar->addMenu("&Object");
+    PasteFromItem = InsertMenu->addAction("Paste pa&ge from...");
+    PasteFromItem->setEnabled(false); // its page picker comes with the insert commands
+
+    form_.addToolBarBreak(Qt::TopToolBarArea);
+    ToolbarFormato = form_.addToolBar("Format");
+    ToolbarFormato->setObjectName("ToolbarFormato");
+    ToolbarParag = form_.addToolBar("Paragraphs");
+    ToolbarParag->setObjectName("ToolbarParag");
+    ToolbarInsert = form_.addToolBar("Insert");
+    ToolbarInsert->setObjectName("ToolbarInsert");
+    ToolbarImage = form_.addToolBar("Image");
+    ToolbarImage->setObjectName("ToolbarImage");
+    ToolbarTable = form_.addToolBar("Table");
+    ToolbarTable->setObjectName("ToolbarTable");
+    ToolbarFloating = form_.addToolBar("Floating frame");
+    ToolbarFloating->setObjectName("ToolbarFloating");
+
+    // ---- characters
+    FontItem = FormatMenu->addAction("&Font...");
+    FontItem->setEnabled(false); // the font dialog of the foundation comes later
+    FontName = new TFFontComboBox(ToolbarFormato);
+    FontName->setObjectName("FontName");
+    FontName->setToolTip("Changes font");
+    // Only fonts that scale to every size the size box offers.
+    FontName->SetTrueTypeOnly(true);
+    FontName->setMinimumWidth(150);
+    FontName->OnClick = [this](QObject *) { FontNameClick(); };
+    ToolbarFormato->addWidget(FontName);
+    FontColor = new TFColorComboBox(ToolbarFormato);
+    FontColor->setObjectName("FontColor");
+    FontColor->OnClick = [this](QObject *) { FontColorClick(); };
+    FontColor->OnCustomColor = [this](QObject *) {
+        const auto shown = static_cast<std::uint32_t>(FontColor->ColorValue());
+        if (const std::optional<std::uint32_t> chosen = plat::prompter().color({"", shown}))
+            FontColor->SetColorValue(static_cast<TColor>(*chosen));
+    };
+    ToolbarFormato->addWidget(FontColor);
+    FontSize = new TOxSpinEdit(ToolbarFormato);
+    FontSize->setObjectName("FontSize");
+    FontSize->setFixedWidth(50);
+    FontSize->SetMaxValue(1638);
+    FontSize->OnReturn = [this](QObject *) { ApplyFontSize(); };
+    FontSize->OnBtnClick = [this](QObject *) { ApplyFontSize(); };
+    ToolbarFormato->addWidget(FontSize);
+    BoldButton = ToolbarFormato->addAction("Bold");
+    BoldButton->setCheckable(true);
+    connect(BoldButton, &QAction::triggered, this, [this] { BoldButtonClick(); });
+    ItalicButton = ToolbarFormato->addAction("Italic");
+    ItalicButton->setCheckable(true);
+    connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
+    LinkButton = ToolbarFormato->addAction("Link");
+    LinkButton->setCheckable(true);
+    LinkButton->setEnabled(false); // the link commands come later
+
+    QMenu *superSub = FormatMenu->addMenu("&Superscript - Subscript");
+    SuperSubMenu = superSub->menuAction();
+    Normale1 = superSub->addAction("N&ormal");
+    Apice1 = superSub->addAction("&Superscript");
+    Pedice1 = superSub->addAction("S&ubscript");
+    connect(Normale1, &QAction::triggered, this, [this] { SetVertPos(vpNormal); });
+    connect(Apice1, &QAction::triggered, this, [this] { SetVertPos(vpSuperscript); });
+    connect(Pedice1, &QAction::triggered, this, [this] { SetVertPos(vpSubscript); });
+
+    // ---- paragraphs
+    auto *aligns = new QActionGroup(this);
+    const auto alignButton = [&](const char *hint, int tag) {
+        QAction *a = ToolbarParag->addAction(hint);
+        a->setCheckable(true);
+        aligns->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag] { AlignButtonClick(tag); });
+        return a;
+    };
+    LeftAlign = alignButton("Align left", 0);
+    CenterAlign = alignButton("Center", 2);
+    RightAlign = alignButton("Align right", 1);
+    Justify = alignButton("Justified", 3);
+    auto *lists = new QActionGroup(this);
+    lists->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction **button : {&BulletsButton, &NumberButton}) {
+        *button = ToolbarParag->addAction(button == &BulletsButton ? "Bullet list" : "Numbered list");
+        (*button)->setCheckable(true);
+        lists->addAction(*button);
+        QAction *pressed = *button;
+        connect(pressed, &QAction::triggered, this, [this, pressed] { BulletsButtonClick(pressed); });
+    }
+    RiduciRientroButton = ToolbarParag->addAction("Reduce indent");
+    connect(RiduciRientroButton, &QAction::triggered, this, [this] { IndentButtonClick(false); });
+    AumentaRientroButton = ToolbarParag->addAction("Increase indent");
+    connect(AumentaRientroButton, &QAction::triggered, this, [this] { IndentButtonClick(true); });
+
+    // ---- paragraph styles
+    ParStyle = new QComboBox(ToolbarParag);
+    ParStyle->setObjectName("ParStyle");
+    ParStyle->setToolTip("Change style");
+    ParStyle->setStatusTip("Apply or define a paragraph style");
+    ParStyle->setEditable(true);
+    ParStyle->setInsertPolicy(QComboBox::NoInsert);
+    ParStyle->setMinimumWidth(140);
+    ParStyle->setEditText("[no style...]");
+    connect(ParStyle, &QComboBox::activated, this, [this] {
+        if (!form_.UpdatingControls())
+            command([this] { ChooseComboStyle(); });
+    });
+    connect(ParStyle->lineEdit(), &QLineEdit::returnPressed, this, [this] { ParStyleReturn(); });
+    ToolbarParag->addWidget(ParStyle);
+    QAction *styleButton = ToolbarParag->addAction("Style");
+    connect(styleButton, &QAction::triggered, this, [this] { Stileparagrafo1Click(); });
+    Stili1 = FormatMenu->addAction("&Styles...");
+    Stili1->setStatusTip("Edit styles");
+    connect(Stili1, &QAction::triggered, this, [this] { StyleParButtonClick(); });
+    Stileparagrafo1 = FormatMenu->addAction("Paragraph s&tyle...");
+    Stileparagrafo1->setStatusTip("Edit current paragraph's style");
+    connect(Stileparagrafo1, &QAction::triggered, this, [this] { Stileparagrafo1Click(); });
+    Nuovostile1 = FormatMenu->addAction("&New style...");
+    Nuovostile1->setStatusTip("Create a new style");
+    connect(Nuovostile1, &QAction::triggered, this, [this] { Nuovostile1Click(); });
+    Riformatta1 = FormatMenu->addAction("&Reformat");
+    Riformatta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    Riformatta1->setStatusTip("Update current selection with current style");
+    connect(Riformatta1, &QAction::triggered, this, [this] { command([this] { ApplyComboStyle(); }); });
+
+    // ---- the object toolbars' commands that follow the selection
+    LinkZone = ToolbarImage->addAction("Link zone");
+    PrimoPiano = ToolbarImage->addAction("Bring to front");
+    SecondoPiano = ToolbarImage->addAction("Send to back");
+    CancelClickZone = ToolbarImage->addAction("Delete zone");
+    CancColonna = TableMenu->addAction("&Delete column");
+    CancRiga = TableMenu->addAction("&Delete row");
+    ToolbarTable->addAction(CancColonna);
+    ToolbarTable->addAction(CancRiga);
+
+    // ---- the ruler over the page host
+    QToolBar *rulerBar = form_.addToolBar("Ruler");
+    rulerBar->setObjectName("ToolbarRuler");
+    form_.insertToolBarBreak(rulerBar);
+    Ruler = new TOxRuler(rulerBar);
+    Ruler->setObjectName("Ruler");
+    Ruler->SetUnitOfMeasure(umMillimeters);
+    Ruler->SetDivisions(10);
+    Ruler->setMinimumWidth(400);
+    Ruler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Ruler->setFixedHeight(26);
+    rulerBar->addWidget(Ruler);
+    const auto rulerMoved = [this](TRulerMove move) {
+        return [this, move](QObject *) {
+            RulerChanged(move, Ruler->Model().Indent(), Ruler->Model().MargLeft(), Ruler->Model().MargRight());
+        };
+    };
+    Ruler->OnIndentChangedAfterMove = rulerMoved(TRulerMove::Indent);
+    Ruler->OnLeftChangedAfterMove = rulerMoved(TRulerMove::Left);
+    Ruler->OnIAndLChangedAfterMove = rulerMoved(TRulerMove::IndentAndLeft);
+    Ruler->OnRightChangedAfterMove = rulerMoved(TRulerMove::Right);
+    Ruler->OnGetTarget = [this](QObject *, QWidget *&target) {
+        TVekbox *box = currentTextBox();
+        target = box ? qobject_cast<QWidget *>(PageViewOfBox(box)) : nullptr;
+    };
+}
+
+// ---- characters --------------------------------------------------------------------------------------------------
+
+void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &box)> &change)
+{
+    // While the window sets its own controls their change events are no commands.
+    if ((helpMode() && !inHelpMode) || form_.UpdatingControls())
+        return;
+    command([&] {
+        TVekbox *box = currentTextBox();
+        if (!box)
+            return;
+        change(*box);
+        UpdateTextControls();
+        focusBack();
+    });
+}
+
+void TEditingUi::ApplyFontSize()
+{
+    onTextBox(false, [this](TVekbox &box) {
+        const int size = FontSizeFrom(FontSize->text().toStdString());
+        box.Model().TextAttributes().SetSize(size);
+        FontSize->SetValue(size);
+    });
+}
+
+void TEditingUi::FontNameClick()
+{
+    onTextBox(false, [this](TVekbox &box) {
+        box.Model().TextAttributes().SetFontName(FontName->FontName());
+        fontNameReturn_.Picked();
+    });
+}
+
+void TEditingUi::FontNameReturn()
+{
+    if (fontNameReturn_.ReturnApplies())
+        FontNameClick();
+}
+
+void TEditingUi::FontColorClick()
+{
+    onTextBox(false, [this](TVekbox &box) { box.Model().TextAttributes().SetColor(FontColor->ColorValue()); });
+}
+
+namespace {
+
+void toggleStyle(TVekbox &box, TFontStyle style, bool down)
+{
+    if (down)
+        box.Model().TextAttributes().ChangeStyle({style}, {});
+    else
+        box.Model().TextAttributes().ChangeStyle({}, {style});
+}
+
+} // namespace
+
+void TEditingUi::BoldButtonClick()
+{
+    onTextBox(true, [this](TVekbox &box) { toggleStyle(box, fsBold, BoldButton->isChecked()); });
+}
+
+void TEditingUi::ItalicButtonClick()
+{
+    onTextBox(true, [this](TVekbox &box) { toggleStyle(box, fsItalic, ItalicButton->isChecked()); });
+}
+
+void TEditingUi::SetVertPos(std::uint8_t position)
+{
+    onTextBox(false, [position](TVekbox &box) { box.Model().TextAttributes().SetVertPos(position); });
+}
+
+// ---- paragraphs --------------------------------------------------------------------------------------------------
+
+void TEditingUi::AlignButtonClick(int tag)
+{
+    onTextBox(false,
+              [tag](TVekbox &box) { box.Model().ParaAttributes().SetAlignment(static_cast<std::uint8_t>(tag)); });
+}
+
+void TEditingUi::BulletsButtonClick(QAction *)
+{
+    onTextBox(false, [this](TVekbox &box) {
+        box.Model().ParaAttributes().SetNumbering(
+            NumberingFromButtons(BulletsButton->isChecked(), NumberButton->isChecked()));
+    });
+}
+
+void TEditingUi::IndentButtonClick(bool increase)
+{
+    onTextBox(false, [increase](TVekbox &box) {
+        TVekParaAttributes &para = box.Model().ParaAttributes();
+        // The step is the ruler's 10 mm, in the paragraph's own unit as the indents are read and written.
+        const TIndents now{para.GetLeftMargin(), para.GetFirstIndent()};
+        const TIndents next = increase ? IncreaseIndent(now) : ReduceIndent(now);
+        para.SetLeftMargin(next.left);
+        if (next.first != now.first)
+            para.SetFirstIndent(next.first);
+    });
+}
+
+void TEditingUi::RulerChanged(TRulerMove move, double indent, double left, double right)
+{
+    onTextBox(false, [&](TVekbox &box) {
+        TVekParaAttributes &para = box.Model().ParaAttributes();
+        para.SetMeasureUnit(static_cast<std::uint8_t>(umMillimeters));
+        if (move == TRulerMove::Indent || move == TRulerMove::IndentAndLeft)
+            para.SetFirstIndent(static_cast<float>(RulerUnits(indent)));
+        if (move == TRulerMove::Left || move == TRulerMove::IndentAndLeft)
+            para.SetLeftMargin(static_cast<float>(RulerUnits(left)));
+        if (move == TRulerMove::Right)
+            para.SetRightMargin(static_cast<float>(RulerUnits(right)));
+    });
+}
+
+// ---- paragraph styles --------------------------------------------------------------------------------------------
+
+void TEditingUi::RefillStyleCombo()
+{
+    TUpdatingGuard guard(form_.UpdatingControls());
+    const QString text = ParStyle->currentText();
+    ParStyle->clear();
+    document().MakeStyleNamesUnique();
+    std::vector<std::string> names = document().StyleNames();
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names)
+        ParStyle->addItem(QString::fromStdString(plat::cp1252ToUtf8(name)));
+    ParStyle->setEditText(text);
+}
+
+void TEditingUi::showEditedStyle(const std::string &name)
+{
+    RefillStyleCombo();
+    ParStyle->setEditText(QString::fromStdString(plat::cp1252ToUtf8(name)));
+}
+
+void TEditingUi::ApplyComboStyle()
+{
+    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+    TVekbox *box = currentTextBox();
+    if (!name.empty() && box) {
+        box->Model().ParaAttributes().SetStyle(name);
+        UpdateTextControls();
+    }
+    focusBack();
+}
+
+void TEditingUi::ChooseComboStyle()
+{
+    TVekbox *box = currentTextBox();
+    if (helpMode() || !box)
+        return;
+    const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+    if (box->Model().ParaAttributes().GetStyleName() != name) {
+        ApplyComboStyle();
+        return;
+    }
+    if (!box->Model().TextAttributes().DiffersFromStyle(name)) {
+        focusBack();
+        return;
+    }
+    const int choice = Dialogs.StyleChoice ? Dialogs.StyleChoice("Style \"" + name + "\"") : 0;
+    if (choice == 1 && Dialogs.Styles) {
+        std::unique_ptr<TVekoggetto> prototype = box->Model().ParaAttributes().MakeStyleObject();
+        box->Model().TextAttributes().CopyToStyleObject(*prototype);
+        std::string edited;
+        if (Dialogs.Styles(1, document().StyleByName(name), prototype.get(), edited)) {
+            host().ReformatFramePages();
+            focusBack();
+            UpdateTextControls();
+        }
+    } else if (choice == 3) {
+        ApplyComboStyle();
+    } else {
+        focusBack();
+    }
+}
+
+void TEditingUi::ParStyleReturn()
+{
+    if (helpMode() || !currentTextBox())
+        return;
+    command([this] {
+        {
+            TUpdatingGuard guard(form_.UpdatingControls());
+            const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
+            if (document().StyleByName(name))
+                ChooseComboStyle();
+            else
+                NewStyleDialog(name, true);
+        }
+        UpdateTextControls();
+    });
+}
+
+void TEditingUi::Nuovostile1Click()
+{
+    if (helpMode() || CheckLowResources(true))
+        return;
+    command([this] {
+        NewStyleDialog(ProposedStyleName([this](const std::string &n) { return document().StyleByName(n); }), false);
+    });
+}
+
+void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
+{
+    if (!Dialogs.Styles)
+        return;
+    std::unique_ptr<TVekoggetto> prototype;
+    if (TVekbox *box = currentTextBox()) {
+        prototype = box->Model().ParaAttributes().MakeStyleObject();
+        box->Model().TextAttributes().CopyToStyleObject(*prototype);
+    } else {
+        prototype = document().NewObject(stileParagrafo);
+        prototype->InitNew();
+    }
+    prototype->SetName(name);
+    std::string edited;
+    if (!Dialogs.Styles(2, nullptr, prototype.get(), edited))
+        return;
+    showEditedStyle(edited);
+    if (apply)
+        ApplyComboStyle();
+}
+
+void TEditingUi::StyleParButtonClick()
+{
+    if (helpMode() || CheckLowResources(true) || !Dialogs.Styles)
+        return;
+    command([this] {
+        TVekbox *box = currentTextBox();
+        TVekoggetto *style = box ? document().StyleByName(box->Model().ParaAttributes().GetStyleName()) : nullptr;
+        std::string edited;
+        if (Dialogs.Styles(0, style, nullptr, edited)) {
+            RefillStyleCombo();
+            UpdateTextControls();
+        }
+        focusBack();
+    });
+}
+
+void TEditingUi::Stileparagrafo1Click()
+{
+    if (helpMode() || CheckLowResources(true) || !Dialogs.Styles)
+        return;
+    command([this] {
+        TVekbox *box = currentTextBox();
+        if (box) {
+            TVekoggetto *style = document().StyleByName(box->Model().ParaAttributes().GetStyleName());
+            std::string edited;
+            if (Dialogs.Styles(1, style, nullptr, edited)) {
+                showEditedStyle(edited);
+                box->ReapplyStyles();
+                UpdateTextControls();
+            }
+        }
+        focusBack();
+    });
+}

@@ -1,0 +1,274 @@
+// The page toolbar's number field and Page +1/-1, the recent-page lists in the Go to page submenu and the
+// page-change pop-up, the header and footer jumps and choosing a page from the picker.
+#include "writer/app/uEditingUi.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/OxSpinView.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "pageview/uVekpage.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uPageBrowse.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolBar>
+
+using namespace writerapp;
+
+namespace {
+
+constexpr const char *RecentPageProperty = "recentPage";
+
+TVektesto *pageObject(TVekset &document, int page)
+{
+    return dynamic_cast<TVektesto *>(document.GetObject(0, page));
+}
+
+} // namespace
+
+void TEditingUi::buildBrowsing()
+{
+    ToolbarEdit = form_.addToolBar("Page");
+    ToolbarEdit->setObjectName("ToolbarEdit");
+    PageNumber = new TOxSpinEdit(ToolbarEdit);
+    PageNumber->setObjectName("PageNumber");
+    PageNumber->setToolTip("Browse pages by number");
+    PageNumber->setStatusTip("Browse pages by number; number of current master page");
+    PageNumber->setFixedWidth(70);
+    PageNumber->SetMaxValue(0x7fffffff);
+    PageNumber->OnReturn = [this](QObject *) { BrowseToTypedPage(); };
+    PageNumber->OnBtnClick = [this](QObject *) {
+        if (host().ReadOnly())
+            return;
+        // Kept from a second click while the page is being shown.
+        PageNumber->setEnabled(false);
+        BrowseToTypedPage();
+        PageNumber->setEnabled(true);
+    };
+    ToolbarEdit->addWidget(PageNumber);
+
+    QMenu *hyper = form_.HypertextMenu;
+    Pagina11 = hyper->addAction("Page +1");
+    Pagina11->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    connect(Pagina11, &QAction::triggered, this, [this] { Pagina11Click(1); });
+    Pagina12 = hyper->addAction("Page -1");
+    Pagina12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(Pagina12, &QAction::triggered, this, [this] { Pagina11Click(-1); });
+    ShowFramesItem = hyper->addAction("&Show frames");
+    ShowFramesItem->setCheckable(true);
+    connect(ShowFramesItem, &QAction::toggled, this, [this](bool on) { host().SetShowBoundaries(on); });
+
+    Vaiapagina1 = hyper->addMenu("&Go to page");
+    connect(Vaiapagina1->addAction("&Select page from preview..."), &QAction::triggered, this,
+            [this] { ScegliDaAnteprima1Click(); });
+    N37 = Vaiapagina1->addSeparator();
+    N37->setObjectName("N37");
+    N37->setVisible(false);
+    QAction *all = hyper->addAction("All h&ypertext pages...");
+    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    connect(all, &QAction::triggered, this, [this] { ScegliDaAnteprima1Click(); });
+    connect(hyper, &QMenu::aboutToShow, this, [this] { RefreshRecentPageCaptions(); });
+
+    PopupMenuChPag = new QMenu(&form_);
+    PopupMenuChPag->setObjectName("PopupMenuChPag");
+    connect(PopupMenuChPag->addAction("&Go to page..."), &QAction::triggered, this,
+            [this] { ScegliDaAnteprima1Click(); });
+    Vaiaprossimaslide1 = PopupMenuChPag->addAction("Go to next &slide");
+    connect(Vaiaprossimaslide1, &QAction::triggered, this,
+            [this] { command([this] { showPage(Vaiaprossimaslide1->data().toInt()); }); });
+    PopupMenuChPag->addSeparator();
+    connect(PopupMenuChPag->addAction("Go to &header"), &QAction::triggered, this,
+            [this] { command([this] { GoToHeaderOrFooter(false); }); });
+    connect(PopupMenuChPag->addAction("Go to &footer"), &QAction::triggered, this,
+            [this] { command([this] { GoToHeaderOrFooter(true); }); });
+    N39 = PopupMenuChPag->addSeparator();
+    N39->setObjectName("N39");
+    N39->setVisible(false);
+    connect(PopupMenuChPag, &QMenu::aboutToShow, this, [this] { PopupMenuChPagPopup(); });
+}
+
+void TEditingUi::showPage(int page)
+{
+    PageNumber->SetValue(page);
+    host().SetMainPageNumber(page);
+}
+
+bool TEditingUi::pageIsLive(int page) const
+{
+    const TVektesto *text = pageObject(document(), page);
+    return text && !text->IsFree();
+}
+
+void TEditingUi::setPageNumberRed(bool red)
+{
+    pageNumberRed_ = red;
+    QPalette palette = QApplication::palette(PageNumber);
+    if (red)
+        palette.setColor(QPalette::Text, Qt::red);
+    PageNumber->setPalette(palette);
+}
+
+bool TEditingUi::PageNumberRed() const
+{
+    return pageNumberRed_;
+}
+
+void TEditingUi::PageChanged(int page)
+{
+    TUpdatingGuard guard(form_.UpdatingControls());
+    PageNumber->SetValue(page);
+}
+
+void TEditingUi::BrowseToTypedPage()
+{
+    if (host().InPageChanged)
+        return;
+    command([this] {
+        const int slotCount = document().SlotCount(0);
+        const TPageTarget target =
+            TypedPageTarget(TypedPageValue(PageNumber->text().toStdString()), host().MainPageNumber(), slotCount,
+                            [this](int p) { return !pageIsLive(p); });
+        setPageNumberRed(target.red);
+        showPage(target.page);
+    });
+}
+
+void TEditingUi::Pagina11Click(int tag)
+{
+    if (host().ReadOnly() || host().InPageChanged)
+        return;
+    command([this, tag] {
+        const int slotCount = document().SlotCount(0);
+        const TPageTarget target = SteppedPageTarget(WholeNumber(PageNumber->text().toStdString()).value_or(0), tag,
+                                                     slotCount, [this](int p) { return !pageIsLive(p); });
+        setPageNumberRed(target.red);
+        showPage(target.page);
+    });
+}
+
+// ---- recent pages ------------------------------------------------------------------------------------------------
+
+void TEditingUi::addRecentEntry(QMenu *menu, QAction *separator, int page, const std::function<void(int)> &onClick)
+{
+    TVektesto *text = pageObject(document(), page);
+    if (!text || text->IsFree())
+        return;
+    const QString caption = QString::fromStdString(plat::cp1252ToUtf8(RecentPageCaption(text->DisplayName(), page)));
+    const QList<QAction *> items = menu->actions();
+    const int start = static_cast<int>(items.indexOf(separator)) + 1;
+    for (int i = start; i < items.size(); ++i)
+        if (items[i]->property(RecentPageProperty).toInt() == page &&
+            items[i]->property(RecentPageProperty).isValid()) {
+            items[i]->setText(caption);
+            return;
+        }
+    if (items.size() >= RecentMenuLimit) {
+        QAction *bottom = items[RecentMenuLimit - 1];
+        menu->removeAction(bottom);
+        delete bottom;
+    }
+    auto *entry = new QAction(caption, menu);
+    entry->setProperty(RecentPageProperty, page);
+    connect(entry, &QAction::triggered, this, [onClick, page] { onClick(page); });
+    menu->insertAction(menu->actions().value(start), entry);
+    separator->setVisible(true);
+}
+
+void TEditingUi::AddRecentPageItem(int page)
+{
+    const auto go = [this](int p) { GoToRecentPage(p); };
+    addRecentEntry(Vaiapagina1, N37, page, go);
+    addRecentEntry(PopupMenuChPag, N39, page, go);
+}
+
+std::vector<int> TEditingUi::RecentPages(QMenu *menu) const
+{
+    std::vector<int> pages;
+    for (QAction *a : menu->actions())
+        if (a->property(RecentPageProperty).isValid())
+            pages.push_back(a->property(RecentPageProperty).toInt());
+    return pages;
+}
+
+void TEditingUi::ClearRecentPages()
+{
+    for (QMenu *menu : {Vaiapagina1, PopupMenuChPag})
+        for (QAction *a : menu->actions())
+            if (a->property(RecentPageProperty).isValid()) {
+                menu->removeAction(a);
+                delete a;
+            }
+    N37->setVisible(false);
+    N39->setVisible(false);
+}
+
+void TEditingUi::FillRecentPages()
+{
+    for (int page : FirstRecentPages(document().SlotCount(0)))
+        AddRecentPageItem(page);
+}
+
+void TEditingUi::RefreshRecentPageCaptions()
+{
+    for (QMenu *menu : {Vaiapagina1, PopupMenuChPag})
+        for (QAction *a : menu->actions())
+            if (a->property(RecentPageProperty).isValid())
+                if (TVektesto *text = pageObject(document(), a->property(RecentPageProperty).toInt()))
+                    a->setText(QString::fromStdString(plat::cp1252ToUtf8(text->DisplayName())));
+}
+
+void TEditingUi::GoToRecentPage(int page)
+{
+    if (host().InPageChanged)
+        return;
+    command([this, page] { showPage(page); });
+}
+
+void TEditingUi::PopupMenuChPagPopup()
+{
+    Vaiaprossimaslide1->setEnabled(false);
+    Vaiaprossimaslide1->setText("Go to next &slide");
+    auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
+    TVekpage *view = box ? PageViewOfBox(box) : nullptr;
+    TVektesto *page = view ? view->WorkingCopy() : nullptr;
+    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    if (next != -1)
+        if (TVekoggetto *target = document().ObjectById(next)) {
+            Vaiaprossimaslide1->setEnabled(true);
+            Vaiaprossimaslide1->setText(QString::fromStdString(plat::cp1252ToUtf8(
+                "Go to next &slide (" + target->DisplayName() + " @" + std::to_string(target->Number) + ")")));
+            Vaiaprossimaslide1->setData(static_cast<int>(target->Number));
+        }
+}
+
+void TEditingUi::GoToHeaderOrFooter(bool footer)
+{
+    auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
+    TVekpage *view = box ? PageViewOfBox(box) : nullptr;
+    TVektesto *page = view ? view->WorkingCopy() : nullptr;
+    const std::int32_t id = page ? page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage) : -1;
+    TVekoggetto *target = id != -1 ? document().ObjectById(id) : nullptr;
+    if (target)
+        host().PostShowPage(static_cast<int>(target->Number));
+    else
+        host().FocusCurrentBox();
+}
+
+void TEditingUi::ScegliDaAnteprima1Click()
+{
+    if (helpMode() || CheckLowResources(true))
+        return;
+    command([this] {
+        const std::optional<int> page = Dialogs.PickPage ? Dialogs.PickPage(host().MainPageNumber()) : std::nullopt;
+        if (page)
+            showPage(*page);
+        else
+            host().FocusCurrentBox();
+    });
+}

@@ -1,0 +1,298 @@
+// The status panels, toolbar state and command state that follow the page host's current control, the ruler
+// that follows the current box, and the export progress text.
+#include "writer/app/uEditingUi.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "document/uVekundo.h"
+#include "foundation/FontcombView.h"
+#include "foundation/OxRulerView.h"
+#include "foundation/OxSpinView.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyMultimedia.h"
+#include "objects/uMyyTable.h"
+#include "objects/uMyyVisual.h"
+#include "pageview/uVekpage.h"
+#include "platform/Timer.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekParaAttributes.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uStatusState.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace writerapp;
+
+namespace {
+
+QString ui(const std::string &text)
+{
+    return QString::fromStdString(plat::cp1252ToUtf8(text));
+}
+
+TMyyTable *tableOf(QObject *box)
+{
+    for (QObject *o = box ? box->parent() : nullptr; o; o = o->parent())
+        if (auto *table = qobject_cast<TMyyTable *>(o))
+            return table;
+    return nullptr;
+}
+
+} // namespace
+
+void TEditingUi::buildStatus()
+{
+    QStatusBar *bar = form_.statusBar();
+    for (int i = 0; i < spCount; ++i) {
+        Panels[i] = new QLabel(bar);
+        Panels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        Panels[i]->setFixedWidth(StatusPanelWidths[i]);
+        if (i == spDocModified)
+            Panels[i]->setAlignment(Qt::AlignCenter);
+        bar->insertWidget(i, Panels[i]);
+    }
+    // The last panel takes what is left: its text is the longest.
+    Panels[spSelection]->setMinimumWidth(StatusPanelWidths[spSelection]);
+    Panels[spSelection]->setMaximumWidth(QWIDGETSIZE_MAX);
+    bar->insertWidget(spSelection, Panels[spSelection], 1);
+
+    timerRuler_ = new plat::Timer(this);
+    timerRuler_->setEnabled(false);
+    timerRuler_->setInterval(100);
+    timerRuler_->setOnTimer([this] {
+        timerRuler_->setEnabled(false);
+        EditorRulerPosChanged(rulerBox_.data());
+    });
+}
+
+void TEditingUi::setPanel(int panel, const std::string &text)
+{
+    Panels[static_cast<std::size_t>(panel)]->setText(ui(text));
+}
+
+std::string TEditingUi::PanelText(int panel) const
+{
+    if (panel < 0)
+        return plat::utf8ToCp1252(form_.statusBar()->currentMessage().toStdString());
+    return plat::utf8ToCp1252(Panels[static_cast<std::size_t>(panel)]->text().toStdString());
+}
+
+void TEditingUi::showSimple(const std::string &text)
+{
+    form_.statusBar()->showMessage(ui(text));
+    form_.statusBar()->repaint();
+}
+
+void TEditingUi::clearSimple()
+{
+    form_.statusBar()->clearMessage();
+}
+
+void TEditingUi::EditorSelectionChange(QObject *control)
+{
+    popupControl_ = nullptr;
+    if (!control)
+        return;
+    if (qobject_cast<TVekbox *>(control))
+        UpdateTextControls();
+    else if (qobject_cast<TMyyImage *>(control) || qobject_cast<TMyyZona *>(control))
+        UpdateImageControls();
+    else if (qobject_cast<TMyyFloating *>(control))
+        UpdateFloatingControls();
+    else if (qobject_cast<TMyyVisual *>(control))
+        UpdateObjectControls();
+}
+
+void TEditingUi::UpdateTextControls()
+{
+    if (helpMode() || form_.UpdatingControls())
+        return;
+    TUpdatingGuard guard(form_.UpdatingControls());
+    LinkButton->setToolTip("Link");
+    TVekbox *box = currentTextBox();
+    if (box) {
+        TVekParaAttributes &para = box->Model().ParaAttributes();
+        if (para.NoCaretParagraph())
+            return;
+        // Most caret moves stay in paragraphs of the same margins: the ruler is only told of a change.
+        if (const float v = para.GetFirstIndent(); v != Ruler->Model().Indent())
+            Ruler->SetIndent(v);
+        if (const float v = para.GetLeftMargin(); v != Ruler->Model().MargLeft())
+            Ruler->SetMargLeft(v);
+        if (const float v = para.GetRightMargin(); v != Ruler->Model().MargRight())
+            Ruler->SetMargRight(v);
+        const std::uint8_t align = para.GetAlignment();
+        const std::pair<int, QAction *> aligns[] = {{0, LeftAlign}, {1, RightAlign}, {2, CenterAlign}, {3, Justify}};
+        for (const auto &[tag, button] : aligns)
+            button->setChecked(tag == align);
+        const std::uint8_t numbering = para.GetNumbering();
+        BulletsButton->setChecked(numbering == nbBullet);
+        NumberButton->setChecked(numbering == nbNumbered);
+        ParStyle->setEditText(ui(para.GetStyleName()));
+
+        TVekTextAttributes &text = box->Model().TextAttributes();
+        const TFontStyles style = text.GetStyle();
+        BoldButton->setChecked(style.has(fsBold));
+        ItalicButton->setChecked(style.has(fsItalic));
+        TVekoggetto *link = text.GetLink();
+        LinkButton->setChecked(link != nullptr);
+        try {
+            LinkButton->setToolTip(link ? ui("Link to: " + link->Description()) : QString("Link"));
+        } catch (...) {
+            // A link whose description cannot be built keeps the plain hint.
+        }
+        FontSize->SetValue(text.GetSize());
+        FontName->SetFontName(text.GetFontName());
+        FontColor->SetColorValue(text.GetColor());
+        EnableClipboardCommands(box->Model().SelectionExists);
+    } else {
+        EnableClipboardCommands(false);
+    }
+    form_.SetModified(host().Modified || document().Modified);
+    if (!box)
+        return;
+    TVekpage *view = PageViewOfBox(box);
+    TVektesto *page = view ? view->WorkingCopy() : nullptr;
+    const std::string title = page ? page->DisplayName() : std::string();
+    if (form_.EditMode()) {
+        TTextPlace place;
+        place.pageTitle = title;
+        place.newPage = view && view->NewText;
+        place.page = view ? view->ShownPageNumber : 0;
+        place.slotCount = document().SlotCount(0);
+        auto *frame = view ? qobject_cast<TVekFrame *>(view->GetFrame()) : nullptr;
+        place.frameName = frame ? frame->FrameRecord.Name() : std::string();
+        place.topFrame = !frame || !frame->ParentFrame();
+        setPanel(spSelection, TextSelectionPanel(place));
+        const auto [paragraph, character] = box->Model().GetSelStart();
+        setPanel(spPosition, CaretPanel(paragraph, character));
+    } else {
+        showSimple(PreviewTextPanel(title));
+    }
+    const TMyyTable *table = box->IsEmbedded() ? tableOf(box) : nullptr;
+    CancColonna->setEnabled(table && table->ColCount() > 1);
+    CancRiga->setEnabled(table && table->RowCount() > 1);
+}
+
+void TEditingUi::UpdateImageControls()
+{
+    if (form_.UpdatingControls())
+        return;
+    TUpdatingGuard guard(form_.UpdatingControls());
+    QObject *control = host().CurrentControl();
+    auto *zone = qobject_cast<TMyyZona *>(control);
+    for (QAction *a : {LinkZone, PrimoPiano, SecondoPiano, CancelClickZone})
+        a->setEnabled(zone != nullptr);
+    TMyyImage *picture = zone ? zone->Image() : qobject_cast<TMyyImage *>(control);
+    EnableClipboardCommands(true);
+    setPanel(spSelection, "Image ");
+    if (picture && picture->Obj()) {
+        const TVekoggetto &o = *picture->Obj();
+        const QSize shown = picture->DisplayedSize();
+        setPanel(spPosition, PictureSizePanel(shown.width(), shown.height(), o.Record.i16(rec::placed::PictureWidth),
+                                              o.Record.i16(rec::placed::PictureHeight), false));
+    }
+    form_.SetModified(host().Modified || document().Modified);
+}
+
+void TEditingUi::UpdateFloatingControls()
+{
+    if (form_.UpdatingControls())
+        return;
+    TUpdatingGuard guard(form_.UpdatingControls());
+    auto *floating = qobject_cast<TMyyFloating *>(host().CurrentControl());
+    EnableClipboardCommands(true);
+    TVekoggetto *o = floating ? floating->Obj() : nullptr;
+    if (o) {
+        setPanel(spPosition,
+                 FloatingSizePanel(o->Record.i16(rec::field::FloatingWidth), o->Record.i16(rec::field::FloatingHeight),
+                                   o->Record.u8(rec::field::FloatingPercent) == 1));
+        TVekoggetto *shown = document().ObjectById(o->Record.i32(rec::field::FloatingPage));
+        setPanel(spSelection,
+                 FloatingPanel(true, shown != nullptr, shown ? shown->DisplayName() : std::string(), o->DisplayName()));
+    } else {
+        setPanel(spSelection, FloatingPanel(false, false, "", ""));
+    }
+    form_.SetModified(host().Modified || document().Modified);
+}
+
+void TEditingUi::UpdateObjectControls()
+{
+    if (form_.UpdatingControls())
+        return;
+    EnableClipboardCommands(true);
+    auto *visual = qobject_cast<TMyyVisual *>(host().CurrentControl());
+    const int kind = visual && visual->Obj() ? visual->Obj()->Kind : -1;
+    setPanel(spSelection, ObjectPanel(kind, qobject_cast<TMyyBelPanel *>(visual) != nullptr));
+    setPanel(spPosition, " ");
+}
+
+void TEditingUi::EnableClipboardCommands(bool enable)
+{
+    if (clipboardItems_.empty())
+        collectClipboardItems();
+    for (const QPointer<QAction> &a : clipboardItems_)
+        if (a)
+            a->setEnabled(enable);
+    for (QAction *a : {CutButton, CopyButton})
+        a->setEnabled(enable);
+    const bool canUndo = document().UndoList().CanUndo();
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
+        a->setEnabled(canUndo);
+    const bool canRedo = document().UndoList().CanRedo();
+    for (QAction *a : {RedoItem, RedoButton})
+        a->setEnabled(canRedo);
+}
+
+void TEditingUi::collectClipboardItems()
+{
+    // Every Cut and Copy item of the window's menus and pop-ups, found again whenever the mode is applied so that
+    // items made later are included.
+    clipboardItems_.clear();
+    for (QAction *a : form_.findChildren<QAction *>())
+        if (a->text() == "Cu&t" || a->text() == "&Copy")
+            clipboardItems_.emplace_back(a);
+}
+
+void TEditingUi::ShowModifiedState()
+{
+    if (helpMode() || !form_.EditMode() || host().ReadOnly())
+        return;
+    setPanel(spDocModified, DocModifiedPanel(form_.IsModified()));
+    setPanel(spPageModified, PageModifiedPanel(host().Modified));
+}
+
+void TEditingUi::ExportProgress(int page, int total, int phase)
+{
+    if (helpMode())
+        return;
+    showSimple(ExportProgressText(phase, page, total));
+}
+
+void TEditingUi::EditorRulerPosChanged(QObject *object)
+{
+    if (helpMode())
+        return;
+    timerRuler_->setEnabled(false);
+    auto *box = qobject_cast<TVekbox *>(object);
+    if (!box)
+        return;
+    const QPoint at = form_.mapFromGlobal(box->mapToGlobal(QPoint(box->GetHorzScrollPos(), 0)));
+    if (at.x() < 0) {
+        // The layout has not settled yet: try again shortly.
+        rulerBox_ = box;
+        timerRuler_->setEnabled(true);
+        return;
+    }
+    Ruler->SetWindowStartOfs(Ruler->mapFrom(&form_, at).x());
+    Ruler->SetWindowSize(box->GetViewWidth());
+}
