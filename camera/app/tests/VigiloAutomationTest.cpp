@@ -130,6 +130,7 @@ TEST(VigiloAutomation, AddedMenuItemsAreMenuActionsAndTheAddInsButtonFollowsItsM
     ASSERT_TRUE(view);
     std::int32_t count = 0;
     view->get_SubItemCount(&count);
+    EXPECT_GE(count, 5) << "extender puts its viewer at the View menu's index 5, which must exist";
     ASSERT_EQ(view->InsertSubItem(1, item.Put()), com::S_OK);
     item->put_Caption("Tas&k Message Viewer");
     item->put_Tag(7);
