@@ -1,0 +1,114 @@
+// Large ".vek" documents for the benchmarks (see VekScaleDocument.h).
+#include "VekScaleDocument.h"
+
+#include "document/VekKindTable.h"
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vekscale {
+
+std::string folder()
+{
+    const char *env = std::getenv("PM_BENCH_DIR");
+    const std::string f = env && *env ? env : "/tmp/pmbench-vek";
+    fs::create_directories(f);
+    return f;
+}
+
+std::string scaleDocument(int pages, int pictures)
+{
+    const std::string path =
+        folder() + "/pages" + std::to_string(pages) + "-pictures" + std::to_string(pictures) + ".vek";
+    if (fs::exists(path))
+        return path;
+    TVekset doc;
+    std::mt19937 rng(7);
+    static const char *const words[] = {"lorem ", "ipsum ", "dolor ",        "sit ",    "amet ",   "consectetur ",
+                                        "elit ",  "sed ",   "do ",           "tempor ", "<Z S0 >", "caf\351 ",
+                                        "pages ", "and ",   "\223word\224 ", "of ",     "the ",    "document "};
+    std::string text;
+    while (text.size() < 16 * 1024)
+        text += words[rng() % std::size(words)];
+    for (int i = 0; i < pages; ++i) {
+        const std::size_t length = 2 * 1024 + rng() % (12 * 1024);
+        const std::size_t from = rng() % (text.size() - length);
+        auto page = doc.NewObject(testoHtml);
+        page->InitNew();
+        page->SetName("Page " + std::to_string(i));
+        page->NewPrimary().writeBytes("<Z S0 >" + text.substr(from, length) + std::string(1, '\0'));
+        doc.Register(std::move(page), i); // at the end: no search for a free slot
+    }
+    std::string picture(200 * 1024, '\0');
+    for (auto &c : picture)
+        c = static_cast<char>(rng());
+    for (int i = 0; i < pictures; ++i) {
+        picture[0] = static_cast<char>(i);
+        picture[1] = static_cast<char>(i >> 8);
+        auto o = doc.NewObject(immagine);
+        o->InitNew();
+        o->SetSubtype(1);
+        o->SetFileName("p" + std::to_string(i) + ".jpg");
+        o->NewPrimary().writeBytes(picture);
+        doc.Register(std::move(o), i);
+    }
+    doc.KeepBackup = false;
+    const std::string making = path + ".making.vek";
+    doc.SaveToFile(making, 2, true);
+    fs::rename(making, path);
+    return path;
+}
+
+void dropFromCache(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd); // dirty pages would stay cached
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+OpenReads bytesAnOpenReads(const std::string &path)
+{
+    TVekset doc;
+    doc.LoadFromFile(path);
+    OpenReads out;
+    std::vector<Range> ranges{{0, doc.DataStart()}};
+    doc.ForEachLive([&](TVekoggetto &o) {
+        if (FactsOfKind(o.Kind).data == DataForm::StoredFile)
+            return;
+        for (const auto &place : {o.PrimaryDataPlace(), o.SecondaryDataPlace()})
+            if (place && place->size > 0)
+                ranges.push_back({doc.DataStart() + place->position, place->size});
+        if (o.Kind == testoHtml)
+            if (const auto place = o.PrimaryDataPlace())
+                out.pages.push_back({doc.DataStart() + place->position, place->size});
+    });
+    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.at < b.at; });
+    std::vector<Range> &merged = out.reads;
+    for (const Range &r : ranges) {
+        if (!merged.empty() && r.at <= merged.back().at + merged.back().size)
+            merged.back().size = std::max(merged.back().size, r.at + r.size - merged.back().at);
+        else
+            merged.push_back(r);
+    }
+    return out;
+}
+
+std::uint64_t hashBytes(std::uint64_t hash, const char *data, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace vekscale

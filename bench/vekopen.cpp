@@ -1,0 +1,39 @@
+// vekopen: opens a ".vek" document and exits, so that an open can be timed as a whole process against `cat`.
+//   vekopen FILE             open, exit 0 when the document opened
+//   vekopen FILE --check     also print the page count and a hash of the page texts
+//   vekopen FILE --save OUT  open, then save the document as OUT
+#include "VekScaleDocument.h"
+
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: vekopen FILE [--check | --save OUT]\n");
+        return 2;
+    }
+    TVekset doc;
+    if (!doc.LoadFromFile(argv[1]))
+        return 1;
+    if (argc >= 3 && std::strcmp(argv[2], "--check") == 0) {
+        std::uint64_t hash = vekscale::kHashStart;
+        int pages = 0;
+        for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+                const std::string &text = p->PrimaryMemory()->data();
+                hash = vekscale::hashBytes(hash, text.data(), text.size());
+                ++pages;
+            }
+        std::printf("%d %016llx\n", pages, static_cast<unsigned long long>(hash));
+    } else if (argc >= 4 && std::strcmp(argv[2], "--save") == 0) {
+        doc.KeepBackup = false;
+        if (!doc.SaveToFile(argv[3], 2, true))
+            return 1;
+    }
+    return 0;
+}
