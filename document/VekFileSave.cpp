@@ -44,43 +44,79 @@ void step(const std::string &name)
 
 namespace {
 
-// The data area being written: data go straight into the output after the record area, whose size is known in
-// advance, so every byte is written once.
+// The data area being written: data go into the output after the record area, whose size is known in advance,
+// so every byte is written once. Small pieces (page texts of a few KB) are gathered and written in large blocks, so
+// a save makes few system calls however many objects it holds.
 class DataWriter {
 public:
-    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) {}
+    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) { pending_.reserve(kBlock); }
     std::int64_t position() const { return size_; } // relative to the data area
     void write(std::string_view bytes)
     {
-        out_.writeAt(start_ + size_, bytes);
+        if (pending_.size() + bytes.size() > kBlock)
+            writePending();
+        if (bytes.size() >= kBlock) {
+            out_.writeAt(start_ + size_, bytes);
+            written_ = size_ + static_cast<std::int64_t>(bytes.size());
+        } else {
+            pending_.append(bytes);
+        }
         size_ += static_cast<std::int64_t>(bytes.size());
         startWriteBack();
     }
     // Bytes that lie in the document's own file are copied file to file.
     void copy(const plat::FileStream &from, std::int64_t at, std::int64_t n)
     {
+        writePending();
         out_.copyRangeFrom(from, at, start_ + size_, n);
         size_ += n;
+        written_ = size_;
         startWriteBack();
     }
-    void truncate(std::int64_t p) { size_ = p; }
-    std::int64_t end() const { return start_ + size_; }
+    // Drops what was written from p on (an object left out after all).
+    void truncate(std::int64_t p)
+    {
+        if (p >= written_)
+            pending_.resize(static_cast<std::size_t>(p - written_));
+        else {
+            pending_.clear();
+            written_ = p;
+        }
+        size_ = p;
+    }
+    // Everything is in the file; returns where the data area ends.
+    std::int64_t finish()
+    {
+        writePending();
+        return start_ + size_;
+    }
 
 private:
+    static constexpr std::size_t kBlock = std::size_t{4} << 20;
+
+    void writePending()
+    {
+        if (!pending_.empty())
+            out_.writeAt(start_ + written_, pending_);
+        written_ += static_cast<std::int64_t>(pending_.size());
+        pending_.clear();
+    }
     // The disk starts writing what is done while the rest is produced, so the final flush waits less.
     void startWriteBack()
     {
         constexpr std::int64_t step = 8 << 20;
-        if (size_ - flushed_ >= step) {
-            ::sync_file_range(out_.handle(), start_ + flushed_, size_ - flushed_, SYNC_FILE_RANGE_WRITE);
-            flushed_ = size_;
+        if (written_ - flushed_ >= step) {
+            ::sync_file_range(out_.handle(), start_ + flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+            flushed_ = written_;
         }
     }
-    std::int64_t flushed_ = 0;
 
     plat::FileStream &out_;
     std::int64_t start_;
-    std::int64_t size_ = 0;
+    std::int64_t size_ = 0;    // bytes of the data area so far
+    std::int64_t written_ = 0; // of which in the file
+    std::int64_t flushed_ = 0; // of which handed to the disk
+    std::string pending_;
 };
 
 // The primary data of a picture or file: copied straight from the document's file when it is still there.
@@ -153,18 +189,20 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
     switch (facts.data) {
     case DataForm::PageText: {
         r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
-        std::string text = o.PrimaryBytes(&errors);
         std::uint8_t protection = r.u8(rec::page::Protection);
         // 255 is also the byte of a page saved unprotected: only a page decoded from slot 127 is encoded again.
         if (IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded) && o.PrimaryMemory()) {
-            plat::MemoryStream copy(text);
+            plat::MemoryStream copy(std::string(o.PrimaryMemory()->view()));
             EncodeProtectedPage(protection, copy, passwordStore, o.Number);
             if (protection == 0)
                 o.Record.setU8(rec::page::Protection, 0); // saved unprotected: so it is in memory too
             r.setU8(rec::page::Protection, protection);
-            text = copy.takeData();
+            r.setI32(rec::page::TextSize, put(copy.view()));
+        } else if (o.PrimaryMemory()) {
+            r.setI32(rec::page::TextSize, put(o.PrimaryMemory()->view())); // no copy of the text
+        } else {
+            r.setI32(rec::page::TextSize, put(o.PrimaryBytes(&errors)));
         }
-        r.setI32(rec::page::TextSize, put(text));
         counted = secondary(rec::page::SecondaryPos, rec::page::SecondarySize);
         break;
     }
@@ -259,9 +297,10 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
     if (!errors_.empty())
         return false;
     step("records");
+    const std::int64_t end = data.finish();
     out.setPosition(recordStart);
     out.writeBytes(records);
-    out.setSize(data.end());
+    out.setSize(end);
     step("flush");
     out.flush();
     return true;

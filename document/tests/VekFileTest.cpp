@@ -846,3 +846,37 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
     for (View *v : {&view, &idle, static_cast<View *>(&both)})
         doc.RemoveView(v);
 }
+
+// The page texts of a loaded document share the buffers they were read into: a page changed in one way or
+// another is saved with its change and its neighbours as they were, however many pages one read took in.
+TEST_F(VekFileTest, PagesReadTogetherAreChangedAndSavedEachOnItsOwn)
+{
+    TVekset made;
+    made.KeepBackup = false;
+    for (int i = 0; i < 300; ++i) {
+        auto page = made.NewObject(testoHtml);
+        page->InitNew();
+        page->NewPrimary().writeBytes("<Z S0 >page " + std::to_string(i) + std::string(5000, 'a' + i % 26) + '\0');
+        made.Register(std::move(page), i);
+    }
+    ASSERT_TRUE(made.SaveToFile(path("pages.vek")));
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("pages.vek")));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i)
+        expected.push_back(made.GetObject(testoHtml, i)->PrimaryBytes());
+    doc.GetObject(testoHtml, 10)->PrimaryMemory()->writeBytes("<Z S0 >new");
+    expected[10].replace(0, 10, "<Z S0 >new");
+    doc.GetObject(testoHtml, 11)->PrimaryMemory()->data() = "replaced";
+    expected[11] = "replaced";
+    doc.GetObject(testoHtml, 250)->PrimaryMemory()->setSize(3);
+    expected[250].resize(3);
+    ASSERT_TRUE(doc.SaveToFile(path("pages.vek")));
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("pages.vek")));
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(again.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+    }
+}
