@@ -1,6 +1,8 @@
 // The protected-page primitives against their peers on the same input in one run: Blowfish (ECB, CBC, key setup)
-// against OpenSSL, MD5 against OpenSSL, LZRW1/KH against zlib level 1 and LZ4, and the whole page codec. Each pair
-// is named <What>_Ours / <What>_Peer...; the ratios of our time to each peer's time are printed at the end.
+// against OpenSSL, MD5 against OpenSSL (a reused context, and MD5()), LZRW1/KH against zlib level 1 (a reused
+// stream) and LZ4 (a reused state) with the compression ratios, and the whole page codec; each peer's result is
+// checked against ours or the input. Each pair is named <What>_Ours / <What>_Peer...; the ratios of our time to each
+// peer's time are printed at the end.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "document/Blowunit.h"
 #include "document/LZRW1.h"
@@ -13,12 +15,14 @@
 #include <benchmark/benchmark.h>
 #include <openssl/blowfish.h>
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <zlib.h>
 #if PM_HAVE_LZ4
 #include <lz4.h>
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -99,11 +103,26 @@ void runPeerBlowfishEcb(benchmark::State &state, int direction)
     setBytes(state, CipherBytes);
 }
 
-void BlowfishEcb_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::ECBMode, false); }
-void BlowfishEcb_PeerOpenSsl(benchmark::State &state) { runPeerBlowfishEcb(state, BF_ENCRYPT); }
-void BlowfishEcbDecipher_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::ECBMode, true); }
-void BlowfishEcbDecipher_PeerOpenSsl(benchmark::State &state) { runPeerBlowfishEcb(state, BF_DECRYPT); }
-void BlowfishCbc_Ours(benchmark::State &state) { runOurBlowfish(state, TCipherMode::CBCMode, false); }
+void BlowfishEcb_Ours(benchmark::State &state)
+{
+    runOurBlowfish(state, TCipherMode::ECBMode, false);
+}
+void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
+{
+    runPeerBlowfishEcb(state, BF_ENCRYPT);
+}
+void BlowfishEcbDecipher_Ours(benchmark::State &state)
+{
+    runOurBlowfish(state, TCipherMode::ECBMode, true);
+}
+void BlowfishEcbDecipher_PeerOpenSsl(benchmark::State &state)
+{
+    runPeerBlowfishEcb(state, BF_DECRYPT);
+}
+void BlowfishCbc_Ours(benchmark::State &state)
+{
+    runOurBlowfish(state, TCipherMode::CBCMode, false);
+}
 
 void BlowfishCbc_PeerOpenSsl(benchmark::State &state)
 {
@@ -157,15 +176,37 @@ void Md5_Ours(benchmark::State &state)
     setBytes(state, data.size());
 }
 
-void Md5_PeerOpenSsl(benchmark::State &state)
+// OpenSSL as a careful user calls it: one digest context made once and reset for every message.
+void Md5_PeerOpenSslReusedContext(benchmark::State &state)
 {
     const std::string data = pageLikeText(static_cast<std::size_t>(state.range(0)));
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned n = 0;
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    const EVP_MD *md5 = EVP_md5();
     for (auto _ : state) {
-        EVP_Digest(data.data(), data.size(), out, &n, EVP_md5(), nullptr);
+        EVP_DigestInit_ex(context, md5, nullptr);
+        EVP_DigestUpdate(context, data.data(), data.size());
+        EVP_DigestFinal_ex(context, out, &n);
         benchmark::DoNotOptimize(out);
     }
+    EVP_MD_CTX_free(context);
+    if (n != 16 || std::memcmp(out, TMD5::Digest(data).data(), 16) != 0)
+        state.SkipWithError("the digests differ");
+    setBytes(state, data.size());
+}
+
+// The one-call MD5() of libcrypto.
+void Md5_PeerOpenSslMD5(benchmark::State &state)
+{
+    const std::string data = pageLikeText(static_cast<std::size_t>(state.range(0)));
+    unsigned char out[MD5_DIGEST_LENGTH];
+    for (auto _ : state) {
+        MD5(reinterpret_cast<const unsigned char *>(data.data()), data.size(), out);
+        benchmark::DoNotOptimize(out);
+    }
+    if (std::memcmp(out, TMD5::Digest(data).data(), 16) != 0)
+        state.SkipWithError("the digests differ");
     setBytes(state, data.size());
 }
 
@@ -193,6 +234,15 @@ void Compress_Ours(benchmark::State &state)
         z.OutputStream = &out;
         packed = static_cast<std::size_t>(z.Compress());
     }
+    plat::MemoryStream back;
+    out.setPosition(0);
+    Tlzrw1 z;
+    z.UseStream = true;
+    z.InputStream = &out;
+    z.OutputStream = &back;
+    z.Decompress();
+    if (back.view() != text)
+        state.SkipWithError("the packed text does not unpack to the text");
     setBytes(state, text.size());
     state.counters["ratio%"] = 100.0 * static_cast<double>(packed) / static_cast<double>(text.size());
 }
@@ -223,15 +273,29 @@ void Decompress_Ours(benchmark::State &state)
     setBytes(state, text.size());
 }
 
+// zlib level 1 through one deflate stream made once and reset for every input, as a program packing many pages
+// would use it.
 void Compress_PeerZlib1(benchmark::State &state)
 {
     const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
     std::vector<Bytef> out(compressBound(text.size()));
+    z_stream z{};
+    deflateInit(&z, 1);
     uLongf packed = 0;
     for (auto _ : state) {
-        packed = static_cast<uLongf>(out.size());
-        compress2(out.data(), &packed, reinterpret_cast<const Bytef *>(text.data()), text.size(), 1);
+        deflateReset(&z);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FINISH);
+        packed = static_cast<uLongf>(z.total_out);
     }
+    deflateEnd(&z);
+    std::string back(text.size(), '\0');
+    uLongf n = static_cast<uLongf>(back.size());
+    if (uncompress(reinterpret_cast<Bytef *>(back.data()), &n, out.data(), packed) != Z_OK || back != text)
+        state.SkipWithError("the packed text does not unpack to the text");
     setBytes(state, text.size());
     state.counters["ratio%"] = 100.0 * static_cast<double>(packed) / static_cast<double>(text.size());
 }
@@ -243,23 +307,39 @@ void Decompress_PeerZlib1(benchmark::State &state)
     uLongf packedSize = static_cast<uLongf>(packed.size());
     compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef *>(text.data()), text.size(), 1);
     std::string out(text.size(), '\0');
+    z_stream z{};
+    inflateInit(&z);
     for (auto _ : state) {
-        uLongf n = static_cast<uLongf>(out.size());
-        uncompress(reinterpret_cast<Bytef *>(out.data()), &n, packed.data(), packedSize);
+        inflateReset(&z);
+        z.next_in = packed.data();
+        z.avail_in = static_cast<uInt>(packedSize);
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        inflate(&z, Z_FINISH);
         benchmark::DoNotOptimize(out.data());
     }
+    inflateEnd(&z);
+    if (out != text)
+        state.SkipWithError("the unpacked text differs");
     setBytes(state, text.size());
 }
 
 #if PM_HAVE_LZ4
+// LZ4 with its state made once and reused for every input.
 void Compress_PeerLz4(benchmark::State &state)
 {
     const std::string text = pageLikeText(static_cast<std::size_t>(state.range(0)));
     std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text.size()))));
+    std::vector<char> lz4State(static_cast<std::size_t>(LZ4_sizeofState()));
     int packed = 0;
     for (auto _ : state)
-        packed =
-            LZ4_compress_default(text.data(), out.data(), static_cast<int>(text.size()), static_cast<int>(out.size()));
+        packed = LZ4_compress_fast_extState(lz4State.data(), text.data(), out.data(), static_cast<int>(text.size()),
+                                            static_cast<int>(out.size()), 1);
+    std::string back(text.size(), '\0');
+    if (LZ4_decompress_safe(out.data(), back.data(), packed, static_cast<int>(back.size())) !=
+            static_cast<int>(text.size()) ||
+        back != text)
+        state.SkipWithError("the packed text does not unpack to the text");
     setBytes(state, text.size());
     state.counters["ratio%"] = 100.0 * packed / static_cast<double>(text.size());
 }
@@ -315,7 +395,8 @@ BENCHMARK(BlowfishCbc_PeerOpenSsl);
 BENCHMARK(BlowfishKeySetup_Ours);
 BENCHMARK(BlowfishKeySetup_PeerOpenSsl);
 BENCHMARK(Md5_Ours)->Arg(200)->Arg(1 << 20);
-BENCHMARK(Md5_PeerOpenSsl)->Arg(200)->Arg(1 << 20);
+BENCHMARK(Md5_PeerOpenSslReusedContext)->Arg(200)->Arg(1 << 20);
+BENCHMARK(Md5_PeerOpenSslMD5)->Arg(200)->Arg(1 << 20);
 BENCHMARK(SaltedDigest_Ours);
 BENCHMARK(Compress_Ours)->Arg(32 << 10)->Arg(1 << 20);
 BENCHMARK(Compress_PeerZlib1)->Arg(32 << 10)->Arg(1 << 20);

@@ -2,7 +2,8 @@
 // deletion removing every reference to what it deletes. Ours: one pass over the document per deletion, and all
 // deletions in one pass. Peer: the naive way the delete dialog would do it, asking every live object about every
 // deleted one and removing where it answers (each page text is read twice per deletion, and every object the
-// text names is asked once per page that names it). The ratios of our times to the peer's are printed at the end.
+// text names is asked once per page that names it). Each way is checked to end in the same document as deleting
+// all in one pass. The ratios of our times to the peer's are printed at the end.
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -127,8 +128,41 @@ Document build()
     return d;
 }
 
+// Every slot of the document: its record and data, so that two ways of deleting can be checked to end alike.
+std::string contents(const TVekset &doc)
+{
+    std::string out;
+    for (int k = 0; k < KindCount; ++k)
+        for (int n = 0; n < doc.SlotCount(k); ++n)
+            if (const TVekoggetto *o = doc.GetObject(k, n)) {
+                out.append(o->Record.view(0, TVekRecord::Size));
+                out += o->PrimaryBytes();
+                out += '\n';
+            }
+    return out;
+}
+
+// The document after all deletions in one pass, the result every way must reach.
+const std::string &expectedContents()
+{
+    static const std::string expected = [] {
+        Document d = build();
+        d.doc->DeleteObjects(d.victims);
+        return contents(*d.doc);
+    }();
+    return expected;
+}
+
 template <typename Delete> void runDeletion(benchmark::State &state, Delete deleteAll)
 {
+    {
+        Document d = build();
+        deleteAll(d);
+        if (contents(*d.doc) != expectedContents()) {
+            state.SkipWithError("this way ends in another document than deleting all in one pass");
+            return;
+        }
+    }
     std::size_t textBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

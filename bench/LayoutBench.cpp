@@ -1,6 +1,8 @@
 // Laying out 1 MB of text (plain paragraphs and paragraphs of mixed runs: bold, italic, sizes, two fonts) at a
-// width of 600 pixels with the real fonts: our paragraph layout over measured character records, the same with
-// the measuring of the records included, and QTextDocument's layout of the same text with the same run formats.
+// width of 600 pixels with the real fonts. First the cost a first layout pays: a fresh measurer measuring the
+// character records and our layout, against building a QTextDocument of the same text and run formats and laying
+// it out; then, as a second line, our layout over records measured already against QTextDocument laying out
+// again at a new width.
 #include "RatioReporter.h"
 
 #include "document/VekKinds.h"
@@ -190,14 +192,22 @@ void Layout_Ours(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * documentBytes()));
 }
 
-void Layout_OursMeasureAndLayout(benchmark::State &state)
+// The cost a first layout pays: a fresh measurer (no character widths cached yet) measures the records and the
+// paragraphs are laid out.
+void LayoutFresh_Ours(benchmark::State &state)
 {
-    QtTextMeasurer measurer;
+    std::size_t characters = 0;
     for (auto _ : state) {
+        QtTextMeasurer measurer;
         TVekboxModel box(nullptr, measurer);
         buildParagraphs(box, measurer);
         benchmark::DoNotOptimize(box.LayoutAll(kWidth));
+        characters = 0;
+        for (const auto &p : box.Paragraphs)
+            characters += p->Text.size();
     }
+    if (characters != documentBytes())
+        state.SkipWithError("the box does not hold the text");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * documentBytes()));
 }
 
@@ -213,9 +223,9 @@ QFont qfontOf(const TMyFont &f)
     return q;
 }
 
-void Layout_PeerQTextDocument(benchmark::State &state)
+// The same paragraphs and run formats as a QTextDocument at the same width.
+void buildQTextDocument(QTextDocument &doc)
 {
-    QTextDocument doc;
     doc.setDocumentMargin(0);
     doc.setDefaultFont(qfontOf(paragraphFont()));
     doc.setTextWidth(kWidth);
@@ -236,6 +246,19 @@ void Layout_PeerQTextDocument(benchmark::State &state)
             cursor.insertText(plat::toQString(r.text), format);
         }
     }
+}
+
+// Both hold every character of the text and one paragraph break less than paragraphs.
+bool sameText(const QTextDocument &doc)
+{
+    return static_cast<std::size_t>(doc.characterCount()) == documentBytes() + document().size();
+}
+
+// Laying out again at a new width, the fonts and the text already known.
+void Layout_PeerQTextDocument(benchmark::State &state)
+{
+    QTextDocument doc;
+    buildQTextDocument(doc);
     doc.size(); // the first layout
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -245,14 +268,32 @@ void Layout_PeerQTextDocument(benchmark::State &state)
     }
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         lines += static_cast<std::size_t>(b.layout()->lineCount());
+    if (!sameText(doc))
+        state.SkipWithError("the document does not hold the text");
     state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * documentBytes()));
+}
+
+// The first layout's peer: a QTextDocument built from the text and laid out.
+void LayoutFresh_PeerQTextDocument(benchmark::State &state)
+{
+    bool same = true;
+    for (auto _ : state) {
+        QTextDocument doc;
+        buildQTextDocument(doc);
+        benchmark::DoNotOptimize(doc.size());
+        same = sameText(doc);
+    }
+    if (!same)
+        state.SkipWithError("the document does not hold the text");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * documentBytes()));
 }
 
 } // namespace
 
+BENCHMARK(LayoutFresh_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutFresh_PeerQTextDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(Layout_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Layout_OursMeasureAndLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(Layout_PeerQTextDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
