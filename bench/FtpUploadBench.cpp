@@ -1,6 +1,7 @@
 // Uploading 200 files of 100 KB to one pyftpdlib server on loopback: our FTP client (one login, binary type
 // once, one passive store per file, then quit) against one curl process that uploads all 200 in one invocation
 // over one connection. Each side writes to its own folder; the stored bytes are compared with the local files.
+#include "FtpSideBench.h"
 #include "RatioReporter.h"
 
 #include "camera/FtpClient.h"
@@ -48,15 +49,6 @@ struct Fixture {
             contents.push_back(bytes);
         }
         ok = true;
-    }
-
-    // The folder Side (emptied first).
-    QString fresh(const QString &side) const
-    {
-        QDir dir(server.root() + "/" + side);
-        dir.removeRecursively();
-        QDir().mkpath(dir.path());
-        return dir.path();
     }
 
     bool sameAsLocal(const QString &side) const
@@ -135,35 +127,18 @@ bool UploadWithCurl(const Fixture &fx)
     return curl.waitForFinished(120000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
-// Uploads into the folder Side, emptied before each run, and checks what the server stored.
-void UploadSide(benchmark::State &state, const QString &side, bool (*upload)(const Fixture &))
+bool SameAsLocal(const Fixture &fx, const QString &side)
 {
-    Fixture &fx = TheFixture();
-    if (!fx.ok) {
-        state.SkipWithError("no server or no files");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        fx.fresh(side);
-        state.ResumeTiming();
-        if (!upload(fx)) {
-            state.SkipWithError("the upload failed");
-            return;
-        }
-    }
-    if (!fx.sameAsLocal(side))
-        state.SkipWithError("the stored files differ from the local ones");
-    state.SetBytesProcessed(state.iterations() * kFiles * kFileSize);
+    return fx.sameAsLocal(side);
 }
 
 void BM_Upload200Files_Ours(benchmark::State &state)
 {
-    UploadSide(state, "ours", UploadWithOurClient);
+    bench_support::UploadIntoSide(state, TheFixture(), "ours", UploadWithOurClient, SameAsLocal, kFiles * kFileSize);
 }
 void BM_Upload200Files_Peer(benchmark::State &state)
 {
-    UploadSide(state, "peer", UploadWithCurl);
+    bench_support::UploadIntoSide(state, TheFixture(), "peer", UploadWithCurl, SameAsLocal, kFiles * kFileSize);
 }
 
 BENCHMARK(BM_Upload200Files_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

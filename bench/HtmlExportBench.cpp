@@ -2,6 +2,7 @@
 // the next page: our site writer (one HTML file per page, the pictures copied) against one run of
 // `pandoc -f markdown -t html` on the same content written as Markdown (a user converting a whole book at once).
 // Both results are checked to hold the same words in the same order and the same number of pictures.
+#include "ExportBenchSupport.h"
 #include "RatioReporter.h"
 
 #include "convert/uVekexp.h"
@@ -10,7 +11,6 @@
 #include "foundation/u3Utils.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -23,16 +23,7 @@ namespace {
 
 constexpr int kPages = 1000;
 
-const char *const kWords[] = {"river",  "stone",  "lantern", "orchard", "harbour", "meadow",  "quiet",  "window",
-                              "copper", "garden", "letter",  "morning", "signal",  "thunder", "valley", "winter"};
-
-std::string sentence(int page, int k, int words)
-{
-    std::string s;
-    for (int w = 0; w < words; ++w)
-        s += std::string(w ? " " : "") + kWords[(page * 7 + k * 3 + w) % 16];
-    return s;
-}
+using bench_support::sentence;
 
 struct Fixture {
     TVekset doc;
@@ -157,15 +148,8 @@ void Export_OursSite(benchmark::State &state)
         conv.ExportPages(f.pages);
     Content c = ourContent(conv);
     Content peer;
-    {
-        QProcess p;
-        p.start("pandoc", {"-f", "markdown", "-t", "html"});
-        p.waitForStarted();
-        p.write(f.markdown.data(), qint64(f.markdown.size()));
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        addContent(peer, p.readAllStandardOutput().toStdString());
-    }
+    bool started = false;
+    addContent(peer, bench_support::pandocFromMarkdown(f.markdown, "html", started));
     if (!(c == peer))
         state.SkipWithError("the site and pandoc's page hold different words or pictures");
     state.counters["pages"] = kPages;
@@ -177,17 +161,13 @@ void Export_PeerPandoc(benchmark::State &state)
 {
     Fixture &f = fixture();
     std::string out;
+    bool started = false;
     for (auto _ : state) {
-        QProcess p;
-        p.start("pandoc", {"-f", "markdown", "-t", "html"});
-        if (!p.waitForStarted()) {
+        out = bench_support::pandocFromMarkdown(f.markdown, "html", started);
+        if (!started) {
             state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
             return;
         }
-        p.write(f.markdown.data(), qint64(f.markdown.size()));
-        p.closeWriteChannel();
-        p.waitForFinished(-1);
-        out = p.readAllStandardOutput().toStdString();
     }
     state.counters["bytes"] = double(out.size());
 }

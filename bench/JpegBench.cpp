@@ -2,12 +2,11 @@
 // against the cjpeg program, run once per picture as a user would run it, on a PPM written before timing. Both
 // sides use the same quantisation tables (cjpeg's "-quality L,C -baseline" scales its tables the same way) and
 // must write the same bytes.
+#include "CameraPicture.h"
 #include "RatioReporter.h"
 #include "platform/JpegWriter.h"
 
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -22,28 +21,6 @@ extern char **environ;
 namespace {
 
 constexpr int kLuminance = 80, kChrominance = 60;
-
-QImage CameraPicture()
-{
-    QImage img(640, 480, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            // Smooth shading with a little deterministic grain, as a sensor gives.
-            const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 28;
-            line[x] = qRgb((x * 255 / 640 + static_cast<int>(grain)) & 255, (y * 255 / 480) & 255,
-                           ((x + y) * 128 / 1120 + 64 + static_cast<int>(grain)) & 255);
-        }
-    }
-    QPainter p(&img);
-    p.setBrush(QColor(30, 120, 200));
-    p.drawEllipse(QPoint(200, 200), 120, 90);
-    // A caption strip with sharp edges (text needs a GUI application, which a benchmark does without).
-    p.fillRect(QRect(0, 420, 640, 40), Qt::black);
-    for (int x = 10; x < 630; x += 24)
-        p.fillRect(QRect(x, 428, 14, 24), Qt::white);
-    return img;
-}
 
 std::string ReadFile(const std::string &path)
 {
@@ -61,7 +38,7 @@ void WriteFile(const std::string &path, const std::string &bytes)
 
 struct Setup {
     QTemporaryDir dir;
-    QImage picture = CameraPicture();
+    QImage picture = bench_support::CameraPicture();
     std::string ppm, ours, peer;
     Setup()
     {

@@ -10,6 +10,46 @@ void CaptureDevice::SetSourceControl(std::uint32_t id, int)
     throw TCaptureError("The device has no setting " + std::to_string(id), 22);
 }
 
+TMovieRecorder &CaptureDevice::Recorder()
+{
+    if (!recorder_)
+        recorder_ = std::make_unique<TMovieRecorder>();
+    return *recorder_;
+}
+
+void CaptureDevice::StartVideoCapture()
+{
+    if (DeviceIndex() < 0)
+        throw TCaptureError("No device connected", 1000 + ccCaptureVideo);
+    if (Properties.StreamFile.empty())
+        throw TCaptureError("No movie file is set", 1000 + ccCaptureVideo);
+    Run(ccGrabFrame, -1);
+    const QImage first = Frame();
+    if (first.isNull())
+        throw TCaptureError("The camera gives no picture to record", 1000 + ccCaptureVideo);
+    TMovieRecorder &recorder = Recorder();
+    recorder.FrameSource = [this] {
+        try {
+            Run(ccGrabFrame, -1);
+        } catch (const TCaptureError &) {
+            // A frame the camera missed: the last one stands in, the movie keeps its pace.
+        }
+        return Frame();
+    };
+    try {
+        recorder.Start(Properties.StreamFile, first.size(), std::clamp(Properties.FrameRate, 1, 60));
+    } catch (const TAviError &e) {
+        throw TCaptureError(e.what(), 1000 + ccCaptureVideo);
+    }
+    recorder.AddFrame(first);
+}
+
+void CaptureDevice::EndVideoCapture()
+{
+    if (recorder_)
+        recorder_->Stop();
+}
+
 TSyntheticDevice::TSyntheticDevice() = default;
 
 std::vector<QSize> TSyntheticDevice::FrameSizes() const
@@ -35,7 +75,12 @@ void TSyntheticDevice::Run(CaptureCommand command, int deviceIndex)
             throw TCaptureError("No such device", 1000 + command);
         Index = deviceIndex;
         break;
-    case ccDisconnect: Index = -1; break;
+    case ccDisconnect:
+        EndVideoCapture();
+        Index = -1;
+        break;
+    case ccCaptureVideo: StartVideoCapture(); break;
+    case ccEndCapture: EndVideoCapture(); break;
     case ccCaptureFrame:
     case ccGrabFrame: {
         if (Index < 0)

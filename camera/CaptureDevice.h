@@ -3,6 +3,7 @@
 // machines without a camera), and the conversion of a YUYV frame.
 #pragma once
 
+#include "camera/MovieRecorder.h"
 #include "camera/ProfileTables.h"
 
 #include <QImage>
@@ -100,6 +101,20 @@ public:
     virtual void SetSourceControl(std::uint32_t id, int value);
     // Properties that change the running capture (resolution, frame rate) take effect at the next connection.
     TCaptureProperties Properties;
+
+    // The recording that the video capture command runs and the end command stops (tests and the movie bar set
+    // its limits and hooks before starting).
+    TMovieRecorder &Recorder();
+
+protected:
+    // Records the device's frames into Properties.StreamFile at Properties.FrameRate, frame by frame as the
+    // event loop runs. Throws TCaptureError when no device is connected or the file cannot be created.
+    void StartVideoCapture();
+    // Closes a running recording; nothing without one.
+    void EndVideoCapture();
+
+private:
+    std::unique_ptr<TMovieRecorder> recorder_;
 };
 
 // The device that is always there: frames show a moving pattern and their number. Tests script it.

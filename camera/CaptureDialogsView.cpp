@@ -1,6 +1,7 @@
 #include "camera/CaptureDialogsView.h"
 
 #include "camera/CaptureCommands.h"
+#include "camera/FormUtilsView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,19 +38,6 @@ QSpinBox *SpinBox(int minimum, int maximum, int value, const QString &suffix = {
     return box;
 }
 
-// OK (default) and Cancel under the dialog's content; returns the OK button.
-QPushButton *AddButtons(QDialog *dialog, QVBoxLayout *layout, QPushButton **cancel)
-{
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    *cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return ok;
-}
-
 } // namespace
 
 TDefaultCameraDlg::TDefaultCameraDlg(const std::vector<std::string> &names, QWidget *parent) : QDialog(parent)
@@ -77,7 +65,7 @@ TDefaultCameraDlg::TDefaultCameraDlg(const std::vector<std::string> &names, QWid
         lbCameras->setCurrentRow(0);
     connect(lbCameras, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     layout->addWidget(lbCameras);
-    btnOK = AddButtons(this, layout, &btnCancel);
+    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
     resize(380, 300);
 }
 
@@ -149,7 +137,7 @@ TVideoSettingsDlg::TVideoSettingsDlg(TVideoSettings &settings, QWidget *parent) 
     default: break;
     }
     QPushButton *cancel = nullptr;
-    AddButtons(this, layout, &cancel);
+    AddOkCancelButtons(this, layout, &cancel);
 }
 
 void TVideoSettingsDlg::ShowSourceValues()

@@ -3,10 +3,14 @@
 #include "camera/FormUtils.h"
 #include "platform/Win1252.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -83,6 +87,18 @@ std::string ControlText(QWidget *control)
     else if (auto *rich = qobject_cast<QTextEdit *>(control))
         text = rich->toPlainText();
     return plat::fromQString(text.replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+}
+
+QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    *cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return ok;
 }
 
 } // namespace cam

@@ -7,8 +7,11 @@
 #include <functional>
 #include <string>
 
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
 class QFrame;
+class QPushButton;
 class QScrollArea;
 class QWidget;
 
@@ -28,5 +31,8 @@ void CenterInScrollBox(QScrollArea *box, QWidget *control);
 
 // An edit's text; for a memo its lines joined with CR LF. Engine text (Windows-1252).
 std::string ControlText(QWidget *control);
+
+// "OK" (the default button, accepting) and "Cancel" (rejecting) at the end of a dialog's layout; returns OK.
+QPushButton *AddOkCancelButtons(QDialog *dialog, QBoxLayout *layout, QPushButton **cancel);
 
 } // namespace cam

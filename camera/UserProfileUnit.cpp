@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
+#include "platform/XdgInstall.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -812,13 +813,8 @@ void RegisterProfileFileType(const std::string &programFile)
         return;
     fs::create_directories(packages, ec);
     plat::ReplacingFile file(package.string(), plat::ReplaceOptions{0644});
-    file.stream().writeBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                             "  <mime-type type=\"application/x-vigilo-profile\">\n"
-                             "    <comment>Brindle VerEda User Profile</comment>\n"
-                             "    <glob pattern=\"*.wcp\"/>\n"
-                             "  </mime-type>\n"
-                             "</mime-info>\n");
+    file.stream().writeBytes(
+        plat::MimePackageText({"application/x-vigilo-profile", "Brindle VerEda User Profile", "*.wcp"}));
     file.commit();
     const QString updater = QStandardPaths::findExecutable("update-mime-database");
     if (!updater.isEmpty())

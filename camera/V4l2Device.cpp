@@ -159,12 +159,14 @@ void TV4l2Device::Run(CaptureCommand command, int deviceIndex)
     switch (command) {
     case ccConnect: Connect(deviceIndex); break;
     case ccDisconnect:
+        EndVideoCapture();
         Release();
         Index = -1;
         break;
     case ccCaptureFrame:
     case ccGrabFrame: Grab(); break;
-    case ccCaptureVideo: throw TCaptureError("Recording a movie is not offered by this camera", ENOTSUP);
+    case ccCaptureVideo: StartVideoCapture(); break;
+    case ccEndCapture: EndVideoCapture(); break;
     default:
         if (Index < 0)
             throw TCaptureError("No device connected", ENODEV);

@@ -38,7 +38,8 @@ TVektesto *TVekconv::NewImportPage()
 
 TVekoggetto *TVekconv::ResolveId(std::int32_t id) const
 {
-    if (id < 0)
+    // Identifiers of the control registry (0xFF in the high byte) are negative as numbers: only "none" is out.
+    if (id == NoObject)
         return nullptr;
     const unsigned kind = KindOfId(id);
     if (kind == LocalIdKind)

@@ -1,6 +1,7 @@
 // The HTML reader: charset, tag attributes, the forward scanner that turns a file into tagged page text, the
 // import driver that makes pages of files, the page marker and the collection of linked files.
 #include "uVekimp.h"
+#include "uVekimpCss.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -8,6 +9,7 @@
 #include "document/uVektestoText.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uHtmlEntities.h"
+#include "foundation/uMsgDir.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
 
@@ -16,8 +18,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -31,6 +35,8 @@ constexpr int kMaxColumns = 50;
 // Element subtypes the reader makes: comments and raw HTML.
 constexpr std::uint8_t kCommentElement = 10, kRawHtmlElement = 11;
 constexpr std::array<int, 7> kFontSizes = {8, 10, 12, 14, 19, 27, 34};
+// A style sheet larger than this is no style sheet of a page.
+constexpr std::size_t kMaxStyleSheetBytes = 1u << 20;
 
 bool isBlankOrControl(char c)
 {
@@ -85,6 +91,27 @@ std::string expandAddress(const std::string &folder, std::string address)
     const QString a = QString::fromStdString(address);
     const QString full = QDir::isAbsolutePath(a) ? a : QString::fromStdString(folder) + "/" + a;
     return QDir::cleanPath(full).toStdString();
+}
+
+bool readBounded(const std::string &path, std::string &bytes, std::size_t limit)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > limit)
+        return false;
+    in.seekg(0);
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), size);
+    return static_cast<std::streamoff>(in.gcount()) == size;
+}
+
+void appendI32(std::string &s, std::int32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        s += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
 }
 
 bool validUtf8WithHighChars(std::string_view b)
@@ -321,6 +348,7 @@ struct TableBuild {
     std::int64_t rowBackground = -1;
     int openSpan = 1;
     bool rowOpen = false;
+    bool own = false; // made by the own-markup table tag: its shape is given
     std::vector<std::int32_t> cells;
 };
 
@@ -352,6 +380,14 @@ private:
     int para_ = -1; // -1: a paragraph is due; else the characters written into it
     std::size_t scriptStart_ = 0, headScriptStart_ = std::string::npos, titleStart_ = 0;
     THtmlAttributes attrs_;
+    // Style sheet classes: class name to the document's style.
+    std::map<std::string, TVekoggetto *> classes_;
+    // Image maps read so far: name (lower case) to the 30 zone records pictures copy.
+    std::map<std::string, std::string> maps_;
+    // The document's numbers of the styles the file defines in its own markup, by the file's numbers.
+    std::vector<int> styleMap_;
+    TVekoggetto *ownTable_ = nullptr; // the table the own-markup table tag made, for the TABLE tag after it
+    bool truncatedShown_ = false;
 
     THt2State &cur() { return states_.Current(); }
     char at(std::size_t i) const { return i < buf_.size() ? buf_[i] : '\0'; }
@@ -407,6 +443,25 @@ private:
     TVekoggetto *makeObject(TOggettiHel kind, std::uint8_t subtype, const std::string &data);
     void appendObject(TVekoggetto *o) { r_.Text += "<$" + hex8(o->Id()) + ">"; }
 
+    void truncatedLine(bool fontName);
+    void styleDefinitions(std::size_t lt);
+    void ownTable(std::size_t lt);
+    void styleSheet(const std::string &href);
+    void classParagraph();
+    void imageMap();
+    void input();
+    void selectList();
+    void textArea();
+    void formStart();
+    void embed();
+    // The text from the scan position to the next closing tag Name ("/SELECT"), tags left out; the scan moves to
+    // after that tag.
+    std::string textUpTo(const std::string &closing, bool keepControls);
+    // The next tag inside an element read to its closing tag (Closing, "/MAP"): its name, its attributes read and
+    // the scan after it; nothing at the closing tag or the file's end.
+    std::optional<std::string> innerTag(const std::string &closing);
+    TVekoggetto *newObject(TOggettiHel kind, std::uint8_t subtype);
+
     void tableStart();
     void rowStart();
     void cellStart();
@@ -461,6 +516,9 @@ void HtmlScanner::writeDueParagraph()
 
 void HtmlScanner::useStyle(int number)
 {
+    // A file that defines its own styles names them by its numbers.
+    if (number >= 0 && static_cast<std::size_t>(number) < styleMap_.size())
+        number = styleMap_[static_cast<std::size_t>(number)];
     cur().ReaderValue = number;
     if (doc_)
         if (TVekoggetto *st = doc_->GetObject(stileParagrafo, number); st && !st->IsFree())
@@ -571,6 +629,11 @@ void HtmlScanner::image()
         rec.setI32(rec::placed::SecondPicture, static_cast<std::int32_t>(low->Number));
     if (attrs_.Has("ALT"))
         rec.setStr(rec::placed::Name, rec::placed::NameLen, attrs_.Text("ALT").substr(0, rec::placed::NameLen));
+    std::string map = plat::lowerAscii(attrs_.Text("USEMAP"));
+    map.erase(0, map.find_first_not_of('#'));
+    if (const auto it = maps_.find(map); it != maps_.end())
+        for (std::size_t k = 0; k < it->second.size(); ++k)
+            rec.setU8(rec::placed::Zones + k, static_cast<std::uint8_t>(it->second[k]));
     static const std::array<const char *, 6> aligns = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
     const std::string align = plat::upperAscii(attrs_.Text("ALIGN"));
     for (std::size_t k = 0; k < aligns.size(); ++k)
@@ -589,7 +652,9 @@ void HtmlScanner::character(char c)
     }
     const bool acts = u > 32 || (c == ' ' && pre_) || !table() || para_ > 0;
     ++pos_;
-    if (!acts)
+    // Outside PRE, blanks and line ends between blocks or at a paragraph's start are layout of the file, not text:
+    // they start no paragraph.
+    if (!acts || (u <= 32 && !pre_ && para_ <= 0))
         return;
     if (u > 32) {
         writeDueParagraph();
@@ -633,6 +698,11 @@ void HtmlScanner::step()
         return;
     }
     if (c == '&') {
+        // The page writer ends every paragraph with a no-break space that only keeps empty ones visible.
+        if (r_.OwnExport && buf_.compare(pos_, 12, "&nbsp;</DIV>") == 0) {
+            pos_ += 6;
+            return;
+        }
         const char *p = buf_.c_str() + pos_;
         const char d = DecodeEntityAt(p);
         pos_ = std::max(pos_ + 1, static_cast<std::size_t>(p - buf_.c_str()));
@@ -719,6 +789,9 @@ void HtmlScanner::headStep()
         } else if (n != "GENERATOR") {
             r_.Attached.append(buf_, lt, e - lt).append("\r\n");
         }
+    } else if (name == "LINK") {
+        if (plat::sameText(attrs_.Text("REL"), "STYLESHEET"))
+            styleSheet(attrs_.Text("HREF"));
     } else if (name == "SCRIPT") {
         if (headScriptStart_ == std::string::npos)
             headScriptStart_ = lt;
@@ -745,9 +818,13 @@ void HtmlScanner::bodyBang()
         int n = 0;
         parseInt(std::string_view(buf_).substr(lt + 6, 8), n);
         useStyle(n);
-        r_.Text += "<Z S" + std::to_string(n) + " >";
+        r_.Text += "<Z S" + std::to_string(cur().ReaderValue) + " >";
         para_ = 0;
         pos_ = skipTag(lt);
+    } else if (is("ip_z")) {
+        styleDefinitions(lt);
+    } else if (ownMarkup_ && is("ip_t")) {
+        ownTable(lt);
     } else if (ownMarkup_ && is("ip_l")) {
         int n = 0;
         conv_.Language = static_cast<std::uint16_t>(parseInt(std::string_view(buf_).substr(lt + 6, 8), n) ? n : 1033);
@@ -840,10 +917,12 @@ void HtmlScanner::bodyTag()
     } else if (name == "FONT") {
         push3();
         THt2State &f = cur();
-        f.Color = attrs_.Color("COLOR", f.Color);
-        if (attrs_.Has("FACE"))
+        const bool classStyle = f.ReaderByte != 0;
+        if (!classStyle)
+            f.Color = attrs_.Color("COLOR", f.Color);
+        if (attrs_.Has("FACE") && !classStyle)
             f.FontName = attrs_.Word("FACE").substr(0, 32);
-        if (attrs_.Has("SIZE")) {
+        if (attrs_.Has("SIZE") && !classStyle) {
             const std::string v = attrs_.Text("SIZE");
             int n = 0;
             const bool ok = parseInt(v, n);
@@ -851,6 +930,8 @@ void HtmlScanner::bodyTag()
                 n += 3;
             f.Size = ok && n >= 1 && n <= 7 ? kFontSizes[static_cast<std::size_t>(n - 1)] : 12;
         }
+        if (attrs_.Has("STYLE"))
+            ApplyCssDeclarations(f, attrs_.Text("STYLE"), false);
         runTag();
     } else if (name == "/FONT") {
         states_.PopKind(3);
@@ -880,7 +961,10 @@ void HtmlScanner::bodyTag()
         newParagraph();
     } else if (name == "DIV") {
         states_.PushKind(2);
-        if (!ownMarkup_) {
+        if (ownMarkup_) {
+        } else if (!classes_.empty()) {
+            classParagraph();
+        } else {
             applyAlign();
             newParagraph();
         }
@@ -891,7 +975,7 @@ void HtmlScanner::bodyTag()
                ((name == "OL" || name == "UL") && !ownMarkup_)) {
         newParagraph();
     } else if (name == "LI") {
-        if (!ownMarkup_) {
+        if (!ownMarkup_ && classes_.empty()) {
             s.Numbering = 10;
             r_.Text += "<Z S" + std::to_string(s.ReaderValue) + " A" + std::to_string(s.Alignment) + " N10 >";
             runTag();
@@ -928,6 +1012,25 @@ void HtmlScanner::bodyTag()
     } else if (name == "SCRIPT") {
         script_ = true;
         scriptStart_ = pos_;
+    } else if (name == "LINK") {
+        if (plat::sameText(attrs_.Text("REL"), "STYLESHEET"))
+            styleSheet(attrs_.Text("HREF"));
+    } else if (name == "INPUT") {
+        input();
+    } else if (name == "FORM") {
+        formStart();
+    } else if (name == "MAP" || name == "SELECT" || name == "TEXTAREA" || name == "EMBED") {
+        // These read on to their closing tag themselves.
+        pos_ = e;
+        if (name == "MAP")
+            imageMap();
+        else if (name == "SELECT")
+            selectList();
+        else if (name == "TEXTAREA")
+            textArea();
+        else
+            embed();
+        return;
     } else if (name == "TABLE") {
         tableStart();
     } else if (name == "TR" && !ownMarkup_) {
@@ -944,6 +1047,431 @@ void HtmlScanner::bodyTag()
     pos_ = std::max(e, pos_ + 1);
 }
 
+// ---- own style definitions, style sheets and class paragraphs ----------------------------------------------------
+
+void HtmlScanner::truncatedLine(bool fontName)
+{
+    // One box per file: a damaged file would otherwise ask for a click per attribute.
+    if (truncatedShown_)
+        return;
+    truncatedShown_ = true;
+    if (fontName)
+        ShowInfoBox("Truncated line!");
+    else
+        ShowErrorBox("Truncated line!");
+}
+
+void HtmlScanner::styleDefinitions(std::size_t lt)
+{
+    // The block: the tag's first line, then a name line and an attribute line per style, up to a line that
+    // starts with ">".
+    std::size_t p = buf_.find('\n', lt);
+    if (p == std::string::npos || p >= end_) {
+        pos_ = skipTag(lt); // no definitions follow
+        return;
+    }
+    std::vector<std::string_view> lines;
+    const std::string_view all = text();
+    pos_ = end_; // a block that never ends takes the rest of the file
+    for (std::size_t from = p + 1; from < end_;) {
+        const std::size_t e = std::min(all.find('\n', from), end_);
+        std::string_view line = all.substr(from, e - from);
+        if (line.starts_with(">")) {
+            pos_ = from + 1;
+            break;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        from = e + 1;
+    }
+    if (!doc_)
+        return;
+    styleMap_.clear();
+    for (std::size_t k = 0; k < lines.size(); k += 2) {
+        std::unique_ptr<TVekoggetto> style = doc_->NewObject(stileParagrafo);
+        style->InitNew();
+        TVekRecord &r = style->Record;
+        style->SetName(std::string(lines[k].substr(0, rec::style::NameLen)));
+        const std::string_view a = k + 1 < lines.size() ? lines[k + 1] : std::string_view();
+        for (std::size_t i = 0; i < a.size();) {
+            const char key = a[i];
+            if (key == ' ') {
+                ++i;
+                continue;
+            }
+            std::size_t v = i + 1;
+            std::string value;
+            if (key == 'F' && v < a.size() && a[v] == '"') {
+                const std::size_t close = a.find('"', v + 1);
+                if (close == std::string_view::npos) {
+                    truncatedLine(true);
+                    break;
+                }
+                value = std::string(a.substr(v + 1, close - v - 1));
+                i = close + 1;
+            } else {
+                const std::size_t blank = a.find(' ', v);
+                if (blank == std::string_view::npos) {
+                    truncatedLine(false);
+                    break;
+                }
+                value = std::string(a.substr(v, blank - v));
+                i = blank + 1;
+            }
+            using namespace rec::style;
+            const int n = DigitsToIntDef(value, 0);
+            const auto i16 = [](int x) { return static_cast<std::int16_t>(std::clamp(x, -32768, 32767)); };
+            const auto u8 = [](int x) { return static_cast<std::uint8_t>(std::clamp(x, 0, 255)); };
+            switch (key) {
+            case 'c': r.setI32(Color, static_cast<std::int32_t>(HexColorToColor((value + "000000").c_str()))); break;
+            case 'C':
+                r.setI32(LinkColor, static_cast<std::int32_t>(HexColorToColor((value + "000000").c_str())));
+                break;
+            case 'F': r.setStr(FontName, FontNameLen, value.substr(0, FontNameLen)); break;
+            case 's': r.setI16(Size, i16(n)); break;
+            case 'S': r.setI16(LinkSize, i16(n)); break;
+            case 'y': r.setU8(Style, u8(n)); break;
+            case 'Y': r.setU8(LinkStyle, u8(n)); break;
+            case 'p': r.setU8(VertPos, u8(n)); break;
+            case 'P': r.setU8(AttrP, u8(n)); break;
+            case 'A': r.setU8(Alignment, u8(n)); break;
+            case 'N': r.setU8(Numbering, u8(n)); break;
+            case 'M': r.setU8(MeasureUnit, u8(n)); break;
+            case 'L': r.setI16(LineHeight, i16(n)); break;
+            case 'I': r.setI16(FirstIndent, i16(n)); break;
+            case 'l': r.setI16(LeftMargin, i16(n)); break;
+            case 'r': r.setI16(RightMargin, i16(n)); break;
+            case 't': r.setI16(TopMargin, i16(n)); break;
+            case 'b': r.setI16(BottomMargin, i16(n)); break;
+            default: break;
+            }
+        }
+        TVekoggetto *adopted = AdoptImportedStyle(*doc_, std::move(style), false);
+        styleMap_.push_back(adopted ? static_cast<int>(adopted->Number) : 0);
+    }
+}
+
+void HtmlScanner::ownTable(std::size_t lt)
+{
+    pos_ = attrs_.Read(text(), lt);
+    if (!doc_)
+        return;
+    std::unique_ptr<TVekoggetto> o = doc_->NewObject(tabellaHtml);
+    o->InitNew();
+    TVekRecord &rec = o->Record;
+    const int rows = std::clamp(attrs_.Int("R", 1), 1, 255);
+    const int cols = std::clamp(attrs_.Int("C", 1), 1, kMaxColumns);
+    rec.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
+    rec.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+    for (int n = 0; n < cols; ++n) {
+        const std::string k = std::to_string(n);
+        rec.setU8(rec::table::Columns + static_cast<std::size_t>(n),
+                  static_cast<std::uint8_t>(std::clamp(attrs_.Int("P" + k, 0), 0, 2)));
+        rec.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(n),
+                   static_cast<std::int16_t>(std::clamp(attrs_.Int("W" + k, 30), 0, 32767)));
+    }
+    TVekoggetto *t = doc_->Register(std::move(o));
+    TableBuild b;
+    b.own = true;
+    b.pending = rows * cols;
+    tables_[t] = b;
+    ownTable_ = t;
+    writeDueParagraph();
+    appendObject(t);
+}
+
+void HtmlScanner::styleSheet(const std::string &href)
+{
+    if (!doc_ || href.empty())
+        return;
+    const std::string full = expandAddress(folder_, href);
+    std::string bytes;
+    if (!PathInsideFolder(folder_, full) || !readBounded(full, bytes, kMaxStyleSheetBytes))
+        return;
+    for (const TCssClassRule &rule : ReadStyleSheetRules(bytes)) {
+        std::unique_ptr<TVekoggetto> style = doc_->NewObject(stileParagrafo);
+        style->InitNew();
+        THt2State st;
+        st.AssignStyle(*style);
+        ApplyCssDeclarations(st, rule.Paragraph, false);
+        if (rule.HasLink) {
+            // A link rule that says nothing of the decoration leaves links underlined, as browsers show them.
+            st.LinkStyle = 4;
+            ApplyCssDeclarations(st, rule.Link, true);
+        }
+        StateToStyleRecord(st, style->Record);
+        style->SetName(rule.Name.substr(0, rec::style::NameLen));
+        if (TVekoggetto *adopted = AdoptImportedStyle(*doc_, std::move(style), true))
+            classes_[rule.ClassName] = adopted;
+    }
+}
+
+void HtmlScanner::classParagraph()
+{
+    TVekoggetto *style = nullptr;
+    if (const auto it = classes_.find(attrs_.Text("CLASS")); it != classes_.end())
+        style = it->second;
+    THt2State &s = cur();
+    s.ReaderValue = style ? static_cast<int>(style->Number) : 0;
+    if (style)
+        s.AssignStyle(*style);
+    else if (TVekoggetto *zero = doc_ ? doc_->GetObject(stileParagrafo, 0) : nullptr; zero && !zero->IsFree())
+        s.AssignStyle(*zero);
+    s.ReaderByte = style ? 1 : 0;
+    const THt2State before = s;
+    if (attrs_.Has("STYLE"))
+        ApplyCssDeclarations(s, attrs_.Text("STYLE"), false);
+    std::string changed;
+    const std::pair<char, int THt2State::*> fields[] = {
+        {'A', &THt2State::Alignment},   {'N', &THt2State::Numbering},    {'L', &THt2State::LineHeight},
+        {'I', &THt2State::FirstIndent}, {'l', &THt2State::LeftMargin},   {'r', &THt2State::RightMargin},
+        {'t', &THt2State::TopMargin},   {'b', &THt2State::BottomMargin},
+    };
+    for (const auto &[key, field] : fields)
+        if (s.*field != before.*field)
+            changed += std::string(1, key) + std::to_string(s.*field) + " ";
+    r_.Text += "<Z S" + std::to_string(s.ReaderValue) + " " + changed + ">";
+    para_ = 0;
+    prevBlank_ = false;
+}
+
+// ---- image maps, form fields and media -------------------------------------------------------------------------
+
+std::optional<std::string> HtmlScanner::innerTag(const std::string &closing)
+{
+    const std::size_t lt = buf_.find('<', pos_);
+    if (lt == std::string::npos || lt >= end_) {
+        pos_ = end_;
+        return std::nullopt;
+    }
+    std::string tag = tagName(lt);
+    pos_ = std::max(attrs_.Read(text(), lt), lt + 1);
+    if (tag == closing)
+        return std::nullopt;
+    return tag;
+}
+
+void HtmlScanner::imageMap()
+{
+    const std::string name = plat::lowerAscii(attrs_.Text("NAME"));
+    std::string zones(rec::placed::ZoneCount * rec::placed::ZoneSize, '\xFF');
+    std::size_t count = 0;
+    while (const std::optional<std::string> tag = innerTag("/MAP")) {
+        if (*tag != "AREA" || count >= rec::placed::ZoneCount)
+            continue; // areas beyond the zones a picture holds are left out
+        TVekoggetto *target = attrs_.Has("HREF") ? linkTarget(attrs_.Text("HREF")) : nullptr;
+        int left = 10 * static_cast<int>(count), top = 0, width = 20, height = 20;
+        const std::string shape = plat::lowerAscii(attrs_.Text("SHAPE"));
+        std::vector<int> c;
+        const std::string coords = attrs_.Text("COORDS");
+        for (std::size_t q = 0; q <= coords.size();) {
+            const std::size_t comma = std::min(coords.find(',', q), coords.size());
+            int v = 0;
+            if (parseInt(std::string_view(coords).substr(q, comma - q), v))
+                c.push_back(v);
+            q = comma + 1;
+        }
+        if ((shape.empty() || shape == "rect") && c.size() == 4) {
+            left = c[0];
+            top = c[1];
+            width = std::max(5, c[2] - c[0]);
+            height = std::max(5, c[3] - c[1]);
+        }
+        std::string z;
+        appendI32(z, target ? static_cast<std::int32_t>(target->Id()) : 0);
+        appendI32(z, 0);
+        for (int v : {left, top, width, height}) {
+            const auto w = static_cast<std::uint16_t>(std::clamp(v, -32768, 32767));
+            z += static_cast<char>(w & 0xFF);
+            z += static_cast<char>(w >> 8);
+        }
+        zones.replace(count * rec::placed::ZoneSize, rec::placed::ZoneSize, z);
+        ++count;
+    }
+    maps_[name] = zones;
+}
+
+TVekoggetto *HtmlScanner::newObject(TOggettiHel kind, std::uint8_t subtype)
+{
+    std::unique_ptr<TVekoggetto> o = doc_->NewObject(kind);
+    o->InitNew();
+    o->SetSubtype(subtype);
+    return doc_->Register(std::move(o));
+}
+
+void HtmlScanner::input()
+{
+    if (!doc_)
+        return;
+    const std::string type = plat::lowerAscii(attrs_.Text("TYPE"));
+    // Values in attributes carry entities as any HTML text does.
+    const std::string name = DecodeEntities(attrs_.Text("NAME")).substr(0, 79);
+    std::string value = DecodeEntities(attrs_.Text("VALUE")).substr(0, 79);
+    static const std::map<std::string, std::uint8_t> fields = {
+        {"", rec::field::Edit},         {"edit", rec::field::Edit},         {"text", rec::field::Edit},
+        {"int", rec::field::Edit},      {"password", rec::field::Password}, {"file", rec::field::FileBox},
+        {"hidden", rec::field::Hidden}, {"radio", rec::field::Radio},       {"checkbox", rec::field::Check},
+    };
+    TVekoggetto *o = nullptr;
+    if (const auto it = fields.find(type); it != fields.end()) {
+        o = newObject(inputStat, it->second);
+        TVekRecord &r = o->Record;
+        r.setStr(rec::field::Name, rec::field::NameLen, name);
+        r.setStr(rec::field::Value, rec::field::ValueLen, value);
+        r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("SIZE", 20), 0, 32767)));
+        r.setU8(rec::field::Checked, attrs_.Has("CHECKED") ? 1 : 0);
+    } else if (type == "submit" || type == "reset" || type == "image") {
+        const std::uint8_t subtype = type == "submit" ? rec::button::Submit : type == "reset" ? rec::button::Reset : 2;
+        if (value.empty() && subtype != 2)
+            value = subtype == rec::button::Submit ? "Submit" : "Reset";
+        o = newObject(bottoneCGI, subtype);
+        TVekRecord &r = o->Record;
+        r.setStr(rec::button::Label, rec::button::LabelLen, name);
+        r.setStr(rec::button::Caption, rec::button::CaptionLen, value);
+        if (subtype == 2) {
+            if (TVekoggetto *pic = picture(attrs_.Text("SRC")))
+                r.setI32(rec::button::Picture, static_cast<std::int32_t>(pic->Number));
+            for (const auto &[a, f] :
+                 {std::pair{"WIDTH", rec::button::ShownWidth}, std::pair{"HEIGHT", rec::button::ShownHeight}})
+                if (attrs_.Has(a))
+                    r.setI16(f, static_cast<std::int16_t>(std::clamp(attrs_.Int(a, 100), 0, 32767)));
+        }
+    }
+    if (o) {
+        writeDueParagraph();
+        appendObject(o);
+    }
+}
+
+std::string HtmlScanner::textUpTo(const std::string &closing, bool keepControls)
+{
+    std::string out;
+    while (pos_ < end_) {
+        const char c = buf_[pos_];
+        if (c == '<') {
+            const std::string tag = tagName(pos_);
+            pos_ = std::max(skipTag(pos_), pos_ + 1);
+            if (tag == closing)
+                break;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 || (keepControls && (c == '\t' || c == '\n' || c == '\r')))
+            out += c;
+        ++pos_;
+    }
+    return out;
+}
+
+void HtmlScanner::selectList()
+{
+    if (!doc_) {
+        textUpTo("/SELECT", false);
+        return;
+    }
+    const bool list = attrs_.Has("SIZE") && attrs_.Int("SIZE", 1) != 1;
+    TVekoggetto *o = newObject(inputStat, list ? rec::field::List : rec::field::Combo);
+    TVekRecord &r = o->Record;
+    r.setStr(rec::field::Name, rec::field::NameLen, DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    if (list)
+        r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("SIZE", 1), 0, 32767)));
+    r.setU8(rec::field::Multiple, attrs_.Has("MULTIPLE") ? 1 : 0);
+    std::string items;
+    while (const std::optional<std::string> tag = innerTag("/SELECT")) {
+        if (*tag != "OPTION")
+            continue;
+        std::string caption;
+        for (; pos_ < end_ && buf_[pos_] != '<'; ++pos_)
+            if (static_cast<unsigned char>(buf_[pos_]) > 31)
+                caption += buf_[pos_];
+        items += SanitizeTitle(DecodeEntities(caption)) + "\n" + SanitizeTitle(DecodeEntities(attrs_.Text("VALUE"))) +
+                 "\n" + (attrs_.Has("SELECTED") ? "X" : "") + "\n";
+    }
+    auto stream = std::make_unique<plat::MemoryStream>();
+    stream->writeBuffer(items.data(), items.size());
+    o->SetPrimary(std::move(stream));
+    writeDueParagraph();
+    appendObject(o);
+}
+
+void HtmlScanner::textArea()
+{
+    std::string body = textUpTo("/TEXTAREA", true);
+    if (!doc_)
+        return;
+    // The line break after the opening tag is not content, nor is the one the page writer puts before the
+    // closing tag.
+    for (const char *lineEnd : {"\r\n", "\n"})
+        if (body.starts_with(lineEnd)) {
+            body.erase(0, std::strlen(lineEnd));
+            break;
+        }
+    for (const char *lineEnd : {"\r\n", "\n"})
+        if (body.ends_with(lineEnd)) {
+            body.resize(body.size() - std::strlen(lineEnd));
+            break;
+        }
+    body = DecodeEntities(body);
+    TVekoggetto *o = newObject(inputStat, rec::field::Memo);
+    TVekRecord &r = o->Record;
+    r.setStr(rec::field::Name, rec::field::NameLen, DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    r.setI16(rec::field::Rows, static_cast<std::int16_t>(std::clamp(attrs_.Int("ROWS", 8), 0, 32767)));
+    r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("COLS", 40), 0, 32767)));
+    if (!body.empty()) {
+        auto stream = std::make_unique<plat::MemoryStream>();
+        stream->writeBuffer(body.data(), body.size());
+        o->SetPrimary(std::move(stream));
+        r.setU8(rec::field::ValueSet, 1);
+    }
+    writeDueParagraph();
+    appendObject(o);
+}
+
+void HtmlScanner::formStart()
+{
+    if (!doc_)
+        return;
+    const std::string method = plat::lowerAscii(attrs_.Text("METHOD"));
+    std::string action = DecodeEntities(attrs_.Text("ACTION"));
+    std::uint8_t subtype = method == "get" ? 1 : 2;
+    if (plat::startsWithText(action, "mailto:")) {
+        // The form start keeps the recipient; "mailto:" is the method.
+        subtype = 4;
+        action.erase(0, 7);
+    }
+    TVekoggetto *o = newObject(inizioForm, subtype);
+    o->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, action.substr(0, rec::formstart::NameLen));
+    writeDueParagraph();
+    appendObject(o);
+}
+
+void HtmlScanner::embed()
+{
+    // The element is kept whole, its attributes with it, so that it is written back as it was; without a closing
+    // tag only the tag itself.
+    const std::size_t lt = buf_.rfind('<', pos_ - 1);
+    std::size_t close = std::string::npos;
+    for (std::size_t p = buf_.find('<', pos_); p != std::string::npos && p < end_; p = buf_.find('<', p + 1))
+        if (tagName(p) == "/EMBED") {
+            close = p;
+            break;
+        }
+    if (close != std::string::npos)
+        pos_ = skipTag(close);
+    if (!doc_)
+        return;
+    std::string attached;
+    appendI32(attached, 0);
+    attached.append(buf_, lt, pos_ - lt);
+    TVekoggetto *o = newObject(multiMedia, rec::media::Plugin);
+    auto stream = std::make_unique<plat::MemoryStream>();
+    stream->writeBuffer(attached.data(), attached.size());
+    o->SetSecondary(std::move(stream));
+    writeDueParagraph();
+    appendObject(o);
+}
+
 // ---- tables ----------------------------------------------------------------------------------------------------
 
 void HtmlScanner::tableStart()
@@ -951,6 +1479,29 @@ void HtmlScanner::tableStart()
     states_.PushKind(0);
     if (!doc_)
         return;
+    if (ownMarkup_ && ownTable_) {
+        // The own-markup tag made the table and put it into the text: the TABLE tag adds its width and spacing.
+        TVekoggetto *t = std::exchange(ownTable_, nullptr);
+        TVekRecord &rec = t->Record;
+        if (attrs_.Has("WIDTH")) {
+            const std::string w = attrs_.Text("WIDTH");
+            int n = 100;
+            const bool percent = w.find('%') != std::string::npos || w.empty() || w == "*" || !parseInt(w, n);
+            rec.setU8(rec::table::Flag, percent ? 1 : 0);
+            if (percent)
+                rec.setU8(rec::table::Percentage,
+                          static_cast<std::uint8_t>(std::clamp(parseInt(w, n) ? n : 100, 0, 255)));
+            else
+                rec.setI16(rec::table::PixelWidth, static_cast<std::int16_t>(std::clamp(n, 0, 32767)));
+        }
+        for (const char *a : {"CELLSPACING", "CELLPADDING"})
+            if (attrs_.Has(a))
+                rec.setU8(a[4] == 'S' ? rec::table::Spacing : rec::table::Padding,
+                          static_cast<std::uint8_t>(std::clamp(attrs_.Int(a, 0), 0, 255)));
+        cur().ReaderObject = t;
+        newStyle1Paragraph();
+        return;
+    }
     std::unique_ptr<TVekoggetto> o = doc_->NewObject(tabellaHtml);
     o->InitNew();
     TVekRecord &rec = o->Record;
@@ -1047,6 +1598,8 @@ void HtmlScanner::cellEnd()
     if (ownMarkup_) {
         r_.Text += "<T>";
         para_ = -1;
+        if (auto it = tables_.find(table()); it != tables_.end() && it->second.pending > 0)
+            --it->second.pending;
         return;
     }
     if (!states_.PopKind(1) || !table())
@@ -1296,27 +1849,6 @@ void TVektoHtml::RepairTableText(std::string &text)
 // ---- the import driver -----------------------------------------------------------------------------------------
 
 namespace {
-
-bool readBounded(const std::string &path, std::string &bytes, std::size_t limit)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > limit)
-        return false;
-    in.seekg(0);
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), size);
-    return static_cast<std::streamoff>(in.gcount()) == size;
-}
-
-void appendI32(std::string &s, std::int32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        s += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xFF);
-}
 
 } // namespace
 

@@ -9,7 +9,9 @@
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ReplacingFile.h"
+#include "textbox/uVekTransfer.h"
 #include "textbox/uVekattr.h"
+#include "uVektortfRead.h"
 
 #include <QDateTime>
 
@@ -173,6 +175,7 @@ private:
     TVekParaStyle para;
     TMyFont paraFont, runFont;
     std::vector<Table> tables;
+    std::set<const TVekoggetto *> pictures;
     TVekoggetto *link = nullptr;
     bool firstParagraph = true;
 };
@@ -348,6 +351,8 @@ void BodyWriter::objectTag()
         }
         break;
     }
+    case immagine:
+    case immagineNew: out += c.WritePicture(*o, pictures); break;
     case shortObj:
         if (o->Subtype() == 10 && part_ == 0)
             annotation(o);
@@ -764,6 +769,12 @@ std::string TVektortf::WriteHeader()
     return out;
 }
 
+void TVektortf::forgetBitmaps()
+{
+    bitmapNames_.clear();
+    bitmapNamesTaken_.clear();
+}
+
 void TVektortf::clearTables()
 {
     FontList.clear();
@@ -774,6 +785,7 @@ void TVektortf::ObjectToStream(plat::MemoryStream &source, plat::Stream &dest)
 {
     ClipboardMode = true;
     WindowList.clear();
+    forgetBitmaps();
     clearTables();
     const std::string body = WriteBody(source.data(), 0);
     const std::string all = WriteHeader() + body + "}";
@@ -818,6 +830,7 @@ void TVektortf::writeExport(const std::string &body)
 void TVektortf::ExportPages(const std::vector<int> &pages)
 {
     WindowList.clear();
+    forgetBitmaps();
     ClipboardMode = false;
     bool warn = true;
     std::string body;
@@ -852,6 +865,7 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
 void TVektortf::ExportPage(int pageNumber)
 {
     WindowList.clear();
+    forgetBitmaps();
     ClipboardMode = false;
     TVekoggetto *page = LinkedVekset ? LinkedVekset->GetObject(testoHtml, pageNumber) : nullptr;
     std::string body = "{";
@@ -873,12 +887,43 @@ void TVektortf::ExportPage(int pageNumber)
     writeExport(body);
 }
 
-int TVektortf::ImportFiles(const std::vector<std::string> &, std::uint8_t)
+int TVektortf::ImportFiles(const std::vector<std::string> &files, std::uint8_t mode)
 {
-    return -1;
+    ClipboardMode = false;
+    return ImportRtfFiles(*this, files, mode != 0, MaxParagraphs);
 }
 
-void TVektortf::ImportStream(const std::string &, plat::Stream &, std::uint8_t, int) {}
+void TVektortf::ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t, int)
+{
+    ClipboardMode = true;
+    WinHelpMode = false;
+    const std::string stream = RtfToTransferStream(source, LinkedVekset);
+    dest.writeBuffer(stream.data(), stream.size());
+}
+
+void InstallRtfClipboard()
+{
+    TextEditHooks &hooks = EditHooks();
+    hooks.TaggedToRtf = [](TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
+                           const std::string &tagged) {
+        TVektortf conv;
+        conv.LinkedVekset = document;
+        conv.CurrentPage = page;
+        conv.ControlIndexList = registry;
+        plat::MemoryStream source, dest;
+        source.writeBuffer(tagged.data(), tagged.size());
+        conv.ObjectToStream(source, dest);
+        return dest.data();
+    };
+    hooks.RtfToTransfer = [](TVekset *document, std::string_view rtf) {
+        TVektortf conv;
+        conv.LinkedVekset = document;
+        plat::MemoryStream dest;
+        conv.ImportStream(std::string(rtf), dest, 0, 0);
+        // Bytes that are no RTF give nothing to insert, so that a paste can take the clipboard's text instead.
+        return dest.data() == EmptyTransferStream() ? std::string() : dest.data();
+    };
+}
 
 std::string TVektortf::RtfFileName(TVekoggetto *object) const
 {

@@ -6,10 +6,13 @@
 #include "uVekconv.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QImage;
 class TVekParaStyle;
 class TVekoggetto;
 
@@ -23,6 +26,11 @@ std::string RtfEscapeKeyword(std::string_view s);
 std::string ContextId(std::string_view name, int number);
 // A contents-file text without "=" and ">".
 std::string StripCntChars(std::string_view s);
+// Count bytes of Source as two lower-case hexadecimal digits each, a line break after every 32 bytes.
+void HexDump(std::string_view source, std::string &dest, std::size_t count);
+// A Windows metafile (no placeable header, no end record) drawing Image stretched over (0, 0, DestWidth,
+// DestHeight) with one bitmap record; its header counts the three-word end record that the caller appends.
+std::string StretchDibMetafile(const QImage &image, int destWidth, int destHeight);
 // Pixels as twips (15 per pixel at 96 pixels per inch), rounded.
 int PixelsToTwips(int pixels);
 
@@ -49,9 +57,13 @@ public:
     void ObjectToStream(plat::MemoryStream &source, plat::Stream &dest) override;
     void ExportPages(const std::vector<int> &pages) override;
     void ExportPage(int pageNumber) override;
-    // Reading RTF is not part of this converter yet: no page is made and nothing is written.
+    // RTF files as new pages: Mode 1 one page per "\page" or "\sect" piece, 0 one page per file. The number of
+    // the first page made, -1 when none was.
     int ImportFiles(const std::vector<std::string> &files, std::uint8_t mode) override;
+    // Clipboard RTF as a transfer stream; the empty stream when it is not RTF. Mode and StyleNumber are not read.
     void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) override;
+    // An import splits long texts every so many paragraphs (0: never).
+    int MaxParagraphs = 0;
 
     // The file one page exports to: the prefix and "index.rtf" for the cover page, else six hexadecimal digits.
     std::string RtfFileName(TVekoggetto *object) const;
@@ -68,6 +80,9 @@ public:
     std::string WriteParaFormat(const TVekParaStyle &style, bool numbered);
     // The table's row definition for a row (left and right indent in twips).
     std::string WriteRowDefinition(const TVekoggetto &table, int row, int leftIndent, int rightIndent);
+    // A picture (or a picture on a page) as an embedded metafile; in help topics without EmbedPictures a bitmap
+    // reference, the bitmap saved beside the topic file once per page body (PictureList: the pictures saved).
+    std::string WritePicture(TVekoggetto &object, std::set<const TVekoggetto *> &pictureList);
 
     // Help output: an object's context string, the footnotes that open a topic, the end of a hotspot with its
     // hidden target, the help windows links name, and the project and contents files.
@@ -83,7 +98,15 @@ public:
     std::size_t SizeWarningBytes = 5000000;
 
 private:
+    std::string bitmapReference(TVekoggetto &object, std::set<const TVekoggetto *> &pictureList);
+    // The bitmap file each picture of a help export was given, and the names taken (in lower case).
+    std::map<const TVekoggetto *, std::string> bitmapNames_;
+    std::set<std::string> bitmapNamesTaken_;
     std::string headerOrFooter(TVekoggetto *page, bool footer, int &current);
     void clearTables();
+    void forgetBitmaps();
     void writeExport(const std::string &body);
 };
+
+// Installs RTF on the box clipboard: a copy offers the selection as RTF, a paste reads RTF (writer only).
+void InstallRtfClipboard();

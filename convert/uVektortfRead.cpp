@@ -1,6 +1,7 @@
 #include "convert/uVektortfRead.h"
 
 #include "convert/uVekconv.h"
+#include "document/VekImageBytes.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -36,10 +38,8 @@ constexpr std::string_view kHeaderDestinations[] = {
 
 // Groups the body drops: separators, marks, indexes, objects and what this reader does not place in the text.
 constexpr std::string_view kSkippedDestinations[] = {
-    "aftnsep",    "aftnsepc",  "aftncn",   "ftnsep",     "ftnsepc", "ftncn",   "bkmkstart", "bkmkend",
-    "do",         "object",    "pnseclvl", "pntext",     "tc",      "xe",      "header",    "headerl",
-    "headerr",    "headerf",   "footer",   "footerl",    "footerr", "footerf", "pict",      "footnote",
-    "annotation", "atnauthor", "shppict",  "nonshppict", "shp",
+    "aftnsep", "aftnsepc", "aftncn", "ftnsep", "ftnsepc", "ftncn",      "bkmkstart", "bkmkend", "do",
+    "object",  "pnseclvl", "pntext", "tc",     "xe",      "nonshppict", "shp",       "atnid",
 };
 
 template <std::size_t N> bool inTable(const std::string_view (&table)[N], std::string_view word)
@@ -175,6 +175,14 @@ int TRtfHeader::StyleSlot(int rtfNumber) const
     return 0;
 }
 
+std::string TRtfHeader::StyleName(int slot) const
+{
+    for (std::size_t i = 0; i < StyleMap.size() && i < Styles.size(); ++i)
+        if (StyleMap[i].second == slot)
+            return Styles[i].Name;
+    return {};
+}
+
 const TRtfState &TRtfHeader::StyleAttributes(int slot) const
 {
     for (std::size_t i = 0; i < StyleMap.size() && i < Styles.size(); ++i)
@@ -260,7 +268,6 @@ bool TRtfHeader::Read(Cursor &c)
     c.advance(6);
     SkipBreaksAndBlank(c);
     WordList list;
-    ReadControlWords(c, list);
     // Header groups and document words, up to the first body word or text; every turn consumes input.
     for (;;) {
         SkipLineBreaks(c);
@@ -398,21 +405,215 @@ void TRtfHeader::readStyleSheet(Cursor &c)
 
 // --- body ---
 
+namespace {
+
+std::string hex6(std::int64_t number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06llx", static_cast<unsigned long long>(number) & 0xFFFFFFu);
+    return digits;
+}
+
+std::string hex8(std::uint32_t number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08x", number);
+    return digits;
+}
+
+std::string &pageData(TVekoggetto &page)
+{
+    return (page.PrimaryMemory() ? *page.PrimaryMemory() : page.NewPrimary()).data();
+}
+
+void appendBytes(TVekoggetto &object, std::string_view bytes)
+{
+    std::string &data = pageData(object);
+    data.append(bytes);
+}
+
+bool isHeaderOrFooter(std::string_view word)
+{
+    return word == "header" || word == "headerl" || word == "headerr" || word == "headerf" || word == "footer" ||
+           word == "footerl" || word == "footerr" || word == "footerf";
+}
+
+// Destinations group text leaves out: they hold no running text.
+bool leftOutOfGroupText(std::string_view word, bool ignorable)
+{
+    static constexpr std::string_view words[] = {
+        "pn",      "footnote", "tc",      "xe",       "do",     "bkmkstart", "bkmkend", "pnseclvl",  "ftnsep",
+        "ftnsepc", "ftncn",    "aftnsep", "aftnsepc", "aftncn", "pict",      "object",  "atnauthor", "annotation"};
+    return ignorable || isHeaderOrFooter(word) || inTable(words, word);
+}
+
+// The most columns and rows a table object holds.
+constexpr int kMaxColumns = 50;
+constexpr int kMaxRows = 255;
+
+} // namespace
+
+std::string ReadGroupText(Cursor &c, int depth)
+{
+    std::string out;
+    int counter = 1;
+    WordList list;
+    while (!c.atEnd()) {
+        const std::size_t before = c.pos;
+        if (c.peek() == '{') {
+            bool ignorable = false;
+            Cursor inner{c.data, c.pos + 1};
+            SkipLineBreaks(inner);
+            const std::string word = PeekWord(inner, &ignorable);
+            if (depth > 0 && leftOutOfGroupText(word, ignorable)) {
+                SkipOneGroup(c);
+                continue;
+            }
+            ++depth;
+            c.advance();
+        } else if (c.peek() == '}') {
+            c.advance();
+            if (--depth <= 0)
+                break;
+        } else {
+            list.clear();
+            ReadControlWords(c, list);
+            out += ReadText(c, counter);
+        }
+        if (c.pos == before)
+            c.advance(c.peek() == '\\' ? 2 : 1);
+    }
+    return out;
+}
+
+// The table being filled: its object, the columns while the first row is read, the background of each cell of
+// the row being read (one set per row, however often the row is defined).
+struct TRtfPage::TableBuild {
+    TVekoggetto *Object = nullptr;
+    int FixedColumns = -1;
+    int Cells = 0; // cells ended in the current row
+    int Cellx = 0; // cell boundaries read in the current row definition
+    int NextBackground = -1;
+    std::vector<std::int32_t> RowCodes, LastRowCodes;
+    int Columns() const { return Object ? Object->Record.u8(rec::table::ColCount) : 0; }
+    int Rows() const { return Object ? Object->Record.u8(rec::table::RowCount) : 0; }
+};
+
+TRtfImp::TRtfImp(TVekconv *converter, TVekset *document, bool clipboard, TRtfReadOptions options)
+    : Converter(converter), Document(document    ? document
+                                     : converter ? converter->LinkedVekset
+                                                 : nullptr),
+      Clipboard(clipboard), Options(options)
+{
+}
+
+TRtfImp::~TRtfImp()
+{
+    CloseContents();
+}
+
+TVekoggetto *TRtfImp::NewPage()
+{
+    return Converter && Converter->LinkedVekset == Document ? Converter->NewImportPage() : nullptr;
+}
+
+void TRtfImp::CloseContents()
+{
+    if (!ContentsPage)
+        return;
+    std::string &data = pageData(*ContentsPage);
+    if (!data.empty() && data.back() != '\0')
+        data += '\0';
+    ContentsPage = nullptr;
+}
+
+std::string TRtfImp::Embed(std::unique_ptr<TVekoggetto> object)
+{
+    const std::size_t index = EmbeddedObjects.size();
+    if (Clipboard) {
+        EmbeddedObjects.push_back(object.get());
+        Owned.push_back(std::move(object));
+        return "<$FF" + hex6(static_cast<std::int64_t>(index)) + ">";
+    }
+    TVekoggetto *registered = Document->Register(std::move(object));
+    if (!registered)
+        return {};
+    EmbeddedObjects.push_back(registered);
+    return "<$" + hex8(static_cast<std::uint32_t>(registered->Id())) + ">";
+}
+
+void TRtfImp::Progress()
+{
+    if (Converter && Converter->OnExpProgress)
+        Converter->OnExpProgress(Converter, 0, 0, 10);
+}
+
+TRtfPage::TRtfPage(const TRtfHeader &header, TRtfImp *import, int mode)
+    : header_(header), ownImport_(import ? nullptr : std::make_unique<TRtfImp>(nullptr, nullptr, true)),
+      imp_(import ? *import : *ownImport_), mode_(mode)
+{
+}
+
+TRtfPage::~TRtfPage() = default;
+
 void TRtfPage::lookUpStyle(TRtfState &s) const
 {
     if (s.StyleSlot < 0)
         s.StyleSlot = header_.StyleSlot(s.RtfStyle);
 }
 
+void TRtfPage::splitOff(int level)
+{
+    TVekoggetto *page = imp_.NewPage();
+    if (!page)
+        return;
+    std::string backLink;
+    // The contents entry takes the level of the heading that started the piece.
+    linkPieces(*page, backLink, pieceLevel_);
+    if (level > 0)
+        pieceLevel_ = level;
+    if (!Data.starts_with("<Z S"))
+        Data = "<Z S0 >" + Data;
+    std::string &data = pageData(*page);
+    data = backLink + Data;
+    if (level > 0 && imp_.ContentsPage)
+        data += "<Z S0 ><$00" + hex6(imp_.ContentsPage->Number) + ">Contents<%><Z S0 >";
+    data += '\0';
+    static_cast<TVektesto *>(page)->TitleFromText();
+    Data.clear();
+    ParagraphCount = 0;
+    Pieces.push_back(page);
+    imp_.Progress();
+}
+
 void TRtfPage::emitTag(bool paragraph)
 {
     TRtfState &s = states_.Current;
-    lookUpStyle(s);
-    const TRtfState &st = header_.StyleAttributes(s.StyleSlot);
-    if (paragraph && Converter && MaxParagraphs > 0 && ++ParagraphCount > MaxParagraphs) {
-        StorePage();
-        ParagraphCount = 0;
+    const TRtfReadOptions &o = imp_.Options;
+    if (paragraph && mode_ == 0 && !imp_.Clipboard && !o.WinHelp) {
+        ++ParagraphCount;
+        if (o.MaxParagraphs > 0 && ParagraphCount > o.MaxParagraphs && !table_)
+            splitOff(0);
+        if (ParagraphCount % 20 == 0)
+            imp_.Progress();
     }
+    lookUpStyle(s);
+    if (paragraph && mode_ == 0 && o.SplitAtHeadings && !imp_.Clipboard && imp_.Converter && !table_) {
+        if (!imp_.ContentsPage) {
+            imp_.ContentsPage = imp_.NewPage();
+            if (imp_.ContentsPage)
+                pageData(*imp_.ContentsPage) = "<Z S0 >Contents<Z S0 >";
+        }
+        const std::string name = plat::lowerCase(header_.StyleName(s.StyleSlot));
+        if (imp_.ContentsPage && name.starts_with("heading")) {
+            int level = o.MaxHeadingLevel + 1;
+            if (name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[8])))
+                level = std::atoi(name.c_str() + 8);
+            if (level >= 1 && level <= o.MaxHeadingLevel && !Data.empty())
+                splitOff(std::max(1, level));
+        }
+    }
+    const TRtfState &st = header_.StyleAttributes(s.StyleSlot);
     std::string tag = paragraph ? "<Z S" + std::to_string(s.StyleSlot) + " " : "<Y ";
     // A number attribute is written only where the state differs from its style.
     const auto number = [&](char letter, int TRtfState::*field) {
@@ -446,9 +647,170 @@ void TRtfPage::emitTag(bool paragraph)
             tag += "C" + ColorToHex(s.LinkColor) + " ";
         number('S', &TRtfState::LinkSize);
         number('Y', &TRtfState::LinkStyle);
-        ++ParagraphsRead;
+        // Paragraphs inside a table's cells belong to the table's own paragraph.
+        if (!table_ || !intable_)
+            ++ParagraphsRead;
     }
     Data += tag + ">";
+    if (o.WinHelp)
+        hotspotAfterTag();
+}
+
+// Help hotspots: double-underlined text links to the topic its hidden text names, which follows it.
+void TRtfPage::hotspotAfterTag()
+{
+    const TRtfState &s = states_.Current;
+    if (!pendingTarget_.empty() && pendingLinkPos_ != std::string::npos && !s.Hidden) {
+        std::string target = trimmed(pendingTarget_);
+        if (target.starts_with('*'))
+            target.erase(0, 1);
+        if (TVekoggetto *page = topicPage(target.substr(0, rec::page::ImportTopicLen)))
+            Data.replace(pendingLinkPos_ + 2, 8, "00" + hex6(page->Number));
+        pendingLinkPos_ = std::string::npos;
+        pendingTarget_.clear();
+        targetOpen_ = false;
+        linkClosed_ = false;
+    }
+    if (s.Hotspot && !s.Hidden) {
+        if (pendingLinkPos_ == std::string::npos || linkClosed_) {
+            pendingLinkPos_ = Data.size();
+            linkClosed_ = false;
+            Data += "<$00000000>";
+        }
+    } else if (pendingLinkPos_ != std::string::npos && !targetOpen_ && !linkClosed_) {
+        // The hotspot's text ends here; its target, in the hidden text that follows, completes the link.
+        pendingTarget_.clear();
+        linkClosed_ = true;
+        Data += "<%>";
+    }
+    if (s.Hidden && pendingTarget_.empty() && pendingLinkPos_ != std::string::npos)
+        targetOpen_ = true;
+}
+
+TVekoggetto *TRtfPage::topicPage(const std::string &name)
+{
+    if (!imp_.Document || name.empty())
+        return nullptr;
+    const std::string wanted = plat::lowerCase(name);
+    TVekoggetto *found = nullptr;
+    imp_.Document->ForEachLive([&](TVekoggetto &o) {
+        if (!found && o.Kind == testoHtml &&
+            plat::lowerCase(o.Record.str(rec::page::ImportTopic, rec::page::ImportTopicLen)) == wanted)
+            found = &o;
+    });
+    if (found)
+        return found;
+    TVekoggetto *page = imp_.NewPage();
+    if (page) {
+        page->Record.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, name);
+        pageData(*page) = std::string("<Z S0 >") + '\0';
+    }
+    return page;
+}
+
+void TRtfPage::newTable()
+{
+    if (!imp_.Document)
+        return;
+    auto build = std::make_unique<TableBuild>();
+    std::unique_ptr<TVekoggetto> o = imp_.Document->NewObject(tabellaHtml);
+    o->InitNew();
+    o->Record.setU8(rec::table::RowCount, 0);
+    o->Record.setU8(rec::table::ColCount, 0);
+    o->SetPrimary(std::make_unique<plat::MemoryStream>());
+    if (previous_ && previous_->Object) {
+        // A table continued after a break takes the columns of the one before.
+        const TVekRecord &from = previous_->Object->Record;
+        const int columns = from.u8(rec::table::ColCount);
+        o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(columns));
+        for (int k = 0; k < columns; ++k) {
+            o->Record.setU8(rec::table::Columns + k, from.u8(rec::table::Columns + k));
+            o->Record.setI16(rec::table::ColumnValues + 2 * k, from.i16(rec::table::ColumnValues + 2 * k));
+        }
+        build->FixedColumns = columns;
+        build->LastRowCodes = previous_->LastRowCodes;
+    }
+    if (ParagraphPending) {
+        Data += "<Z S0 >";
+        ++ParagraphCount;
+        ++ParagraphsRead; // the paragraph that holds the table
+    }
+    TVekoggetto *object = o.get();
+    const std::string tag = imp_.Embed(std::move(o));
+    if (tag.empty())
+        return;
+    build->Object = object;
+    Data += tag;
+    table_ = std::move(build);
+    ParagraphPending = true;
+}
+
+void TRtfPage::endCell()
+{
+    TableBuild &t = *table_;
+    TVekRecord &r = t.Object->Record;
+    if (t.Cells >= t.Columns() && t.Rows() == 0 && t.FixedColumns < 0 && t.Columns() < kMaxColumns) {
+        // A cell beyond the row's boundaries while the first row is read: a column of its own.
+        const int k = t.Columns();
+        r.setU8(rec::table::ColCount, static_cast<std::uint8_t>(k + 1));
+        r.setU8(rec::table::Columns + k, 2);
+        r.setI16(rec::table::ColumnValues + 2 * k, 100);
+    }
+    if (t.Cells < t.Columns()) {
+        if (imp_.Options.WinHelp)
+            emitTag(ParagraphPending); // a topic's cell always gets a tag, for its hotspot handling
+        else if (ParagraphPending)
+            emitTag(true);
+        Data += "<T>";
+        ++t.Cells;
+    }
+    ParagraphPending = true;
+}
+
+void TRtfPage::endRow()
+{
+    TableBuild &t = *table_;
+    TVekRecord &r = t.Object->Record;
+    if (t.Cells == 0 && t.Columns() == 0)
+        return; // nothing of the row was read
+    while (t.Cells < t.Columns()) {
+        emitTag(true);
+        Data += "<T>";
+        ++t.Cells;
+    }
+    const int columns = t.Columns();
+    std::vector<std::int32_t> codes = t.Cellx > 0 ? t.RowCodes : t.LastRowCodes;
+    codes.resize(static_cast<std::size_t>(columns), -1);
+    std::string bytes;
+    for (std::int32_t v : codes)
+        appendInt32(bytes, v);
+    appendBytes(*t.Object, bytes);
+    r.setI32(rec::table::HasCells, 1);
+    t.LastRowCodes = std::move(codes);
+    r.setU8(rec::table::RowCount, static_cast<std::uint8_t>(t.Rows() + 1));
+    t.Cells = 0;
+    t.Cellx = 0;
+    t.RowCodes.clear();
+    if (t.FixedColumns < 0)
+        t.FixedColumns = columns;
+    if (t.Rows() >= kMaxRows)
+        endTable(); // the rows to come make a table of their own with the same columns
+}
+
+void TRtfPage::endTable()
+{
+    if (!table_)
+        return;
+    if (table_->Cells > 0 || table_->Rows() == 0) {
+        if (table_->Columns() == 0) {
+            TVekRecord &r = table_->Object->Record;
+            r.setU8(rec::table::ColCount, 1);
+            r.setU8(rec::table::Columns, 2);
+            r.setI16(rec::table::ColumnValues, 100);
+        }
+        endRow(); // a row left open is closed with empty cells
+    }
+    previous_ = std::move(table_);
 }
 
 void TRtfPage::applyControlWords(const WordList &list)
@@ -456,26 +818,246 @@ void TRtfPage::applyControlWords(const WordList &list)
     TRtfState &s = states_.Current;
     for (const auto &w : list) {
         const std::string &n = w.name;
+        const int p = w.param;
         if (n == "s" || n == "pard" || n == "sectd") {
-            if (n == "s" && w.param < 1)
+            if (n == "s" && p < 1)
                 continue;
-            s.RtfStyle = n == "s" ? w.param : 0;
+            s.RtfStyle = n == "s" ? p : 0;
             s.StyleSlot = header_.StyleSlot(s.RtfStyle);
             s.TakeStyle(header_.StyleAttributes(s.StyleSlot));
+            if (n == "pard")
+                intable_ = false;
+            if (imp_.Options.WinHelp && n == "s")
+                ParagraphPending = true;
+        } else if (imp_.Options.WinHelp && (n == "ul" || n == "uld" || n == "uldb")) {
+            s.Hotspot = p == NoNumber || p > 0; // in a topic file underlining marks a hotspot only
         } else if (n == "plain") {
             s.StyleBits = 0;
             s.FontSize = 10;
         } else if (n == "v") {
-            s.Hidden = w.param == NoNumber || w.param > 0;
-        } else if (n == "par" || n == "cell" || n == "row") {
-            // Cells and rows end their paragraph: the cell texts stay apart.
-            if (ParagraphPending && n == "par")
+            const bool was = s.Hidden;
+            s.Hidden = p == NoNumber || p > 0;
+            if (s.Hidden && !was && imp_.Options.WinHelp)
+                emitTag(false);
+        } else if (n == "par") {
+            if (ParagraphPending)
                 emitTag(true);
             ParagraphPending = true;
+            if (!intable_ && table_)
+                endTable();
+        } else if (n == "intbl") {
+            intable_ = true;
+        } else if (n == "trowd") {
+            if (table_) {
+                table_->FixedColumns = table_->Rows() > 0 ? table_->Columns() : table_->FixedColumns;
+                table_->Cellx = 0;
+                table_->NextBackground = -1;
+                ParagraphPending = true;
+                intable_ = true;
+            } else if (imp_.Document) {
+                newTable();
+                intable_ = true;
+            }
+        } else if (n == "clcfpat" || n == "clcbpat") {
+            if (table_)
+                table_->NextBackground = static_cast<int>(header_.ColorAt(p));
+        } else if (n == "cellx") {
+            if (!table_)
+                continue;
+            TableBuild &t = *table_;
+            TVekRecord &r = t.Object->Record;
+            const int k = t.Cellx;
+            if (t.FixedColumns < 0 && t.Rows() == 0 && k >= t.Columns() && k < kMaxColumns) {
+                int before = 0;
+                for (int j = 0; j < k; ++j)
+                    before += r.i16(rec::table::ColumnValues + 2 * j);
+                const int width = std::clamp(TwipsToPixels(measure(p)) - before, 1, 32767);
+                r.setU8(rec::table::ColCount, static_cast<std::uint8_t>(k + 1));
+                r.setU8(rec::table::Columns + k, 1);
+                r.setI16(rec::table::ColumnValues + 2 * k, static_cast<std::int16_t>(width));
+            }
+            if (k < kMaxColumns) {
+                if (t.RowCodes.size() <= static_cast<std::size_t>(k))
+                    t.RowCodes.resize(static_cast<std::size_t>(k) + 1, -1);
+                t.RowCodes[static_cast<std::size_t>(k)] = t.NextBackground;
+            }
+            t.NextBackground = -1;
+            ++t.Cellx;
+        } else if (n == "cell") {
+            if (table_)
+                endCell();
+            else
+                ParagraphPending = true; // without a document cells only keep their texts apart
+        } else if (n == "nestcell" || n == "nestrow") {
+            ParagraphPending = true; // a table inside a cell is read as paragraphs of the cell
+        } else if (n == "row") {
+            if (table_)
+                endRow();
+            else
+                ParagraphPending = true;
+            intable_ = false;
         } else {
             WordList one{w};
             header_.ApplyFormatWords(s, one, false);
         }
+    }
+    if (intable_ && !table_ && imp_.Document)
+        newTable();
+}
+
+void TRtfPage::subPage(Cursor &c, int mode)
+{
+    // The sub-reader reads the group from its first word to its closing brace, which it pops. Notes inside
+    // headers inside notes nest no deeper than a real document does: deeper groups are skipped.
+    if (imp_.SubReaders >= TRtfImp::MaxSubReaders) {
+        SkipGroup(c, 1);
+        states_.Pop();
+        return;
+    }
+    ++imp_.SubReaders;
+    TRtfPage sub(header_, &imp_, mode);
+    sub.states_.Current = states_.Current;
+    sub.SourceFile = SourceFile;
+    // A footnote repeats the number of the mark just read in the text.
+    sub.ReadPage(c, mode == 2 ? std::max(1, FootnoteCounter - 1) : FootnoteCounter);
+    --imp_.SubReaders;
+    states_.Pop();
+    if (mode == 2) {
+        if (!sub.Data.empty())
+            FootnoteLines.push_back(sub.Data);
+        return;
+    }
+    imp_.Progress();
+    sub.StorePage(); // headers and footers become pages of their own
+}
+
+void TRtfPage::footnote(Cursor &c)
+{
+    if (!imp_.Options.WinHelp) {
+        subPage(c, 2);
+        return;
+    }
+    std::string text = ReadGroupText(c, 1);
+    states_.Pop();
+    text.erase(0, text.find_first_not_of(' '));
+    if (text.empty())
+        return;
+    const char mark = text.front();
+    text = trimmed(text.substr(1));
+    if (!Data.empty() && Data.back() == mark)
+        Data.pop_back();
+    if (mark == '#')
+        TopicId = text;
+    else if (mark == '$')
+        TopicTitle = text;
+    else if (mark == 'K') {
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            const std::size_t semi = std::min(text.find(';', from), text.size());
+            const std::string word = trimmed(text.substr(from, semi - from));
+            if (!word.empty())
+                Keywords.push_back(word);
+            from = semi + 1;
+        }
+    }
+}
+
+void TRtfPage::annotation(Cursor &c)
+{
+    const std::string text = trimmed(ReadGroupText(c, 1));
+    states_.Pop();
+    if (!imp_.Document)
+        return;
+    std::unique_ptr<TVekoggetto> o = imp_.Document->NewObject(shortObj);
+    o->InitNew();
+    o->SetSubtype(rec::element::TextElement);
+    auto stream = std::make_unique<plat::MemoryStream>();
+    const std::string data = annotationAuthor_ + "\r\n" + text; // the text is escaped already
+    stream->writeBuffer(data.data(), data.size());
+    o->SetPrimary(std::move(stream));
+    if (ParagraphPending) {
+        emitTag(true);
+        ParagraphPending = false;
+    }
+    Data += imp_.Embed(std::move(o));
+}
+
+void TRtfPage::picture(Cursor &c)
+{
+    const std::size_t start = c.pos;
+    TRtfPicture read;
+    try {
+        read = ReadPicture(c, imp_.Options.ConvertPictures);
+    } catch (const std::exception &) {
+        c.pos = start;
+        SkipGroup(c, 1);
+        read = {};
+    }
+    states_.Pop();
+    if (!imp_.Document || read.Bytes.empty())
+        return;
+    TVekset &doc = *imp_.Document;
+    std::unique_ptr<TVekoggetto> image =
+        NewImageObjectFromBytes(doc, read.FileName, read.Bytes, false, read.Height, read.Width,
+                                "Img" + std::to_string(imp_.EmbeddedObjects.size()));
+    TVekoggetto *picture = doc.FindEqualObject(*image);
+    if (!picture)
+        picture = doc.Register(std::move(image));
+    if (!picture)
+        return;
+    doc.UncachePicture(*picture);
+    emitTag(ParagraphPending);
+    ParagraphPending = false;
+    Data += placePicture(*picture, read.Width, read.Height, read.ShownWidth, read.ShownHeight);
+}
+
+std::string TRtfPage::placePicture(TVekoggetto &picture, int width, int height, int shownWidth, int shownHeight)
+{
+    std::unique_ptr<TVekoggetto> placed = imp_.Document->NewObject(immagineNew);
+    placed->InitNew();
+    TVekRecord &r = placed->Record;
+    const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
+    r.setI32(rec::placed::Picture, static_cast<std::int32_t>(picture.Number));
+    r.setI16(rec::placed::Width, i16(width));
+    r.setI16(rec::placed::Height, i16(height));
+    r.setI16(rec::placed::PictureWidth, i16(shownWidth));
+    r.setI16(rec::placed::PictureHeight, i16(shownHeight));
+    r.setU8(rec::placed::Flag, 0);
+    r.setStr(rec::placed::Name, rec::placed::NameLen, "");
+    return imp_.Embed(std::move(placed));
+}
+
+// Help bitmap references ("{bmc name}", "{bml name}", ...) become the pictures they name: files beside the topic
+// file only, as help projects keep them; a name with a folder in it, or a file that does not load, stays text.
+void TRtfPage::replaceBitmapReferences()
+{
+    if (!imp_.Document || SourceFile.empty())
+        return;
+    const std::string folder = std::filesystem::path(SourceFile).parent_path().string();
+    for (std::size_t at = Data.find("{bm"); at != std::string::npos; at = Data.find("{bm", at)) {
+        std::size_t p = at + 3;
+        while (p < Data.size() && std::isalpha(static_cast<unsigned char>(Data[p])))
+            ++p;
+        while (p < Data.size() && Data[p] == ' ')
+            ++p;
+        const std::size_t nameStart = p;
+        while (p < Data.size() && Data[p] != ' ' && Data[p] != '}' && Data[p] != '<')
+            ++p;
+        const std::size_t close = Data.find('}', p);
+        if (close == std::string::npos)
+            break;
+        const std::string name = Data.substr(nameStart, p - nameStart);
+        TVekoggetto *picture = nullptr;
+        if (!name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "..")
+            picture = imp_.Document->AddImageFile(folder + "/" + name);
+        if (!picture) {
+            at = close + 1;
+            continue;
+        }
+        const int width = picture->Record.i16(rec::picture::Width), height = picture->Record.i16(rec::picture::Height);
+        const std::string tag = placePicture(*picture, width, height, width, height);
+        Data.replace(at, close + 1 - at, tag);
+        at += tag.size();
     }
 }
 
@@ -485,8 +1067,15 @@ bool TRtfPage::readDestination(Cursor &c)
     bool ignorable = false;
     std::size_t end = 0;
     const std::string word = PeekWord(c, &ignorable, &end);
-    if (word.empty() || word == "field" || word == "fldrslt")
+    if (word.empty() || word == "field" || word == "fldrslt" || word == "shppict")
         return false;
+    const auto pastWord = [&] {
+        c.pos = end;
+        while (!c.atEnd() && (c.peek() == '-' || std::isdigit(static_cast<unsigned char>(c.peek()))))
+            c.advance();
+        if (c.peek() == ' ')
+            c.advance();
+    };
     if (word == "pn") {
         WordList list;
         Cursor words{c.data, c.pos + (ignorable ? 2 : 0)};
@@ -497,6 +1086,30 @@ bool TRtfPage::readDestination(Cursor &c)
             states_.Current.Numbering = Has("pnlvlbody", list) ? 6 : 10;
         return true;
     }
+    if (word == "atnauthor") {
+        pastWord();
+        annotationAuthor_ = trimmed(ReadGroupText(c, 1));
+        states_.Pop();
+        return true;
+    }
+    if (word == "annotation" || word == "footnote") {
+        pastWord();
+        if (word == "annotation")
+            annotation(c);
+        else
+            footnote(c);
+        return true;
+    }
+    if (isHeaderOrFooter(word)) {
+        pastWord();
+        subPage(c, 1);
+        return true;
+    }
+    if (word == "pict") {
+        pastWord();
+        picture(c);
+        return true;
+    }
     if (ignorable || inTable(kSkippedDestinations, word) || IsHeaderDestination(word)) {
         SkipGroup(c, 1);
         states_.Pop();
@@ -505,52 +1118,106 @@ bool TRtfPage::readDestination(Cursor &c)
     return false;
 }
 
-namespace {
-
-std::string hex6(std::int64_t number)
+void TRtfPage::linkPieces(TVekoggetto &page, std::string &backLink, int level)
 {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%06llx", static_cast<unsigned long long>(number) & 0xFFFFFFu);
-    return digits;
-}
-
-} // namespace
-
-void TRtfPage::linkPieces(TVekoggetto &page, std::string &backLink)
-{
-    if (Pieces.empty())
-        return;
-    TVekoggetto &last = *Pieces.back();
-    backLink = "<Z S0 ><$00" + hex6(last.Number) + ">(...continue)<%><Z S0 >";
-    std::string &data = (last.PrimaryMemory() ? *last.PrimaryMemory() : last.NewPrimary()).data();
-    if (!data.empty() && data.back() == '\0')
-        data.pop_back();
-    data += "<Z S0 ><Z S0 ><$00" + hex6(page.Number) + ">(continue...)<%> <$00000000>(Contents)<%><Z S0 >";
-    data += '\0';
+    if (!Pieces.empty()) {
+        TVekoggetto &last = *Pieces.back();
+        backLink = "<Z S0 ><$00" + hex6(last.Number) + ">(...continue)<%><Z S0 >";
+        std::string &data = pageData(last);
+        if (!data.empty() && data.back() == '\0')
+            data.pop_back();
+        const std::string contents = imp_.ContentsPage ? hex6(imp_.ContentsPage->Number) : "000000";
+        data +=
+            "<Z S0 ><Z S0 ><$00" + hex6(page.Number) + ">(continue...)<%> <$00" + contents + ">(Contents)<%><Z S0 >";
+        data += '\0';
+    }
+    if (imp_.ContentsPage) {
+        std::string &contents = pageData(*imp_.ContentsPage);
+        contents += "<Z S0 >";
+        for (int k = 1; k < level; ++k)
+            contents += ". ";
+        contents += "<$00" + hex6(page.Number) + ">Page " + std::to_string(page.Number) + "<%><Z S0 >";
+    }
 }
 
 TVekoggetto *TRtfPage::StorePage()
 {
-    TVekoggetto *page = Converter ? Converter->NewImportPage() : nullptr;
+    if (!Data.starts_with("<Z S"))
+        Data = "<Z S0 >" + Data;
+    if (!FootnoteLines.empty()) {
+        Data += "<Z S0 >";
+        for (std::size_t k = 0; k < FootnoteLines.size(); ++k)
+            Data += (k ? "\r\n" : "") + FootnoteLines[k];
+        FootnoteLines.clear();
+    }
+    if (imp_.Options.WinHelp)
+        replaceBitmapReferences();
+    const std::string topic = TopicId.substr(0, rec::page::ImportTopicLen);
+    TVekoggetto *page = nullptr;
+    if (imp_.Options.WinHelp && !topic.empty()) {
+        page = topicPage(topic);
+    } else {
+        page = imp_.NewPage();
+    }
     if (!page)
         return nullptr;
     std::string backLink;
-    linkPieces(*page, backLink);
-    if (!Data.starts_with("<Z S"))
-        Data = "<Z S0 >" + Data;
-    std::string &data = page->NewPrimary().data();
+    linkPieces(*page, backLink, pieceLevel_);
+    pieceLevel_ = 0;
+    std::string &data = pageData(*page);
     data = backLink + Data;
     data += '\0';
+    TVekRecord &r = page->Record;
+    if (imp_.Options.WinHelp && imp_.Document) {
+        std::size_t slot = 0;
+        for (const std::string &word : Keywords) {
+            std::unique_ptr<TVekoggetto> k = imp_.Document->NewObject(keyword);
+            k->InitNew();
+            k->SetName(word.substr(0, rec::keyword::TextLen));
+            TVekoggetto *key = imp_.Document->FindEqualObject(*k);
+            if (!key) {
+                key = imp_.Document->Register(std::move(k));
+                imp_.ImportLog.push_back(word);
+            }
+            if (key && slot < rec::page::KeywordCount)
+                r.setI32(rec::page::Keywords + 4 * slot++, static_cast<std::int32_t>(key->Number));
+        }
+    }
+    const std::string id = topic.empty() ? "BadPageId" + std::to_string(page->Number) : topic;
+    if (!TopicTitle.empty())
+        r.setStr(rec::page::Title, rec::page::TitleLen, TopicTitle.substr(0, rec::page::TitleLen));
+    r.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, id.substr(0, rec::page::ImportTopicLen));
+    static_cast<TVektesto *>(page)->TitleFromText();
+    std::string line = (id + ":" + std::to_string(page->Number) + ")" + std::string(33, '.')).substr(0, 32);
+    imp_.ImportLog.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
     Data.clear();
     Pieces.push_back(page);
-    return page;
+    imp_.Progress();
+    return imp_.ContentsPage ? imp_.ContentsPage : page;
 }
 
-bool TRtfPage::ReadPage(Cursor &c)
+bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
 {
+    FootnoteCounter = footnoteStart;
+    TopicId.clear();
+    TopicTitle.clear();
+    ParagraphCount = 0;
+    if (mode_ == 0 && !imp_.Options.CommonContents)
+        imp_.CloseContents();
     ParagraphPending = true;
+    if (table_)
+        endTable();
+    intable_ = false;
+    annotationAuthor_.clear();
+    pendingTarget_.clear();
+    targetOpen_ = false;
+    linkClosed_ = false;
+    pendingLinkPos_ = std::string::npos;
+    FootnoteLines.clear();
+    Keywords.clear();
     SkipLineBreaks(c);
     WordList list;
+    bool more = false;
     while (!c.atEnd()) {
         const std::size_t before = c.pos;
         if (c.peek() == '{') {
@@ -560,8 +1227,11 @@ bool TRtfPage::ReadPage(Cursor &c)
             continue;
         }
         if (c.peek() == '}') {
-            if (states_.Count() == 0)
-                return false;
+            if (states_.Count() == 0) {
+                if (mode_ != 0)
+                    c.advance(); // a sub-reader ends with its group
+                break;
+            }
             c.advance();
             states_.Pop();
             continue;
@@ -570,21 +1240,28 @@ bool TRtfPage::ReadPage(Cursor &c)
         ReadControlWords(c, list);
         applyControlWords(list);
         SkipLineBreaks(c);
-        if (Has("page", list) || Has("sect", list)) {
+        if (mode_ == 0 && ((Has("page", list) && !intable_) || Has("sect", list))) {
             emitTag(ParagraphPending);
-            return true;
+            more = true;
+            break;
         }
         const std::string text = ReadText(c, FootnoteCounter);
         if (!text.empty()) {
             emitTag(ParagraphPending);
-            ParagraphPending = false;
-            Data += text;
+            if (imp_.Options.WinHelp && targetOpen_) {
+                pendingTarget_ += text;
+            } else {
+                ParagraphPending = false;
+                Data += text;
+            }
         }
         SkipLineBreaks(c);
         if (c.pos == before)
             c.advance(c.peek() == '\\' ? 2 : 1); // a control symbol nothing reads: step over it
     }
-    return false;
+    if (table_)
+        endTable();
+    return more;
 }
 
 int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
@@ -628,17 +1305,27 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     return registered ? static_cast<int>(registered->Number) : 0;
 }
 
+namespace {
+
+void registerStylesIn(TRtfHeader &h, TVekset *document)
+{
+    if (document && !h.RegisterStyle)
+        h.RegisterStyle = [document](const TRtfStyle &s) { return RegisterRtfStyle(*document, s); };
+}
+
+} // namespace
+
 bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs, TRtfHeader *header,
-                     TVekset *document)
+                     TVekset *document, TRtfImp *import)
 {
     TRtfHeader own;
     TRtfHeader &h = header ? *header : own;
-    if (document && !h.RegisterStyle)
-        h.RegisterStyle = [document](const TRtfStyle &s) { return RegisterRtfStyle(*document, s); };
+    registerStylesIn(h, import ? import->Document : document);
     Cursor c{rtfText, 0};
     if (!h.Read(c))
         return false;
-    TRtfPage page(h);
+    TRtfImp ownImport(nullptr, document, false);
+    TRtfPage page(h, import ? import : &ownImport);
     for (;;) {
         const std::size_t before = c.pos;
         const bool more = page.ReadPage(c);
@@ -660,19 +1347,35 @@ std::string EmptyTransferStream()
     return out + "<Z S0 >" + '\0';
 }
 
-std::string RtfToTransferStream(std::string_view rtfText, TVekset *document)
+std::string RtfToTransferStream(std::string_view rtfText, TVekset *document, TVekconv *converter)
 {
     std::string text;
     int paragraphs = 0;
-    if (!RtfToTaggedText(rtfText, text, &paragraphs, nullptr, document))
+    TRtfImp import(converter, document, true);
+    if (!RtfToTaggedText(rtfText, text, &paragraphs, nullptr, document, &import))
         return EmptyTransferStream();
-    std::string out;
-    for (int v : {1, 0, 0, 0, paragraphs})
-        appendInt32(out, v);
-    return out + text + '\0';
+    plat::MemoryStream out;
+    for (int v : {1, 0, 0})
+        out.writeI32(v);
+    out.writeI32(static_cast<std::int32_t>(import.EmbeddedObjects.size()));
+    for (std::size_t k = 0; k < import.EmbeddedObjects.size(); ++k) {
+        out.writeI32(import.EmbeddedObjects[k]->Kind);
+        out.writeI32(static_cast<std::int32_t>(k));
+        import.EmbeddedObjects[k]->SaveToStream(out);
+    }
+    out.writeI32(paragraphs);
+    return out.takeData() + text + '\0';
 }
 
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs)
+{
+    TRtfReadOptions options;
+    options.MaxParagraphs = maxParagraphs;
+    return ImportRtfFiles(converter, files, splitPages, options);
+}
+
+int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
+                   const TRtfReadOptions &options)
 {
     converter.ClipboardMode = false;
     int first = -1;
@@ -690,30 +1393,32 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
         const std::string rtfText = bytes.str();
 
         TRtfHeader header;
-        if (converter.LinkedVekset)
-            header.RegisterStyle = [doc = converter.LinkedVekset](const TRtfStyle &s) {
-                return RegisterRtfStyle(*doc, s);
-            };
+        registerStylesIn(header, converter.LinkedVekset);
         Cursor c{rtfText, 0};
         if (!header.Read(c))
             break; // not RTF: the import ends here
-        TRtfPage page(header);
-        page.Converter = &converter;
-        page.MaxParagraphs = maxParagraphs;
+        TRtfImp import(&converter, converter.LinkedVekset, false, options);
+        TRtfPage page(header, &import);
+        page.SourceFile = files[index];
+        const auto store = [&] {
+            TVekoggetto *made = page.StorePage();
+            if (made && first < 0)
+                first = static_cast<int>(import.ContentsPage ? made->Number : page.Pieces.front()->Number);
+        };
         for (;;) {
             const std::size_t before = c.pos;
-            const bool more = page.ReadPage(c);
+            const bool more = page.ReadPage(c, page.FootnoteCounter);
             SkipLineBreaks(c);
             const bool last = !more || c.pos == before;
-            if (splitPages || last) {
-                if (TVekoggetto *made = page.StorePage(); made && first < 0)
-                    first = static_cast<int>(page.Pieces.front()->Number);
+            if (splitPages) {
+                store();
+                page.Pieces.clear(); // pages of one "\page" piece link only to each other
             }
             if (last)
                 break;
         }
-        if (first < 0 && !page.Pieces.empty())
-            first = static_cast<int>(page.Pieces.front()->Number);
+        if (!splitPages)
+            store();
     }
     if (!failed.empty()) {
         plat::MessageRequest box;

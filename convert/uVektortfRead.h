@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     std::string FontName(int number) const;
     std::uint32_t ColorAt(int index) const;
     int StyleSlot(int rtfNumber) const;
+    // The name of a mapped style number (empty when unknown).
+    std::string StyleName(int slot) const;
     // The attributes of a mapped style number (a default state when unknown).
     const TRtfState &StyleAttributes(int slot) const;
     // Applies character and paragraph words to a state; Entry: the rules of a style-sheet entry.
@@ -101,41 +104,135 @@ private:
 // The words that name groups of the header; the body skips such groups when it meets them.
 bool IsHeaderDestination(std::string_view word);
 
-// Reads the body into tagged page text.
 class TVekconv;
 class TVekoggetto;
+class TVekset;
 
+// What an import asks of the page builder.
+struct TRtfReadOptions {
+    // Every so many paragraphs (0: never) the text so far becomes a page of its own, linked to the piece before.
+    int MaxParagraphs = 0;
+    // Paragraphs in a style "heading N" with N up to MaxHeadingLevel start a page, listed on a contents page;
+    // CommonContents: one contents page for the whole file rather than one per "\page" piece.
+    bool SplitAtHeadings = false;
+    bool CommonContents = false;
+    int MaxHeadingLevel = 2;
+    // The RTF is a help topic file: "#", "$", "K" footnotes name, title and index pages, hotspots link them.
+    bool WinHelp = false;
+    // Metafiles become bitmaps (GIF) even when they could be kept.
+    bool ConvertPictures = false;
+};
+
+// One import run: where pages and objects go, shared by the body reader and its sub-readers (headers, footers,
+// footnotes).
+class TRtfImp {
+public:
+    TRtfImp(TVekconv *converter, TVekset *document, bool clipboard, TRtfReadOptions options = {});
+    ~TRtfImp();
+    TRtfImp(const TRtfImp &) = delete;
+    TRtfImp &operator=(const TRtfImp &) = delete;
+
+    TVekconv *Converter;
+    TVekset *Document;
+    bool Clipboard;
+    TRtfReadOptions Options;
+    // The contents page heading splits fill; nil when none.
+    TVekoggetto *ContentsPage = nullptr;
+    // The objects the text names: registered ones, or in clipboard mode the unregistered ones it owns, named by
+    // their index ("<$FF" tags).
+    std::vector<TVekoggetto *> EmbeddedObjects;
+    std::vector<std::unique_ptr<TVekoggetto>> Owned;
+    // Sub-readers (headers, footers, footnotes) open at once, and the most that may be.
+    int SubReaders = 0;
+    static constexpr int MaxSubReaders = 4;
+    // One line per page made: its topic, number and title.
+    std::vector<std::string> ImportLog;
+
+    // A new registered page of the import (nil without a converter or document in clipboard mode).
+    TVekoggetto *NewPage();
+    // Ends the contents page: it gets its zero byte, or goes when it stayed empty.
+    void CloseContents();
+    // The object tag of an object of the text, after adding it to the embedded objects.
+    std::string Embed(std::unique_ptr<TVekoggetto> object);
+    void Progress();
+};
+
+// Reads the body into tagged page text.
 class TRtfPage {
 public:
-    explicit TRtfPage(const TRtfHeader &header) : header_(header) {}
+    // Mode 0 a page, 1 a header or footer read as a page, 2 a footnote.
+    TRtfPage(const TRtfHeader &header, TRtfImp *import = nullptr, int mode = 0);
+    ~TRtfPage();
 
-    // With a converter, pages are made through it: every MaxParagraphs paragraphs (0: never) the text so far
-    // becomes a page of its own, linked to the piece before it.
-    TVekconv *Converter = nullptr;
-    int MaxParagraphs = 0;
-    int ParagraphCount = 0;
+    // Pages split off by paragraph count and headings during the current read, in order.
     std::vector<TVekoggetto *> Pieces;
-
     std::string Data;
     bool ParagraphPending = true;
+    int ParagraphCount = 0;
     int ParagraphsRead = 0;
     int FootnoteCounter = 1;
+    std::string SourceFile;
+    // Help topics: the "#" and "$" footnote texts and the "K" words.
+    std::string TopicId, TopicTitle;
+    std::vector<std::string> Keywords;
+    std::vector<std::string> FootnoteLines;
 
-    // Reads up to the next "\page" or "\sect" or the end of the document; True when more follows.
-    bool ReadPage(rtf::Cursor &c);
-    // Data as a new page, linked to the last piece; Data is emptied. Nil without a converter or document.
+    // Reads up to the next "\page" or "\sect" or the end of the document (or of the group a sub-reader started
+    // in); True when more follows.
+    bool ReadPage(rtf::Cursor &c, int footnoteStart = 1);
+    // Data (with the footnotes) as a page of its own, linked to the last piece; Data is emptied. The contents
+    // page when one is being built, else the page; nil when no page can be made.
     TVekoggetto *StorePage();
 
 private:
-    void linkPieces(TVekoggetto &page, std::string &backLink);
+    struct TableBuild;
+    void linkPieces(TVekoggetto &page, std::string &backLink, int level);
+    void splitOff(int level);
     void emitTag(bool paragraph);
     void applyControlWords(const rtf::WordList &list);
     bool readDestination(rtf::Cursor &c);
     void lookUpStyle(TRtfState &s) const;
+    void newTable();
+    void endTable();
+    void endRow();
+    void endCell();
+    void subPage(rtf::Cursor &c, int mode);
+    void footnote(rtf::Cursor &c);
+    void annotation(rtf::Cursor &c);
+    void picture(rtf::Cursor &c);
+    void hotspotAfterTag();
+    std::string placePicture(TVekoggetto &picture, int width, int height, int shownWidth, int shownHeight);
+    void replaceBitmapReferences();
+    TVekoggetto *topicPage(const std::string &name);
 
     const TRtfHeader &header_;
+    std::unique_ptr<TRtfImp> ownImport_;
+    TRtfImp &imp_;
+    int mode_;
     TRtfStateList states_;
+    std::unique_ptr<TableBuild> table_, previous_;
+    std::string annotationAuthor_;
+    std::string pendingTarget_;
+    std::size_t pendingLinkPos_ = std::string::npos;
+    bool targetOpen_ = false;
+    bool linkClosed_ = false;
+    bool intable_ = false;
+    int pieceLevel_ = 0;
 };
+
+// Group text: the plain (tagged-text escaped) text of the group at the position, across nested groups, without
+// the destinations that hold no running text; the position ends after the group.
+std::string ReadGroupText(rtf::Cursor &c, int depth = 0);
+
+// A picture group's data as a picture of the document, read from after "\pict": PNG and JPEG blips and DIBs
+// decoded, metafiles drawn where they hold bitmaps; bitmaps stored as GIF ("p.gif", else JPEG "p.jpg"), a
+// metafile kept as "p.wmf", data that does not decode as the "Import error" picture. Sizes in pixels.
+struct TRtfPicture {
+    std::string FileName;
+    std::string Bytes;
+    int Width = 100, Height = 100, ShownWidth = 100, ShownHeight = 100;
+};
+TRtfPicture ReadPicture(rtf::Cursor &c, bool convert);
 
 class TVekset;
 
@@ -146,12 +243,15 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style);
 // RTF as tagged page text: all pieces joined, starting with a paragraph tag; false when not RTF. With a
 // document, the styles are registered in it and the tags name them.
 bool RtfToTaggedText(std::string_view rtfText, std::string &text, int *paragraphs = nullptr,
-                     TRtfHeader *header = nullptr, TVekset *document = nullptr);
+                     TRtfHeader *header = nullptr, TVekset *document = nullptr, TRtfImp *import = nullptr);
 // RTF as the transfer stream a box inserts; the empty stream when the bytes are not RTF.
-std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr);
+// With a converter, headers and footers become pages of its document as they are read.
+std::string RtfToTransferStream(std::string_view rtfText, TVekset *document = nullptr, TVekconv *converter = nullptr);
 std::string EmptyTransferStream();
 
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
 // are named in one warning. The number of the first page made, -1 when none was.
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs);
+int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
+                   const TRtfReadOptions &options);

@@ -115,9 +115,11 @@ void ReadControlWords(Cursor &c, WordList &list, std::size_t limit)
             return;
         c.advance(1 + name.size());
         Word w{std::string(name.substr(0, 32)), readParam(c)};
-        SkipLineBreaks(c);
+        // One blank or a line break ends the word; a blank after a line break is text ("\loch" LF " ").
         if (c.peek() == ' ')
             c.advance();
+        else
+            SkipLineBreaks(c);
         if (w.name == "bin")
             skipBinary(c, w.param);
         const bool sect = w.name == "sect";

@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -21,8 +23,35 @@ QIcon iconOf(const TVekListItem &item)
 
 } // namespace
 
+// Keeps the view told which in-place editor is open, so that the view can end or drop that edit itself.
+class ListEditorDelegate : public QStyledItemDelegate {
+public:
+    explicit ListEditorDelegate(TVekListView *view) : QStyledItemDelegate(view), view_(view) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        view_->editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+        return view_->editor_;
+    }
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (view_->editor_ == editor)
+            view_->editor_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (!view_->cancelling_)
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TVekListView *view_;
+};
+
 TVekListView::TVekListView(QWidget *parent) : QTreeWidget(parent)
 {
+    setItemDelegate(new ListEditorDelegate(this));
     setColumnCount(5);
     setHeaderLabels({"Title", "Size", "File name", "# page", ""});
     setRootIsDecorated(false);
@@ -35,6 +64,10 @@ TVekListView::TVekListView(QWidget *parent) : QTreeWidget(parent)
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column >= 0 && column <= 3)
             SortByColumn(column);
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this] {
+        if (OnClick)
+            OnClick();
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
         if (!filling_)
@@ -58,18 +91,34 @@ void TVekListView::fill()
 {
     filling_ = true;
     clear();
-    for (const TVekListItem &listed : model_.Items) {
-        QStringList texts{QString::fromStdString(listed.Caption)};
-        for (const std::string &sub : listed.SubItems)
-            texts << QString::fromStdString(sub);
-        auto *item = new QTreeWidgetItem(this, texts);
-        item->setData(0, Qt::UserRole, static_cast<qlonglong>(listed.Id));
-        item->setIcon(0, iconOf(listed));
-        if (RenameObject)
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
+    for (const TVekListItem &listed : model_.Items)
+        addItem(listed);
     for (int c = 0; c < columnCount(); ++c)
         resizeColumnToContents(c);
+    filling_ = false;
+}
+
+QTreeWidgetItem *TVekListView::addItem(const TVekListItem &listed)
+{
+    QStringList texts{QString::fromStdString(listed.Caption)};
+    for (const std::string &sub : listed.SubItems)
+        texts << QString::fromStdString(sub);
+    auto *item = new QTreeWidgetItem(this, texts);
+    item->setData(0, Qt::UserRole, static_cast<qlonglong>(listed.Id));
+    item->setIcon(0, iconOf(listed));
+    if (RenameObject)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return item;
+}
+
+void TVekListView::AddObject(TVekoggetto &object)
+{
+    const std::size_t before = model_.Items.size();
+    model_.AddObject(object);
+    if (model_.Items.size() == before)
+        return;
+    filling_ = true;
+    addItem(model_.Items.back());
     filling_ = false;
 }
 
@@ -134,6 +183,43 @@ std::vector<TVekoggetto *> TVekListView::GetSelectedObjects() const
     return list;
 }
 
+std::vector<TVekoggetto *> TVekListView::SelectAllObjects()
+{
+    selectAll();
+    return GetSelectedObjects();
+}
+
+void TVekListView::FinishEditing(bool keep)
+{
+    QWidget *editor = editor_;
+    if (!editor || cancelling_ || !currentItem())
+        return;
+    QTreeWidgetItem *item = currentItem();
+    if (keep) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        scrollToItem(item);
+        return;
+    }
+    cancelling_ = true;
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    cancelling_ = false;
+}
+
+void TVekListView::mousePressEvent(QMouseEvent *event)
+{
+    if (RightMouseSelect && event->button() == Qt::RightButton) {
+        if (QTreeWidgetItem *item = itemAt(event->position().toPoint())) {
+            setCurrentItem(item);
+            if (OnClick)
+                OnClick();
+        }
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void TVekListView::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ShiftModifier) && state() != EditingState &&
@@ -160,7 +246,7 @@ void TVekListView::itemEdited(QTreeWidgetItem *item, int column)
 {
     const int index = indexOfTopLevelItem(item);
     TVekoggetto *object = index < 0 || column != 0 ? nullptr : model_.ItemObject(index);
-    if (!object || !model_.LinkedVekset || !RenameObject)
+    if (!object || !model_.LinkedVekset || !RenameObject || cancelling_)
         return;
     if (OnEditStart)
         OnEditStart();

@@ -157,10 +157,13 @@ void TVekorderedTree::LoadFromText(const std::string &text)
         else if (code == TreeNodeLine::RootCode)
             node->NodeType = TVekOrderNode::Type::Root;
         else if (code >= 0 && code <= 0x7FFFFFFF && KindOfId(static_cast<ObjectId>(code)) == Objects) {
-            node->NodeType = TVekOrderNode::Type::Object;
-            node->Id = static_cast<ObjectId>(code);
-            if (TVekoggetto *page = liveObject(node->Id))
+            // A line naming an object that is gone keeps its stored caption as a node with no data, and is
+            // stored back as one: its identifier could be handed to a new object later.
+            if (TVekoggetto *page = liveObject(static_cast<ObjectId>(code))) {
+                node->NodeType = TVekOrderNode::Type::Object;
+                node->Id = static_cast<ObjectId>(code);
                 node->Caption = page->DisplayName();
+            }
         }
 
         // Placement against the previous node's level.

@@ -1,5 +1,6 @@
 // The writer's part of pictures: picture objects made from files and from other documents, pictures on pages,
 // replaced content, bitmap export and GIF transparency.
+#include "VekImageBytes.h"
 #include "VekKindTable.h"
 #include "foundation/uAImage.h"
 #include "foundation/uMsgDir.h"
@@ -45,23 +46,31 @@ void TVekpicture::SetGifTransparent(bool on)
         SaveGifTransparent(*this, ImageNameL(), on);
 }
 
+std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const std::string &fileName, std::string bytes,
+                                                     bool transparent, int height, int width, const std::string &title)
+{
+    auto o = document.NewObject(immagine);
+    o->Clear();
+    o->InitNew();
+    o->SetFileName(fileName);
+    o->Record.setStr(rec::picture::Title, rec::picture::TitleLen, title.substr(0, rec::picture::TitleLen));
+    o->SetSubtype(plat::lowerCase(plat::windowsExtension(fileName)) == ".gif" ? rec::picture::Gif
+                                                                              : rec::picture::Other);
+    o->Record.setI32(rec::picture::Transparency, transparent ? -1 : -2);
+    o->Record.setI32(rec::picture::DataSize, static_cast<std::int32_t>(bytes.size()));
+    o->Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::clamp(width, 0, 32767)));
+    o->Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::clamp(height, 0, 32767)));
+    o->SetPrimary(std::make_unique<plat::MemoryStream>(std::move(bytes)));
+    return o;
+}
+
 TVekPictureResult TVekset::NewImageObject(const std::string &path, bool transparent, int height, int width)
 {
     plat::MemoryStream data;
     data.loadFromFile(path);
-    auto o = NewObject(immagine);
-    o->Clear();
-    o->InitNew();
-    o->SetFileName(std::string(plat::windowsFileName(path)));
-    const std::string name = o->FileName();
-    const std::string title = name.substr(0, name.size() - plat::windowsExtension(name).size());
-    o->Record.setStr(rec::picture::Title, rec::picture::TitleLen, title.substr(0, rec::picture::TitleLen));
-    o->SetSubtype(plat::lowerCase(plat::windowsExtension(path)) == ".gif" ? rec::picture::Gif : rec::picture::Other);
-    o->Record.setI32(rec::picture::Transparency, transparent ? -1 : -2);
-    o->Record.setI32(rec::picture::DataSize, static_cast<std::int32_t>(data.size()));
-    o->Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::clamp(width, 0, 32767)));
-    o->Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::clamp(height, 0, 32767)));
-    o->SetPrimary(std::make_unique<plat::MemoryStream>(data.takeData()));
+    const std::string name(plat::windowsFileName(path));
+    auto o = NewImageObjectFromBytes(*this, name, data.takeData(), transparent, height, width,
+                                     name.substr(0, name.size() - plat::windowsExtension(name).size()));
     TVekPictureResult result;
     if (TVekoggetto *equal = FindEqualObject(*o))
         result.Existing = equal;

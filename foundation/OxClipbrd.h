@@ -16,6 +16,7 @@ inline constexpr const char *ObjectsClipFormat = "application/x-pellio30-objects
 inline constexpr const char *PictureClipFormat = "application/x-pellio30-picture"; // "Pellio30 picture"
 inline constexpr const char *ZoneClipFormat = "application/x-pellio30-zone";       // "Pellio30 zone"
 inline constexpr const char *RtfClipFormat = "text/rtf";                           // "Rich Text Format"
+inline constexpr const char *RtfAltClipFormat = "application/rtf";                 // the same, as some programs name it
 inline constexpr const char *LibraryPictureClipFormat = "image/png";               // the picture format
 inline constexpr const char *TextClipFormat = "text/plain";
 

@@ -179,6 +179,11 @@ std::string BuildSmtpData(const SmtpMail &mail, const QDateTime &date)
     data += "Subject: " + encodedHeaderText(mail.Subject) + "\r\n";
     data += "Date: " + mailDate(date) + "\r\n";
     data += "MIME-Version: 1.0\r\n";
+    // The boundary only has to be absent from the parts: base64 and the stuffed text never hold "=_".
+    const QByteArray boundary = "=_part_" + QByteArray::number(date.toMSecsSinceEpoch(), 16);
+    const bool multipart = !mail.Attachments.empty();
+    if (multipart)
+        data += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n--" + boundary + "\r\n";
     data += "Content-Type: text/plain; charset=UTF-8\r\n";
     data += QByteArray("Content-Transfer-Encoding: ") + (plainAscii(mail.Body) ? "7bit" : "8bit") + "\r\n";
     data += "\r\n";
@@ -189,6 +194,19 @@ std::string BuildSmtpData(const SmtpMail &mail, const QDateTime &date)
     if (!body.isEmpty() || !mail.Body.empty())
         for (const QByteArray &line : body.split('\n'))
             data += (line.startsWith('.') ? "." + line : line) + "\r\n";
+    for (const SmtpAttachment &file : mail.Attachments) {
+        QByteArray name = QByteArray::fromStdString(file.FileName);
+        name.replace('"', '_').replace('\r', '_').replace('\n', '_');
+        data += "--" + boundary + "\r\n";
+        data += "Content-Type: " + QByteArray::fromStdString(file.ContentType) + "; name=\"" + name + "\"\r\n";
+        data += "Content-Transfer-Encoding: base64\r\n";
+        data += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+        const QByteArray encoded = QByteArray::fromStdString(file.Bytes).toBase64();
+        for (qsizetype pos = 0; pos < encoded.size(); pos += 76)
+            data += encoded.mid(pos, 76) + "\r\n";
+    }
+    if (multipart)
+        data += "--" + boundary + "--\r\n";
     data += ".\r\n";
     return data.toStdString();
 }

@@ -38,11 +38,19 @@ struct SmtpServer {
 // "host", "host:port", "[v6]" or "[v6]:port"; nothing for an empty host or a port outside 1..65535.
 std::optional<SmtpServer> ParseSmtpServer(std::string_view text);
 
+// A file sent with the mail, as a base64 part of its own.
+struct SmtpAttachment {
+    std::string FileName; // the name the recipient sees, without folders
+    std::string ContentType = "application/octet-stream";
+    std::string Bytes;
+};
+
 struct SmtpMail {
     std::string From;
     std::string To;
     std::string Subject;
     std::string Body; // may span several lines, with any of CR LF, LF or CR between them
+    std::vector<SmtpAttachment> Attachments;
 };
 
 // Why the mail cannot be sent as it is, or empty: addresses must be given and may hold no blank, no control
@@ -52,7 +60,8 @@ std::string CheckSmtpMail(const SmtpMail &mail);
 
 // The DATA section of the mail: headers From, To, Subject (encoded when it is not plain ASCII), Date,
 // MIME-Version, Content-Type text/plain in UTF-8 and Content-Transfer-Encoding, a blank line and the body in
-// UTF-8; every line ends with CR LF, lines starting with "." are doubled, and the closing "." line follows.
+// UTF-8; every line ends with CR LF, lines starting with "." are doubled, and the closing "." line follows. With
+// attachments the mail is multipart/mixed: the text, then each file in base64 lines of 76 characters.
 std::string BuildSmtpData(const SmtpMail &mail, const QDateTime &date);
 
 class SmtpClient {

@@ -1,7 +1,11 @@
-// Hostile bytes as RTF, read as a whole and header and body apart: the scan stays inside the bytes, always moves
-// forward and ends, deep nesting uses no stack, and the tagged text it makes holds no zero byte and starts with a
-// paragraph tag.
+// Hostile bytes as RTF, read as a whole and header and body apart, with and without a document to hold tables,
+// pictures and annotations, and as a help topic file: the scan stays inside the bytes, always moves forward and
+// ends, deep nesting uses no stack, and the tagged text it makes holds no zero byte and starts with a paragraph
+// tag.
 #include "convert/uVektortfRead.h"
+#include "document/uVekset.h"
+
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +21,14 @@ void check(bool ok)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // Pictures that cannot be read become a drawn "Import error" picture, and drawing text needs a GUI application.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // An exact-size heap copy, so reading one byte too far lands outside the allocation.
@@ -28,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(text.starts_with("<Z S"));
         check(text.find('\0') == std::string::npos);
         check(paragraphs >= 0);
+    }
+
+    // With a document tables, pictures and annotations become objects; a help topic file takes its other paths.
+    {
+        TVekset doc;
+        if (RtfToTaggedText(bytes, text, nullptr, nullptr, &doc))
+            check(text.starts_with("<Z S") && text.find('\0') == std::string::npos);
+        TRtfReadOptions help;
+        help.WinHelp = true;
+        TRtfImp topics(nullptr, &doc, false, help);
+        if (RtfToTaggedText(bytes, text, nullptr, nullptr, &doc, &topics))
+            check(text.find('\0') == std::string::npos);
+        const std::string stream = RtfToTransferStream(bytes, &doc);
+        check(stream.size() >= 20 && stream.back() == '\0');
     }
 
     // The bytes as a body behind a fixed header, and as a header followed by a fixed body.

@@ -163,7 +163,13 @@ void TVekpage::SavePage()
     const std::int64_t slot = ShownPage ? ShownPageNumber : -1;
     ShownPage = nullptr;
     const bool modified = Modified || (fs && fs->IsModified());
+    // Storing the copy of a page nobody changed puts back what was there: the document keeps its modified state,
+    // so moving between pages in edit mode does not make the close question ask. A new page is a change.
+    const bool changed = modified || slot < 0 || NewText;
+    const bool documentWasModified = document_ && document_->Modified;
     TVektesto *registered = TVektesto::CommitPage(std::move(ownedCopy_), slot, modified);
+    if (!changed && document_)
+        document_->Modified = documentWasModified;
     working_ = registered;
     workingNumber_ = registered ? registered->Number : -1;
     ShownPageNumber = workingNumber_;

@@ -63,7 +63,59 @@ bool compressJpeg(const unsigned char *rgb, int width, int height, const JpegOpt
     return true;
 }
 
+// Corrupt-data warnings are the caller's business (the picture still decodes); keep them off stderr.
+void jpegQuiet(j_common_ptr) {}
+
+// Reads the header and checks the size first; the rows go into Out, which the caller sized from Width and Height.
+bool decompressJpeg(const std::string &bytes, long long maxPixels, QImage &out, JpegFailure &failure)
+{
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegErrorExit;
+    failure.manager.output_message = jpegQuiet;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (static_cast<long long>(info.image_width) * static_cast<long long>(info.image_height) > maxPixels) {
+        std::snprintf(failure.message, sizeof failure.message, "Picture of %ux%u is too large", info.image_width,
+                      info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
+    if (out.isNull()) {
+        std::snprintf(failure.message, sizeof failure.message, "Out of memory for the picture");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 } // namespace
+
+QImage DecodeJpeg(const std::string &bytes, long long maxPixels)
+{
+    if (bytes.empty())
+        throw JpegError("Error reading a JPEG: no data");
+    QImage out;
+    JpegFailure failure{};
+    if (!decompressJpeg(bytes, maxPixels, out, failure))
+        throw JpegError(std::string("Error reading a JPEG: ") + failure.message);
+    return out;
+}
 
 std::string EncodeJpeg(const QImage &image, const JpegOptions &options)
 {

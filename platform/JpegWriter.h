@@ -22,4 +22,8 @@ struct JpegOptions {
 // The JPEG file of the picture (alpha dropped). Throws JpegError for an empty picture or a library failure.
 std::string EncodeJpeg(const QImage &image, const JpegOptions &options);
 
+// The picture of a JPEG file in memory, as RGB. Throws JpegError for bytes the library refuses and for pictures
+// above MaxPixels (so outside bytes cannot ask for any amount of memory).
+QImage DecodeJpeg(const std::string &bytes, long long maxPixels = 64LL * 1024 * 1024);
+
 } // namespace plat

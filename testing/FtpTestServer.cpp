@@ -7,16 +7,25 @@
 
 bool FtpTestServer::start(std::string &error, const std::vector<User> &users, bool epsv)
 {
+    Options options;
+    options.epsv = epsv;
+    return start(error, users, options);
+}
+
+bool FtpTestServer::start(std::string &error, const std::vector<User> &users, const Options &options)
+{
     static const char *script = R"(
-import logging, sys
+import logging, os, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 logging.disable(logging.CRITICAL)
 root, log, epsv = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+refuse_onto, mute_quit = sys.argv[4] == "1", sys.argv[5] == "1"
+idle, throttle = int(sys.argv[6]), int(sys.argv[7])
 authorizer = DummyAuthorizer()
-for pair in sys.argv[4:]:
+for pair in sys.argv[8:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
@@ -26,16 +35,45 @@ class Handler(FTPHandler):
             f.write(line + "\n")
         super().pre_process_command(line, cmd, arg)
 
+    def ftp_RNTO(self, path):
+        if refuse_onto and self._rnfr and os.path.exists(path):
+            self._rnfr = None
+            self.respond("550 Will not rename onto an existing file.")
+            return
+        return super().ftp_RNTO(path)
+
+    def ftp_QUIT(self, line):
+        if not mute_quit:
+            return super().ftp_QUIT(line)
+
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0  # answer a wrong password at once
+if idle:
+    Handler.timeout = idle
+if throttle:
+    # A slow link: data moves in small chunks, each followed by the time it takes at that rate.
+    class Throttled(DTPHandler):
+        ac_in_buffer_size = 4096
+        ac_out_buffer_size = 4096
+        def handle_read_event(self):
+            before = self.tot_bytes_received
+            DTPHandler.handle_read(self)
+            time.sleep((self.tot_bytes_received - before) / throttle)
+    Handler.dtp_handler = Throttled
 if not epsv:
     Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "EPSV"}
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)
-server.serve_forever()
+server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked between polls
 )";
     QDir().mkpath(root());
-    QStringList args{root(), dir_.filePath("commands.log"), epsv ? "1" : "0"};
+    QStringList args{root(),
+                     dir_.filePath("commands.log"),
+                     options.epsv ? "1" : "0",
+                     options.refuseRenameOntoFile ? "1" : "0",
+                     options.muteQuit ? "1" : "0",
+                     QString::number(options.idleTimeout),
+                     QString::number(options.throttle)};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -15,10 +15,23 @@ public:
     struct User {
         std::string name, password;
     };
+    // How the server misbehaves, for the upload handling's tests.
+    struct Options {
+        bool epsv = true;
+        // RNTO onto a name that exists is refused with 550 (pyftpdlib itself replaces the file).
+        bool refuseRenameOntoFile = false;
+        // QUIT is never answered.
+        bool muteQuit = false;
+        // Seconds an idle control connection is kept (0: pyftpdlib's own 300).
+        int idleTimeout = 0;
+        // Bytes per second data moves at, in chunks of 4 KB (0: no limit).
+        int throttle = 0;
+    };
     ~FtpTestServer();
     // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that
     // command as one it does not know. False, with the reason in Error, when it could not start.
     bool start(std::string &error, const std::vector<User> &users, bool epsv = true);
+    bool start(std::string &error, const std::vector<User> &users, const Options &options);
     quint16 port() const { return port_; }
     // The folder the users see as "/".
     QString root() const { return dir_.filePath("root"); }

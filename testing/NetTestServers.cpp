@@ -48,10 +48,11 @@ void HttpTestServer::serve(QTcpSocket *socket, QByteArray &buffer)
     request.body = buffer.mid(headEnd + 4, length);
     buffer.clear();
     seen.push_back(request);
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: 5\r\n";
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) +
+                        " Status\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (status / 100 == 3)
         answer += "Location: /elsewhere\r\n";
-    answer += "Connection: close\r\n\r\nreply";
+    answer += "Connection: close\r\n\r\n" + body;
     socket->write(answer);
     socket->disconnectFromHost();
 }

@@ -24,6 +24,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
     std::string url(const std::string &path = "/form") const;
     int status = 200;
+    // What a request gets back.
+    QByteArray body = "reply";
     std::vector<HttpSeen> seen;
 
 private:

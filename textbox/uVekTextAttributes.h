@@ -111,6 +111,8 @@ public:
     // The selected characters as plain text: paragraphs ended by CR LF, table cells by TAB and rows by CR LF,
     // raw-HTML reference objects as their reference codes, other objects left out.
     std::string SelectionToText();
+    // The selection as RTF, as the installed converter writes it; empty without one.
+    std::string SelectionToRtf();
     // Inserts a transfer stream at the caret under the undo caption (nil: no entry). False, and nothing changed,
     // for a stream that is refused.
     bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
@@ -119,6 +121,9 @@ public:
     // Inserts plain text at the caret, one paragraph per line (a TAB as 8 blanks), in the caret paragraph's style;
     // as code (Code: the style "Code", reference codes turned into objects) for a raw-HTML box. Writer only.
     bool PasteText(const std::string &text, const char *caption, bool code = false);
+    // Inserts RTF at the caret through the installed reader, as "Clipboard insertion"; False without a reader or
+    // when nothing could be inserted. Writer only.
+    bool PasteRtf(std::string_view rtf);
 
     // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
     // it, with the caret paragraph's style and the font before the caret on top. Returns its index.

@@ -738,6 +738,17 @@ void InstallTextEditor()
     };
 }
 
+bool TVekTextAttributes::PasteRtf(std::string_view rtf)
+{
+    TVekboxModel &m = Box;
+    const TextEditHooks &hooks = EditHooks();
+    if (paragraphCount(m) == 0 || !hooks.RtfToTransfer)
+        return false;
+    plat::BusyScope hourglass;
+    const std::string stream = hooks.RtfToTransfer(m.Document(), rtf);
+    return !stream.empty() && InsertFromStream(stream, "Clipboard insertion", false);
+}
+
 bool TVekTextAttributes::PasteText(const std::string &text, const char *caption, bool code)
 {
     TVekboxModel &m = Box;

@@ -284,28 +284,55 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
     return firstPicture;
 }
 
-std::string TVekTextAttributes::SelectionToText()
+namespace {
+
+// The selection's tagged text, paragraph by paragraph, in the stored form.
+std::string selectionTagged(TVekboxModel &m)
 {
-    TVekboxModel &m = Box;
-    if (!m.SelectionExists || paragraphCount(m) == 0)
-        return {};
     const Ends e = selectionEnds(m);
     plat::MemoryStream tagged;
     for (int i = e.sp; i <= e.ep; ++i) {
         TVekparag &p = para(m, i);
         p.WriteTaggedRange(tagged, wmStore, i == e.ep ? e.ec : p.Length(), i == e.sp ? e.sc : 0);
     }
+    return tagged.data();
+}
+
+const TVekundoIndiciList *controlRegistry(TVekboxModel &m)
+{
+    auto *chain = dynamic_cast<TUndoChainMember *>(m.Page());
+    return chain ? chain->ChildRegistry() : nullptr;
+}
+
+} // namespace
+
+std::string TVekTextAttributes::SelectionToText()
+{
+    TVekboxModel &m = Box;
+    if (!m.SelectionExists || paragraphCount(m) == 0)
+        return {};
+    const std::string tagged = selectionTagged(m);
     TVekPageModel *page = m.Page();
     TVekset *document = m.Document();
-    auto *chain = dynamic_cast<TUndoChainMember *>(page);
-    const TVekundoIndiciList *registry = chain ? chain->ChildRegistry() : nullptr;
-    return TaggedToPlainText(tagged.data(), [&](ObjectId id) -> const TVekoggetto * {
+    const TVekundoIndiciList *registry = controlRegistry(m);
+    return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * {
         if (KindOfId(id) == LocalIdKind)
             return page ? page->LocalObject(id) : nullptr;
         if (KindOfId(id) == 0xFF)
             return BoundObjectAt(registry, static_cast<int>(NumberOfId(id)));
         return document ? document->ObjectById(id) : nullptr;
     });
+}
+
+std::string TVekTextAttributes::SelectionToRtf()
+{
+    TVekboxModel &m = Box;
+    const TextEditHooks &hooks = EditHooks();
+    if (!m.SelectionExists || paragraphCount(m) == 0 || !hooks.TaggedToRtf)
+        return {};
+    const std::string tagged = selectionTagged(m) + '\0';
+    return hooks.TaggedToRtf(m.Document(), m.Page() ? m.Page()->WorkingPageText() : nullptr, controlRegistry(m),
+                             tagged);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

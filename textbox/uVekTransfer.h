@@ -19,7 +19,9 @@
 
 class TVekoggetto;
 class TVekset;
+class TVektesto;
 class TVekboxModel;
+class TVekundoIndiciList;
 
 namespace transfer {
 
@@ -68,5 +70,12 @@ struct TextEditHooks : plat::ServicePart {
     // paragraph and character).
     std::function<std::function<void(int, int, int, int)>(TVekboxModel &box, const std::string &caption)>
         RecordParagraphs;
+    // Rich text for the clipboard: the selection's tagged text as RTF, its identifiers resolved through the
+    // document, the box's working page and its control registry; and RTF as a transfer stream to insert (empty
+    // when the bytes are no RTF).
+    std::function<std::string(TVekset *document, TVektesto *page, const TVekundoIndiciList *registry,
+                              const std::string &tagged)>
+        TaggedToRtf;
+    std::function<std::string(TVekset *document, std::string_view rtf)> RtfToTransfer;
 };
 TextEditHooks &EditHooks();

@@ -96,6 +96,10 @@ void paste(TVekbox &box)
     if (!wrapper && (clipboard.GetStream(ObjectsClipFormat, bytes) || clipboard.GetStream(PictureClipFormat, bytes))) {
         // A stream of another version pastes nothing, and nothing else is tried.
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
+    } else if (!wrapper &&
+               (clipboard.GetStream(RtfClipFormat, bytes) || clipboard.GetStream(RtfAltClipFormat, bytes)) &&
+               m.TextAttributes().PasteRtf(bytes)) {
+        // Rich text from another program, read into our own paragraphs and runs.
     } else if (const std::string text = clipboard.GetText(); !text.empty()) {
         m.TextAttributes().PasteText(text, "Clipboard insertion", wrapper);
     } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {

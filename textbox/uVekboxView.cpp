@@ -1095,7 +1095,7 @@ void TVekbox::CopyToClipboard()
     TVekset *document = m.Document();
     if (!document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0 || !m.SelectionExists)
         return;
-    std::string stream, text;
+    std::string stream, text, rtf;
     {
         plat::BusyScope hourglass;
         TVekboxModel::UpdateScope update(m);
@@ -1103,13 +1103,22 @@ void TVekbox::CopyToClipboard()
         m.TextAttributes().SaveSelection(out, 0);
         stream = out.data();
         text = m.TextAttributes().SelectionToText();
+        rtf = m.TextAttributes().SelectionToRtf();
+        // The converter ends its text with a zero byte; other programs take the bytes as they are.
+        while (!rtf.empty() && rtf.back() == '\0')
+            rtf.pop_back();
     }
     TVekFrameSetLink *fs = GetFrameSet();
     TOxClipboard &clipboard = OxClipboard();
     clipboard.Open();
     // A frame set in wrapper mode copies plain text only.
-    if (!fs || !fs->WrapperMode())
+    if (!fs || !fs->WrapperMode()) {
         clipboard.SetStream(ObjectsClipFormat, stream);
+        if (!rtf.empty()) {
+            clipboard.SetStream(RtfClipFormat, rtf);
+            clipboard.SetStream(RtfAltClipFormat, rtf);
+        }
+    }
     clipboard.SetText(text);
     clipboard.Close();
     if (fs)

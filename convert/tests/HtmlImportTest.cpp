@@ -1,11 +1,13 @@
 // The HTML reader: snippets to tagged text (blanks, entities, font sizes, lists, links, scripts, charsets), the
 // head (title, keywords, attached HTML, page marker), tables and their repair, and the linked-file collection.
+#include "HtmlImportFixture.h"
 #include "convert/uVekimp.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
 #include "foundation/u3Utils.h"
+#include "platform/Prompter.h"
 #include "testing/DocumentBuilder.h"
 
 #include <QDir>
@@ -19,84 +21,9 @@
 #include <string>
 #include <vector>
 
-using namespace testing_support;
+using namespace htmlimport;
 
 namespace {
-
-// The run tag of a font.
-std::string run(int size = 10, int style = 0, const std::string &font = "Arial", int position = 0)
-{
-    return "<Y c000000 F\"" + font + "\" s" + std::to_string(size) + " y" + std::to_string(style) + " p" +
-           std::to_string(position) + " >";
-}
-// A paragraph start in the body font.
-std::string para(const std::string &extra = "")
-{
-    return "<Z S0 A0 " + extra + ">" + run();
-}
-
-int countOf(const std::string &s, const std::string &what)
-{
-    int n = 0;
-    for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1))
-        ++n;
-    return n;
-}
-
-class HtmlImport : public ::testing::Test {
-protected:
-    DocumentBuilder b;
-    TVekset &doc = b.doc;
-    TVektoHtml conv;
-    QTemporaryDir dir;
-
-    void SetUp() override { conv.LinkedVekset = &doc; }
-    std::string path(const std::string &name) const { return dir.path().toStdString() + "/" + name; }
-    std::string write(const std::string &name, const std::string &bytes)
-    {
-        QDir().mkpath(QFileInfo(QString::fromStdString(path(name))).absolutePath());
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-    THtmlImportResult scan(const std::string &html)
-    {
-        return ScanHtml(conv, HtmlBytesToCp1252(html), path("page.htm"));
-    }
-    // The objects named by the "<$" tags of a text, in order.
-    std::vector<TVekoggetto *> objects(std::string text)
-    {
-        std::vector<TVekoggetto *> out;
-        vektext::forEachObjectTag(
-            text, [&](std::size_t, const vektext::ObjectTag &tag) { out.push_back(doc.ObjectById(tag.id)); });
-        return out;
-    }
-    // Checks that every table of a repaired text stands between paragraph tags and holds rows x columns cells.
-    void expectWellFormedTables(const std::string &t)
-    {
-        struct Open {
-            int left;
-        };
-        std::vector<Open> open;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
-                TVekoggetto *table = doc.ObjectById(tag->id);
-                ASSERT_NE(table, nullptr);
-                const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
-                ASSERT_GT(cells, 0) << t;
-                const std::size_t lastTag = t.rfind("<Z", i);
-                EXPECT_NE(lastTag, std::string::npos) << t;
-                EXPECT_EQ(t.compare(i + 11, 2, "<Z"), 0) << t;
-                EXPECT_GE(table->PrimaryBytes().size(), 4u * static_cast<std::size_t>(cells));
-                open.push_back({cells});
-            } else if (t.compare(i, 3, "<T>") == 0) {
-                ASSERT_FALSE(open.empty()) << "separator outside a table: " << t;
-                if (--open.back().left == 0)
-                    open.pop_back();
-            }
-        }
-        EXPECT_TRUE(open.empty()) << t;
-    }
-};
 
 TEST_F(HtmlImport, SnippetsBecomeTaggedText)
 {
@@ -296,6 +223,9 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
 // holds the options.
 TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)
 {
+    // Damaged style definitions may show their box: answered without a window.
+    plat::QuietPrompter quiet;
+    plat::ScopedPrompter answers(quiet);
     int files = 0;
     for (const auto &e : std::filesystem::directory_iterator(PM_HTML_SEEDS)) {
         std::ifstream in(e.path(), std::ios::binary);

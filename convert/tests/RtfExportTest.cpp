@@ -9,14 +9,18 @@
 
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "convert/uVektortfRead.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/tests/PictureFixtures.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekattr.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,6 +277,119 @@ TEST_F(RtfExport, ALargeExportAsksOnceAndNoKeepsThePagesSoFar)
         const std::string rtf = exportPages(pages, "yes.rtf");
         EXPECT_NE(rtf.find("gamma"), std::string::npos);
     }
+}
+
+// What the word processors people open our files with make of them: LibreOffice and unrtf read the pages as the
+// words of our plain-text export, LibreOffice's PDF of a page with a picture holds that picture, and a help topic
+// file loads. LibreOffice is slow to start: one run converts all files, with a profile of its own.
+TEST_F(RtfExport, WordProcessorsReadThePagesBack)
+{
+    auto pages = twoPages();
+    exportPages(pages, "words.rtf");
+    QImage image = picture_fixtures::colourfulImage(48, 32);
+    const std::string bmpPath = dir.path().toStdString() + "/sky.bmp";
+    ASSERT_TRUE(image.save(QString::fromStdString(bmpPath)));
+    TVekoggetto *picture = doc.AddImageFile(bmpPath);
+    ASSERT_NE(picture, nullptr);
+    TVekoggetto *placed = b.placed(picture->Number);
+    TVekoggetto *withPicture = b.page("Picture", "");
+    DocumentBuilder::setData(withPicture, z(style("Body")) + "Sky <$" + hex(placed->Id()) + "> above" + '\0');
+    exportPages({withPicture}, "picture.rtf");
+    conv.WinHelpMode = true;
+    exportPages(pages, "topics.rtf");
+    conv.WinHelpMode = false;
+
+    const QString out = dir.path() + "/out";
+    const QStringList profile{"--headless", "-env:UserInstallation=file://" + dir.path() + "/profile"};
+    QStringList files;
+    for (const std::string &f : exported)
+        files << QString::fromStdString(f);
+    ProgramRun txt =
+        run("soffice", profile + QStringList{"--convert-to", "txt:Text (encoded):UTF8", "--outdir", out} + files);
+    ASSERT_EQ(txt.code, 0) << txt.out;
+    ProgramRun pdf = run("soffice", profile + QStringList{"--convert-to", "pdf", "--outdir", out, files[1]});
+    ASSERT_EQ(pdf.code, 0) << pdf.out;
+
+    // Our words, and a reader's with what it adds of its own (list numbers, bullets, the note) left out.
+    std::vector<std::string> want;
+    for (TVekoggetto *p : pages)
+        for (const std::string &w : words(QString::fromLatin1(plainText({p}).c_str()).toStdString()))
+            want.push_back(w);
+    // LibreOffice writes a byte-order mark and counts a list on across a plain paragraph (its numbers are its
+    // own); unrtf shows the title and author of the information group and writes Latin-1.
+    const auto pageWords = [](std::string text) {
+        if (text.rfind("\xef\xbb\xbf", 0) == 0)
+            text.erase(0, 3);
+        std::string kept;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("###", 0) != 0 && line.rfind("TITLE:", 0) != 0 && line.rfind("AUTHOR:", 0) != 0 &&
+                line.find_first_not_of("-\r") != std::string::npos)
+                kept += line + "\n";
+        for (const char *aside : {"Running head", "Page foot"})
+            for (std::size_t at; (at = kept.find(aside)) != std::string::npos;)
+                kept.erase(at, std::strlen(aside));
+        std::vector<std::string> got;
+        for (const std::string &w : words(kept))
+            if (!std::regex_match(w, std::regex("[0-9]+\\.")) && w != "-" && w != "\"" && w != "\xc2\xb7" &&
+                w != "\xe2\x80\xa2" && w.find("Check") == std::string::npos)
+                got.push_back(w);
+        return got;
+    };
+    const std::string office = readFile(out.toStdString() + "/words.txt");
+    EXPECT_EQ(pageWords(office), want) << office;
+    EXPECT_TRUE(QFile::exists(out + "/topics.txt")) << "the help topics load";
+    EXPECT_NE(readFile(out.toStdString() + "/picture.txt").find("Sky"), std::string::npos);
+
+    const ProgramRun unrtf = run("unrtf", {"--text", files[0]});
+    ASSERT_EQ(unrtf.code, 0) << unrtf.out;
+    EXPECT_EQ(pageWords(QString::fromLatin1(unrtf.out.c_str()).toStdString()), want) << unrtf.out;
+
+    const ProgramRun images = run("pdfimages", {"-list", out + "/picture.pdf"});
+    ASSERT_EQ(images.code, 0) << images.out;
+    std::istringstream lines(images.out);
+    int found = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("image") != std::string::npos)
+            ++found;
+    EXPECT_EQ(found, 1) << images.out;
+}
+
+// Importing goes through the reader: a file exported here comes back as a page with its words and its bold run,
+// a missing file is named in the warning, and clipboard RTF becomes a transfer stream (the empty one for bytes
+// that are no RTF).
+TEST_F(RtfExport, FilesAndClipboardRtfImportThroughTheReader)
+{
+    TVekoggetto *page = b.page("Round", "");
+    DocumentBuilder::setData(page,
+                             z(style("Body")) + "Plain <Y y1 >strong<Y y0 > end" + z(style("Body")) + "Next" + '\0');
+    exportPages({page}, "round.rtf");
+    const std::string missing = dir.path().toStdString() + "/missing.rtf";
+    ScriptedPrompter prompter;
+    prompter.expectMessage("Problems reading files to import. Be sure they aren't in use by another application.\r\n" +
+                           missing);
+    conv.WinHelpMode = true;
+    const int first = conv.ImportFiles({exported[0], missing}, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(conv.ClipboardMode);
+    TVekoggetto *imported = doc.GetObject(testoHtml, first);
+    ASSERT_NE(imported, nullptr);
+    const std::string text = imported->PrimaryBytes();
+    const std::size_t strong = text.find("strong");
+    ASSERT_NE(strong, std::string::npos) << text;
+    const std::size_t run = text.rfind("<Y", strong);
+    ASSERT_NE(run, std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text.substr(run, strong - run), std::regex("(y[13579]|g1)[ >]"))) << text;
+    EXPECT_NE(text.find("Next"), std::string::npos);
+
+    plat::MemoryStream stream;
+    conv.ImportStream(readFile(exported[0]), stream, 0, 0);
+    EXPECT_TRUE(conv.ClipboardMode);
+    EXPECT_FALSE(conv.WinHelpMode);
+    EXPECT_NE(stream.data().find("strong"), std::string::npos);
+    plat::MemoryStream none;
+    conv.ImportStream("{\\rtf2 not ours}", none, 0, 0);
+    EXPECT_EQ(none.data(), EmptyTransferStream());
 }
 
 } // namespace

@@ -245,8 +245,12 @@ TEST(RtfBody, PagesAndSectionsEndPieces)
 TEST(RtfBody, HostileInputEnds)
 {
     const std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(10, '}');
+    std::string notesInNotes = "{\\rtf1 ";
+    for (int i = 0; i < 20000; ++i)
+        notesInNotes += i % 2 ? "{\\footnote a" : "{\\header b";
     const std::string cases[] = {
         deep,
+        notesInNotes,
         "{\\rtf1 \\*\\*\\:\\\\\\",
         "{\\rtf1 }}}}}x",
         "{\\rtf1{\\fonttbl{\\f",

@@ -24,6 +24,7 @@ TEST(RtfScan, ControlWordsWithTheirNumbersAndWhereTheyStop)
     const Case cases[] = {
         {"numbers, negative numbers and none", "\\b\\fs24\\li-360 x", "b;fs=24;li=-360;", "x"},
         {"line breaks between words, one blank eaten", "\\b\r\n\\i  x", "b;i;", " x"},
+        {"a line break ends a word and the blank after it is text", "\\loch\n x", "loch;", " x"},
         {"a control symbol stops", "\\b\\'e9", "b;", "\\'e9"},
         {"an escaped brace stops", "\\b\\{", "b;", "\\{"},
         {"a text word stops", "\\b\\emdash x", "b;", "\\emdash x"},

@@ -6,6 +6,7 @@
 #include "document/uVekorderedTreeView.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
+#include "platform/ShellIcons.h"
 #include "testing/DocumentBuilder.h"
 
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,16 @@ protected:
         QHeaderView *header = view.header();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(section) + 4, header->height() / 2));
+    }
+    // Shows the document's pages in View with the writer's renaming, the edit events noted in Events.
+    void showRenamingList(TVekListView &view, std::vector<std::string> &events)
+    {
+        view.RenameObject = RenameListedObject;
+        view.OnEditStart = [&events] { events.push_back("start"); };
+        view.OnEditStop = [&events] { events.push_back("stop"); };
+        view.SetLinkedVekset(&doc);
+        view.Reload();
+        view.show();
     }
     // Types Caption into the in-place editor of Item and commits it with Enter.
     static void renameInPlace(QTreeWidget &view, QTreeWidgetItem *item, const QString &caption)
@@ -100,13 +112,8 @@ TEST_F(ObjectViews, DeleteAsksTheOwnerAndRemovesOnlyTheItem)
 TEST_F(ObjectViews, ListCaptionsAreRenamedInPlaceThroughTheWritersHook)
 {
     TVekListView view;
-    view.RenameObject = RenameListedObject;
     std::vector<std::string> events;
-    view.OnEditStart = [&] { events.push_back("start"); };
-    view.OnEditStop = [&] { events.push_back("stop"); };
-    view.SetLinkedVekset(&doc);
-    view.Reload();
-    view.show();
+    showRenamingList(view, events);
     renameInPlace(view, view.topLevelItem(view.Model().IndexOfId(pages[0]->Id())), "Delta");
     EXPECT_EQ(pages[0]->DisplayName(), "Delta");
     EXPECT_EQ(events, (std::vector<std::string>{"start", "stop"}));
@@ -115,6 +122,103 @@ TEST_F(ObjectViews, ListCaptionsAreRenamedInPlaceThroughTheWritersHook)
     reader.SetLinkedVekset(&doc);
     reader.Reload();
     EXPECT_FALSE(reader.topLevelItem(0)->flags() & Qt::ItemIsEditable);
+}
+
+// An open caption edit ended by the owner: kept, the typed text renames the object; dropped, the item keeps its
+// caption and nothing is renamed. Without an open edit nothing happens.
+TEST_F(ObjectViews, FinishEditingKeepsOrDropsTheTypedCaption)
+{
+    struct Case {
+        bool keep;
+        std::string caption;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {{true, "Delta", {"start", "stop"}}, {false, "Gamma", {}}};
+    for (const Case &c : cases) {
+        TVekListView view;
+        std::vector<std::string> events;
+        showRenamingList(view, events);
+        view.FinishEditing(c.keep); // no edit open
+        QTreeWidgetItem *item = view.topLevelItem(view.Model().IndexOfId(pages[0]->Id()));
+        view.setCurrentItem(item);
+        view.editItem(item, 0);
+        auto *editor = qobject_cast<QLineEdit *>(view.CaptionEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText("Delta");
+        view.FinishEditing(c.keep);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.CaptionEditor(), nullptr) << c.keep;
+        EXPECT_EQ(pages[0]->DisplayName(), c.caption) << c.keep;
+        EXPECT_EQ(item->text(0).toStdString(), c.caption) << c.keep;
+        EXPECT_EQ(events, c.events) << c.keep;
+        if (c.keep)
+            RenameListedObject(doc, *pages[0], "Gamma");
+    }
+}
+
+TEST_F(ObjectViews, ARightPressSelectsTheItemUnderTheMouseAndClicks)
+{
+    for (const bool rightSelects : {true, false}) {
+        TVekListView view;
+        view.resize(420, 160);
+        view.RightMouseSelect = rightSelects;
+        int clicks = 0;
+        view.OnClick = [&] { ++clicks; };
+        view.SetLinkedVekset(&doc);
+        view.Reload();
+        view.show();
+        QTreeWidgetItem *last = view.topLevelItem(2);
+        QTest::mousePress(view.viewport(), Qt::RightButton, {}, view.visualItemRect(last).center());
+        if (rightSelects) {
+            EXPECT_TRUE(view.currentItem() == last && last->isSelected());
+        }
+        EXPECT_EQ(clicks, rightSelects ? 1 : 0);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(view.topLevelItem(0)).center());
+        EXPECT_EQ(clicks, rightSelects ? 2 : 1) << "a left click is a click as well";
+    }
+}
+
+// Icons come from the icon theme, or are drawn where it has none (the offscreen platform): every kind the lists
+// and trees use shows something, and different kinds look different.
+TEST_F(ObjectViews, EveryKindShowsAnIconOfItsOwn)
+{
+    std::vector<QImage> images;
+    for (const char *type : {"i.txt", "i.htm", "i.vek", "i.hlp", "i.ini", "i.dsn"}) {
+        const QImage image = plat::smallSystemImages().pixmap(plat::systemIconIndex(type)).toImage();
+        ASSERT_FALSE(image.isNull()) << type;
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn) << type << " is empty";
+        for (const QImage &other : images)
+            EXPECT_NE(image, other) << type << " looks like another kind";
+        images.push_back(image);
+    }
+}
+
+TEST_F(ObjectViews, SelectAllAndAddObject)
+{
+    TVekListView view;
+    view.SetLinkedVekset(&doc);
+    view.Reload();
+    std::vector<std::string> all = captions(view.SelectAllObjects());
+    std::sort(all.begin(), all.end());
+    // Every item is selected; the object of identifier 0 (here the first page) is never handed out.
+    EXPECT_EQ(id(0), 0);
+    EXPECT_EQ(all, (std::vector<std::string>{"Beta", "alpha"}));
+    EXPECT_EQ(view.selectedItems().size(), 3);
+
+    // A page added by hand carries no page numbers; an object that is gone adds nothing.
+    TVekListView added;
+    added.SetLinkedVekset(&doc);
+    added.AddObject(*pages[1]);
+    ASSERT_EQ(added.topLevelItemCount(), 1);
+    EXPECT_EQ(added.topLevelItem(0)->text(0), "alpha");
+    EXPECT_TRUE(added.topLevelItem(0)->text(3).isEmpty());
+    pages[2]->ResetRecord();
+    added.AddObject(*pages[2]);
+    EXPECT_EQ(added.topLevelItemCount(), 1);
 }
 
 // doc ─ One ─ Sub ; Gamma ; alpha ; Beta

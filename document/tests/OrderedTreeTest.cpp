@@ -143,6 +143,8 @@ TEST_F(OrderedTree, AStoredLineForAMissingObjectKeepsItsCaptionWithoutObject)
     EXPECT_FALSE(tree.HasData(nodes[1]));
     EXPECT_EQ(nodes[2]->Caption, "Beta");
     EXPECT_EQ(captions(tree.GetObjectsInOrder()), (std::vector<std::string>{"Beta"}));
+    // Stored back, the line holds no identifier any more.
+    EXPECT_EQ(tree.SaveToText(), "a0,-2,doc\r\na1,-1,x\r\na1," + std::to_string(id(2)) + ",x\r\n");
 }
 
 // Each case selects one node, moves it and reads the captions under the root.

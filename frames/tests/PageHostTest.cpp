@@ -18,6 +18,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/Timer.h"
 #include "print/uVekpageP.h"
+#include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/SpellTestSupport.h"
@@ -79,22 +80,9 @@ protected:
     {
         fs->SetSaveOnExit(true);
         fs->SetMainPageNumber(page);
-        auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
-        if (box)
-            fs->SetCurrentControl(box);
-        return box;
+        return testing_support::CurrentEditBox(*fs);
     }
-    // Selects characters From to To of a paragraph of Box (From = To: the caret there).
-    static void select(TVekbox &box, int para, int from, int to)
-    {
-        TVekTextPos a, z;
-        a.ParaIndex = z.ParaIndex = para;
-        a.CharIndex = from;
-        z.CharIndex = to;
-        box.Model().ResolvePosition(a);
-        box.Model().ResolvePosition(z);
-        box.SetSelectionEnds(a, z);
-    }
+    static void select(TVekbox &box, int para, int from, int to) { testing_support::SelectInBox(box, para, from, to); }
 };
 
 TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestRebuildsIt)

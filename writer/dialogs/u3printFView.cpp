@@ -1,5 +1,7 @@
 #include "u3printFView.h"
 
+#include "document/uVekorderedTreeView.h"
+
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
@@ -154,8 +156,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
                        TSordine);
         Label1->setWordWrap(true);
         left->addWidget(Label1);
-        VekorderedTree1 = new QTreeWidget(TSordine);
-        VekorderedTree1->setHeaderHidden(true);
+        VekorderedTree1 = new TVekorderedTreeView(model_.Tree, TSordine);
         left->addWidget(VekorderedTree1, 1);
         auto *edits = new QGridLayout;
         BaddCapitolo = button("Add chapter", TSordine);
@@ -278,21 +279,14 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
                 addPageFrom(Preview);
         };
 
-    connect(VekorderedTree1, &QTreeWidget::itemSelectionChanged, this, [this] {
+    // The tree view keeps the model's selection, drags and caption edits under the model's rules.
+    connect(VekorderedTree1, &QTreeWidget::currentItemChanged, this, [this] {
         if (!filling_)
             treeSelectionChanged();
     });
-    // A chapter's caption is edited in place, starting with a new chapter.
-    connect(VekorderedTree1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
-        if (!filling_)
-            reinterpret_cast<TVekOrderNode *>(item->data(0, DataRole).value<quintptr>())->Caption =
-                plat::fromQString(item->text(0));
-    });
     connect(BaddCapitolo, &QPushButton::clicked, this, [this] {
-        if (model_.Tree.AddChapter("New chapter")) {
-            fillTree();
-            VekorderedTree1->editItem(VekorderedTree1->currentItem());
-        }
+        if (VekorderedTree1->AddChapter("New chapter", false))
+            treeSelectionChanged();
     });
     connect(BaddPagina, &QPushButton::clicked, this, [this] {
         model_.Tree.AddObjectNode(PreviewOrd->MainPageNumber());
@@ -370,12 +364,9 @@ bool TFprint::eventFilter(QObject *watched, QEvent *event)
             BdelPage->click();
         else
             listClicked();
-    } else if (watched == VekorderedTree1) {
-        if (plainDelete) {
-            model_.Tree.DeleteNode(model_.Tree.Selected());
-            fillTree();
-        } else
-            treeSelectionChanged();
+    } else if (watched == VekorderedTree1 && !plainDelete) {
+        // Delete is the tree view's own (OnAfterDel follows it).
+        treeSelectionChanged();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -425,26 +416,10 @@ void TFprint::fillList()
     }
 }
 
-void TFprint::addTreeItems(QTreeWidgetItem *parent, const TVekOrderNode &node)
-{
-    auto *item = parent ? new QTreeWidgetItem(parent, {qs(node.Caption)})
-                        : new QTreeWidgetItem(VekorderedTree1, {qs(node.Caption)});
-    item->setData(0, DataRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
-    if (node.NodeType == TVekOrderNode::Type::Chapter && model_.Tree.Editable)
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (&node == model_.Tree.Selected())
-        VekorderedTree1->setCurrentItem(item);
-    for (const auto &child : node.Children)
-        addTreeItems(item, *child);
-}
-
 void TFprint::fillTree()
 {
     filling_ = true;
-    VekorderedTree1->clear();
-    for (const auto &node : model_.Tree.TopNodes())
-        addTreeItems(nullptr, *node);
-    VekorderedTree1->expandAll();
+    VekorderedTree1->Rebuild();
     filling_ = false;
     treeSelectionChanged();
 }
@@ -452,7 +427,7 @@ void TFprint::fillTree()
 void TFprint::treeSelectionChanged()
 {
     if (QTreeWidgetItem *item = VekorderedTree1->currentItem())
-        model_.Tree.Select(reinterpret_cast<TVekOrderNode *>(item->data(0, DataRole).value<quintptr>()));
+        model_.Tree.Select(TVekorderedTreeView::NodeOf(item));
     if (model_.PreviewOnNodeSelect)
         if (TVekoggetto *page = model_.Tree.SelectedObject())
             PreviewOrd->SetMainPageNumber(page->Number);

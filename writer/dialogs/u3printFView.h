@@ -5,6 +5,8 @@
 
 #include "u3printF.h"
 
+#include "document/uVekorderedTreeView.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -46,7 +48,7 @@ public:
     QPushButton *BIndietro, *BCurPag, *BSummary, *BCover;
     TInsiemeCornici *Preview;
     QCheckBox *CBsegna, *CBprev;
-    QTreeWidget *VekorderedTree1;
+    TVekorderedTreeView *VekorderedTree1;
     QLabel *Label1;
     QPushButton *BaddCapitolo, *BupN, *BdownN, *BFullExpand, *BCancella, *BaddPagina, *BScegli;
     QPushButton *BindietroOrd, *BCurPageO, *BsummaryO, *BcoverO;
@@ -65,7 +67,6 @@ protected:
 private:
     void fillList();
     void fillTree();
-    void addTreeItems(QTreeWidgetItem *parent, const TVekOrderNode &node);
     void treeSelectionChanged();
     void listClicked();
     void addPageFrom(TInsiemeCornici *preview);

@@ -1,4 +1,5 @@
 #include "uSeparato.h"
+#include "uLinkControls.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -37,25 +38,6 @@ template <typename F> void ignoringErrors(F f)
         f();
     } catch (const std::exception &) {
     }
-}
-
-// The text box a click came from: the control itself, or the box that holds an object control or a zone.
-TVekbox *boxOf(QObject *control)
-{
-    for (QObject *o = control; o; o = o->parent()) {
-        if (auto *box = qobject_cast<TVekbox *>(o))
-            return box;
-        if (qobject_cast<TVekCustomFrameSet *>(o) || qobject_cast<TVekpage *>(o))
-            return nullptr;
-    }
-    return nullptr;
-}
-
-bool followsLinks(QObject *control)
-{
-    return qobject_cast<TVekbox *>(control) || qobject_cast<TMyyVisual *>(control) ||
-           qobject_cast<TMyyZona *>(control) || qobject_cast<TVekCustomFrameSet *>(control) ||
-           qobject_cast<TVekpage *>(control);
 }
 
 void information(const std::string &text)
@@ -453,7 +435,7 @@ void TFseparato::PreviewDoLink(QObject *control, TVekoggetto *link)
     }
     QPointer<TFseparato> self(this);
     Preview->setEnabled(false);
-    if (followsLinks(control)) {
+    if (FollowsLinks(control)) {
         switch (link->Kind) {
         case testoHtml:
         case internetLink:
@@ -508,7 +490,7 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
 
 void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
 {
-    TVekbox *box = boxOf(control);
+    TVekbox *box = LinkBoxOf(control);
     const ObjectId targetId = link->Record.i32(rec::speclink::Target);
     TVekoggetto *target = nullptr;
     if (link->Page)
@@ -693,4 +675,64 @@ void TFseparato::closeEvent(QCloseEvent *event)
                 self->deleteLater();
         },
         Qt::QueuedConnection);
+}
+
+// ---- the main window's separate windows ---------------------------------------------------------------------------
+
+TSeparateWindows::~TSeparateWindows()
+{
+    CloseAll();
+}
+
+void TSeparateWindows::CloseAll()
+{
+    for (const QPointer<TFseparato> &w : windows_)
+        delete w.data();
+    windows_.clear();
+}
+
+TFseparato *TSeparateWindows::FindOrCreate(const std::string &name)
+{
+    if (name != NewWindowName && name != PopupWindowName)
+        for (const QPointer<TFseparato> &w : windows_)
+            if (w && plat::sameText(w->WindowName, name))
+                return w;
+    auto *w = new TFseparato(nullptr);
+    windows_.emplace_back(w);
+    return w;
+}
+
+void TSeparateWindows::Close(const std::string &name)
+{
+    for (const QPointer<TFseparato> &w : windows_)
+        if (w && plat::sameText(w->WindowName, name)) {
+            w->close();
+            return;
+        }
+}
+
+void TSeparateWindows::Free(QObject *form)
+{
+    for (auto it = windows_.begin(); it != windows_.end(); ++it)
+        if (it->data() == form) {
+            windows_.erase(it);
+            form->deleteLater();
+            return;
+        }
+}
+
+void TSeparateWindows::ShowInNamed(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
+{
+    for (const QPointer<TFseparato> &w : windows_) {
+        if (!w)
+            continue;
+        if (QObject *frame = w->FindFrameByName(name)) {
+            w->ShowLinkTarget(frame, target, anchor, skUnchanged, showFrames);
+            return;
+        }
+    }
+    TFseparato *w = FindOrCreate(NewWindowName);
+    w->ApplyWindowData(nullptr, name);
+    w->ShowLinkTarget(nullptr, target, anchor, skNamed, showFrames);
+    w->ApplyWindowData(nullptr, name);
 }

@@ -8,10 +8,12 @@
 #include "writer/shared/uSeparatoModel.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -94,4 +96,27 @@ private:
     TVekset *mainDocument() const;
 
     bool wasActive_ = false, watchingFocus_ = false;
+};
+
+// The separate and pop-up windows a main window opened, found by name (without case). "<<<new" and "<<<pop" never
+// match: a new hidden window comes back for them.
+class TSeparateWindows {
+public:
+    TSeparateWindows() = default;
+    TSeparateWindows(const TSeparateWindows &) = delete;
+    TSeparateWindows &operator=(const TSeparateWindows &) = delete;
+    ~TSeparateWindows();
+
+    const std::vector<QPointer<TFseparato>> &Windows() const { return windows_; }
+    TFseparato *FindOrCreate(const std::string &name);
+    void Close(const std::string &name);
+    // Deletes every window now (before the page host and the document they borrow from go).
+    void CloseAll();
+    // Frees Form when it is one of these windows.
+    void Free(QObject *form);
+    // Shows Target in the frame called Name of one of the windows, else in a new window of that name.
+    void ShowInNamed(const std::string &name, TVekoggetto *target, int anchor, int showFrames);
+
+private:
+    std::vector<QPointer<TFseparato>> windows_;
 };

@@ -163,6 +163,42 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
     SetIdentity(saved);
 }
 
+// The order tab shows the stored order in the document's tree view; a node moved there is the order "All, with
+// default order" prints in.
+TEST_F(PrintDialog, TheOrderTabsTreeShowsAndEditsTheOrderPrinted)
+{
+    auto pageId = [&](int n) { return std::to_string(doc.GetObject(testoHtml, n)->Id()); };
+    TVekorderedTree stored(&doc);
+    stored.LoadFromText("a0,-2,doc\r\na1," + pageId(2) + ",x\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) +
+                        ",x\r\n");
+    stored.StoreOrder();
+
+    TFprint dialog;
+    dialog.show();
+    QTreeWidgetItem *root = dialog.VekorderedTree1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->text(0), "Third");
+    EXPECT_EQ(root->child(1)->text(0), "Cover");
+
+    dialog.Tabs->setCurrentWidget(dialog.TSordine);
+    dialog.VekorderedTree1->setCurrentItem(root->child(1));
+    dialog.BupN->click();
+    root = dialog.VekorderedTree1->topLevelItem(0);
+    EXPECT_EQ(root->child(0)->text(0), "Cover");
+    EXPECT_EQ(dialog.VekorderedTree1->currentItem()->text(0), "Cover") << "the moved node stays selected";
+
+    dialog.BtutteClick();
+    ASSERT_EQ(dialog.PagScelte->topLevelItemCount(), 3);
+    QFile::remove(pdf);
+    dialog.BOkClick();
+    const std::string text = run("pdftotext", {pdf, "-"});
+    const auto cover = text.find("Cover."), third = text.find("Third."), second = text.find("Second.");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(cover, third);
+    EXPECT_LT(third, second);
+}
+
 // Enter in the picker's search field searches and leaves the picker open; the page found can be added once.
 TEST_F(PrintDialog, EnterInThePickersSearchFieldSearchesInsteadOfClosing)
 {

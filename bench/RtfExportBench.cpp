@@ -1,0 +1,157 @@
+// Exporting a document of 1,000 pages, each with a few paragraphs and bold and italic runs, as one RTF file: our
+// RTF writer against one run of `pandoc -f markdown -t rtf` on the same content written as Markdown (a user
+// converting a whole book at once). Both results are checked to hold the same words in the same order.
+#include "ExportBenchSupport.h"
+#include "RatioReporter.h"
+
+#include "convert/uVekrtf.h"
+#include "document/uVekset.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+
+using bench_support::sentence;
+
+struct Fixture {
+    TVekset doc;
+    std::string markdown;
+    std::vector<int> pages;
+
+    Fixture()
+    {
+        for (int p = 0; p < kPages; ++p) {
+            auto page = doc.NewObject(testoHtml);
+            page->InitNew();
+            page->SetName("Page " + std::to_string(p));
+            std::string text = "<Z S0 >" + sentence(p, 0, 6) + "<Z S0 >" + sentence(p, 1, 20) + " <Y y1 >" +
+                               sentence(p, 2, 3) + "<Y y0 > " + sentence(p, 3, 12) + " <Y y2 >" + sentence(p, 4, 2) +
+                               "<Y y0 > " + sentence(p, 5, 10) + "<Z S0 >" + sentence(p, 6, 30);
+            text.push_back('\0');
+            page->SetPrimary(std::make_unique<plat::MemoryStream>(text));
+            doc.Register(std::move(page), p);
+            pages.push_back(p);
+            markdown += sentence(p, 0, 6) + "\n\n" + sentence(p, 1, 20) + " **" + sentence(p, 2, 3) + "** " +
+                        sentence(p, 3, 12) + " *" + sentence(p, 4, 2) + "* " + sentence(p, 5, 10) + "\n\n" +
+                        sentence(p, 6, 30) + "\n\n";
+        }
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The words of an RTF text: control words, the tables of the header and the information group left out.
+std::vector<std::string> rtfWords(const std::string &rtf)
+{
+    std::vector<std::string> words;
+    std::string word;
+    const auto flush = [&] {
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        const char ch = rtf[i];
+        if (ch == '{') {
+            flush();
+            const std::string head = rtf.substr(i + 1, 12);
+            if (head.rfind("\\fonttbl", 0) == 0 || head.rfind("\\colortbl", 0) == 0 ||
+                head.rfind("\\stylesheet", 0) == 0 || head.rfind("\\info", 0) == 0 || head.rfind("\\*", 0) == 0) {
+                int depth = 0;
+                for (; i < rtf.size(); ++i) {
+                    if (rtf[i] == '\\')
+                        ++i;
+                    else if (rtf[i] == '{')
+                        ++depth;
+                    else if (rtf[i] == '}' && --depth == 0)
+                        break;
+                }
+            }
+            continue;
+        }
+        if (ch == '\\') {
+            flush();
+            if (i + 1 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+                ++i;
+                while (i + 1 < rtf.size() && std::isalnum(static_cast<unsigned char>(rtf[i + 1])))
+                    ++i;
+                if (i + 1 < rtf.size() && rtf[i + 1] == '-')
+                    for (++i; i + 1 < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i + 1]));)
+                        ++i;
+                if (i + 1 < rtf.size() && rtf[i + 1] == ' ')
+                    ++i;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(ch)))
+            word += ch;
+        else
+            flush();
+    }
+    flush();
+    return words;
+}
+
+void RtfExport_OursPages(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir dir;
+    TVektortf conv;
+    conv.LinkedVekset = &f.doc;
+    conv.ExportPath = dir.path().toStdString();
+    conv.ExportFileName = conv.ExportPath + "/book.rtf";
+    conv.SizeWarningBytes = std::size_t(-1); // no question in a benchmark
+    for (auto _ : state)
+        conv.ExportPages(f.pages);
+    std::ifstream in(conv.ExportFileName, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    bool started = false;
+    const std::vector<std::string> ours = rtfWords(s.str());
+    const std::vector<std::string> peer = rtfWords(bench_support::pandocFromMarkdown(f.markdown, "rtf", started));
+    if (!started)
+        state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
+    else if (ours != peer)
+        state.SkipWithError("our RTF and pandoc's hold different words");
+    state.counters["pages"] = kPages;
+    state.counters["words"] = double(ours.size());
+    state.counters["bytes"] = double(s.str().size());
+}
+
+void RtfExport_PeerPandoc(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    std::string out;
+    bool started = false;
+    for (auto _ : state)
+        out = bench_support::pandocFromMarkdown(f.markdown, "rtf", started);
+    if (!started)
+        state.SkipWithError("pandoc is not installed (scripts/setup installs it)");
+    state.counters["bytes"] = double(out.size());
+}
+
+BENCHMARK(RtfExport_OursPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RtfExport_PeerPandoc)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    fixture();
+    return bench_support::runWithRatios(argc, argv);
+}

@@ -1,0 +1,998 @@
+// The camera program's main window.
+#include "camera/app/VigiloWindow.h"
+
+#include "camera/CameraServices.h"
+#include "camera/CaptureCommands.h"
+#include "camera/FtpServerList.h"
+#include "camera/SaveFilters.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+#include <exception>
+
+namespace cam {
+
+namespace {
+
+constexpr int kModePanel = 4;
+constexpr int kDevicePanel = 5;
+constexpr int kPlainCode = -1;
+constexpr int kAviRecordingStatus = 411;
+constexpr int kAviStoppedStatus = 301;
+
+QString Q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// A frame when none is connected: the stage shows the program's name on black.
+QPixmap StageLogo(QSize size)
+{
+    QPixmap logo(size);
+    logo.fill(Qt::black);
+    QPainter p(&logo);
+    p.setPen(QColor(90, 140, 220));
+    QFont font = p.font();
+    font.setPointSize(18);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(logo.rect(), Qt::AlignCenter, "VerEda\nno camera connected");
+    return logo;
+}
+
+// A tool button's picture: a rounded tile in its colour with the caption's first letter.
+QIcon ButtonIcon(const QColor &colour, const QString &letter)
+{
+    QPixmap tile(32, 32);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(140));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(tile.rect(), Qt::AlignCenter, letter);
+    return QIcon(tile);
+}
+
+} // namespace
+
+void DrawSmallImage(QPainter &painter, const QRect &box, int image)
+{
+    struct Glyph {
+        int Image;
+        QColor Colour;
+        const char *Text;
+    };
+    static const Glyph glyphs[] = {
+        {9, QColor(40, 150, 60), "V"},    {10, QColor(200, 40, 40), "S"},   {11, QColor(40, 150, 60), "F"},
+        {12, QColor(150, 150, 150), "F"}, {39, QColor(230, 140, 20), "D"},  {51, QColor(150, 150, 150), "D"},
+        {44, QColor(30, 90, 200), "C"},   {13, QColor(255, 255, 255), "i"}, {14, QColor(0, 0, 0), "!"},
+        {15, QColor(255, 255, 255), "x"},
+    };
+    for (const Glyph &g : glyphs) {
+        if (g.Image != image)
+            continue;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(g.Colour.darker(140));
+        painter.setBrush(image >= 13 && image <= 15 ? Qt::NoBrush : QBrush(g.Colour));
+        painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+        QFont f = painter.font();
+        f.setBold(true);
+        f.setPixelSize(box.height() - 5);
+        painter.setFont(f);
+        painter.setPen(image >= 13 && image <= 15 ? g.Colour : QColor(Qt::white));
+        painter.drawText(box, Qt::AlignCenter, g.Text);
+        painter.restore();
+        return;
+    }
+}
+
+// --- status bar ---------------------------------------------------------------------------------------------
+
+TVigiloStatusBar::TVigiloStatusBar(TVigiloWindow &window) : QStatusBar(&window), window_(window)
+{
+    setSizeGripEnabled(false);
+    setMouseTracking(true);
+    setMinimumHeight(22);
+}
+
+QRect TVigiloStatusBar::PanelRect(int panel) const
+{
+    int left = 0;
+    for (int i = 0; i < panel; ++i)
+        left += kStatusPanelWidths[static_cast<std::size_t>(i)];
+    // The last panel takes what is left of the bar.
+    const int width = panel == window_.PanelCount() - 1 ? std::max(0, this->width() - left)
+                                                        : kStatusPanelWidths[static_cast<std::size_t>(panel)];
+    return {left, 0, width, height()};
+}
+
+void TVigiloStatusBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Button);
+    p.fillRect(rect(), face);
+    constexpr int kImageSize = 16;
+    for (int panel = 0; panel < window_.PanelCount(); ++panel) {
+        const QRect r = PanelRect(panel).adjusted(0, 0, -1, 0);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(r.topRight(), r.bottomRight());
+        if (panel < 4) {
+            DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), window_.PanelIcon(panel));
+            continue;
+        }
+        const std::string &text = window_.PanelText(panel);
+        int offset = 2;
+        QFont font = this->font();
+        QColor textColour = palette().color(QPalette::ButtonText);
+        if (panel == kModePanel) {
+            const TPanelStyle style = StatusPanelStyle(window_.StatusCode());
+            if (!style.Face) {
+                p.fillRect(r, style.Background);
+                textColour = style.Text;
+                font.setBold(style.Bold);
+                offset = kImageSize + 2;
+                DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), style.Icon);
+            }
+        }
+        p.setFont(font);
+        p.setPen(textColour);
+        const QRect textBox = r.adjusted(offset, 0, 0, 0);
+        p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(Q(text), Qt::ElideRight, textBox.width()));
+    }
+}
+
+void TVigiloStatusBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        window_.StatusBarClick(static_cast<int>(event->position().x()));
+}
+
+void TVigiloStatusBar::mouseMoveEvent(QMouseEvent *event)
+{
+    window_.StatusBarHover(static_cast<int>(event->position().x()));
+}
+
+void TNoDialer::Dial()
+{
+    AddToEventsList({"Dialup Info:Dial-up is not available in this build"});
+}
+
+// --- window -------------------------------------------------------------------------------------------------
+
+TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *parent)
+    : QMainWindow(parent), Uploader(Client, CurrentProfile()), Handler(Uploader), Pipeline(CurrentProfile()),
+      Dialer(CurrentProfile()), Timer(CurrentProfile(), *this, Dialer)
+{
+    CameraCore().StatusLine = this;
+    setWindowTitle(kVigiloTitle);
+    Pipeline.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
+        Handler.StartCaptureUpload(remote, local);
+    };
+    // A quit that ended hangs up the dial-up line; the upload's end shows on the buttons and status icons.
+    Handler.HangUp = [this] { Dialer.HangUp(); };
+    Handler.OnUploadEnded = [this] { UpdateStateIcons(); };
+    TCaptureHooks &capture = CaptureHooks();
+    capture.UpdateCameraSelection = [this](bool) {
+        BuildCameraMenu();
+        UpdatePreviewTimer();
+    };
+    capture.ShowStageLogo = [this](bool show) {
+        if (show)
+            ShowStageLogo();
+    };
+
+    stage_ = new QScrollArea(this);
+    stage_->setObjectName("ScrollBoxStage");
+    stage_->setBackgroundRole(QPalette::Dark);
+    stage_->setAlignment(Qt::AlignCenter);
+    preview_ = new QLabel;
+    preview_->setObjectName("CapturePRO");
+    stage_->setWidget(preview_);
+    setCentralWidget(stage_);
+    statusBar_ = new TVigiloStatusBar(*this);
+    setStatusBar(statusBar_);
+    BuildMenus();
+    BuildToolbar();
+    BuildTray();
+    connect(&previewTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshPreview(); }); });
+
+    RunGuarded([&] {
+        RegisterProfileFileType(QCoreApplication::applicationFilePath().toStdString());
+        if (!args.empty() && !args.front().empty() && !OpenUserProfileFile(args.front()))
+            AddToEventsList({"Error:Cannot open the profile " + args.front()});
+        RestoreLayout();
+    });
+}
+
+TVigiloWindow::~TVigiloWindow()
+{
+    previewTimer_.stop();
+    TCaptureHooks &capture = CaptureHooks();
+    capture.UpdateCameraSelection = nullptr;
+    capture.ShowStageLogo = nullptr;
+    if (CameraCore().StatusLine == this)
+        CameraCore().StatusLine = nullptr;
+}
+
+QAction *TVigiloWindow::AddAction(QMenu *menu, const std::string &name, const QString &caption,
+                                  const QKeySequence &keys, std::function<void()> handler)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(Q(name));
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { RunGuarded(handler); });
+    if (menu)
+        menu->addAction(action);
+    actions_.emplace_back(name, action);
+    return action;
+}
+
+QAction *TVigiloWindow::Action(const std::string &name) const
+{
+    for (const auto &[n, action] : actions_)
+        if (n == name)
+            return action;
+    return nullptr;
+}
+
+void TVigiloWindow::BuildMenus()
+{
+    QMenu *file = menuBar()->addMenu("&File");
+    AddAction(file, "actFileConnectCamera", "&Connect Default Camera", QKeySequence("Ctrl+O"), [this] {
+        if (ConnectDefaultCamera())
+            Action("actFileConnectCamera")->setEnabled(false);
+        UpdatePreviewTimer();
+    });
+    AddAction(file, "actFileDisconnectCamera", "&Disconnect Camera", QKeySequence("Ctrl+D"), [this] {
+        DisconnectCamera();
+        ShowStageLogo();
+        if (Timer.FtpToggleChecked)
+            Timer.FtpToggle();
+        UpdatePreviewTimer();
+    });
+    AddAction(file, "actFilePageWizard", "Make &HTML", {}, [this] { PageWizard(); });
+    file->addSeparator();
+    AddAction(file, "actFileExit", "E&xit", {}, [this] { close(); });
+
+    QMenu *edit = menuBar()->addMenu("&Edit");
+    AddAction(edit, "actEditCopy", "&Copy Capture Image", QKeySequence("Ctrl+C"), [this] {
+        if (!Pipeline.Imaging.Picture.isNull())
+            QApplication::clipboard()->setImage(Pipeline.Imaging.Picture);
+    });
+    filtersMenu_ = edit->addMenu("Image Save &Filters");
+    filtersMenu_->setObjectName("EditMenuFiltersItem");
+    edit->addSeparator();
+    AddAction(edit, "actEditUploadTimer", "&Upload Schedule Timer", {}, [this] { Timer.EditUploadTimer(); });
+    AddAction(edit, "actEditDialupTimer", "&Dialup Schedule Timer", {}, [this] { Timer.EditDialupTimer(); });
+
+    QMenu *view = menuBar()->addMenu("&View");
+    QAction *preview = AddAction(view, "actViewPreview", "Live &Preview", QKeySequence("Ctrl+P"), [this] {
+        QAction *action = Action("actViewPreview");
+        bool on = action->isChecked();
+        if (on && !IsCameraConnected() && !ConnectDefaultCamera()) {
+            action->setChecked(false);
+            on = false;
+        }
+        Capture().Properties.Preview = on;
+        UpdatePreviewTimer();
+    });
+    preview->setCheckable(true);
+    camerasMenu_ = view->addMenu("&Cameras");
+    cameraGroup_ = new QActionGroup(this);
+    QAction *toolbarAction = AddAction(view, "actViewMainToolBar", "&Main", {},
+                                       [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
+    toolbarAction->setCheckable(true);
+    toolbarAction->setChecked(true);
+
+    QMenu *tools = menuBar()->addMenu("&Tools");
+    AddAction(tools, "actToolsUploadCapture", "&Upload Now", QKeySequence("Ctrl+U"),
+              [this] { Timer.GrabCapture(ctUpload); });
+    AddAction(tools, "actToolsGrabCapture", "&Take Picture", QKeySequence("Ctrl+G"),
+              [this] { Timer.GrabCapture(ctGrab); });
+    AddAction(tools, "actToolsVideoCapture", "&Make Movie", QKeySequence("Ctrl+M"),
+              [this] { CaptureAndDeliver(ctVideo); });
+    QAction *toggle = AddAction(tools, "actToolsFTPToggle", "&FTP On/Off", {}, [this] { Timer.FtpToggle(); });
+    toggle->setCheckable(true);
+    AddAction(tools, "actToolsFTPTerminate", "Te&rminate Upload", QKeySequence("Ctrl+T"),
+              [this] { Handler.Terminate(); });
+    AddAction(tools, "actToolsSecurity", "Sec&urity Mode On/Off", QKeySequence("Ctrl+W"), [this] {
+        if (Hooks.SecurityToggle)
+            Hooks.SecurityToggle();
+    });
+    AddAction(tools, "actToolsFastCam", "F&ast Cam On/Off", {}, [this] {
+        FastCamOn = !FastCamOn;
+        if (Hooks.FastCamToggle)
+            Hooks.FastCamToggle();
+        statusBar_->update();
+    });
+    tools->addSeparator();
+    AddAction(tools, "actToolsOptions", "Program &Options", {}, [this] {
+        if (Hooks.Options)
+            Hooks.Options(0);
+    });
+
+    QMenu *settings = menuBar()->addMenu("&Settings");
+    serversMenu_ = settings->addMenu("&Servers");
+    serversMenu_->setObjectName("SettingsMenuServersItem");
+    serversMenu_->setToolTip("Displays current FTP upload server");
+    serverGroup_ = new QActionGroup(this);
+    AddAction(settings, "SettingsMenuFTPItem", "&FTP Settings", {}, [this] {
+        if (Hooks.Options)
+            Hooks.Options(1);
+    });
+    AddAction(settings, "SettingsMenuImageItem", "&Image Settings", {}, [this] {
+        if (Hooks.Options)
+            Hooks.Options(2);
+    });
+
+    QMenu *help = menuBar()->addMenu("&Help");
+    AddAction(help, "actHelpContents", "&Contents...", {}, [] { plat::ShellOpen(MakerWebSite() + "help"); });
+    AddAction(help, "actHelpSetupWizard", "&Setup Wizard...", {}, [this] {
+        if (Hooks.SetupWizard)
+            Hooks.SetupWizard();
+    });
+    QAction *web =
+        AddAction(help, "HelpMenuWebLinkItem", "B&rindle Software Online", {}, [] { plat::ShellOpen(MakerWebSite()); });
+    web->setStatusTip("Opens the default brower to Brindle homepage");
+}
+
+void TVigiloWindow::BuildToolbar()
+{
+    mainToolbar_ = addToolBar("Main");
+    mainToolbar_->setObjectName("MainToolbar");
+    struct Button {
+        const char *Action;
+        const char *Caption;
+        QColor Colour;
+    };
+    const Button buttons[] = {
+        {"actViewPreview", "Live Preview", QColor(40, 120, 200)},
+        {"actToolsSecurity", " VerEda ", QColor(40, 150, 60)},
+        {"actToolsUploadCapture", "Upload Now", QColor(230, 140, 20)},
+        {"actToolsVideoCapture", "Make Movie", QColor(150, 60, 160)},
+        {"SettingsMenuImageItem", "Image Settings", QColor(60, 160, 160)},
+        {"SettingsMenuFTPItem", "FTP Settings", QColor(90, 90, 200)},
+        {"actFilePageWizard", "Make HTML", QColor(200, 70, 70)},
+        {"actToolsFTPToggle", "FTP On/Off", QColor(40, 150, 60)},
+    };
+    for (const Button &b : buttons) {
+        QAction *action = Action(b.Action);
+        auto *button = new QToolButton(mainToolbar_);
+        button->setObjectName(QString("tbn_") + b.Action);
+        button->setText(b.Caption);
+        button->setToolTip(action->text().remove('&'));
+        button->setIcon(ButtonIcon(b.Colour, QString(b.Caption).trimmed().left(1)));
+        button->setCheckable(action->isCheckable());
+        connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
+        connect(action, &QAction::changed, button, [button, action] {
+            button->setChecked(action->isChecked());
+            button->setEnabled(action->isEnabled());
+        });
+        mainToolbar_->addWidget(button);
+    }
+    mainToolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *pop = new QMenu(this);
+    pop->setObjectName("popToolbar");
+    largeIconsItem_ = pop->addAction("&Large Icons");
+    largeIconsItem_->setCheckable(true);
+    flatItem_ = pop->addAction("&Flat");
+    flatItem_->setCheckable(true);
+    pop->addSeparator();
+    pop->addAction("&Cancel");
+    connect(largeIconsItem_, &QAction::triggered, this,
+            [this](bool checked) { RunGuarded([this, checked] { SetLargeToolbarIcons(checked); }); });
+    connect(flatItem_, &QAction::triggered, this, [this](bool checked) {
+        CurrentProfile().RegularToolbar = !checked;
+        SetToolbarFlat(checked);
+    });
+    connect(mainToolbar_, &QWidget::customContextMenuRequested, this,
+            [this, pop](const QPoint &at) { pop->popup(mainToolbar_->mapToGlobal(at)); });
+    ApplyToolbarLook(true);
+}
+
+bool TVigiloWindow::LargeToolbarShown() const
+{
+    return largeLook_;
+}
+
+void TVigiloWindow::ApplyToolbarLook(bool large)
+{
+    largeLook_ = large;
+    mainToolbar_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    for (QToolButton *button : mainToolbar_->findChildren<QToolButton *>()) {
+        if (!button->objectName().startsWith("tbn_"))
+            continue;
+        button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        // The large buttons are 68 x 50 at least; a caption wider than that widens its button, never elided.
+        if (large) {
+            button->setMinimumSize(68, 50);
+            button->setMaximumSize(QWIDGETSIZE_MAX, 50);
+        } else {
+            button->setFixedSize(23, 21);
+        }
+    }
+}
+
+void TVigiloWindow::SetToolbarFlat(bool flat)
+{
+    flatItem_->setChecked(flat);
+    for (QToolButton *button : mainToolbar_->findChildren<QToolButton *>())
+        button->setAutoRaise(flat);
+}
+
+void TVigiloWindow::BuildTray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(kVigiloTitle);
+    auto *menu = new QMenu(this);
+    menu->addAction(Action("actToolsUploadCapture"));
+    menu->addAction(Action("actToolsGrabCapture"));
+    menu->addSeparator();
+    menu->addAction(Action("actToolsFTPToggle"));
+    menu->addSeparator();
+    trayShow_ = menu->addAction("&Hide");
+    trayShow_->setToolTip("Minimize the window");
+    connect(trayShow_, &QAction::triggered, this, [this] {
+        if (isMinimized() || isHidden())
+            showNormal();
+        else
+            showMinimized();
+    });
+    menu->addSeparator();
+    menu->addAction(Action("actFileExit"));
+    tray_->setContextMenu(menu);
+    tray_->show();
+}
+
+void TVigiloWindow::BuildCameraMenu()
+{
+    camerasMenu_->clear();
+    const int count = Capture().DeviceCount();
+    camerasMenu_->menuAction()->setVisible(count >= 1);
+    for (int i = 0; i < count; ++i) {
+        QAction *item = camerasMenu_->addAction(Q(Capture().DeviceName(i)));
+        item->setToolTip("Connects to camera");
+        item->setCheckable(true);
+        item->setChecked(i == Capture().DeviceIndex());
+        cameraGroup_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, i] { RunGuarded([this, i] { ChooseCamera(i); }); });
+    }
+}
+
+void TVigiloWindow::ChooseCamera(int index)
+{
+    if (index == Capture().DeviceIndex())
+        return;
+    int chosen = index;
+    cam::ConnectCamera(chosen);
+    BuildCameraMenu();
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::RestoreLayout()
+{
+    TUserProfile &p = CurrentProfile();
+    if (HasStoredGeometry(p)) {
+        move(p.Left, p.Top);
+        resize(p.Width, p.Height);
+    } else {
+        resize(900, 640);
+    }
+    if (HasStoredToolbarPlace(p)) {
+        mainToolbar_->setVisible(p.MainToolbarVisible);
+        Action("actViewMainToolBar")->setChecked(p.MainToolbarVisible);
+    }
+    ShowStageLogo();
+    if (p.WindowState == 2)
+        setWindowState(Qt::WindowMaximized);
+    else if (p.WindowState == 1)
+        setWindowState(Qt::WindowMinimized);
+    ApplyProfileToCapture(kAllPages);
+    BuildCameraMenu();
+    TimerDurationMs = p.FTPUploadInterval * 1000;
+    QDir().mkpath(Q(ProgramFolder() + "Security"));
+}
+
+void TVigiloWindow::ApplyProfileToCapture(int page)
+{
+    TUserProfile &p = CurrentProfile();
+    const std::vector<std::string> set = ApplyProfileToProperties(p, page, Capture().Properties);
+    PropertyLog.insert(PropertyLog.end(), set.begin(), set.end());
+    if (PageApplies(page, kStillVideoPage)) {
+        Action("actViewPreview")->setChecked(p.Preview);
+        UpdatePreviewTimer();
+    }
+    if (PageApplies(page, kUploadPage)) {
+        TimerDurationMs = p.FTPUploadInterval * 1000;
+        Uploader.TimerTimeout.setEnabled(false);
+        Uploader.TimerTimeout.setInterval(p.FTPTimeout * 1000);
+        Timer.CyclerIndex = 0;
+        ReadCurrentServer();
+        Timer.ApplyUploadSettings();
+        BuildServersMenu();
+    }
+    if (PageApplies(page, kGeneralPage)) {
+        setWindowTitle(Q(MainWindowCaption(p)));
+        SetToolbarFlat(!p.RegularToolbar);
+        SetLargeToolbarIcons(p.ToolbarLgIcon);
+        minimizeToTray_ = p.MinimizeToTray;
+        SetStatusText(ModeStatusText(p), kModePanel, kPlainCode);
+    }
+    UpdateStateIcons();
+}
+
+void TVigiloWindow::PageWizard()
+{
+    if (!CurrentProfile().FTPServer().empty()) {
+        const std::string program = QCoreApplication::applicationDirPath().toStdString() + "/tessel";
+        if (!plat::StartProgram(program, {}))
+            plat::prompter().message(
+                {kVigiloTitle, "Could not load the client.", plat::MsgIcon::Error, plat::MsgButtons::Ok});
+        return;
+    }
+    const int answer = plat::prompter().message(
+        {kVigiloTitle, "You will first need to setup your upload settings. Do you want to lauch \r\nthe setup wizard?",
+         plat::MsgIcon::Question, plat::MsgButtons::YesNo});
+    if (answer == plat::IdYes)
+        Action("actHelpSetupWizard")->trigger();
+}
+
+void TVigiloWindow::SetLargeToolbarIcons(bool large)
+{
+    largeIconsItem_->setChecked(large);
+    if (large == LargeToolbarShown())
+        return;
+    CurrentProfile().ToolbarLgIcon = large;
+    ApplyToolbarLook(large);
+}
+
+void TVigiloWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (startTag_ != 0)
+        return;
+    ShowStageLogo();
+    // The startup work runs once the window is up, from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { RunGuarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
+}
+
+void TVigiloWindow::StartupCheck()
+{
+    if (startTag_ != 0)
+        return;
+    startTag_ = 1;
+    TUserProfile &p = CurrentProfile();
+    if (p.FTPServer().empty() && Hooks.SetupWizard)
+        Hooks.SetupWizard();
+    StartCamera();
+    BuildFilterMenu();
+    if (p.WebCamMode == 1 && Hooks.SecurityToggle)
+        Hooks.SecurityToggle();
+}
+
+void TVigiloWindow::BuildFilterMenu()
+{
+    if (!filtersMenu_->isEmpty())
+        return;
+    auto *group = new QActionGroup(filtersMenu_);
+    const int current = CurrentProfile().FilterIndex;
+    for (int i = 0; i < kSaveFilterCount; ++i) {
+        QAction *item = filtersMenu_->addAction(QString::fromUtf8(SaveFilterNames()[static_cast<std::size_t>(i)]));
+        item->setObjectName(QString("EditMenuFiltersItem%1").arg(i));
+        item->setCheckable(true);
+        item->setChecked(i == current);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [item, i] {
+            item->setChecked(true);
+            CurrentProfile().FilterIndex = i;
+        });
+    }
+}
+
+void TVigiloWindow::StartCamera()
+{
+    TUserProfile &p = CurrentProfile();
+    if (p.ConnectAtStart) {
+        int index = cam::DefaultCameraIndex();
+        if (index >= 0)
+            cam::ConnectCamera(index);
+    }
+    BuildCameraMenu();
+    if (IsCameraConnected())
+        SetStatusText(p.DeviceName, kDevicePanel, kPlainCode);
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::UpdatePreviewTimer()
+{
+    const bool live = IsCameraConnected() && Action("actViewPreview")->isChecked();
+    if (live) {
+        const int rate = Capture().Properties.PreviewRate > 0 ? Capture().Properties.PreviewRate : 15;
+        previewTimer_.start(std::max(10, 1000 / rate));
+        RefreshPreview();
+    } else {
+        previewTimer_.stop();
+        if (!IsCameraConnected())
+            ShowStageLogo();
+    }
+    Action("actFileConnectCamera")->setEnabled(!IsCameraConnected());
+    Action("actFileDisconnectCamera")->setEnabled(IsCameraConnected());
+}
+
+void TVigiloWindow::RefreshPreview()
+{
+    if (!IsCameraConnected())
+        return;
+    try {
+        Capture().Run(ccGrabFrame, -1);
+    } catch (const TCaptureError &e) {
+        previewTimer_.stop();
+        DeviceError(e.Code, e.what());
+        return;
+    }
+    const QImage frame = Capture().Frame();
+    if (frame.isNull())
+        return;
+    preview_->setPixmap(QPixmap::fromImage(frame));
+    if (preview_->size() != frame.size()) {
+        preview_->resize(frame.size());
+        TUserProfile &p = CurrentProfile();
+        const QSize capture = CaptureSizeFor(frame.size(), p.BorderVisible, p.BorderWidth);
+        p.CaptureWidth = capture.width();
+        p.CaptureHeight = capture.height();
+        p.Save();
+    }
+    CenterPreview();
+}
+
+QImage TVigiloWindow::PreviewImage() const
+{
+    return preview_->pixmap().toImage();
+}
+
+void TVigiloWindow::ShowStageLogo()
+{
+    const QSize size = stage_->viewport()->size().expandedTo(QSize(320, 240));
+    preview_->setPixmap(StageLogo(QSize(std::min(size.width(), 480), std::min(size.height(), 320))));
+    preview_->adjustSize();
+    CenterPreview();
+}
+
+void TVigiloWindow::CenterPreview()
+{
+    stage_->horizontalScrollBar()->setValue(0);
+    stage_->verticalScrollBar()->setValue(0);
+    const QPoint at = CenterInStage(stage_->viewport()->size(), preview_->size());
+    preview_->move(at);
+}
+
+void TVigiloWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    CenterPreview();
+}
+
+void TVigiloWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !trayShow_)
+        return;
+    const bool minimised = isMinimized();
+    trayShow_->setText(minimised ? "&Show" : "&Hide");
+    trayShow_->setToolTip(minimised ? "Restore the window" : "Minimize the window");
+    if (minimised && minimizeToTray_)
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+TWindowLayout TVigiloWindow::CurrentLayout() const
+{
+    TWindowLayout l = LayoutFromProfile(CurrentProfile());
+    l.Left = pos().x();
+    l.Top = pos().y();
+    l.Width = width();
+    l.Height = height();
+    l.State = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
+    l.ToolbarVisible = mainToolbar_->isVisible() || Action("actViewMainToolBar")->isChecked();
+    return l;
+}
+
+void TVigiloWindow::closeEvent(QCloseEvent *event)
+{
+    RunGuarded([this] {
+        Timer.TimerMain.setEnabled(false);
+        Uploader.TimerTimeout.setEnabled(false);
+        previewTimer_.stop();
+        DisconnectCamera();
+        // The quit is awaited, so a dial-up line is hung up only after the server let go.
+        Handler.Close();
+        StoreLayout(CurrentProfile(), CurrentLayout());
+    });
+    event->accept();
+}
+
+// --- events and status --------------------------------------------------------------------------------------
+
+void TVigiloWindow::RunGuarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        ApplicationException(e.what());
+    } catch (...) {
+        ApplicationException("unknown exception");
+    }
+}
+
+void TVigiloWindow::ApplicationException(const std::string &message)
+{
+    const std::string text = "\"Application Exception\" " + message;
+    AddToEventsList({"Error:" + text});
+    WriteEventsLog({text}, true);
+}
+
+void TVigiloWindow::DeviceStatus(int code, const std::string &text)
+{
+    if (code == kAviStoppedStatus) {
+        if (!text.empty())
+            AddToEventsList({"Camera Info:" + text});
+    } else if (code == kAviRecordingStatus) {
+        SetStatusText("Press the stop button to end video capture", kModePanel, kPlainCode);
+    } else {
+        SetStatusText(text, kDevicePanel, kPlainCode);
+        if (!text.empty())
+            AddToEventsList({"Camera Info:" + text});
+    }
+}
+
+void TVigiloWindow::DeviceError(int code, const std::string &text)
+{
+    if (code == 0)
+        return;
+    if (!suppressDeviceErrors_) {
+        AddToEventsList({DeviceErrorLine(code, text)});
+        WriteEventsLog({"Camera Error:" + text, "ErrorCode=" + std::to_string(code)}, false);
+    }
+    if (code != kDriverSpecificError || !CheckCameraDevices())
+        return;
+    int chosen = ChooseCameraDialog();
+    if (chosen < 0)
+        return;
+    // The reconnection's own failures are not reported again.
+    suppressDeviceErrors_ = true;
+    cam::ConnectCamera(chosen);
+    suppressDeviceErrors_ = false;
+    BuildCameraMenu();
+    UpdatePreviewTimer();
+}
+
+void TVigiloWindow::SetPanel(int panel, const std::string &text, int code)
+{
+    if (panel < 0 || panel >= PanelCount())
+        return;
+    panelTexts_[static_cast<std::size_t>(panel)] = text;
+    if (panel == kModePanel)
+        statusCode_ = code;
+    statusBar_->update();
+}
+
+int TVigiloWindow::PanelIcon(int panel) const
+{
+    const TUserProfile &p = CurrentProfile();
+    switch (panel) {
+    case 0: return p.SecurityOn ? 10 : 9;
+    case 1: return p.FTPUploadEnable ? 11 : 12;
+    case 2: return FastCamOn ? 39 : 51;
+    case 3: return FtpConnected() ? 44 : -1;
+    default: return -1;
+    }
+}
+
+void TVigiloWindow::StatusBarClick(int x)
+{
+    RunGuarded([this, x] {
+        const char *action = nullptr;
+        switch (StatusClickAt(x)) {
+        case TStatusClick::Security: action = "actToolsSecurity"; break;
+        case TStatusClick::FtpToggle: action = "actToolsFTPToggle"; break;
+        case TStatusClick::FastCam: action = "actToolsFastCam"; break;
+        case TStatusClick::FtpTerminate: action = "actToolsFTPTerminate"; break;
+        case TStatusClick::None: return;
+        }
+        Action(action)->trigger();
+    });
+}
+
+void TVigiloWindow::StatusBarHover(int x)
+{
+    const std::string hint = StatusHintAt(x, FtpConnected());
+    statusBar_->setToolTip(Q(hint));
+    if (hint.empty())
+        statusBar_->unsetCursor();
+}
+
+void TVigiloWindow::UpdateStateIcons()
+{
+    Action("actToolsFTPToggle")->setChecked(Timer.FtpToggleChecked);
+    const bool connected = FtpConnected();
+    Action("actToolsUploadCapture")->setEnabled(!connected);
+    Action("actToolsFTPTerminate")->setEnabled(connected);
+    statusBar_->update();
+}
+
+// --- servers ------------------------------------------------------------------------------------------------
+
+void TVigiloWindow::BuildServersMenu()
+{
+    const std::vector<std::string> names = ServerMenuNames(CurrentProfile());
+    QList<QAction *> items = serversMenu_->actions();
+    if (items.size() != static_cast<qsizetype>(names.size())) {
+        for (QAction *item : items) {
+            serverGroup_->removeAction(item);
+            delete item;
+        }
+        items.clear();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            QAction *item = serversMenu_->addAction(QString());
+            item->setCheckable(true);
+            serverGroup_->addAction(item);
+            connect(item, &QAction::triggered, this,
+                    [this, item] { RunGuarded([this, item] { ServerMenuItemClick(item); }); });
+            items.append(item);
+        }
+    }
+    // Same count: the items take the new captions in place.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        QAction *item = items[static_cast<qsizetype>(i)];
+        item->setText(Q(names[i]));
+        item->setToolTip(QString("Makes %1 the current FTP upload server").arg(Q(names[i])));
+        item->setChecked(false);
+    }
+    const std::string &current = CurrentProfile().FTPDefaultServer;
+    if (current.empty())
+        return;
+    for (QAction *item : items)
+        if (item->text().contains(Q(current))) {
+            item->setChecked(true);
+            break;
+        }
+}
+
+std::vector<std::string> TVigiloWindow::ServerMenuCaptions() const
+{
+    std::vector<std::string> out;
+    for (QAction *item : serversMenu_->actions())
+        out.push_back(item->text().toStdString());
+    return out;
+}
+
+std::string TVigiloWindow::CheckedServer() const
+{
+    for (QAction *item : serversMenu_->actions())
+        if (item->isChecked())
+            return item->text().toStdString();
+    return "";
+}
+
+void TVigiloWindow::ServerMenuItemClick(QAction *item)
+{
+    TUserProfile &p = CurrentProfile();
+    const std::string name = item->text().toStdString();
+    if (name == p.FTPDefaultServer)
+        return;
+    if (cam::SelectServer(p, name) || cam::SelectServer(p, name))
+        item->setChecked(true);
+    else
+        item->setChecked(cam::SelectServer(p, "Default"));
+    ReadCurrentServer();
+}
+
+// --- the timer's host ---------------------------------------------------------------------------------------
+
+int TVigiloWindow::DeviceCount() const
+{
+    return Capture().DeviceCount();
+}
+
+bool TVigiloWindow::FtpConnected() const
+{
+    return Client.Connected();
+}
+
+bool TVigiloWindow::UploadBusy() const
+{
+    return Handler.Uploading();
+}
+
+std::vector<std::string> TVigiloWindow::CameraCaptions() const
+{
+    std::vector<std::string> out;
+    for (QAction *item : camerasMenu_->actions())
+        out.push_back(item->text().toStdString());
+    return out;
+}
+
+std::vector<std::string> TVigiloWindow::ServerNames() const
+{
+    return ServerMenuCaptions();
+}
+
+int TVigiloWindow::DefaultCameraIndex() const
+{
+    return cam::DefaultCameraIndex();
+}
+
+int TVigiloWindow::ConnectedCameraIndex() const
+{
+    return Capture().DeviceIndex();
+}
+
+bool TVigiloWindow::ConnectCamera(int index)
+{
+    const bool ok = cam::ConnectCamera(index);
+    UpdatePreviewTimer();
+    return ok;
+}
+
+void TVigiloWindow::SelectServer(const std::string &name)
+{
+    cam::SelectServer(CurrentProfile(), name);
+}
+
+void TVigiloWindow::CaptureAndDeliver(int captureType)
+{
+    Pipeline.CaptureAndDeliver(captureType);
+    UpdateStateIcons();
+}
+
+void TVigiloWindow::ReadCurrentServer()
+{
+    cam::ReadCurrentServer(CurrentProfile(), CurrentServerRecord());
+}
+
+void TVigiloWindow::AbortUpload()
+{
+    Handler.AbortUpload();
+}
+
+bool TVigiloWindow::SecurityOn() const
+{
+    return CurrentProfile().SecurityOn;
+}
+
+void TVigiloWindow::ToggleShown(bool checked)
+{
+    // The upload keeps its connection between interval uploads only while the toggle is on.
+    Uploader.FtpUploadOn = checked;
+    Action("actToolsFTPToggle")->setChecked(checked);
+    statusBar_->update();
+}
+
+} // namespace cam

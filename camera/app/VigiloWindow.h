@@ -1,0 +1,210 @@
+// The camera program's main window: the live picture of the connected camera on the stage, the owner-drawn status
+// bar, the main tool bar, the menus and the tray. It owns the capture pipeline, the FTP upload and the main timer
+// and serves the timer as its host; what it decides without widgets lives in camera/MainWindowModel.
+#pragma once
+
+#include "camera/CapturePipeline.h"
+#include "camera/FtpClient.h"
+#include "camera/FtpRequestHandler.h"
+#include "camera/FtpRequests.h"
+#include "camera/MainTimer.h"
+#include "camera/MainWindowModel.h"
+#include "camera/uEventsList.h"
+
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSystemTrayIcon;
+class QToolBar;
+
+namespace cam {
+
+class TVigiloWindow;
+
+// The status bar: six panels drawn by the window's rules; clicks and hints by x.
+class TVigiloStatusBar : public QStatusBar {
+public:
+    explicit TVigiloStatusBar(TVigiloWindow &window);
+    // Where panel i lies in the bar.
+    QRect PanelRect(int panel) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    TVigiloWindow &window_;
+};
+
+// Dial-up is not wired yet: the timer's dialer then only reports what it was asked.
+class TNoDialer : public TDialer {
+public:
+    explicit TNoDialer(TUserProfile &profile) : profile_(profile) {}
+    void Dial() override;
+    void HangUp() override {}
+    void MarkConnected() override {}
+    std::string EntryName() const override { return profile_.RasConnection; }
+    std::string ErrorText(int code) const override { return "Dial-up error " + std::to_string(code); }
+
+private:
+    TUserProfile &profile_;
+};
+
+class TVigiloWindow : public QMainWindow, public TMainTimerHost, public TStatusLine {
+public:
+    // Args are the program's arguments without its own name: a first one names a profile (".wcp") to open.
+    explicit TVigiloWindow(const std::vector<std::string> &args, QWidget *parent = nullptr);
+    ~TVigiloWindow() override;
+
+    // The commands that later parts of the program fill; unset ones do nothing.
+    struct THooks {
+        std::function<void()> SetupWizard;
+        std::function<void()> SecurityToggle;
+        std::function<void()> FastCamToggle;
+        std::function<void(int page)> Options;
+    } Hooks;
+
+    // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
+    void RunGuarded(const std::function<void()> &command);
+    void ApplicationException(const std::string &message);
+
+    // The whole profile (-1) or one option page (0 general, 1 upload, 2 still frame and video) applied.
+    void ApplyProfileToCapture(int page);
+    // Every property ApplyProfileToCapture gave the device, in order.
+    std::vector<std::string> PropertyLog;
+    // The alert recording timer's interval (ms), set with the upload page.
+    int TimerDurationMs = 0;
+
+    // The first showing's work, run once from the event loop after the window is shown.
+    void StartupCheck();
+    // 0 before StartupCheck ran, 1 after.
+    int StartTag() const { return startTag_; }
+
+    // The capture device's events.
+    void DeviceStatus(int code, const std::string &text);
+    void DeviceError(int code, const std::string &text);
+
+    // The status bar's reactions to a left click and the pointer at x.
+    void StatusBarClick(int x);
+    void StatusBarHover(int x);
+    int StatusCode() const { return statusCode_; }
+    const std::string &PanelText(int panel) const { return panelTexts_.at(static_cast<std::size_t>(panel)); }
+    // The image drawn on state panel 0 .. 3 (-1: none).
+    int PanelIcon(int panel) const;
+
+    // The Servers menu, rebuilt from the profile's server list; a click selects that server.
+    void BuildServersMenu();
+    std::vector<std::string> ServerMenuCaptions() const;
+    std::string CheckedServer() const;
+    void ServerMenuItemClick(QAction *item);
+
+    // The layout as the window has it now.
+    TWindowLayout CurrentLayout() const;
+    // Refreshes the preview from the device.
+    void RefreshPreview();
+    QImage PreviewImage() const;
+
+    QToolBar *MainToolbar() const { return mainToolbar_; }
+    // The tool bar's large look (captions under 32-pixel pictures) or small one (16-pixel pictures only). Asking
+    // for the look already shown changes nothing, the profile included.
+    void SetLargeToolbarIcons(bool large);
+    bool LargeToolbarShown() const;
+    TVigiloStatusBar *Status() const { return statusBar_; }
+    QAction *Action(const std::string &name) const;
+    bool FastCamOn = false;
+
+    TFtpClient Client;
+    TFtpUploader Uploader;
+    TFtpRequestHandler Handler;
+    TCapturePipeline Pipeline;
+    TNoDialer Dialer;
+    TMainTimer Timer;
+
+    // TStatusLine
+    int PanelCount() const override { return static_cast<int>(kStatusPanelWidths.size()); }
+    void SetPanel(int panel, const std::string &text, int code) override;
+
+    // TMainTimerHost
+    int DeviceCount() const override;
+    bool FtpConnected() const override;
+    bool UploadBusy() const override;
+    std::vector<std::string> CameraCaptions() const override;
+    std::vector<std::string> ServerNames() const override;
+    int DefaultCameraIndex() const override;
+    int ConnectedCameraIndex() const override;
+    bool ConnectCamera(int index) override;
+    void SelectServer(const std::string &name) override;
+    void CaptureAndDeliver(int captureType) override;
+    void ReadCurrentServer() override;
+    void AbortUpload() override;
+    bool SecurityOn() const override;
+    void ToggleShown(bool checked) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QAction *AddAction(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
+                       std::function<void()> handler);
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildTray();
+    void BuildCameraMenu();
+    void RestoreLayout();
+    void StartCamera();
+    // Edit > Image Save Filters: one radio item per save filter, built once after the first showing.
+    void BuildFilterMenu();
+    void ShowStageLogo();
+    void CenterPreview();
+    void UpdatePreviewTimer();
+    void UpdateStateIcons();
+    void ApplyToolbarLook(bool large);
+    void SetToolbarFlat(bool flat);
+    // "Make HTML": the page wizard program, or the setup wizard first when no server is set.
+    void PageWizard();
+    void ChooseCamera(int index);
+
+    std::array<std::string, kStatusPanelWidths.size()> panelTexts_;
+    int statusCode_ = -1;
+    int startTag_ = 0;
+    bool suppressDeviceErrors_ = false;
+    bool minimizeToTray_ = false;
+    bool largeLook_ = true;
+    QAction *largeIconsItem_ = nullptr;
+    QAction *flatItem_ = nullptr;
+
+    TVigiloStatusBar *statusBar_ = nullptr;
+    QToolBar *mainToolbar_ = nullptr;
+    QScrollArea *stage_ = nullptr;
+    QLabel *preview_ = nullptr;
+    QMenu *camerasMenu_ = nullptr;
+    QMenu *serversMenu_ = nullptr;
+    QMenu *filtersMenu_ = nullptr;
+    QActionGroup *cameraGroup_ = nullptr;
+    QActionGroup *serverGroup_ = nullptr;
+    QSystemTrayIcon *tray_ = nullptr;
+    QAction *trayShow_ = nullptr;
+    QTimer previewTimer_;
+    std::vector<std::pair<std::string, QAction *>> actions_;
+};
+
+// Draws one of the small state images (the program's own glyphs) into Box.
+void DrawSmallImage(QPainter &painter, const QRect &box, int image);
+
+} // namespace cam

@@ -1,0 +1,73 @@
+// Vigilo, the camera program: the Qt application and its services, the capture device, then the main window.
+#include "camera/CaptureCommands.h"
+#include "camera/UserProfileUnit.h"
+#include "camera/V4l2Device.h"
+#include "camera/app/VigiloWindow.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Until the setup wizard exists, a first run (no camera chosen yet) takes the first camera and shows its picture.
+void FirstRunSetup()
+{
+    cam::TUserProfile &p = cam::CurrentProfile();
+    if (!p.DeviceName.empty() || cam::Capture().DeviceCount() < 1)
+        return;
+    p.DeviceName = cam::Capture().DeviceName(0);
+    p.ConnectAtStart = true;
+    p.Preview = true;
+}
+
+// VIGILO_SNAPSHOT=<file.png>: the window is written as a picture once it has settled, and the program ends (the
+// build's screenshot check runs it this way under a virtual X server).
+void SnapshotOnRequest(cam::TVigiloWindow &window)
+{
+    const char *snapshot = std::getenv("VIGILO_SNAPSHOT");
+    if (!snapshot)
+        return;
+    const QString path = QString::fromLocal8Bit(snapshot);
+    QTimer::singleShot(1500, &window, [&window, path] {
+        const bool ok = window.grab().save(path, "PNG");
+        window.close();
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(cam::kVigiloTitle);
+    plat::Services services;
+    plat::ScopedServices scope(services);
+    plat::InstallGuiServices(services);
+
+    // VIGILO_SYNTHETIC=1 keeps to the synthetic camera even where real ones are plugged in.
+    const char *synthetic = std::getenv("VIGILO_SYNTHETIC");
+    if (synthetic && std::string(synthetic) == "1")
+        cam::CaptureHooks().Device = std::make_unique<cam::TSyntheticDevice>();
+    else
+        cam::CaptureHooks().Device = cam::MakeCaptureDevice(cam::SystemV4l2Kernel());
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    FirstRunSetup();
+    int result = 0;
+    {
+        cam::TVigiloWindow window(args);
+        SnapshotOnRequest(window);
+        window.show();
+        result = QApplication::exec();
+    }
+    return result;
+}

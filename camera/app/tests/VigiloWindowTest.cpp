@@ -1,0 +1,445 @@
+// The camera program's main window offscreen on the synthetic camera: the first showing (preview, status, the
+// setup wizard hook once), a profile named on the command line, closing maximised, a command that throws, the
+// status bar's click zones and drawing codes, the Servers menu, the profile pages handed to the device, and the
+// device choice after a driver error.
+#include "camera/app/VigiloWindow.h"
+
+#include "camera/CameraServices.h"
+#include "camera/CaptureCommands.h"
+#include "camera/SaveFilters.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "foundation/tests/Rendered.h"
+#include "platform/Shell.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace cam;
+using camera_test::HasLine;
+
+namespace {
+
+TStrings ServerBlock(const std::string &name, const std::string &host)
+{
+    return {"<" + name + ">", "Location=" + host, "Username=u", "Password=",         "Dir=/",          "Port=21",
+            "Rename=0",       "Proxy=",           "UseProxy=0", "ImageName=cam.jpg", "</" + name + ">"};
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+class VigiloWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto device = std::make_unique<TSyntheticDevice>();
+        synthetic = device.get();
+        CaptureHooks().Device = std::move(device);
+        TUserProfile &p = CurrentProfile();
+        p.DeviceName = "Synthetic camera";
+        p.ConnectAtStart = true;
+        p.Preview = true;
+        p.SetFTPServer("ftp.example.test");
+    }
+
+    std::unique_ptr<TVigiloWindow> Open(const std::vector<std::string> &args = {})
+    {
+        auto window = std::make_unique<TVigiloWindow>(args);
+        window->Hooks.SetupWizard = [this] { ++wizardRuns; };
+        window->show();
+        Settle();
+        return window;
+    }
+
+    testing_support::ScriptedPrompter prompter;
+    TSyntheticDevice *synthetic = nullptr;
+    int wizardRuns = 0;
+};
+
+} // namespace
+
+TEST_F(VigiloWindowTest, TheWindowOpensOnTheSyntheticCameraWithItsPreviewAndStatus)
+{
+    auto window = Open();
+    EXPECT_EQ(window->StartTag(), 1);
+    EXPECT_TRUE(IsCameraConnected());
+    EXPECT_EQ(window->PreviewImage().size(), QSize(synthetic->Width, synthetic->Height));
+    const int grabbed = synthetic->FramesGrabbed;
+    QTest::qWait(200); // the live preview keeps grabbing
+    EXPECT_GT(synthetic->FramesGrabbed, grabbed);
+    EXPECT_EQ(window->PanelText(5), "Synthetic camera");
+    // The mode text came first; the connection's steps followed it.
+    EXPECT_EQ(window->PanelText(4), "Camera connected is Synthetic camera");
+    EXPECT_EQ(window->windowTitle().toStdString(), "Brindle VerEda 3.5");
+    EXPECT_EQ(wizardRuns, 0); // a server is set
+    SaveRendering(window->grab().toImage(), "vigilo_window_offscreen");
+}
+
+TEST_F(VigiloWindowTest, TheSetupWizardRunsOnceAfterTheFirstShowingWhenNoServerIsSet)
+{
+    CurrentProfile().SetFTPServer("");
+    TVigiloWindow window({});
+    window.Hooks.SetupWizard = [&] {
+        ++wizardRuns;
+        EXPECT_TRUE(window.isVisible()); // after the window is up
+    };
+    EXPECT_EQ(wizardRuns, 0);
+    window.show();
+    Settle();
+    window.hide();
+    window.show();
+    Settle();
+    EXPECT_EQ(wizardRuns, 1);
+}
+
+TEST_F(VigiloWindowTest, AProfileNamedOnTheCommandLineIsCurrentBeforeTheLayoutIsRestored)
+{
+    const std::string file = testing_support::testRoot() + "/Other.wcp";
+    {
+        TUserProfile other;
+        other.Left = 30, other.Top = 40, other.Width = 700, other.Height = 500;
+        other.ProfileInTitle = true;
+        other.SetFTPServer("ftp.example.test");
+        TStorageCfg(file).Save(other);
+    }
+    auto window = Open({file});
+    EXPECT_EQ(CurrentProfile().FileName(), file);
+    EXPECT_EQ(window->size(), QSize(700, 500));
+    EXPECT_EQ(window->windowTitle().toStdString(), "Brindle VerEda 3.5 - User: Other");
+
+    // A file that does not exist leaves the current profile and says so.
+    auto second = std::make_unique<TVigiloWindow>(std::vector<std::string>{"/nowhere/Missing.wcp"});
+    EXPECT_EQ(CurrentProfile().FileName(), file);
+    EXPECT_TRUE(HasLine("Error:Cannot open the profile /nowhere/Missing.wcp"));
+}
+
+TEST_F(VigiloWindowTest, ClosingMaximisedKeepsTheNormalGeometryAndStoresTheState)
+{
+    TUserProfile &p = CurrentProfile();
+    p.Left = 10, p.Top = 20, p.Width = 640, p.Height = 480;
+    auto window = Open();
+    window->showMaximized();
+    window->resize(1000, 740); // what a maximised window may measure
+    Settle();
+    window->close();
+    EXPECT_EQ(p.Width, 640);
+    EXPECT_EQ(p.Height, 480);
+    EXPECT_EQ(p.WindowState, 2);
+    EXPECT_FALSE(IsCameraConnected()); // closing disconnects
+
+    p.WindowState = 0;
+    auto normal = Open();
+    normal->resize(600, 420);
+    normal->close();
+    EXPECT_EQ(p.Width, 600);
+    EXPECT_EQ(p.WindowState, 0);
+}
+
+TEST_F(VigiloWindowTest, ACommandThatThrowsBecomesAnErrorLineAndALogEntry)
+{
+    auto window = Open();
+    window->Hooks.SetupWizard = [] { throw std::runtime_error("wizard broke"); };
+    window->Action("actHelpSetupWizard")->trigger();
+    EXPECT_TRUE(HasLine("Error:\"Application Exception\" wizard broke"));
+    QFile log(QString::fromStdString(EventsLogFile()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)); // written whatever LogFile says
+    EXPECT_TRUE(log.readAll().contains("\"Application Exception\" wizard broke\n"));
+    EXPECT_TRUE(window->isVisible()); // the program goes on
+}
+
+TEST_F(VigiloWindowTest, StatusBarClicksRunTheCommandOfTheIconUnderThePointer)
+{
+    auto window = Open();
+    std::vector<std::string> ran;
+    // The terminate command runs only while a connection is up (its update rule); enabled here so that the clicks
+    // can be seen reaching it, with the prompt it asks answered No.
+    EXPECT_FALSE(window->Action("actToolsFTPTerminate")->isEnabled());
+    window->Action("actToolsFTPTerminate")->setEnabled(true);
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the "
+                           "web server may not be complete.",
+                           plat::IdNo);
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the "
+                           "web server may not be complete.",
+                           plat::IdNo);
+    for (const char *name : {"actToolsSecurity", "actToolsFTPToggle", "actToolsFastCam", "actToolsFTPTerminate"})
+        QObject::connect(window->Action(name), &QAction::triggered, [&ran, name] { ran.push_back(name); });
+    const struct {
+        int x;
+        const char *action; // nullptr: nothing
+    } cases[] = {
+        {2, "actToolsSecurity"},
+        {18, "actToolsSecurity"},
+        {22, "actToolsFTPToggle"},
+        {38, "actToolsFTPToggle"},
+        {40, nullptr},
+        {42, "actToolsFastCam"},
+        {58, "actToolsFastCam"},
+        {60, nullptr},
+        {62, "actToolsFTPTerminate"},
+        {78, "actToolsFTPTerminate"},
+        {200, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        ran.clear();
+        QTest::mouseClick(window->Status(), Qt::LeftButton, {}, QPoint(c.x, 15));
+        if (c.action)
+            EXPECT_EQ(ran, std::vector<std::string>{c.action});
+        else
+            EXPECT_TRUE(ran.empty());
+    }
+    ran.clear();
+    QTest::mouseClick(window->Status(), Qt::RightButton, {}, QPoint(30, 5));
+    EXPECT_TRUE(ran.empty());
+    // Two clicks on the Dara Dad icon switched it on and off again.
+    EXPECT_FALSE(window->FastCamOn);
+}
+
+TEST_F(VigiloWindowTest, TheModePanelIsPaintedByItsDrawingCode)
+{
+    auto window = Open();
+    window->resize(900, 600);
+    Settle();
+    const QRect panel = window->Status()->PanelRect(4);
+    const QPoint probe(panel.right() - 6, panel.center().y()); // right of any text
+    const QColor face = window->Status()->palette().color(QPalette::Button);
+    const struct {
+        int code;
+        QColor colour;
+    } cases[] = {{13, QColor(0, 0, 255)}, {14, QColor(255, 255, 0)}, {15, QColor(255, 0, 0)}, {-1, face}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        SetStatusText("Some step", 4, c.code);
+        const QImage shot = window->Status()->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(probe)).rgb(), c.colour.rgb());
+        if (c.code == 15)
+            SaveRendering(shot, "vigilo_status_error");
+    }
+}
+
+TEST_F(VigiloWindowTest, TheServersMenuListsTheServersSortedAndChecksTheCurrentOne)
+{
+    TUserProfile &p = CurrentProfile();
+    p.FTPServerList.clear();
+    for (const char *name : {"Default", "beta", "Alpha"}) {
+        const TStrings block = ServerBlock(name, std::string("host-") + name);
+        p.FTPServerList.insert(p.FTPServerList.end(), block.begin(), block.end());
+    }
+    p.FTPDefaultServer = "beta";
+    auto window = Open();
+    window->ApplyProfileToCapture(kUploadPage);
+    EXPECT_EQ(window->ServerMenuCaptions(), (std::vector<std::string>{"Alpha", "beta", "Default"}));
+    EXPECT_EQ(window->CheckedServer(), "beta");
+
+    // Choosing Alpha makes its block current.
+    for (QAction *item : window->findChild<QMenu *>("SettingsMenuServersItem")->actions())
+        if (item->text() == "Alpha")
+            item->trigger();
+    EXPECT_EQ(p.FTPDefaultServer, "Alpha");
+    EXPECT_EQ(p.FTPServer(), "host-Alpha");
+    EXPECT_EQ(window->CheckedServer(), "Alpha");
+
+    // A renamed server keeps the count: the items take the new captions in place.
+    for (std::string &line : p.FTPServerList)
+        if (line == "<beta>" || line == "</beta>")
+            line.replace(line.find("beta"), 4, "Gamma");
+    window->BuildServersMenu();
+    EXPECT_EQ(window->ServerMenuCaptions(), (std::vector<std::string>{"Alpha", "Default", "Gamma"}));
+    EXPECT_EQ(window->CheckedServer(), "Alpha");
+}
+
+TEST_F(VigiloWindowTest, EachPageGivesTheDeviceOnlyItsOwnSettingsAndPageTwoLeavesTheUploadAlone)
+{
+    auto window = Open();
+    TUserProfile &p = CurrentProfile();
+    p.AudioBits = 12;
+    p.FTPUploadInterval = 0;
+    p.SetFTPUserName("newuser");
+    p.FTPUploadEnable = true;
+    const bool toggle = window->Timer.FtpToggleChecked;
+    const bool timerOn = window->Timer.TimerMain.enabled();
+    const int duration = window->TimerDurationMs;
+    const std::string userBefore = Capture().Properties.FTPUserName;
+
+    window->PropertyLog.clear();
+    window->ApplyProfileToCapture(kStillVideoPage);
+    for (const std::string &name : window->PropertyLog)
+        EXPECT_TRUE(name != "FTPUserName" && name != "Interval" && name != "AudioBits") << name;
+    EXPECT_EQ(Capture().Properties.FTPUserName, userBefore);
+    EXPECT_EQ(window->Timer.FtpToggleChecked, toggle);
+    EXPECT_EQ(window->Timer.TimerMain.enabled(), timerOn);
+    EXPECT_EQ(window->TimerDurationMs, duration);
+
+    const int bitsBefore = Capture().Properties.AudioBits;
+    window->ApplyProfileToCapture(kAllPages);
+    EXPECT_EQ(Capture().Properties.AudioBits, bitsBefore);
+    EXPECT_EQ(Capture().Properties.FTPUserName, "newuser");
+    EXPECT_EQ(window->TimerDurationMs, 0);
+    EXPECT_TRUE(window->Timer.FtpToggleChecked); // upload switched on by the profile
+    EXPECT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+}
+
+TEST_F(VigiloWindowTest, ADriverErrorOffersTheDeviceChoiceAndConnectsTheChosenOne)
+{
+    synthetic->Count = 2;
+    synthetic->Names = {"Synthetic camera", "Second camera"};
+    auto window = Open();
+    std::vector<std::string> offered;
+    CaptureHooks().ChooseCamera = [&](const std::vector<std::string> &names) {
+        offered = names;
+        return 1;
+    };
+    window->DeviceError(418, "Driver hiccup");
+    EXPECT_TRUE(HasLine("Camera Error:Driver hiccup - ErrorCode=418 Driver specific error."));
+    EXPECT_EQ(offered, synthetic->Names);
+    EXPECT_EQ(Capture().DeviceIndex(), 1);
+    EXPECT_EQ(window->CameraCaptions(), synthetic->Names);
+
+    // Another code only reports; code 0 is no error at all.
+    offered.clear();
+    const std::size_t lines = EventsList().Lines.size();
+    window->DeviceError(0, "nothing");
+    EXPECT_EQ(EventsList().Lines.size(), lines);
+    window->DeviceError(5, "Busy");
+    EXPECT_TRUE(HasLine("Camera Error:Busy - ErrorCode=5"));
+    EXPECT_TRUE(offered.empty());
+
+    // A cancelled choice leaves the connection as it is.
+    CaptureHooks().ChooseCamera = [](const std::vector<std::string> &) { return -1; };
+    window->DeviceError(418, "Again");
+    EXPECT_EQ(Capture().DeviceIndex(), 1);
+}
+
+TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst)
+{
+    std::vector<std::string> started;
+    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program,
+                                                         const std::vector<std::string> &arguments) {
+        started.push_back(program);
+        EXPECT_TRUE(arguments.empty());
+        return true;
+    };
+    auto window = Open();
+    window->Action("actFilePageWizard")->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].ends_with("/tessel"));
+
+    const std::string ask =
+        "You will first need to setup your upload settings. Do you want to lauch \r\nthe setup wizard?";
+    CurrentProfile().SetFTPServer("");
+    prompter.expectMessage(ask, plat::IdNo).expectMessage(ask, plat::IdYes);
+    window->Action("actFilePageWizard")->trigger();
+    EXPECT_EQ(wizardRuns, 0);
+    window->Action("actFilePageWizard")->trigger();
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(started.size(), 1u);
+}
+
+// Help > Contents and the web link open the maker's site (a setting, ours by default) through the shell.
+TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheMakersSite)
+{
+    std::vector<std::string> opened;
+    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    auto window = Open();
+    window->Action("actHelpContents")->trigger();
+    window->Action("HelpMenuWebLinkItem")->trigger();
+    WriteProgramRegistryValue("", "WebSite", "https://cams.example/site", false, 0);
+    window->Action("actHelpContents")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://www.brindle.example/help", "https://www.brindle.example/",
+                                                "https://cams.example/site/help"}));
+}
+
+TEST_F(VigiloWindowTest, DeviceStatusGoesToItsPanelAndTheEventsList)
+{
+    auto window = Open();
+    const struct {
+        int code;
+        std::string text;
+        int panel;             // -1: no panel text
+        std::string panelText; // what that panel then shows
+        std::string line;      // empty: no line
+    } cases[] = {
+        {301, "Stopped", -1, "", "Camera Info:Stopped"},
+        {411, "Recording", 4, "Press the stop button to end video capture", ""},
+        {200, "Format changed", 5, "Format changed", "Camera Info:Format changed"},
+        {200, "", 5, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EventsList().Lines.clear();
+        window->DeviceStatus(c.code, c.text);
+        if (c.panel >= 0) {
+            EXPECT_EQ(window->PanelText(c.panel), c.panelText);
+        }
+        const std::vector<std::string> lines = c.line.empty() ? std::vector<std::string>{} : std::vector{c.line};
+        EXPECT_EQ(EventsList().Lines, lines);
+    }
+}
+
+TEST_F(VigiloWindowTest, TheToolbarLookFollowsTheProfileAndAskingForTheShownLookWritesNothing)
+{
+    TUserProfile &p = CurrentProfile();
+    p.ToolbarLgIcon = true;
+    auto window = Open();
+    auto *upload = window->MainToolbar()->findChild<QToolButton *>("tbn_actToolsUploadCapture");
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->height(), 50);
+    EXPECT_GE(upload->width(), 68);
+    EXPECT_GE(upload->width(), upload->fontMetrics().horizontalAdvance("Upload Now")); // the caption fits
+    EXPECT_EQ(upload->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(upload->text(), "Upload Now");
+
+    p.ToolbarLgIcon = false; // changed behind the window's back
+    window->SetLargeToolbarIcons(true);
+    EXPECT_FALSE(p.ToolbarLgIcon);
+
+    window->SetLargeToolbarIcons(false);
+    EXPECT_FALSE(window->LargeToolbarShown());
+    EXPECT_EQ(upload->size(), QSize(23, 21));
+    EXPECT_EQ(upload->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    window->SetLargeToolbarIcons(true);
+    EXPECT_TRUE(p.ToolbarLgIcon);
+
+    // A button runs its command.
+    std::vector<std::string> started;
+    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program, const std::vector<std::string> &) {
+        started.push_back(program);
+        return true;
+    };
+    window->MainToolbar()->findChild<QToolButton *>("tbn_actFilePageWizard")->click();
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(VigiloWindowTest, TheSaveFilterMenuListsEveryFilterOnceAndAChoiceSetsTheProfile)
+{
+    CurrentProfile().FilterIndex = 3;
+    auto window = Open();
+    window->hide();
+    window->show(); // a second showing builds nothing more
+    Settle();
+    const QList<QAction *> items = window->findChild<QMenu *>("EditMenuFiltersItem")->actions();
+    ASSERT_EQ(items.size(), kSaveFilterCount);
+    EXPECT_EQ(items.front()->text(), "None");
+    EXPECT_EQ(items.back()->text(), "Twist");
+    EXPECT_EQ(items.back()->objectName(), "EditMenuFiltersItem25");
+    EXPECT_TRUE(items[3]->isChecked());
+    items[7]->trigger();
+    EXPECT_EQ(CurrentProfile().FilterIndex, 7);
+    EXPECT_TRUE(items[7]->isChecked());
+    EXPECT_FALSE(items[3]->isChecked());
+}

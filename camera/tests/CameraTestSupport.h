@@ -1,0 +1,47 @@
+// Small helpers the camera tests share: a file's bytes and a look into the events list.
+#pragma once
+
+#include "camera/CaptureCommands.h"
+#include "camera/UserProfileUnit.h"
+#include "camera/uEventsList.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace camera_test {
+
+// Empty when the file cannot be read.
+inline QByteArray FileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool HasLine(const std::string &line)
+{
+    const auto &lines = cam::EventsList().Lines;
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+inline bool AnyLineStartsWith(const std::string &prefix)
+{
+    const auto &lines = cam::EventsList().Lines;
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.starts_with(prefix); });
+}
+
+// Installs a fresh synthetic camera as the services' device and names it the live profile's default camera.
+inline cam::TSyntheticDevice *InstallSyntheticCamera()
+{
+    auto device = std::make_unique<cam::TSyntheticDevice>();
+    cam::TSyntheticDevice *synthetic = device.get();
+    cam::CaptureHooks().Device = std::move(device);
+    cam::CurrentProfile().DeviceName = "Synthetic camera";
+    return synthetic;
+}
+
+} // namespace camera_test

@@ -1,0 +1,346 @@
+// The reader's main window offscreen with scripted prompts: the ebook named on the command line on its cover page,
+// read-only; the permissions an ebook sets; the full-screen mode worked out per ebook; the recent files; browsed
+// pages; a "show" macro; dropped files; a missing file.
+#include "document/VekHeader.h"
+#include "document/uVekebookpass.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/tests/Rendered.h"
+#include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "reader/app/u3MainFormReader.h"
+#include "reader/app/uNeedHelpServer.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+struct Flags {
+    bool copyDisabled = false, printDisabled = false, openFullScreen = false, fullScreenOnly = false;
+};
+
+class ReaderWindow : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string book;
+    ScriptedPrompter prompts;
+    std::unique_ptr<TMainFormReader> form;
+
+    void SetUp() override
+    {
+        SetIdentity(ProgramIdentity::readerProgram());
+        InstallReaderServices();
+        dir = testing_support::testRoot() + "/docs";
+        fs::create_directories(dir);
+        book = dir + "/book.vek";
+        writeFixture(book);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetIdentity(ProgramIdentity::writer());
+    }
+
+    static void writeFixture(const std::string &path, Flags flags = {})
+    {
+        DocumentBuilder b;
+        for (const char *t : {"Cover", "One", "Two", "Three"})
+            b.page(t, std::string("The page called ") + t + ".");
+        VekHeader &h = b.doc.Header();
+        h.setU8(VekHeader::OfsCopyDisabled, flags.copyDisabled);
+        h.setU8(VekHeader::OfsPrintDisabled, flags.printDisabled);
+        h.setU8(VekHeader::OfsOpenFullScreen, flags.openFullScreen);
+        h.setU8(VekHeader::OfsFullScreenOnly, flags.fullScreenOnly);
+        ASSERT_TRUE(b.doc.SaveToFile(path));
+    }
+    std::string fixture(const std::string &name, Flags flags = {})
+    {
+        const std::string path = dir + "/" + name;
+        writeFixture(path, flags);
+        return path;
+    }
+
+    void start(const std::vector<std::string> &args, bool cdMode = false)
+    {
+        form = std::make_unique<TMainFormReader>();
+        form->WindowStepDelay = 60000; // the tests run the steps themselves
+        form->resize(640, 480);
+        form->show();
+        form->Start(args, cdMode);
+    }
+    std::string shownTitle()
+    {
+        TVektesto *page = form->EditorHost()->MainPageObject();
+        return page ? page->DisplayName() : std::string();
+    }
+};
+
+} // namespace
+
+// The ebook named by the arguments (an unquoted name with a blank, joined) opens read-only on its cover page, its
+// name in the caption and the recent files.
+TEST_F(ReaderWindow, ShowsTheCoverPageOfTheArgument)
+{
+    const std::string spaced = fixture("my book.vek");
+    start({dir + "/my", "book.vek"});
+    EXPECT_EQ(form->Document().VekFileName(), spaced);
+    EXPECT_EQ(shownTitle(), "Cover");
+    EXPECT_TRUE(form->EditorHost()->ReadOnly());
+    EXPECT_EQ(form->windowTitle().toStdString(), "my book.vek - Glassleaf - www.corvane.example");
+    EXPECT_EQ(form->RecentFiles().Items(), std::vector<std::string>{spaced});
+    EXPECT_EQ(form->FullScreenMode(), 0);
+    SaveRendering(form->grab().toImage(), "glassleaf_cover");
+    const QImage page = form->EditorHost()->grab().toImage();
+    EXPECT_GT(DarkPixels(page, page.rect()), 50) << "the page text is drawn";
+}
+
+// A missing argument falls back to the program folder's first ebook; with nothing there and "AtStartBlank" "1", an
+// empty untitled document; a missing file asked for later is reported and the shown ebook stays.
+TEST_F(ReaderWindow, StartFallbacksAndMissingFiles)
+{
+    const std::string folder = plat::programFolder("glassleaf");
+    WriteOption("LastFile", book);
+    WriteOption("AtStartBlank", "1");
+    start({"nothere.vek"});
+    EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
+    EXPECT_TRUE(form->Document().VekFileName().empty());
+
+    form.reset();
+    writeFixture(folder + "first.vek");
+    start({"nothere.vek", "/page=2"}, true);
+    EXPECT_EQ(form->Document().VekFileName(), folder + "first.vek");
+    EXPECT_FALSE(form->CdMode()) << "looking in the folder clears CD mode";
+    EXPECT_EQ(shownTitle(), "Two");
+
+    prompts.expectMessage("File not found: " + dir + "/gone.vek");
+    form->OpenDocument(dir + "/gone.vek");
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_EQ(form->Document().VekFileName(), folder + "first.vek");
+}
+
+// Copy and print follow the ebook's flags, afresh for each ebook opened.
+TEST_F(ReaderWindow, PermissionsFollowTheEbook)
+{
+    const std::string locked = fixture("locked.vek", {.copyDisabled = true, .printDisabled = true});
+    const std::string noPrint = fixture("noprint.vek", {.printDisabled = true});
+    start({book});
+    EXPECT_TRUE(form->CopyMenu->isEnabled());
+    EXPECT_TRUE(form->PrintButton->isVisible());
+    struct Case {
+        std::string file;
+        bool copy, print;
+    };
+    for (const Case &c : {Case{locked, false, false}, Case{noPrint, true, false}, Case{book, true, true}}) {
+        form->OpenDocument(c.file);
+        EXPECT_EQ(form->CopyMenu->isEnabled(), c.copy) << c.file;
+        EXPECT_EQ(form->CopyAction->isEnabled(), c.copy) << c.file;
+        EXPECT_EQ(form->PrintButton->isVisible(), c.print) << c.file;
+        for (QAction *a : {form->PrintAction, form->PrinterSetupAction, form->MarginsAction, form->PrintCurrentAction,
+                           form->PrintAllAction})
+            EXPECT_EQ(a->isEnabled(), c.print) << c.file << " " << a->text().toStdString();
+        EXPECT_EQ(form->PrintDisabled(), !c.print);
+    }
+}
+
+// "Open in full screen" after "full screen only" gives 2, not 3; once the menu is gone the mode stays; "&Resize" is
+// refused on a full-screen-only ebook and brings the normal window back otherwise.
+TEST_F(ReaderWindow, FullScreenModePerEbook)
+{
+    const std::string only = fixture("only.vek", {.fullScreenOnly = true});
+    const std::string full = fixture("full.vek", {.openFullScreen = true});
+    start({only});
+    EXPECT_EQ(form->FullScreenMode(), 1);
+    EXPECT_EQ(form->PendingWindowStep(), 1);
+    prompts.expectMessage("This function was disabled by the author.");
+    form->Resize1Click();
+    EXPECT_TRUE(prompts.finished());
+
+    form->OpenDocument(full);
+    EXPECT_EQ(form->FullScreenMode(), 2);
+    form->RunWindowStep(form->PendingWindowStep());
+    EXPECT_FALSE(form->menuBar()->isVisible());
+    EXPECT_FALSE(form->ToolbarFile->isVisible());
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(shownTitle(), "Cover") << "the page comes back after the change";
+
+    form->OpenDocument(book);
+    EXPECT_EQ(form->FullScreenMode(), 2) << "without its menu the window keeps the mode";
+    form->Resize1Click();
+    form->RunWindowStep(form->PendingWindowStep());
+    EXPECT_TRUE(form->menuBar()->isVisible());
+    EXPECT_TRUE(form->ToolbarFile->isVisible());
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// A sixth ebook drops the oldest; reopening one moves it to the end; the list and the last file are kept.
+TEST_F(ReaderWindow, RecentFilesAndLastFile)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(fixture("r" + std::to_string(i) + ".vek"));
+    start({files[0]});
+    for (int i = 1; i < 6; ++i)
+        form->OpenDocument(files[static_cast<std::size_t>(i)]);
+    form->OpenDocument(files[2]);
+    const std::vector<std::string> expected = {files[1], files[3], files[4], files[5], files[2]};
+    EXPECT_EQ(form->RecentFiles().Items(), expected);
+    form.reset();
+    EXPECT_EQ(ReadOption("LastFile"), files[2]);
+    start({book});
+    EXPECT_EQ(form->RecentFiles().Items().front(), files[3]) << "loaded, then the opened ebook moved to the end";
+}
+
+// Pages shown are recorded; going back and then to another page inserts it after the current entry.
+TEST_F(ReaderWindow, BrowsedPages)
+{
+    start({book});
+    form->OpenLinkAddress("pellio://" + book + "|1");
+    form->OpenLinkAddress("pellio://" + book + "|2");
+    ASSERT_EQ(form->History().Entries().size(), 3u);
+    EXPECT_TRUE(form->PreviousAction->isEnabled());
+    EXPECT_FALSE(form->NextAction->isEnabled());
+    form->GoBack();
+    EXPECT_EQ(shownTitle(), "One");
+    EXPECT_TRUE(form->NextAction->isEnabled());
+    EXPECT_EQ(form->History().Entries().size(), 3u) << "going back records nothing";
+    form->OpenLinkAddress("pellio://" + book + "|3");
+    const std::string base = "pellio://" + book + "|";
+    EXPECT_EQ(form->History().Entries()[2], base + "3");
+    EXPECT_EQ(form->History().Entries()[3], base + "2");
+    EXPECT_EQ(form->History().Current(), 2);
+    EXPECT_EQ(form->HistoryCombo->count(), 4);
+}
+
+// A "show" macro stores the address and the window step shows it; another command does nothing. Dropped files:
+// only a first ".vek" opens.
+TEST_F(ReaderWindow, ShowMacroAndDroppedFiles)
+{
+    const std::string other = fixture("other.vek");
+    start({book});
+    form->NeedHelpExecuteMacro("open " + book + "|3");
+    EXPECT_EQ(shownTitle(), "Cover");
+    form->NeedHelpExecuteMacro("show " + book + "|3\r\nshow " + book + "|1");
+    EXPECT_EQ(shownTitle(), "Cover") << "shown from the event loop, not from the macro";
+    form->RunWindowStep(form->PendingWindowStep());
+    EXPECT_EQ(shownTitle(), "Three");
+
+    form->EditorDropFile({dir + "/notes.txt", other});
+    EXPECT_EQ(form->Document().VekFileName(), book);
+    form->EditorDropFile({other});
+    EXPECT_EQ(form->Document().VekFileName(), other);
+}
+
+// Through the socket: another program's "show" line shows page 3 from the event loop.
+TEST_F(ReaderWindow, SocketRoundTripShowsThePage)
+{
+    start({book});
+    form->WindowStepDelay = 0;
+    readerapp::TNeedHelpServer server;
+    server.OnMacro = [this](const std::string &macro) { form->NeedHelpExecuteMacro(macro); };
+    const std::string path = testing_support::testRoot() + "/glassleaf-NeedHelp";
+    ASSERT_TRUE(server.Listen(path));
+    ASSERT_TRUE(readerapp::SendNeedHelpMacro(path, "SHOW " + book + "|3"));
+    QElapsedTimer t;
+    t.start();
+    while (shownTitle() != "Three" && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shownTitle(), "Three");
+}
+
+// "&Reset passwords" forgets the ebook's store after the question; No keeps it.
+TEST_F(ReaderWindow, ResetPasswordsDeletesTheStore)
+{
+    start({book});
+    const std::string kvx = dir + "/book.kvx";
+    EXPECT_EQ(PagePasswordStoreName(book), kvx);
+    prompts.expectInput("secret");
+    EXPECT_EQ(GetPagePassword(130, book), "secret");
+    ASSERT_TRUE(fs::exists(kvx));
+    EXPECT_EQ(fs::status(kvx).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(GetPagePassword(2, book), "secret") << "byte 130 and slot 2 share the kept password";
+
+    prompts.expectMessage("Are you sure?\rYou will not undo.", plat::IdNo);
+    form->ResetPasswordsAction->trigger();
+    EXPECT_TRUE(fs::exists(kvx));
+    prompts.expectMessage("Are you sure?\rYou will not undo.", plat::IdYes);
+    form->ResetPasswordsAction->trigger();
+    EXPECT_FALSE(fs::exists(kvx));
+    prompts.expectInput(std::nullopt);
+    EXPECT_EQ(GetPagePassword(2, book), "") << "asked again; Cancel gives nothing";
+    EXPECT_TRUE(prompts.finished());
+}
+
+// Program links through a fake shell: a relative "run:" path lies beside the ebook and starts only after Yes, with
+// exactly its arguments; "prog:" with an empty registry value says so and opens only the parameters file; web
+// addresses open without a question, other addresses are asked for.
+TEST_F(ReaderWindow, ProgramLinksAreAskedFirst)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> started;
+    std::vector<std::string> opened;
+    auto &shell = plat::services().Part<plat::ShellPart>();
+    shell.Start = [&](const std::string &program, const std::vector<std::string> &args) {
+        started.emplace_back(program, args);
+        return true;
+    };
+    shell.Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    const std::string tool = dir + "/tools/run me.sh";
+    fs::create_directories(dir + "/tools");
+    std::ofstream(tool) << "#!/bin/sh\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    start({book});
+
+    const std::string question = "This link wants to run or open \"" + tool + "\". Do you want to allow it?";
+    prompts.expectMessage(question, plat::IdNo);
+    form->RunProgramLink("run:tools/run me.sh", nullptr);
+    EXPECT_TRUE(started.empty()) << "No starts nothing";
+    prompts.expectMessage(question, plat::IdYes);
+    form->RunProgramLink("run:tools\\run me.sh", nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, tool);
+    EXPECT_TRUE(started[0].second.empty());
+
+    prompts.expectMessage("The registry key is empty! (prog:\\SOFTWARE\\Nobody\\Tool?x)");
+    form->RunProgramLink("prog:\\SOFTWARE\\Nobody\\Tool?x", nullptr);
+    EXPECT_EQ(started.size(), 1u) << "no program from an empty value";
+    EXPECT_TRUE(prompts.finished());
+}
+
+// A "cddrive:" address while the remembered folder is gone forgets it; an existing folder stands in for the drive.
+TEST_F(ReaderWindow, CdDriveFolders)
+{
+    const char *key = "\\SOFTWARE\\Corvane\\PellioRD\\";
+    start({book});
+    RegWriteString(key, "cddrive", dir + "/gone");
+    form->OpenLinkAddress("pellio://cddrive:book.vek|1");
+    EXPECT_EQ(RegReadString(key, "cddrive"), "");
+
+    form.reset();
+    RegWriteString(key, "cddrive", dir + "/");
+    start({fixture("other.vek")});
+    form->OpenLinkAddress("pellio://cddrive:book.vek|2");
+    EXPECT_EQ(RegReadString(key, "cddrive"), dir + "/");
+    EXPECT_EQ(form->Document().VekFileName(), book);
+    EXPECT_EQ(shownTitle(), "Two");
+}

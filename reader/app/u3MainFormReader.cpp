@@ -1,0 +1,800 @@
+#include "u3MainFormReader.h"
+
+#include "document/VekHeader.h"
+#include "document/VekRecords.h"
+#include "document/uVekPageModel.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekogge.h"
+#include "foundation/PageSetup.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/RecentDocs.h"
+#include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyTable.h"
+#include "pageview/uVekpage.h"
+#include "platform/ByteStream.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+#include "platform/Win1252.h"
+#include "print/uVekpageP.h"
+#include "textbox/uVekboxView.h"
+#include "writer/dialogs/u3printFView.h"
+#include "writer/shared/u3abouts.h"
+#include "writer/shared/uFFiles.h"
+#include "writer/shared/uLinkControls.h"
+#include "writer/shared/uRecentMenu.h"
+#include "writer/shared/uSeparato.h"
+#include "writer/shared/uSeparatoModel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace appshared;
+using namespace readerapp;
+
+namespace {
+
+constexpr const char *OpenFilter = "Quillmere Vek ebook (*.vek)|*.vek";
+
+bool fileExists(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string programFolder()
+{
+    return plat::programFolder(Identity().program);
+}
+
+} // namespace
+
+// ---- creation ---------------------------------------------------------------------------------------------------
+
+TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_(std::make_unique<TVekset>())
+{
+    vekset_->MaxCacheImg = 20;
+    vekset_->SetUndoDeep(20);
+    setWindowTitle(QString::fromStdString(Identity().title));
+    Switches().QuestionCaption = Identity().title;
+    plat::services().Part<MainFormPart>().Main = this;
+
+    printer_ = std::make_unique<QPrinter>();
+    pageSetup_ = std::make_unique<TPageSetupDialog>(printer_.get());
+    pageSetup_->RegString = "\\Software\\Corvane\\printerProfiles";
+
+    editor_ = new TInsiemeCornici(this);
+    editor_->SetLinkedVekset(vekset_.get());
+    editor_->PageSetupDialog = pageSetup_.get();
+    editor_->SetSaveOnExit(false);
+    editor_->SetReadOnly(true);
+    editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
+    editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
+    editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
+    setCentralWidget(editor_);
+    setAcceptDrops(true);
+
+    status_ = new QLabel(this);
+    statusBar()->addWidget(status_, 1);
+    buildMenus();
+
+    timer1_ = new QTimer(this);
+    timer1_->setSingleShot(true);
+    connect(timer1_, &QTimer::timeout, this, [this] { RunWindowStep(timerTag_); });
+
+    WriteOption("skin", "0");
+    // A picture cache size that is no number is ignored.
+    const std::string cache = ReadOption("maxCacheImg");
+    if (!cache.empty() && cache.find_first_not_of("0123456789") == std::string::npos && cache.size() < 6)
+        vekset_->MaxCacheImg = std::stoi(cache);
+    recent_.Load();
+    rebuildRecentMenu();
+    resize(900, 640);
+}
+
+TMainFormReader::~TMainFormReader()
+{
+    WriteOption("LastFile", lastOpenedFile_);
+    recent_.Save();
+    if (plat::services().Part<MainFormPart>().Main == this)
+        plat::services().Part<MainFormPart>().Main = nullptr;
+    separate_.CloseAll();
+    // The page host lets go of its page before the document it shows goes.
+    delete editor_;
+    editor_ = nullptr;
+}
+
+TVekCustomFrameSet *TMainFormReader::Editor()
+{
+    return editor_;
+}
+
+bool TMainFormReader::Command(const std::function<void()> &body)
+{
+    return RunCommand(ready_, body, [this] { focusCurrentBox(); });
+}
+
+void TMainFormReader::buildMenus()
+{
+    const auto item = [this](QMenu *menu, const char *caption, std::function<void()> run) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
+        return a;
+    };
+    FileMenu = menuBar()->addMenu("&File");
+    OpenAction = item(FileMenu, "&Open...", [this] { FileOpen(); });
+    OpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    FileMenu->addSeparator();
+    PrinterSetupAction = item(FileMenu, "Printer se&ttings...", [this] { Impostastampante1Click(); });
+    MarginsAction = item(FileMenu, "&Margin settings...", [this] { Impostamargini1Click(); });
+    PrintAction = item(FileMenu, "&Print...", [this] { FilePrint(); });
+    PrintCurrentAction = item(FileMenu, "Print &current", [this] {
+        TVekoggetto *page = vekset_->ObjectById(editor_->MainPageNumber());
+        if (!page || PrintDisabled())
+            return;
+        pageSetup_->SetIniSettings("PrinterSettings1");
+        TVekpageP printable;
+        printable.PrintBackground = false;
+        printable.PrintTableBackgrounds = false;
+        printable.Riempi(page, pageSetup_.get());
+    });
+    PrintAllAction = item(FileMenu, "Print all", [this] { FilePrint(); });
+    FileMenu->addSeparator();
+    ExitAction = item(FileMenu, "&Exit", [this] { FileExit(); });
+    ExitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    RecentSeparator = FileMenu->addSeparator();
+    RecentSeparator->setVisible(false);
+
+    CopyMenu = menuBar()->addMenu("C&opy");
+    CopyAction = item(CopyMenu, "&Copy", [this] { editor_->CopySelection(); });
+    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    CopyMenu->addSeparator();
+    SelectAllAction = item(CopyMenu, "&Select all", [this] {
+        if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
+            box->Model().SelectAll();
+            box->ShowSelection();
+        }
+    });
+    SelectAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    CopyMenu->setEnabled(false);
+
+    QMenu *search = menuBar()->addMenu("&Search");
+    SearchAction = item(search, "&Search...", [this] { CercaKeyButtonClick(nullptr); });
+    // The search window comes with the search commands; until then they stay disabled.
+    search->setEnabled(false);
+
+    QMenu *ebook = menuBar()->addMenu("&Ebook");
+    QAction *cover = item(ebook, "&Cover", [this] { editor_->ShowCoverPage(); });
+    QAction *contents = item(ebook, "&Contents", [this] { editor_->ShowContentsPage(); });
+    ebook->addSeparator();
+    PreviousAction = item(ebook, "P&revious page", [this] { GoBack(); });
+    NextAction = item(ebook, "&Next page", [this] { GoForward(); });
+    ebook->addSeparator();
+    ResizeAction = item(ebook, "&Resize", [this] { Resize1Click(); });
+    ResizeAction->setCheckable(true);
+
+    QMenu *help = menuBar()->addMenu("&?");
+    item(help, "&Info...", [this] {
+        TFabout about(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
+        about.exec();
+    });
+    ResetPasswordsAction = item(help, "&Reset passwords", [this] { Resetpasswords1Click(); });
+
+    ToolbarFile = addToolBar("Main");
+    ToolbarFile->setObjectName("ToolbarFile");
+    ToolbarFile->addAction(PreviousAction);
+    ToolbarFile->addAction(NextAction);
+    ToolbarFile->addAction(OpenAction);
+    PrintButton = ToolbarFile->addAction("Print");
+    connect(PrintButton, &QAction::triggered, this, [this] { Command([this] { FilePrint(); }); });
+    ToolbarFile->addAction(cover);
+    ToolbarFile->addAction(contents);
+    PreviousAction->setIconText("Previous");
+    NextAction->setIconText("Next");
+    OpenAction->setIconText("Open");
+    cover->setIconText("Cover");
+    contents->setIconText("Contents");
+
+    ToolbarHistory = addToolBar("Browsed pages");
+    ToolbarHistory->setObjectName("ToolbarHistory");
+    HistoryCombo = new QComboBox(ToolbarHistory);
+    HistoryCombo->setToolTip("URL");
+    HistoryCombo->setMinimumWidth(320);
+    ToolbarHistory->addWidget(HistoryCombo);
+    connect(HistoryCombo, &QComboBox::activated, this, [this](int index) { GoToHistoryItem(index); });
+    syncHistoryControls();
+}
+
+void TMainFormReader::settle()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+void TMainFormReader::focusCurrentBox()
+{
+    if (editor_ && !closing_)
+        editor_->FocusCurrentBox();
+}
+
+void TMainFormReader::SetStatusText(const std::string &text)
+{
+    status_->setText(QString::fromStdString(plat::cp1252ToUtf8(text)));
+}
+
+QImage TMainFormReader::BackgroundImage() const
+{
+    return {};
+}
+
+std::function<bool()> TMainFormReader::PrinterSetupDialog()
+{
+    return editor_->PrinterSetupDialog;
+}
+
+// ---- first showing ------------------------------------------------------------------------------------------------
+
+void TMainFormReader::Start(const std::vector<std::string> &args, bool cdMode)
+{
+    cdMode_ = cdMode;
+    if (cdMode_)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (pendingAddressFlag_) {
+        OpenLinkAddress(pendingAddress_);
+        windowShown_ = true;
+        return;
+    }
+    TStartEnvironment env;
+    env.programFolder = programFolder();
+    env.fileExists = fileExists;
+    env.firstVekInFolder = [&env] { return FindFirstFileByMask(env.programFolder, "*.vek"); };
+    env.lastFile = ReadOption("LastFile");
+    env.atStartBlank = ReadOption("AtStartBlank");
+    const TStartDocument start = LookupStartDocument(args, cdMode_, env);
+    cdMode_ = start.cdMode;
+    switch (start.kind) {
+    case TStartDocument::Open:
+        OpenDocument(start.file);
+        if (!start.pageAddress.empty())
+            OpenLinkAddress(start.pageAddress);
+        break;
+    case TStartDocument::OpenLast:
+        vekset_->New();
+        OpenDocument(start.file);
+        break;
+    case TStartDocument::Blank:
+        vekset_->New();
+        NewBlankDocument();
+        break;
+    }
+    windowShown_ = true;
+}
+
+// ---- documents ----------------------------------------------------------------------------------------------------
+
+void TMainFormReader::OpenDocument(const std::string &name)
+{
+    if (!fileExists(name)) {
+        ShowWarningBox("File not found: " + name);
+        return;
+    }
+    Command([&] {
+        editor_->Clear();
+        settle();
+        vekset_->SetVekFileName(name);
+        applyPermissions();
+        if (vekset_->VekFileName() != name) {
+            RemoveRecentFile(name);
+            if (vekset_->VekFileName().empty())
+                setWindowTitle(Untitled);
+        } else {
+            setCaptionFromFile(name);
+            addRecentFile(name);
+            AddToRecentDocs(name);
+        }
+        editor_->SetReadOnly(true);
+        editor_->ShowCoverPage();
+        viewerSetup();
+        if (HasMainMenu()) {
+            const VekHeader &h = vekset_->Header();
+            fullScreenMode_ = FullScreenModeFor(h.u8(VekHeader::OfsOpenFullScreen) != 0,
+                                                h.u8(VekHeader::OfsFullScreenOnly) != 0, true, fullScreenMode_);
+            if (fullScreenMode_ > 0)
+                startWindowStep(fullScreenMode_);
+        }
+    });
+}
+
+void TMainFormReader::applyPermissions()
+{
+    const VekHeader &h = vekset_->Header();
+    const TPermissions p = PermissionsFor(h.u8(VekHeader::OfsCopyDisabled), h.u8(VekHeader::OfsPrintDisabled));
+    CopyMenu->setEnabled(p.copy);
+    CopyAction->setEnabled(p.copy);
+    SelectAllAction->setEnabled(p.copy);
+    PrintButton->setVisible(p.print);
+    for (QAction *a : {PrintAction, PrinterSetupAction, MarginsAction, PrintCurrentAction, PrintAllAction})
+        a->setEnabled(p.print);
+}
+
+void TMainFormReader::viewerSetup()
+{
+    editor_->SetReadOnly(true);
+    SetStatusText(cdMode_ ? "" : "Corvane ebooks - " + std::string(WebText));
+}
+
+void TMainFormReader::setCaptionFromFile(const std::string &name)
+{
+    setWindowTitle(plat::toQString(ReaderCaption(name, cdMode_, Identity().title)));
+}
+
+void TMainFormReader::NewBlankDocument()
+{
+    Command([this] {
+        setWindowTitle(Untitled);
+        editor_->Clear();
+        settle();
+        vekset_->New();
+        editor_->SetMainPageNumber(-1);
+        viewerSetup();
+    });
+}
+
+void TMainFormReader::addRecentFile(const std::string &name)
+{
+    lastOpenedFile_ = name;
+    recent_.Add(name);
+    rebuildRecentMenu();
+}
+
+void TMainFormReader::RemoveRecentFile(const std::string &name)
+{
+    if (recent_.Remove(name))
+        rebuildRecentMenu();
+}
+
+void TMainFormReader::rebuildRecentMenu()
+{
+    RebuildRecentMenu(FileMenu, RecentSeparator, recentActions_, recent_.Items(), this,
+                      [this](const std::string &path) { OpenDocument(path); });
+}
+
+void TMainFormReader::EditorDropFile(const std::vector<std::string> &files)
+{
+    const std::string name = DroppedDocument(files);
+    if (!name.empty())
+        OpenDocument(name);
+}
+
+void TMainFormReader::FileOpen()
+{
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Kind::Open;
+    request.filter = OpenFilter;
+    if (!vekset_->VekFileName().empty())
+        request.initialDir = fs::path(vekset_->VekFileName()).parent_path().string();
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (!chosen.empty())
+        OpenDocument(chosen.front());
+}
+
+void TMainFormReader::FileExit()
+{
+    close();
+}
+
+void TMainFormReader::closeEvent(QCloseEvent *event)
+{
+    closing_ = true;
+    timer1_->stop();
+    editor_->SetMainPageNumber(-1);
+    event->accept();
+}
+
+void TMainFormReader::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainFormReader::dropEvent(QDropEvent *event)
+{
+    std::vector<std::string> files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    EditorDropFile(files);
+}
+
+void TMainFormReader::keyPressEvent(QKeyEvent *event)
+{
+    // The scrolling keys go to the page host's current box.
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down: focusCurrentBox(); break;
+    default: break;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TMainFormReader::Resetpasswords1Click()
+{
+    const std::string document = vekset_->VekFileName();
+    if (document.empty() || AskYesNo("Are you sure?\rYou will not undo.") != plat::IdYes)
+        return;
+    // Pages decoded already stay readable until the ebook is opened again.
+    std::error_code ec;
+    fs::remove(PagePasswordStoreName(document), ec);
+}
+
+// ---- browsed pages ------------------------------------------------------------------------------------------------
+
+void TMainFormReader::EditorPageChanged()
+{
+    const int page = editor_->MainPageNumber();
+    if (page < 0 || !recordHistory_ || editor_->IsShowingTmpFrameSet())
+        return;
+    const int index = history_.Record(::PageAddress(vekset_->VekFileName(), page));
+    if (index >= 0) {
+        history_.GoTo(index);
+        syncHistoryControls();
+    }
+}
+
+void TMainFormReader::GoToHistoryItem(int index)
+{
+    if (!history_.GoTo(index))
+        return;
+    recordHistory_ = false;
+    struct Restore {
+        bool &flag;
+        ~Restore() { flag = true; }
+    } restore{recordHistory_};
+    OpenLinkAddress(history_.Entries()[static_cast<std::size_t>(index)]);
+    syncHistoryControls();
+}
+
+void TMainFormReader::GoBack()
+{
+    GoToHistoryItem(history_.Current() - 1);
+}
+
+void TMainFormReader::GoForward()
+{
+    GoToHistoryItem(history_.Current() + 1);
+}
+
+void TMainFormReader::syncHistoryControls()
+{
+    const QSignalBlocker block(HistoryCombo);
+    HistoryCombo->clear();
+    for (const std::string &address : history_.Entries())
+        HistoryCombo->addItem(plat::toQString(address));
+    HistoryCombo->setCurrentIndex(history_.Current());
+    PreviousAction->setEnabled(history_.CanGoBack());
+    NextAction->setEnabled(history_.CanGoForward());
+}
+
+// ---- window states ------------------------------------------------------------------------------------------------
+
+bool TMainFormReader::HasMainMenu() const
+{
+    return menuBar()->isVisible() || !windowShown_;
+}
+
+void TMainFormReader::startWindowStep(int tag)
+{
+    timerTag_ = tag;
+    timer1_->start(WindowStepDelay);
+}
+
+void TMainFormReader::RunWindowStep(int tag)
+{
+    timer1_->stop();
+    timerTag_ = 0;
+    if (tag == 0) {
+        if (!windowShown_)
+            return; // the first showing opens the address
+        pendingAddressFlag_ = false;
+        OpenLinkAddress(pendingAddress_);
+        if (isMinimized())
+            showMaximized();
+        raise();
+        activateWindow();
+        focusCurrentBox();
+        return;
+    }
+    const int page = editor_->MainPageNumber();
+    editor_->SetMainPageNumber(-1);
+    struct ShowAgain {
+        TInsiemeCornici *e;
+        int page;
+        ~ShowAgain()
+        {
+            if (page >= 0)
+                e->SetMainPageNumber(page);
+        }
+    } again{editor_, page};
+    TWindowLook now;
+    now.menu = menuBar()->isVisibleTo(this) || !menuBar()->isHidden();
+    now.toolbars = !ToolbarFile->isHidden();
+    now.statusBar = !statusBar()->isHidden();
+    now.frameless = windowFlags().testFlag(Qt::FramelessWindowHint);
+    now.maximized = isMaximized();
+    const TWindowLook look = WindowLookFor(tag, now);
+    const bool visible = isVisible();
+    menuBar()->setVisible(look.menu);
+    ToolbarFile->setVisible(look.toolbars);
+    ToolbarHistory->setVisible(look.toolbars);
+    statusBar()->setVisible(look.statusBar);
+    setWindowFlag(Qt::FramelessWindowHint, look.frameless);
+    setWindowState(look.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (visible)
+        show();
+}
+
+void TMainFormReader::Resize1Click()
+{
+    const std::optional<int> step = ResizeStep(fullScreenMode_, ResizeAction->isChecked());
+    if (!step) {
+        ShowInfoBox("This function was disabled by the author.");
+        return;
+    }
+    startWindowStep(*step);
+}
+
+void TMainFormReader::NeedHelpExecuteMacro(const std::string &macro)
+{
+    const std::optional<std::string> address = ParseNeedHelpMacro(macro);
+    if (!address)
+        return;
+    pendingAddressFlag_ = true;
+    pendingAddress_ = *address;
+    startWindowStep(timerTag_);
+}
+
+// ---- links --------------------------------------------------------------------------------------------------------
+
+void TMainFormReader::EditorDoLink(TVekCustomFrameSet *, QObject *control, TVekoggetto *link)
+{
+    if (closing_ || editor_->MainPageNumber() == -1 || !link || !ready_)
+        return;
+    Command([&] {
+        if (!FollowsLinks(control))
+            return;
+        const bool pageView = qobject_cast<TVekpage *>(control) != nullptr;
+        switch (ActionForLink(link->Kind, true, pageView)) {
+        case LinkAction::ObjectLink: followObjectLink(link, -1, control); break;
+        case LinkAction::SpecialLink: followSpecialLink(link, control); break;
+        case LinkAction::PageOwnSpecialLink: {
+            TVektesto *page = static_cast<TVekpage *>(control)->WorkingPageText();
+            if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
+                followSpecialLink(own, control);
+            break;
+        }
+        case LinkAction::Nothing:
+        case LinkAction::Unsupported: break;
+        }
+    });
+}
+
+void TMainFormReader::followObjectLink(TVekoggetto *link, int anchor, QObject *control)
+{
+    if (!link)
+        return;
+    if (link->Kind == testoHtml) {
+        const std::string file = link->Set ? link->Set->VekFileName() : vekset_->VekFileName();
+        if (!EnsureDocumentOpen(file))
+            return;
+        auto *frameSet = qobject_cast<TVekCustomFrameSet *>(control);
+        (frameSet ? frameSet : editor_)->SetMainPageNumber(static_cast<int>(link->Number));
+        editor_->GotoAnchor(anchor);
+    } else if (link->Kind == internetLink) {
+        const std::string address = link->DisplayName();
+        if (plat::startsWithText(address, "pellio:"))
+            OpenLinkAddress(address);
+        else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:"))
+            RunProgramLink(address, link);
+        else {
+            const std::string target = plat::cp1252ToUtf8(address);
+            if (IsSafeAddress(address) || AskYesNo(ProgramLinkQuestion(target)) == plat::IdYes)
+                plat::ShellOpen(target);
+        }
+    } else if (link->Kind == genLink) {
+        ShowFileLink(link);
+    }
+}
+
+void TMainFormReader::followSpecialLink(TVekoggetto *link, QObject *control)
+{
+    TVekbox *box = LinkBoxOf(control);
+    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
+    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : vekset_->ObjectById(targetId);
+    TSpecialLinkState s;
+    s.kind = link->Subtype();
+    s.mode = link->Record.u8(rec::speclink::WindowMode);
+    s.anchor = link->Record.i32(rec::speclink::Anchor);
+    s.hasTarget = target != nullptr;
+    s.readOnly = true;
+    s.hasBox = box != nullptr;
+    s.pageModified = false;
+    s.clickedIsEditor = !qobject_cast<TVekCustomFrameSet *>(control) || control == editor_;
+    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
+    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+
+    switch (ActionForSpecial(s)) {
+    case SpecialAction::ShowInClicked: editor_->ShowInPageFrame(PageViewOfBox(box), target, s.anchor, frames); break;
+    case SpecialAction::ShowInNamed: ShowInNamedTarget(name, target, s.anchor, frames); break;
+    case SpecialAction::ShowInSeparate:
+        if (TFseparato *w = FindOrCreateSeparateWindow(name)) {
+            w->Panel1->hide();
+            w->ApplyWindowData(link->LoadedPrimary(), name);
+            w->ShowLinkTarget(nullptr, target, s.anchor, skNamed, frames);
+        }
+        break;
+    case SpecialAction::ShowInNew:
+        if (TFseparato *w = FindOrCreateSeparateWindow(NewWindowName))
+            w->ShowLinkTarget(nullptr, target, s.anchor, skMainSize, frames);
+        break;
+    case SpecialAction::ShowInPopup:
+        if (TFseparato *w = FindOrCreateSeparateWindow(PopupWindowName)) {
+            w->ApplyWindowData(link->LoadedPrimary(), PopupWindowName);
+            w->PlaceNearObject(box);
+            w->ShowLinkTarget(nullptr, target, s.anchor, skPopup, frames);
+        }
+        break;
+    case SpecialAction::FollowAsLink: followObjectLink(target, s.anchor, control); break;
+    case SpecialAction::GotoAnchor: editor_->GotoAnchor(s.anchor); break;
+    case SpecialAction::HideMainWindow: hide(); break;
+    case SpecialAction::CloseWindow: CloseSeparateWindow(name); break;
+    case SpecialAction::KeywordSearch: CercaKeyButtonClick(control); break;
+    case SpecialAction::PreviousInOrder:
+    case SpecialAction::NextInOrder: {
+        TVekPageModel *view = box->Page();
+        TVektesto *page = view ? view->WorkingPageText() : nullptr;
+        if (page)
+            editor_->SetMainPageNumber(s.kind == rec::speclink::PreviousPage ? page->PreviousInSequence()
+                                                                             : page->NextInSequence());
+        break;
+    }
+    case SpecialAction::None:
+    case SpecialAction::AskSavePage:
+    case SpecialAction::AutoImport: break; // a read-only page is never modified, and nothing is imported
+    }
+}
+
+void TMainFormReader::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
+{
+    if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
+        separate_.ShowInNamed(name, target, anchor, showFrames);
+}
+
+void TMainFormReader::CloseSeparateWindow(const std::string &name)
+{
+    separate_.Close(name);
+}
+
+TFseparato *TMainFormReader::FindOrCreateSeparateWindow(const std::string &name)
+{
+    return separate_.FindOrCreate(name);
+}
+
+bool TMainFormReader::EnsureDocumentOpen(const std::string &fileName)
+{
+    if (vekset_->VekFileName() == fileName)
+        return true;
+    OpenDocument(fileName);
+    return false;
+}
+
+void TMainFormReader::ShowFileLink(TVekoggetto *link)
+{
+    if (!link || link->IsFree())
+        return;
+    TFFiles dialog(this);
+    dialog.LinkObject = link;
+    dialog.HandleFileLink();
+}
+
+void TMainFormReader::OpenLinkAddress(const std::string &address)
+{
+    Command([&] {
+        std::string file;
+        bool isThis = false;
+        int page = -2;
+        if (!vekset_->ParseDocumentLink(address, file, isThis, page))
+            return;
+        ForgetMissingCdDrive(address);
+        if (fileExists(file) && !isThis)
+            OpenDocument(file);
+        if (file.empty() || fileExists(file) || isThis) {
+            if (page >= 0) {
+                if (editor_->MainPageNumber() != page)
+                    editor_->SetMainPageNumber(page);
+            } else if (page == -2 && editor_->MainPageNumber() != vekset_->CoverPage()) {
+                editor_->ShowCoverPage();
+            }
+        }
+    });
+}
+
+void TMainFormReader::RunProgramLink(const std::string &address, TVekoggetto *link)
+{
+    appshared::RunProgramLink(*vekset_, address, link);
+}
+
+void TMainFormReader::CercaKeyButtonClick(QObject *)
+{
+    // The search window comes with the search commands.
+}
+
+void TMainFormReader::FreeWindow(QObject *form)
+{
+    separate_.Free(form);
+}
+
+void TMainFormReader::AppActivate()
+{
+    focusCurrentBox();
+}
+
+// ---- printing -----------------------------------------------------------------------------------------------------
+
+bool TMainFormReader::PrintDisabled()
+{
+    return vekset_->Header().u8(VekHeader::OfsPrintDisabled) != 0;
+}
+
+void TMainFormReader::FilePrint()
+{
+    if (PrintDisabled())
+        return;
+    pageSetup_->SetIniSettings("PrinterSettings1");
+    TFprint dialog(this);
+    dialog.PrintDialogMode = 0;
+    dialog.exec();
+}
+
+void TMainFormReader::Impostastampante1Click()
+{
+    pageSetup_->SetIniSettings("PrinterSettings1");
+    if (!editor_->PrinterSetupDialog || editor_->PrinterSetupDialog())
+        pageSetup_->SaveSettings();
+}
+
+void TMainFormReader::Impostamargini1Click()
+{
+    pageSetup_->SetIniSettings("PrinterSettings1");
+    pageSetup_->Execute();
+    pageSetup_->SaveSettings();
+}
+
+void InstallReaderServices()
+{
+    InstallTextBoxFactory();
+    InstallImageControl();
+    InstallTableControl();
+    InstallPrintables();
+    Switches().QuestionCaption = Identity().title;
+}

@@ -1,0 +1,151 @@
+// The reader's main window: one ebook shown read-only in a page host, the permissions the ebook sets, the browsed
+// pages, the recent files, full screen, and the call-backs the shared windows and dialogs make (TMainFormServices).
+#pragma once
+
+#include "document/uVekset.h"
+#include "frames/uVekCornice.h"
+#include "reader/app/uReaderModel.h"
+#include "writer/shared/uMainFormShared.h"
+#include "writer/shared/uMainServices.h"
+#include "writer/shared/uSeparato.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QTimer;
+class QToolBar;
+class TFseparato;
+
+class TMainFormReader : public QMainWindow, public TMainFormServices {
+    Q_OBJECT
+public:
+    explicit TMainFormReader(QWidget *parent = nullptr);
+    ~TMainFormReader() override;
+
+    // ---- state
+    TVekset &Document() { return *vekset_; }
+    TInsiemeCornici *EditorHost() const { return editor_; }
+    const appshared::TRecentFiles &RecentFiles() const { return recent_; }
+    const readerapp::THistory &History() const { return history_; }
+    bool CdMode() const { return cdMode_; }
+    int FullScreenMode() const { return fullScreenMode_; }
+    // The window-state step waiting for the timer (0: none or a pending address).
+    int PendingWindowStep() const { return timerTag_; }
+    const std::string &LastOpenedFile() const { return lastOpenedFile_; }
+    // How long the window-state timer waits (400 ms in the program; tests run the step themselves).
+    int WindowStepDelay = 400;
+
+    // ---- first showing: the arguments after the program name and the CD mode of the start switches
+    void Start(const std::vector<std::string> &args, bool cdMode);
+
+    // ---- documents
+    void OpenDocument(const std::string &name);
+    void NewBlankDocument();
+    void RemoveRecentFile(const std::string &name);
+    void EditorDropFile(const std::vector<std::string> &files);
+    void FileOpen();
+    void FileExit();
+    // "&Reset passwords": asks, then forgets every page password kept for the shown ebook.
+    void Resetpasswords1Click();
+
+    // ---- browsed pages
+    void EditorPageChanged();
+    void GoBack();
+    void GoForward();
+
+    // ---- window states
+    // The timer's step now: 0 shows the pending address, 1 to 4 change the window's look.
+    void RunWindowStep(int tag);
+    void Resize1Click();
+    bool HasMainMenu() const;
+
+    // ---- the "NeedHelp" macro: a "show" command stores its address, which the window shows from the event loop
+    void NeedHelpExecuteMacro(const std::string &macro);
+
+    // ---- TMainFormServices
+    TVekset *mainVekset() override { return vekset_.get(); }
+    TVekCustomFrameSet *Editor() override;
+    bool Ready() const override { return ready_; }
+    void SetReady(bool value) override { ready_ = value; }
+    bool HelpMode() const override { return false; }
+    TPageSetupDialog *PageSetupDialog() override { return pageSetup_.get(); }
+    std::function<bool()> PrinterSetupDialog() override;
+    QImage BackgroundImage() const override;
+    void SetStatusText(const std::string &text) override;
+    void EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVekoggetto *link) override;
+    void ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames) override;
+    void CloseSeparateWindow(const std::string &name) override;
+    TFseparato *FindOrCreateSeparateWindow(const std::string &name) override;
+    bool EnsureDocumentOpen(const std::string &fileName) override;
+    void ShowFileLink(TVekoggetto *link) override;
+    void OpenLinkAddress(const std::string &address) override;
+    void RunProgramLink(const std::string &address, TVekoggetto *link) override;
+    void GoToHistoryItem(int index) override;
+    void CercaKeyButtonClick(QObject *sender) override;
+    void FreeWindow(QObject *form) override;
+    void FilePrint() override;
+    void Impostastampante1Click() override;
+    void Impostamargini1Click() override;
+    bool PrintDisabled() override;
+    void AppActivate() override;
+    void AppDeActivate() override {}
+
+    // ---- controls (named for tests)
+    QMenu *FileMenu = nullptr, *CopyMenu = nullptr;
+    QAction *OpenAction = nullptr, *PrinterSetupAction = nullptr, *MarginsAction = nullptr, *PrintAction = nullptr,
+            *PrintCurrentAction = nullptr, *PrintAllAction = nullptr, *ExitAction = nullptr, *RecentSeparator = nullptr,
+            *CopyAction = nullptr, *SelectAllAction = nullptr, *PreviousAction = nullptr, *NextAction = nullptr,
+            *ResizeAction = nullptr, *PrintButton = nullptr, *SearchAction = nullptr, *ResetPasswordsAction = nullptr;
+    QToolBar *ToolbarFile = nullptr, *ToolbarHistory = nullptr;
+    QComboBox *HistoryCombo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool Command(const std::function<void()> &body);
+    void buildMenus();
+    void rebuildRecentMenu();
+    void addRecentFile(const std::string &name);
+    void applyPermissions();
+    void viewerSetup();
+    void settle();
+    void focusCurrentBox();
+    void setCaptionFromFile(const std::string &name);
+    void startWindowStep(int tag);
+    void followObjectLink(TVekoggetto *link, int anchor, QObject *control);
+    void followSpecialLink(TVekoggetto *link, QObject *control);
+    void syncHistoryControls();
+
+    std::unique_ptr<TVekset> vekset_;
+    TInsiemeCornici *editor_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TPageSetupDialog> pageSetup_;
+    QLabel *status_ = nullptr;
+    QTimer *timer1_ = nullptr;
+    std::vector<QAction *> recentActions_;
+    TSeparateWindows separate_;
+    appshared::TRecentFiles recent_;
+    readerapp::THistory history_;
+    std::string lastOpenedFile_, pendingAddress_;
+    bool ready_ = true, cdMode_ = false, recordHistory_ = true, pendingAddressFlag_ = false, windowShown_ = false;
+    bool closing_ = false;
+    int fullScreenMode_ = 0, timerTag_ = 0;
+    QMenuBar *savedMenuBar_ = nullptr;
+};
+
+// Everything the reader installs into the services before its window is made: the text boxes, picture and table
+// controls, printable pages, the question caption.
+void InstallReaderServices();

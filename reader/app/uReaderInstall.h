@@ -1,0 +1,63 @@
+// The reader's install modes on the freedesktop desktop: "/INIT <ebook>" adds the ebook's launchers to the "Ebooks"
+// menu and, when no program opens ".vek" files yet, makes the reader their default; "/DEINST <ebook>" removes them
+// and the ebook, or, for the folder's last ebook, leaves a private copy of the reader to delete the folder;
+// "/DELETE <folder>" deletes a folder that an install marked as ours. No widgets: boxes go through the prompter.
+#pragma once
+
+#include "platform/XdgInstall.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace readerapp {
+
+// What the install modes read of the machine and how they wait; tests point every part at their own folders.
+struct TReaderInstallContext {
+    std::string ProgramFile;   // absolute path of the running reader: what the launchers start
+    std::string ProgramFolder; // where the ebooks are installed (ends with "/"): the folder the marker names
+    plat::XdgFolders Xdg;
+    std::string Home;
+    // Lets the desktop catch up: Rounds times, pending events handled, then PauseMs asleep (tests: nothing).
+    std::function<void(int rounds, int pauseMs)> Settle;
+    // Runs a tool to its end; its exit status, or -1 when it could not be started.
+    std::function<int(const std::string &program, const std::vector<std::string> &arguments)> RunTool;
+    std::string SupportAddress = "support@corvane.example";
+
+    static TReaderInstallContext current(const std::string &programFile);
+};
+
+// A program to start once the run is over (the private copy that deletes the folder), with its arguments.
+struct TPendingStart {
+    std::string program;
+    std::vector<std::string> arguments;
+    bool empty() const { return program.empty(); }
+};
+
+// "My_Book.vek" -> "My Book": the file name without its extension, every "_" a blank.
+std::string UnderscoreToBlank(const std::string &text);
+std::string EbookTitle(const std::string &document);
+
+// The launchers of one ebook in the "Ebooks" menu, and the reader's own entry with the ".vek" type.
+plat::DesktopRegistration EbookRegistration(const std::string &document, const TReaderInstallContext &ctx);
+plat::DesktopRegistration ReaderRegistration(const TReaderInstallContext &ctx);
+std::string AppPathsKey(const TReaderInstallContext &ctx);
+std::string UninstallKey(const TReaderInstallContext &ctx);
+
+// The ebooks the folder's marker lists (their file names).
+std::vector<std::string> InstalledEbooks(const std::string &folder);
+
+// "/INIT": True always (failures are told on the way; an exception tells "Error in DoInit...").
+bool DoInit(const std::vector<std::string> &args, const TReaderInstallContext &ctx);
+// "/DEINST": asks first; sets Pending when the folder's last ebook went.
+bool DoDeinst(const std::vector<std::string> &args, const TReaderInstallContext &ctx, TPendingStart &pending);
+// "/DELETE <folder>": after Wait, asks and deletes the folder when it is one an install marked; refused folders
+// end the run silently.
+void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext &ctx,
+              const std::function<void()> &wait);
+
+// The private copy that ran "/DELETE" takes its own folder away: only a "glassleaf-*" folder directly in TempFolder
+// holding ProgramFile. True when it was removed.
+bool RemovePrivateCopy(const std::string &programFile, const std::string &tempFolder);
+
+} // namespace readerapp

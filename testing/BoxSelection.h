@@ -1,0 +1,31 @@
+// Caret and selection helpers for tests that edit a page's text box: the current box of a frame set made the
+// current control, and characters of a paragraph selected.
+#pragma once
+
+#include "frames/uVekCornice.h"
+#include "textbox/uVekboxView.h"
+
+namespace testing_support {
+
+// The frame set's current text box, made its current control; nil without a box.
+inline TVekbox *CurrentEditBox(TVekCustomFrameSet &frameSet)
+{
+    auto *box = qobject_cast<TVekbox *>(frameSet.CurrentBox());
+    if (box)
+        frameSet.SetCurrentControl(box);
+    return box;
+}
+
+// Selects characters From to To of a paragraph of Box (From = To: the caret there).
+inline void SelectInBox(TVekbox &box, int para, int from, int to)
+{
+    TVekTextPos a, z;
+    a.ParaIndex = z.ParaIndex = para;
+    a.CharIndex = from;
+    z.CharIndex = to;
+    box.Model().ResolvePosition(a);
+    box.Model().ResolvePosition(z);
+    box.SetSelectionEnds(a, z);
+}
+
+} // namespace testing_support

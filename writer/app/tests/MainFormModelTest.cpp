@@ -1,0 +1,478 @@
+// The writer window's decisions without a window: start arguments, option values, the save reminder on the test
+// clock, recent files in the option store, save routes and names, the export prefix, link actions and the plans of
+// program links.
+#include "foundation/uOptionStore.h"
+#include "platform/Registry.h"
+#include "platform/Timer.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "writer/app/uMainFormModel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace writerapp;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+TEST(StartArgs, KeywordsAndDocumentNames)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string document;
+        int action;
+        bool help, demo;
+    };
+    const Case cases[] = {
+        {{}, "", 0, false, false},
+        {{""}, "", 0, false, false},
+        {{"/home/a/book.vek"}, "/home/a/book.vek", 0, false, false},
+        {{"/home/a/my", "book.vek"}, "/home/a/my book.vek", 0, false, false},
+        {{"/PRINT", "/home/a/my", "book.vek"}, "/home/a/my book.vek", 1, false, false},
+        {{"/print", "/b.vek"}, "/b.vek", 1, false, false},
+        {{"/pPellio", "/b.vek"}, "/b.vek", 2, false, false},
+        {{"/PFTP"}, "", 3, false, false},
+        {{"/HELP"}, "", 0, true, false},
+        {{"/init"}, "", 0, false, true},
+        {{"/other", "x.vek"}, "x.vek", 0, false, false},
+        {{"/PRINT", "a", "", "b"}, "a", 1, false, false},
+        {{"/tmp"}, "/tmp", 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+        const TStartArgs got = ParseStartArgs(c.args);
+        EXPECT_EQ(got.documentName, c.document);
+        EXPECT_EQ(got.nextActionCode, c.action);
+        EXPECT_EQ(got.helpMode, c.help);
+        EXPECT_EQ(got.playDemo, c.demo);
+    }
+}
+
+TEST(Options, FormLimReminderAndLibrary)
+{
+    for (auto [text, lim] : std::vector<std::pair<std::string, int>>{
+             {"2", 3}, {"x", 3}, {"10", 10}, {"", 3}, {"-4", 3}, {"3", 3}, {"7 ", 3}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FormLimFrom(text), lim);
+    }
+    struct Reminder {
+        std::string promem, time;
+        int ms;
+    };
+    for (const Reminder &r : {Reminder{"1", "10", 600000}, Reminder{"1", "", 300000}, Reminder{"1", "x", 300000},
+                              Reminder{"0", "10", 0}, Reminder{"", "10", 0}, Reminder{"1", "0", 0}}) {
+        SCOPED_TRACE(r.promem + "/" + r.time);
+        EXPECT_EQ(SaveReminderInterval(r.promem, r.time), r.ms);
+    }
+    const std::string home = "/prog/";
+    EXPECT_EQ(DefaultLibPath("/lib/mine.CUS", home), "/lib/mine.CUS");
+    EXPECT_EQ(DefaultLibPath("/lib/mine.vek", home), "/prog/Custom/default.cus");
+    EXPECT_EQ(DefaultLibPath("", home), "/prog/Custom/default.cus");
+    EXPECT_EQ(DefaultLibPath("/lib/cus", home), "/prog/Custom/default.cus");
+}
+
+// Every ten minutes while the document is modified, on the test clock; a native save starts the countdown again.
+TEST(SaveReminder, AsksOnlyWhenDueReadyAndModified)
+{
+    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    auto &clock = plat::services().Part<plat::TimerDriver>();
+    ScriptedPrompter prompts;
+    TSaveReminder reminder;
+    bool modified = true, ready = true;
+    int saves = 0;
+    reminder.CanRemind = [&] { return ready; };
+    reminder.IsModified = [&] { return modified; };
+    reminder.Save = [&] { ++saves; };
+    reminder.Load("1", "10");
+    ASSERT_TRUE(reminder.Enabled());
+
+    clock.Advance(600000 - 1);
+    EXPECT_TRUE(prompts.seen().empty());
+    prompts.expectMessage("Remember: do you want to save?", plat::IdYes);
+    clock.Advance(1);
+    EXPECT_EQ(saves, 1);
+
+    prompts.expectMessage("Remember: do you want to save?", plat::IdNo);
+    clock.Advance(600000);
+    EXPECT_EQ(saves, 1);
+
+    modified = false;
+    clock.Advance(600000);
+    ready = false;
+    modified = true;
+    clock.Advance(600000);
+    EXPECT_EQ(prompts.seen().size(), 2u) << "unmodified or busy: no question";
+
+    ready = true;
+    clock.Advance(300000);
+    reminder.Restart();
+    clock.Advance(300000);
+    EXPECT_EQ(prompts.seen().size(), 2u) << "the save restarted the countdown";
+    prompts.expectMessage("Remember: do you want to save?", plat::IdNo);
+    clock.Advance(300000);
+    EXPECT_TRUE(prompts.finished());
+
+    reminder.Load("0", "10");
+    EXPECT_FALSE(reminder.Enabled());
+}
+
+TEST(RecentFiles, FiveEntriesOldestFirstComparedExactly)
+{
+    TRecentFiles recent;
+    for (const char *p : {"/a.vek", "/b.vek", "/c.vek", "/d.vek", "/e.vek"})
+        recent.Add(p);
+    recent.Add("/b.vek");
+    EXPECT_EQ(recent.Items(), (std::vector<std::string>{"/a.vek", "/c.vek", "/d.vek", "/e.vek", "/b.vek"}));
+    recent.Add("/f.vek");
+    EXPECT_EQ(recent.Items(), (std::vector<std::string>{"/c.vek", "/d.vek", "/e.vek", "/b.vek", "/f.vek"}));
+    recent.Add("/F.vek");
+    EXPECT_EQ(recent.Items().back(), "/F.vek");
+    EXPECT_EQ(recent.Items()[3], "/f.vek") << "a name differing in case is another file";
+    EXPECT_FALSE(recent.Remove("/C.VEK"));
+    EXPECT_TRUE(recent.Remove("/d.vek"));
+    EXPECT_EQ(recent.Items().size(), 4u);
+}
+
+// A shorter list saved over a longer one leaves no stale value behind, so a removed file does not come back.
+TEST(RecentFiles, SavingAShorterListDeletesTheValuesBeyondIt)
+{
+    TRecentFiles recent;
+    for (const char *p : {"/a.vek", "/b.vek", "/c.vek", "/d.vek", "/e.vek"})
+        recent.Add(p);
+    recent.Save();
+    recent.Remove("/b.vek");
+    recent.Remove("/e.vek");
+    recent.Save();
+    EXPECT_EQ(ReadWriterKey("RecentFile", "3"), "");
+    EXPECT_EQ(ReadWriterKey("RecentFile", "4"), "");
+    TRecentFiles again;
+    again.Load();
+    EXPECT_EQ(again.Items(), (std::vector<std::string>{"/a.vek", "/c.vek", "/d.vek"}));
+}
+
+TEST(SaveNames, RoutesNamesAndPrefixes)
+{
+    struct Route {
+        std::string file;
+        int type;
+        SaveRoute route;
+    };
+    for (const Route &r : {Route{"/d/a.vek", -1, SaveRoute::Native}, Route{"/d/a.VEK", 2, SaveRoute::Native},
+                           Route{"/d/a.txt", 1, SaveRoute::Text}, Route{"/d/a.C", -1, SaveRoute::Text},
+                           Route{"/d/a.pas", 1, SaveRoute::Text}, Route{"/d/a.asc", 2, SaveRoute::Text},
+                           Route{"/d/a.ini", 1, SaveRoute::Text}, Route{"/d/a.htm", 1, SaveRoute::Native},
+                           Route{"/d/a.htm", 2, SaveRoute::Export}, Route{"/d/a.htm", -1, SaveRoute::Export},
+                           Route{"/d/a.rtf", -1, SaveRoute::Export}, Route{"/d/a", 1, SaveRoute::Native}}) {
+        SCOPED_TRACE(r.file + " " + std::to_string(r.type));
+        EXPECT_EQ(RouteFor(r.file, r.type), r.route);
+    }
+    for (auto [name, needs] : std::vector<std::pair<std::string, bool>>{{"Untitled", true},
+                                                                        {"", true},
+                                                                        {"/d/a.vek", false},
+                                                                        {"/d/imported.txt", true},
+                                                                        {"/d/imported.rtf", true},
+                                                                        {"/d/page.htm", true}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SaveNeedsSaveAs(name), needs);
+    }
+    EXPECT_EQ(EmergencyName("/d/book.vek"), "/d/book-(EmergencySaving).vek");
+    EXPECT_EQ(EmergencyName("/d/my.book.vek"), "/d/my.book-(EmergencySaving).vek");
+    EXPECT_EQ(SafeTargetName("/my dir/my book.vek"), "/my dir/my_book.vek");
+    EXPECT_EQ(SafeTargetName("/d/a<b>=c?.vek"), "/d/a_b__c_.vek");
+    EXPECT_EQ(SafeTargetName("/d/plain.vek"), "/d/plain.vek");
+    for (auto [file, prefix] :
+         std::vector<std::pair<std::string, std::string>>{{"/d/My Book.vek", "my_book"},
+                                                          {"/d/abcdefghijklmnopqrst.vek", "abcdefghijklmnop"},
+                                                          {"/d/short.vek", "short"},
+                                                          {"/d/a.b.vek", "a.b"},
+                                                          {"/d/ABCDEFGHIJKLM.vek", "abcdefghijklm"}}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ExportPrefixFor(file), prefix);
+    }
+    EXPECT_EQ(DocumentCaption("/d/book.vek", false, "Quillmere"),
+              std::string("book.vek - Quillmere - ") + WebAddress + " - ");
+    EXPECT_EQ(DocumentCaption("/d/index.vek", true, "Quillmere"),
+              std::string("index.vek [example] - Quillmere - ") + WebAddress + " - ");
+}
+
+TEST(Links, ActionsByKindAndMode)
+{
+    struct Kind {
+        int kind;
+        bool readOnly, pageView;
+        LinkAction action;
+    };
+    for (const Kind &k :
+         {Kind{0, true, false, LinkAction::ObjectLink}, Kind{1, false, false, LinkAction::ObjectLink},
+          Kind{2, true, false, LinkAction::Nothing}, Kind{3, true, false, LinkAction::ObjectLink},
+          Kind{10, false, false, LinkAction::SpecialLink}, Kind{11, true, true, LinkAction::PageOwnSpecialLink},
+          Kind{11, false, true, LinkAction::Nothing}, Kind{11, true, false, LinkAction::Nothing},
+          Kind{5, true, false, LinkAction::Unsupported}}) {
+        SCOPED_TRACE(k.kind);
+        EXPECT_EQ(ActionForLink(k.kind, k.readOnly, k.pageView), k.action);
+    }
+    struct Special {
+        TSpecialLinkState s;
+        SpecialAction action;
+    };
+    const auto st = [](int kind, int mode, bool readOnly) {
+        TSpecialLinkState s;
+        s.kind = kind;
+        s.mode = mode;
+        s.readOnly = readOnly;
+        return s;
+    };
+    std::vector<Special> cases = {
+        {st(1, 0, true), SpecialAction::ShowInClicked},
+        {st(1, 1, true), SpecialAction::ShowInNamed},
+        {st(1, 2, true), SpecialAction::ShowInSeparate},
+        {st(1, 3, true), SpecialAction::ShowInNew},
+        {st(1, 4, true), SpecialAction::ShowInPopup},
+        {st(1, 5, true), SpecialAction::FollowAsLink},
+        {st(1, 6, true), SpecialAction::GotoAnchor},
+        {st(1, 3, false), SpecialAction::FollowAsLink},
+        {st(1, 6, false), SpecialAction::GotoAnchor},
+        {st(3, 0, true), SpecialAction::KeywordSearch},
+        {st(4, 0, true), SpecialAction::PreviousInOrder},
+        {st(5, 0, true), SpecialAction::NextInOrder},
+        {st(6, 0, true), SpecialAction::None},
+        {st(6, 0, false), SpecialAction::AutoImport},
+        {st(2, 0, true), SpecialAction::CloseWindow},
+    };
+    Special hide{st(2, 0, true), SpecialAction::HideMainWindow};
+    hide.s.anchor = -2;
+    cases.push_back(hide);
+    Special noTarget{st(1, 3, true), SpecialAction::None};
+    noTarget.s.hasTarget = false;
+    cases.push_back(noTarget);
+    Special anchorOnly{st(1, 6, true), SpecialAction::GotoAnchor};
+    anchorOnly.s.hasTarget = false;
+    cases.push_back(anchorOnly);
+    Special popupNoBox{st(1, 4, true), SpecialAction::None};
+    popupNoBox.s.hasBox = false;
+    cases.push_back(popupNoBox);
+    Special modified{st(1, 3, true), SpecialAction::AskSavePage};
+    modified.s.pageModified = true;
+    cases.push_back(modified);
+    Special otherFrameSet{st(1, 0, true), SpecialAction::None};
+    otherFrameSet.s.clickedIsEditor = false;
+    cases.push_back(otherFrameSet);
+    for (const Special &c : cases) {
+        SCOPED_TRACE(std::to_string(c.s.kind) + "/" + std::to_string(c.s.mode) + (c.s.readOnly ? " ro" : " edit"));
+        EXPECT_EQ(ActionForSpecial(c.s), c.action);
+    }
+    for (auto [address, safe] : std::vector<std::pair<std::string, bool>>{{"http://x.org", true},
+                                                                          {"HTTPS://x.org", true},
+                                                                          {"ftp://x.org/f", true},
+                                                                          {"mailto:a@b.c", true},
+                                                                          {"file:///etc/passwd", false},
+                                                                          {"/home/a/run.sh", false},
+                                                                          {"javascript:alert(1)", false}}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(IsSafeAddress(address), safe);
+    }
+}
+
+TEST(Links, ProgramLinkPlans)
+{
+    const std::string folder = testing_support::testRoot() + "/docs/";
+    std::filesystem::create_directories(folder);
+    const std::string script = folder + "tool.sh";
+    std::ofstream(script) << "#!/bin/sh\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::ofstream(folder + "notes.txt") << "notes";
+    const auto registry = [](const std::string &path) {
+        return path == "\\SOFTWARE\\Maker\\App\\Path" ? std::string("/opt/app/bin/app") : std::string();
+    };
+    const auto cd = [](const std::string &t) { return "/media/cd/" + t.substr(8); };
+    struct Case {
+        std::string address;
+        TProgramLinkPlan::Kind kind;
+        std::string target;
+        std::vector<std::string> arguments;
+        std::string params;
+        bool ask, info;
+    };
+    using P = TProgramLinkPlan;
+    const Case cases[] = {
+        {"run:notes.txt", P::ShellOpen, folder + "notes.txt", {}, "", true, false},
+        {"run:tool.sh", P::Start, script, {}, "", true, false},
+        {"run:setup.exe", P::Start, folder + "setup.exe", {}, "", true, false},
+        {"run:cddrive:pics\\a.jpg", P::ShellOpen, "/media/cd/pics/a.jpg", {}, "", true, false},
+        {"run:/srv/doc.pdf", P::ShellOpen, "/srv/doc.pdf", {}, "", true, false},
+        {"prog:\\SOFTWARE\\Maker\\App\\Path?mode=1 x",
+         P::Start,
+         "/opt/app/bin/app",
+         {"mode=1 x"},
+         "params.txt",
+         true,
+         false},
+        {"prog:\\SOFTWARE\\Nobody\\Path", P::OpenParamsFile, "", {}, "params.txt", false, true},
+        {"prog:bin\\viewer", P::Start, folder + "bin/viewer", {}, "params.txt", true, false},
+        {"prog:sheet.xls", P::OpenParamsFile, "params.xls", {}, "params.xls", true, false},
+        {"mailto:a@b.c", P::Nothing, "", {}, "", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        const P plan = PlanProgramLink(c.address, folder, registry, cd);
+        EXPECT_EQ(plan.kind, c.kind);
+        EXPECT_EQ(plan.target, c.target);
+        EXPECT_EQ(plan.arguments, c.arguments);
+        EXPECT_EQ(plan.paramsName, c.params);
+        EXPECT_EQ(plan.ask, c.ask);
+        EXPECT_EQ(!plan.info.empty(), c.info);
+    }
+}
+
+TEST(CommandWrapper, RestoresReadyAndCatchesOnlyTheSilentAbort)
+{
+    bool ready = true;
+    int done = 0;
+    EXPECT_TRUE(RunCommand(
+        ready, [&] { EXPECT_FALSE(ready); }, [&] { ++done; }));
+    EXPECT_TRUE(ready);
+    EXPECT_FALSE(RunCommand(
+        ready, [] { throw ESilentAbort(); }, [&] { ++done; }));
+    EXPECT_TRUE(ready);
+    EXPECT_THROW(RunCommand(
+                     ready, [] { throw std::runtime_error("x"); }, [&] { ++done; }),
+                 std::runtime_error);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(done, 3);
+    // A command inside a command leaves Ready cleared for the outer one.
+    RunCommand(ready, [&] {
+        RunCommand(ready, [] {});
+        EXPECT_FALSE(ready);
+    });
+    EXPECT_TRUE(ready);
+}
+
+// The publishing settings are written on a first run only: a section with settings of its own keeps them.
+TEST(FirstRun, PublishingDefaultsNeverOverwriteSettings)
+{
+    WritePublishingDefaults();
+    struct Case {
+        const char *section, *name, *value;
+    };
+    for (const Case &c : {Case{"pellionet", "numConfTot", "1"}, Case{"pellionet\\0", "pellioCGI", "pelliod.dll"},
+                          Case{"pellionet\\0", "pellioBaseDir2", "/scripts/cgi-pellio/"},
+                          Case{"pellionet\\0", "server", PublishingHost}, Case{"ftpnet", "numSelectedConf2", "0"},
+                          Case{"ftpnet\\0", "port", "21"}, Case{"ftpnet\\0", "user", "anonymous"},
+                          Case{"ftpnet\\0", "server", PublishingFtpHost}}) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.name);
+        EXPECT_EQ(ReadWriterKey(c.section, c.name), c.value);
+    }
+
+    WriteWriterKey("pellionet\\0", "server", "mine.example");
+    WriteWriterKey("ftpnet", "numConfTot", "2");
+    WriteWriterKey("ftpnet\\0", "port", "2121");
+    WriteWriterKey("pellionet", "numConfTot", "");
+    WritePublishingDefaults();
+    EXPECT_EQ(ReadWriterKey("pellionet\\0", "server"), PublishingHost) << "an empty count: written again";
+    EXPECT_EQ(ReadWriterKey("ftpnet\\0", "port"), "2121") << "a count of its own: left alone";
+    EXPECT_EQ(ReadWriterKey("ftpnet", "numConfTot"), "2");
+}
+
+TEST(FirstRun, ExamplesIndexIsTheFirstOneThatExists)
+{
+    const std::string program = testing_support::testRoot() + "/prog/";
+    std::filesystem::create_directories(program + "es_vek");
+    EXPECT_EQ(ExamplesIndexPath(program), program + "es_vek/index.vek") << "none exists: the plain index";
+    for (const char *name : {"quick_indexE.vek", "indexE.vek"}) {
+        std::ofstream(program + "es_vek/" + name) << "x";
+        EXPECT_EQ(ExamplesIndexPath(program), program + "es_vek/" + name);
+    }
+}
+
+// A word processor that answers as told and records the files it was given.
+class FakeProcessor : public TWordProcessor {
+public:
+    bool connects = true, converts = true;
+    int connectCalls = 0;
+    std::vector<std::string> sources;
+    std::string probeText;
+    std::filesystem::perms folderPerms = std::filesystem::perms::unknown;
+    bool Connect() override
+    {
+        ++connectCalls;
+        return connects;
+    }
+    bool ConvertToRtf(const std::string &source, const std::string &target) override
+    {
+        sources.push_back(source);
+        std::ifstream in(source);
+        std::getline(in, probeText);
+        folderPerms = std::filesystem::status(std::filesystem::path(source).parent_path()).permissions();
+        if (converts)
+            std::ofstream(target) << "{\\rtf1 test}";
+        return converts;
+    }
+};
+
+TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
+{
+    struct Case {
+        const char *name;
+        bool connects, converts, help;
+        int kind;
+        const char *stored; // "LastDetWordN" afterwards
+    };
+    for (const Case &c :
+         {Case{"found", true, true, false, 2, "2"}, Case{"not installed", false, true, false, 0, "0"},
+          Case{"cannot convert", true, false, false, 0, "0"}, Case{"help mode", true, true, true, -10, ""}}) {
+        SCOPED_TRACE(c.name);
+        WriteOption("LastDetWordN", "");
+        auto &part = plat::services().Part<WordAutomationPart>();
+        part.Kind = -10;
+        auto fake = std::make_unique<FakeProcessor>();
+        FakeProcessor &processor = *fake;
+        processor.connects = c.connects;
+        processor.converts = c.converts;
+        part.Processor = std::move(fake);
+
+        EXPECT_EQ(DetectWordAutomation(c.help), c.kind > 0);
+        EXPECT_EQ(part.Kind, c.kind);
+        EXPECT_EQ(ReadOption("LastDetWordN"), c.stored);
+        if (c.connects && !c.help) {
+            ASSERT_EQ(processor.sources.size(), 1u);
+            const std::filesystem::path probe = processor.sources[0];
+            EXPECT_EQ(probe.filename(), "testHP123.txt");
+            EXPECT_EQ(processor.probeText, "test");
+            EXPECT_NE(probe.parent_path(), std::filesystem::temp_directory_path()) << "never the shared folder";
+            using std::filesystem::perms;
+            EXPECT_EQ(processor.folderPerms & (perms::group_all | perms::others_all), perms::none);
+            EXPECT_FALSE(std::filesystem::exists(probe.parent_path())) << "the probe and its copy are removed";
+        }
+        // Detected or not, the next call asks nothing.
+        const int calls = processor.connectCalls;
+        DetectWordAutomation(false);
+        EXPECT_EQ(processor.connectCalls, calls + (c.help ? 1 : 0));
+    }
+}
+
+} // namespace
+
+// Each speller setting of "orto" sets ("1"), clears ("0") or leaves (anything else) its option; "lang" changes the
+// language only when it is given.
+TEST(FirstRun, SpellerSettingsSetClearOrLeaveTheirOptions)
+{
+    std::map<std::string, std::string> settings{{"userDic", "0"}, {"start", "1"}, {"rate", "yes"}, {"point", "1"}};
+    const auto read = [&](const std::string &name) {
+        const auto it = settings.find(name);
+        return it == settings.end() ? std::string() : it->second;
+    };
+    const TSpellOptions options = SpellOptionsFromSettings(DefaultSpellOptions, read);
+    EXPECT_FALSE(options & SpellOptionBit(spoSuggestFromUserDict));
+    EXPECT_TRUE(options & SpellOptionBit(spoFindUncappedSentences));
+    EXPECT_TRUE(options & SpellOptionBit(spoFindSpacesBeforePunc));
+    EXPECT_FALSE(options & SpellOptionBit(spoRateSuggestions)) << "\"yes\" leaves it";
+    EXPECT_TRUE(options & SpellOptionBit(spoIgnoreAllCaps)) << "not named: left";
+    EXPECT_EQ(SpellLanguageFromSettings(""), std::nullopt);
+    EXPECT_EQ(SpellLanguageFromSettings("1031"), 1031);
+    EXPECT_EQ(SpellLanguageFromSettings("x"), 1033);
+}

@@ -1,0 +1,383 @@
+#include "uMainFormModel.h"
+
+#include "foundation/ProgramSwitches.h"
+#include "foundation/u3Utils.h"
+#include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
+#include "platform/Prompter.h"
+#include "platform/Registry.h"
+#include "platform/Timer.h"
+#include "platform/Win1252.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace writerapp {
+
+namespace {
+
+std::string lowerExtension(const std::string &path)
+{
+    return plat::lowerAscii(fs::path(path).extension().string());
+}
+
+// The whole text as a decimal number, or nothing.
+std::optional<int> wholeNumber(const std::string &text)
+{
+    int value = 0;
+    const char *end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || p != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+TStartArgs ParseStartArgs(const std::vector<std::string> &args)
+{
+    TStartArgs out;
+    if (args.empty() || args[0].empty())
+        return out;
+    const auto joinFrom = [&](std::size_t first) {
+        std::string joined;
+        for (std::size_t i = first; i < args.size() && !args[i].empty(); ++i)
+            joined += (joined.empty() ? "" : " ") + args[i];
+        return joined;
+    };
+    // On this system a path begins with "/" too: a keyword is one word after the "/" that names no file.
+    std::error_code ec;
+    const bool keywordForm = args[0][0] == '/' && args[0].find('/', 1) == std::string::npos && !fs::exists(args[0], ec);
+    if (!keywordForm) {
+        out.documentName = joinFrom(0);
+        return out;
+    }
+    out.documentName = joinFrom(1);
+    const std::string keyword = plat::upperAscii(args[0].substr(1));
+    if (keyword == "PRINT")
+        out.nextActionCode = 1;
+    else if (keyword == "PPELLIO")
+        out.nextActionCode = 2;
+    else if (keyword == "PFTP")
+        out.nextActionCode = 3;
+    else if (keyword == "INIT")
+        out.playDemo = true;
+    else if (keyword == "HELP")
+        out.helpMode = true;
+    return out;
+}
+
+int FormLimFrom(const std::string &option)
+{
+    return std::max(3, wholeNumber(option).value_or(3));
+}
+
+int SaveReminderInterval(const std::string &promemSave, const std::string &timeSave)
+{
+    if (promemSave != "1")
+        return 0;
+    const int minutes = wholeNumber(timeSave).value_or(5);
+    return minutes > 0 ? minutes * 60000 : 0;
+}
+
+std::string DefaultLibPath(const std::string &option, const std::string &programFolder)
+{
+    if (!option.empty() && lowerExtension(option) == ".cus")
+        return option;
+    return programFolder + "Custom/default.cus";
+}
+
+TSaveReminder::TSaveReminder() : timer_(std::make_unique<plat::Timer>())
+{
+    timer_->setEnabled(false);
+    timer_->setOnTimer([this] { tick(); });
+}
+
+TSaveReminder::~TSaveReminder() = default;
+
+void TSaveReminder::Load(const std::string &promemSave, const std::string &timeSave)
+{
+    const int interval = SaveReminderInterval(promemSave, timeSave);
+    if (interval > 0)
+        timer_->setInterval(interval);
+    timer_->setEnabled(interval > 0);
+}
+
+void TSaveReminder::Restart()
+{
+    if (!timer_->enabled())
+        return;
+    timer_->setEnabled(false);
+    timer_->setEnabled(true);
+}
+
+bool TSaveReminder::Enabled() const
+{
+    return timer_->enabled();
+}
+
+int TSaveReminder::Interval() const
+{
+    return timer_->interval();
+}
+
+void TSaveReminder::tick()
+{
+    if (CanRemind && !CanRemind())
+        return;
+    timer_->setEnabled(false);
+    if (IsModified && IsModified() && AskYesNo("Remember: do you want to save?") == plat::IdYes && Save)
+        Save();
+    timer_->setEnabled(true);
+}
+
+SaveRoute RouteFor(const std::string &fileName, int saveType)
+{
+    const std::string ext = lowerExtension(fileName);
+    if (ext == ".txt" || ext == ".c" || ext == ".pas" || ext == ".asc" || ext == ".ini")
+        return SaveRoute::Text;
+    if (ext == ".vek")
+        return SaveRoute::Native;
+    return saveType == 1 ? SaveRoute::Native : SaveRoute::Export;
+}
+
+bool SaveNeedsSaveAs(const std::string &documentName)
+{
+    return documentName.empty() || documentName == Untitled || RouteFor(documentName, -1) != SaveRoute::Native;
+}
+
+std::string EmergencyName(const std::string &documentName)
+{
+    const fs::path p(documentName);
+    fs::path out = p.parent_path() / (p.stem().string() + "-(EmergencySaving)" + p.extension().string());
+    return out.string();
+}
+
+std::string SafeTargetName(const std::string &path)
+{
+    const fs::path p(path);
+    const std::string name = plat::utf8ToCp1252(p.filename().string());
+    const std::string safe = plat::cp1252ToUtf8(ReplaceUnsafeChars(name));
+    return p.has_parent_path() ? (p.parent_path() / safe).string() : safe;
+}
+
+std::string ExportPrefixFor(const std::string &path)
+{
+    const std::string name = plat::utf8ToCp1252(fs::path(path).filename().string());
+    std::string prefix = plat::lowerCase(ReplaceUnsafeChars(name).substr(0, 16));
+    const auto dot = prefix.rfind('.');
+    if (dot != std::string::npos)
+        prefix.erase(dot);
+    return prefix;
+}
+
+std::string SaveQuestion(const std::string &documentName)
+{
+    return "Save modifications to " + plat::utf8ToCp1252(documentName) + "?";
+}
+
+std::string DocumentCaption(const std::string &documentName, bool example, const std::string &appTitle)
+{
+    std::string caption = plat::utf8ToCp1252(fs::path(documentName).filename().string());
+    if (example)
+        caption += " [example]";
+    return caption + " - " + appTitle + " - " + WebAddress + " - ";
+}
+
+} // namespace writerapp
+
+// ---- first-run settings -----------------------------------------------------------------------------------------
+
+namespace writerapp {
+
+void WritePublishingDefaults()
+{
+    using Values = std::vector<std::pair<const char *, const char *>>;
+    const auto section = [](const char *name, const Values &values) {
+        for (const auto &[key, value] : values)
+            WriteWriterKey(name, key, value);
+    };
+    if (ReadWriterKey("pellionet", "numConfTot").empty()) {
+        section("pellionet", {{"numConfTot", "1"}, {"numSelectedConf", "0"}});
+        section("pellionet\\0", {{"directoryGet", "c:\\temp"},
+                                 {"pellioBaseDir", "/scripts/cgi-pellio/"},
+                                 {"pellioBaseDir2", "/scripts/cgi-pellio/"},
+                                 {"pellioCGI", "pelliod.dll"},
+                                 {"pellioUpCGI", "pellioupd.dll"},
+                                 {"nomeConf", "DefaultNT"},
+                                 {"port", "80"},
+                                 {"server", PublishingHost},
+                                 {"sezione", "0"},
+                                 {"timeout", "30"},
+                                 {"user", "default"}});
+    }
+    if (ReadWriterKey("ftpnet", "numConfTot").empty()) {
+        section("ftpnet", {{"numConfTot", "1"},
+                           {"numSelectedConf", "0"},
+                           {"numSelectedConf0", "0"},
+                           {"numSelectedConf1", "0"},
+                           {"numSelectedConf2", "0"}});
+        section("ftpnet\\0", {{"BaseDir", "/"},
+                              {"nomeConf", "Default"},
+                              {"port", "21"},
+                              {"savePass", "0"},
+                              {"server", PublishingFtpHost},
+                              {"timeout", "30"},
+                              {"user", "anonymous"},
+                              {"useScript", "0"}});
+    }
+}
+
+std::string ExamplesIndexPath(const std::string &programFolder)
+{
+    const std::string folder = programFolder + "es_vek/";
+    for (const char *name : {"indexE.vek", "quick_indexE.vek"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder + name, ec))
+            return folder + name;
+    }
+    return folder + "index.vek";
+}
+
+// ---- the word processor -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The office suite run headless for one conversion; its profile lives beside the converted file, so a run never
+// touches (or waits on) the user's own office profile.
+class OfficeProcessor : public TWordProcessor {
+public:
+    bool Connect() override
+    {
+        for (const char *name : {"soffice", "libreoffice"}) {
+            program_ = QStandardPaths::findExecutable(name);
+            if (!program_.isEmpty())
+                return true;
+        }
+        return false;
+    }
+    bool ConvertToRtf(const std::string &source, const std::string &target) override
+    {
+        if (program_.isEmpty() && !Connect())
+            return false;
+        const QString folder = QString::fromStdString(fs::path(target).parent_path().string());
+        QProcess process;
+        process.start(program_, {"--headless", "--norestore",
+                                 "-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
+                                 "--convert-to", "rtf", "--outdir", folder, QString::fromStdString(source)});
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        std::error_code ec;
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+               fs::is_regular_file(target, ec);
+    }
+
+private:
+    QString program_;
+};
+
+// A folder of the temporary folder that only this user can enter, removed with the object.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "penmoor-probe-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) && ::chmod(pattern.c_str(), 0700) == 0)
+            path_ = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+std::unique_ptr<TWordProcessor> MakeOfficeProcessor()
+{
+    return std::make_unique<OfficeProcessor>();
+}
+
+TWordProcessor &WordProcessor()
+{
+    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    if (!part.Processor)
+        part.Processor = MakeOfficeProcessor();
+    return *part.Processor;
+}
+
+bool DetectWordAutomation(bool helpMode)
+{
+    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    if (helpMode || part.Kind != -10)
+        return part.Kind > 0;
+    part.Kind = 0;
+    TWordProcessor &processor = WordProcessor();
+    if (processor.Connect()) {
+        WriteOption("LastDetWord", QDateTime::currentDateTime().toString(Qt::ISODate).toStdString());
+        // The probe goes into a folder of our own: a shared temporary folder would let another user plant or read
+        // the file the processor opens.
+        const PrivateFolder folder;
+        if (!folder.path().empty()) {
+            const std::string probe = folder.path() + "/testHP123.txt";
+            std::ofstream(probe) << "test\n";
+            if (processor.ConvertToRtf(probe, folder.path() + "/testHP123.rtf"))
+                part.Kind = 2;
+        }
+    }
+    WriteOption("LastDetWordN", std::to_string(part.Kind));
+    return part.Kind > 0;
+}
+
+} // namespace writerapp
+
+namespace writerapp {
+
+TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
+                                       const std::function<std::string(const std::string &)> &read)
+{
+    static constexpr std::pair<const char *, TSpellOption> names[] = {
+        {"userDic", spoSuggestFromUserDict}, {"caps", spoIgnoreAllCaps},    {"roman", spoIgnoreRomanNumerals},
+        {"start", spoFindUncappedSentences}, {"repeat", spoFindRepeatWord}, {"point", spoFindSpacesBeforePunc},
+        {"rate", spoRateSuggestions},
+    };
+    for (const auto &[name, option] : names) {
+        const std::string value = read(name);
+        if (value == "1")
+            options |= SpellOptionBit(option);
+        else if (value == "0")
+            options &= ~SpellOptionBit(option);
+    }
+    return options;
+}
+
+std::optional<int> SpellLanguageFromSettings(const std::string &lang)
+{
+    if (lang.empty())
+        return std::nullopt;
+    return DigitsToIntDef(lang, 1033);
+}
+
+} // namespace writerapp

@@ -1,0 +1,158 @@
+// What the writer's main window decides without widgets: the start arguments, the option-driven settings
+// (FormLim, the save reminder, the custom library), the recent files, where a save goes and under which name,
+// the export prefix, how links and program links are followed, the caption and the silent abort of a command.
+#pragma once
+
+#include "foundation/SpellEngine.h"
+#include "platform/Services.h"
+#include "writer/shared/uMainFormShared.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace plat {
+class Timer;
+}
+
+namespace writerapp {
+
+// The parts both programs share.
+using appshared::ActionForLink;
+using appshared::ActionForSpecial;
+using appshared::ESilentAbort;
+using appshared::IsSafeAddress;
+using appshared::LinkAction;
+using appshared::PlanProgramLink;
+using appshared::ProgramLinkQuestion;
+using appshared::RunCommand;
+using appshared::SpecialAction;
+using appshared::TProgramLinkPlan;
+using appshared::TRecentFiles;
+using appshared::TSpecialLinkState;
+using appshared::Untitled;
+using appshared::WebAddress;
+
+// ---- start arguments --------------------------------------------------------------------------------------------
+
+struct TStartArgs {
+    std::string documentName;
+    int nextActionCode = 0; // 1 print, 2 and 3 publishing (no action), 0 none
+    bool helpMode = false;
+    bool playDemo = false;
+};
+// The arguments after the program name. A first argument of one word after a "/" that names no file is a keyword
+// (any case) and the document name is the rest joined with single blanks; otherwise every argument makes the
+// document name (absolute paths begin with "/" here).
+TStartArgs ParseStartArgs(const std::vector<std::string> &args);
+
+// ---- option-driven settings -------------------------------------------------------------------------------------
+
+// The tool-window capacity from option "FormLim": 3 when missing or not a number, never below 3.
+int FormLimFrom(const std::string &option);
+// The save reminder's interval in ms from "PromemSave" and "TimeSave" (minutes, default 5); 0 when it is off.
+int SaveReminderInterval(const std::string &promemSave, const std::string &timeSave);
+// The custom-component library: option "DefaultLib" when it ends in ".cus" (any case), else "Custom/default.cus"
+// in the program folder (ending with "/").
+std::string DefaultLibPath(const std::string &option, const std::string &programFolder);
+
+// The reminder: every interval, when the window is ready and the document modified, asks
+// "Remember: do you want to save?" and saves on Yes. Runs on the services' timer clock.
+class TSaveReminder {
+public:
+    TSaveReminder();
+    ~TSaveReminder();
+    TSaveReminder(const TSaveReminder &) = delete;
+    TSaveReminder &operator=(const TSaveReminder &) = delete;
+
+    std::function<bool()> CanRemind; // ready, not in help mode, no search running
+    std::function<bool()> IsModified;
+    std::function<void()> Save;
+
+    // Applies the two options (enables or disables the timer).
+    void Load(const std::string &promemSave, const std::string &timeSave);
+    // A native save happened: the countdown starts again.
+    void Restart();
+    bool Enabled() const;
+    int Interval() const;
+
+private:
+    void tick();
+    std::unique_ptr<plat::Timer> timer_;
+};
+
+// ---- names and saving -------------------------------------------------------------------------------------------
+
+// Where a save of FileName goes: ".txt", ".c", ".pas", ".asc", ".ini" as text, ".vek" native, anything else by
+// the file type chosen (1 native, 2 or -1 the export dialog).
+enum class SaveRoute { Native, Text, Export };
+SaveRoute RouteFor(const std::string &fileName, int saveType);
+// A plain Save must go through Save as: the document has no name yet, or its name is one a native save would not
+// write (an imported text or a name for the export dialog).
+bool SaveNeedsSaveAs(const std::string &documentName);
+// "book.vek" -> "book-(EmergencySaving).vek", in the same folder.
+std::string EmergencyName(const std::string &documentName);
+// The file-name part of a path with unsafe characters made "_" (the folder is kept as it is).
+std::string SafeTargetName(const std::string &path);
+// The export prefix for a chosen file: its name with unsafe characters replaced, cut to 16 characters,
+// lower-cased, then without extension.
+std::string ExportPrefixFor(const std::string &path);
+// "Save modifications to %s?" with the name.
+std::string SaveQuestion(const std::string &documentName);
+
+// The window caption: the file-name part, " [example]" for an example document, " - " + the application title,
+// then " - " + the web address + " - ".
+std::string DocumentCaption(const std::string &documentName, bool example, const std::string &appTitle);
+
+// ---- first-run settings -----------------------------------------------------------------------------------------
+
+// The network and FTP publishing settings a first run starts with. A section whose "numConfTot" holds anything is
+// left as it is, so a user's own settings are never overwritten.
+void WritePublishingDefaults();
+constexpr const char *PublishingHost = "pellio.corvane.example";
+constexpr const char *PublishingFtpHost = "ftp.corvane.example";
+
+// The speller's options after the section "orto" of the options: each of "userDic", "caps", "roman", "start",
+// "repeat", "point" and "rate" set to "1" sets its option, "0" clears it, anything else leaves it.
+TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
+                                       const std::function<std::string(const std::string &)> &read);
+// The speller's language from "lang" of "orto": None when it is empty (the designed one stays), else the number
+// (1033 when it is none).
+std::optional<int> SpellLanguageFromSettings(const std::string &lang);
+
+// The examples index in the folder "es_vek" of ProgramFolder (ending with "/"): "indexE.vek", else
+// "quick_indexE.vek", else "index.vek" (that one even when it does not exist).
+std::string ExamplesIndexPath(const std::string &programFolder);
+
+// ---- the word processor -----------------------------------------------------------------------------------------
+
+// The word processor the import and export dialogs convert through. Here a headless office suite plays the part;
+// tests install a fake.
+class TWordProcessor {
+public:
+    virtual ~TWordProcessor() = default;
+    // True when the processor can be started at all.
+    virtual bool Connect() = 0;
+    // Converts Source into the rich text file Target (same folder); true when Target was written.
+    virtual bool ConvertToRtf(const std::string &source, const std::string &target) = 0;
+};
+// The office suite started headless with a private profile folder; Connect fails when it is not installed.
+std::unique_ptr<TWordProcessor> MakeOfficeProcessor();
+
+// The program-wide automation state: Kind -10 not yet detected (every start), 0 none, 2 a processor that converted
+// the probe file. Processor unset: the office suite.
+struct WordAutomationPart : plat::ServicePart {
+    int Kind = -10;
+    std::unique_ptr<TWordProcessor> Processor;
+};
+TWordProcessor &WordProcessor();
+
+// Detects the word processor once per run: outside help mode and while the kind is -10, connects and converts a
+// probe text file written into a private temporary folder (removed afterwards), then keeps the kind in the option
+// "LastDetWordN". True when a processor can be used.
+bool DetectWordAutomation(bool helpMode);
+
+} // namespace writerapp

@@ -1,0 +1,19 @@
+#include "uRecentMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+void RebuildRecentMenu(QMenu *menu, QAction *separator, std::vector<QAction *> &items,
+                       const std::vector<std::string> &paths, QObject *context,
+                       const std::function<void(const std::string &)> &open)
+{
+    for (QAction *a : items)
+        delete a;
+    items.clear();
+    for (const std::string &path : paths) {
+        QAction *a = menu->addAction(QString::fromStdString(path));
+        QObject::connect(a, &QAction::triggered, context, [open, path] { open(path); });
+        items.push_back(a);
+    }
+    separator->setVisible(!items.empty());
+}
