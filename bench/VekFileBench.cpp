@@ -87,8 +87,10 @@ std::uint64_t pageHash(const TVekset &doc)
 {
     std::uint64_t hash = vekscale::kHashStart;
     for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
-        if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory())
-            hash = vekscale::hashBytes(hash, p->PrimaryMemory()->data().data(), p->PrimaryMemory()->data().size());
+        if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+            const std::string_view text = p->PrimaryMemory()->view();
+            hash = vekscale::hashBytes(hash, text.data(), text.size());
+        }
     return hash;
 }
 
