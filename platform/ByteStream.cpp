@@ -387,6 +387,36 @@ void FileStream::writeAt(std::int64_t offset, std::string_view bytes)
     }
 }
 
+void FileStream::writePiecesAt(std::int64_t offset, const std::vector<std::string_view> &pieces)
+{
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const std::string_view p : pieces)
+        if (!p.empty())
+            iov.push_back({const_cast<char *>(p.data()), p.size()});
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+        const ssize_t put = ::pwritev(fd_, iov.data() + first, count, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            writeError();
+        offset += put;
+        auto left = static_cast<std::size_t>(put);
+        while (left > 0 && first < iov.size()) {
+            if (left >= iov[first].iov_len) {
+                left -= iov[first].iov_len;
+                ++first;
+            } else {
+                iov[first].iov_base = static_cast<char *>(iov[first].iov_base) + left;
+                iov[first].iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+}
+
 void FileStream::copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n)
 {
     loff_t in = from, out = to;

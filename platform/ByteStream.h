@@ -171,6 +171,8 @@ public:
     };
     void readPiecesAt(std::int64_t offset, const std::vector<Piece> &pieces) const;
     void writeAt(std::int64_t offset, std::string_view bytes);
+    // Writes consecutive pieces from one offset in one call where the system allows, from where they are.
+    void writePiecesAt(std::int64_t offset, const std::vector<std::string_view> &pieces);
     // Copies n bytes at `from` of `source` to `to` of this file inside the kernel where it can.
     void copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n);
     const std::string &path() const { return path_; }

@@ -139,6 +139,18 @@ TEST(ByteStream, FilesReadAndWriteAtOffsetsAndCopyRanges)
     EXPECT_EQ(dst.size(), static_cast<std::int64_t>(bytes.size()) - 1);
     EXPECT_EQ(dst.readAt(4, bytes.size() - 5), bytes.substr(5));
     EXPECT_EQ(dst.readAt(0, 4), "head");
+
+    // Written pieces: more than one call takes (empty ones among them) land one after the other from the offset.
+    std::vector<std::string_view> pieces;
+    std::string expected;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::string_view piece = std::string_view(bytes).substr(i * 997, i % 5 == 0 ? 0 : i % 300);
+        pieces.push_back(piece);
+        expected += piece;
+    }
+    dst.writePiecesAt(10, pieces);
+    EXPECT_EQ(dst.readAt(10, expected.size()), expected);
+    EXPECT_EQ(dst.readAt(0, 4), "head");
 }
 
 // Streams over parts of one shared buffer: each reads its own part, and a change to one (by any way of writing or
