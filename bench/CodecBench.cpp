@@ -241,7 +241,7 @@ void Compress_Ours(benchmark::State &state)
     z.InputStream = &out;
     z.OutputStream = &back;
     z.Decompress();
-    if (back.data() != text)
+    if (back.view() != text)
         state.SkipWithError("the packed text does not unpack to the text");
     setBytes(state, text.size());
     state.counters["ratio%"] = 100.0 * static_cast<double>(packed) / static_cast<double>(text.size());

@@ -2,7 +2,9 @@
 // deletion removing every reference to what it deletes. Ours: one pass over the document per deletion, and all
 // deletions in one pass. Peer: the naive way the delete dialog would do it, asking every live object about every
 // deleted one and removing where it answers (each page text is read twice per deletion, and every object the
-// text names is asked once per page that names it). The ratios of our times to the peer's are printed at the end.
+// text names is asked once per page that names it). Each way is checked to end in the same document as deleting
+// all in one pass. The ratios of our times to the peer's are printed at the end.
+#include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -58,6 +60,9 @@ TVekoggetto *make(TVekset &doc, TOggettiHel kind)
 // pictures, their own picture on the page, special links (jumps to other pages) and tables with cell pictures.
 Document build()
 {
+    // New pages are titled "Untitled N" from a count the process keeps; its tail stays in the record behind the
+    // shorter names given below, so every build starts the count afresh to make the same bytes.
+    Engine().UntitledCount = 0;
     Document d;
     TVekset &doc = *d.doc;
     std::mt19937 rng(2024);
@@ -127,8 +132,65 @@ Document build()
     return d;
 }
 
+// Every slot of the document: its record and data, so that two ways of deleting can be checked to end alike.
+std::vector<std::string> contents(const TVekset &doc)
+{
+    std::vector<std::string> out;
+    for (int k = 0; k < KindCount; ++k)
+        for (int n = 0; n < doc.SlotCount(k); ++n)
+            if (const TVekoggetto *o = doc.GetObject(k, n))
+                out.push_back(std::string(o->Record.view(0, TVekRecord::Size)) + o->PrimaryBytes());
+            else
+                out.emplace_back();
+    return out;
+}
+
+// Where two documents' contents first differ: the slot (kind and number) and the byte; empty when equal.
+std::string firstDifference(const TVekset &doc, const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    std::size_t slot = 0;
+    for (int k = 0; k < KindCount; ++k)
+        for (int n = 0; n < doc.SlotCount(k); ++n, ++slot) {
+            if (slot >= a.size() || slot >= b.size())
+                return "slot counts differ";
+            if (a[slot] == b[slot])
+                continue;
+            std::size_t at = 0;
+            while (at < a[slot].size() && at < b[slot].size() && a[slot][at] == b[slot][at])
+                ++at;
+            return "kind " + std::to_string(k) + " slot " + std::to_string(n) + " byte " + std::to_string(at) +
+                   (at < TVekRecord::Size ? " of the record" : " of the data");
+        }
+    return a.size() == b.size() ? std::string() : "slot counts differ";
+}
+
+// The document after all deletions in one pass, the result every way must reach.
+const std::vector<std::string> &expectedContents()
+{
+    static const std::vector<std::string> expected = [] {
+        Document d = build();
+        d.doc->DeleteObjects(d.victims);
+        return contents(*d.doc);
+    }();
+    return expected;
+}
+
 template <typename Delete> void runDeletion(benchmark::State &state, Delete deleteAll)
 {
+    {
+        Document d = build();
+        deleteAll(d);
+        if (const std::string where = firstDifference(*d.doc, contents(*d.doc), expectedContents()); !where.empty()) {
+            const std::string message = "this way ends in another document than deleting all in one pass: " + where;
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        for (ObjectId id : d.victims)
+            if (const TVekoggetto *o = d.doc->ObjectById(id); o && !o->IsFree()) {
+                state.SkipWithError("an object to delete is still there");
+                return;
+            }
+    }
     std::size_t textBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,20 +1,23 @@
-// Entity encoding and decoding of 50 MB of Windows-1252 prose: our encoders against QString::toHtmlEscaped, our
-// decoders against Python's html.unescape (run in a python3 child over the same bytes, timed inside Python).
+// Entity encoding and decoding of 50 MB of Windows-1252 prose, each side checked to give the same bytes. Our
+// encoders against a plain 8-bit escaping loop (a switch per byte, the names from a table); our decoders against
+// a compiled table decoder (the name up to ";" looked up in a hash table made once, numbers parsed to their code
+// point) as a C++ programmer would write one. The stream forms (EncodeStream, DecodeStream) do other work than
+// the peers (fewer references, the fast ones taken whatever follows them) and are timed without a ratio.
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uHtmlEntities.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 
-#include <QProcess>
-#include <QString>
-#include <QTemporaryDir>
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -105,7 +108,7 @@ void Encode_Ours_AppendCharEntity(benchmark::State &state)
     setBytes(state, in.size());
 }
 
-void Encode_Ours_EncodeStreamEntities(benchmark::State &state)
+void EncodeStream_Ours_EncodeStreamEntities(benchmark::State &state)
 {
     const std::string &in = plainText();
     for (auto _ : state) {
@@ -118,14 +121,51 @@ void Encode_Ours_EncodeStreamEntities(benchmark::State &state)
     setBytes(state, in.size());
 }
 
-void Encode_Peer_QtToHtmlEscaped(benchmark::State &state)
+// The encoded text as our encoder gives it, for the peers' results to be checked against.
+const std::string &oursEncoded()
 {
-    const QString in = plat::toQString(plainText());
+    static const std::string text = [] {
+        Switches().KeepHighChars = false;
+        std::string out;
+        for (char c : plainText())
+            AppendCharEntity(out, c);
+        return out;
+    }();
+    return text;
+}
+
+// A plain escaping loop: markup characters and the high letters as named references, control characters left out.
+void Encode_Peer_PlainLoop(benchmark::State &state)
+{
+    const std::string &in = plainText();
+    std::string result;
     for (auto _ : state) {
-        QString out = in.toHtmlEscaped();
+        std::string out;
+        out.reserve(in.size() + in.size() / 4);
+        for (char c : in) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (u) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default:
+                if (u >= 1 && u <= 31)
+                    break;
+                if (u >= 160 && u <= 251) {
+                    out += '&';
+                    out += HtmlEntityNames[u - 152];
+                    out += ';';
+                } else {
+                    out += c;
+                }
+            }
+        }
         benchmark::DoNotOptimize(out.data());
+        result = std::move(out);
     }
-    setBytes(state, plainText().size());
+    if (result != oursEncoded())
+        state.SkipWithError("the plain loop encodes otherwise than ours");
+    setBytes(state, in.size());
 }
 
 void Decode_Ours_DecodeEntities(benchmark::State &state)
@@ -138,7 +178,7 @@ void Decode_Ours_DecodeEntities(benchmark::State &state)
     setBytes(state, in.size());
 }
 
-void Decode_Ours_StreamDecodeEntities(benchmark::State &state)
+void DecodeStream_Ours_StreamDecodeEntities(benchmark::State &state)
 {
     const plat::MemoryStream stream(encodedText());
     for (auto _ : state) {
@@ -148,81 +188,60 @@ void Decode_Ours_StreamDecodeEntities(benchmark::State &state)
     setBytes(state, encodedText().size());
 }
 
-// Python reads the bytes (one character per byte) and prints the seconds html.unescape took.
-void Decode_Peer_PythonUnescape(benchmark::State &state)
+// A table decoder: "&name;" looked up in a hash table, "&#n;" and "&#xh;" parsed to a code point and written as
+// its Windows-1252 byte; anything else is copied.
+void Decode_Peer_TableDecoder(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("encoded.txt"));
-    {
-        plat::FileStream f(path.toStdString(), plat::FileMode::Create);
-        f.writeBytes(encodedText());
-    }
-    const QString script = QStringLiteral("import html, sys, time\n"
-                                          "s = open(sys.argv[1], 'rb').read().decode('latin-1')\n"
-                                          "t = time.perf_counter()\n"
-                                          "r = html.unescape(s)\n"
-                                          "print(time.perf_counter() - t, len(r))\n");
+    const std::string &in = encodedText();
+    std::unordered_map<std::string_view, char> names;
+    const char low[] = {'"', '&', '<', '>', '"', '&', '<', '>'};
+    for (std::size_t i = 0; i < HtmlEntityNames.size(); ++i)
+        names.emplace(HtmlEntityNames[i], i < 8 ? low[i] : static_cast<char>(i + 152));
+    std::string result;
     for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-            state.SkipWithError("python3 html.unescape did not run");
-            return;
+        std::string out;
+        out.reserve(in.size());
+        for (std::size_t i = 0; i < in.size();) {
+            const std::size_t semi = in[i] == '&' ? in.find(';', i + 1) : std::string::npos;
+            if (semi == std::string::npos || semi - i > 12) {
+                out += in[i++];
+                continue;
+            }
+            const std::string_view ref(in.data() + i + 1, semi - i - 1);
+            if (!ref.empty() && ref[0] == '#') {
+                const bool hex = ref.size() > 1 && (ref[1] == 'x' || ref[1] == 'X');
+                const std::uint32_t code = static_cast<std::uint32_t>(
+                    std::strtoul(std::string(ref.substr(hex ? 2 : 1)).c_str(), nullptr, hex ? 16 : 10));
+                const int byte = code <= 0xFF ? static_cast<int>(code) : plat::unicodeToCp1252(code);
+                out += byte < 0 ? '?' : static_cast<char>(byte);
+            } else if (const auto found = names.find(ref); found != names.end()) {
+                out += found->second;
+            } else {
+                out += in[i++];
+                continue;
+            }
+            i = semi + 1;
         }
-        const QStringList fields = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
-        const double seconds = fields.value(0).toDouble();
-        state.SetIterationTime(seconds);
-        state.counters["python_unescape_s"] = seconds;
+        benchmark::DoNotOptimize(out.data());
+        result = std::move(out);
     }
-    setBytes(state, encodedText().size());
+    if (result != DecodeEntities(in))
+        state.SkipWithError("the table decoder decodes otherwise than ours");
+    setBytes(state, in.size());
 }
-
-// Prints the runs as usual and keeps each one's seconds per iteration for the closing comparison.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto &run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-};
 
 } // namespace
 
 BENCHMARK(Encode_Ours_CharToEntity)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encode_Ours_AppendCharEntity)->Unit(benchmark::kMillisecond);
-BENCHMARK(Encode_Ours_EncodeStreamEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(Encode_Peer_QtToHtmlEscaped)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeStream_Ours_EncodeStreamEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode_Peer_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode_Ours_DecodeEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(Decode_Ours_StreamDecodeEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(Decode_Peer_PythonUnescape)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(DecodeStream_Ours_StreamDecodeEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(Decode_Peer_TableDecoder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     std::printf("text: %zu bytes plain, %zu bytes encoded\n", plainText().size(), encodedText().size());
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const std::pair<const char *, const char *> pairs[] = {
-        {"Encode_Ours_CharToEntity", "Encode_Peer_QtToHtmlEscaped"},
-        {"Encode_Ours_AppendCharEntity", "Encode_Peer_QtToHtmlEscaped"},
-        {"Encode_Ours_EncodeStreamEntities", "Encode_Peer_QtToHtmlEscaped"},
-        {"Decode_Ours_DecodeEntities", "Decode_Peer_PythonUnescape/iterations:3/manual_time"},
-        {"Decode_Ours_StreamDecodeEntities", "Decode_Peer_PythonUnescape/iterations:3/manual_time"},
-    };
-    std::printf("\n%-34s %10s %10s %8s\n", "ours vs peer", "ours ms", "peer ms", "ratio");
-    for (const auto &[ours, peer] : pairs) {
-        const auto o = reporter.seconds.find(ours);
-        const auto p = reporter.seconds.find(peer);
-        if (o == reporter.seconds.end() || p == reporter.seconds.end())
-            continue;
-        std::printf("%-34s %10.1f %10.1f %8.2f\n", ours, o->second * 1e3, p->second * 1e3, o->second / p->second);
-    }
-    return 0;
+    return bench_support::runWithRatios(argc, argv);
 }

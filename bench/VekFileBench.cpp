@@ -2,7 +2,8 @@
 //  - open in the process, cold (the file dropped from the page cache before each run) and warm, against reading
 //    the bytes an open reads (the header, the record area and the page texts; pictures stay in the file) with
 //    large reads into one buffer; both sides' page texts are checked equal;
-//  - open as a whole process (the `vekopen` tool) against `cat` of the file to /dev/null, cold and warm;
+//  - open as a whole process (the `vekopen` tool) against `cat` of the file to /dev/null, cold and warm, and
+//    against `readfresh`, which reads the file into memory it keeps (what holding the bytes costs a process);
 //  - save against writing the same bytes to a temporary file, fsync and rename (and against cp + sync), the two
 //    files checked equal past the header (which counts saves); save with the reload that follows it, against the
 //    same write plus a read of what an open reads;
@@ -87,8 +88,10 @@ std::uint64_t pageHash(const TVekset &doc)
 {
     std::uint64_t hash = vekscale::kHashStart;
     for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
-        if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory())
-            hash = vekscale::hashBytes(hash, p->PrimaryMemory()->data().data(), p->PrimaryMemory()->data().size());
+        if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+            const std::string_view text = p->PrimaryMemory()->view();
+            hash = vekscale::hashBytes(hash, text.data(), text.size());
+        }
     return hash;
 }
 
@@ -187,11 +190,17 @@ void openPeer(benchmark::State &state, const Case &c, bool cold)
     setBytes(state, peer.bytes());
 }
 
-void openProcess(benchmark::State &state, const Case &c, bool cold, bool ours)
+// Who opens the document as a whole process: vekopen, cat, or readfresh (which keeps what it reads in memory
+// of its own, as a document must: its time shows what holding the bytes costs a new process here).
+enum class Opener { Ours, Cat, ReadFresh };
+
+void openProcess(benchmark::State &state, const Case &c, bool cold, Opener who)
 {
     const std::string path = c.path();
-    const std::vector<std::string> args =
-        ours ? std::vector<std::string>{toolPath("vekopen"), path} : std::vector<std::string>{"cat", path};
+    const bool ours = who == Opener::Ours;
+    const std::vector<std::string> args = ours                 ? std::vector<std::string>{toolPath("vekopen"), path}
+                                          : who == Opener::Cat ? std::vector<std::string>{"cat", path}
+                                                               : std::vector<std::string>{toolPath("readfresh"), path};
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -211,6 +220,11 @@ void openProcess(benchmark::State &state, const Case &c, bool cold, bool ours)
                       static_cast<unsigned long long>(peer.pageHash()));
         if (said != expected)
             state.SkipWithError("vekopen read other page texts than the file holds");
+    } else if (who == Opener::ReadFresh) {
+        std::string said;
+        run(args, &said);
+        if (said != std::to_string(fs::file_size(path)) + "\n")
+            state.SkipWithError("readfresh did not read the whole file");
     }
     setBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
 }
@@ -351,10 +365,18 @@ void registerAll(const std::vector<Case> &all)
         add("OpenCold_PeerRead", c, [](benchmark::State &s, const Case &c) { openPeer(s, c, true); });
         add("OpenWarm_Ours", c, [](benchmark::State &s, const Case &c) { openOurs(s, c, false); });
         add("OpenWarm_PeerRead", c, [](benchmark::State &s, const Case &c) { openPeer(s, c, false); });
-        add("ProcessOpenCold_Ours", c, [](benchmark::State &s, const Case &c) { openProcess(s, c, true, true); });
-        add("ProcessOpenCold_PeerCat", c, [](benchmark::State &s, const Case &c) { openProcess(s, c, true, false); });
-        add("ProcessOpenWarm_Ours", c, [](benchmark::State &s, const Case &c) { openProcess(s, c, false, true); });
-        add("ProcessOpenWarm_PeerCat", c, [](benchmark::State &s, const Case &c) { openProcess(s, c, false, false); });
+        add("ProcessOpenCold_Ours", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::Ours); });
+        add("ProcessOpenCold_PeerCat", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::Cat); });
+        add("ProcessOpenWarm_Ours", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::Ours); });
+        add("ProcessOpenWarm_PeerCat", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::Cat); });
+        add("ProcessOpenCold_PeerReadFresh", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::ReadFresh); });
+        add("ProcessOpenWarm_PeerReadFresh", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::ReadFresh); });
         add("Save_Ours", c, [](benchmark::State &s, const Case &c) { saveOurs(s, c, false); });
         add("Save_PeerWriteFsyncRename", c, [](benchmark::State &s, const Case &c) { savePeer(s, c, false); });
         add("Save_PeerCpSync", c, saveCpSync);

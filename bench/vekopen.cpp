@@ -25,7 +25,7 @@ int main(int argc, char **argv)
         int pages = 0;
         for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
             if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
-                const std::string &text = p->PrimaryMemory()->data();
+                const std::string_view text = p->PrimaryMemory()->view();
                 hash = vekscale::hashBytes(hash, text.data(), text.size());
                 ++pages;
             }

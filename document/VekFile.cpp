@@ -344,53 +344,31 @@ void TVekset::readAllData()
         }
     }
     std::sort(wants.begin(), wants.end(), [](const Want &a, const Want &b) { return a.at < b.at; });
-    const auto deliver = [](const Want &w, std::string bytes) {
-        switch (w.part) {
-        case Primary: w.object->SetPrimary(std::make_unique<plat::MemoryStream>(std::move(bytes))); break;
-        case Secondary: w.object->SetSecondary(std::make_unique<plat::MemoryStream>(std::move(bytes))); break;
-        case Block: w.object->FrameSetBlock = std::move(bytes); break;
-        }
-    };
-    // Neighbouring places are read by one call straight into their own buffers; a gap between them is read
-    // into a scratch buffer. Places that overlap (no writer makes them) are cut from one read of the run.
-    constexpr std::int64_t kGap = std::int64_t{64} * 1024, kRun = std::int64_t{64} << 20;
-    constexpr std::size_t kMaxPieces = 512;
-    std::string scratch;
+    // Neighbouring places are read together, gaps of up to 64 KB included, into one buffer per run that the
+    // objects' streams view: a few large reads and no allocation per object. Overlapping places (no writer makes
+    // them) simply view the same bytes.
+    constexpr std::int64_t kGap = std::int64_t{64} * 1024, kRun = std::int64_t{1} << 20;
     for (std::size_t i = 0; i < wants.size();) {
         const std::int64_t start = wants[i].at;
         std::int64_t end = start + wants[i].size;
-        bool overlap = false;
         std::size_t j = i + 1;
-        while (j < wants.size() && j - i < kMaxPieces && wants[j].at <= end + kGap &&
+        while (j < wants.size() && wants[j].at <= end + kGap &&
                std::max(end, wants[j].at + wants[j].size) - start <= kRun) {
-            overlap = overlap || wants[j].at < end;
             end = std::max(end, wants[j].at + wants[j].size);
             ++j;
         }
-        if (overlap) {
-            const std::string run = fileStream_->readAt(start, static_cast<std::size_t>(end - start));
-            for (; i < j; ++i)
-                deliver(wants[i], run.substr(static_cast<std::size_t>(wants[i].at - start),
-                                             static_cast<std::size_t>(wants[i].size)));
-            continue;
-        }
-        std::vector<std::string> buffers;
-        std::vector<plat::FileStream::Piece> pieces;
-        buffers.reserve(j - i);
-        std::int64_t at = start;
-        for (std::size_t k = i; k < j; ++k) {
-            if (wants[k].at > at) {
-                scratch.resize(std::max(scratch.size(), static_cast<std::size_t>(wants[k].at - at)));
-                pieces.push_back({scratch.data(), static_cast<std::size_t>(wants[k].at - at)});
+        auto run = std::make_shared<plat::SharedBytes>(static_cast<std::size_t>(end - start));
+        fileStream_->readPiecesAt(start, {{run->data(), run->size()}});
+        for (; i < j; ++i) {
+            const Want &w = wants[i];
+            const auto offset = static_cast<std::size_t>(w.at - start);
+            const auto size = static_cast<std::size_t>(w.size);
+            switch (w.part) {
+            case Primary: w.object->SetPrimary(std::make_unique<plat::MemoryStream>(run, offset, size)); break;
+            case Secondary: w.object->SetSecondary(std::make_unique<plat::MemoryStream>(run, offset, size)); break;
+            case Block: w.object->FrameSetBlock.assign(run->data() + offset, size); break;
             }
-            buffers.emplace_back(static_cast<std::size_t>(wants[k].size), '\0');
-            pieces.push_back({buffers.back().data(), buffers.back().size()});
-            at = wants[k].at + wants[k].size;
         }
-        fileStream_->readPiecesAt(start, pieces);
-        for (std::size_t k = i; k < j; ++k)
-            deliver(wants[k], std::move(buffers[k - i]));
-        i = j;
     }
 }
 

@@ -44,43 +44,105 @@ void step(const std::string &name)
 
 namespace {
 
-// The data area being written: data go straight into the output after the record area, whose size is known in
-// advance, so every byte is written once.
+// The data area being written: data go into the output after the record area, whose size is known in advance,
+// so every byte is written once. Small pieces (page texts of a few KB) are gathered and written in large blocks, so
+// a save makes few system calls however many objects it holds; bytes that stay where they are until the save ends
+// (a page's text in its stream) are written from there, the others copied into one reused block.
 class DataWriter {
 public:
-    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) {}
+    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) { copies_.reserve(kBlock); }
     std::int64_t position() const { return size_; } // relative to the data area
-    void write(std::string_view bytes)
+    // `kept`: the bytes stay valid and unchanged until finish().
+    void write(std::string_view bytes, bool kept = false)
     {
-        out_.writeAt(start_ + size_, bytes);
+        if (pendingBytes_ + bytes.size() > kBlock || pieces_.size() >= kMaxPieces ||
+            (!kept && copies_.size() + bytes.size() > copies_.capacity()))
+            writePending();
+        if (bytes.size() >= kBlock) {
+            out_.writeAt(start_ + size_, bytes);
+            written_ = size_ + static_cast<std::int64_t>(bytes.size());
+        } else if (!bytes.empty()) {
+            if (!kept) {
+                const std::size_t at = copies_.size();
+                copies_.append(bytes); // within its capacity: the pieces already pointing into it stay valid
+                bytes = std::string_view(copies_.data() + at, bytes.size());
+            }
+            pieces_.push_back(bytes);
+            pendingBytes_ += bytes.size();
+        }
         size_ += static_cast<std::int64_t>(bytes.size());
         startWriteBack();
     }
     // Bytes that lie in the document's own file are copied file to file.
     void copy(const plat::FileStream &from, std::int64_t at, std::int64_t n)
     {
+        writePending();
         out_.copyRangeFrom(from, at, start_ + size_, n);
         size_ += n;
+        written_ = size_;
         startWriteBack();
     }
-    void truncate(std::int64_t p) { size_ = p; }
-    std::int64_t end() const { return start_ + size_; }
+    // Drops what was written from p on (an object left out after all).
+    void truncate(std::int64_t p)
+    {
+        if (p >= written_) {
+            auto keep = static_cast<std::size_t>(p - written_);
+            std::size_t n = 0;
+            pendingBytes_ = 0;
+            for (; n < pieces_.size() && keep > 0; ++n) {
+                pieces_[n] = pieces_[n].substr(0, std::min(keep, pieces_[n].size()));
+                keep -= pieces_[n].size();
+                pendingBytes_ += pieces_[n].size();
+            }
+            pieces_.resize(n);
+        } else {
+            dropPending();
+            written_ = p;
+        }
+        size_ = p;
+    }
+    // Everything is in the file; returns where the data area ends.
+    std::int64_t finish()
+    {
+        writePending();
+        return start_ + size_;
+    }
 
 private:
+    static constexpr std::size_t kBlock = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxPieces = 4096;
+
+    void writePending()
+    {
+        if (!pieces_.empty())
+            out_.writePiecesAt(start_ + written_, pieces_);
+        written_ += static_cast<std::int64_t>(pendingBytes_);
+        dropPending();
+    }
+    void dropPending()
+    {
+        pieces_.clear();
+        copies_.clear();
+        pendingBytes_ = 0;
+    }
     // The disk starts writing what is done while the rest is produced, so the final flush waits less.
     void startWriteBack()
     {
         constexpr std::int64_t step = 8 << 20;
-        if (size_ - flushed_ >= step) {
-            ::sync_file_range(out_.handle(), start_ + flushed_, size_ - flushed_, SYNC_FILE_RANGE_WRITE);
-            flushed_ = size_;
+        if (written_ - flushed_ >= step) {
+            ::sync_file_range(out_.handle(), start_ + flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
+            flushed_ = written_;
         }
     }
-    std::int64_t flushed_ = 0;
 
     plat::FileStream &out_;
     std::int64_t start_;
-    std::int64_t size_ = 0;
+    std::int64_t size_ = 0;                // bytes of the data area so far
+    std::int64_t written_ = 0;             // of which in the file
+    std::int64_t flushed_ = 0;             // of which handed to the disk
+    std::vector<std::string_view> pieces_; // not yet written, in order
+    std::size_t pendingBytes_ = 0;         // their size
+    std::string copies_;                   // the pieces' bytes that had to be copied
 };
 
 // The primary data of a picture or file: copied straight from the document's file when it is still there.
@@ -138,8 +200,8 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         o.UpgradePageText();
     TVekRecord r = o.Record;
     const std::int64_t p = data.position();
-    const auto put = [&](std::string_view bytes) {
-        data.write(bytes);
+    const auto put = [&](std::string_view bytes, bool kept = false) {
+        data.write(bytes, kept);
         return static_cast<std::int32_t>(bytes.size());
     };
     const auto secondary = [&](std::size_t posOfs, std::size_t sizeOfs) {
@@ -153,18 +215,20 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
     switch (facts.data) {
     case DataForm::PageText: {
         r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
-        std::string text = o.PrimaryBytes(&errors);
         std::uint8_t protection = r.u8(rec::page::Protection);
         // 255 is also the byte of a page saved unprotected: only a page decoded from slot 127 is encoded again.
         if (IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded) && o.PrimaryMemory()) {
-            plat::MemoryStream copy(text);
+            plat::MemoryStream copy(std::string(o.PrimaryMemory()->view()));
             EncodeProtectedPage(protection, copy, passwordStore, o.Number);
             if (protection == 0)
                 o.Record.setU8(rec::page::Protection, 0); // saved unprotected: so it is in memory too
             r.setU8(rec::page::Protection, protection);
-            text = copy.takeData();
+            r.setI32(rec::page::TextSize, put(copy.view()));
+        } else if (o.PrimaryMemory()) {
+            r.setI32(rec::page::TextSize, put(o.PrimaryMemory()->view(), true)); // no copy of the text
+        } else {
+            r.setI32(rec::page::TextSize, put(o.PrimaryBytes(&errors)));
         }
-        r.setI32(rec::page::TextSize, put(text));
         counted = secondary(rec::page::SecondaryPos, rec::page::SecondarySize);
         break;
     }
@@ -259,9 +323,10 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
     if (!errors_.empty())
         return false;
     step("records");
+    const std::int64_t end = data.finish();
     out.setPosition(recordStart);
     out.writeBytes(records);
-    out.setSize(data.end());
+    out.setSize(end);
     step("flush");
     out.flush();
     return true;

@@ -329,7 +329,7 @@ std::optional<TVekoggetto::DataPlace> TVekoggetto::SecondaryDataPlace() const
 std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
 {
     if (primary_)
-        return primary_->data();
+        return std::string(primary_->view());
     if (primaryInFile_ && Set) {
         const auto place = PrimaryDataPlace();
         if (!place)

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -13,8 +13,14 @@
 namespace plat {
 
 namespace {
-[[noreturn]] void readError() { throw StreamError("Stream read error"); }
-[[noreturn]] void writeError() { throw StreamError("Stream write error"); }
+[[noreturn]] void readError()
+{
+    throw StreamError("Stream read error");
+}
+[[noreturn]] void writeError()
+{
+    throw StreamError("Stream write error");
+}
 } // namespace
 
 void Stream::readBuffer(void *buffer, std::size_t n)
@@ -128,7 +134,31 @@ std::int64_t Stream::copyFrom(Stream &source, std::int64_t count)
     return count;
 }
 
+// ---- SharedBytes
+
+SharedBytes::SharedBytes(std::size_t size) : data_(new char[std::max<std::size_t>(size, 1)]), size_(size) {}
+
+SharedBytes::~SharedBytes()
+{
+    delete[] data_;
+}
+
 // ---- MemoryStream
+
+MemoryStream::MemoryStream(std::shared_ptr<const SharedBytes> shared, std::size_t offset, std::size_t size)
+{
+    if (!shared || offset > shared->size() || size > shared->size() - offset)
+        throw StreamError("Stream read error");
+    sharedView_ = std::string_view(shared->data() + offset, size);
+    shared_ = std::move(shared);
+}
+
+void MemoryStream::ownShared() const
+{
+    data_.assign(sharedView_.data(), sharedView_.size());
+    shared_.reset();
+    sharedView_ = {};
+}
 
 std::size_t MemoryStream::read(void *buffer, std::size_t n)
 {
@@ -136,7 +166,7 @@ std::size_t MemoryStream::read(void *buffer, std::size_t n)
         return 0;
     const auto avail = static_cast<std::size_t>(size() - pos_);
     const std::size_t got = std::min(n, avail);
-    std::memcpy(buffer, data_.data() + pos_, got);
+    std::memcpy(buffer, view().data() + pos_, got);
     pos_ += static_cast<std::int64_t>(got);
     return got;
 }
@@ -145,6 +175,7 @@ std::size_t MemoryStream::write(const void *buffer, std::size_t n)
 {
     if (n == 0)
         return 0;
+    own();
     const auto end = static_cast<std::size_t>(pos_) + n;
     if (end > data_.size())
         data_.resize(end);
@@ -167,12 +198,14 @@ void MemoryStream::setSize(std::int64_t newSize)
 {
     if (newSize < 0)
         throw StreamError("Stream size error");
+    own();
     data_.resize(static_cast<std::size_t>(newSize));
     pos_ = std::min(pos_, newSize);
 }
 
 std::string MemoryStream::takeData()
 {
+    own();
     std::string out = std::move(data_);
     clear();
     return out;
@@ -180,6 +213,8 @@ std::string MemoryStream::takeData()
 
 void MemoryStream::clear()
 {
+    shared_.reset();
+    sharedView_ = {};
     data_.clear();
     pos_ = 0;
 }
@@ -188,6 +223,8 @@ void MemoryStream::loadFromFile(const std::string &path)
 {
     FileStream f(path, FileMode::OpenRead);
     std::string bytes = f.readRest();
+    shared_.reset();
+    sharedView_ = {};
     data_ = std::move(bytes);
     pos_ = 0;
 }
@@ -195,7 +232,7 @@ void MemoryStream::loadFromFile(const std::string &path)
 void MemoryStream::saveToFile(const std::string &path) const
 {
     FileStream f(path, FileMode::Create);
-    f.writeBytes(data_);
+    f.writeBytes(view());
 }
 
 // ---- FileStream
@@ -295,7 +332,8 @@ std::string FileStream::readAt(std::int64_t offset, std::size_t n) const
     std::string out(n, '\0');
     std::size_t total = 0;
     while (total < n) {
-        const ssize_t got = ::pread(fd_, out.data() + total, n - total, static_cast<off_t>(offset) + static_cast<off_t>(total));
+        const ssize_t got =
+            ::pread(fd_, out.data() + total, n - total, static_cast<off_t>(offset) + static_cast<off_t>(total));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -346,6 +384,36 @@ void FileStream::writeAt(std::int64_t offset, std::string_view bytes)
         if (put <= 0)
             writeError();
         total += static_cast<std::size_t>(put);
+    }
+}
+
+void FileStream::writePiecesAt(std::int64_t offset, const std::vector<std::string_view> &pieces)
+{
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const std::string_view p : pieces)
+        if (!p.empty())
+            iov.push_back({const_cast<char *>(p.data()), p.size()});
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+        const ssize_t put = ::pwritev(fd_, iov.data() + first, count, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            writeError();
+        offset += put;
+        auto left = static_cast<std::size_t>(put);
+        while (left > 0 && first < iov.size()) {
+            if (left >= iov[first].iov_len) {
+                left -= iov[first].iov_len;
+                ++first;
+            } else {
+                iov[first].iov_base = static_cast<char *>(iov[first].iov_base) + left;
+                iov[first].iov_len -= left;
+                left = 0;
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,20 +77,51 @@ public:
     std::int64_t copyFrom(Stream &source, std::int64_t count);
 };
 
+// Bytes read once and shared by the streams that view parts of them (a document's page texts, read from its file
+// in a few large reads instead of one allocation and one read per page). Uninitialised when made: the read that
+// fills them is the first touch of their memory.
+class SharedBytes {
+public:
+    explicit SharedBytes(std::size_t size);
+    ~SharedBytes();
+    SharedBytes(const SharedBytes &) = delete;
+    SharedBytes &operator=(const SharedBytes &) = delete;
+    char *data() { return data_; }
+    const char *data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    char *data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // A growable stream in memory. Its bytes are a std::string so engine text and binary data move without copies.
+// A stream made over a part of shared bytes reads them where they are and takes a string of its own only when it
+// is written to or its string is asked for (data(), takeData()).
 class MemoryStream : public Stream {
 public:
     MemoryStream() = default;
     explicit MemoryStream(std::string bytes) : data_(std::move(bytes)) {}
+    MemoryStream(std::shared_ptr<const SharedBytes> shared, std::size_t offset, std::size_t size);
 
     std::size_t read(void *buffer, std::size_t n) override;
     std::size_t write(const void *buffer, std::size_t n) override;
     std::int64_t seek(std::int64_t offset, SeekOrigin origin) override;
-    std::int64_t size() const override { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t size() const override { return static_cast<std::int64_t>(view().size()); }
     void setSize(std::int64_t newSize) override;
 
-    const std::string &data() const { return data_; }
-    std::string &data() { return data_; }
+    const std::string &data() const
+    {
+        own();
+        return data_;
+    }
+    std::string &data()
+    {
+        own();
+        return data_;
+    }
+    // The bytes without making a string of them.
+    std::string_view view() const { return shared_ ? sharedView_ : std::string_view(data_); }
     std::string takeData();
     void clear();
 
@@ -97,7 +129,17 @@ public:
     void saveToFile(const std::string &path) const;
 
 private:
-    std::string data_;
+    // Copies viewed shared bytes into the stream's own string.
+    void own() const
+    {
+        if (shared_)
+            ownShared();
+    }
+    void ownShared() const;
+
+    mutable std::string data_;
+    mutable std::shared_ptr<const SharedBytes> shared_;
+    mutable std::string_view sharedView_;
     std::int64_t pos_ = 0;
 };
 
@@ -129,6 +171,8 @@ public:
     };
     void readPiecesAt(std::int64_t offset, const std::vector<Piece> &pieces) const;
     void writeAt(std::int64_t offset, std::string_view bytes);
+    // Writes consecutive pieces from one offset in one call where the system allows, from where they are.
+    void writePiecesAt(std::int64_t offset, const std::vector<std::string_view> &pieces);
     // Copies n bytes at `from` of `source` to `to` of this file inside the kernel where it can.
     void copyRangeFrom(const FileStream &source, std::int64_t from, std::int64_t to, std::int64_t n);
     const std::string &path() const { return path_; }
@@ -166,7 +210,10 @@ private:
 };
 
 // Little-endian helpers on raw bytes, for fixed records kept in memory.
-inline std::uint16_t getU16(const unsigned char *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t getU16(const unsigned char *p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t getU32(const unsigned char *p)
 {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -135,6 +136,16 @@ extern "C" ssize_t pwrite(int fd, const void *buffer, size_t n, off_t at)
         return -1;
     }
     return system(fd, buffer, n, at);
+}
+
+extern "C" ssize_t pwritev(int fd, const struct iovec *iov, int count, off_t at)
+{
+    static const auto system = testing_support::next<ssize_t (*)(int, const struct iovec *, int, off_t)>("pwritev");
+    if (testing_support::refusing()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return system(fd, iov, count, at);
 }
 
 extern "C" ssize_t copy_file_range(int in, off64_t *inAt, int out, off64_t *outAt, size_t n, unsigned flags)

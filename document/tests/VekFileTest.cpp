@@ -846,3 +846,75 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
     for (View *v : {&view, &idle, static_cast<View *>(&both)})
         doc.RemoveView(v);
 }
+
+// The page texts of a loaded document share the buffers they were read into: a page changed in one way or
+// another is saved with its change and its neighbours as they were, however many pages one read took in.
+namespace {
+// 300 pages of about 5 KB, more than one read takes in, saved as FILE; returns the page texts.
+std::vector<std::string> saveManyPages(const std::string &file)
+{
+    TVekset made;
+    made.KeepBackup = false;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) {
+        auto page = made.NewObject(testoHtml);
+        page->InitNew();
+        texts.push_back("<Z S0 >page " + std::to_string(i) + " " + std::string(5000, 'a' + i % 26) + '\0');
+        page->NewPrimary().writeBytes(texts.back());
+        made.Register(std::move(page), i);
+    }
+    EXPECT_TRUE(made.SaveToFile(file));
+    return texts;
+}
+} // namespace
+
+TEST_F(VekFileTest, PagesReadTogetherAreChangedAndSavedEachOnItsOwn)
+{
+    std::vector<std::string> expected = saveManyPages(path("pages.vek"));
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("pages.vek")));
+    doc.GetObject(testoHtml, 10)->PrimaryMemory()->writeBytes("<Z S0 >new");
+    expected[10].replace(0, 10, "<Z S0 >new");
+    doc.GetObject(testoHtml, 11)->PrimaryMemory()->data() = "replaced";
+    expected[11] = "replaced";
+    doc.GetObject(testoHtml, 250)->PrimaryMemory()->setSize(3);
+    expected[250].resize(3);
+    ASSERT_TRUE(doc.SaveToFile(path("pages.vek")));
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("pages.vek")));
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(again.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
+// A file cut short inside its page texts opens with the pages before the cut; the pages from the cut on have no
+// text, and a page changed afterwards does not disturb the ones read with it.
+TEST_F(VekFileTest, AFileCutInsideThePageTextsKeepsThePagesBeforeTheCut)
+{
+    const std::vector<std::string> texts = saveManyPages(path("cut.vek"));
+    std::string bytes = readFile(path("cut.vek"));
+    const std::size_t at = bytes.find("<Z S0 >page 150 ");
+    ASSERT_NE(at, std::string::npos);
+    for (const std::size_t cut : {at + 1000, at}) {
+        SCOPED_TRACE(cut);
+        writeFile(path("cut.vek"), bytes.substr(0, cut));
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("cut.vek")));
+        doc.GetObject(testoHtml, 149)->PrimaryMemory()->writeBytes("<Z S0 >changed");
+        for (int i = 0; i < 300; ++i) {
+            SCOPED_TRACE(i);
+            const plat::MemoryStream *text = doc.GetObject(testoHtml, i)->PrimaryMemory();
+            if (i >= 150) {
+                EXPECT_EQ(text, nullptr);
+                continue;
+            }
+            ASSERT_NE(text, nullptr);
+            std::string expected = texts[static_cast<std::size_t>(i)];
+            if (i == 149)
+                expected.replace(0, 14, "<Z S0 >changed");
+            EXPECT_EQ(text->view(), expected);
+        }
+    }
+}

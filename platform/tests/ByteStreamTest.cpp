@@ -1,7 +1,11 @@
 #include "platform/ByteStream.h"
 #include "testing/TestEnv.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace plat;
 
@@ -126,7 +130,8 @@ TEST(ByteStream, FilesReadAndWriteAtOffsetsAndCopyRanges)
     EXPECT_EQ(p1, bytes.substr(1000, 4));
     EXPECT_EQ(p2, bytes.substr(1104, p2.size()));
     std::string late(10, '\0');
-    EXPECT_THROW(src.readPiecesAt(static_cast<std::int64_t>(bytes.size()) - 3, {{late.data(), late.size()}}), StreamError);
+    EXPECT_THROW(src.readPiecesAt(static_cast<std::int64_t>(bytes.size()) - 3, {{late.data(), late.size()}}),
+                 StreamError);
 
     FileStream dst(b, FileMode::Create);
     dst.writeAt(0, "head");
@@ -134,4 +139,54 @@ TEST(ByteStream, FilesReadAndWriteAtOffsetsAndCopyRanges)
     EXPECT_EQ(dst.size(), static_cast<std::int64_t>(bytes.size()) - 1);
     EXPECT_EQ(dst.readAt(4, bytes.size() - 5), bytes.substr(5));
     EXPECT_EQ(dst.readAt(0, 4), "head");
+
+    // Written pieces: more than one call takes (empty ones among them) land one after the other from the offset.
+    std::vector<std::string_view> pieces;
+    std::string expected;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::string_view piece = std::string_view(bytes).substr(i * 997, i % 5 == 0 ? 0 : i % 300);
+        pieces.push_back(piece);
+        expected += piece;
+    }
+    dst.writePiecesAt(10, pieces);
+    EXPECT_EQ(dst.readAt(10, expected.size()), expected);
+    EXPECT_EQ(dst.readAt(0, 4), "head");
+}
+
+// Streams over parts of one shared buffer: each reads its own part, and a change to one (by any way of writing or
+// taking its string) never shows in the buffer or in the streams beside it.
+TEST(SharedBytesStream, ViewsReadTheirPartAndChangesStayTheirOwn)
+{
+    auto shared = std::make_shared<SharedBytes>(10);
+    std::memcpy(shared->data(), "abcdefghij", 10);
+    const std::vector<std::pair<const char *, std::function<void(MemoryStream &)>>> changes = {
+        {"write", [](MemoryStream &s) { s.writeBytes("XY"); }}, {"setSize", [](MemoryStream &s) { s.setSize(1); }},
+        {"data", [](MemoryStream &s) { s.data()[0] = 'X'; }},   {"takeData", [](MemoryStream &s) { s.takeData(); }},
+        {"clear", [](MemoryStream &s) { s.clear(); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        MemoryStream left(shared, 0, 4), middle(shared, 3, 4), right(shared, 7, 3);
+        EXPECT_EQ(middle.view(), "defg");
+        EXPECT_EQ(middle.size(), 4);
+        char two[2];
+        middle.setPosition(2);
+        EXPECT_EQ(middle.read(two, 2), 2u);
+        EXPECT_EQ(std::string(two, 2), "fg");
+        EXPECT_EQ(middle.read(two, 2), 0u);
+        middle.setPosition(0);
+        change(middle);
+        EXPECT_EQ(std::string(shared->data(), 10), "abcdefghij");
+        EXPECT_EQ(left.view(), "abcd");
+        EXPECT_EQ(right.data(), "hij");
+    }
+}
+
+TEST(SharedBytesStream, PartOutsideTheBufferIsRefused)
+{
+    auto shared = std::make_shared<SharedBytes>(8);
+    EXPECT_THROW(MemoryStream(shared, 9, 0), StreamError);
+    EXPECT_THROW(MemoryStream(shared, 4, 5), StreamError);
+    EXPECT_THROW(MemoryStream(nullptr, 0, 0), StreamError);
+    EXPECT_NO_THROW(MemoryStream(shared, 8, 0));
 }
