@@ -1,6 +1,7 @@
 #include "camera/OptionsView.h"
 
 #include "camera/FormUtilsView.h"
+#include "camera/UploadOptionsView.h"
 #include "platform/Win1252.h"
 
 #include <QCheckBox>
@@ -176,8 +177,10 @@ void TOptionsDlg::ShowPage(int pageKind)
     page_->ensurePolished();
     const QSize size = page_->sizeHint().expandedTo(page_->minimumSize());
     setFixedSize(size.width(), size.height() + kButtonBarHeight + 2);
+    layout()->activate();
     page_->setFocus();
     Panel->show();
+    Panel->layout()->activate();
 }
 
 void TOptionsDlg::FreePage()
@@ -380,8 +383,10 @@ void TGenOptionsFrm::LoadPage()
 
 TBaseOptions *MakeOptionsPage(int pageKind)
 {
-    (void)pageKind;
-    return new TGenOptionsFrm;
+    switch (OptionsPageShown(pageKind)) {
+    case opUpload: return new TUploadOptionsFrm;
+    default: return new TGenOptionsFrm;
+    }
 }
 
 } // namespace cam

@@ -6,6 +6,7 @@
 #include "camera/OptionsDialog.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +24,31 @@ class QToolButton;
 namespace cam {
 
 class TBaseOptions;
+
+// What the pages reach outside the dialog: the program's other dialogs and its capture device. The window sets
+// them; unset ones do nothing (a page without a device sees none).
+struct TOptionsHooks {
+    // The upload schedule editor on the working copy's timer list; True on OK.
+    std::function<bool(TStrings &list)> EditSchedule;
+    // The dial-up settings on the working copy; True after OK with a change.
+    std::function<bool(TUserProfile &working)> DialSettings;
+    // The setup wizard on the working copy; True on OK, with its connection choice and the camera chosen.
+    std::function<bool(TUserProfile &working, bool &lan, std::string &camera)> SetupWizard;
+    // Starts the Internet address look-up; Done runs once when it answered or failed.
+    std::function<void(std::function<void()> done)> LookUpIP;
+    // The capture devices and the live profile's camera among them (-1: none).
+    std::function<std::vector<std::string>()> DeviceNames;
+    std::function<int()> DefaultCamera;
+    // The device's own dialogs by kind (0 format, 1 display, 2 source, 3 compression): offered, and shown.
+    std::function<bool(int kind)> CanShowVideoDialog;
+    std::function<bool(int kind)> ShowVideoDialog;
+    // A frame of the camera for the caption preview (connecting the default one first); null without one.
+    std::function<QImage()> GrabPreview;
+    // Draws the profile's caption on a picture.
+    std::function<void(QImage &picture, const TUserProfile &profile)> ApplyCaption;
+    // The events list and forced log entry of a device warning.
+    std::function<void(const std::string &line)> LogEvent;
+};
 
 // A box for a whole number: takes the digits and Backspace only, at most MaxChars of them, with up and down
 // arrows that step the shown number inside the range and commit it as leaving the box does.
@@ -53,6 +79,7 @@ public:
     ~TOptionsDlg() override;
 
     TOptionsDialog &Model() { return model_; }
+    TOptionsHooks Hooks;
     TUserProfile &Working() { return *model_.Working; }
     // Makes and shows the page of a kind, freeing the one shown before.
     void ShowPage(int pageKind);

@@ -97,9 +97,13 @@ TStillFrameOptionsFrm::TStillFrameOptionsFrm(QWidget *parent) : QDialog(parent)
     }
     txtIncrementIndex = new TNumberBox("txtIncrementIndex", TStillFrameOptions::IndexRange, 4);
     txtIncrementFileCount = new TNumberBox("txtIncrementFileCount", TStillFrameOptions::CountRange, 4);
-    methodLayout->addWidget(new QLabel("I&ndex"), 0, 1);
+    auto *indexLabel = new QLabel("I&ndex");
+    indexLabel->setBuddy(txtIncrementIndex->Edit);
+    auto *countLabel = new QLabel("File &Count");
+    countLabel->setBuddy(txtIncrementFileCount->Edit);
+    methodLayout->addWidget(indexLabel, 0, 1);
     methodLayout->addWidget(txtIncrementIndex, 0, 2);
-    methodLayout->addWidget(new QLabel("File &Count"), 1, 1);
+    methodLayout->addWidget(countLabel, 1, 1);
     methodLayout->addWidget(txtIncrementFileCount, 1, 2);
     layout->addWidget(method);
     layout->addLayout(OkCancel(this, btnOk, btnCancel));

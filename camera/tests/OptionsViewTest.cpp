@@ -34,6 +34,7 @@ TEST(OptionsView, GeneralPageEditsTheWorkingCopyAndOkCopiesItBack)
     dlg.Model().Apply = [&](int) { ++applied; };
     dlg.Model().Save = [&](TUserProfile &) { return ++saved > 0; };
     dlg.show();
+    QApplication::processEvents();
     auto *page = dynamic_cast<TGenOptionsFrm *>(dlg.Page());
     ASSERT_TRUE(page);
     EXPECT_EQ(dlg.windowTitle(), "Program Options");
@@ -80,6 +81,7 @@ TEST(OptionsView, CancelKeepsTheProfile)
     TOptionsDlg dlg(current, opTimers);
     dlg.Model().Save = [&](TUserProfile &) { return ++saved > 0; };
     dlg.show();
+    QApplication::processEvents();
     EXPECT_EQ(dlg.windowTitle(), "Camera Timers");
     auto *page = dynamic_cast<TGenOptionsFrm *>(dlg.Page());
     ASSERT_TRUE(page);
@@ -96,6 +98,7 @@ TEST(OptionsView, EmptiedNumberBoxGetsItsTextAndFocusBack)
     current.BorderWidth = 6;
     TOptionsDlg dlg(current, opGeneral);
     dlg.show();
+    QApplication::processEvents();
     QApplication::setActiveWindow(&dlg);
     auto *page = dynamic_cast<TGenOptionsFrm *>(dlg.Page());
     QLineEdit *edit = page->txtBorderWidth->Edit;
