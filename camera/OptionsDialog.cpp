@@ -98,12 +98,13 @@ TLeave TOptionPage::LeaveText(const std::string &now, const std::function<void(c
     return Accept(now);
 }
 
-TLeave TOptionPage::LeaveFileName(const std::string &now, const std::function<void(const std::string &)> &store)
+TLeave TOptionPage::LeaveFileName(const std::string &now, const std::function<void(const std::string &)> &store,
+                                  bool nameOnly)
 {
     const std::string text = Trimmed(now);
     if (Unchanged(text))
         return {now};
-    if (!IsValidFileName(text)) {
+    if (!IsValidFileName(nameOnly ? FileNamePart(text) : text)) {
         plat::prompter().message({"", kInvalidFileNameMessage, plat::MsgIcon::Error, plat::MsgButtons::Ok});
         return Refuse();
     }

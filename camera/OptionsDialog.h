@@ -82,8 +82,10 @@ public:
     TLeave LeaveNumber(const std::string &now, TRange range, std::int32_t &option, int minAccepted = 0);
     // The same for a plain text; Store gets the trimmed text.
     TLeave LeaveText(const std::string &now, const std::function<void(const std::string &)> &store);
-    // A file name: refused with the file name error box when it holds a character a file name may not.
-    TLeave LeaveFileName(const std::string &now, const std::function<void(const std::string &)> &store);
+    // A file name: refused with the file name error box when it holds a character a file name may not. With
+    // NameOnly a folder typed before the name is let through (the caller keeps the name alone).
+    TLeave LeaveFileName(const std::string &now, const std::function<void(const std::string &)> &store,
+                         bool nameOnly = false);
 
     // Number boxes take digits and Backspace only.
     static bool NumberKeyAccepted(char key) { return (key >= '0' && key <= '9') || key == '\b'; }

@@ -1,6 +1,7 @@
 #include "camera/OptionsView.h"
 
 #include "camera/FormUtilsView.h"
+#include "camera/ImageOptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "platform/Win1252.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -239,23 +241,29 @@ void TBaseOptions::Watch(TNumberBox *box, std::function<TLeave(const std::string
     box->OnStep = [this, box] { EditLeft(box->Edit); };
 }
 
+void TBaseOptions::Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave)
+{
+    leaves_[memo] = std::move(leave);
+    memo->installEventFilter(this);
+}
+
 void TBaseOptions::EditEntered(QWidget *edit)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(edit))
-        PageModel().Remembered = Trimmed(S(line->text()));
+    PageModel().Remembered = Trimmed(ControlText(edit));
 }
 
 void TBaseOptions::EditLeft(QWidget *edit)
 {
-    auto *line = qobject_cast<QLineEdit *>(edit);
     const auto it = leaves_.find(edit);
-    if (!line || it == leaves_.end())
+    if (it == leaves_.end())
         return;
-    const TLeave leave = it->second(S(line->text()));
-    if (Q(leave.Shown) != line->text())
+    const TLeave leave = it->second(ControlText(edit));
+    if (auto *line = qobject_cast<QLineEdit *>(edit); line && Q(leave.Shown) != line->text())
         line->setText(Q(leave.Shown));
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(edit); memo && leave.KeepFocus)
+        memo->setPlainText(Q(leave.Shown).replace("\r\n", "\n"));
     if (leave.KeepFocus)
-        QTimer::singleShot(0, line, [line] { line->setFocus(); });
+        QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
 
 bool TBaseOptions::eventFilter(QObject *watched, QEvent *event)
@@ -384,6 +392,7 @@ void TGenOptionsFrm::LoadPage()
 TBaseOptions *MakeOptionsPage(int pageKind)
 {
     switch (OptionsPageShown(pageKind)) {
+    case opImage: return new TImageOptionsFrm;
     case opUpload: return new TUploadOptionsFrm;
     default: return new TGenOptionsFrm;
     }

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -130,6 +131,7 @@ protected:
     // A box whose leaving runs Leave with its text.
     void Watch(QLineEdit *edit, std::function<TLeave(const std::string &)> leave);
     void Watch(TNumberBox *box, std::function<TLeave(const std::string &)> leave);
+    void Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The icon and HTML label at a page's top, in the page's layout.
     static QWidget *Heading(const QString &html);

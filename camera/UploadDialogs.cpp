@@ -51,7 +51,8 @@ void TStillFrameOptions::Fill(TUserProfile &profile)
 
 TLeave TStillFrameOptions::LeaveFileName(const std::string &now)
 {
-    return TOptionPage::LeaveFileName(now, [this](const std::string &text) { FileName = text; });
+    return TOptionPage::LeaveFileName(
+        now, [this](const std::string &text) { FileName = text; }, true);
 }
 
 void TStillFrameOptions::Store(TUserProfile &profile) const
