@@ -2,6 +2,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
+#include "camera/app/VigiloOptions.h"
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/QtMediaPlayer.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     {
         cam::TVigiloWindow window(args);
         const auto setup = cam::InstallVigiloSetup(window);
+        cam::TVigiloOptions options(window, setup.get());
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();
