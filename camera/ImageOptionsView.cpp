@@ -28,35 +28,6 @@
 
 namespace cam {
 
-namespace {
-
-QString Q(const std::string &s)
-{
-    return plat::toQString(s);
-}
-
-std::string S(const QString &s)
-{
-    return plat::fromQString(s);
-}
-
-template <typename W> W *Named(W *w, const char *name, int tag = -1)
-{
-    w->setObjectName(name);
-    if (tag >= 0)
-        SetTag(w, tag);
-    return w;
-}
-
-QLabel *Buddy(const char *caption, QWidget *buddy)
-{
-    auto *label = new QLabel(caption);
-    label->setBuddy(buddy);
-    return label;
-}
-
-} // namespace
-
 // The viewer.
 
 TImagePropertiesFrm::TImagePropertiesFrm(QWidget *parent) : QDialog(parent)
@@ -100,9 +71,9 @@ void TImagePropertiesFrm::SetPicture(const QImage &picture, const std::string &f
     const QFileInfo file(QString::fromStdString(fileName));
     const TViewerTexts texts =
         ViewerTexts(fileName, file.exists() ? file.size() : 0, picture.width(), picture.height());
-    lblFileName->setText(Q(texts.FileName));
-    lblFileSize->setText(Q(texts.FileSize));
-    lblDimensions->setText(Q(texts.Dimensions));
+    lblFileName->setText(QText(texts.FileName));
+    lblFileSize->setText(QText(texts.FileSize));
+    lblDimensions->setText(QText(texts.Dimensions));
 }
 
 bool TImagePropertiesFrm::Load(const std::string &fileName)
@@ -260,7 +231,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
                       0);
         connect(slider, &QSlider::valueChanged, this, [this, slider, tag, value](int position) {
             if (!Filling())
-                value->setText(Q(model_.SetTrack(tag, position)));
+                value->setText(QText(model_.SetTrack(tag, position)));
             (void)slider;
         });
         return slider;
@@ -328,8 +299,8 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
         filling_ = true;
         trkSaveJPGChromFactor->setValue(kDefaultChromFactor);
         trkSaveJPGLumFactor->setValue(kDefaultLumFactor);
-        lblChromValue->setText(Q(TImageOptions::ValueText(kDefaultChromFactor)));
-        lblLumValue->setText(Q(TImageOptions::ValueText(kDefaultLumFactor)));
+        lblChromValue->setText(QText(TImageOptions::ValueText(kDefaultChromFactor)));
+        lblLumValue->setText(QText(TImageOptions::ValueText(kDefaultLumFactor)));
         chkSaveJPGProgressive->setChecked(false);
         filling_ = false;
     });
@@ -339,7 +310,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
         if (!ok)
             return;
         TProfileFont chosen = model_.Profile().CaptionFont;
-        chosen.Name = S(font.family());
+        chosen.Name = EngineText(font.family());
         chosen.Height = -(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
         chosen.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
         model_.SetFont(chosen);
@@ -352,7 +323,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     });
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
         if (const auto shown = model_.Browse(0))
-            txtGrabFolder->setText(Q(*shown));
+            txtGrabFolder->setText(QText(*shown));
     });
     connect(btnPreview, &QPushButton::clicked, this, [this] { Preview(); });
 }
@@ -374,10 +345,10 @@ void TImageOptionsFrm::LoadPage()
     const TUserProfile &p = model_.Profile();
     trkSaveJPGChromFactor->setValue(p.SaveJPGChromFactor);
     trkSaveJPGLumFactor->setValue(p.SaveJPGLumFactor);
-    lblChromValue->setText(Q(TImageOptions::ValueText(trkSaveJPGChromFactor->value())));
-    lblLumValue->setText(Q(TImageOptions::ValueText(trkSaveJPGLumFactor->value())));
+    lblChromValue->setText(QText(TImageOptions::ValueText(trkSaveJPGChromFactor->value())));
+    lblLumValue->setText(QText(TImageOptions::ValueText(trkSaveJPGLumFactor->value())));
     chkSaveJPGProgressive->setChecked(p.SaveJPGProgressive);
-    mmoCaption->setPlainText(Q(p.Caption).replace("\r\n", "\n"));
+    mmoCaption->setPlainText(QText(p.Caption).replace("\r\n", "\n"));
     txtCaptionLeft->SetPosition(p.CaptionLeft);
     txtCaptionTop->SetPosition(p.CaptionTop);
     chkUseCaption->setChecked(p.UseCaption);
@@ -386,20 +357,20 @@ void TImageOptionsFrm::LoadPage()
     ShowSample();
     const auto items = model_.TimeStampItems();
     for (int i = 0; i < 3; ++i) {
-        optTimeStamp[i]->setText(Q(items[static_cast<std::size_t>(i)]));
+        optTimeStamp[i]->setText(QText(items[static_cast<std::size_t>(i)]));
         optTimeStamp[i]->setChecked(p.CaptionTimeStamp == i);
     }
     chkCaptureAlert->setChecked(p.CaptureAlert);
     chkCaptureStatus->setChecked(p.CaptureStatus);
     txtPreviewRate->SetPosition(p.PreviewRate);
-    txtGrabFolder->setText(Q(model_.GrabFolderShown()));
-    txtGrabFileName->setText(Q(FileNamePart(p.GrabFileName)));
+    txtGrabFolder->setText(QText(model_.GrabFolderShown()));
+    txtGrabFileName->setText(QText(FileNamePart(p.GrabFileName)));
     for (int i = 0; i < 3; ++i)
         optIncrementMethod[i]->setChecked(p.IncrementMethod == i);
     txtIncrementIndex->SetPosition(p.IncrementIndex);
     txtIncrementFileCount->SetPosition(p.IncrementFileCount);
     txtFrameRate->SetPosition(p.FrameRate);
-    txtStreamFile->setText(Q(FileNamePart(p.StreamFile)));
+    txtStreamFile->setText(QText(FileNamePart(p.StreamFile)));
     txtTimeLimit->SetPosition(p.TimeLimit);
     chkCaptureAudio->setChecked(p.CaptureAudio);
     const auto &can = ParentDlg()->Hooks.CanShowVideoDialog;

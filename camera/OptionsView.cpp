@@ -26,19 +26,32 @@
 
 namespace cam {
 
-namespace {
-
-QString Q(const std::string &s)
+QString QText(const std::string &text)
 {
-    return plat::toQString(s);
+    return plat::toQString(text);
 }
 
-std::string S(const QString &s)
+std::string EngineText(const QString &text)
 {
-    return plat::fromQString(s);
+    return plat::fromQString(text);
 }
 
-} // namespace
+QLabel *Buddy(const char *caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(buddy);
+    return label;
+}
+
+void ShowLeave(QWidget *edit, const TLeave &leave)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(edit); line && QText(leave.Shown) != line->text())
+        line->setText(QText(leave.Shown));
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(edit); memo && leave.KeepFocus)
+        memo->setPlainText(QText(leave.Shown).replace("\r\n", "\n"));
+    if (leave.KeepFocus)
+        QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+}
 
 int Tag(const QObject *control)
 {
@@ -170,7 +183,7 @@ void TOptionsDlg::ShowPage(int pageKind)
 {
     FreePage();
     page_ = MakePage ? MakePage(pageKind) : MakeOptionsPage(pageKind);
-    setWindowTitle(Q(OptionsCaption(pageKind)));
+    setWindowTitle(QText(OptionsCaption(pageKind)));
     Panel->hide();
     Panel->layout()->addWidget(page_);
     page_->show();
@@ -257,13 +270,7 @@ void TBaseOptions::EditLeft(QWidget *edit)
     const auto it = leaves_.find(edit);
     if (it == leaves_.end())
         return;
-    const TLeave leave = it->second(ControlText(edit));
-    if (auto *line = qobject_cast<QLineEdit *>(edit); line && Q(leave.Shown) != line->text())
-        line->setText(Q(leave.Shown));
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(edit); memo && leave.KeepFocus)
-        memo->setPlainText(Q(leave.Shown).replace("\r\n", "\n"));
-    if (leave.KeepFocus)
-        QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+    ShowLeave(edit, it->second(ControlText(edit)));
 }
 
 bool TBaseOptions::eventFilter(QObject *watched, QEvent *event)
@@ -369,8 +376,8 @@ TGenOptionsFrm::TGenOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     Watch(txtBorderWidth, [this](const std::string &now) { return model_.LeaveBorderWidth(now); });
     Watch(txtGalleryFolder, [this](const std::string &now) { return model_.LeaveFolder(now); });
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        if (const auto shown = model_.Browse(S(txtGalleryFolder->text())))
-            txtGalleryFolder->setText(Q(*shown));
+        if (const auto shown = model_.Browse(EngineText(txtGalleryFolder->text())))
+            txtGalleryFolder->setText(QText(*shown));
         else
             txtGalleryFolder->setFocus();
     });
@@ -383,7 +390,7 @@ void TGenOptionsFrm::LoadPage()
     const TUserProfile &p = model_.Profile();
     for (int i = 0; i < TGenOptions::BoxCount; ++i)
         Boxes[i]->setChecked(model_.BoxValue(i));
-    txtGalleryFolder->setText(Q(model_.FolderShown()));
+    txtGalleryFolder->setText(QText(model_.FolderShown()));
     txtBorderWidth->SetPosition(p.BorderWidth);
     (p.WebCamMode == 1 ? optWebCamMode1 : optWebCamMode0)->setChecked(true);
     AttachCheckBoxClicks(this, [this](QCheckBox *box) { model_.SetBox(Tag(box), box->isChecked()); });

@@ -166,4 +166,20 @@ private:
 int Tag(const QObject *control);
 void SetTag(QObject *control, int tag);
 
+// Engine text (Windows-1252) to and from the controls.
+QString QText(const std::string &text);
+std::string EngineText(const QString &text);
+// A control with its object name and tag (-1: none).
+template <typename W> W *Named(W *control, const char *name, int tag = -1)
+{
+    control->setObjectName(name);
+    if (tag >= 0)
+        SetTag(control, tag);
+    return control;
+}
+// A label whose accelerator moves the focus to Buddy.
+QLabel *Buddy(const char *caption, QWidget *buddy);
+// What a box shows after it was left: the text, and the focus back on it when the text was refused.
+void ShowLeave(QWidget *edit, const TLeave &leave);
+
 } // namespace cam

@@ -21,16 +21,6 @@ namespace cam {
 
 namespace {
 
-QString Q(const std::string &s)
-{
-    return plat::toQString(s);
-}
-
-std::string S(const QString &s)
-{
-    return plat::fromQString(s);
-}
-
 QHBoxLayout *OkCancel(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 {
     auto *row = new QHBoxLayout;
@@ -45,14 +35,6 @@ QHBoxLayout *OkCancel(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
-}
-
-void ShowLeave(QLineEdit *edit, const TLeave &leave)
-{
-    if (Q(leave.Shown) != edit->text())
-        edit->setText(Q(leave.Shown));
-    if (leave.KeepFocus)
-        QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
 
 } // namespace
@@ -110,16 +92,16 @@ TStillFrameOptionsFrm::TStillFrameOptionsFrm(QWidget *parent) : QDialog(parent)
 
     txtGrabFileName->installEventFilter(this);
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        model_.Folder = S(txtGrabFolder->text());
+        model_.Folder = EngineText(txtGrabFolder->text());
         if (model_.Browse())
-            txtGrabFolder->setText(Q(model_.Folder));
+            txtGrabFolder->setText(QText(model_.Folder));
     });
 }
 
 void TStillFrameOptionsFrm::ShowModel()
 {
-    txtGrabFolder->setText(Q(model_.Folder));
-    txtGrabFileName->setText(Q(model_.FileName));
+    txtGrabFolder->setText(QText(model_.Folder));
+    txtGrabFileName->setText(QText(model_.FileName));
     for (int i = 0; i < 3; ++i)
         optIncrementMethod[i]->setChecked(model_.Method == i);
     txtIncrementIndex->SetPosition(model_.Index);
@@ -128,8 +110,8 @@ void TStillFrameOptionsFrm::ShowModel()
 
 void TStillFrameOptionsFrm::ReadBoxes()
 {
-    model_.Folder = S(txtGrabFolder->text());
-    model_.FileName = S(txtGrabFileName->text());
+    model_.Folder = EngineText(txtGrabFolder->text());
+    model_.FileName = EngineText(txtGrabFileName->text());
     model_.Method = optIncrementMethod[0]->isChecked() ? 0 : optIncrementMethod[1]->isChecked() ? 1 : 2;
     model_.Index = txtIncrementIndex->Position();
     model_.Count = txtIncrementFileCount->Position();
@@ -138,13 +120,13 @@ void TStillFrameOptionsFrm::ReadBoxes()
 void TStillFrameOptionsFrm::EditEntered(QWidget *edit)
 {
     if (edit == txtGrabFileName)
-        model_.Remembered = Trimmed(S(txtGrabFileName->text()));
+        model_.Remembered = Trimmed(EngineText(txtGrabFileName->text()));
 }
 
 void TStillFrameOptionsFrm::EditLeft(QWidget *edit)
 {
     if (edit == txtGrabFileName)
-        ShowLeave(txtGrabFileName, model_.LeaveFileName(S(txtGrabFileName->text())));
+        ShowLeave(txtGrabFileName, model_.LeaveFileName(EngineText(txtGrabFileName->text())));
 }
 
 bool TStillFrameOptionsFrm::eventFilter(QObject *watched, QEvent *event)
@@ -253,9 +235,9 @@ void TCameraCyclerFrm::ShowRows()
         camera->setObjectName(QString("cbCamera%1").arg(n));
         server->setObjectName(QString("cbServer%1").arg(n));
         for (const std::string &name : model_.DeviceNames)
-            camera->addItem(Q(name));
+            camera->addItem(QText(name));
         for (const std::string &name : model_.ServerNames)
-            server->addItem(Q(name));
+            server->addItem(QText(name));
         camera->setCurrentIndex(model_.Rows[i].Camera);
         server->setCurrentIndex(model_.Rows[i].Server);
         SetTag(camera, n);
@@ -288,13 +270,13 @@ void TCameraCyclerFrm::UpdateDelete()
 void TCameraCyclerFrm::EditEntered(QWidget *edit)
 {
     if (edit == txtCamCyclerInterval->Edit)
-        model_.Remembered = Trimmed(S(txtCamCyclerInterval->Edit->text()));
+        model_.Remembered = Trimmed(EngineText(txtCamCyclerInterval->Edit->text()));
 }
 
 void TCameraCyclerFrm::EditLeft(QWidget *edit)
 {
     if (edit == txtCamCyclerInterval->Edit)
-        ShowLeave(txtCamCyclerInterval->Edit, model_.LeaveInterval(S(txtCamCyclerInterval->Edit->text())));
+        ShowLeave(txtCamCyclerInterval->Edit, model_.LeaveInterval(EngineText(txtCamCyclerInterval->Edit->text())));
 }
 
 bool TCameraCyclerFrm::eventFilter(QObject *watched, QEvent *event)

@@ -22,24 +22,6 @@ namespace cam {
 
 namespace {
 
-QString Q(const std::string &s)
-{
-    return plat::toQString(s);
-}
-
-std::string S(const QString &s)
-{
-    return plat::fromQString(s);
-}
-
-template <typename W> W *Named(W *w, const char *name, int tag = -1)
-{
-    w->setObjectName(name);
-    if (tag >= 0)
-        SetTag(w, tag);
-    return w;
-}
-
 QLineEdit *LabelledEdit(QFormLayout *form, const char *caption, const char *name)
 {
     auto *edit = Named(new QLineEdit, name);
@@ -231,13 +213,13 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     for (const auto &[box, tag] : numbers)
         Watch(box, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
     connect(txtLocalIPPort, &QLineEdit::textEdited, this, [this](const QString &text) {
-        model_.UpdateFastCamUrl(S(text));
-        txtFastCamUrl->setText(Q(model_.FastCamUrl));
+        model_.UpdateFastCamUrl(EngineText(text));
+        txtFastCamUrl->setText(QText(model_.FastCamUrl));
     });
     connect(cbFTPServerList, &QComboBox::currentIndexChanged, this, [this](int) {
         if (Filling())
             return;
-        model_.SelectServer(S(cbFTPServerList->currentText()));
+        model_.SelectServer(EngineText(cbFTPServerList->currentText()));
         ShowServer();
     });
     connect(btnNew, &QPushButton::clicked, this, [this] {
@@ -297,14 +279,14 @@ void TUploadOptionsFrm::LookUp()
 {
     btnIPLookUp->setEnabled(false);
     model_.LookupStarted();
-    txtFastCamUrl->setText(Q(model_.FastCamUrl));
+    txtFastCamUrl->setText(QText(model_.FastCamUrl));
     const auto &hook = ParentDlg()->Hooks.LookUpIP;
     QPointer<TUploadOptionsFrm> self(this);
     auto done = [self] {
         if (!self)
             return;
-        self->model_.LookupDone(S(self->txtLocalIPPort->text()));
-        self->txtFastCamUrl->setText(Q(self->model_.FastCamUrl));
+        self->model_.LookupDone(EngineText(self->txtLocalIPPort->text()));
+        self->txtFastCamUrl->setText(QText(self->model_.FastCamUrl));
         self->btnIPLookUp->setEnabled(true);
     };
     if (hook)
@@ -341,15 +323,15 @@ void TUploadOptionsFrm::ShowServer()
     const TUserProfile &p = model_.Profile();
     cbFTPServerList->clear();
     for (const std::string &name : model_.ServerNames)
-        cbFTPServerList->addItem(Q(name));
+        cbFTPServerList->addItem(QText(name));
     cbFTPServerList->setCurrentIndex(model_.SelectedServer);
-    txtFTPServer->setText(Q(p.FTPServer()));
-    txtFTPUserName->setText(Q(p.FTPUserName()));
-    txtFTPPassword->setText(Q(UnscramblePassword(p.FTPPassword())));
-    txtFTPDirectory->setText(Q(p.FTPDirectory()));
-    txtFTPPort->setText(Q(p.FTPPort()));
-    txtFTPFileName->setText(Q(FileNamePart(p.FTPFileName())));
-    txtProxyServer->setText(Q(p.ProxyServer()));
+    txtFTPServer->setText(QText(p.FTPServer()));
+    txtFTPUserName->setText(QText(p.FTPUserName()));
+    txtFTPPassword->setText(QText(UnscramblePassword(p.FTPPassword())));
+    txtFTPDirectory->setText(QText(p.FTPDirectory()));
+    txtFTPPort->setText(QText(p.FTPPort()));
+    txtFTPFileName->setText(QText(FileNamePart(p.FTPFileName())));
+    txtProxyServer->setText(QText(p.ProxyServer()));
     chkFTPRename->setChecked(p.FTPRename());
     filling_ = wasFilling;
     ShowState();
@@ -368,7 +350,7 @@ void TUploadOptionsFrm::LoadPage()
     txtFTPThumbnailHeight->SetPosition(p.FTPThumbnailHeight);
     txtFTPTimeout->SetPosition(p.FTPTimeout);
     txtLocalIPPort->setText(QString::number(p.LocalIPPort));
-    txtFastCamUrl->setText(Q(model_.FastCamUrl));
+    txtFastCamUrl->setText(QText(model_.FastCamUrl));
     ShowServer();
     // Boxes the model sets itself (the cycler forcing upload on) are shown again, never stored twice.
     AttachCheckBoxClicks(this, [this](QCheckBox *box) {
