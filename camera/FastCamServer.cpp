@@ -318,6 +318,8 @@ void TFastCam::IPLookupRequest()
                                   plat::MsgIcon::Warning, plat::MsgButtons::Ok});
         if (checked_)
             Execute();
+        if (LookupFinished)
+            LookupFinished();
         return;
     }
     if (!http_)
@@ -330,6 +332,8 @@ void TFastCam::IPLookupRequest()
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         LookupDone(reply);
+        if (LookupFinished)
+            LookupFinished();
     });
 }
 

@@ -107,6 +107,8 @@ public:
     // actToolsFastCamExecute: toggles the state.
     void Execute();
     void IPLookupRequest();
+    // Runs once a look-up has ended, answered or not (the options page waits for it).
+    std::function<void()> LookupFinished;
     // The server object, null before the first switch-on and after a stop was reported.
     TFastCamServer *HttpServer() const { return server_.get(); }
     // Where fastcam.jpg is written: private to this process.

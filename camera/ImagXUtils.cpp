@@ -13,8 +13,6 @@
 
 namespace cam {
 
-namespace {
-
 QFont CaptionQFont(const TProfileFont &f)
 {
     QFont font(QString::fromStdString(plat::cp1252ToUtf8(f.Name)));
@@ -26,6 +24,8 @@ QFont CaptionQFont(const TProfileFont &f)
     font.setStrikeOut(f.Style.StrikeOut);
     return font;
 }
+
+namespace {
 
 void DrawCaptionText(QPainter &p, const QString &text, int x, int y, const TUserProfile &profile)
 {

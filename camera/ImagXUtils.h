@@ -7,6 +7,7 @@
 #include "platform/JpegWriter.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <stdexcept>
@@ -22,6 +23,9 @@ public:
 
 // The profile's factors (1 to 50) as qualities: 100 - 2 x factor, at least 1; progressive as the profile says.
 plat::JpegOptions JpegOptionsFromProfile(const TUserProfile &profile);
+
+// The caption font of the profile as a drawing font.
+QFont CaptionQFont(const TProfileFont &font);
 
 // Caption text at (CaptionLeft, CaptionTop) and the time stamp centred at the bottom, each on a rectangle of
 // CaptionBgColor unless transparent; nothing at all without UseCaption.

@@ -3,6 +3,7 @@
 #include "camera/UserProfileUnit.h"
 #include "camera/V4l2Device.h"
 #include "camera/ZintraBus.h"
+#include "camera/app/VigiloOptions.h"
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/QtMediaPlayer.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     {
         cam::TVigiloWindow window(args);
         const auto setup = cam::InstallVigiloSetup(window);
+        cam::TVigiloOptions options(window, setup.get());
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();

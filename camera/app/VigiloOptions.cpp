@@ -1,0 +1,79 @@
+#include "camera/app/VigiloOptions.h"
+
+#include "camera/CaptureCommands.h"
+#include "camera/OptionsView.h"
+#include "camera/ScheduleDialogsView.h"
+#include "camera/app/VigiloFeatures.h"
+#include "camera/app/VigiloSetup.h"
+#include "camera/app/VigiloWindow.h"
+#include "camera/uEventsList.h"
+
+#include <QApplication>
+
+namespace cam {
+
+TVigiloOptions::TVigiloOptions(TVigiloWindow &window, TVigiloSetup *setup) : window_(window), setup_(setup)
+{
+    window_.Hooks.Options = [this](int pageKind) { Run(pageKind); };
+}
+
+TVigiloOptions::~TVigiloOptions()
+{
+    window_.Hooks.Options = nullptr;
+}
+
+void TVigiloOptions::Run(int pageKind)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TOptionsDlg dialog(window_.Pipeline.Profile, pageKind, &window_);
+    TOptionsHooks &h = dialog.Hooks;
+    dialog.Model().Apply = [this](int kind) { window_.ApplyProfileToCapture(OptionsPageShown(kind)); };
+    h.EditSchedule = [&dialog](TStrings &list) {
+        int enabled = 0;
+        return EditSchedule(0, list, enabled, &dialog);
+    };
+    if (setup_) {
+        h.DialSettings = [this](TUserProfile &p) { return setup_->RunDialUpSettings(p); };
+        h.SetupWizard = [this](TUserProfile &p, bool &lan, std::string &camera) {
+            if (!setup_->RunSetupWizard(p, false))
+                return false;
+            lan = p.ConnectionType == 0;
+            camera = p.DeviceName;
+            return true;
+        };
+    }
+    h.LookUpIP = [this](std::function<void()> done) {
+        TFastCam &fastCam = window_.Features().FastCam;
+        fastCam.LookupFinished = [&fastCam, done] {
+            fastCam.LookupFinished = nullptr;
+            done();
+        };
+        fastCam.IPLookupRequest();
+    };
+    h.DeviceNames = [] {
+        std::vector<std::string> names;
+        FillDeviceNames(names);
+        return names;
+    };
+    h.DefaultCamera = [] { return DefaultCameraIndex(); };
+    h.CanShowVideoDialog = [](int kind) { return CanShowVideoDialog(kind); };
+    h.ShowVideoDialog = [](int kind) { return ShowVideoDialog(kind); };
+    h.GrabPreview = [this] {
+        if (!IsCameraConnected())
+            ConnectDefaultCamera();
+        if (!window_.Pipeline.GrabFrameAndSave(""))
+            return QImage();
+        return window_.Pipeline.Imaging.Picture;
+    };
+    h.LogEvent = [](const std::string &line) {
+        WriteEventsLog({line}, true);
+        AddToEventsList({line});
+    };
+    QApplication::restoreOverrideCursor();
+    if (RunDialog)
+        RunDialog(dialog);
+    else
+        dialog.exec();
+}
+
+} // namespace cam
