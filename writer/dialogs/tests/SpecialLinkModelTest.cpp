@@ -1,0 +1,220 @@
+// The special-links dialog's logic over a small document: the record each tab writes (golden bytes), how the
+// "Normal" choices map, names cut to 19 characters, closing the main window or a named one, the raw HTML kept
+// byte for byte when untouched, a failure while building leaving the edited link as it was, the window-name box
+// whose Cancel goes back to the dialog, and the sorted window names of the document.
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "platform/ByteStream.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/u3linkSpecModel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+using Tab = TFLinkSpecModel::Tab;
+
+namespace {
+
+// Record bytes 4 to 38 (subtype to the end of the name) in hex, the name's unused bytes left out.
+std::string fields(const TVekoggetto &o)
+{
+    const TVekRecord &r = o.Record;
+    std::string out;
+    char hex[3];
+    const std::size_t nameEnd = rec::speclink::WindowName + 1 + r.u8(rec::speclink::WindowName);
+    for (std::size_t i = 4; i < nameEnd; ++i) {
+        if (i == 9 || i == 13 || i == 17 || i == 18 || i == 19)
+            out += ' ';
+        if (i >= 5 && i < 9)
+            continue; // the data position is the file's business
+        std::snprintf(hex, sizeof hex, "%02x", r.u8(i));
+        out += hex;
+    }
+    return out;
+}
+
+class SpecialLink : public ::testing::Test {
+protected:
+    DocumentBuilder b;
+    TVekset &doc = b.doc;
+    TFLinkSpecModel model{doc};
+    int applied = 0;
+
+    void SetUp() override
+    {
+        model.PageHasAnchors = true;
+        model.ApplyLink = [this](TVekoggetto &) { ++applied; };
+        model.ChooseTarget = [](bool anchorMode, std::int32_t &anchor, std::int32_t &target) {
+            anchor = anchorMode ? 3 : -1;
+            target = 0x42;
+            return true;
+        };
+    }
+};
+
+TEST_F(SpecialLink, EachTabWritesItsRecord)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TFLinkSpecModel &)> set;
+        const char *golden;
+        std::string primary;
+    } cases[] = {
+        {"anchor", [](TFLinkSpecModel &m) { m.Active = Tab::Anchor; }, "01 03000000 ffffffff 00 06 00", ""},
+        {"normal", [](TFLinkSpecModel &m) { m.Active = Tab::Normal; }, "01 ffffffff 42000000 00 05 00", ""},
+        {"replace", [](TFLinkSpecModel &m) { m.Active = Tab::Normal, m.NormalChoice = 1; },
+         "01 ffffffff 42000000 00 00 00", ""},
+        {"new browser", [](TFLinkSpecModel &m) { m.Active = Tab::Normal, m.NormalChoice = 2, m.TargetIsFrameSet = 1; },
+         "01 ffffffff 42000000 01 03 00", ""},
+        {"popup",
+         [](TFLinkSpecModel &m) {
+             m.Active = Tab::Window, m.Popup = true, m.WindowName = "pop", m.WindowRecord = std::string(22, 'w');
+         },
+         "01 ffffffff 42000000 00 04 03706f70", std::string(22, 'w')},
+        {"frame", [](TFLinkSpecModel &m) { m.Active = Tab::Frame, m.FrameName = "main_frame"; },
+         "01 ffffffff 42000000 00 01 0a6d61696e5f6672616d65", ""},
+        {"close", [](TFLinkSpecModel &m) { m.Active = Tab::CloseWindow, m.CloseName = "pop"; },
+         "02 ffffffff ffffffff 00 05 03706f70", ""},
+        {"page >>", [](TFLinkSpecModel &m) { m.Active = Tab::Other, m.OtherChoice = 2; },
+         "05 ffffffff ffffffff 00 05 00", ""},
+        {"cart",
+         [](TFLinkSpecModel &m) {
+             m.Active = Tab::Cart, m.Cart = {"id 7", "9.50", "EUR", "A book"};
+         },
+         "07 ffffffff ffffffff 00 05 00", "id_7\r\n9.50\r\nEUR\r\nA book"},
+        {"auto import", [](TFLinkSpecModel &m) { m.Active = Tab::AutoImport, m.AutoImportPath = "a/b.htm"; },
+         "06 ffffffff ffffffff 00 05 00", "a/b.htm"},
+    };
+    for (const Case &c : cases) {
+        TFLinkSpecModel m(doc);
+        m.PageHasAnchors = true;
+        m.ChooseTarget = model.ChooseTarget;
+        m.Show();
+        c.set(m);
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(m.Ok()) << c.what;
+        ASSERT_NE(m.LinkObject, nullptr);
+        EXPECT_EQ(fields(*m.LinkObject), c.golden) << c.what;
+        EXPECT_EQ(m.LinkObject->PrimaryBytes(), c.primary) << c.what;
+        EXPECT_FALSE(m.LinkObject->Registered) << "the link operation registers it";
+    }
+}
+
+TEST_F(SpecialLink, NamesAreCutTo19AndTheMainWindowClosesWithMinusTwo)
+{
+    model.Show();
+    model.Active = Tab::CloseWindow;
+    model.CloseName = "a_window_name_of_25_chars";
+    model.CloseMain = true;
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(model.LinkObject->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen),
+              "a_window_name_of_25");
+    EXPECT_EQ(model.LinkObject->Record.i32(rec::speclink::Anchor), speclinks::kCloseMain);
+    EXPECT_EQ(applied, 1);
+
+    model.Mode = TFLinkSpecModel::EditLink;
+    model.Show();
+    EXPECT_EQ(model.Active, Tab::CloseWindow);
+    EXPECT_TRUE(model.CloseMain);
+    model.CloseMain = false;
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(model.LinkObject->Record.i32(rec::speclink::Anchor), speclinks::kCloseNamed);
+}
+
+class EditedLink : public SpecialLink {
+protected:
+    TVekoggetto *link = nullptr;
+    const std::string html = std::string("\x03\0\0\0abc", 7) + "rel=\"x\"" + '\0';
+    void SetUp() override
+    {
+        SpecialLink::SetUp();
+        link = b.jump(0x42, speclinks::HowNewBrowser);
+        link->SetSecondary(std::make_unique<plat::MemoryStream>(html));
+        model.Mode = TFLinkSpecModel::EditLink;
+        model.LinkObject = link;
+    }
+};
+
+TEST_F(EditedLink, UntouchedRawHtmlIsKeptByteForByte)
+{
+    wrapper::TWrapperPanelModel panel("");
+    model.Html = &panel;
+    model.Show();
+    EXPECT_EQ(model.Active, Tab::Normal);
+    EXPECT_EQ(model.NormalChoice, 2);
+    EXPECT_EQ(panel.Editor().Text(), "rel=\"x\"");
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(link->Secondary()->data(), html);
+    EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNewBrowser);
+}
+
+// An editor whose text cannot be read: the raw HTML fails while the link is built.
+class BrokenEditor : public wrapper::TStringWrapperEditor {
+public:
+    std::string Text() const override { throw std::runtime_error("The text could not be read."); }
+};
+
+TEST_F(EditedLink, AFailureWhileBuildingLeavesTheLinkAsItWas)
+{
+    BrokenEditor editor;
+    wrapper::TWrapperPanelModel panel("", &editor);
+    model.Html = &panel;
+    model.Show();
+    editor.SetText("edited");
+    model.Active = Tab::CloseWindow;
+    model.CloseName = "other";
+    const TVekRecord before = link->Record;
+    ScriptedPrompter prompter;
+    prompter.expectMessage("The text could not be read.");
+    EXPECT_FALSE(model.Ok());
+    EXPECT_EQ(link->Record.view(), before.view());
+    EXPECT_EQ(link->Secondary()->data(), html);
+    EXPECT_EQ(applied, 0);
+}
+
+TEST_F(SpecialLink, CancelOnTheWindowNameBoxGoesBackToTheDialog)
+{
+    model.Show();
+    model.Active = Tab::Window;
+    model.WindowRecord = std::string(22, '\0');
+    ScriptedPrompter prompter;
+    prompter.expectInput(std::nullopt);
+    EXPECT_FALSE(model.Ok());
+    EXPECT_EQ(model.LinkObject, nullptr) << "nothing written";
+
+    prompter.expectInput("bad name").expectInput("good_name");
+    prompter.expectMessage("You defined an identifier using spaces and special chars. This might cause problems. "
+                           "Are you sure?",
+                           plat::IdNo);
+    EXPECT_TRUE(model.Ok()) << "asked until the name is an identifier";
+    EXPECT_EQ(model.LinkObject->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), "good_name");
+
+    model.Show();
+    model.Active = Tab::Window;
+    model.WindowName = "two words";
+    EXPECT_FALSE(model.Ok()) << "the identifier question answered No";
+    EXPECT_TRUE(prompter.finished());
+}
+
+TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
+{
+    for (auto [name, how] : {std::pair{"zeta", speclinks::HowPopup},
+                             {"alpha", speclinks::HowIndependent},
+                             {"zeta", speclinks::HowIndependent},
+                             {"frame", speclinks::HowNamed},
+                             {"", speclinks::HowPopup}}) {
+        TVekoggetto *l = b.jump(1, how);
+        l->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
+    }
+    EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+} // namespace

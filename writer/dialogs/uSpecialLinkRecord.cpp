@@ -1,0 +1,73 @@
+#include "writer/dialogs/uSpecialLinkRecord.h"
+
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "platform/ByteStream.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace speclinks {
+
+std::string CartLines(const std::string &code, const std::string &price, const std::string &currency,
+                      const std::string &description)
+{
+    return ReplaceUnsafeChars(code) + "\r\n" + price + "\r\n" + currency + "\r\n" + description;
+}
+
+void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)
+{
+    using namespace rec::speclink;
+    TVekRecord record = object.Record;
+    record.setU8(rec::Subtype, link.Subtype);
+    record.setI32(Anchor, link.Anchor);
+    record.setI32(Target, link.Target);
+    record.setU8(TargetIsFrameSet, link.TargetIsFrameSet);
+    record.setU8(WindowMode, link.How);
+    record.setStr(WindowName, WindowNameLen, std::string_view(link.Name).substr(0, kNameLength));
+    std::unique_ptr<plat::MemoryStream> primary;
+    if (link.Primary)
+        primary = std::make_unique<plat::MemoryStream>(*link.Primary);
+    std::unique_ptr<plat::MemoryStream> secondary;
+    if (link.Secondary)
+        secondary = std::make_unique<plat::MemoryStream>(*link.Secondary);
+
+    // Complete: nothing below throws.
+    object.Record = record;
+    if (primary)
+        object.SetPrimary(std::move(primary));
+    else
+        object.ClearPrimary();
+    if (secondary)
+        object.SetSecondary(std::move(secondary));
+}
+
+std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document)
+{
+    auto link = document.NewObject(speclink);
+    link->Clear();
+    link->InitNew();
+    link->Record.setI32(rec::speclink::Anchor, -1);
+    return link;
+}
+
+std::vector<std::string> WindowNames(const TVekset &document)
+{
+    std::vector<std::string> names;
+    document.ForEachLive([&](const TVekoggetto &o) {
+        if (o.Kind != speclink || o.Subtype() != rec::speclink::Jump)
+            return;
+        const std::uint8_t how = o.Record.u8(rec::speclink::WindowMode);
+        if (how != HowIndependent && how != HowPopup)
+            return;
+        std::string name = o.Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    });
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace speclinks

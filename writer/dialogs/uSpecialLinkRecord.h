@@ -1,0 +1,63 @@
+// What a special link stores, written in one place for the special-links dialog and the comment/pop-up window
+// dialog: the record fields, the primary stream of each kind and the raw-HTML stream, built into a staged copy and
+// stored only when complete; and the window names the document's links open, for a "close window" list.
+#pragma once
+
+#include "document/VekRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TVekoggetto;
+class TVekset;
+
+namespace speclinks {
+
+// How a shown page appears (record offset WindowMode, subtype Jump).
+enum How : std::uint8_t {
+    HowReplace = 0,
+    HowNamed = 1,
+    HowIndependent = 2,
+    HowNewBrowser = 3,
+    HowPopup = 4,
+    HowNormal = 5,
+    HowAnchor = 6
+};
+// Anchor values of a close-window link.
+constexpr std::int32_t kCloseMain = -2, kCloseNamed = -1;
+// The window name's characters at most.
+constexpr std::size_t kNameLength = rec::speclink::WindowNameLen;
+
+// Everything a special link holds, as a value.
+struct TSpecialLink {
+    std::uint8_t Subtype = rec::speclink::Jump;
+    std::int32_t Anchor = -1;
+    std::int32_t Target = -1;
+    std::uint8_t TargetIsFrameSet = 0;
+    std::uint8_t How = HowNormal;
+    std::string Name; // cut to kNameLength when written
+    // Primary stream: the window record (how 2, 4), the path (subtype 6), the cart lines (subtype 7).
+    std::optional<std::string> Primary;
+    // Secondary stream, the raw HTML; nothing keeps the object's own.
+    std::optional<std::string> Secondary;
+};
+
+// The cart's four lines (product code with unsafe characters replaced, price, currency, description) joined by
+// CR LF.
+std::string CartLines(const std::string &code, const std::string &price, const std::string &currency,
+                      const std::string &description);
+
+// Writes Link into Object: a copy of the record and streams is built first and stored only when it is complete,
+// so an error (thrown out of here) leaves the object as it was.
+void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link);
+// A new, unregistered special link of Document: cleared, made live, no anchor.
+std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document);
+
+// The non-empty window names of the document's live special links that open a named window (subtype Jump, how
+// independent or pop-up), sorted and each once.
+std::vector<std::string> WindowNames(const TVekset &document);
+
+} // namespace speclinks

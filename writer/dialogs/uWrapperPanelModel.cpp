@@ -1,0 +1,327 @@
+#include "writer/dialogs/uWrapperPanelModel.h"
+
+#include "platform/Prompter.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace wrapper {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadStream(std::string_view stream)
+{
+    if (stream.size() < 4)
+        return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(stream[i])); };
+    const std::uint32_t prefix = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    // The prefix comes from a file: compared without adding, so a huge value cannot wrap.
+    if (prefix > stream.size() - 4)
+        return std::nullopt;
+    std::string_view text = stream.substr(4 + prefix);
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    return std::string(text);
+}
+
+std::string WriteStream(std::string_view text)
+{
+    std::string stream(4, '\0');
+    stream.append(text);
+    stream.push_back('\0');
+    return stream;
+}
+
+std::vector<std::string> SplitMask(std::string_view mask)
+{
+    std::vector<std::string> patterns;
+    std::size_t start = 0;
+    for (std::size_t semi; (semi = mask.find(';', start)) != std::string_view::npos; start = semi + 1)
+        patterns.emplace_back(mask.substr(start, semi - start));
+    if (start < mask.size())
+        patterns.emplace_back(mask.substr(start));
+    return patterns;
+}
+
+std::string DefaultExtension(const std::vector<std::string> &patterns)
+{
+    if (patterns.empty())
+        return {};
+    const std::string &first = patterns.front();
+    return !first.empty() && first.front() == '*' ? first.substr(1) : first;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern)
+{
+    // Iterative wildcard match with one backtrack point: linear enough for file names, no recursion.
+    std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
+            ++n, ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++, starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1, n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::string TemplateFolder(const std::string &programFolder, const std::string &directory, bool dirApp)
+{
+    if (dirApp)
+        return directory;
+    std::string folder = programFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    folder += "HtmlTemplates/";
+    folder += directory;
+    return folder;
+}
+
+std::string ReferenceCode(int subtype, std::int32_t value, const std::string &text)
+{
+    static constexpr const char *codes[] = {
+        "!RefI:", "!RefL:", "!RefP:", "!RefF:", "!RefX:", "!RefY:", "!ReCP:", "!ReCF:"};
+    if (subtype < RefImage || subtype > RefFile)
+        return {};
+    std::string code = codes[subtype - RefImage];
+    if (subtype == RefParameter)
+        return code + text + "!";
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<std::uint32_t>(value));
+    return code + digits;
+}
+
+void TStringWrapperEditor::PasteText(const std::string &text)
+{
+    text_.insert(caret_, text);
+    caret_ += text.size();
+    modified_ = true;
+}
+
+bool TStringWrapperEditor::InsertCode(const std::string &code)
+{
+    PasteText(code);
+    return true;
+}
+
+void TStringWrapperEditor::SetText(const std::string &text)
+{
+    text_ = text;
+    SetCaret(caret_);
+    modified_ = true;
+}
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot open file \"" + path + "\".");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string FilterFor(const std::string &mask)
+{
+    return "File modelli|" + mask;
+}
+
+} // namespace
+
+TWrapperPanelModel::TWrapperPanelModel(std::string programFolder, TWrapperEditor *editor)
+    : programFolder_(std::move(programFolder)), editor_(editor ? editor : &own_)
+{
+}
+
+std::string TWrapperPanelModel::Folder() const
+{
+    const std::string folder = TemplateFolder(programFolder_, Directory, DirApp);
+    std::error_code ignored; // a folder that cannot be made only leaves the list empty
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+void TWrapperPanelModel::SetMask(const std::string &mask)
+{
+    if (mask == mask_)
+        return;
+    mask_ = mask;
+    patterns_ = SplitMask(mask);
+    RefillTemplates();
+}
+
+void TWrapperPanelModel::RefillTemplates()
+{
+    if (Kind != TWrapperKind::wkNormal)
+        return;
+    filling_ = true;
+    templates_.assign(1, kNone);
+    const std::string folder = Folder();
+    for (const std::string &pattern : patterns_) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError))
+                continue;
+            const std::string name = it->path().filename().string();
+            if (MatchesPattern(name, pattern))
+                templates_.push_back(name);
+        }
+    }
+    templateIndex_ = 0;
+    if (!editor_->Modified())
+        ClearText();
+    remembered_ = 0;
+    filling_ = false;
+}
+
+bool TWrapperPanelModel::allowChange(Source source) const
+{
+    if (OnChangeFile)
+        return OnChangeFile(source);
+    if (source == Source::Combo && Confirm)
+        return plat::prompter().message({"", "By loading new model, current modifications will be lost. Are you sure?",
+                                         plat::MsgIcon::Question, plat::MsgButtons::YesNo}) == plat::IdYes;
+    return true;
+}
+
+void TWrapperPanelModel::ChooseTemplate(int index)
+{
+    if (filling_ || index == remembered_ || index < 0 || index >= static_cast<int>(templates_.size()))
+        return;
+    remembered_ = templateIndex_ = index;
+    if (index == 0)
+        ClearText();
+    else if (allowChange(Source::Combo))
+        LoadTemplateFile((fs::path(Folder()) / templates_[index]).string());
+}
+
+void TWrapperPanelModel::Load()
+{
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Kind::Open;
+    request.title = "Load template";
+    request.filter = FilterFor(mask_);
+    request.initialDir = Folder();
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (!chosen.empty() && allowChange(Source::LoadButton))
+        LoadTemplateFile(chosen.front());
+}
+
+void TWrapperPanelModel::LoadTemplateFile(const std::string &path)
+{
+    const std::string contents = readFile(path);
+    currentTemplate_ = path;
+    editor_->Clear();
+    saveVisible_ = true;
+    editor_->PasteText(contents);
+    editor_->CaretToStart();
+}
+
+void TWrapperPanelModel::writeTemplate(const std::string &path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string text = editor_->Text();
+    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))
+        throw std::runtime_error("Cannot write file \"" + path + "\".");
+}
+
+void TWrapperPanelModel::SaveAs()
+{
+    const std::string extension = DefaultExtension(patterns_);
+    plat::FileRequest request;
+    request.kind = plat::FileRequest::Kind::Save;
+    request.title = "Save template";
+    request.filter = FilterFor(mask_);
+    request.initialDir = Folder();
+    request.defaultExt = extension.size() > 1 && extension.front() == '.' ? extension.substr(1) : extension;
+    const std::vector<std::string> chosen = plat::prompter().files(request);
+    if (chosen.empty())
+        return;
+    fs::path path(chosen.front());
+    // "*.*" gives no real extension: the name is kept as chosen.
+    if (extension.size() > 1 && extension.front() == '.' && extension.find_first_of("*?") == std::string::npos)
+        path.replace_extension(extension);
+    currentTemplate_ = path.string();
+    saveVisible_ = true;
+    writeTemplate(currentTemplate_);
+    RefillTemplates();
+}
+
+void TWrapperPanelModel::Save()
+{
+    if (!currentTemplate_.empty())
+        writeTemplate(currentTemplate_);
+}
+
+void TWrapperPanelModel::LoadFromStream(const std::string *stream)
+{
+    editor_->Clear();
+    if (stream) {
+        if (const std::optional<std::string> text = ReadStream(*stream))
+            editor_->PasteText(*text);
+    }
+    editor_->SetModified(false);
+}
+
+std::size_t TWrapperPanelModel::SaveToStream(std::optional<std::string> &stream) const
+{
+    if (!editor_->Modified())
+        return 0;
+    stream = WriteStream(editor_->Text());
+    return stream->size();
+}
+
+void TWrapperPanelModel::ClearText()
+{
+    editor_->Clear();
+    editor_->PasteText(" ");
+    editor_->SetModified(false);
+}
+
+bool TWrapperPanelModel::InsertReference(int subtype, bool generic)
+{
+    std::int32_t value = -1;
+    if (!generic) {
+        if (subtype == RefMainObject)
+            value = lastMainObject_;
+        if (OnGetRif)
+            OnGetRif(subtype, value);
+        if (subtype == RefMainObject)
+            lastMainObject_ = value;
+        if (value < 0)
+            return false;
+    }
+    return editor_->InsertCode(ReferenceCode(subtype, value));
+}
+
+bool TWrapperPanelModel::InsertParameter(int index)
+{
+    if (index < 0 || index >= static_cast<int>(Parameters.size()))
+        return false;
+    return editor_->InsertCode(ReferenceCode(RefParameter, index, Parameters[index]));
+}
+
+bool TWrapperPanelModel::InsertFile(int index)
+{
+    if (index < 0 || index >= static_cast<int>(Files.size()))
+        return false;
+    return editor_->InsertCode(ReferenceCode(RefFile, index));
+}
+
+} // namespace wrapper
