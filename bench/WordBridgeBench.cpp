@@ -1,6 +1,6 @@
 // Converting 20 RTF files to ".doc" through the headless office suite: the bridge's one run for the whole list
-// against one run per file, as a caller converting file by file would do. Both sides use the bridge (same private
-// profile handling, same arguments); every output file is checked to exist and to be alike on both sides.
+// against one run per file, as a caller converting file by file would do. Both sides use one bridge, so the same
+// profile, made and warmed by a run before either side is timed; every output file is checked on both sides.
 #include "RatioReporter.h"
 
 #include "writer/dialogs/uWordBridge.h"
@@ -54,9 +54,16 @@ std::vector<std::string> outputs(const QString &folder, const std::vector<std::s
 
 std::vector<std::string> oneRunNames, perFileNames;
 
+// One bridge for both sides, its profile made by a first run outside the timings.
+const TWordBridge &bridge()
+{
+    static const TWordBridge b;
+    return b;
+}
+
 void Soffice20_OursOneRun(benchmark::State &state)
 {
-    const TWordBridge bridge;
+    const TWordBridge &bridge = ::bridge();
     if (!bridge.Installed()) {
         state.SkipWithError("soffice is not installed (scripts/setup installs libreoffice-writer-nogui)");
         return;
@@ -72,7 +79,7 @@ void Soffice20_OursOneRun(benchmark::State &state)
 
 void Soffice20_PeerRunPerFile(benchmark::State &state)
 {
-    const TWordBridge bridge;
+    const TWordBridge &bridge = ::bridge();
     if (!bridge.Installed()) {
         state.SkipWithError("soffice is not installed");
         return;
@@ -97,6 +104,10 @@ BENCHMARK(Soffice20_PeerRunPerFile)->Unit(benchmark::kMillisecond)->Iterations(1
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    fixture();
+    // The warm-up: the profile is made here, not in either timed side.
+    if (bridge().Installed()) {
+        QTemporaryDir out;
+        bridge().Convert({fixture().files.front()}, "doc", out.path().toStdString());
+    }
     return bench_support::runWithRatios(argc, argv);
 }

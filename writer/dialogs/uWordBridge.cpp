@@ -17,6 +17,8 @@ TWordBridge::TWordBridge(std::string program) : program_(std::move(program))
         program_ = QStandardPaths::findExecutable("soffice").toStdString();
 }
 
+TWordBridge::~TWordBridge() = default;
+
 bool TWordBridge::Installed() const
 {
     if (program_.empty())

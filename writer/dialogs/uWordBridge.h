@@ -2,13 +2,17 @@
 // files to another format in one run, started with an argument list and a private profile folder.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class QTemporaryDir;
 
 class TWordBridge {
 public:
     // Program: the office suite's executable; empty: "soffice" looked up on the search path.
     explicit TWordBridge(std::string program = {});
+    ~TWordBridge();
 
     // True when the program exists and can be started.
     bool Installed() const;
@@ -29,6 +33,8 @@ public:
 
 private:
     std::string program_;
+    // The suite's profile, made at the first run and kept for the bridge's life: a fresh profile costs a start.
+    mutable std::unique_ptr<QTemporaryDir> profile_;
 };
 
 // The one error the dialogs show for a failed run; the stored kind is reset so the next start detects again.
