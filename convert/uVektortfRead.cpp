@@ -1375,7 +1375,7 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
 }
 
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
-                   const TRtfReadOptions &options)
+                   const TRtfReadOptions &options, std::vector<std::string> *log)
 {
     converter.ClipboardMode = false;
     int first = -1;
@@ -1419,6 +1419,8 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
         }
         if (!splitPages)
             store();
+        if (log)
+            log->insert(log->end(), import.ImportLog.begin(), import.ImportLog.end());
     }
     if (!failed.empty()) {
         plat::MessageRequest box;

@@ -251,7 +251,8 @@ std::string EmptyTransferStream();
 
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
-// are named in one warning. The number of the first page made, -1 when none was.
+// are named in one warning. The number of the first page made, -1 when none was. Log (when given) receives the
+// import's log lines: one "(" line per page made and each new keyword.
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs);
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
-                   const TRtfReadOptions &options);
+                   const TRtfReadOptions &options, std::vector<std::string> *log = nullptr);

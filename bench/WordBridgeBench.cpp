@@ -1,0 +1,113 @@
+// Converting 20 RTF files to ".doc" through the headless office suite: the bridge's one run for the whole list
+// against one run per file, as a caller converting file by file would do. Both sides use one bridge, so the same
+// profile, made and warmed by a run before either side is timed; every output file is checked on both sides.
+#include "RatioReporter.h"
+
+#include "writer/dialogs/uWordBridge.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<std::string> files;
+    Fixture()
+    {
+        for (int i = 0; i < 20; ++i) {
+            const QString path = dir.path() + QString("/chapter%1.rtf").arg(i, 2, 10, QChar('0'));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(QString("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Chapter %1\\par\\pard Some text of it.\\par}")
+                        .arg(i)
+                        .toUtf8());
+            files.push_back(path.toStdString());
+        }
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The names of the ".doc" files in Folder, or nothing when one is missing or empty.
+std::vector<std::string> outputs(const QString &folder, const std::vector<std::string> &sources)
+{
+    std::vector<std::string> names;
+    for (const std::string &s : sources) {
+        const QFileInfo out(QString::fromStdString(TWordBridge::TargetName(s, "doc", folder.toStdString())));
+        if (!out.isFile() || out.size() == 0)
+            return {};
+        names.push_back(out.fileName().toStdString());
+    }
+    return names;
+}
+
+std::vector<std::string> oneRunNames, perFileNames;
+
+// One bridge for both sides, its profile made by a first run outside the timings.
+const TWordBridge &bridge()
+{
+    static const TWordBridge b;
+    return b;
+}
+
+void Soffice20_OursOneRun(benchmark::State &state)
+{
+    const TWordBridge &bridge = ::bridge();
+    if (!bridge.Installed()) {
+        state.SkipWithError("soffice is not installed (scripts/setup installs libreoffice-writer-nogui)");
+        return;
+    }
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        QTemporaryDir out;
+        if (!bridge.Convert(f.files, "doc", out.path().toStdString()).Ok)
+            state.SkipWithError("the run failed");
+        oneRunNames = outputs(out.path(), f.files);
+    }
+}
+
+void Soffice20_PeerRunPerFile(benchmark::State &state)
+{
+    const TWordBridge &bridge = ::bridge();
+    if (!bridge.Installed()) {
+        state.SkipWithError("soffice is not installed");
+        return;
+    }
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        QTemporaryDir out;
+        for (const std::string &file : f.files)
+            if (!bridge.Convert({file}, "doc", out.path().toStdString()).Ok)
+                state.SkipWithError("a run failed");
+        perFileNames = outputs(out.path(), f.files);
+    }
+    if (perFileNames.empty() || perFileNames != oneRunNames)
+        state.SkipWithError("the two sides wrote different files");
+}
+
+BENCHMARK(Soffice20_OursOneRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Soffice20_PeerRunPerFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The warm-up: the profile is made here, not in either timed side.
+    if (bridge().Installed()) {
+        QTemporaryDir out;
+        bridge().Convert({fixture().files.front()}, "doc", out.path().toStdString());
+    }
+    return bench_support::runWithRatios(argc, argv);
+}
