@@ -1,14 +1,10 @@
 #include "camera/GalleryView.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
@@ -122,45 +118,6 @@ void TMoviePlayerView::paintEvent(QPaintEvent *)
         return;
     const QSize size = frame_.size().scaled(this->size(), Qt::KeepAspectRatio);
     p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), frame_);
-}
-
-TThumbViewerFrm::TThumbViewerFrm(QWidget *parent) : QDialog(parent)
-{
-    setWindowTitle("View Image");
-    auto *layout = new QVBoxLayout(this);
-    sbox_ = new QScrollArea;
-    sbox_->setObjectName("sbox");
-    sbox_->setAlignment(Qt::AlignCenter);
-    sbox_->setBackgroundRole(QPalette::Dark);
-    pnlImage_ = new QLabel;
-    pnlImage_->setObjectName("pnlImage");
-    pnlImage_->setAlignment(Qt::AlignCenter);
-    pnlImage_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlImage_->setLineWidth(2);
-    sbox_->setWidget(pnlImage_);
-    layout->addWidget(sbox_);
-}
-
-bool TThumbViewerFrm::Load(const std::string &path)
-{
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return false;
-    setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName());
-    pnlImage_->setPixmap(QPixmap::fromImage(picture));
-    // The picture with a 2-pixel edge around it.
-    pnlImage_->setFixedSize(picture.width() + 4, picture.height() + 4);
-    const QSize screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize() : QSize(1024, 768);
-    resize(QSize(picture.width() + 40, picture.height() + 40).boundedTo(screen * 0.9));
-    return true;
-}
-
-QImage TThumbViewerFrm::Picture() const
-{
-    return pnlImage_->pixmap().toImage();
 }
 
 } // namespace cam

@@ -12,7 +12,6 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 
 namespace cam {
 
@@ -49,19 +48,6 @@ protected:
 private:
     TMoviePlayer &player_;
     QImage frame_;
-};
-
-// The viewer of one gallery picture: the picture at its own size in a scroll box, centred in it.
-class TThumbViewerFrm : public QDialog {
-public:
-    explicit TThumbViewerFrm(QWidget *parent = nullptr);
-    // False when the file holds no picture that can be read.
-    bool Load(const std::string &path);
-    QImage Picture() const;
-
-private:
-    QScrollArea *sbox_;
-    QLabel *pnlImage_;
 };
 
 } // namespace cam

@@ -30,7 +30,7 @@ namespace cam {
 
 // The viewer.
 
-TImagePropertiesFrm::TImagePropertiesFrm(QWidget *parent) : QDialog(parent)
+TThumbViewerFrm::TThumbViewerFrm(QWidget *parent) : QDialog(parent)
 {
     setObjectName("ThumbViewerFrm");
     setWindowTitle("Image Properties");
@@ -47,6 +47,7 @@ TImagePropertiesFrm::TImagePropertiesFrm(QWidget *parent) : QDialog(parent)
     TabControl->addTab(info, "Image");
     layout->addWidget(TabControl);
     ScrollBox = Named(new QScrollArea, "ScrollBox");
+    ScrollBox->setAlignment(Qt::AlignCenter);
     imgX = Named(new QLabel, "imgX");
     ScrollBox->setWidget(imgX);
     layout->addWidget(ScrollBox, 1);
@@ -62,7 +63,7 @@ TImagePropertiesFrm::TImagePropertiesFrm(QWidget *parent) : QDialog(parent)
     connect(btnCopy, &QPushButton::clicked, this, [this] { Copy(); });
 }
 
-void TImagePropertiesFrm::SetPicture(const QImage &picture, const std::string &fileName)
+void TThumbViewerFrm::SetPicture(const QImage &picture, const std::string &fileName)
 {
     picture_ = picture;
     fileName_ = fileName;
@@ -76,7 +77,7 @@ void TImagePropertiesFrm::SetPicture(const QImage &picture, const std::string &f
     lblDimensions->setText(QText(texts.Dimensions));
 }
 
-bool TImagePropertiesFrm::Load(const std::string &fileName)
+bool TThumbViewerFrm::Load(const std::string &fileName)
 {
     const QImage picture(QString::fromStdString(fileName));
     if (picture.isNull())
@@ -85,7 +86,7 @@ bool TImagePropertiesFrm::Load(const std::string &fileName)
     return true;
 }
 
-void TImagePropertiesFrm::Copy()
+void TThumbViewerFrm::Copy()
 {
     bool copied = false;
     if (!picture_.isNull()) {
@@ -390,7 +391,7 @@ void TImageOptionsFrm::Preview()
     const TOptionsHooks &hooks = ParentDlg()->Hooks;
     const QImage grabbed = hooks.GrabPreview ? hooks.GrabPreview() : QImage();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TImagePropertiesFrm viewer;
+    TThumbViewerFrm viewer;
     viewer.setWindowTitle("Caption Preview");
     viewer.TabControl->hide();
     viewer.btnOk->hide();

@@ -15,15 +15,16 @@ class QSlider;
 namespace cam {
 
 // The picture viewer "Image Properties": file name, size and dimensions of a picture, and a copy to the
-// clipboard. (The gallery's plain viewer is TThumbViewerFrm in camera/GalleryView.)
-class TImagePropertiesFrm : public QDialog {
+// clipboard; the caption preview and the gallery's "View Image" both show their picture in it.
+class TThumbViewerFrm : public QDialog {
 public:
-    explicit TImagePropertiesFrm(QWidget *parent = nullptr);
+    explicit TThumbViewerFrm(QWidget *parent = nullptr);
     // The picture and the file it came from (empty: none).
     void SetPicture(const QImage &picture, const std::string &fileName);
     // A picture file; False when it holds no picture that can be read.
     bool Load(const std::string &fileName);
     void Copy();
+    QImage Picture() const { return picture_; }
 
     QPushButton *btnOk = nullptr;
     QTabWidget *TabControl = nullptr;
@@ -47,7 +48,7 @@ public:
     void LoadPage() override;
     // The caption preview; Run replaces the viewer's modal showing in tests.
     void Preview();
-    std::function<int(TImagePropertiesFrm &)> RunViewer;
+    std::function<int(TThumbViewerFrm &)> RunViewer;
 
     QTabWidget *TabControl = nullptr;
     QCheckBox *chkUseCaption = nullptr;

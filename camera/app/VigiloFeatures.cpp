@@ -4,6 +4,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/GalleryUpload.h"
 #include "camera/GalleryView.h"
+#include "camera/ImageOptionsView.h"
 #include "camera/MotionOpts.h"
 #include "camera/MotionOptsView.h"
 #include "camera/app/VigiloWindow.h"

@@ -47,7 +47,7 @@ TEST(ImageOptionsView, LargerDialogCaptionPreviewAndTabs)
     // No camera: the caption on a blue picture.
     QSize client;
     QImage shown;
-    page->RunViewer = [&](TImagePropertiesFrm &v) {
+    page->RunViewer = [&](TThumbViewerFrm &v) {
         v.show();
         QApplication::processEvents();
         client = v.size();
@@ -94,7 +94,7 @@ TEST(ImageViewer, ShowsTheFileAndCopiesIt)
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(Qt::green);
     ASSERT_TRUE(picture.save(file));
-    TImagePropertiesFrm viewer;
+    TThumbViewerFrm viewer;
     ASSERT_TRUE(viewer.Load(file.toStdString()));
     EXPECT_EQ(viewer.windowTitle(), "Image Properties");
     EXPECT_EQ(viewer.lblDimensions->text(), "240h x 320w");

@@ -7,6 +7,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/FormUtils.h"
 #include "camera/GalleryView.h"
+#include "camera/ImageOptionsView.h"
 #include "camera/MotionOptsView.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
