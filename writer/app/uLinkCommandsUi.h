@@ -36,6 +36,8 @@ public:
 
 private:
     TMyyZona *currentZone() const;
+    // The current zone; without one the problem box (nothing in help mode).
+    TMyyZona *zoneOrProblem(const char *problem) const;
     void focusAndRefresh();
 
     TMainForm &form_;

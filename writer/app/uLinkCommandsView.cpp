@@ -124,16 +124,20 @@ void TLinkCommands::Linktofollowingpage1Click()
     });
 }
 
-void TLinkCommands::DefCollSpecZoneClick()
+TMyyZona *TLinkCommands::zoneOrProblem(const char *problem) const
 {
     if (form_.HelpMode())
-        return;
+        return nullptr;
     TMyyZona *zone = currentZone();
-    if (!zone) {
-        Information(ZoneProblem2Text);
-        return;
-    }
-    if (!SpecialLinkDialog)
+    if (!zone)
+        Information(problem);
+    return zone;
+}
+
+void TLinkCommands::DefCollSpecZoneClick()
+{
+    TMyyZona *zone = zoneOrProblem(ZoneProblem2Text);
+    if (!zone || !SpecialLinkDialog)
         return;
     TVekoggetto *link = zone->LinkObject();
     if (link && link->Kind == speclink)
@@ -144,13 +148,9 @@ void TLinkCommands::DefCollSpecZoneClick()
 
 void TLinkCommands::Definiscicollancora1Click()
 {
-    if (form_.HelpMode())
+    TMyyZona *zone = zoneOrProblem(ZoneProblem3Text);
+    if (!zone)
         return;
-    TMyyZona *zone = currentZone();
-    if (!zone) {
-        Information(ZoneProblem3Text);
-        return;
-    }
     TVekset &document = form_.Document();
     std::unique_ptr<TVekoggetto> link = document.NewObject(speclink);
     link->InitNew();

@@ -23,11 +23,12 @@ using namespace writerapp;
 TPluginMenus::TPluginMenus(TMainForm &form) : QObject(&form), form_(form)
 {
     QToolBar *bar = form.Editing().ToolbarImage;
-    auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *name, const char *text, const char *hint) {
+    auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *menuName, const char *buttonName, const char *text,
+                        const char *hint) {
         menu = new QMenu(&form);
-        menu->setObjectName(name);
+        menu->setObjectName(menuName);
         button = new QAction(text, &form);
-        button->setObjectName(QString::fromLatin1(name).replace("PopupMenuPlugin", "BPlugin"));
+        button->setObjectName(buttonName);
         button->setToolTip(hint);
         button->setMenu(menu);
         if (bar) {
@@ -36,11 +37,9 @@ TPluginMenus::TPluginMenus(TMainForm &form) : QObject(&form), form_(form)
                 tool->setPopupMode(QToolButton::InstantPopup);
         }
     };
-    makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "Text plug-ins", "Text effects");
-    makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "Image plug-ins", "Image effects");
-    makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "Object plug-ins", "Object generators");
-    BPluginImg->setObjectName("BPluginImg");
-    BPluginObj->setObjectName("BPluginObj");
+    makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "BPluginText", "Text plug-ins", "Text effects");
+    makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "BPluginImg", "Image plug-ins", "Image effects");
+    makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "BPluginObj", "Object plug-ins", "Object generators");
     LoadPluginMenus();
 }
 
