@@ -34,6 +34,8 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/dialogs/uReplaceInBox.h"
@@ -202,6 +204,8 @@ TMainForm::TMainForm(QWidget *parent)
     editing_ = std::make_unique<TEditingUi>(*this);
     resize(900, 640);
     Tools = new TMainFormTools(*this);
+    Plugins = new TPluginMenus(*this);
+    Links = new TLinkCommands(*this);
 }
 
 TMainForm::~TMainForm()

@@ -65,6 +65,8 @@ struct TMainFormDialogs {
 class TOxSpellChecker;
 class TMainFormTools;
 class TEditingUi;
+class TPluginMenus;
+class TLinkCommands;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -194,6 +196,10 @@ public:
 
     // The tool windows, the Help menu and the demo (a child of the window).
     TMainFormTools *Tools = nullptr;
+    // The plug-in menus (a child of the window).
+    TPluginMenus *Plugins = nullptr;
+    // The link commands that need no link dialog (a child of the window).
+    TLinkCommands *Links = nullptr;
     // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
     TEditingUi &Editing() { return *editing_; }
     // True while the window itself sets toolbar controls: their change events are no commands then.

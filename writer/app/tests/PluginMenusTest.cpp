@@ -1,0 +1,184 @@
+// The plug-in menus: entries read from the registry as written, the main window's lists and buttons, and the
+// argument words a text or object plug-in gets, checked through a fake external editing dialog.
+#include "frames/uVekCornice.h"
+#include "platform/Registry.h"
+#include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uPluginMenusUi.h"
+
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace writerapp;
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+// Writes one plug-in subkey; an empty name leaves "effectName" out.
+void AddPlugin(TPluginKind kind, const std::string &subkey, const std::string &name, const std::string &path,
+               const std::string &pars)
+{
+    plat::Registry hive(plat::RegRoot::CurrentUser);
+    const std::string key = PluginKey(kind) + subkey;
+    if (!name.empty())
+        hive.writeString(key, "effectName", name);
+    hive.writeString(key, "effectPath", path);
+    hive.writeString(key, "effectPars", pars);
+}
+
+std::vector<std::string> Names(const std::vector<TPlugin> &plugins)
+{
+    std::vector<std::string> names;
+    for (const TPlugin &p : plugins)
+        names.push_back(p.name);
+    return names;
+}
+
+} // namespace
+
+TEST(PluginEntries, SubkeysWithoutAMenuTextAreSkippedAndTagsCountTheListedOnes)
+{
+    AddPlugin(TPluginKind::Text, "a-first", "", "/p/nameless", "-x");
+    AddPlugin(TPluginKind::Text, "b-second", "Shadow", "/p/shadow", "-s 3");
+    AddPlugin(TPluginKind::Text, "c-third", "Glow", "/p/glow", "");
+    plat::Registry(plat::RegRoot::CurrentUser).writeDword(PluginKey(TPluginKind::Image) + "bad", "effectName", 7);
+    AddPlugin(TPluginKind::Image, "good", "Sepia", "/p/sepia", "");
+
+    struct Case {
+        TPluginKind kind;
+        std::vector<std::string> names;
+        std::vector<std::string> list;
+    };
+    const Case cases[] = {
+        {TPluginKind::Text, {"Shadow", "Glow"}, {"/p/shadow", "-s 3", "/p/glow", ""}},
+        {TPluginKind::Image, {"Sepia"}, {"/p/sepia", ""}}, // a number where text belongs costs that entry only
+        {TPluginKind::Object, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<TPlugin> plugins = LoadPlugins(c.kind);
+        EXPECT_EQ(Names(plugins), c.names);
+        EXPECT_EQ(PluginList(plugins), c.list);
+    }
+    // A missing key is made, so the user finds where to put plug-ins.
+    EXPECT_TRUE(plat::Registry(plat::RegRoot::CurrentUser).keyExists(PluginKey(TPluginKind::Object)));
+}
+
+TEST(PluginEntries, TextArgumentsAreOneWordEachWithQuotesDoubled)
+{
+    // 0x336699 holds red 0x99, green 0x66, blue 0x33.
+    TPluginText text{"say \"hi\" \xE8", "Times New Roman", 14, 0x00336699, 0x00FFFFFF, true, false};
+    const std::vector<std::string> expected = {
+        "-mode",
+        "two words",
+        "/Icaption=\"say \"\"hi\"\" \xC3\xA8\"", // engine text goes over as UTF-8
+        "/Ifont=\"Times New Roman\"",
+        "/Isize=14",
+        "/Icolor=#996633",
+        "/Ibg=#FFFFFF",
+        "/Ib=1",
+        "/Ii=0"};
+    EXPECT_EQ(TextPluginArguments("-mode \"two words\"", text), expected);
+}
+
+class PluginMenus : public ::testing::Test {
+protected:
+    ScriptedPrompter prompts;
+    std::unique_ptr<TMainForm> form;
+    std::vector<TPluginRun> runs;
+
+    void open(const std::string &body)
+    {
+        DocumentBuilder b;
+        b.page("Cover", body);
+        const std::string book = testing_support::testRoot() + "/plugins.vek";
+        ASSERT_TRUE(b.doc.SaveToFile(book));
+        form = CreateMainForm({book});
+        form->SettleSteps = 0;
+        form->resize(900, 600);
+        form->show();
+        form->Plugins->EditExternally = [this](const TPluginRun &run) {
+            EXPECT_FALSE(form->Ready()) << "the window waits while the dialog runs";
+            runs.push_back(run);
+        };
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+    }
+    TInsiemeCornici &host() { return *form->EditorHost(); }
+    void select(int from, int to)
+    {
+        TVekbox *box = testing_support::CurrentEditBox(host());
+        ASSERT_NE(box, nullptr);
+        testing_support::SelectInBox(*box, 0, from, to);
+        host().SetCurrentControl(box);
+    }
+};
+
+TEST_F(PluginMenus, ButtonsShowOnlyForInstalledPluginsAndItemsCarryTheirTag)
+{
+    open("Plain words.");
+    TPluginMenus &p = *form->Plugins;
+    EXPECT_FALSE(p.BPluginText->isVisible());
+    EXPECT_FALSE(p.BPluginImg->isVisible());
+    EXPECT_FALSE(p.BPluginObj->isVisible());
+
+    AddPlugin(TPluginKind::Text, "a", "", "/p/none", "");
+    AddPlugin(TPluginKind::Text, "b", "Shadow", "/p/shadow", "-s");
+    p.LoadPluginMenus();
+    EXPECT_TRUE(p.BPluginText->isVisible());
+    EXPECT_FALSE(p.BPluginObj->isVisible());
+    ASSERT_EQ(p.PopupMenuPluginT->actions().size(), 1);
+    QAction *item = p.PopupMenuPluginT->actions().front();
+    EXPECT_EQ(item->text(), "Shadow");
+    EXPECT_EQ(item->data().toInt(), 0);
+    EXPECT_EQ(p.TextPlugins, (std::vector<std::string>{"/p/shadow", "-s"}));
+
+    p.LoadPluginMenus(); // a second load replaces, it does not add
+    EXPECT_EQ(p.PopupMenuPluginT->actions().size(), 1);
+}
+
+TEST_F(PluginMenus, TextAndObjectPluginsGetTheSelectionOrTheirFallback)
+{
+    AddPlugin(TPluginKind::Text, "t", "Shadow", "/p/shadow", "-s");
+    AddPlugin(TPluginKind::Object, "o", "Maker", "/p/maker", "");
+    open("He said \"yes\" twice.");
+    TPluginMenus &p = *form->Plugins;
+    QAction *textItem = p.PopupMenuPluginT->actions().front();
+    QAction *objectItem = p.PopupMenuPluginO->actions().front();
+
+    // Nothing selected: the text plug-in refuses, the object plug-in takes its sample caption.
+    select(0, 0);
+    prompts.expectMessage(SelectTextBlockText);
+    textItem->trigger();
+    EXPECT_TRUE(runs.empty());
+    objectItem->trigger();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].mode, 3);
+    EXPECT_EQ(runs[0].program, "/p/maker");
+    EXPECT_EQ(runs[0].params.front(), "/Icaption=\"TextForTestPurposeOnly\"");
+
+    select(3, 13); // said "yes"
+    textItem->trigger();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].mode, 2);
+    EXPECT_EQ(runs[1].program, "/p/shadow");
+    ASSERT_GE(runs[1].params.size(), 3u);
+    EXPECT_EQ(runs[1].params[0], "-s");
+    EXPECT_EQ(runs[1].params[1], "/Icaption=\"said \"\"yes\"\"\"");
+    EXPECT_EQ(runs[1].params.back(), "/Ii=0");
+    EXPECT_TRUE(form->Ready());
+}

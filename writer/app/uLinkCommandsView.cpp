@@ -1,0 +1,164 @@
+#include "writer/app/uLinkCommandsUi.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyImage.h"
+#include "platform/Prompter.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <exception>
+
+using namespace writerapp;
+
+namespace {
+
+void Information(const std::string &text)
+{
+    plat::prompter().message({"", text, plat::MsgIcon::Information, plat::MsgButtons::Ok});
+}
+
+} // namespace
+
+TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
+{
+    QMenu *insert = form.Editing().InsertMenu;
+    auto add = [&](const char *caption, void (TLinkCommands::*handler)()) {
+        auto *action = new QAction(caption, &form);
+        if (insert)
+            insert->addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    Collegamentoautoreferente1 = add("Autore&ferenced link", &TLinkCommands::Collegamentoautoreferente1Click);
+    Collegamentoautoreferente1->setShortcut(Qt::SHIFT | Qt::Key_F6);
+    Linktofollowingpage1 = add("Link to following page...", &TLinkCommands::Linktofollowingpage1Click);
+    // The zone items live on the zone pop-up, not in the Insert menu.
+    DefCollSpecZone = new QAction("D&efine special link...", &form);
+    connect(DefCollSpecZone, &QAction::triggered, this, [this] { DefCollSpecZoneClick(); });
+    Definiscicollancora1 = new QAction("Define link to last inserted anchor", &form);
+    connect(Definiscicollancora1, &QAction::triggered, this, [this] { Definiscicollancora1Click(); });
+    Definiscicollancora1->setEnabled(false);
+}
+
+void TLinkCommands::SetLastAnchorNumber(int number)
+{
+    lastAnchor_ = number;
+    Definiscicollancora1->setEnabled(number >= 0);
+}
+
+TMyyZona *TLinkCommands::currentZone() const
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    return host ? qobject_cast<TMyyZona *>(host->CurrentControl()) : nullptr;
+}
+
+void TLinkCommands::focusAndRefresh()
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    if (host && !host->ReadOnly())
+        host->FocusCurrentBox();
+    form_.Editing().UpdateTextControls();
+}
+
+void TLinkCommands::Collegamentoautoreferente1Click()
+{
+    if (form_.HelpMode())
+        return;
+    form_.Command([this] {
+        TInsiemeCornici *host = form_.EditorHost();
+        auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
+        if (!box)
+            return;
+        try {
+            // The address is the text as typed; following it later asks first like every outside link.
+            const std::string address = box->Model().TextAttributes().GetSelText();
+            if (address.empty() || !box->Model().SelectionExists)
+                return;
+            TVekoggetto *link = form_.Document().Register(form_.Document().NewLinkObject(address), -1);
+            if (link)
+                box->Model().TextAttributes().SetLink(link);
+        } catch (const std::exception &) {
+            // A link that cannot be made leaves the text as it was.
+        }
+        focusAndRefresh();
+    });
+}
+
+void TLinkCommands::Linktofollowingpage1Click()
+{
+    if (CheckLowResources(true))
+        return;
+    form_.Command([this] {
+        TInsiemeCornici *host = form_.EditorHost();
+        auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
+        if (!box)
+            return;
+        TVekset &document = form_.Document();
+        int page = FollowingPage(host->MainPageNumber(), document.CoverPage(), document.SlotCount(testoHtml),
+                                 [&document](int p) {
+                                     TVekoggetto *o = document.GetObject(testoHtml, p);
+                                     return !o || o->IsFree();
+                                 });
+        if (page < 0) {
+            Information(NoFollowingPageText());
+            page = 0;
+        }
+        TVekoggetto *target = document.GetObject(testoHtml, page);
+        if (!target)
+            return;
+        TVektesto *pageText = box->Model().PageText;
+        const ObjectId id = pageText ? target->IsContainedIn(pageText) : target->Id();
+        box->Model().TextAttributes().InsertLinkParagraph(ContinueText, id);
+        focusAndRefresh();
+    });
+}
+
+TMyyZona *TLinkCommands::zoneOrProblem(const char *problem) const
+{
+    if (form_.HelpMode())
+        return nullptr;
+    TMyyZona *zone = currentZone();
+    if (!zone)
+        Information(problem);
+    return zone;
+}
+
+void TLinkCommands::DefCollSpecZoneClick()
+{
+    TMyyZona *zone = zoneOrProblem(ZoneProblem2Text);
+    if (!zone || !SpecialLinkDialog)
+        return;
+    TVekoggetto *link = zone->LinkObject();
+    if (link && link->Kind == speclink)
+        SpecialLinkDialog(2, link);
+    else
+        SpecialLinkDialog(0, nullptr);
+}
+
+void TLinkCommands::Definiscicollancora1Click()
+{
+    TMyyZona *zone = zoneOrProblem(ZoneProblem3Text);
+    if (!zone)
+        return;
+    TVekset &document = form_.Document();
+    std::unique_ptr<TVekoggetto> link = document.NewObject(speclink);
+    link->InitNew();
+    link->Record.setI32(rec::speclink::Anchor, lastAnchor_);
+    link->SetSubtype(rec::speclink::Jump);
+    link->Record.setU8(rec::speclink::WindowMode, 6);
+    link->Record.setI32(rec::speclink::Target, -1);
+    if (TVekoggetto *registered = document.Register(std::move(link), -1))
+        zone->SetLinkObject(registered);
+    form_.SetModified(true);
+}

@@ -1,0 +1,165 @@
+#include "writer/app/uPluginMenusUi.h"
+
+#include "document/uVekogge.h"
+#include "foundation/FontStyles.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyImage.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+using namespace writerapp;
+
+TPluginMenus::TPluginMenus(TMainForm &form) : QObject(&form), form_(form)
+{
+    QToolBar *bar = form.Editing().ToolbarImage;
+    auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *menuName, const char *buttonName, const char *text,
+                        const char *hint) {
+        menu = new QMenu(&form);
+        menu->setObjectName(menuName);
+        button = new QAction(text, &form);
+        button->setObjectName(buttonName);
+        button->setToolTip(hint);
+        button->setMenu(menu);
+        if (bar) {
+            bar->addAction(button);
+            if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button)))
+                tool->setPopupMode(QToolButton::InstantPopup);
+        }
+    };
+    makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "BPluginText", "Text plug-ins", "Text effects");
+    makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "BPluginImg", "Image plug-ins", "Image effects");
+    makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "BPluginObj", "Object plug-ins", "Object generators");
+    LoadPluginMenus();
+}
+
+void TPluginMenus::LoadPluginMenus()
+{
+    struct Menu {
+        TPluginKind kind;
+        QMenu *menu;
+        QAction *button;
+        std::vector<std::string> *list;
+        void (TPluginMenus::*handler)(QAction *);
+    };
+    const Menu menus[] = {
+        {TPluginKind::Text, PopupMenuPluginT, BPluginText, &TextPlugins, &TPluginMenus::RunTextPlugin},
+        {TPluginKind::Image, PopupMenuPluginI, BPluginImg, &ImagePlugins, &TPluginMenus::RunImagePlugin},
+        {TPluginKind::Object, PopupMenuPluginO, BPluginObj, &ObjectPlugins, &TPluginMenus::RunObjectPlugin},
+    };
+    for (const Menu &m : menus) {
+        m.menu->clear();
+        const std::vector<TPlugin> plugins = LoadPlugins(m.kind);
+        *m.list = PluginList(plugins);
+        m.button->setVisible(!plugins.empty());
+        for (std::size_t tag = 0; tag < plugins.size(); ++tag) {
+            QAction *item = m.menu->addAction(plat::toQString(plugins[tag].name));
+            item->setData(static_cast<int>(tag));
+            connect(item, &QAction::triggered, this, [this, item, handler = m.handler] { (this->*handler)(item); });
+        }
+    }
+}
+
+void TPluginMenus::run(const TPluginRun &run)
+{
+    if (!EditExternally)
+        return;
+    const bool ready = form_.Ready();
+    form_.SetReady(false);
+    try {
+        EditExternally(run);
+    } catch (...) {
+        form_.SetReady(ready);
+        throw;
+    }
+    form_.SetReady(ready);
+}
+
+void TPluginMenus::runWithText(QAction *item, bool object)
+{
+    if (form_.HelpMode() || !item)
+        return;
+    const std::vector<std::string> &list = object ? ObjectPlugins : TextPlugins;
+    const auto tag = static_cast<std::size_t>(item->data().toInt());
+    if (2 * tag + 1 >= list.size())
+        return;
+    TInsiemeCornici *host = form_.EditorHost();
+    auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
+    TPluginText text;
+    if (box) {
+        TVekTextAttributes &attributes = box->Model().TextAttributes();
+        try {
+            text.caption = attributes.GetSelText();
+        } catch (const std::exception &) {
+            // A text plug-in takes an unreadable selection as none; an object plug-in stops.
+            if (object)
+                return;
+            text.caption.clear();
+        }
+        text.fontName = attributes.GetFontName();
+        text.size = attributes.GetSize();
+        text.color = static_cast<std::uint32_t>(attributes.GetColor());
+        text.background = static_cast<std::uint32_t>(box->Model().BackColor);
+        const TFontStyles style = attributes.GetStyle();
+        text.bold = style.has(fsBold);
+        text.italic = style.has(fsItalic);
+    }
+    if (text.caption.empty()) {
+        if (!object) {
+            plat::prompter().message({"", SelectTextBlockText, plat::MsgIcon::Information, plat::MsgButtons::Ok});
+            return;
+        }
+        text.caption = ObjectPluginSample;
+    }
+    run({object ? 3 : 2, list[2 * tag], TextPluginArguments(list[2 * tag + 1], text)});
+    if (host && box && host->CurrentControl() == box)
+        host->FocusCurrentBox();
+}
+
+void TPluginMenus::RunTextPlugin(QAction *item)
+{
+    runWithText(item, false);
+}
+
+void TPluginMenus::RunObjectPlugin(QAction *item)
+{
+    runWithText(item, true);
+}
+
+void TPluginMenus::RunImagePlugin(QAction *item)
+{
+    if (form_.HelpMode() || !item)
+        return;
+    const auto tag = static_cast<std::size_t>(item->data().toInt());
+    if (2 * tag + 1 >= ImagePlugins.size())
+        return;
+    TInsiemeCornici *host = form_.EditorHost();
+    QObject *control = host ? host->CurrentControl() : nullptr;
+    TMyyImage *picture = nullptr;
+    if (control) {
+        if (auto *zone = qobject_cast<TMyyZona *>(control))
+            picture = zone->Image();
+        else
+            picture = qobject_cast<TMyyImage *>(control);
+        if (!picture)
+            return;
+    } else {
+        picture = qobject_cast<TMyyImage *>(PopupPicture.data());
+    }
+    if (!picture || !picture->Obj())
+        return;
+    TVekoggetto *object = picture->Obj();
+    run({1, ImagePlugins[2 * tag], SplitPluginPars(ImagePlugins[2 * tag + 1]), object, object->ImageObject()});
+    if (host && host->CurrentControl())
+        host->FocusCurrentBox();
+}
