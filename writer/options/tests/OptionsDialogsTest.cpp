@@ -1,4 +1,10 @@
+#include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
+
+#include "document/uVekebookpass.h"
+#include "document/uVekset.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/TestEnv.h"
 
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
@@ -62,4 +68,29 @@ TEST(ProgramOptionsView, ClosingIsRefusedWhileACaptionIsEdited)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.ListViewExt()->item(0)->text(), ".new");
     EXPECT_EQ(ReadWriterKey("ext\\.new", "comp"), "");
+}
+
+TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
+{
+    SetIdentity(ProgramIdentity::writer());
+    TVekset doc;
+    testing_support::DocumentBuilder build(doc);
+    build.page("Cover", "welcome");
+    build.page("Chapter one", "text");
+    doc.Header().setTitle("A small book");
+    ASSERT_TRUE(doc.SaveToFile(testing_support::testRoot() + "/small.vek"));
+    SetPagePassword(3, doc.PasswordStoreName(), "gate");
+    TFopzHyp dialog(doc, {}, true);
+    dialog.resize(720, 460);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog.Model().rows.size(), 1u);
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "document_options_password"));
+    dialog.Tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "document_options"));
+    dialog.BOkClick();
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(doc.Header().title(), "A small book");
+    EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "gate");
 }
