@@ -1,6 +1,7 @@
 #include "u3MainForm.h"
 #include "u3MainFormTools.h"
 #include "uHelpCommands.h"
+#include "uOptionsCommands.h"
 
 #include "foundation/OxSpellers.h"
 
@@ -202,6 +203,7 @@ TMainForm::TMainForm(QWidget *parent)
     editing_ = std::make_unique<TEditingUi>(*this);
     resize(900, 640);
     Tools = new TMainFormTools(*this);
+    InstallOptionsCommands(*this);
 }
 
 TMainForm::~TMainForm()
