@@ -37,6 +37,11 @@ bool endsWith(std::string s, const std::string &tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+bool yes(const char *question)
+{
+    return plat::prompter().message({"", question, plat::MsgIcon::Question, plat::MsgButtons::YesNo}) == plat::IdYes;
+}
+
 } // namespace
 
 TDocumentOptions::TDocumentOptions(TVekset &document, DocumentOptionsHost host) : doc_(document), host_(std::move(host))
@@ -219,10 +224,16 @@ int TDocumentOptions::AddPassword()
     return static_cast<int>(rows.size()) - 1;
 }
 
+void TDocumentOptions::ApplyToAll()
+{
+    if (yes(SureQuestion))
+        TickAll();
+}
+
 void TDocumentOptions::DeletePassword()
 {
     auto it = std::find_if(rows.begin(), rows.end(), [this](const TPasswordRow &r) { return r.number == selected; });
-    if (it == rows.end())
+    if (it == rows.end() || !yes(SureQuestion))
         return;
     for (TPasswordPage &p : pages)
         if (p.tickable)
@@ -236,8 +247,14 @@ void TDocumentOptions::DeletePassword()
 void TDocumentOptions::RenamePassword(int number, const std::string &typed)
 {
     for (TPasswordRow &r : rows)
-        if (r.number == number)
+        if (r.number == number) {
+            // The store keeps no blanks at the ends of a value: the row shows what will be read back.
             r.caption = AlphaNumOnly(CleanCaption(typed));
+            r.caption.erase(r.caption.find_last_not_of(' ') + 1);
+            r.caption.erase(0, r.caption.find_first_not_of(' '));
+        }
+    if (rows.size() == 1 && yes(ApplyToAllQuestion))
+        TickAll();
 }
 
 std::string TDocumentOptions::ApplyAllCaption() const

@@ -15,6 +15,8 @@ namespace writeroptions {
 
 inline constexpr const char *PasswordKoMessage =
     "Password KO. Please exit from the application without saving, correct the problem, then restart it.";
+inline constexpr const char *SureQuestion = "Are you sure?\rYou will not undo.";
+inline constexpr const char *ApplyToAllQuestion = "Apply this password to all pages?";
 inline constexpr const char *CoverNameError = "The file name should end in .htm or .html";
 // The highest number "Add password" gives, so that a protection byte N + 128 stays below 255.
 inline constexpr int MaxNewPasswordNumber = 126;
@@ -83,12 +85,15 @@ public:
     void SelectPassword(int number);
     void Tick(std::size_t page, bool on);
     void TickAll();
+    // Asks, then ticks every page.
+    void ApplyToAll();
     // A new row under the lowest free number from 1 to 126; -1 when none is free. The row index otherwise.
     int AddPassword();
     bool CanAddPassword() const;
-    // Unprotects the row's pages and removes the row; the first row becomes the selection.
+    // Asks, then unprotects the row's pages and removes the row; the first row becomes the selection. The store
+    // keeps its key, so the row is listed again on the next first visit.
     void DeletePassword();
-    // A typed caption is cleaned to letters, digits and blanks.
+    // A typed caption is cleaned to letters, digits and blanks; the only row may be applied to every page.
     void RenamePassword(int number, const std::string &typed);
     // "Apply %s to all pages" and the page list's label for the selection.
     std::string ApplyAllCaption() const;

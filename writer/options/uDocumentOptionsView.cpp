@@ -150,7 +150,8 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         fillPasswordLists();
     });
     connect(applyAll_, &QPushButton::clicked, this, [this] {
-        model_.TickAll();
+        copyTicks();
+        model_.ApplyToAll();
         fillPasswordLists();
     });
 

@@ -178,8 +178,8 @@ TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
         m.AddPassword();
     EXPECT_EQ(m.rows.size(), 126u);
     EXPECT_EQ(m.AddPassword(), -1);
-    m.RenamePassword(2, "a-b c!");
-    EXPECT_EQ(m.rows[2].caption, "a b c ");
+    m.RenamePassword(2, " a-b c!");
+    EXPECT_EQ(m.rows[2].caption, "a b c");
 }
 
 // A page whose password is wrong keeps its encoded text: no tick can mark it plain or move it under another
@@ -226,4 +226,46 @@ TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
     TDocumentOptions m(doc);
     m.Load();
     EXPECT_FALSE(m.permissionsEnabled);
+}
+
+TEST_F(DocumentOptionsTest, DeletingARowUnprotectsItsPagesAndTheStoreListsItAgain)
+{
+    SetPagePassword(5, doc.PasswordStoreName(), "beta");
+    pages[0]->Record.setU8(rec::page::Protection, 133);
+    pages[2]->Record.setU8(rec::page::Protection, 133);
+    ScriptedPrompter prompter;
+    prompter.expectMessage(SureQuestion, plat::IdNo).expectMessage(SureQuestion, plat::IdYes);
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    m.SelectPassword(5);
+    m.DeletePassword(); // No: nothing changes
+    ASSERT_EQ(m.rows.size(), 1u);
+    m.DeletePassword();
+    EXPECT_TRUE(m.rows.empty());
+    m.Ok();
+    EXPECT_EQ(protection(pages[0]), 0);
+    EXPECT_EQ(protection(pages[2]), 0);
+    TDocumentOptions next(doc);
+    next.Load();
+    next.VisitPasswordTab();
+    ASSERT_EQ(next.rows.size(), 1u);
+    EXPECT_EQ(next.rows[0].number, 5);
+}
+
+TEST_F(DocumentOptionsTest, RenamingTheOnlyRowMayApplyItToEveryPage)
+{
+    ScriptedPrompter prompter;
+    prompter.expectMessage(ApplyToAllQuestion, plat::IdYes);
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    const int row = m.AddPassword();
+    m.SelectPassword(m.rows[row].number);
+    m.RenamePassword(1, "open sesame!");
+    EXPECT_EQ(m.rows[0].caption, "open sesame");
+    m.Ok();
+    for (TVekoggetto *p : pages)
+        EXPECT_EQ(protection(p), 129);
+    EXPECT_EQ(GetPagePassword(1, doc.PasswordStoreName()), "open sesame");
 }
