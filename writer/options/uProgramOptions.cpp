@@ -1,5 +1,6 @@
 #include "writer/options/uProgramOptions.h"
 
+#include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
 
@@ -108,8 +109,9 @@ void TProgramOptions::Load()
     promemSave = ReadOption("PromemSave") == "1";
     timeSave = std::to_string(intOr(ReadOption("TimeSave"), 5));
     cursors = intOr(ReadOption("Cursors"), 0);
-    folderMonitor = intOr(ReadOption("FolderMonitor"), 1) != 0;
-    suppressDrive = intOr(ReadOption("SuppressDrive"), 1) != 0;
+    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    folderMonitor = intOr(ReadOption("FolderMonitor"), running.FolderMonitor) != 0;
+    suppressDrive = intOr(ReadOption("SuppressDrive"), running.SuppressDrive) != 0;
 
     // The speller: its languages sorted by name, the first one found the default.
     languages.clear();
@@ -202,8 +204,11 @@ int TProgramOptions::Ok()
         sp.SetShowProgress(orto["progr"]);
     }
 
-    WriteOptionInt("FolderMonitor", folderMonitor ? 1 : 0);
-    WriteOptionInt("SuppressDrive", suppressDrive ? 1 : 0);
+    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    running.FolderMonitor = folderMonitor ? 1 : 0;
+    running.SuppressDrive = suppressDrive ? 1 : 0;
+    WriteOptionInt("FolderMonitor", running.FolderMonitor);
+    WriteOptionInt("SuppressDrive", running.SuppressDrive);
     if (host_.applied)
         host_.applied();
     return 1;

@@ -241,3 +241,19 @@ TEST_F(ProgramOptionsTest, WithoutASpellerTheOrtoValuesAreNotWritten)
     EXPECT_EQ(ReadWriterKey("orto", "userDic"), "");
     EXPECT_EQ(ReadWriterKey("orto", "lang"), "");
 }
+
+TEST_F(ProgramOptionsTest, FileViewSwitchesShowTheRunningOnesWhenMissingAndAreSetAtOnce)
+{
+    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    running.FolderMonitor = 0;
+    WriteOption("SuppressDrive", "0");
+    TProgramOptions m(host());
+    m.Load();
+    EXPECT_FALSE(m.folderMonitor);
+    EXPECT_FALSE(m.suppressDrive);
+    m.folderMonitor = true;
+    m.Ok();
+    EXPECT_EQ(running.FolderMonitor, 1);
+    EXPECT_EQ(running.SuppressDrive, 0);
+    EXPECT_EQ(ReadOption("FolderMonitor"), "1");
+}
