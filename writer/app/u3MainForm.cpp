@@ -1,6 +1,7 @@
 #include "u3MainForm.h"
 #include "u3MainFormTools.h"
 #include "uHelpCommands.h"
+#include "uOptionsCommands.h"
 
 #include "foundation/OxSpellers.h"
 
@@ -206,6 +207,7 @@ TMainForm::TMainForm(QWidget *parent)
     Tools = new TMainFormTools(*this);
     Plugins = new TPluginMenus(*this);
     Links = new TLinkCommands(*this);
+    InstallOptionsCommands(*this);
 }
 
 TMainForm::~TMainForm()

@@ -1,0 +1,11 @@
+// Joins the option dialogs and the Tools commands (writer/options) to the writer's main window: a "&Tools" menu
+// and the document options items of the Hypertext menu.
+#pragma once
+
+class TMainForm;
+
+namespace writerapp {
+
+void InstallOptionsCommands(TMainForm &form);
+
+} // namespace writerapp

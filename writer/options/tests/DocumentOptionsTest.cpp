@@ -1,0 +1,271 @@
+#include "writer/options/uDocumentOptions.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace writeroptions;
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+std::uint8_t protection(const TVekoggetto *page)
+{
+    return page->Record.u8(rec::page::Protection);
+}
+
+// A saved document of three pages under the test's folder.
+struct DocumentOptionsTest : ::testing::Test {
+    std::string file = testing_support::testRoot() + "/book.vek";
+    TVekset doc;
+    DocumentBuilder build{doc};
+    TVekoggetto *pages[3] = {};
+    void SetUp() override
+    {
+        build.page("One", "first page");
+        build.page("Two", "second page");
+        build.page("Three", "third page");
+        ASSERT_TRUE(doc.SaveToFile(file));
+        findPages();
+    }
+    // The document's pages in slot order (the save may have moved them).
+    void findPages()
+    {
+        int n = 0;
+        doc.ForEachLive([&](TVekoggetto &o) {
+            if (o.Kind == testoHtml && n < 3)
+                pages[n++] = &o;
+        });
+        ASSERT_EQ(n, 3);
+    }
+    void saveAndReopen()
+    {
+        ASSERT_TRUE(doc.SaveToFile(file));
+        ASSERT_TRUE(doc.LoadFromFile(file));
+        findPages();
+    }
+    std::string pageText(int i) { return testing_support::text(pages[i]); }
+};
+
+} // namespace
+
+TEST_F(DocumentOptionsTest, TextsAreCutToTheirAreasAndThePrefixMadeSafe)
+{
+    const std::uint8_t after = 0x5A;
+    doc.Header().setU8(VekHeader::OfsPageOrder, after);
+    struct Case {
+        std::size_t infoLength, storedLength;
+    };
+    for (const Case c : {Case{1257, 1257}, Case{1258, 1256}, Case{1300, 1256}, Case{10, 10}}) {
+        SCOPED_TRACE(c.infoLength);
+        TDocumentOptions m(doc);
+        m.Load();
+        m.title = std::string(100, 'T');
+        m.info = std::string(c.infoLength, 'i');
+        m.prefix = "my book?";
+        m.Ok();
+        EXPECT_EQ(doc.Header().title(), std::string(79, 'T'));
+        EXPECT_EQ(doc.Header().info().size(), c.storedLength);
+        EXPECT_EQ(doc.Header().u8(VekHeader::OfsInfo + c.storedLength), 0);
+        EXPECT_EQ(doc.Header().u8(1341), 0);
+        EXPECT_EQ(doc.Header().u8(1342), after);
+        EXPECT_EQ(doc.Header().expPrefix(), "my_book_");
+        EXPECT_EQ(m.prefix, "my_book_");
+    }
+}
+
+TEST_F(DocumentOptionsTest, ReadOnlyWithAPasswordNeedsItAfterReopening)
+{
+    TDocumentOptions m(doc);
+    m.Load();
+    m.readOnly = true;
+    m.password = "sesame";
+    m.Ok();
+    saveAndReopen();
+    EXPECT_TRUE(doc.Header().readOnly());
+    EXPECT_EQ(doc.EditPassword(), "sesame");
+
+    TDocumentOptions again(doc);
+    again.Load();
+    EXPECT_TRUE(again.readOnly);
+    again.readOnly = false;
+    again.Ok();
+    saveAndReopen();
+    EXPECT_EQ(doc.EditPassword(), ".");
+}
+
+TEST_F(DocumentOptionsTest, ANewFooterRaisesOlderPageStamps)
+{
+    doc.Header().setI32(VekHeader::OfsSaveCounter, 10);
+    pages[0]->SetRevision(3);
+    pages[1]->SetRevision(9);
+    pages[2]->SetRevision(12);
+    int left = 0, shown = 0, rebuilt = 0;
+    TDocumentOptions m(doc, {[&] { ++left; }, [&] { ++shown; }, [&] { ++rebuilt; }, {}});
+    m.Load();
+    m.ChooseFooter(1);
+    EXPECT_EQ(pages[0]->Revision(), 9);
+    EXPECT_EQ(pages[1]->Revision(), 9);
+    EXPECT_EQ(pages[2]->Revision(), 12);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(shown, 1);
+    m.Ok();
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultFooter), 1);
+    EXPECT_EQ(rebuilt, 1);
+}
+
+TEST_F(DocumentOptionsTest, ACoverNumberThatNamesNoPageKeepsTheOldValue)
+{
+    doc.Header().setI32(VekHeader::OfsCoverPage, 2);
+    TDocumentOptions m(doc);
+    m.Load();
+    m.coverPage = 40;
+    m.contentsPage = 1;
+    m.Ok();
+    EXPECT_EQ(doc.CoverPage(), 2);
+    EXPECT_EQ(doc.ContentsPage(), 1);
+}
+
+TEST_F(DocumentOptionsTest, StoredPasswordsListByNumberAndTicksProtectUnderThem)
+{
+    SetPagePassword(2, doc.PasswordStoreName(), "alpha");
+    SetPagePassword(5, doc.PasswordStoreName(), "beta");
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    ASSERT_EQ(m.rows.size(), 2u);
+    EXPECT_EQ(m.rows[0].number, 2);
+    EXPECT_EQ(m.rows[1].number, 5);
+    EXPECT_EQ(m.selected, 0);
+    EXPECT_TRUE(m.pages[0].ticked); // no password yet
+    m.SelectPassword(5);
+    EXPECT_EQ(m.ApplyAllCaption(), "Apply 'beta' to all pages");
+    EXPECT_FALSE(m.pages[0].ticked);
+    m.Tick(0, true);
+    m.Tick(2, true);
+    m.Ok();
+    EXPECT_EQ(protection(pages[0]), 133);
+    EXPECT_EQ(protection(pages[1]), 0);
+    EXPECT_EQ(protection(pages[2]), 133);
+
+    saveAndReopen(); // the pages go out encoded and come back readable with the store
+    TDocumentOptions reopened(doc);
+    reopened.Load();
+    reopened.VisitPasswordTab();
+    EXPECT_EQ(protection(pages[0]), 133);
+    EXPECT_NE(pageText(0).find("first page"), std::string::npos);
+}
+
+TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
+{
+    SetPagePassword(1, doc.PasswordStoreName(), "one");
+    SetPagePassword(3, doc.PasswordStoreName(), "three");
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    EXPECT_EQ(m.rows[m.AddPassword()].number, 2);
+    EXPECT_EQ(m.rows[m.AddPassword()].number, 4);
+    while (m.CanAddPassword())
+        m.AddPassword();
+    EXPECT_EQ(m.rows.size(), 126u);
+    EXPECT_EQ(m.AddPassword(), -1);
+    m.RenamePassword(2, " a-b c!");
+    EXPECT_EQ(m.rows[2].caption, "a b c");
+}
+
+// A page whose password is wrong keeps its encoded text: no tick can mark it plain or move it under another
+// password, so saving cannot corrupt it.
+TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndReopen)
+{
+    SetPagePassword(5, doc.PasswordStoreName(), "right");
+    pages[1]->Record.setU8(rec::page::Protection, 133);
+    saveAndReopen();
+    SetPagePassword(5, doc.PasswordStoreName(), "wrong");
+    SetPagePassword(6, doc.PasswordStoreName(), "other");
+
+    ScriptedPrompter prompter;
+    prompter.expectMessage(PasswordKoMessage);
+    TDocumentOptions m(doc);
+    m.Load(); // the permissions check meets the wrong password first
+    EXPECT_FALSE(m.permissionsEnabled);
+    prompter.expectMessage(PasswordKoMessage);
+    m.VisitPasswordTab();
+    EXPECT_FALSE(m.pages[1].tickable);
+    m.TickAll(); // "none" selected: every page unprotected...
+    m.SelectPassword(6);
+    m.TickAll(); // ...then all under password 6
+    m.Ok();
+    EXPECT_EQ(protection(pages[1]), 5);
+    EXPECT_EQ(protection(pages[0]), 134);
+
+    saveAndReopen();
+    SetPagePassword(5, doc.PasswordStoreName(), "right");
+    ASSERT_TRUE(pages[1]->DecodifIfNeeded());
+    EXPECT_NE(pageText(1).find("second page"), std::string::npos);
+}
+
+TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
+{
+    SetPagePassword(4, doc.PasswordStoreName(), "key");
+    EXPECT_EQ(fs::status(doc.PasswordStoreName()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    pages[0]->Record.setU8(rec::page::Protection, 132);
+    saveAndReopen();
+    fs::remove(doc.PasswordStoreName());
+    ScriptedPrompter prompter;
+    prompter.expectMessage("File not found: " + doc.PasswordStoreName());
+    TDocumentOptions m(doc);
+    m.Load();
+    EXPECT_FALSE(m.permissionsEnabled);
+}
+
+TEST_F(DocumentOptionsTest, DeletingARowUnprotectsItsPagesAndTheStoreListsItAgain)
+{
+    SetPagePassword(5, doc.PasswordStoreName(), "beta");
+    pages[0]->Record.setU8(rec::page::Protection, 133);
+    pages[2]->Record.setU8(rec::page::Protection, 133);
+    ScriptedPrompter prompter;
+    prompter.expectMessage(SureQuestion, plat::IdNo).expectMessage(SureQuestion, plat::IdYes);
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    m.SelectPassword(5);
+    m.DeletePassword(); // No: nothing changes
+    ASSERT_EQ(m.rows.size(), 1u);
+    m.DeletePassword();
+    EXPECT_TRUE(m.rows.empty());
+    m.Ok();
+    EXPECT_EQ(protection(pages[0]), 0);
+    EXPECT_EQ(protection(pages[2]), 0);
+    TDocumentOptions next(doc);
+    next.Load();
+    next.VisitPasswordTab();
+    ASSERT_EQ(next.rows.size(), 1u);
+    EXPECT_EQ(next.rows[0].number, 5);
+}
+
+TEST_F(DocumentOptionsTest, RenamingTheOnlyRowMayApplyItToEveryPage)
+{
+    ScriptedPrompter prompter;
+    prompter.expectMessage(ApplyToAllQuestion, plat::IdYes);
+    TDocumentOptions m(doc);
+    m.Load();
+    m.VisitPasswordTab();
+    const int row = m.AddPassword();
+    m.SelectPassword(m.rows[row].number);
+    m.RenamePassword(1, "open sesame!");
+    EXPECT_EQ(m.rows[0].caption, "open sesame");
+    m.Ok();
+    for (TVekoggetto *p : pages)
+        EXPECT_EQ(protection(p), 129);
+    EXPECT_EQ(GetPagePassword(1, doc.PasswordStoreName()), "open sesame");
+}

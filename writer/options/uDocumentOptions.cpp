@@ -1,0 +1,335 @@
+#include "writer/options/uDocumentOptions.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace writeroptions {
+
+namespace {
+
+using H = VekHeader;
+
+std::uint8_t protectionOf(const TVekoggetto &page)
+{
+    return page.Record.u8(rec::page::Protection);
+}
+void setProtection(TVekoggetto &page, std::uint8_t value)
+{
+    page.Record.setU8(rec::page::Protection, value);
+}
+
+void error(const std::string &text)
+{
+    plat::prompter().message({"", text, plat::MsgIcon::Error, plat::MsgButtons::Ok});
+}
+
+bool endsWith(std::string s, const std::string &tail)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool yes(const char *question)
+{
+    return plat::prompter().message({"", question, plat::MsgIcon::Question, plat::MsgButtons::YesNo}) == plat::IdYes;
+}
+
+} // namespace
+
+TDocumentOptions::TDocumentOptions(TVekset &document, DocumentOptionsHost host) : doc_(document), host_(std::move(host))
+{
+}
+
+TVekoggetto *TDocumentOptions::pageAt(std::int32_t number) const
+{
+    TVekoggetto *p = number >= 0 ? doc_.GetObject(testoHtml, number) : nullptr;
+    return p && !p->IsFree() ? p : nullptr;
+}
+
+void TDocumentOptions::Load()
+{
+    VekHeader &h = doc_.Header();
+    title = h.title();
+    authors = h.str(H::OfsAuthors, H::TextLen);
+    company = h.str(H::OfsCompany, H::TextLen);
+    copyright = h.copyright();
+    h.setU8(H::OfsInfo + H::InfoLen, 0); // the text never runs past its area
+    info = h.info();
+    version = std::to_string(h.saveCounter());
+    prefix = ReplaceUnsafeChars(h.expPrefix());
+    charset = doc_.GetCharSet();
+    language = static_cast<std::uint16_t>(h.i16(H::OfsLanguage));
+    languageAtShow_ = language;
+    readOnly = h.readOnly();
+    password = h.editPassword();
+    copyDisabled = h.u8(H::OfsCopyDisabled) != 0;
+    printDisabled = h.u8(H::OfsPrintDisabled) != 0;
+    showToc = h.u8(H::OfsShowContentsTree) != 0;
+    fullScreenOnly = h.u8(H::OfsFullScreenOnly) != 0;
+    openFullScreen = h.u8(H::OfsOpenFullScreen) != 0;
+    cellPicturesAtOrigin = h.u8(H::OfsCellPicturesAtOrigin) != 0;
+    coverAsIndex = h.u8(H::OfsCoverAsIndex) != 0;
+    coverPage = doc_.CoverPage();
+    contentsPage = doc_.ContentsPage();
+    headerPage = headerAtShow_ = h.i32(H::OfsDefaultHeader);
+    footerPage = footerAtShow_ = h.i32(H::OfsDefaultFooter);
+    pageColor = static_cast<std::uint32_t>(h.i32(H::OfsPageColor));
+    TVekoggetto *settings = doc_.SettingsObject();
+    index = settings ? settings->GetSetting("index") : std::string();
+
+    // The permissions mean something only when the protected pages can be read.
+    permissionsEnabled = true;
+    TVekoggetto *firstProtected = nullptr;
+    doc_.ForEachLive([&](TVekoggetto &o) {
+        if (!firstProtected && o.Kind == testoHtml && protectionOf(o) != 0 && protectionOf(o) != 255)
+            firstProtected = &o;
+    });
+    if (firstProtected) {
+        const std::string store = PagePasswordStoreName(doc_.PasswordStoreName());
+        if (std::filesystem::exists(store)) {
+            permissionsEnabled = firstProtected->DecodifIfNeeded();
+        } else {
+            plat::prompter().message({"", "File not found: " + store, plat::MsgIcon::Warning, plat::MsgButtons::Ok});
+            permissionsEnabled = false;
+        }
+    }
+}
+
+void TDocumentOptions::StampAllPages()
+{
+    if (host_.leavePage)
+        host_.leavePage();
+    const std::int32_t stamp = doc_.Header().saveCounterPlus(-1);
+    doc_.ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml && o.Revision() < stamp)
+            o.SetRevision(stamp);
+    });
+    if (host_.showPageAgain)
+        host_.showPageAgain();
+}
+
+void TDocumentOptions::ChooseHeader(std::int32_t page)
+{
+    headerPage = page;
+    StampAllPages();
+}
+
+void TDocumentOptions::ChooseFooter(std::int32_t page)
+{
+    footerPage = page;
+    StampAllPages();
+}
+
+void TDocumentOptions::VisitPasswordTab()
+{
+    if (passwordTabVisited) {
+        SelectPassword(0);
+        return;
+    }
+    passwordTabVisited = true;
+    pages.clear();
+    doc_.ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind == testoHtml)
+            pages.push_back({&o, false, true});
+    });
+    rows.clear();
+    const std::string store = doc_.PasswordStoreName();
+    for (int n = 1; n <= MaxPasswordSlot; ++n) {
+        const std::string pass = GetPagePassword(n, store);
+        if (!pass.empty())
+            rows.push_back({pass, n});
+    }
+    // Every page is decoded now; one that fails keeps its encoded text and byte, and no tick may change it, or
+    // the save would write its still encoded bytes as plain text or under another password.
+    bool failed = false;
+    for (TPasswordPage &p : pages) {
+        if (!p.page->DecodifIfNeeded() || IsEncodedProtection(protectionOf(*p.page))) {
+            p.tickable = false;
+            failed = true;
+        }
+    }
+    if (failed)
+        error(PasswordKoMessage);
+    selected = 0;
+    showPasswordPages();
+}
+
+void TDocumentOptions::showPasswordPages()
+{
+    for (TPasswordPage &p : pages) {
+        const std::uint8_t b = protectionOf(*p.page);
+        p.ticked = selected > 0 ? b == selected + 128 : (b == 0 || b == 255);
+    }
+}
+
+void TDocumentOptions::applyPasswordPages()
+{
+    const std::uint8_t mine = static_cast<std::uint8_t>(selected > 0 ? selected + 128 : 0);
+    for (TPasswordPage &p : pages) {
+        if (!p.tickable)
+            continue;
+        if (p.ticked)
+            setProtection(*p.page, mine);
+        else if (protectionOf(*p.page) == mine)
+            setProtection(*p.page, 0);
+    }
+}
+
+void TDocumentOptions::SelectPassword(int number)
+{
+    applyPasswordPages();
+    selected = number;
+    showPasswordPages();
+}
+
+void TDocumentOptions::Tick(std::size_t page, bool on)
+{
+    if (page < pages.size() && pages[page].tickable)
+        pages[page].ticked = on;
+}
+
+void TDocumentOptions::TickAll()
+{
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        Tick(i, true);
+}
+
+bool TDocumentOptions::CanAddPassword() const
+{
+    return AddPasswordNumber() > 0;
+}
+
+int TDocumentOptions::AddPasswordNumber() const
+{
+    for (int n = 1; n <= MaxNewPasswordNumber; ++n)
+        if (std::none_of(rows.begin(), rows.end(), [n](const TPasswordRow &r) { return r.number == n; }))
+            return n;
+    return 0;
+}
+
+int TDocumentOptions::AddPassword()
+{
+    const int n = AddPasswordNumber();
+    if (n == 0)
+        return -1;
+    rows.push_back({"pass" + std::to_string(n), n});
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void TDocumentOptions::ApplyToAll()
+{
+    if (yes(SureQuestion))
+        TickAll();
+}
+
+void TDocumentOptions::DeletePassword()
+{
+    auto it = std::find_if(rows.begin(), rows.end(), [this](const TPasswordRow &r) { return r.number == selected; });
+    if (it == rows.end() || !yes(SureQuestion))
+        return;
+    for (TPasswordPage &p : pages)
+        if (p.tickable)
+            p.ticked = false;
+    applyPasswordPages();
+    rows.erase(it);
+    selected = rows.empty() ? 0 : rows.front().number;
+    showPasswordPages();
+}
+
+void TDocumentOptions::RenamePassword(int number, const std::string &typed)
+{
+    for (TPasswordRow &r : rows)
+        if (r.number == number) {
+            // The store keeps no blanks at the ends of a value: the row shows what will be read back.
+            r.caption = AlphaNumOnly(CleanCaption(typed));
+            r.caption.erase(r.caption.find_last_not_of(' ') + 1);
+            r.caption.erase(0, r.caption.find_first_not_of(' '));
+        }
+    if (rows.size() == 1 && yes(ApplyToAllQuestion))
+        TickAll();
+}
+
+std::string TDocumentOptions::ApplyAllCaption() const
+{
+    std::string name = "*none*";
+    for (const TPasswordRow &r : rows)
+        if (r.number == selected)
+            name = "'" + r.caption + "'";
+    return "Apply " + name + " to all pages";
+}
+
+std::string TDocumentOptions::PagesLabel() const
+{
+    std::string name = "*none*";
+    for (const TPasswordRow &r : rows)
+        if (r.number == selected)
+            name = "'" + r.caption + "'";
+    return "The password on the left (" + name + ") applies to these pages: (double click for the page preview)";
+}
+
+int TDocumentOptions::Ok()
+{
+    VekHeader &h = doc_.Header();
+    if (TVekoggetto *settings = doc_.SettingsObject())
+        settings->SetSetting("index", index);
+    doc_.SetCharSet(charset);
+
+    h.setTitle(title);
+    h.setStr(H::OfsAuthors, H::TextLen, authors);
+    h.setStr(H::OfsCompany, H::TextLen, company);
+    h.setStr(H::OfsCopyright, H::TextLen, copyright);
+    prefix = ReplaceUnsafeChars(prefix);
+    h.setExpPrefix(prefix);
+    h.setStr(H::OfsEditPassword, H::EditPasswordLen, password);
+    // A text that fills the area to its last byte is cut one shorter: the last byte stays the terminator.
+    h.setInfo(info.size() > H::InfoLen ? std::string_view(info).substr(0, H::InfoLen - 1) : std::string_view(info));
+    // A number that names no page keeps what the header held.
+    if (pageAt(contentsPage))
+        h.setI32(H::OfsContentsPage, contentsPage);
+    if (pageAt(coverPage))
+        h.setI32(H::OfsCoverPage, coverPage);
+    h.setI32(H::OfsDefaultHeader, headerPage);
+    h.setI32(H::OfsDefaultFooter, footerPage);
+    h.setI32(H::OfsPageColor, static_cast<std::int32_t>(pageColor));
+    h.setU8(H::OfsReadOnly, readOnly ? 1 : 0);
+    h.setU8(H::OfsOpenFullScreen, openFullScreen ? 1 : 0);
+    h.setU8(H::OfsShowContentsTree, showToc ? 1 : 0);
+    h.setI16(H::OfsLanguage, static_cast<std::int16_t>(language));
+
+    const bool asIndex = coverAsIndex && !index.empty();
+    if (asIndex && !endsWith(index, ".htm") && !endsWith(index, ".html"))
+        error(CoverNameError);
+    h.setU8(H::OfsCoverAsIndex, asIndex ? 1 : 0);
+    h.setU8(H::OfsCellPicturesAtOrigin, cellPicturesAtOrigin ? 1 : 0);
+    h.setU8(H::OfsCopyDisabled, copyDisabled ? 1 : 0);
+    h.setU8(H::OfsPrintDisabled, printDisabled ? 1 : 0);
+    h.setU8(H::OfsFullScreenOnly, fullScreenOnly ? 1 : 0);
+
+    if (host_.leavePage)
+        host_.leavePage();
+    applyPasswordPages();
+    if (host_.showPageAgain)
+        host_.showPageAgain();
+    if (passwordTabVisited) {
+        const std::string store = doc_.PasswordStoreName();
+        for (const TPasswordRow &r : rows)
+            SetPagePassword(r.number, store, r.caption);
+    }
+    if ((headerPage != headerAtShow_ || footerPage != footerAtShow_ || language != languageAtShow_) &&
+        host_.rebuildPage)
+        host_.rebuildPage();
+    doc_.Modified = true;
+    if (host_.markModified)
+        host_.markModified();
+    return 1;
+}
+
+} // namespace writeroptions

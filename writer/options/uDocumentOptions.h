@@ -1,0 +1,114 @@
+// The open document's own properties as the "Hypertext options" dialog edits them: the header's texts, switches
+// and pages, the character set, and the global page passwords with the pages each protects. Widget-free: the
+// dialog's view only shows this state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TVekset;
+class TVekoggetto;
+
+namespace writeroptions {
+
+inline constexpr const char *PasswordKoMessage =
+    "Password KO. Please exit from the application without saving, correct the problem, then restart it.";
+inline constexpr const char *SureQuestion = "Are you sure?\rYou will not undo.";
+inline constexpr const char *ApplyToAllQuestion = "Apply this password to all pages?";
+inline constexpr const char *CoverNameError = "The file name should end in .htm or .html";
+// The highest number "Add password" gives, so that a protection byte N + 128 stays below 255.
+inline constexpr int MaxNewPasswordNumber = 126;
+
+// What the dialog needs of the main window.
+struct DocumentOptionsHost {
+    // Leaves the page host's page before pages change, and shows it again afterwards.
+    std::function<void()> leavePage, showPageAgain;
+    // The page host's page is rebuilt (header, footer or language changed).
+    std::function<void()> rebuildPage;
+    std::function<void()> markModified;
+};
+
+// One row of the password list.
+struct TPasswordRow {
+    std::string caption; // the password
+    int number = 0;      // its slot, 1 to 127
+};
+
+// One page of the page list of the Password tab.
+struct TPasswordPage {
+    TVekoggetto *page = nullptr;
+    bool ticked = false;
+    // False for a page whose text could not be decoded: it keeps its byte, and its tick cannot change.
+    bool tickable = true;
+};
+
+class TDocumentOptions {
+public:
+    TDocumentOptions(TVekset &document, DocumentOptionsHost host = {});
+
+    // Fills the fields from the header (the dialog's showing): also checks the first protected page, warning
+    // when the store is missing.
+    void Load();
+    // Writes everything back (the dialog's OK); the result for the dialog.
+    int Ok();
+
+    // Information tab.
+    std::string title, authors, company, copyright, info, prefix, charset, version;
+    int language = 1033;
+    bool readOnly = false;
+    std::string password;
+    bool copyDisabled = false, printDisabled = false, showToc = false, fullScreenOnly = false, openFullScreen = false,
+         cellPicturesAtOrigin = false;
+    bool coverAsIndex = false;
+    std::string index;
+    // The permission switches may be changed only when the protected pages can be read.
+    bool permissionsEnabled = true;
+
+    // Page settings tab: page numbers (-1: none) and the colour of new pages.
+    std::int32_t coverPage = 0, contentsPage = 0, headerPage = -1, footerPage = -1;
+    std::uint32_t pageColor = 0;
+    // Choosing a header or footer page also stamps every older page as changed.
+    void ChooseHeader(std::int32_t page);
+    void ChooseFooter(std::int32_t page);
+    void StampAllPages();
+
+    // Password tab: the first visit reads the store and decodes every page.
+    void VisitPasswordTab();
+    bool passwordTabVisited = false;
+    std::vector<TPasswordRow> rows;
+    std::vector<TPasswordPage> pages;
+    // The selected row's number; 0: none (the pages without password are shown).
+    int selected = 0;
+    // Applies the ticks to the previously selected password, then shows the ticks of `number`'s pages.
+    void SelectPassword(int number);
+    void Tick(std::size_t page, bool on);
+    void TickAll();
+    // Asks, then ticks every page.
+    void ApplyToAll();
+    // A new row under the lowest free number from 1 to 126; -1 when none is free. The row index otherwise.
+    int AddPassword();
+    bool CanAddPassword() const;
+    // Asks, then unprotects the row's pages and removes the row; the first row becomes the selection. The store
+    // keeps its key, so the row is listed again on the next first visit.
+    void DeletePassword();
+    // A typed caption is cleaned to letters, digits and blanks; the only row may be applied to every page.
+    void RenamePassword(int number, const std::string &typed);
+    // "Apply %s to all pages" and the page list's label for the selection.
+    std::string ApplyAllCaption() const;
+    std::string PagesLabel() const;
+
+private:
+    int AddPasswordNumber() const;
+    void showPasswordPages();
+    void applyPasswordPages();
+    TVekoggetto *pageAt(std::int32_t number) const;
+
+    TVekset &doc_;
+    DocumentOptionsHost host_;
+    std::int32_t headerAtShow_ = -1, footerAtShow_ = -1;
+    int languageAtShow_ = 1033;
+};
+
+} // namespace writeroptions

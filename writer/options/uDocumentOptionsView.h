@@ -1,0 +1,47 @@
+// The "Hypertext options" dialog: a thin view over TDocumentOptions (uDocumentOptions.h) with the information,
+// page settings and password tabs.
+#pragma once
+
+#include "writer/options/uDocumentOptions.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace writeroptions {
+
+class TFopzHyp : public QDialog {
+    Q_OBJECT
+public:
+    // `asPassword`: opened by "Password...", on the Password tab.
+    TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword = false, QWidget *parent = nullptr);
+
+    TDocumentOptions &Model() { return model_; }
+    QTabWidget *Tabs() const { return tabs_; }
+    void BOkClick();
+
+private:
+    void showPasswordTab();
+    void fillPasswordLists();
+    void copyTicks();
+
+    TDocumentOptions model_;
+    bool filling_ = false;
+    QTabWidget *tabs_ = nullptr;
+    QLineEdit *title_ = nullptr, *authors_ = nullptr, *company_ = nullptr, *copyright_ = nullptr, *prefix_ = nullptr,
+              *charset_ = nullptr, *password_ = nullptr;
+    QPlainTextEdit *info_ = nullptr;
+    QCheckBox *readOnly_ = nullptr, *copy_ = nullptr, *print_ = nullptr, *toc_ = nullptr, *full_ = nullptr,
+              *allScreen_ = nullptr, *image00_ = nullptr;
+    QLabel *footerLabel_ = nullptr, *headerLabel_ = nullptr, *pagesLabel_ = nullptr;
+    QListWidget *passwords_ = nullptr, *pages_ = nullptr;
+    QPushButton *applyAll_ = nullptr, *addPassword_ = nullptr;
+};
+
+} // namespace writeroptions

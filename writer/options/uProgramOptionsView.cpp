@@ -1,0 +1,420 @@
+#include "writer/options/uProgramOptionsView.h"
+
+#include "foundation/OxSpellers.h"
+#include "platform/Win1252.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace writeroptions {
+
+namespace {
+
+QString qs(const std::string &engineText)
+{
+    return QString::fromStdString(plat::cp1252ToUtf8(engineText));
+}
+std::string es(const QString &text)
+{
+    return plat::utf8ToCp1252(text.toStdString());
+}
+
+// The visible check boxes of the Editor tab with their captions; the hidden ones keep their values in the model.
+constexpr std::pair<const char *, const char *> EditorSwitches[] = {
+    {"AtStartBlank", "Start with blank page"},
+    {"TipOfTheDay", "Tip of the day"},
+    {"AutoHideTip", "Automatically close tip window"},
+    {"Virgolette", "Typographic \""},
+    {"BordoSx", "Left border"},
+    {"Bak", "Create .BAK file"},
+    {"CercaTop", "\"Search\" window always on top"},
+};
+
+constexpr std::pair<const char *, const char *> OrtoSwitches[] = {
+    {"userDic", "Use user dictionary"},
+    {"caps", "Ignore caps"},
+    {"roman", "Ignore roman numerals"},
+    {"repeat", "Find repeated words"},
+    {"start", "Find bad start sentences"},
+    {"point", "Find bad points"},
+    {"rate", "Suggest rate"},
+    {"auto", "Automatically show errors"},
+    {"progr", "Show search progress, if can't find errors"},
+};
+
+} // namespace
+
+class TCaptionList : public QListWidget {
+public:
+    bool editing() const { return state() == EditingState; }
+};
+
+std::vector<TSpellerLanguageEntry> TOxProgramSpeller::Languages()
+{
+    std::vector<TSpellerLanguageEntry> out;
+    for (const TSpellerLanguage &l : GetSpellerLanguages(1))
+        out.push_back({l.Name, l.Lcid});
+    return out;
+}
+
+bool TOxProgramSpeller::IsOpen()
+{
+    return checker_.IsOpen();
+}
+int TOxProgramSpeller::Language()
+{
+    return checker_.Language();
+}
+
+bool TOxProgramSpeller::Reopen(int lcid)
+{
+    checker_.Close();
+    checker_.SetLanguage(lcid);
+    try {
+        checker_.Open();
+    } catch (const ESpellError &) {
+        return false;
+    }
+    return checker_.IsOpen();
+}
+
+TSpellOptions TOxProgramSpeller::Options()
+{
+    return checker_.Options();
+}
+void TOxProgramSpeller::SetOptions(TSpellOptions options)
+{
+    checker_.SetOptions(options);
+}
+bool TOxProgramSpeller::ShowProgress()
+{
+    return checker_.ShowProgressWin;
+}
+void TOxProgramSpeller::SetShowProgress(bool on)
+{
+    checker_.ShowProgressWin = on;
+}
+
+TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialog(parent), model_(std::move(host))
+{
+    setObjectName("FopzProg");
+    setWindowTitle("Program options");
+    auto *root = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    root->addWidget(tabs_);
+
+    // Editor tab.
+    auto *editor = new QWidget;
+    auto *editorLayout = new QHBoxLayout(editor);
+    auto *left = new QFormLayout;
+    auto spin = [&](const char *name, const char *caption, int min, int max) {
+        auto *s = new QSpinBox;
+        s->setRange(min, max);
+        left->addRow(caption, s);
+        numbers_[name] = s;
+        return s;
+    };
+    spin("maxCacheImg", "Image cache deep:", 10, 200);
+    spin("undoDeep", "Undo deep:", 5, 100);
+    formLim_ = new QSpinBox;
+    formLim_->setRange(3, 10);
+    left->addRow("Windows cache:", formLim_);
+    auto *checks = new QVBoxLayout;
+    for (const auto &[name, caption] : EditorSwitches) {
+        auto *cb = new QCheckBox(caption);
+        checks->addWidget(cb);
+        switches_[name] = cb;
+    }
+    auto *reminder = new QHBoxLayout;
+    promem_ = new QCheckBox("Remember to save:     each");
+    timeSave_ = new QSpinBox;
+    timeSave_->setRange(1, 999);
+    reminder->addWidget(promem_);
+    reminder->addWidget(timeSave_);
+    reminder->addWidget(new QLabel("minutes"));
+    checks->addLayout(reminder);
+    monitor_ = new QCheckBox("File monitoring");
+    suppress_ = new QCheckBox("Suppress Drive not found");
+    checks->addWidget(monitor_);
+    checks->addWidget(suppress_);
+    auto *pointers = new QGroupBox("Pointers");
+    auto *pointersLayout = new QVBoxLayout(pointers);
+    cursors_ = new QButtonGroup(this);
+    int id = 0;
+    for (const char *caption : {"Small, transparent", "Small, solid", "Large, transparent", "Large, solid"}) {
+        auto *rb = new QRadioButton(caption);
+        cursors_->addButton(rb, id++);
+        pointersLayout->addWidget(rb);
+    }
+    left->addRow(pointers);
+    auto *reset = new QPushButton("Reset program windows settings");
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (model_.ResetWindowSettings())
+            keepPosition = false;
+    });
+    checks->addWidget(reset);
+    checks->addStretch();
+    editorLayout->addLayout(left);
+    editorLayout->addLayout(checks);
+    tabs_->addTab(editor, "Editor");
+
+    // Applications/Extensions tab.
+    auto *helper = new QWidget;
+    auto *helperLayout = new QHBoxLayout(helper);
+    listExt_ = new TCaptionList;
+    listExt_->setObjectName("ListViewExt");
+    helperLayout->addWidget(listExt_);
+    auto *extDetails = new QVBoxLayout;
+    auto *addExt = new QPushButton("Add");
+    auto *delExt = new QPushButton("Delete selected");
+    extDesc_ = new QLineEdit;
+    extPath_ = new QLineEdit;
+    extDetails->addWidget(addExt);
+    extDetails->addWidget(delExt);
+    extDetails->addWidget(new QLabel("Description:"));
+    extDetails->addWidget(extDesc_);
+    auto *compBox = new QGroupBox("Default behaviour");
+    auto *compLayout = new QVBoxLayout(compBox);
+    comp_ = new QButtonGroup(this);
+    id = 0;
+    for (const char *caption :
+         {"ask user", "save", "run, by using respective application registered in Windows ", "run by using:"}) {
+        auto *rb = new QRadioButton(caption);
+        comp_->addButton(rb, id++);
+        compLayout->addWidget(rb);
+    }
+    compLayout->addWidget(extPath_);
+    extDetails->addWidget(compBox);
+    extDetails->addStretch();
+    helperLayout->addLayout(extDetails);
+    tabs_->addTab(helper, "Applications/Extensions");
+    connect(addExt, &QPushButton::clicked, this, &TFopzProg::BaggiungiClick);
+    connect(delExt, &QPushButton::clicked, this, &TFopzProg::BcancExtClick);
+    connect(listExt_, &QListWidget::currentRowChanged, this, [this] { showExtDetails(); });
+    connect(listExt_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        const int row = listExt_->row(item);
+        if (!filling_ && row >= 0 && row < static_cast<int>(model_.extensions.size())) {
+            model_.extensions[row].caption = es(item->text());
+            model_.editingCaption = false;
+        }
+    });
+    auto writeDetails = [this] {
+        const int row = listExt_->currentRow();
+        if (filling_ || row < 0 || row >= static_cast<int>(model_.extensions.size()))
+            return;
+        model_.extensions[row].appPath = es(extPath_->text());
+        model_.extensions[row].description = es(extDesc_->text());
+        model_.extensions[row].behaviour = std::max(0, comp_->checkedId());
+    };
+    connect(extPath_, &QLineEdit::textEdited, this, writeDetails);
+    connect(extDesc_, &QLineEdit::textEdited, this, writeDetails);
+    connect(comp_, &QButtonGroup::idClicked, this, writeDetails);
+
+    // Spell tab.
+    auto *spell = new QWidget;
+    auto *spellLayout = new QVBoxLayout(spell);
+    spellNotice_ = new QLabel(SpellNotice);
+    spellNotice_->setWordWrap(true);
+    spellLayout->addWidget(spellNotice_);
+    panelOrto_ = new QWidget;
+    auto *ortoLayout = new QVBoxLayout(panelOrto_);
+    auto *langRow = new QHBoxLayout;
+    lang_ = new QComboBox;
+    langRow->addWidget(new QLabel("Language:"));
+    langRow->addWidget(lang_, 1);
+    ortoLayout->addLayout(langRow);
+    for (const auto &[name, caption] : OrtoSwitches) {
+        auto *cb = new QCheckBox(caption);
+        ortoLayout->addWidget(cb);
+        orto_[name] = cb;
+    }
+    ortoLayout->addStretch();
+    spellLayout->addWidget(panelOrto_);
+    tabs_->addTab(spell, "Spell");
+
+    // The browser list lives on a tab that is never shown; its rows still go through OK.
+    auto *browse = new QWidget;
+    auto *browseLayout = new QVBoxLayout(browse);
+    listBrowser_ = new TCaptionList;
+    browserPath_ = new QLineEdit;
+    browseLayout->addWidget(listBrowser_);
+    browseLayout->addWidget(browserPath_);
+    const int browserTab = tabs_->addTab(browse, "Browser");
+    tabs_->setTabVisible(browserTab, false);
+    connect(listBrowser_, &QListWidget::currentRowChanged, this, [this] { showBrowserDetails(); });
+    connect(browserPath_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int row = listBrowser_->currentRow();
+        if (!filling_ && row >= 0 && row < static_cast<int>(model_.browsers.size()))
+            model_.browsers[row].appPath = es(text);
+    });
+    (void)tab; // asked-for Browser tab: it stays hidden, the Editor tab shows
+
+    auto *buttons = new QDialogButtonBox;
+    auto *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+    buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    root->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFopzProg::BOkClick);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    model_.Load();
+    fillFromModel();
+}
+
+QListWidget *TFopzProg::ListViewExt() const
+{
+    return listExt_;
+}
+
+void TFopzProg::fillFromModel()
+{
+    filling_ = true;
+    for (auto &[name, cb] : switches_)
+        cb->setChecked(model_.switches[name]);
+    for (auto &[name, s] : numbers_)
+        s->setValue(std::stoi(model_.numbers[name]));
+    formLim_->setValue(std::stoi(model_.formLim));
+    promem_->setChecked(model_.promemSave);
+    timeSave_->setValue(std::stoi(model_.timeSave));
+    monitor_->setChecked(model_.folderMonitor);
+    suppress_->setChecked(model_.suppressDrive);
+    if (QAbstractButton *b = cursors_->button(model_.cursors))
+        b->setChecked(true);
+    else
+        cursors_->button(0)->setChecked(true);
+    listExt_->clear();
+    for (const TExtData &row : model_.extensions) {
+        auto *item = new QListWidgetItem(qs(row.caption), listExt_);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    listBrowser_->clear();
+    for (const TExtData &row : model_.browsers) {
+        auto *item = new QListWidgetItem(qs(row.caption), listBrowser_);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    const bool speller = model_.spellerShown();
+    panelOrto_->setVisible(speller);
+    spellNotice_->setVisible(!speller);
+    lang_->clear();
+    for (const auto &l : model_.languages)
+        lang_->addItem(qs(l.name), l.lcid);
+    lang_->setCurrentIndex(std::max(0, lang_->findData(model_.language)));
+    for (auto &[name, cb] : orto_)
+        cb->setChecked(model_.orto[name]);
+    filling_ = false;
+    if (listExt_->count() > 0)
+        listExt_->setCurrentRow(0);
+    if (listBrowser_->count() > 0)
+        listBrowser_->setCurrentRow(0);
+}
+
+void TFopzProg::showExtDetails()
+{
+    const int row = listExt_->currentRow();
+    if (row < 0 || row >= static_cast<int>(model_.extensions.size()))
+        return;
+    filling_ = true;
+    const TExtData &d = model_.extensions[row];
+    extPath_->setText(qs(d.appPath));
+    extDesc_->setText(qs(d.description));
+    if (QAbstractButton *b = comp_->button(d.behaviour))
+        b->setChecked(true);
+    filling_ = false;
+}
+
+void TFopzProg::showBrowserDetails()
+{
+    const int row = listBrowser_->currentRow();
+    if (row >= 0 && row < static_cast<int>(model_.browsers.size()))
+        browserPath_->setText(qs(model_.browsers[row].appPath));
+}
+
+void TFopzProg::BaggiungiClick()
+{
+    const int row =
+        model_.AddExtension({"", std::max(0, comp_->checkedId()), es(extPath_->text()), es(extDesc_->text())});
+    filling_ = true;
+    auto *item = new QListWidgetItem(qs(model_.extensions[row].caption), listExt_);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    listExt_->setCurrentItem(item);
+    comp_->button(0)->setChecked(true);
+    filling_ = false;
+    listExt_->editItem(item);
+}
+
+void TFopzProg::BcancExtClick()
+{
+    const int row = listExt_->currentRow();
+    if (row < 0)
+        return;
+    model_.DeleteExtension(row);
+    filling_ = true;
+    delete listExt_->takeItem(row);
+    filling_ = false;
+    if (listExt_->count() > 0)
+        listExt_->setCurrentRow(0);
+    showExtDetails();
+}
+
+void TFopzProg::BOkClick()
+{
+    if (CaptionEdited())
+        return;
+    for (auto &[name, cb] : switches_)
+        model_.switches[name] = cb->isChecked();
+    for (auto &[name, s] : numbers_)
+        model_.numbers[name] = s->text().toStdString();
+    model_.formLim = formLim_->text().toStdString();
+    model_.promemSave = promem_->isChecked();
+    model_.timeSave = timeSave_->text().toStdString();
+    model_.folderMonitor = monitor_->isChecked();
+    model_.suppressDrive = suppress_->isChecked();
+    model_.cursors = std::max(0, cursors_->checkedId());
+    for (int i = 0; i < listExt_->count() && i < static_cast<int>(model_.extensions.size()); ++i)
+        model_.extensions[i].caption = es(listExt_->item(i)->text());
+    for (int i = 0; i < listBrowser_->count() && i < static_cast<int>(model_.browsers.size()); ++i)
+        model_.browsers[i].caption = es(listBrowser_->item(i)->text());
+    if (model_.spellerShown()) {
+        if (lang_->currentIndex() >= 0)
+            model_.language = lang_->currentData().toInt();
+        for (auto &[name, cb] : orto_)
+            model_.orto[name] = cb->isChecked();
+    }
+    done(model_.Ok());
+}
+
+bool TFopzProg::CaptionEdited()
+{
+    model_.editingCaption = listExt_->editing() || listBrowser_->editing();
+    return model_.editingCaption;
+}
+
+void TFopzProg::closeEvent(QCloseEvent *event)
+{
+    if (CaptionEdited())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TFopzProg::reject()
+{
+    if (!CaptionEdited())
+        QDialog::reject();
+}
+
+} // namespace writeroptions
