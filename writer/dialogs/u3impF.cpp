@@ -9,6 +9,7 @@
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/Prompter.h"
 #include "uWordBridge.h"
 
 #include <QDir>
@@ -426,5 +427,15 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
         host_.InsertLinkList(made);
     ShowInfoBox("The document has been converted to hyperlinked form.\nThe program uses page markers or Headings "
                 "(where available).\nUse cut & paste and CTRL+ CTRL- to adjust.");
+    return true;
+}
+
+bool TFimpModel::RedetectWordProcessor()
+{
+    WriteOption("LastDetWordN", "-10");
+    if (AskYesNo("Reload import list? This will require few seconds.") != plat::IdYes)
+        return false;
+    if (host_.DetectWordAgain)
+        host_.DetectWordAgain();
     return true;
 }
