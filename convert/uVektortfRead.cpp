@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -656,16 +657,46 @@ void TRtfPage::emitTag(bool paragraph)
         hotspotAfterTag();
 }
 
+namespace {
+// Tagged text as written: the three escapes of the text reader undone.
+std::string unescaped(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        static constexpr std::pair<const char *, char> escapes[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}};
+        const auto *e = std::find_if(std::begin(escapes), std::end(escapes), [&](const auto &x) {
+            return text.compare(i, std::strlen(x.first), x.first) == 0;
+        });
+        if (e != std::end(escapes)) {
+            out += e->second;
+            i += std::strlen(e->first) - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+} // namespace
+
 // Help hotspots: double-underlined text links to the topic its hidden text names, which follows it.
 void TRtfPage::hotspotAfterTag()
 {
     const TRtfState &s = states_.Current;
     if (!pendingTarget_.empty() && pendingLinkPos_ != std::string::npos && !s.Hidden) {
-        std::string target = trimmed(pendingTarget_);
+        std::string target = trimmed(unescaped(pendingTarget_));
         if (target.starts_with('*'))
             target.erase(0, 1);
-        if (TVekoggetto *page = topicPage(target.substr(0, rec::page::ImportTopicLen)))
-            Data.replace(pendingLinkPos_ + 2, 8, "00" + hex6(page->Number));
+        if (target.starts_with('!') || target.find('@') != std::string::npos) {
+            // A help macro or a topic of another help file: no page of this document can stand for it.
+            noteUnlinked(target);
+        } else {
+            // "topic>window" shows the topic in a secondary window: it is the same page.
+            target = trimmed(target.substr(0, target.find('>')));
+            const std::string name = target.substr(0, rec::page::ImportTopicLen);
+            if (TVekoggetto *page = topicPage(name, true))
+                Data.replace(pendingLinkPos_ + 2, 8, "00" + hex6(page->Number));
+        }
         pendingLinkPos_ = std::string::npos;
         pendingTarget_.clear();
         targetOpen_ = false;
@@ -687,7 +718,15 @@ void TRtfPage::hotspotAfterTag()
         targetOpen_ = true;
 }
 
-TVekoggetto *TRtfPage::topicPage(const std::string &name)
+void TRtfPage::noteUnlinked(const std::string &target)
+{
+    auto &links = imp_.Report.Links;
+    const std::string wanted = plat::lowerCase(target);
+    if (std::none_of(links.begin(), links.end(), [&](const std::string &l) { return plat::lowerCase(l) == wanted; }))
+        links.push_back(target);
+}
+
+TVekoggetto *TRtfPage::topicPage(const std::string &name, bool forLink)
 {
     if (!imp_.Document || name.empty())
         return nullptr;
@@ -702,6 +741,8 @@ TVekoggetto *TRtfPage::topicPage(const std::string &name)
         return found;
     TVekoggetto *page = imp_.NewPage();
     if (page) {
+        if (forLink)
+            imp_.LinkedTopics.emplace(wanted, name);
         page->Record.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, name);
         pageData(*page) = std::string("<Z S0 >") + '\0';
     }
@@ -1155,6 +1196,7 @@ TVekoggetto *TRtfPage::StorePage()
     const std::string topic = TopicId.substr(0, rec::page::ImportTopicLen);
     TVekoggetto *page = nullptr;
     if (imp_.Options.WinHelp && !topic.empty()) {
+        imp_.DefinedTopics.insert(plat::lowerCase(topic));
         page = topicPage(topic);
     } else {
         page = imp_.NewPage();
@@ -1177,7 +1219,7 @@ TVekoggetto *TRtfPage::StorePage()
             TVekoggetto *key = imp_.Document->FindEqualObject(*k);
             if (!key) {
                 key = imp_.Document->Register(std::move(k));
-                imp_.ImportLog.push_back(word);
+                imp_.Report.Keywords.push_back(word);
             }
             if (key && slot < rec::page::KeywordCount)
                 r.setI32(rec::page::Keywords + 4 * slot++, static_cast<std::int32_t>(key->Number));
@@ -1189,7 +1231,7 @@ TVekoggetto *TRtfPage::StorePage()
     r.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, id.substr(0, rec::page::ImportTopicLen));
     static_cast<TVektesto *>(page)->TitleFromText();
     std::string line = (id + ":" + std::to_string(page->Number) + ")" + std::string(33, '.')).substr(0, 32);
-    imp_.ImportLog.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
+    imp_.Report.Pages.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
     Data.clear();
     Pieces.push_back(page);
     imp_.Progress();
@@ -1375,11 +1417,13 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
 }
 
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
-                   const TRtfReadOptions &options, std::vector<std::string> *log)
+                   const TRtfReadOptions &options, TRtfImportReport *report)
 {
     converter.ClipboardMode = false;
     int first = -1;
     std::vector<std::string> failed;
+    std::map<std::string, std::string> linked;
+    std::set<std::string> defined;
     for (std::size_t index = 0; index < files.size(); ++index) {
         if (converter.OnExpProgress)
             converter.OnExpProgress(&converter, static_cast<int>(index), static_cast<int>(files.size()), 2);
@@ -1419,9 +1463,22 @@ int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, b
         }
         if (!splitPages)
             store();
-        if (log)
-            log->insert(log->end(), import.ImportLog.begin(), import.ImportLog.end());
+        if (report) {
+            const auto append = [](std::vector<std::string> &to, const std::vector<std::string> &from) {
+                to.insert(to.end(), from.begin(), from.end());
+            };
+            append(report->Pages, import.Report.Pages);
+            append(report->Keywords, import.Report.Keywords);
+            append(report->Links, import.Report.Links);
+        }
+        linked.insert(import.LinkedTopics.begin(), import.LinkedTopics.end());
+        defined.insert(import.DefinedTopics.begin(), import.DefinedTopics.end());
     }
+    // Topics hotspots asked for that no file of the run defined stay empty pages: their links were not imported.
+    if (report)
+        for (const auto &[lower, name] : linked)
+            if (!defined.count(lower))
+                report->Links.push_back(name);
     if (!failed.empty()) {
         plat::MessageRequest box;
         box.caption = Identity().title;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +125,12 @@ struct TRtfReadOptions {
     bool ConvertPictures = false;
 };
 
+// What an import of help topic files tells: a line per page made, the keywords it added, and the hotspot
+// targets it could not link (topics no source file defined, help macros, topics of other help files).
+struct TRtfImportReport {
+    std::vector<std::string> Pages, Keywords, Links;
+};
+
 // One import run: where pages and objects go, shared by the body reader and its sub-readers (headers, footers,
 // footnotes).
 class TRtfImp {
@@ -145,8 +153,11 @@ public:
     // Sub-readers (headers, footers, footnotes) open at once, and the most that may be.
     int SubReaders = 0;
     static constexpr int MaxSubReaders = 4;
-    // One line per page made: its topic, number and title.
-    std::vector<std::string> ImportLog;
+    // One line per page made (its topic, number and title), the keywords added, the targets not linked.
+    TRtfImportReport Report;
+    // Help topics by lower-case name: those hotspots asked for (as written) and those the text defined.
+    std::map<std::string, std::string> LinkedTopics;
+    std::set<std::string> DefinedTopics;
 
     // A new registered page of the import (nil without a converter or document in clipboard mode).
     TVekoggetto *NewPage();
@@ -203,7 +214,10 @@ private:
     void hotspotAfterTag();
     std::string placePicture(TVekoggetto &picture, int width, int height, int shownWidth, int shownHeight);
     void replaceBitmapReferences();
-    TVekoggetto *topicPage(const std::string &name);
+    // The page of a help topic, made when the document has none (ForLink: a hotspot asked for it).
+    TVekoggetto *topicPage(const std::string &name, bool forLink = false);
+    // A hotspot target no page can stand for, reported once.
+    void noteUnlinked(const std::string &target);
 
     const TRtfHeader &header_;
     std::unique_ptr<TRtfImp> ownImport_;
@@ -251,8 +265,8 @@ std::string EmptyTransferStream();
 
 // RTF files as new pages of the converter's document: with SplitPages one page per "\page" or "\sect" piece,
 // otherwise one per file; long texts are split every MaxParagraphs paragraphs as well. Files that cannot be read
-// are named in one warning. The number of the first page made, -1 when none was. Log (when given) receives the
-// import's log lines: one "(" line per page made and each new keyword.
+// are named in one warning. The number of the first page made, -1 when none was. Report (when given) receives
+// what the import of help topic files tells, over all the files.
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages, int maxParagraphs);
 int ImportRtfFiles(TVekconv &converter, const std::vector<std::string> &files, bool splitPages,
-                   const TRtfReadOptions &options, std::vector<std::string> *log = nullptr);
+                   const TRtfReadOptions &options, TRtfImportReport *report = nullptr);

@@ -193,19 +193,23 @@ TEST_F(RtfImport, HeadingsSplitPagesListedOnAContentsPage)
 TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
 {
     // A topic file as help authors write it: footnotes before each topic, a hotspot followed by its hidden target.
-    const std::string file =
-        write("topics.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}"
-                            "#{\\footnote # TOPIC1}${\\footnote $ First topic}K{\\footnote K alpha;beta}"
-                            "\\pard First text with a {\\uldb jump}{\\v TOPIC2} in it.\\par\\page "
-                            "#{\\footnote # TOPIC2}${\\footnote $ Second topic}\\pard Second text \\{bmc shot.bmp\\} and "
-        "\\{bmc ../shot.bmp\\}.\\par\\page "
-                            "#{\\footnote # TOPIC3}\\pard See {\\uldb the third}{\\v TOPIC9}.\\par}");
+    const std::string file = write(
+        "topics.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}"
+                      "#{\\footnote # TOPIC1}${\\footnote $ First topic}K{\\footnote K alpha;beta}"
+                      "\\pard First text with a {\\uldb jump}{\\v TOPIC2} in it.\\par\\page "
+                      "#{\\footnote # TOPIC2}${\\footnote $ Second topic}\\pard Second text \\{bmc shot.bmp\\} and "
+                      "\\{bmc ../shot.bmp\\}.\\par\\page "
+                      "#{\\footnote # TOPIC3}\\pard See {\\uldb the third}{\\v TOPIC9}.\\par}");
     QImage shot(4, 3, QImage::Format_RGB32);
     shot.fill(Qt::green);
     ASSERT_TRUE(shot.save(QString::fromStdString(testing_support::testRoot() + "/shot.bmp"), "BMP"));
     TRtfReadOptions options;
     options.WinHelp = true;
-    const int result = ImportRtfFiles(importer, {file}, true, options);
+    TRtfImportReport report;
+    const int result = ImportRtfFiles(importer, {file}, true, options, &report);
+    EXPECT_EQ(report.Pages.size(), 3u);
+    EXPECT_EQ(report.Keywords, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(report.Links, std::vector<std::string>{"TOPIC9"}) << "no source defines it: its page stays empty";
     const auto byTopic = [&](const std::string &topic) -> TVekoggetto * {
         TVekoggetto *found = nullptr;
         doc.ForEachLive([&](TVekoggetto &o) {

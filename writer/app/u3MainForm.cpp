@@ -1,5 +1,6 @@
 #include "u3MainForm.h"
 #include "u3MainFormTools.h"
+#include "uConvertCommands.h"
 #include "uHelpCommands.h"
 #include "uOptionsCommands.h"
 
@@ -208,6 +209,7 @@ TMainForm::TMainForm(QWidget *parent)
     Plugins = new TPluginMenus(*this);
     Links = new TLinkCommands(*this);
     InstallOptionsCommands(*this);
+    InstallConvertCommands(*this);
 }
 
 TMainForm::~TMainForm()

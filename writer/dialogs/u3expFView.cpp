@@ -1,11 +1,14 @@
 // The export dialog's window.
 #include "u3expFView.h"
 
+#include "foundation/uFormPlace.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
 #include "u3printF.h"
+#include "uConvPathPanel.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -17,11 +20,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+constexpr const char *FormName = "TFexp";
+
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
@@ -32,6 +39,7 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
 {
     setWindowTitle("Export");
     setMinimumSize(520, 300);
+    resize(760, 460);
     FormatList = new QListWidget;
     for (const TExpFormat &f : model_.Formats)
         FormatList->addItem(q(f.Caption));
@@ -44,28 +52,46 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
     PageList = new QTreeWidget;
     PageList->setRootIsDecorated(false);
     PageList->setHeaderLabels({"Name", "Size", "Type", "File"});
+    PageIcons = new QListWidget;
+    PageIcons->setResizeMode(QListView::Adjust);
+    pageViews_ = new QStackedWidget;
+    pageViews_->addWidget(PageList);
+    pageViews_->addWidget(PageIcons);
+    BBigIcons = new QPushButton("Big icons");
+    BSmallIcons = new QPushButton("Small icons");
+    BReport = new QPushButton("List");
+    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
+        b->setCheckable(true);
+    auto *views = new QButtonGroup(this);
+    views->setExclusive(true);
+    views->addButton(BBigIcons, 0);
+    views->addButton(BSmallIcons, 1);
+    views->addButton(BReport, 2);
+    BReport->setChecked(true);
     BAll = new QPushButton("All");
     BBrowse = new QPushButton("Browse...");
     auto *pageButtons = new QHBoxLayout;
     pageButtons->addWidget(BAll);
     pageButtons->addWidget(BBrowse);
     pageButtons->addStretch();
+    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
+        pageButtons->addWidget(b);
     auto *pagesLayout = new QVBoxLayout(pages);
-    pagesLayout->addWidget(PageList);
+    pagesLayout->addWidget(pageViews_);
     pagesLayout->addLayout(pageButtons);
     Tabs->addTab(pages, "Pages to export");
 
     auto *path = new QWidget;
-    EFolder = new QLineEdit;
+    Path = new TConvPathPanel("Directory for exported files:", "Refresh");
+    EFolder = Path->EFolder;
     EMainFile = new QLineEdit;
     LMainFile = new QLabel("Main file name:");
     auto *pathLayout = new QVBoxLayout(path);
-    pathLayout->addWidget(new QLabel("Directory for exported files:"));
-    pathLayout->addWidget(EFolder);
+    pathLayout->addWidget(Path, 1);
     pathLayout->addWidget(LMainFile);
     pathLayout->addWidget(EMainFile);
-    pathLayout->addStretch();
     Tabs->addTab(path, "Path");
+    connect(views, &QButtonGroup::idClicked, this, [this](int id) { SetPageView(id); });
 
     auto *options = new QWidget;
     auto *help = new QGroupBox("Windows Help:");
@@ -87,8 +113,13 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
     helpLayout->addLayout(hcpRow);
     helpLayout->addWidget(CImg);
     helpLayout->addWidget(CRunHcp);
+    BHtml = new QPushButton("Html...");
+    auto *htmlRow = new QHBoxLayout;
+    htmlRow->addWidget(BHtml);
+    htmlRow->addStretch();
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(help);
+    optionsLayout->addLayout(htmlRow);
     optionsLayout->addStretch();
     Tabs->addTab(options, "Options");
 
@@ -140,6 +171,10 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
         if (!chosen.empty())
             EHcpPath->setText(q(chosen.front()));
     });
+    connect(BHtml, &QPushButton::clicked, this, [this] {
+        if (ShowHtmlOptions)
+            ShowHtmlOptions();
+    });
     connect(BExport, &QPushButton::clicked, this, &TFexp::exportClick);
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     showModel();
@@ -166,7 +201,10 @@ void TFexp::showModel()
     LMainFile->setVisible(f.ShowsFileList);
     EMainFile->setVisible(f.ShowsFileList);
     EMainFile->setText(q(model_.MainFileName));
-    EFolder->setText(q(model_.Options.Folder));
+    Path->ShowTree(!f.ShowsFileList);
+    if (Path->Folder() != model_.Options.Folder)
+        Path->SetFolder(model_.Options.Folder);
+    BHtml->setVisible(f.Code <= 1 && ShowHtmlOptions);
     BAll->setText(q(model_.AllCaption));
     PageList->clear();
     const auto &rows = model_.List.Rows();
@@ -178,6 +216,8 @@ void TFexp::showModel()
         item->setCheckState(0, model_.Checked[i] ? Qt::Checked : Qt::Unchecked);
         PageList->addTopLevelItem(item);
     }
+    if (pageViews_->currentWidget() == PageIcons)
+        reportToIcons();
     CTitKey->setChecked(model_.Options.TitlesAsKeywords);
     CImg->setChecked(model_.Options.ImagesInRtf);
     CRunHcp->setChecked(model_.Options.RunHcp);
@@ -189,6 +229,8 @@ void TFexp::showModel()
 
 void TFexp::takeControls()
 {
+    if (pageViews_->currentWidget() == PageIcons)
+        iconsToReport();
     for (int i = 0; i < PageList->topLevelItemCount() && i < static_cast<int>(model_.Checked.size()); ++i)
         model_.Checked[static_cast<std::size_t>(i)] = PageList->topLevelItem(i)->checkState(0) == Qt::Checked;
     model_.MainFileName = EMainFile->text().toStdString();
@@ -207,8 +249,71 @@ void TFexp::exportClick()
     accept(); // the written files are the result, whatever the export reported
 }
 
+void TFexp::SetPageView(int view)
+{
+    if (view == 2) {
+        if (pageViews_->currentWidget() == PageIcons)
+            iconsToReport();
+        pageViews_->setCurrentWidget(PageList);
+    } else {
+        PageIcons->setViewMode(view == 0 ? QListView::IconMode : QListView::ListMode);
+        PageIcons->setIconSize(view == 0 ? QSize(32, 32) : QSize(16, 16));
+        if (pageViews_->currentWidget() == PageIcons)
+            iconsToReport();
+        reportToIcons();
+        pageViews_->setCurrentWidget(PageIcons);
+    }
+    (view == 0 ? BBigIcons : view == 1 ? BSmallIcons : BReport)->setChecked(true);
+}
+
+void TFexp::reportToIcons()
+{
+    PageIcons->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (int i = 0; i < PageList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = PageList->topLevelItem(i);
+        auto *item = new QListWidgetItem(icon, row->text(0));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(row->checkState(0));
+        PageIcons->addItem(item);
+    }
+}
+
+void TFexp::iconsToReport()
+{
+    for (int i = 0; i < PageIcons->count() && i < PageList->topLevelItemCount(); ++i)
+        PageList->topLevelItem(i)->setCheckState(0, PageIcons->item(i)->checkState());
+}
+
+void TFexp::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (const auto place = ReadFormPlace(FormName))
+        setGeometry(*place);
+    // The pages first; the folder made when missing, and the tree or list moved to it.
+    Tabs->setCurrentIndex(0);
+    if (Path->Folder().empty())
+        EFolder->setText(q(DefaultExchangeFolder()));
+    QDir().mkpath(EFolder->text());
+    Path->GoToTypedFolder();
+}
+
+void TFexp::hideEvent(QHideEvent *event)
+{
+    WriteFormPlace(FormName, geometry());
+    QDialog::hideEvent(event);
+}
+
 void TFexp::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (ShowDialogHelp)
+            ShowDialogHelp();
+        return;
+    }
     // Enter in a field never closes the dialog.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != BExport &&
         focusWidget() != BCancel) {

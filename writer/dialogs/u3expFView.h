@@ -6,7 +6,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
+class QStackedWidget;
+class TConvPathPanel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,21 +30,37 @@ public:
 
     QListWidget *FormatList;
     QTabWidget *Tabs;
+    // The pages in report view, and in the icon and list views ("Big icons", "Small icons", "List").
     QTreeWidget *PageList;
-    QPushButton *BAll, *BBrowse, *BExport, *BCancel, *BHcpPath;
+    QListWidget *PageIcons;
+    QPushButton *BAll, *BBrowse, *BExport, *BCancel, *BHcpPath, *BHtml, *BBigIcons, *BSmallIcons, *BReport;
+    TConvPathPanel *Path;
     QLineEdit *EFolder, *EMainFile, *EHcpPath;
     QLabel *LMainFile, *Status;
     QCheckBox *CTitKey, *CImg, *CRunHcp;
     QRadioButton *RDefaultHcp, *RPathHcp;
+    // F1: the writer's help; unset, F1 does nothing.
+    std::function<void()> ShowDialogHelp;
+    // "Html...": the HTML options; unset, the button is not shown.
+    std::function<void()> ShowHtmlOptions;
+    // The page view: 0 big icons, 1 small icons, 2 report (the start).
+    void SetPageView(int view);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Model to controls and back.
     void showModel();
     void takeControls();
     void exportClick();
+    // The page checks into the report view from the icon view, and back.
+    void iconsToReport();
+    void reportToIcons();
     TFexpModel model_;
+    QStackedWidget *pageViews_;
     bool showing_ = false;
+    bool placed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/Prompter.h"
 #include "uWordBridge.h"
 
 #include <QDir>
@@ -313,16 +314,18 @@ bool TFimpModel::importRtf(std::uint8_t code, const std::vector<std::string> &fi
     o.MaxHeadingLevel = Options.MaxHeadingLevel;
     o.MaxParagraphs = Options.ParagraphsPerPage;
     o.WinHelp = code == 3;
-    std::vector<std::string> log;
+    TRtfImportReport log;
     const int first = ImportRtfFiles(*host_.Rtf, files, code != 2, o, &log);
 
     if (code == 3) {
         std::vector<std::string> report{"  Imported pages:"};
-        std::copy_if(log.begin(), log.end(), std::back_inserter(report),
-                     [](const std::string &l) { return !l.empty() && l.front() == '('; });
+        report.insert(report.end(), log.Pages.begin(), log.Pages.end());
         report.push_back("  Imported keywords:");
-        std::copy_if(log.begin(), log.end(), std::back_inserter(report),
-                     [](const std::string &l) { return l.empty() || l.front() != '('; });
+        report.insert(report.end(), log.Keywords.begin(), log.Keywords.end());
+        report.push_back("  Non imported links:");
+        if (log.Links.empty())
+            report.push_back("none");
+        report.insert(report.end(), log.Links.begin(), log.Links.end());
         if (ShowReport)
             ShowReport(report);
         if (first >= 0 && host_.SetMainPageNumber)
@@ -424,5 +427,15 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
         host_.InsertLinkList(made);
     ShowInfoBox("The document has been converted to hyperlinked form.\nThe program uses page markers or Headings "
                 "(where available).\nUse cut & paste and CTRL+ CTRL- to adjust.");
+    return true;
+}
+
+bool TFimpModel::RedetectWordProcessor()
+{
+    WriteOption("LastDetWordN", "-10");
+    if (AskYesNo("Reload import list? This will require few seconds.") != plat::IdYes)
+        return false;
+    if (host_.DetectWordAgain)
+        host_.DetectWordAgain();
     return true;
 }

@@ -86,6 +86,9 @@ public:
     // One word-processor or RTF file becomes a hyperlinked book: titles, navigation lines, and a link list on page 0.
     bool ImportAsNewEbook(const std::string &fileName);
     void ImportProgress(int page, int total, int phase);
+    // The word-processor button: the stored kind reset and, after Yes, the processor looked for again. True when
+    // the dialog is to close.
+    bool RedetectWordProcessor();
 
 private:
     bool importFiles(std::uint8_t code, const std::vector<std::string> &files);

@@ -1,7 +1,12 @@
 // The import dialog's window.
 #include "u3impFView.h"
 
+#include "foundation/uFormPlace.h"
+#include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "uConvPathPanel.h"
+#include "writer/sfx/u3err.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -10,19 +15,26 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+constexpr const char *FormName = "TFimp";
+
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
@@ -46,6 +58,7 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
 {
     setWindowTitle("Import");
     setMinimumSize(520, 300);
+    resize(780, 480);
     setAcceptDrops(true);
     FormatList = new QListWidget;
     for (const TImpFormat &f : model_.Formats)
@@ -56,9 +69,11 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
 
     Tabs = new QTabWidget;
     PathTab = new QWidget;
-    EFolder = new QLineEdit;
-    FileList = new QListWidget;
-    FileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Path = new TConvPathPanel("Directory:", "Reload");
+    EFolder = Path->EFolder;
+    FileList = Path->FileView();
+    FileList->setDragEnabled(true);
+    FileList->setDragDropMode(QAbstractItemView::DragOnly);
     ChosenList = new QTreeWidget;
     ChosenList->setRootIsDecorated(false);
     ChosenList->setHeaderLabels({"Name"});
@@ -66,19 +81,22 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
     BAdd = new QPushButton(">>");
     BDelete = new QPushButton("Delete");
     LMainFile = new QLabel;
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(FileList);
     auto *middleButtons = new QVBoxLayout;
     middleButtons->addStretch();
     middleButtons->addWidget(BAdd);
     middleButtons->addWidget(BDelete);
     middleButtons->addStretch();
-    lists->addLayout(middleButtons);
-    lists->addWidget(ChosenList);
+    auto *chosen = new QWidget;
+    auto *chosenLayout = new QHBoxLayout(chosen);
+    chosenLayout->setContentsMargins(0, 0, 0, 0);
+    chosenLayout->addLayout(middleButtons);
+    chosenLayout->addWidget(ChosenList, 1);
+    Splitter = new QSplitter;
+    Splitter->addWidget(Path);
+    Splitter->addWidget(chosen);
+    Splitter->setChildrenCollapsible(false);
     auto *pathLayout = new QVBoxLayout(PathTab);
-    pathLayout->addWidget(new QLabel("Directory:"));
-    pathLayout->addWidget(EFolder);
-    pathLayout->addLayout(lists, 1);
+    pathLayout->addWidget(Splitter, 1);
     pathLayout->addWidget(LMainFile);
     Tabs->addTab(PathTab, "Path");
 
@@ -144,8 +162,13 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
     bottom->addWidget(Progress);
     bottom->addWidget(BImport);
     bottom->addWidget(BCancel);
+    BWord = new QPushButton("Word processor...");
+    BWord->setToolTip("Look for the word processor again");
+    auto *formats = new QVBoxLayout;
+    formats->addWidget(FormatList, 1);
+    formats->addWidget(BWord);
     auto *middle = new QHBoxLayout;
-    middle->addWidget(FormatList);
+    middle->addLayout(formats);
     middle->addWidget(Tabs, 1);
     auto *all = new QVBoxLayout(this);
     all->addLayout(middle, 1);
@@ -164,17 +187,15 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
         model_.SelectFormat(row);
         showModel();
     });
-    connect(EFolder, &QLineEdit::returnPressed, this, [this] {
-        model_.FileListFolder = EFolder->text().toStdString();
-        fillFileList();
-    });
     const auto addSelected = [this] {
         takeControls();
         model_.AddSelected();
         showModel();
     };
     connect(BAdd, &QPushButton::clicked, this, addSelected);
-    connect(FileList, &QListWidget::itemDoubleClicked, this, addSelected);
+    Path->OnFileActivated = addSelected;
+    connect(BWord, &QPushButton::clicked, this, &TFimp::RedetectWordClick);
+    model_.ShowReport = [this](const std::vector<std::string> &lines) { showReport(lines); };
     connect(BDelete, &QPushButton::clicked, this, [this] {
         std::vector<std::size_t> rows;
         for (QTreeWidgetItem *item : ChosenList->selectedItems())
@@ -238,24 +259,15 @@ bool TFimp::BOkClick()
 
 void TFimp::fillFileList()
 {
-    FileList->clear();
-    const QDir folder(q(model_.FileListFolder));
-    QStringList masks;
-    for (const QString &m :
-         q(model_.Formats[static_cast<std::size_t>(model_.Current)].Mask).split(';', Qt::SkipEmptyParts))
-        masks << m;
-    for (const QFileInfo &f : folder.entryInfoList(masks, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        auto *item = new QListWidgetItem(f.fileName());
-        item->setData(Qt::UserRole, f.absoluteFilePath());
-        FileList->addItem(item);
-    }
+    Path->SetMask(model_.Formats[static_cast<std::size_t>(model_.Current)].Mask);
+    if (Path->Folder() != model_.FileListFolder)
+        Path->SetFolder(model_.FileListFolder);
 }
 
 void TFimp::showModel()
 {
     showing_ = true;
     FormatList->setCurrentRow(model_.Current);
-    EFolder->setText(q(model_.FileListFolder));
     fillFileList();
     ChosenList->clear();
     for (const std::string &c : model_.Chosen)
@@ -283,11 +295,9 @@ void TFimp::showModel()
 
 void TFimp::takeControls()
 {
-    model_.FileListFolder = EFolder->text().toStdString();
+    model_.FileListFolder = Path->Folder();
     model_.Options.Folder = model_.FileListFolder;
-    model_.Selected.clear();
-    for (QListWidgetItem *item : FileList->selectedItems())
-        model_.Selected.push_back(item->data(Qt::UserRole).toString().toStdString());
+    model_.Selected = Path->SelectedFiles();
     model_.StartPage = EStart->text().toStdString();
     model_.Levels = SLevels->value();
     model_.Options.AllToGif = CGif->isChecked();
@@ -300,12 +310,22 @@ void TFimp::takeControls()
 
 void TFimp::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFiles(event->mimeData()).empty())
+    if (event->source() == FileList || !droppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TFimp::dropEvent(QDropEvent *event)
 {
+    if (event->source() == FileList) {
+        // Files dragged from the file list onto the chosen files join them.
+        if (ChosenList->rect().contains(ChosenList->mapFrom(this, event->position().toPoint()))) {
+            takeControls();
+            model_.AddSelected();
+            showModel();
+            event->acceptProposedAction();
+        }
+        return;
+    }
     const std::vector<std::string> files = droppedFiles(event->mimeData());
     if (files.empty())
         return;
@@ -313,4 +333,75 @@ void TFimp::dropEvent(QDropEvent *event)
     model_.DropFiles(files);
     showModel();
     event->acceptProposedAction();
+}
+
+void TFimp::RedetectWordClick()
+{
+    takeControls();
+    if (!model_.RedetectWordProcessor())
+        return;
+    hide();
+    accept();
+}
+
+void TFimp::showReport(const std::vector<std::string> &lines)
+{
+    TFErr report(this);
+    QStringList text;
+    for (const std::string &line : lines)
+        text << plat::toQString(line);
+    report.Memo2->setPlainText(text.join('\n'));
+    report.ShowDialogHelp = ShowDialogHelp;
+    RunModal ? RunModal(report) : report.exec();
+}
+
+void TFimp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (ShowDialogHelp)
+            ShowDialogHelp();
+        return;
+    }
+    // Del (no shift) removes the selected chosen files or pages of the automatic list.
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ShiftModifier)) {
+        if (ChosenList->hasFocus()) {
+            BDelete->click();
+            return;
+        }
+        if (AutoList->hasFocus()) {
+            takeControls();
+            std::vector<std::size_t> rows;
+            for (const QModelIndex &index : AutoList->selectionModel()->selectedRows())
+                rows.push_back(static_cast<std::size_t>(index.row()));
+            std::sort(rows.rbegin(), rows.rend());
+            for (const std::size_t row : rows)
+                if (row < model_.PageList.size())
+                    model_.PageList.erase(model_.PageList.begin() + static_cast<std::ptrdiff_t>(row));
+            showModel();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFimp::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The position only, and where the file panel ends.
+    if (const auto place = ReadFormPlace(FormName))
+        move(place->topLeft());
+    if (const int panel =
+            QString::fromStdString(ReadWriterKey(std::string("forms\\") + FormName, "PanelWidth")).toInt();
+        panel > 0)
+        Splitter->setSizes({panel, std::max(1, Splitter->width() - panel)});
+}
+
+void TFimp::hideEvent(QHideEvent *event)
+{
+    WriteFormPlace(FormName, geometry());
+    WriteWriterKey(std::string("forms\\") + FormName, "PanelWidth", std::to_string(Splitter->sizes().value(0)));
+    QDialog::hideEvent(event);
 }

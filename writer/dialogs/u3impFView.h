@@ -7,7 +7,14 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 class QCheckBox;
+class QSplitter;
+class TConvPathPanel;
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,7 +34,9 @@ public:
     void AddImportFile(const std::string &fileName);
     bool BOkClick();
 
-    QListWidget *FormatList, *FileList, *AutoList;
+    QListWidget *FormatList, *AutoList;
+    TConvPathPanel *Path;
+    QAbstractItemView *FileList; // the Path tab's file list
     QTreeWidget *ChosenList;
     QTabWidget *Tabs;
     QWidget *PathTab, *AutoTab, *OptionsTab;
@@ -35,17 +44,29 @@ public:
     QLabel *LMainFile, *Status, *LCount;
     QSpinBox *SLevels, *SParagraphs, *SLevel;
     QCheckBox *CGif, *CSplit, *CSkipTables, *CCommon, *CBackground;
-    QPushButton *BAdd, *BDelete, *BDoList, *BPicture, *BColor, *BImport, *BCancel;
+    QPushButton *BAdd, *BDelete, *BDoList, *BPicture, *BColor, *BImport, *BCancel, *BWord;
     QProgressBar *Progress;
+    QSplitter *Splitter;
+    // F1: the writer's help; unset, F1 does nothing.
+    std::function<void()> ShowDialogHelp;
+    // Runs a window modally (the WinHelp report); unset: its own exec.
+    std::function<int(QDialog &)> RunModal;
+    // The word-processor button.
+    void RedetectWordClick();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void showModel();
     void takeControls();
     void fillFileList();
+    void showReport(const std::vector<std::string> &lines);
     TFimpModel model_;
     bool showing_ = false;
+    bool placed_ = false;
 };

@@ -25,6 +25,8 @@ struct TConvertHost {
     // Inserts a list of links to the pages ("1." lines) after the caret's paragraph of the current text box,
     // clears the selection and puts the caret at the start of the page.
     std::function<void(const std::vector<int> &pages)> InsertLinkList;
+    // Looks for the word processor again (the kind was reset); unset: nothing is looked for.
+    std::function<void()> DetectWordAgain;
     // The program registered for a file's type (empty: none). Unset: the writer's file-type table.
     std::function<std::string(const std::string &file)> FindExecutable;
 

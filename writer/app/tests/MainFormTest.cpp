@@ -435,6 +435,7 @@ TEST_F(MainForm, ATextSaveNeverPassesForASavedDocument)
 TEST_F(MainForm, TheExportRouteIsRefusedWhileItsDialogIsMissingAndNeverCountsAsSaved)
 {
     open({book});
+    form->Dialogs.Export = nullptr;
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     EXPECT_FALSE(form->SaveDocumentAs(dir + "/site.htm", 2, false, false));
     EXPECT_FALSE(form->SavedOK());

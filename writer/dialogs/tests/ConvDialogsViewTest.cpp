@@ -8,18 +8,27 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
+#include "foundation/uFormPlace.h"
+#include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/u3expFView.h"
 #include "writer/dialogs/u3impFView.h"
+#include "writer/dialogs/uConvPathPanel.h"
+#include "writer/sfx/u3err.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -104,6 +113,125 @@ TEST_F(ConvDialogsView, ImportTakesADroppedFile)
     QTest::mouseClick(dialog.BImport, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_GT(doc.SlotCount(testoHtml), before);
+}
+
+TEST_F(ConvDialogsView, ThePathTabShowsTheTreeOrTheListAndMakesFolders)
+{
+    const QString target = dir.path() + "/site";
+    QDir().mkpath(target + "/inner");
+    TFexp dialog(host());
+    dialog.SetTargetFile(target.toStdString() + "/guide.htm");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Tabs->setCurrentIndex(1);
+    EXPECT_TRUE(dialog.Path->TreeShown()) << "HTML writes a folder of files: the tree alone";
+    EXPECT_FALSE(dialog.EMainFile->isVisible());
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "export_dialog_path"));
+
+    // "New folder" in the tree's folder, then a format with a main file shows the list on the typed folder.
+    dialog.Path->BNewFolder->click();
+    EXPECT_TRUE(QDir(target + "/New folder").exists());
+    dialog.FormatList->setCurrentRow(2);
+    EXPECT_FALSE(dialog.Path->TreeShown());
+    EXPECT_TRUE(dialog.EMainFile->isVisible());
+    dialog.Path->EFolder->setText(target + "/inner");
+    QTest::mouseClick(dialog.Path->BSearch, Qt::LeftButton);
+    dialog.Path->BNewFolder->click();
+    EXPECT_TRUE(QDir(target + "/inner/New folder").exists());
+    dialog.Path->BUp->click();
+    EXPECT_EQ(QDir(dialog.Path->EFolder->text()).canonicalPath(), QDir(target).canonicalPath())
+        << "the field follows the list up a level";
+}
+
+TEST_F(ConvDialogsView, TheIconViewsKeepTheChecksAndTheDialogKeepsItsPlace)
+{
+    const std::string out = dir.path().toStdString() + "/out/guide.txt";
+    int helpAsked = 0;
+    QRect placed;
+    {
+        TFexp dialog(host());
+        dialog.ShowDialogHelp = [&] { ++helpAsked; };
+        dialog.SetTargetFile(out);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(dialog.BHtml->isHidden()) << "no HTML options to open";
+        dialog.SetPageView(0);
+        ASSERT_EQ(dialog.PageIcons->count(), 2);
+        dialog.PageIcons->item(0)->setCheckState(Qt::Unchecked);
+        dialog.SetPageView(1);
+        EXPECT_EQ(dialog.PageIcons->item(0)->checkState(), Qt::Unchecked) << "the list view takes the icons' checks";
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(helpAsked, 1);
+        dialog.move(dialog.pos() + QPoint(37, 23));
+        placed = dialog.geometry();
+        QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+    }
+    QFile written(QString::fromStdString(out));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_EQ(text.contains("Hello there") + text.contains("More text"), 1) << text.toStdString();
+
+    const auto place = ReadFormPlace("TFexp");
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->topLeft(), placed.topLeft());
+    TFexp again(host());
+    again.ShowHtmlOptions = [] {};
+    again.SetTargetFile(dir.path().toStdString() + "/site/index.htm");
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.geometry().topLeft(), placed.topLeft());
+    EXPECT_FALSE(again.BHtml->isHidden()) << "HTML offers its options";
+}
+
+TEST_F(ConvDialogsView, ImportAddsFromTheFileListAndShowsTheHelpReport)
+{
+    const QString topics = dir.path() + "/topics.rtf";
+    QFile rtf(topics);
+    rtf.open(QIODevice::WriteOnly);
+    rtf.write("{\\rtf1\\ansi#{\\footnote # one}${\\footnote $ One}See {\\uldb it}{\\v nowhere}.\\par}");
+    rtf.close();
+    TFimp dialog(host());
+    std::string reportText, reportTitle;
+    dialog.RunModal = [&](QDialog &window) {
+        reportTitle = window.windowTitle().toStdString();
+        reportText = static_cast<TFErr &>(window).Memo2->toPlainText().toStdString();
+        return int(QDialog::Accepted);
+    };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.FormatList->setCurrentRow(3);
+    dialog.Path->EFolder->setText(dir.path());
+    QTest::mouseClick(dialog.Path->BSearch, Qt::LeftButton);
+    QAbstractItemView *files = dialog.Path->FileView();
+    const QModelIndexList found =
+        files->model()->match(files->model()->index(0, 0), Qt::DisplayRole, "topics.rtf", 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    files->setCurrentIndex(found.front());
+    QTest::mouseClick(dialog.BAdd, Qt::LeftButton);
+    ASSERT_EQ(dialog.ChosenList->topLevelItemCount(), 1);
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "import_dialog_path"));
+    QTest::mouseClick(dialog.BImport, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(reportTitle, "Win Help import report:");
+    EXPECT_NE(reportText.find("  Non imported links:\nnowhere"), std::string::npos) << reportText;
+}
+
+TEST_F(ConvDialogsView, TheWordProcessorButtonLooksAgainOnlyAfterYes)
+{
+    int detections = 0;
+    for (const int answer : {plat::IdNo, plat::IdYes}) {
+        TConvertHost h = host();
+        h.DetectWordAgain = [&] { ++detections; };
+        TFimp dialog(h);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        WriteOption("LastDetWordN", "2");
+        prompts.expectMessage("Reload import list? This will require few seconds.", answer);
+        QTest::mouseClick(dialog.BWord, Qt::LeftButton);
+        EXPECT_EQ(ReadOption("LastDetWordN"), "-10") << "the kind is reset whatever the answer";
+        EXPECT_EQ(dialog.isVisible(), answer == plat::IdNo);
+        EXPECT_EQ(detections, answer == plat::IdYes ? 1 : 0);
+    }
 }
 
 } // namespace

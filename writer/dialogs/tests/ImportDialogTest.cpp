@@ -157,23 +157,48 @@ TEST_F(ImportDialog, SplitRtfBuildsTheContentsEvenWithoutACommonSummary)
 
 TEST_F(ImportDialog, WinHelpSourcesGiveTheReport)
 {
-    const std::string topics = file(
-        "topics.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n"
-                      "#{\\footnote # first_topic}${\\footnote $ First topic}K{\\footnote K alpha}First text.\\par\n"
-                      "\\page\n#{\\footnote # second_topic}${\\footnote $ Second topic}Second text.\\par\n}");
+    // The first file jumps to a topic of the second, to a topic of its own shown in a secondary window, to a topic
+    // no file defines, to a help macro and to a topic of another help file.
+    const std::string topics =
+        file("topics.rtf",
+             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n"
+             "#{\\footnote # first_topic}${\\footnote $ First topic}K{\\footnote K alpha}First text "
+             "{\\uldb on}{\\v third_topic}, {\\uldb again}{\\v second_topic>proc4}, {\\uldb gone}{\\v Missing}, "
+             "{\\uldb run}{\\v !ExecFile(notepad)}, {\\uldb there}{\\v other@help.hlp}.\\par\n"
+             "\\page\n#{\\footnote # second_topic}${\\footnote $ Second topic}Second text.\\par\n}");
+    const std::string more =
+        file("more.rtf", "{\\rtf1\\ansi#{\\footnote # third_topic}${\\footnote $ Third topic}Third.\\par}");
     std::vector<std::string> report;
     TFimpModel m(host());
     m.ShowReport = [&](const std::vector<std::string> &lines) { report = lines; };
     m.SelectFormat(m.IndexOfCode(3));
-    m.Chosen = {topics};
+    m.Chosen = {topics, more};
     EXPECT_TRUE(m.BOkClick());
-    ASSERT_GE(report.size(), 4u);
+    ASSERT_EQ(report.size(), 10u) << [&] {
+        std::string all;
+        for (const auto &l : report)
+            all += l + "\n";
+        return all;
+    }();
     EXPECT_EQ(report.front(), "  Imported pages:");
     EXPECT_NE(report[1].find("First topic"), std::string::npos);
     EXPECT_NE(report[2].find("Second topic"), std::string::npos);
-    EXPECT_EQ(report[3], "  Imported keywords:");
-    EXPECT_EQ(std::vector<std::string>(report.begin() + 4, report.end()), std::vector<std::string>{"alpha"});
+    EXPECT_NE(report[3].find("Third topic"), std::string::npos);
+    EXPECT_EQ(report[4], "  Imported keywords:");
+    EXPECT_EQ(report[5], "alpha");
+    EXPECT_EQ(report[6], "  Non imported links:");
+    EXPECT_EQ(std::vector<std::string>(report.begin() + 7, report.end()),
+              (std::vector<std::string>{"!ExecFile(notepad)", "other@help.hlp", "Missing"}))
+        << "a topic a later file defines and a secondary-window jump are links that arrived";
     EXPECT_TRUE(linkLists.empty()) << "no contents for help sources";
+
+    // Sources whose every jump arrives say so.
+    report.clear();
+    m.Chosen = {more};
+    EXPECT_TRUE(m.BOkClick());
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.back(), "none");
+    EXPECT_EQ(report[report.size() - 2], "  Non imported links:");
 }
 
 TEST_F(ImportDialog, WordFilesGoThroughOneRunAndAFailureKeepsWhatWasConverted)

@@ -1,0 +1,194 @@
+#include "writer/app/uConvertCommands.h"
+
+#include "convert/uVekexp.h"
+#include "convert/uVekrtf.h"
+#include "convert/uVektoTxt.h"
+#include "document/VekKinds.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/u3MainFormTools.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uMainFormModel.h"
+#include "writer/dialogs/u3expFView.h"
+#include "writer/dialogs/u3impFView.h"
+#include "writer/dialogs/uWordBridge.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <memory>
+
+namespace writerapp {
+
+namespace {
+
+// The converters and the word-processor bridge of the window's export and import runs.
+class TConvertJoin : public QObject {
+public:
+    explicit TConvertJoin(TMainForm &form) : QObject(&form), form_(form) {}
+
+    TConvertHost Host()
+    {
+        TConvertHost h;
+        h.Document = &form_.Document();
+        h.Html = &html_;
+        h.Rtf = &rtf_;
+        h.Txt = &txt_;
+        h.MainPageNumber = [this] { return form_.Editor() ? form_.Editor()->MainPageNumber() : -1; };
+        h.SetMainPageNumber = [this](int page) {
+            if (form_.Editor())
+                form_.Editor()->SetMainPageNumber(page);
+        };
+        if (form_.DetectWordAutomation()) {
+            if (!word_)
+                word_ = std::make_unique<TWordBridge>();
+            h.Word = word_.get();
+        }
+        h.InsertLinkList = [this](const std::vector<int> &pages) { insertLinkList(pages); };
+        h.DetectWordAgain = [this] {
+            plat::services().Part<WordAutomationPart>().Kind = -10;
+            form_.DetectWordAutomation();
+        };
+        return h;
+    }
+
+    void Export(const std::string &fileName)
+    {
+        // The document's own prefix names the exported files.
+        html_.ExpPrefixOverride = form_.Document().ExpPrefix();
+        TFexp dialog(Host(), &form_);
+        dialog.ShowDialogHelp = help();
+        dialog.ShowHtmlOptions = [this] {
+            if (auto *options = form_.findChild<QAction *>("Current hypertext &properties..."))
+                options->trigger();
+        };
+        dialog.SetTargetFile(fileName);
+        run(dialog);
+    }
+
+    // Files opened or dropped: one file imported at once (Single), else the dialog with the files that fit.
+    void Import(const std::vector<std::string> &files, bool single)
+    {
+        withStyles([&] {
+            TFimp dialog(Host(), nullptr, &form_);
+            prepare(dialog);
+            if (!files.empty())
+                dialog.AddImportFile(files.front());
+            for (std::size_t i = 1; i < files.size(); ++i)
+                if (dialog.Model().MatchesFormat(files[i]))
+                    dialog.AddImportFile(files[i]);
+            QApplication::setActiveWindow(&form_);
+            if (single) {
+                dialog.show();
+                dialog.BOkClick();
+            } else {
+                run(dialog);
+            }
+        });
+    }
+
+    // Edit > Import: the dialog as it opens.
+    void ImportDialog()
+    {
+        withStyles([&] {
+            TFimp dialog(Host(), nullptr, &form_);
+            prepare(dialog);
+            run(dialog);
+        });
+    }
+
+    // "New ebook importing .doc; .rtf; ...".
+    void NewEbookImporting()
+    {
+        form_.Command([this] {
+            if (!form_.AskSaveChanges())
+                return;
+            form_.NewBlankDocument();
+            if (form_.HelpMode() || CheckLowResources(true))
+                return;
+            plat::FileRequest r;
+            r.title = "New ebook importing";
+            r.filter = "Import files (*.rtf;*.doc;*.wri;*.mcw;*.wpd;*.wps)|*.rtf;*.doc;*.wri;*.mcw;*.wpd;*.wps";
+            const std::vector<std::string> chosen = plat::prompter().files(r);
+            if (chosen.empty())
+                return;
+            withStyles([&] {
+                TFimp dialog(Host(), nullptr, &form_);
+                prepare(dialog);
+                dialog.show();
+                dialog.Model().ImportAsNewEbook(chosen.front());
+            });
+        });
+    }
+
+private:
+    std::function<void()> help() const
+    {
+        return [this] {
+            if (form_.Tools)
+                form_.Tools->ShowDialogHelp();
+        };
+    }
+    void prepare(TFimp &dialog)
+    {
+        dialog.ShowDialogHelp = help();
+        dialog.RunModal = form_.RunModal;
+    }
+    int run(QDialog &dialog) { return form_.RunModal ? form_.RunModal(dialog) : dialog.exec(); }
+
+    // Runs an import; when it added paragraph styles, the style box shows them.
+    void withStyles(const std::function<void()> &body)
+    {
+        const int before = form_.Document().SlotCount(stileParagrafo);
+        body();
+        if (form_.Document().SlotCount(stileParagrafo) != before)
+            form_.Editing().RefillStyleCombo();
+    }
+
+    // After a split import: a "1." line per page after the caret's paragraph, the caret to the page's start.
+    void insertLinkList(const std::vector<int> &pages)
+    {
+        TVekCustomFrameSet *editor = form_.Editor();
+        auto *box = editor ? qobject_cast<TVekbox *>(editor->CurrentControl()) : nullptr;
+        if (!box)
+            return;
+        std::vector<TVekTextAttributes::LinkLine> lines;
+        for (const int page : pages)
+            if (TVekoggetto *target = form_.Document().GetObject(testoHtml, page))
+                lines.push_back({"1.", target});
+        box->Model().TextAttributes().InsertLinkList(lines, 0, "");
+        editor->ClearSelection();
+        editor->CaretToPageStart();
+    }
+
+    TMainForm &form_;
+    TVektoHtml html_;
+    TVektortf rtf_;
+    TVektoTxt txt_;
+    std::unique_ptr<TWordBridge> word_;
+};
+
+} // namespace
+
+void InstallConvertCommands(TMainForm &form)
+{
+    auto *join = new TConvertJoin(form);
+    form.Dialogs.Export = [join](const std::string &fileName) { join->Export(fileName); };
+    form.Dialogs.Import = [join](const std::vector<std::string> &files, bool single) { join->Import(files, single); };
+    form.Editing().Dialogs.Import = [join] { join->ImportDialog(); };
+    if (form.FileMenu && form.NewFromAction) {
+        auto *item = new QAction("New ebook importing .doc; .rtf; ...", form.FileMenu);
+        item->setObjectName("Newebookimportingdocrtf1");
+        form.FileMenu->insertAction(form.SearchFileAction ? form.SearchFileAction : nullptr, item);
+        QObject::connect(item, &QAction::triggered, join, [join] { join->NewEbookImporting(); });
+    }
+}
+
+} // namespace writerapp
