@@ -83,6 +83,9 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
         host.choosePage = [](TVekoggetto *start) {
             return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;
         };
+        host.showPage = [](TVekoggetto *page) {
+            return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(6, page) : nullptr;
+        };
         host.choosePicture = [](TVekoggetto *current) {
             return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
         };

@@ -373,6 +373,17 @@ void TDocumentOptions::RenamePassword(int number, const std::string &typed)
         TickAll();
 }
 
+int TDocumentOptions::PreviewPage(std::size_t page)
+{
+    if (page >= pages.size() || !host_.showPage)
+        return -1;
+    const TVekoggetto *chosen = host_.showPage(pages[page].page);
+    for (std::size_t i = 0; chosen && i < pages.size(); ++i)
+        if (pages[i].page == chosen)
+            return static_cast<int>(i);
+    return -1;
+}
+
 std::string TDocumentOptions::ApplyAllCaption() const
 {
     std::string name = "*none*";

@@ -41,6 +41,8 @@ struct DocumentOptionsHost {
     // `current` preselected. Each gives nothing when cancelled; unset, its button does nothing.
     std::function<TVekoggetto *(TVekoggetto *start)> choosePage;
     std::function<TVekPictureResult(TVekoggetto *current)> choosePicture;
+    // The link dialog showing a page of the password tab (its mode 6); the page chosen there, nothing when cancelled.
+    std::function<TVekoggetto *(TVekoggetto *page)> showPage;
     // The dialog comes to the front again after the page host showed its page.
     std::function<void()> bringToFront;
 };
@@ -128,6 +130,8 @@ public:
     void DeletePassword();
     // A typed caption is cleaned to letters, digits and blanks; the only row may be applied to every page.
     void RenamePassword(int number, const std::string &typed);
+    // A double click on a page of the list shows it in the link dialog; the row of the page chosen there, or -1.
+    int PreviewPage(std::size_t page);
     // "Apply %s to all pages" and the page list's label for the selection.
     std::string ApplyAllCaption() const;
     std::string PagesLabel() const;

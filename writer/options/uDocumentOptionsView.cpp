@@ -227,6 +227,11 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         model_.SelectPassword(0);
         fillPasswordLists();
     });
+    connect(pages_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const int row = model_.PreviewPage(static_cast<std::size_t>(pages_->row(item)));
+        if (row >= 0)
+            pages_->setCurrentRow(row);
+    });
     connect(applyAll_, &QPushButton::clicked, this, [this] {
         copyTicks();
         model_.ApplyToAll();

@@ -473,3 +473,29 @@ TEST_F(DocumentOptionsTest, TheBackgroundGoesToEveryPageOnlyAfterYes)
         EXPECT_EQ(pages[2]->Revision(), stamp + 3) << "a newer stamp stays";
     }
 }
+
+// A double click on a page of the password tab shows it in the link dialog; the page chosen there becomes the
+// list's current row, and a cancelled dialog or a page not in the list moves nothing.
+TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
+{
+    TVekoggetto *answer = nullptr;
+    std::vector<TVekoggetto *> shown;
+    DocumentOptionsHost host;
+    host.showPage = [&](TVekoggetto *page) {
+        shown.push_back(page);
+        return answer;
+    };
+    TDocumentOptions m(doc, host);
+    m.Load();
+    m.VisitPasswordTab();
+    ASSERT_EQ(m.pages.size(), 3u);
+    answer = m.pages[2].page;
+    EXPECT_EQ(m.PreviewPage(0), 2);
+    EXPECT_EQ(shown, std::vector<TVekoggetto *>{m.pages[0].page});
+    answer = nullptr;
+    EXPECT_EQ(m.PreviewPage(1), -1);
+    answer = build.picture("Not a page");
+    EXPECT_EQ(m.PreviewPage(1), -1);
+    EXPECT_EQ(m.PreviewPage(7), -1) << "no such row";
+    EXPECT_EQ(shown.size(), 3u);
+}
