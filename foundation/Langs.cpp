@@ -3,6 +3,8 @@
 #include "platform/Win1252.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
@@ -126,4 +128,20 @@ int LanguageCharset(int Lcid)
 bool IsLocaleInstalled(int Lcid)
 {
     return find(Lcid) != nullptr;
+}
+
+int LcidOfLocaleName(const std::string &name)
+{
+    const QStringList parts = QString::fromStdString(name).split(QRegularExpression("[_-]"));
+    const QString language = parts.value(0).toLower();
+    const QString territory = parts.value(1).toUpper();
+    if (language.isEmpty())
+        return 0;
+    for (const LocaleEntry &e : Locales) {
+        if (QLocale::languageToCode(e.language) != language)
+            continue;
+        if (territory.isEmpty() || QLocale::territoryToCode(e.territory) == territory)
+            return e.lcid;
+    }
+    return 0;
 }

@@ -15,3 +15,7 @@ int LanguageCodePage(int Lcid);
 // 1256 178, 1257 186, 1258 163, any other 0.
 int LanguageCharset(int Lcid);
 bool IsLocaleInstalled(int Lcid);
+// The locale of a name such as "en_US", "en-GB" or "it" (a dictionary's file name; anything after a second "_",
+// as in "de_DE_frami", is a variant and ignored): its identifier, 0 when our table has no such locale. A name
+// without a country gives the first locale of that language.
+int LcidOfLocaleName(const std::string &name);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -330,4 +331,29 @@ std::vector<TSpellerLanguage> GetSpellerLanguages(int NameKind)
         out.push_back({LanguageNameOfKind(lcid, NameKind), lcid});
     }
     return out;
+}
+
+std::vector<int> RegisterInstalledDictionaries(const std::string &folder, const std::string &userDictionary)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> dictionaries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".dic" && fs::exists(fs::path(it->path()).replace_extension(".aff")))
+            dictionaries.push_back(it->path());
+    std::sort(dictionaries.begin(), dictionaries.end());
+
+    std::vector<int> registered;
+    plat::Registry hklm(plat::RegRoot::LocalMachine);
+    for (const fs::path &dic : dictionaries) {
+        const int lcid = LcidOfLocaleName(dic.stem().string());
+        if (lcid == 0 || hklm.keyExists(normalKey(lcid)))
+            continue;
+        hklm.writeString(normalKey(lcid), "Engine", "hunspell");
+        hklm.writeString(normalKey(lcid), "Dictionary", plat::utf8ToCp1252(dic.string()));
+        registered.push_back(lcid);
+    }
+    if (!userDictionary.empty() && stringValue(hklm, std::string(CustomDictionariesKey), "1").empty())
+        hklm.writeString(CustomDictionariesKey, "1", plat::utf8ToCp1252(userDictionary));
+    return registered;
 }

@@ -170,3 +170,11 @@ struct TSpellerLanguage {
 // The languages with a registered speller (numeric subkeys of the spelling key), named by NameKind (0 localised,
 // 1 English, 2 native, 3 abbreviation; see LanguageNameOfKind).
 std::vector<TSpellerLanguage> GetSpellerLanguages(int NameKind);
+
+// Where the system's hunspell dictionaries are installed (Debian's hunspell-* packages).
+inline constexpr const char *SystemDictionaryFolder = "/usr/share/hunspell";
+// Registers every dictionary of `folder` (a ".dic" with its ".aff" beside it) whose file name is a locale the
+// locale table knows as the hunspell speller of that locale, unless the locale has one registered already; the
+// first name in sorted order wins for a locale. The user dictionary becomes `userDictionary` unless one is
+// registered, since the system's folder is not writable. Returns the locales it registered.
+std::vector<int> RegisterInstalledDictionaries(const std::string &folder, const std::string &userDictionary);

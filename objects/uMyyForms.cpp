@@ -10,6 +10,7 @@
 #include "foundation/Picture.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "foundation/uScreenCursors.h"
 #include "objects/uMyyFormPainter.h"
 #include "objects/uMyyZoneModel.h"
 #include "platform/Prompter.h"
@@ -515,10 +516,10 @@ void TMyyButton::UpdateView()
         BorderGroup()->SetSizingMode(2);
         InnerButton->hide();
         setToolTip(hint);
-        setCursor(Qt::PointingHandCursor);
+        setCursor(ScreenCursor(crs::HandPoint));
     }
     if (linked)
-        setCursor(Qt::PointingHandCursor);
+        setCursor(ScreenCursor(crs::HandPoint));
 }
 
 void TMyyButton::UpdateSize(int width)

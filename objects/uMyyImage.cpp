@@ -7,6 +7,7 @@
 #include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
+#include "foundation/uScreenCursors.h"
 #include "objects/uMyyImagePainter.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
@@ -23,11 +24,24 @@
 
 namespace {
 
-// The program's cursors for pictures and zones: a link that is followed on a click, a link or zone while editing,
-// and a selected zone that can be moved.
-constexpr Qt::CursorShape kLinkCursor = Qt::PointingHandCursor;
-constexpr Qt::CursorShape kEditLinkCursor = Qt::CrossCursor;
-constexpr Qt::CursorShape kGrabCursor = Qt::OpenHandCursor;
+// The program's cursors for pictures and zones (the set the options chose): a link that is followed on a click, a
+// picture link and an unselected zone while editing, and a selected zone that can be moved.
+QCursor linkCursor()
+{
+    return ScreenCursor(crs::HandPoint);
+}
+QCursor pictureLinkCursor()
+{
+    return ScreenCursor(crs::LinkHand);
+}
+QCursor zoneCursor()
+{
+    return ScreenCursor(crs::ZoneHand);
+}
+QCursor grabCursor()
+{
+    return ScreenCursor(crs::Grab);
+}
 
 constexpr int kDefaultSide = 100;
 
@@ -47,7 +61,7 @@ TMyyZona::TMyyZona(TMyyImage *image) : TDragCustomControl(image)
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    setCursor(kLinkCursor);
+    setCursor(linkCursor());
 }
 
 TMyyImage *TMyyZona::Image() const
@@ -121,9 +135,9 @@ void TMyyZona::UpdateCursor()
 {
     const TMyyImage *image = Image();
     if (image && (image->IsReadOnly() || image->IsLocked()))
-        setCursor(kLinkCursor);
+        setCursor(linkCursor());
     else
-        setCursor(IsSelected() ? kGrabCursor : kEditLinkCursor);
+        setCursor(IsSelected() ? grabCursor() : zoneCursor());
 }
 
 void TMyyZona::Click()
@@ -251,7 +265,7 @@ void TMyyZona::mouseReleaseEvent(QMouseEvent *event)
     const bool moved = Moving;
     if (moved) {
         BorderGroup()->SetDragging(false);
-        setCursor(kGrabCursor);
+        setCursor(grabCursor());
     }
     TVekFrameSetLink *fs = GetFrameSet();
     const bool editable = !IsReadOnly() && !IsLocked();
@@ -410,7 +424,7 @@ TVekoggetto *TMyyImage::UpdateHotLink()
     HotLink = box ? box->Model().ControlLinkObject(object, x(), y()) : nullptr;
     const bool reading = IsReadOnly() || IsLocked();
     if (HotLink)
-        setCursor(reading ? kLinkCursor : kEditLinkCursor);
+        setCursor(reading ? linkCursor() : pictureLinkCursor());
     else
         unsetCursor();
     const std::string description = HotLink && !IsReadOnly() ? HotLink->Description() : std::string();

@@ -7,6 +7,7 @@
 #include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "foundation/uScreenCursors.h"
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "platform/Services.h"
@@ -224,6 +225,8 @@ TVekbox::TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page,
     model_->Holder = this;
     caret_ = new TVekcursor(this, &model_->Caret, &model_->CaretBlinking);
     setAcceptDrops(true);
+    // The pointer and the link hints follow the mouse without a button held.
+    setMouseTracking(true);
     dropMark_ = new TVekcursor(this, nullptr, nullptr);
 }
 
@@ -1210,12 +1213,12 @@ void TVekbox::mouseMoveEvent(QMouseEvent *e)
     const bool plain = IsReadOnly() || (hit.Paragraph && hit.Paragraph->Mark != 0);
     const bool draggable = !plain && BoxEditing().StartDrag && m.SelectionShown && m.PositionInSelection(hit);
     if (overLink) {
-        setCursor(draggable ? Qt::DragMoveCursor : Qt::PointingHandCursor);
+        setCursor(draggable ? QCursor(Qt::DragMoveCursor) : ScreenCursor(plain ? crs::HandPoint : crs::EditHand));
         if (TVekoggetto *object = m.LinkObject(m.LinkAt(hit)))
             setToolTip(plat::toQString(object->Description()));
     } else {
         setToolTip(QString());
-        setCursor(draggable ? Qt::DragMoveCursor : plain ? Qt::ArrowCursor : Qt::IBeamCursor);
+        setCursor(draggable ? QCursor(Qt::DragMoveCursor) : plain ? QCursor(Qt::ArrowCursor) : EditTextCursor());
     }
 }
 

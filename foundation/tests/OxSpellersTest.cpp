@@ -409,3 +409,44 @@ TEST(SpellCheckerSmoke, TheInstalledEnglishDictionary)
     checker.SkipWord();
     EXPECT_EQ(checker.CheckNext(), SpellNoErrors);
 }
+
+TEST(Langs, LocaleNamesOfDictionariesGiveTheirIdentifiers)
+{
+    const std::pair<const char *, int> rows[] = {
+        {"en_US", 1033}, {"en-GB", 2057}, {"de_DE_frami", 1031}, {"it_IT", 1040}, {"pt_BR", 1046},
+        {"it", 1040},    {"en_ZA", 0},    {"xx_YY", 0},          {"", 0},         {"hyph_en_US", 0},
+    };
+    for (const auto &[name, lcid] : rows)
+        EXPECT_EQ(LcidOfLocaleName(name), lcid) << name;
+}
+
+// The dictionaries found in a folder become the spellers of their locales; what is registered already stays.
+TEST(InstalledDictionaries, EachKnownDictionaryIsRegisteredOnce)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = testing_support::testRoot() + "/dicts";
+    fs::create_directories(folder);
+    auto touch = [&](const std::string &name) { std::ofstream(folder + "/" + name) << "1\nword\n"; };
+    for (const char *name : {"en_US.dic", "en_US.aff", "en_GB.dic", "en_GB.aff", "de_DE_frami.dic", "de_DE_frami.aff",
+                             "de_DE.dic", "de_DE.aff", "it_IT.dic", "xx_YY.dic", "xx_YY.aff", "README"})
+        touch(name);
+    RegisterSpeller(2057, "recorder", "/mine/en_GB.dic");
+    const std::string user = testing_support::testRoot() + "/home/CUSTOM.DIC";
+
+    const std::vector<int> registered = RegisterInstalledDictionaries(folder, user);
+    EXPECT_EQ(registered, (std::vector<int>{1031, 1033})) << "it_IT has no affix file; en_GB was registered";
+    plat::Registry hklm(plat::RegRoot::LocalMachine);
+    const auto dictionary = [&](int lcid) {
+        const auto v =
+            hklm.readValue(std::string(SpellingKey) + "\\" + std::to_string(lcid) + "\\Normal", "Dictionary");
+        return v ? v->data : std::string();
+    };
+    EXPECT_EQ(dictionary(1031), folder + "/de_DE.dic") << "the first name in order wins";
+    EXPECT_EQ(dictionary(2057), "/mine/en_GB.dic");
+    EXPECT_EQ(hklm.readValue(CustomDictionariesKey, "1")->data, user);
+
+    hklm.writeString(CustomDictionariesKey, "1", "/elsewhere/USER.DIC");
+    EXPECT_TRUE(RegisterInstalledDictionaries(folder, user).empty()) << "a second start changes nothing";
+    EXPECT_EQ(hklm.readValue(CustomDictionariesKey, "1")->data, "/elsewhere/USER.DIC");
+    EXPECT_TRUE(RegisterInstalledDictionaries(folder + "/missing", user).empty());
+}

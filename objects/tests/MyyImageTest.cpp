@@ -9,6 +9,7 @@
 #include "foundation/OxClipbrd.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uAImage.h"
+#include "foundation/uScreenCursors.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyImageEdit.h"
 #include "objects/uMyyVisualEdit.h"
@@ -310,7 +311,7 @@ TEST_F(PlacedPicture, APictureInsideALinkFollowsItWhenClickedReadOnly)
     show("<Z S0 >ab<$" + testing_support::hex(target->Id()) + ">x<$FF000000>y<%>cd");
     image->SetReadOnly(true);
     EXPECT_EQ(image->UpdateHotLink(), target);
-    EXPECT_EQ(image->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(image->cursor(), ScreenCursor(crs::HandPoint)) << "the set's link hand";
     image->ReadOnlyClick();
     ASSERT_EQ(fs->followed.size(), 1u);
     EXPECT_EQ(fs->followed.front(), target);
@@ -330,7 +331,7 @@ TEST_F(ReadersPicture, ZonesAreClickedToFollowTheirLinksAndNeverChange)
     image->SetReadOnly(true);
     showActive();
     TMyyZona *zone = image->Zones.front();
-    EXPECT_EQ(zone->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(zone->cursor(), ScreenCursor(crs::HandPoint));
     mouse(zone, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
     mouse(zone, QEvent::MouseButtonRelease, Qt::LeftButton, {3, 3});
     ASSERT_EQ(fs->followed.size(), 1u);

@@ -3,6 +3,7 @@
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/uScreenCursors.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
 #include "testing/TestBox.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -327,4 +329,38 @@ TEST_F(BoxDrag, FilesFromTheDesktopGoToTheFrameSetWhenTheBoxCanTakeThem)
             EXPECT_EQ(other->Model().Caret.CharIndex, 2) << c.what << ": the caret goes to the drop point";
         }
     }
+}
+
+// The pointer follows the mouse without a button held and shows the set the program options chose: its text cursor
+// over editable text and its edit hand over a link; a read-only box shows the link hand over a link and the plain
+// arrow elsewhere.
+TEST_F(BoxDrag, ThePointerShowsTheChosenPointerSet)
+{
+    std::unique_ptr<TVekoggetto> made = doc.NewObject(internetLink);
+    made->InitNew();
+    TVekoggetto *link = doc.Register(std::move(made));
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "<$%08X>", static_cast<unsigned>(link->Id()));
+    load(box, std::string("<Z S0 >plain ") + tag + "link<%> end");
+    LoadCursorSet("2");
+    struct Case {
+        const char *what;
+        bool readOnly;
+        int index;
+        QCursor expected;
+    };
+    const Case cases[] = {
+        {"editable text", false, 1, EditTextCursor()},
+        {"a link in editable text", false, 7, ScreenCursor(crs::EditHand)},
+        {"a link in a read-only box", true, 7, ScreenCursor(crs::HandPoint)},
+        {"text in a read-only box", true, 1, QCursor(Qt::ArrowCursor)},
+    };
+    for (const Case &c : cases) {
+        box->SetReadOnly(c.readOnly);
+        QMouseEvent move(QEvent::MouseMove, at(box, c.index), box->mapToGlobal(at(box, c.index)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &move);
+        EXPECT_EQ(box->cursor(), c.expected) << c.what;
+    }
+    EXPECT_EQ(EditTextCursor().pixmap().width(), 32) << "the large set's own I-beam";
 }

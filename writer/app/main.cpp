@@ -1,8 +1,10 @@
 // Penmoor, the writer: the Qt application and its services, then the program block (switches, install modes,
 // crash guard, splash) around the main window made from the arguments.
+#include "foundation/OxSpellers.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "writer/app/u3MainForm.h"
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     plat::InstallGuiServices(services);
     SetIdentity(ProgramIdentity::writer());
     InstallMailSettingsDialog();
+    // The installed hunspell dictionaries are the speller's languages; the user's words go to the program folder.
+    RegisterInstalledDictionaries(SystemDictionaryFolder, plat::programFolder(Identity().program) + "CUSTOM.DIC");
 
     std::vector<std::string> all;
     for (const QString &a : QCoreApplication::arguments())

@@ -18,6 +18,7 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "foundation/uScreenCursors.h"
 #include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyImageEdit.h"
@@ -303,6 +304,7 @@ void TMainForm::LoadProgramOptions()
     vekset_->MaxCacheImg = DigitsToIntDef(ReadOption("maxCacheImg"), 20);
     vekset_->SetUndoDeep(DigitsToIntDef(ReadOption("undoDeep"), 20));
     reminder_.Load(ReadOption("PromemSave"), ReadOption("TimeSave"));
+    LoadCursorSet(ReadOption("Cursors"));
     if (!helpMode_) {
         editor_->AutoEngQuoteOn = ReadOption("Virgolette") == "1";
         vekset_->AlternativeTexts = ReadOption("Alt") == "1";

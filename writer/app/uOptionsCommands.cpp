@@ -1,9 +1,15 @@
 #include "writer/app/uOptionsCommands.h"
 
+#include "document/VekHeader.h"
+#include "document/uVekset.h"
 #include "foundation/u3LowResources.h"
+#include "foundation/uFormPlaceKeeper.h"
+#include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
+#include "writer/app/uEditingUi.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
@@ -19,7 +25,16 @@ using namespace writeroptions;
 
 namespace {
 
-void showDialog(TMainForm &form, const ToolTarget &target)
+PageReadOnlyHooks pageReadOnly(TMainForm &form)
+{
+    return {[&form] { return form.Editor() && form.Editor()->ReadOnly(); },
+            [&form](bool on) {
+                if (form.Editor())
+                    form.Editor()->SetReadOnly(on);
+            }};
+}
+
+void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogState &search)
 {
     switch (target.dialog) {
     case ToolDialog::ProgramOptions: {
@@ -28,24 +43,30 @@ void showDialog(TMainForm &form, const ToolTarget &target)
         host.formLim = [&form] { return form.Tools->ToolWindows.FormLim; };
         host.setFormLim = [&form](int v) { form.Tools->ToolWindows.FormLim = v; };
         host.speller = &speller;
+        host.setDocumentLanguage = [&form](int lcid) {
+            form.Document().Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(lcid));
+        };
         host.autoSpell = [&form] { return form.Editor() && form.Editor()->AutoSpellCheck(); };
         host.setAutoSpell = [&form](bool on) {
             if (form.Editor())
                 form.Editor()->SetAutoSpellCheck(on);
         };
-        host.pageReadOnly = [&form] { return form.Editor() && form.Editor()->ReadOnly(); };
-        host.setPageReadOnly = [&form](bool on) {
-            if (form.Editor())
-                form.Editor()->SetReadOnly(on);
-        };
+        host.page = pageReadOnly(form);
         host.applied = [&form] { form.LoadProgramOptions(); };
+        host.placesReset = [&form] {
+            if (TFormPlaceKeeper *keeper = TFormPlaceKeeper::Of(form))
+                keeper->Keep = false;
+        };
         auto dialog = std::make_unique<TFopzProg>(
             host, target.tab == 1 ? TFopzProg::Tab::Browser : TFopzProg::Tab::Editor, &form);
         dialog->exec();
         break;
     }
     case ToolDialog::DocumentOptions: {
+        TOxProgramSpeller speller(*form.SpellChecker());
         DocumentOptionsHost host;
+        host.speller = &speller;
+        host.page = pageReadOnly(form);
         host.leavePage = [&form] {
             if (form.Editor())
                 form.Editor()->SetMainPageNumber(-1);
@@ -59,10 +80,39 @@ void showDialog(TMainForm &form, const ToolTarget &target)
             if (form.Editor() && page >= 0)
                 form.Editor()->PostShowPage(page);
         };
+        host.choosePage = [](TVekoggetto *start) {
+            return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;
+        };
+        host.showPage = [](TVekoggetto *page) {
+            return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(6, page) : nullptr;
+        };
+        host.choosePicture = [](TVekoggetto *current) {
+            return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
+        };
         auto dialog = std::make_unique<TFopzHyp>(form.Document(), host, target.tab == 1, &form);
         dialog->exec();
         break;
     }
+    case ToolDialog::MailOptions:
+        if (MailSettings().Ask)
+            MailSettings().Ask();
+        break;
+    case ToolDialog::PageSpellCheck:
+        if (form.Editor())
+            form.Editor()->CheckSpellingFromCaret();
+        break;
+    case ToolDialog::HypertextSpellCheck:
+        if (form.Editor())
+            form.Editor()->CheckSpellingAllPages();
+        break;
+    case ToolDialog::HypertextSearch:
+        if (ToolDialogs().ReferenceSearch) {
+            ToolDialogs().ReferenceSearch(target.tab, search.onTop);
+            // A window that does not stay on top would hide behind a minimised or maximised main window.
+            if (!search.onTop && (form.isMinimized() || form.isMaximized()))
+                form.showNormal();
+        }
+        break;
     case ToolDialog::Toolbars: {
         auto dialog = std::make_unique<TFtoolbar>(form);
         dialog->exec();
@@ -73,7 +123,7 @@ void showDialog(TMainForm &form, const ToolTarget &target)
         dialog->exec();
         break;
     }
-    default: break; // the other dialogs are not part of this window yet
+    case ToolDialog::None: break;
     }
 }
 
@@ -86,23 +136,53 @@ void InstallOptionsCommands(TMainForm &form)
     host.lowResources = [] { return CheckLowResources(true); };
     host.ready = [&form] { return form.Ready(); };
     host.setReady = [&form](bool r) { form.SetReady(r); };
-    host.show = [&form](const ToolTarget &t) { showDialog(form, t); };
+    host.focusText = [&form] {
+        if (form.Editor())
+            form.Editor()->FocusCurrentBox();
+    };
+    // The dialogs read the search window's state of the commands that show them.
+    auto self = std::make_shared<std::weak_ptr<TToolCommands>>();
+    host.show = [&form, self](const ToolTarget &t) {
+        if (const auto commands = self->lock())
+            showDialog(form, t, commands->search);
+    };
     auto commands = std::make_shared<TToolCommands>(host);
-    auto add = [&form, commands](QMenu *menu, const char *caption) {
+    *self = commands;
+    commands->cercaTop = [] { return ReadOption("CercaTop"); };
+    auto add = [&form, commands](QMenu *menu, const char *caption, const char *shortcut = nullptr) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(caption);
+        if (shortcut)
+            a->setShortcut(QKeySequence(shortcut));
         QObject::connect(a, &QAction::triggered, &form, [commands, caption] { commands->Run(caption); });
         return a;
     };
-    QMenu *tools = form.menuBar()->addMenu("&Tools");
-    tools->setObjectName("ToolsMenu");
+    QMenu *tools = form.Editing().ToolsMenu;
+    if (!tools) {
+        tools = form.menuBar()->addMenu("&Tools");
+        tools->setObjectName("ToolsMenu");
+    }
     add(tools, "&Program options...");
+    add(tools, "E&mail options...");
+    tools->addSeparator();
+    add(tools, "&Page spell check...", "F7");
+    add(tools, "&Hypertext spell check...", "Ctrl+F7");
+    tools->addSeparator();
     add(tools, "&Toolbars...");
-    add(tools, "&Windows...")->setShortcut(QKeySequence("Alt+0"));
+    add(tools, "&Windows...", "Alt+0");
+    add(tools, "&Link diagram...");
     if (form.HypertextMenu) {
         add(form.HypertextMenu, "Current hypertext &properties...");
         add(form.HypertextMenu, "Pass&word...");
+        add(form.HypertextMenu, "&Hypertext search...");
     }
+    // The publishing menu is hidden; its browser options item is the program options' as the table says.
+    QMenu *publish = form.menuBar()->addMenu("&Publish");
+    publish->setObjectName("PublishMenu");
+    publish->menuAction()->setVisible(false);
+    add(publish->addMenu("Browser preview"), "&Options and browsers...");
+    // The window keeps its place under the "forms" key (the program options can reset that).
+    new TFormPlaceKeeper(form, "MainForm");
 }
 
 } // namespace writerapp

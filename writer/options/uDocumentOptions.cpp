@@ -4,6 +4,7 @@
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/ColorIdents.h"
 #include "foundation/u3Utils.h"
 #include "platform/Prompter.h"
 
@@ -48,6 +49,8 @@ TDocumentOptions::TDocumentOptions(TVekset &document, DocumentOptionsHost host) 
 {
 }
 
+TDocumentOptions::~TDocumentOptions() = default;
+
 TVekoggetto *TDocumentOptions::pageAt(std::int32_t number) const
 {
     TVekoggetto *p = number >= 0 ? doc_.GetObject(testoHtml, number) : nullptr;
@@ -68,6 +71,14 @@ void TDocumentOptions::Load()
     charset = doc_.GetCharSet();
     language = static_cast<std::uint16_t>(h.i16(H::OfsLanguage));
     languageAtShow_ = language;
+    languages.clear();
+    if (host_.speller) {
+        languages = SortedLanguages(host_.speller->Languages());
+        const bool listed =
+            std::any_of(languages.begin(), languages.end(), [this](const auto &l) { return l.lcid == language; });
+        if (!listed && !languages.empty())
+            language = languages.front().lcid;
+    }
     readOnly = h.readOnly();
     password = h.editPassword();
     copyDisabled = h.u8(H::OfsCopyDisabled) != 0;
@@ -82,6 +93,12 @@ void TDocumentOptions::Load()
     headerPage = headerAtShow_ = h.i32(H::OfsDefaultHeader);
     footerPage = footerAtShow_ = h.i32(H::OfsDefaultFooter);
     pageColor = static_cast<std::uint32_t>(h.i32(H::OfsPageColor));
+    newPicture_.reset();
+    picture_ = nullptr;
+    if (const std::int32_t slot = h.i32(H::OfsBackPicture); slot >= 0)
+        if (TVekoggetto *p = doc_.GetObject(immagine, slot); p && !p->IsFree())
+            picture_ = p;
+    useImage = picture_ != nullptr;
     TVekoggetto *settings = doc_.SettingsObject();
     index = settings ? settings->GetSetting("index") : std::string();
 
@@ -114,18 +131,117 @@ void TDocumentOptions::StampAllPages()
     });
     if (host_.showPageAgain)
         host_.showPageAgain();
+    if (host_.bringToFront)
+        host_.bringToFront();
 }
 
 void TDocumentOptions::ChooseHeader(std::int32_t page)
 {
     headerPage = page;
-    StampAllPages();
+    if (page >= 0)
+        StampAllPages();
 }
 
 void TDocumentOptions::ChooseFooter(std::int32_t page)
 {
     footerPage = page;
-    StampAllPages();
+    if (page >= 0)
+        StampAllPages();
+}
+
+std::int32_t &TDocumentOptions::PageOf(PageChoice which)
+{
+    switch (which) {
+    case PageChoice::Cover: return coverPage;
+    case PageChoice::Contents: return contentsPage;
+    case PageChoice::Header: return headerPage;
+    case PageChoice::Footer: break;
+    }
+    return footerPage;
+}
+
+bool TDocumentOptions::BrowsePage(PageChoice which)
+{
+    if (!host_.choosePage)
+        return false;
+    TVekoggetto *chosen = host_.choosePage(pageAt(PageOf(which)));
+    if (!chosen || chosen->Kind != testoHtml || chosen->Set != &doc_ || !chosen->Registered)
+        return false;
+    if (which == PageChoice::Header)
+        ChooseHeader(chosen->Number);
+    else if (which == PageChoice::Footer)
+        ChooseFooter(chosen->Number);
+    else
+        PageOf(which) = chosen->Number;
+    return true;
+}
+
+std::string TDocumentOptions::PageName(std::int32_t page) const
+{
+    TVekoggetto *p = pageAt(page);
+    return p ? p->DisplayName() : std::string();
+}
+
+TVekoggetto *TDocumentOptions::BackgroundPicture() const
+{
+    return newPicture_ ? newPicture_.get() : picture_;
+}
+
+bool TDocumentOptions::BrowsePicture()
+{
+    if (!host_.choosePicture)
+        return false;
+    TVekPictureResult chosen = host_.choosePicture(picture_ && !newPicture_ ? picture_ : nullptr);
+    if (!chosen.get())
+        return false;
+    // The earlier choice goes when it was never registered.
+    newPicture_ = std::move(chosen.Created);
+    picture_ = newPicture_ ? nullptr : chosen.Existing;
+    useImage = true;
+    return true;
+}
+
+bool TDocumentOptions::BrowseColour()
+{
+    const auto chosen = plat::prompter().color(
+        {"", static_cast<std::uint32_t>(ColorToRGB(static_cast<TColor>(pageColor))) & 0xFFFFFFu});
+    if (!chosen)
+        return false;
+    pageColor = *chosen;
+    return true;
+}
+
+std::int32_t TDocumentOptions::backgroundSlot()
+{
+    if (!useImage)
+        return -1;
+    if (newPicture_) {
+        picture_ = doc_.Register(std::move(newPicture_));
+    }
+    return picture_ ? picture_->Number : -1;
+}
+
+void TDocumentOptions::ApplyBackgroundToAll()
+{
+    if (!yes(SureQuestion))
+        return;
+    if (host_.leavePage)
+        host_.leavePage();
+    const std::int32_t slot = backgroundSlot();
+    const std::int32_t stamp = doc_.Header().saveCounterPlus(-1);
+    doc_.ForEachLive([&](TVekoggetto &o) {
+        if (o.Kind != testoHtml)
+            return;
+        o.Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(pageColor));
+        o.Record.setI32(rec::page::BackPicture, slot);
+        if (o.Revision() < stamp)
+            o.SetRevision(stamp);
+    });
+    doc_.Modified = true;
+    if (host_.showPageAgain)
+        host_.showPageAgain();
+    if (host_.bringToFront)
+        host_.bringToFront();
 }
 
 void TDocumentOptions::VisitPasswordTab()
@@ -257,6 +373,17 @@ void TDocumentOptions::RenamePassword(int number, const std::string &typed)
         TickAll();
 }
 
+int TDocumentOptions::PreviewPage(std::size_t page)
+{
+    if (page >= pages.size() || !host_.showPage)
+        return -1;
+    const TVekoggetto *chosen = host_.showPage(pages[page].page);
+    for (std::size_t i = 0; chosen && i < pages.size(); ++i)
+        if (pages[i].page == chosen)
+            return static_cast<int>(i);
+    return -1;
+}
+
 std::string TDocumentOptions::ApplyAllCaption() const
 {
     std::string name = "*none*";
@@ -299,9 +426,13 @@ int TDocumentOptions::Ok()
     h.setI32(H::OfsDefaultHeader, headerPage);
     h.setI32(H::OfsDefaultFooter, footerPage);
     h.setI32(H::OfsPageColor, static_cast<std::int32_t>(pageColor));
+    h.setI32(H::OfsBackPicture, backgroundSlot());
     h.setU8(H::OfsReadOnly, readOnly ? 1 : 0);
     h.setU8(H::OfsOpenFullScreen, openFullScreen ? 1 : 0);
     h.setU8(H::OfsShowContentsTree, showToc ? 1 : 0);
+    // The speller follows the document's language (back to its own when the new one cannot be opened).
+    if (host_.speller && host_.speller->IsOpen())
+        SwitchSpellerLanguage(*host_.speller, language, host_.page);
     h.setI16(H::OfsLanguage, static_cast<std::int16_t>(language));
 
     const bool asIndex = coverAsIndex && !index.empty();

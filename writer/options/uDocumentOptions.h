@@ -3,13 +3,17 @@
 // dialog's view only shows this state.
 #pragma once
 
+#include "writer/options/uSpellerLanguage.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TVekset;
 class TVekoggetto;
+struct TVekPictureResult;
 
 namespace writeroptions {
 
@@ -28,6 +32,19 @@ struct DocumentOptionsHost {
     // The page host's page is rebuilt (header, footer or language changed).
     std::function<void()> rebuildPage;
     std::function<void()> markModified;
+    // The program's speller (none: no language is listed and the document's stays) and the page host's
+    // read-only switch, held while the speller changes language.
+    ProgramSpeller *speller = nullptr;
+    PageReadOnlyHooks page;
+    // The choosers of the page settings tab, reached through the main window's tool windows: the link dialog
+    // choosing a page (its mode 5) from `start`, the pictures dialog choosing a picture (its mode 0) with
+    // `current` preselected. Each gives nothing when cancelled; unset, its button does nothing.
+    std::function<TVekoggetto *(TVekoggetto *start)> choosePage;
+    std::function<TVekPictureResult(TVekoggetto *current)> choosePicture;
+    // The link dialog showing a page of the password tab (its mode 6); the page chosen there, nothing when cancelled.
+    std::function<TVekoggetto *(TVekoggetto *page)> showPage;
+    // The dialog comes to the front again after the page host showed its page.
+    std::function<void()> bringToFront;
 };
 
 // One row of the password list.
@@ -47,6 +64,7 @@ struct TPasswordPage {
 class TDocumentOptions {
 public:
     TDocumentOptions(TVekset &document, DocumentOptionsHost host = {});
+    ~TDocumentOptions();
 
     // Fills the fields from the header (the dialog's showing): also checks the first protected page, warning
     // when the store is missing.
@@ -57,6 +75,8 @@ public:
     // Information tab.
     std::string title, authors, company, copyright, info, prefix, charset, version;
     int language = 1033;
+    // The speller's installed languages, sorted by name; the document's language is one of them when any is.
+    std::vector<TSpellerLanguageEntry> languages;
     bool readOnly = false;
     std::string password;
     bool copyDisabled = false, printDisabled = false, showToc = false, fullScreenOnly = false, openFullScreen = false,
@@ -69,10 +89,25 @@ public:
     // Page settings tab: page numbers (-1: none) and the colour of new pages.
     std::int32_t coverPage = 0, contentsPage = 0, headerPage = -1, footerPage = -1;
     std::uint32_t pageColor = 0;
-    // Choosing a header or footer page also stamps every older page as changed.
+    // Choosing a header or footer page also stamps every older page as changed; "None" (-1) does not.
     void ChooseHeader(std::int32_t page);
     void ChooseFooter(std::int32_t page);
     void StampAllPages();
+    // The "browse..." buttons: the link dialog chooses from the current choice; true when a page was chosen.
+    enum class PageChoice { Cover, Contents, Header, Footer };
+    bool BrowsePage(PageChoice which);
+    std::int32_t &PageOf(PageChoice which);
+    // The page's display name for its label; empty for none.
+    std::string PageName(std::int32_t page) const;
+
+    // The background of new pages: the colour, and the picture while "use image" is checked. A picture the
+    // pictures dialog made new is registered only by OK or by "This background for all hypertext".
+    bool useImage = false;
+    TVekoggetto *BackgroundPicture() const;
+    bool BrowsePicture();
+    bool BrowseColour();
+    // Asks, then gives every page the colour and picture (-1 without one) and stamps the older pages.
+    void ApplyBackgroundToAll();
 
     // Password tab: the first visit reads the store and decodes every page.
     void VisitPasswordTab();
@@ -95,6 +130,8 @@ public:
     void DeletePassword();
     // A typed caption is cleaned to letters, digits and blanks; the only row may be applied to every page.
     void RenamePassword(int number, const std::string &typed);
+    // A double click on a page of the list shows it in the link dialog; the row of the page chosen there, or -1.
+    int PreviewPage(std::size_t page);
     // "Apply %s to all pages" and the page list's label for the selection.
     std::string ApplyAllCaption() const;
     std::string PagesLabel() const;
@@ -104,11 +141,15 @@ private:
     void showPasswordPages();
     void applyPasswordPages();
     TVekoggetto *pageAt(std::int32_t number) const;
+    // The picture's slot for the header and pages (registering a new one), -1 without a picture in use.
+    std::int32_t backgroundSlot();
 
     TVekset &doc_;
     DocumentOptionsHost host_;
     std::int32_t headerAtShow_ = -1, footerAtShow_ = -1;
     int languageAtShow_ = 1033;
+    TVekoggetto *picture_ = nullptr;          // a registered picture
+    std::unique_ptr<TVekoggetto> newPicture_; // or a new one, freed with the dialog unless registered
 };
 
 } // namespace writeroptions

@@ -1,10 +1,14 @@
 #include "writer/options/uDocumentOptionsView.h"
 
 #include "document/uVekogge.h"
+#include "document/uVekpicture.h"
 #include "document/uVekset.h"
+#include "foundation/ColorIdents.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "platform/Win1252.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -33,6 +37,7 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     : QDialog(parent), model_(document, std::move(host))
 {
     setObjectName("FopzHyp");
+    new TFormPlaceKeeper(*this, "FopzHyp");
     setWindowTitle("Hypertext options");
     auto *root = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
@@ -56,6 +61,8 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     form->addRow("Other info:", info_);
     prefix_ = line("Export prefix:", 16);
     charset_ = line("Charset:", 80);
+    lang_ = new QComboBox;
+    form->addRow("Language:", lang_);
     auto *readOnlyRow = new QHBoxLayout;
     readOnly_ = new QCheckBox("read only. Pass:");
     password_ = new QLineEdit;
@@ -77,14 +84,82 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     form->addRow(image00_);
     tabs_->addTab(information, "Information");
 
-    // Page settings, background: the choices of pages come through the link dialog of the main window.
+    // Page settings, background: the pages are chosen through the link dialog of the main window.
     auto *pagesTab = new QWidget;
     auto *pagesForm = new QFormLayout(pagesTab);
-    headerLabel_ = new QLabel;
-    footerLabel_ = new QLabel;
-    pagesForm->addRow("Use this page as global header:", headerLabel_);
-    pagesForm->addRow("Use this page as global footer:", footerLabel_);
+    auto pageRow = [&](const char *caption, TDocumentOptions::PageChoice which, bool withNone) {
+        auto *row = new QHBoxLayout;
+        auto *label = new QLabel;
+        label->setMinimumWidth(180);
+        label->setFrameShape(QFrame::StyledPanel);
+        auto *browse = new QPushButton("browse...");
+        row->addWidget(label, 1);
+        row->addWidget(browse);
+        connect(browse, &QPushButton::clicked, this, [this, which] {
+            if (model_.BrowsePage(which))
+                showPageLabels();
+        });
+        if (withNone) {
+            auto *none = new QPushButton("None");
+            row->addWidget(none);
+            connect(none, &QPushButton::clicked, this, [this, which] {
+                model_.PageOf(which) = -1;
+                showPageLabels();
+            });
+        }
+        pagesForm->addRow(caption, row);
+        pageLabels_[static_cast<int>(which)] = label;
+    };
+    using PC = TDocumentOptions::PageChoice;
+    pageRow("Cover page:", PC::Cover, false);
+    pageRow("Summary page:", PC::Contents, false);
+    pageRow("Use this page as global header:", PC::Header, true);
+    pageRow("Use this page as global footer:", PC::Footer, true);
+    auto *colourRow = new QHBoxLayout;
+    colourShape_ = new QLabel;
+    colourShape2_ = new QLabel;
+    for (QLabel *shape : {colourShape_, colourShape2_}) {
+        shape->setFixedSize(40, 20);
+        shape->setAutoFillBackground(true);
+        colourRow->addWidget(shape);
+    }
+    auto *colourButton = new QPushButton("...");
+    colourRow->addWidget(colourButton);
+    colourRow->addStretch();
+    pagesForm->addRow("use color:", colourRow);
+    useImage_ = new QCheckBox("use image");
+    auto *pictureButton = new QPushButton("...");
+    auto *imageRow = new QHBoxLayout;
+    imageRow->addWidget(useImage_);
+    imageRow->addWidget(pictureButton);
+    imageRow->addStretch();
+    pagesForm->addRow(imageRow);
+    picture_ = new QLabel;
+    picture_->setObjectName("DisplaySf");
+    picture_->setFixedSize(160, 100);
+    picture_->setFrameShape(QFrame::StyledPanel);
+    picture_->setAlignment(Qt::AlignCenter);
+    pagesForm->addRow(picture_);
+    auto *allPages = new QPushButton("This background for all hypertext");
+    pagesForm->addRow(allPages);
+    // The HTML colours are carried through unchanged and not offered.
+    auto *htmlColours = new QLabel("HTML colors:");
+    htmlColours->setVisible(false);
+    pagesForm->addRow(htmlColours);
     tabs_->addTab(pagesTab, "Page settings, background");
+    connect(colourButton, &QPushButton::clicked, this, [this] {
+        if (model_.BrowseColour())
+            showBackground();
+    });
+    connect(pictureButton, &QPushButton::clicked, this, [this] {
+        if (model_.BrowsePicture())
+            showBackground();
+    });
+    connect(useImage_, &QCheckBox::toggled, this, [this](bool on) {
+        model_.useImage = on;
+        picture_->setVisible(on);
+    });
+    connect(allPages, &QPushButton::clicked, this, [this] { model_.ApplyBackgroundToAll(); });
 
     // Password.
     auto *passwordTab = new QWidget;
@@ -111,6 +186,9 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     rightSide->addWidget(applyAll_);
     passwordLayout->addLayout(rightSide, 1);
     const int passwordIndex = tabs_->addTab(passwordTab, "Password");
+    // The tabs of features this writer does not have are there, and hidden.
+    for (const char *hidden : {"Internet", "DB globali", "Parameters - DB and Query", "Cart"})
+        tabs_->setTabVisible(tabs_->addTab(new QWidget, hidden), false);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this, passwordIndex](int index) {
         if (index == passwordIndex)
@@ -149,6 +227,11 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         model_.SelectPassword(0);
         fillPasswordLists();
     });
+    connect(pages_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        const int row = model_.PreviewPage(static_cast<std::size_t>(pages_->row(item)));
+        if (row >= 0)
+            pages_->setCurrentRow(row);
+    });
     connect(applyAll_, &QPushButton::clicked, this, [this] {
         copyTicks();
         model_.ApplyToAll();
@@ -171,6 +254,11 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     info_->setPlainText(qs(model_.info));
     prefix_->setText(qs(model_.prefix));
     charset_->setText(qs(model_.charset));
+    for (const TSpellerLanguageEntry &l : model_.languages) {
+        lang_->addItem(qs(l.name), l.lcid);
+        if (l.lcid == model_.language)
+            lang_->setCurrentIndex(lang_->count() - 1);
+    }
     readOnly_->setChecked(model_.readOnly);
     password_->setText(qs(model_.password));
     copy_->setChecked(model_.copyDisabled);
@@ -181,14 +269,42 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     image00_->setChecked(model_.cellPicturesAtOrigin);
     for (QCheckBox *cb : {copy_, print_, full_})
         cb->setEnabled(model_.permissionsEnabled);
-    auto pageName = [&document](std::int32_t n) {
-        TVekoggetto *p = n >= 0 ? document.GetObject(testoHtml, n) : nullptr;
-        return p && !p->IsFree() ? qs(p->DisplayName()) : QString();
-    };
-    headerLabel_->setText(pageName(model_.headerPage));
-    footerLabel_->setText(pageName(model_.footerPage));
+    showPageLabels();
+    useImage_->setChecked(model_.useImage);
+    picture_->setVisible(model_.useImage);
+    showBackground();
     if (asPassword)
         tabs_->setCurrentIndex(passwordIndex);
+}
+
+void TFopzHyp::showPageLabels()
+{
+    for (int i = 0; i < 4; ++i)
+        pageLabels_[i]->setText(qs(model_.PageName(model_.PageOf(static_cast<TDocumentOptions::PageChoice>(i)))));
+}
+
+void TFopzHyp::showBackground()
+{
+    const QColor colour = ToQColor(static_cast<TColor>(model_.pageColor));
+    for (QLabel *shape : {colourShape_, colourShape2_}) {
+        QPalette palette = shape->palette();
+        palette.setColor(QPalette::Window, colour);
+        shape->setPalette(palette);
+    }
+    QImage image;
+    if (TVekoggetto *p = model_.BackgroundPicture()) {
+        try {
+            if (const auto picture = p->Picture())
+                image = picture->Image();
+        } catch (const std::exception &) {
+            // A picture that cannot be read shows nothing.
+        }
+    }
+    picture_->setPixmap(image.isNull()
+                            ? QPixmap()
+                            : QPixmap::fromImage(image.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation)));
+    useImage_->setChecked(model_.useImage);
 }
 
 void TFopzHyp::showPasswordTab()
@@ -241,6 +357,8 @@ void TFopzHyp::BOkClick()
     model_.info = es(info_->toPlainText());
     model_.prefix = es(prefix_->text());
     model_.charset = es(charset_->text());
+    if (lang_->currentIndex() >= 0)
+        model_.language = lang_->currentData().toInt();
     model_.readOnly = readOnly_->isChecked();
     model_.password = es(password_->text());
     model_.copyDisabled = copy_->isChecked();

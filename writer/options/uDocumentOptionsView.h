@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +28,8 @@ public:
     void BOkClick();
 
 private:
+    void showPageLabels();
+    void showBackground();
     void showPasswordTab();
     void fillPasswordLists();
     void copyTicks();
@@ -37,9 +40,12 @@ private:
     QLineEdit *title_ = nullptr, *authors_ = nullptr, *company_ = nullptr, *copyright_ = nullptr, *prefix_ = nullptr,
               *charset_ = nullptr, *password_ = nullptr;
     QPlainTextEdit *info_ = nullptr;
+    QComboBox *lang_ = nullptr;
     QCheckBox *readOnly_ = nullptr, *copy_ = nullptr, *print_ = nullptr, *toc_ = nullptr, *full_ = nullptr,
               *allScreen_ = nullptr, *image00_ = nullptr;
-    QLabel *footerLabel_ = nullptr, *headerLabel_ = nullptr, *pagesLabel_ = nullptr;
+    QLabel *pageLabels_[4] = {}; // cover, contents, header, footer
+    QLabel *pagesLabel_ = nullptr, *colourShape_ = nullptr, *colourShape2_ = nullptr, *picture_ = nullptr;
+    QCheckBox *useImage_ = nullptr;
     QListWidget *passwords_ = nullptr, *pages_ = nullptr;
     QPushButton *applyAll_ = nullptr, *addPassword_ = nullptr;
 };

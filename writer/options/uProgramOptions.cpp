@@ -68,15 +68,6 @@ const std::vector<OptionField> &ProgramOptionFields()
     return fields;
 }
 
-TCursorSet CursorSetFor(const std::string &option)
-{
-    const std::string prefix = option == "1" ? "B" : option == "2" ? "S" : option == "3" ? "G" : "";
-    TCursorSet set{prefix + "HANDPNT", prefix + "EDITHAND", prefix + "DEFMANO", prefix + "DEFMANOZ", {}};
-    if (!prefix.empty())
-        set.textEdit = prefix + "EDIT";
-    return set;
-}
-
 TProgramOptions::TProgramOptions(ProgramOptionsHost host) : host_(std::move(host)) {}
 
 void TProgramOptions::Load()
@@ -119,10 +110,12 @@ void TProgramOptions::Load()
     if (ProgramSpeller *sp = host_.speller) {
         languages = sp->Languages();
         const int def = languages.empty() ? 1033 : languages.front().lcid;
-        std::stable_sort(languages.begin(), languages.end(),
-                         [](const auto &a, const auto &b) { return a.name < b.name; });
-        if (!sp->IsOpen())
+        languages = SortedLanguages(std::move(languages));
+        if (!sp->IsOpen()) {
+            if (host_.setDocumentLanguage)
+                host_.setDocumentLanguage(def);
             sp->Reopen(def);
+        }
         spellerAvailable_ = sp->IsOpen();
         if (spellerAvailable_) {
             const TSpellOptions o = sp->Options();
@@ -180,17 +173,7 @@ int TProgramOptions::Ok()
 
     if (spellerShown()) {
         ProgramSpeller &sp = *host_.speller;
-        if (language != sp.Language()) {
-            WriteWriterKeyInt("orto", "lang", language);
-            const bool wasReadOnly = host_.pageReadOnly && host_.pageReadOnly();
-            if (host_.setPageReadOnly)
-                host_.setPageReadOnly(true);
-            const int previous = sp.Language();
-            if (!sp.Reopen(language))
-                sp.Reopen(previous);
-            if (host_.setPageReadOnly)
-                host_.setPageReadOnly(wasReadOnly);
-        }
+        SwitchSpellerLanguage(sp, language, host_.page);
         TSpellOptions o = sp.Options();
         for (const auto &[name, option] : OrtoOptions) {
             WriteWriterKey("orto", name, onOff(orto[name]));
@@ -251,6 +234,8 @@ bool TProgramOptions::ResetWindowSettings()
     if (plat::prompter().message({"", ResetQuestion, plat::MsgIcon::Question, plat::MsgButtons::YesNo}) != plat::IdYes)
         return false;
     DeleteWriterKey("forms");
+    if (host_.placesReset)
+        host_.placesReset();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "foundation/SpellEngine.h"
+#include "foundation/uScreenCursors.h"
+#include "writer/options/uSpellerLanguage.h"
 
 #include <functional>
 #include <map>
@@ -36,45 +38,22 @@ struct TExtData {
     std::string description;
 };
 
-// The pointer set of a "Cursors" value: the cursors of the hand, edit hand and the two link hands, and the
-// text-edit cursor (empty: the system I-beam). The grab and fist cursors are the same in every set.
-struct TCursorSet {
-    std::string hand, editHand, linkHand, linkHandZ;
-    std::string textEdit;
-};
-TCursorSet CursorSetFor(const std::string &option);
-inline constexpr const char *GrabCursor = "GRABBR";
-inline constexpr const char *FistCursor = "FIST";
-
-// What the dialog needs of the speller; the program hands its checker through, tests a fake.
-struct TSpellerLanguageEntry {
-    std::string name;
-    int lcid = 0;
-};
-class ProgramSpeller {
-public:
-    virtual ~ProgramSpeller() = default;
-    // The installed languages in the order they were found.
-    virtual std::vector<TSpellerLanguageEntry> Languages() = 0;
-    virtual bool IsOpen() = 0;
-    virtual int Language() = 0;
-    // Closes, takes the language and opens again; false when it could not be opened.
-    virtual bool Reopen(int lcid) = 0;
-    virtual TSpellOptions Options() = 0;
-    virtual void SetOptions(TSpellOptions options) = 0;
-    virtual bool ShowProgress() = 0;
-    virtual void SetShowProgress(bool on) = 0;
-};
+// The pointer sets (TCursorSet, CursorSetFor) are the screen cursor table's.
+using ::CursorSetFor;
+using ::TCursorSet;
 
 // The main window's side of the dialog.
 struct ProgramOptionsHost {
     std::function<int()> formLim;
     std::function<void(int)> setFormLim;
     ProgramSpeller *speller = nullptr; // none: the Spell tab shows only its notice
+    // A speller found closed is opened in the default language, which the document's spell-check language takes.
+    std::function<void(int lcid)> setDocumentLanguage;
     std::function<bool()> autoSpell;   // the page host's automatic check
     std::function<void(bool)> setAutoSpell;
-    std::function<bool()> pageReadOnly;
-    std::function<void(bool)> setPageReadOnly;
+    PageReadOnlyHooks page;
+    // The kept window places were deleted: the main window stops keeping its own.
+    std::function<void()> placesReset;
     // Re-applies the options and shows the page again after OK.
     std::function<void()> applied;
 };
@@ -120,7 +99,8 @@ public:
     // While a row caption is edited the dialog may not close.
     bool editingCaption = false;
     bool CanClose() const { return !editingCaption; }
-    // Asks, then deletes the kept window positions; true when they went (the caller stops keeping positions).
+    // Asks, then deletes the kept window positions; true when they went (the dialog and the main window stop
+    // keeping theirs, so that closing does not write them again).
     bool ResetWindowSettings();
 
 private:

@@ -1,6 +1,7 @@
 #include "writer/options/uProgramOptionsView.h"
 
 #include "foundation/OxSpellers.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "platform/Win1252.h"
 
 #include <QButtonGroup>
@@ -66,7 +67,7 @@ public:
 std::vector<TSpellerLanguageEntry> TOxProgramSpeller::Languages()
 {
     std::vector<TSpellerLanguageEntry> out;
-    for (const TSpellerLanguage &l : GetSpellerLanguages(1))
+    for (const TSpellerLanguage &l : GetSpellerLanguages(0))
         out.push_back({l.Name, l.Lcid});
     return out;
 }
@@ -112,6 +113,7 @@ void TOxProgramSpeller::SetShowProgress(bool on)
 TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialog(parent), model_(std::move(host))
 {
     setObjectName("FopzProg");
+    new TFormPlaceKeeper(*this, "FopzProg");
     setWindowTitle("Program options");
     auto *root = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
@@ -164,7 +166,7 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
     auto *reset = new QPushButton("Reset program windows settings");
     connect(reset, &QPushButton::clicked, this, [this] {
         if (model_.ResetWindowSettings())
-            keepPosition = false;
+            TFormPlaceKeeper::Of(*this)->Keep = false;
     });
     checks->addWidget(reset);
     checks->addStretch();

@@ -58,8 +58,6 @@ public:
     void reject() override;
     void BaggiungiClick();
     void BcancExtClick();
-    // Called when the kept positions were deleted: the dialog stops keeping its own.
-    bool keepPosition = true;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -4,6 +4,11 @@
 
 namespace writeroptions {
 
+ToolDialogHooks &ToolDialogs()
+{
+    return plat::services().Part<ToolDialogHooks>();
+}
+
 ToolTarget ToolTargetFor(const std::string &caption)
 {
     using D = ToolDialog;

@@ -1,5 +1,6 @@
 #include "writer/options/uWindowsToolbarsView.h"
 
+#include "foundation/uFormPlaceKeeper.h"
 #include "foundation/uTB97extView.h"
 #include "platform/Win1252.h"
 
@@ -83,6 +84,7 @@ std::vector<ListedToolbar> MainWindowToolbars(QMainWindow &mainWindow)
 TFFinestre::TFFinestre(QWidget *mainWindow) : QDialog(mainWindow), model_(VisibleOtherWindows(mainWindow, this))
 {
     setObjectName("FFinestre");
+    new TFormPlaceKeeper(*this, "FFinestre");
     setWindowTitle("Windows");
     auto *root = new QHBoxLayout(this);
     list_ = new QListWidget;
@@ -135,6 +137,7 @@ void TFFinestre::BchiudiTuttoClick()
 TFtoolbar::TFtoolbar(QMainWindow &mainWindow) : QDialog(&mainWindow), model_(MainWindowToolbars(mainWindow))
 {
     setObjectName("Ftoolbar");
+    new TFormPlaceKeeper(*this, "Ftoolbar");
     setWindowTitle("Toolbars");
     auto *root = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;

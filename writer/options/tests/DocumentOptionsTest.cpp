@@ -4,9 +4,11 @@
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "writer/options/tests/FakeSpeller.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -268,4 +270,232 @@ TEST_F(DocumentOptionsTest, RenamingTheOnlyRowMayApplyItToEveryPage)
     for (TVekoggetto *p : pages)
         EXPECT_EQ(protection(p), 129);
     EXPECT_EQ(GetPagePassword(1, doc.PasswordStoreName()), "open sesame");
+}
+
+// The document's language is the speller's: the box lists the installed languages, OK switches the speller with
+// the page kept from editing meanwhile, and a language that cannot be opened leaves the speller as it was.
+TEST_F(DocumentOptionsTest, TheLanguageSwitchesTheSpeller)
+{
+    struct Case {
+        const char *what;
+        int stored, shown, chosen;
+        std::vector<int> failing;
+        int spellerAfter;
+        const char *ortoLang;
+    };
+    const Case cases[] = {
+        {"a listed language is chosen", 1040, 1040, 1033, {}, 1033, "1033"},
+        {"an unlisted one shows the first by name", 1031, 1033, 1040, {}, 1040, "1040"},
+        {"the same language reopens nothing", 1033, 1033, 1033, {}, 1033, ""},
+        {"a failing language falls back", 1033, 1033, 1040, {1040}, 1033, "1040"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteWriterKey("orto");
+        FakeSpeller speller;
+        speller.lang = c.shown; // the speller spells the document's language
+        speller.failing = c.failing;
+        bool readOnly = false;
+        std::vector<bool> readOnlySeen;
+        DocumentOptionsHost host;
+        host.speller = &speller;
+        host.page = {[&] { return readOnly; },
+                     [&](bool on) {
+                         readOnly = on;
+                         readOnlySeen.push_back(on);
+                     }};
+        int rebuilt = 0;
+        host.rebuildPage = [&] { ++rebuilt; };
+        doc.Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(c.stored));
+        TDocumentOptions m(doc, host);
+        m.Load();
+        ASSERT_EQ(m.languages.size(), 2u);
+        EXPECT_EQ(m.languages.front().name, "English") << "sorted by name";
+        EXPECT_EQ(m.language, c.shown);
+        m.language = c.chosen;
+        m.Ok();
+        EXPECT_EQ(doc.Header().i16(VekHeader::OfsLanguage), c.chosen) << "the header takes the choice";
+        EXPECT_EQ(speller.lang, c.spellerAfter);
+        EXPECT_TRUE(speller.open);
+        EXPECT_EQ(ReadWriterKey("orto", "lang"), c.ortoLang);
+        EXPECT_FALSE(readOnly) << "the page is editable again";
+        if (c.chosen != c.stored) {
+            EXPECT_EQ(rebuilt, 1);
+        }
+        if (*c.ortoLang) {
+            EXPECT_EQ(readOnlySeen, (std::vector<bool>{true, false}));
+        }
+    }
+}
+
+TEST_F(DocumentOptionsTest, WithoutAnOpenSpellerTheLanguageStaysTheDocumentsOwn)
+{
+    FakeSpeller speller;
+    speller.open = false;
+    doc.Header().setI16(VekHeader::OfsLanguage, 1040);
+    DocumentOptionsHost host;
+    host.speller = &speller;
+    TDocumentOptions m(doc, host);
+    m.Load();
+    m.language = 1033;
+    m.Ok();
+    EXPECT_TRUE(speller.reopened.empty());
+    EXPECT_EQ(doc.Header().i16(VekHeader::OfsLanguage), 1033);
+}
+
+// The cover, contents, header and footer pages come from the link dialog, which starts at the current choice;
+// a cancelled dialog or an object that is no page of this document changes nothing.
+TEST_F(DocumentOptionsTest, PagesAreChosenThroughTheLinkDialog)
+{
+    TVekoggetto *picture = build.picture("Sky");
+    doc.Header().setI32(VekHeader::OfsCoverPage, pages[0]->Number);
+    std::vector<TVekoggetto *> starts;
+    TVekoggetto *answer = nullptr;
+    DocumentOptionsHost host;
+    host.choosePage = [&](TVekoggetto *start) {
+        starts.push_back(start);
+        return answer;
+    };
+    using PC = TDocumentOptions::PageChoice;
+    TDocumentOptions m(doc, host);
+    m.Load();
+    EXPECT_EQ(m.PageName(m.coverPage), pages[0]->DisplayName());
+
+    answer = pages[2];
+    EXPECT_TRUE(m.BrowsePage(PC::Cover));
+    EXPECT_EQ(starts.back(), pages[0]) << "the dialog starts at the current cover";
+    EXPECT_EQ(m.coverPage, pages[2]->Number);
+    answer = nullptr;
+    EXPECT_FALSE(m.BrowsePage(PC::Contents)) << "cancelled";
+    answer = picture;
+    const std::int32_t contents = m.contentsPage;
+    EXPECT_FALSE(m.BrowsePage(PC::Contents)) << "a picture is no page";
+    EXPECT_EQ(m.contentsPage, contents);
+
+    // A header choice makes every older page count as changed.
+    const std::int32_t stamp = doc.Header().saveCounterPlus(-1);
+    for (TVekoggetto *p : pages)
+        p->SetRevision(stamp - 5);
+    answer = pages[1];
+    EXPECT_TRUE(m.BrowsePage(PC::Header));
+    EXPECT_EQ(starts.back(), nullptr) << "no header before";
+    for (TVekoggetto *p : pages)
+        EXPECT_EQ(p->Revision(), stamp);
+    m.Ok();
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsCoverPage), pages[2]->Number);
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), pages[1]->Number);
+
+    // "None" takes the header away without stamping.
+    for (TVekoggetto *p : pages)
+        p->SetRevision(stamp - 5);
+    TDocumentOptions again(doc, host);
+    again.Load();
+    again.ChooseHeader(-1);
+    EXPECT_EQ(again.PageName(again.headerPage), "");
+    again.Ok();
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), -1);
+    EXPECT_EQ(pages[0]->Revision(), stamp - 5);
+}
+
+// A picture the pictures dialog made new belongs to the document only after OK (or the apply-to-all button); a
+// dialog left any other way frees it, and "use image" off stores no picture.
+TEST_F(DocumentOptionsTest, ANewBackgroundPictureIsRegisteredOnlyWhenUsed)
+{
+    struct Case {
+        const char *what;
+        bool ok, useImage;
+        bool registered;
+    };
+    for (const Case c : {Case{"OK with the image", true, true, true}, Case{"OK without it", true, false, false},
+                         Case{"cancelled", false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        const int before = doc.SlotCount(immagine);
+        TVekoggetto *made = nullptr;
+        DocumentOptionsHost host;
+        host.choosePicture = [&](TVekoggetto *) {
+            TVekPictureResult r;
+            r.Created = doc.NewObject(immagine);
+            made = r.Created.get();
+            return r;
+        };
+        doc.Header().setI32(VekHeader::OfsBackPicture, -1);
+        {
+            TDocumentOptions m(doc, host);
+            m.Load();
+            EXPECT_FALSE(m.useImage);
+            ASSERT_TRUE(m.BrowsePicture());
+            EXPECT_TRUE(m.useImage) << "choosing a picture checks \"use image\"";
+            EXPECT_EQ(m.BackgroundPicture(), made);
+            m.useImage = c.useImage;
+            if (c.ok)
+                m.Ok();
+        }
+        EXPECT_EQ(doc.SlotCount(immagine), before + (c.registered ? 1 : 0));
+        if (c.registered) {
+            EXPECT_EQ(doc.GetObject(immagine, doc.Header().i32(VekHeader::OfsBackPicture)), made);
+            EXPECT_TRUE(made->Registered);
+        } else {
+            EXPECT_EQ(doc.Header().i32(VekHeader::OfsBackPicture), -1);
+        }
+    }
+}
+
+TEST_F(DocumentOptionsTest, TheBackgroundGoesToEveryPageOnlyAfterYes)
+{
+    TVekoggetto *sky = build.picture("Sky");
+    DocumentOptionsHost host;
+    host.choosePicture = [&](TVekoggetto *) {
+        TVekPictureResult r;
+        r.Existing = sky;
+        return r;
+    };
+    const std::int32_t stamp = doc.Header().saveCounterPlus(-1);
+    for (TVekoggetto *p : pages) {
+        p->SetRevision(stamp - 1);
+        p->Record.setI32(rec::page::BackPicture, -1);
+    }
+    pages[2]->SetRevision(stamp + 3);
+    for (const int answer : {plat::IdNo, plat::IdYes}) {
+        ScriptedPrompter prompter;
+        prompter.expectColor(0x00336699u);
+        prompter.expectMessage(SureQuestion, answer);
+        TDocumentOptions m(doc, host);
+        m.Load();
+        ASSERT_TRUE(m.BrowseColour());
+        ASSERT_TRUE(m.BrowsePicture());
+        m.ApplyBackgroundToAll();
+        const bool applied = answer == plat::IdYes;
+        for (TVekoggetto *p : pages) {
+            EXPECT_EQ(p->Record.i32(rec::page::BackPicture), applied ? sky->Number : -1);
+            EXPECT_EQ(static_cast<std::uint32_t>(p->Record.i32(rec::page::BackColor)) == 0x00336699u, applied);
+        }
+        EXPECT_EQ(pages[0]->Revision(), applied ? stamp : stamp - 1);
+        EXPECT_EQ(pages[2]->Revision(), stamp + 3) << "a newer stamp stays";
+    }
+}
+
+// A double click on a page of the password tab shows it in the link dialog; the page chosen there becomes the
+// list's current row, and a cancelled dialog or a page not in the list moves nothing.
+TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
+{
+    TVekoggetto *answer = nullptr;
+    std::vector<TVekoggetto *> shown;
+    DocumentOptionsHost host;
+    host.showPage = [&](TVekoggetto *page) {
+        shown.push_back(page);
+        return answer;
+    };
+    TDocumentOptions m(doc, host);
+    m.Load();
+    m.VisitPasswordTab();
+    ASSERT_EQ(m.pages.size(), 3u);
+    answer = m.pages[2].page;
+    EXPECT_EQ(m.PreviewPage(0), 2);
+    EXPECT_EQ(shown, std::vector<TVekoggetto *>{m.pages[0].page});
+    answer = nullptr;
+    EXPECT_EQ(m.PreviewPage(1), -1);
+    answer = build.picture("Not a page");
+    EXPECT_EQ(m.PreviewPage(1), -1);
+    EXPECT_EQ(m.PreviewPage(7), -1) << "no such row";
+    EXPECT_EQ(shown.size(), 3u);
 }

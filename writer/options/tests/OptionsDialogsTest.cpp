@@ -1,17 +1,26 @@
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
+#include "writer/options/uWindowsToolbarsView.h"
 
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/TestEnv.h"
 
+#include "document/VekHeader.h"
+#include "foundation/OxSpellers.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
+#include "foundation/uFormPlace.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "foundation/uOptionStore.h"
+#include "testing/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -93,4 +102,138 @@ TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(doc.Header().title(), "A small book");
     EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "gate");
+}
+
+// The system's English dictionary (installed by scripts/setup), registered as the writer does at start, is the
+// speller's en_US under 1033; a language without a dictionary gives way to it again.
+TEST(ProgramOptionsSpeller, TheInstalledEnglishDictionaryListsAs1033)
+{
+    SetIdentity(ProgramIdentity::writer());
+    const std::vector<int> registered =
+        RegisterInstalledDictionaries(SystemDictionaryFolder, testing_support::testRoot() + "/CUSTOM.DIC");
+    ASSERT_NE(std::find(registered.begin(), registered.end(), 1033), registered.end());
+    TOxSpellChecker checker;
+    checker.SetLanguage(1040);
+    TOxProgramSpeller speller(checker);
+    int formLim = 3;
+    ProgramOptionsHost host = plainHost(formLim);
+    host.speller = &speller;
+    TProgramOptions m(host);
+    m.Load();
+    ASSERT_TRUE(checker.IsOpen()) << "a closed speller is opened in the first language found";
+    EXPECT_EQ(m.language, 1033);
+    const auto english =
+        std::find_if(m.languages.begin(), m.languages.end(), [](const auto &l) { return l.lcid == 1033; });
+    ASSERT_NE(english, m.languages.end());
+    EXPECT_EQ(english->name, "English (United States)");
+    EXPECT_EQ(checker.Verify("a mispelled word", 0, true).Status, SpellUnknownInputWord);
+
+    m.language = 1041; // no Japanese dictionary
+    m.Ok();
+    EXPECT_EQ(ReadWriterKey("orto", "lang"), "1041");
+    EXPECT_EQ(checker.Language(), 1033);
+    EXPECT_TRUE(checker.IsOpen());
+}
+
+TEST(DocumentOptionsView, PageSettingsShowTheChosenPagesAndOnlyTheThreeTabs)
+{
+    SetIdentity(ProgramIdentity::writer());
+    TVekset doc;
+    testing_support::DocumentBuilder build(doc);
+    TVekoggetto *cover = build.page("Cover", "welcome");
+    TVekoggetto *chapter = build.page("Chapter one", "text");
+    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    doc.Header().setI32(VekHeader::OfsContentsPage, cover->Number);
+    doc.Header().setI32(VekHeader::OfsDefaultFooter, chapter->Number);
+    doc.Header().setI32(VekHeader::OfsPageColor, 0x00C0E0F0);
+    DocumentOptionsHost host;
+    host.choosePage = [&](TVekoggetto *) { return chapter; };
+    TFopzHyp dialog(doc, host);
+    dialog.resize(720, 460);
+    dialog.show();
+    QTabWidget *tabs = dialog.Tabs();
+    std::vector<QString> shown;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+            shown.push_back(tabs->tabText(i));
+    EXPECT_EQ(shown, (std::vector<QString>{"Information", "Page settings, background", "Password"}));
+    EXPECT_EQ(tabs->count(), 7) << "Internet, DB globali, Parameters - DB and Query and Cart are there, hidden";
+
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto labelled = [&](const QString &text) {
+        int n = 0;
+        for (QLabel *l : dialog.findChildren<QLabel *>())
+            n += l->text() == text;
+        return n;
+    };
+    EXPECT_EQ(labelled("Cover"), 2) << "the cover and the contents";
+    EXPECT_EQ(labelled("Chapter one"), 1) << "the footer";
+    const auto browse = dialog.findChildren<QPushButton *>();
+    const auto first =
+        std::find_if(browse.begin(), browse.end(), [](QPushButton *b) { return b->text() == "browse..."; });
+    ASSERT_NE(first, browse.end());
+    (*first)->click();
+    EXPECT_EQ(labelled("Chapter one"), 2) << "the cover chosen through the link dialog";
+    EXPECT_EQ(labelled("Cover"), 1);
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "document_options_pages"));
+    dialog.BOkClick();
+    EXPECT_EQ(doc.Header().i32(VekHeader::OfsCoverPage), chapter->Number);
+}
+
+// Each dialog comes back where it was when it was last closed; after a reset neither the dialog nor the main
+// window writes its place again.
+TEST(OptionDialogPlaces, EachDialogComesBackWhereItWasClosed)
+{
+    SetIdentity(ProgramIdentity::writer());
+    TVekset doc;
+    testing_support::DocumentBuilder(doc).page("One");
+    QMainWindow main;
+    int formLim = 3;
+    const std::pair<const char *, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
+        {"FopzProg", [&] { return std::make_unique<TFopzProg>(plainHost(formLim)); }},
+        {"FopzHyp", [&] { return std::make_unique<TFopzHyp>(doc, DocumentOptionsHost{}); }},
+        {"FFinestre", [&] { return std::make_unique<TFFinestre>(&main); }},
+        {"Ftoolbar", [&] { return std::make_unique<TFtoolbar>(main); }},
+    };
+    int shift = 0;
+    for (const auto &[name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        const QRect place(30 + shift, 40 + shift, 900 + shift, 640 + shift);
+        shift += 7;
+        {
+            auto dialog = make();
+            dialog->show();
+            dialog->setGeometry(place);
+            dialog->reject();
+        }
+        EXPECT_EQ(ReadFormPlace(name), place);
+        auto again = make();
+        again->show();
+        EXPECT_EQ(again->geometry(), place);
+    }
+}
+
+TEST(OptionDialogPlaces, AResetStopsTheDialogAndTheMainWindowKeepingTheirPlaces)
+{
+    SetIdentity(ProgramIdentity::writer());
+    QMainWindow main;
+    new TFormPlaceKeeper(main, "MainForm");
+    main.show();
+    int formLim = 3;
+    ProgramOptionsHost host = plainHost(formLim);
+    host.placesReset = [&main] { TFormPlaceKeeper::Of(main)->Keep = false; };
+    TFopzProg dialog(host);
+    dialog.show();
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage(ResetQuestion, plat::IdYes);
+    const auto buttons = dialog.findChildren<QPushButton *>();
+    const auto reset = std::find_if(buttons.begin(), buttons.end(),
+                                    [](QPushButton *b) { return b->text() == "Reset program windows settings"; });
+    ASSERT_NE(reset, buttons.end());
+    (*reset)->click();
+    dialog.reject();
+    main.close();
+    EXPECT_FALSE(ReadFormPlace("FopzProg"));
+    EXPECT_FALSE(ReadFormPlace("MainForm"));
 }

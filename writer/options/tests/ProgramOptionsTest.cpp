@@ -3,6 +3,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
 #include "testing/ScriptedPrompter.h"
+#include "writer/options/tests/FakeSpeller.h"
 
 #include <gtest/gtest.h>
 
@@ -10,33 +11,6 @@ using namespace writeroptions;
 using testing_support::ScriptedPrompter;
 
 namespace {
-
-// A speller whose languages and failures are scripted.
-class FakeSpeller : public ProgramSpeller {
-public:
-    std::vector<TSpellerLanguageEntry> langs{{"Italian", 1040}, {"English", 1033}};
-    std::vector<int> failing;
-    int lang = 1033;
-    bool open = true;
-    TSpellOptions options = DefaultSpellOptions;
-    bool progress = true;
-    std::vector<int> reopened;
-
-    std::vector<TSpellerLanguageEntry> Languages() override { return langs; }
-    bool IsOpen() override { return open; }
-    int Language() override { return lang; }
-    bool Reopen(int lcid) override
-    {
-        reopened.push_back(lcid);
-        lang = lcid;
-        open = std::find(failing.begin(), failing.end(), lcid) == failing.end();
-        return open;
-    }
-    TSpellOptions Options() override { return options; }
-    void SetOptions(TSpellOptions o) override { options = o; }
-    bool ShowProgress() override { return progress; }
-    void SetShowProgress(bool on) override { progress = on; }
-};
 
 struct Fixture : ::testing::Test {
     void SetUp() override { SetIdentity(ProgramIdentity::writer()); }
@@ -233,9 +207,13 @@ TEST_F(ProgramOptionsTest, WithoutASpellerTheOrtoValuesAreNotWritten)
     speller.langs.clear();
     speller.open = false;
     speller.failing = {1033};
-    TProgramOptions m(host());
+    int documentLanguage = 1040;
+    ProgramOptionsHost h = host();
+    h.setDocumentLanguage = [&](int lcid) { documentLanguage = lcid; };
+    TProgramOptions m(h);
     m.Load();
     EXPECT_EQ(speller.reopened, (std::vector<int>{1033})); // the default language when none is installed
+    EXPECT_EQ(documentLanguage, 1033) << "the document takes the default language too";
     EXPECT_FALSE(m.spellerShown());
     m.Ok();
     EXPECT_EQ(ReadWriterKey("orto", "userDic"), "");
