@@ -18,8 +18,10 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCorniceEdit.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyImageEdit.h"
+#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyTableEdit.h"
 #include "objects/uMyyVisual.h"
@@ -36,6 +38,7 @@
 #include "textbox/uVekboxView.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectPopupsUi.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
@@ -208,6 +211,8 @@ TMainForm::TMainForm(QWidget *parent)
     Plugins = new TPluginMenus(*this);
     Links = new TLinkCommands(*this);
     InstallOptionsCommands(*this);
+    editing_->JoinProgress(txt_);
+    Popups = new TObjectPopups(*this);
 }
 
 TMainForm::~TMainForm()
@@ -1374,6 +1379,9 @@ void InstallWriterServices()
     InstallImageEditing();
     InstallTableControl();
     InstallTableEditing();
+    // Form elements, floating frames, buttons, placeholders and media show as controls of their own.
+    InstallFormControls();
+    InstallMediaControls();
     InstallPrintables();
     InstallTextImport();
     Switches().QuestionCaption = "Quillmere";

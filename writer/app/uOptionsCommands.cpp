@@ -4,6 +4,7 @@
 #include "frames/uVekCornice.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
+#include "writer/app/uEditingUi.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
@@ -94,7 +95,8 @@ void InstallOptionsCommands(TMainForm &form)
         QObject::connect(a, &QAction::triggered, &form, [commands, caption] { commands->Run(caption); });
         return a;
     };
-    QMenu *tools = form.menuBar()->addMenu("&Tools");
+    // The editing side's Tools menu, which follows the edit mode: one menu of that caption in the bar.
+    QMenu *tools = form.Editing().ToolsMenu;
     tools->setObjectName("ToolsMenu");
     add(tools, "&Program options...");
     add(tools, "&Toolbars...");
