@@ -20,8 +20,10 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uScreenCursors.h"
 #include "frames/uVekCorniceEdit.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyImageEdit.h"
+#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyTableEdit.h"
 #include "objects/uMyyVisual.h"
@@ -38,6 +40,7 @@
 #include "textbox/uVekboxView.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectPopupsUi.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
@@ -211,6 +214,8 @@ TMainForm::TMainForm(QWidget *parent)
     Links = new TLinkCommands(*this);
     InstallOptionsCommands(*this);
     InstallConvertCommands(*this);
+    editing_->JoinProgress(txt_);
+    Popups = new TObjectPopups(*this);
 }
 
 TMainForm::~TMainForm()
@@ -1378,6 +1383,9 @@ void InstallWriterServices()
     InstallImageEditing();
     InstallTableControl();
     InstallTableEditing();
+    // Form elements, floating frames, buttons, placeholders and media show as controls of their own.
+    InstallFormControls();
+    InstallMediaControls();
     InstallPrintables();
     InstallTextImport();
     Switches().QuestionCaption = "Quillmere";

@@ -67,6 +67,7 @@ class TMainFormTools;
 class TEditingUi;
 class TPluginMenus;
 class TLinkCommands;
+class TObjectPopups;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -200,6 +201,8 @@ public:
     TPluginMenus *Plugins = nullptr;
     // The link commands that need no link dialog (a child of the window).
     TLinkCommands *Links = nullptr;
+    // The pop-up menus of frames, objects, links, pictures and zones (a child of the window).
+    TObjectPopups *Popups = nullptr;
     // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
     TEditingUi &Editing() { return *editing_; }
     // True while the window itself sets toolbar controls: their change events are no commands then.

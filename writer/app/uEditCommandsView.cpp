@@ -34,6 +34,7 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     buildEditCommands();
     buildBrowsing();
     buildFormatting();
+    buildQuickLinkMenus();
     buildStatus();
     buildModeItems();
     TInsiemeCornici &h = host();
@@ -278,6 +279,10 @@ void TEditingUi::EditorEditStart(QObject *control)
     for (QAction *a : {PasteFromItem, FontItem, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})
         a->setEnabled(row.textItems);
     showObjectMenu(row.menu);
+    if (auto *box = qobject_cast<TVekbox *>(control);
+        box && Dialogs.KeywordsShown && Dialogs.KeywordsPageText && Dialogs.KeywordsShown())
+        if (TVekpage *view = PageViewOfBox(box); view && view->WorkingCopy())
+            Dialogs.KeywordsPageText(*view->WorkingCopy());
     switch (row.refresh) {
     case TRefresh::Image: UpdateImageControls(); break;
     case TRefresh::Text: UpdateTextControls(); break;

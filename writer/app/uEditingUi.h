@@ -24,6 +24,8 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class TFColorComboBox;
+class TVekconv;
+struct TConvertHost;
 class TFFontComboBox;
 class TInsiemeCornici;
 class TMainForm;
@@ -32,6 +34,7 @@ class TOxSpinEdit;
 class TVekbox;
 class TVekoggetto;
 class TVekset;
+class TVektesto;
 namespace plat {
 class Timer;
 }
@@ -49,6 +52,18 @@ struct TEditingDialogs {
     std::function<int(const std::string &label)> StyleChoice;
     // The page picker on a start page: the page chosen, nothing when cancelled.
     std::function<std::optional<int>(int startPage)> PickPage;
+    // The keyword window: whether it is open and shown, and the page whose keywords it is to show.
+    std::function<bool()> KeywordsShown;
+    std::function<void(TVektesto &page)> KeywordsPageText;
+};
+
+// Commands of the link side the editing side's items lead to. Unset, the items do nothing.
+struct TEditingHandlers {
+    // A recent page chosen in a "&Quick special link to" submenu, and the submenus' "Cover".
+    std::function<void(int page)> QuickSpecialLink;
+    std::function<void()> QuickSpecialLinkCover;
+    // The picture's link button ("Link for image") pressed.
+    std::function<void()> LinkImage;
 };
 
 class TEditingUi : public QObject {
@@ -58,6 +73,7 @@ public:
     ~TEditingUi() override;
 
     TEditingDialogs Dialogs;
+    TEditingHandlers Handlers;
 
     // ---- edit and preview mode
     QAction *EditButton = nullptr;   // checked = edit mode
@@ -119,12 +135,21 @@ public:
     bool PageNumberRed() const;
     // The pages a recent list holds, top first.
     std::vector<int> RecentPages(QMenu *menu) const;
+    // The five "&Quick special link to" submenus: of the Insert menu, the Image menu, the picture and zone
+    // pop-ups and the frame pop-ups (moved into the frame pop-up being opened), each "Cover", a separator, then
+    // the recent pages.
+    std::array<QMenu *, 5> QuickLinkMenus{};
 
     // ---- status and command state
     std::array<QLabel *, 4> Panels{};
     QAction *LinkZone = nullptr, *PrimoPiano = nullptr, *SecondoPiano = nullptr, *CancelClickZone = nullptr;
+    // "Link for image": down when the picture has a link where the mouse was last.
+    QAction *LinkImmagine = nullptr;
     QAction *CancColonna = nullptr, *CancRiga = nullptr;
     void EditorSelectionChange(QObject *control);
+    // The control the last object pop-up menu opened on; every selection change forgets it.
+    QObject *PopupControl() const { return popupControl_.data(); }
+    void SetPopupControl(QObject *control) { popupControl_ = control; }
     void UpdateTextControls();
     void UpdateImageControls();
     void UpdateFloatingControls();
@@ -132,6 +157,10 @@ public:
     void EnableClipboardCommands(bool enable);
     void ShowModifiedState();
     void ExportProgress(int page, int total, int phase);
+    // The converters report their progress here: a converter of the window's own, and the host lent to the
+    // export and import dialogs.
+    void JoinProgress(TVekconv &converter);
+    void JoinProgress(TConvertHost &converterHost);
     void EditorRulerPosChanged(QObject *box);
     std::string PanelText(int panel) const;
 
@@ -167,6 +196,9 @@ public:
     // The ruler's markers released: which ones moved, the positions in the ruler's unit.
     enum class TRulerMove { Indent, Left, IndentAndLeft, Right };
     void RulerChanged(TRulerMove move, double indent, double left, double right);
+    // A ruler marker is taken and let go: the current box's caret does not blink meanwhile.
+    void RulerMoveStart();
+    void RulerMoveStop();
     void RefillStyleCombo();
     void ApplyComboStyle();
     void ChooseComboStyle();
@@ -208,6 +240,7 @@ private:
     void showSimple(const std::string &text);
     void clearSimple();
     void addRecentEntry(QMenu *menu, QAction *separator, int page, const std::function<void(int)> &onClick);
+    void buildQuickLinkMenus();
 
     TMainForm &form_;
     bool updatingControls_ = false;
@@ -217,6 +250,13 @@ private:
     QPointer<QObject> rulerBox_;
     bool pageNumberRed_ = false;
     std::vector<QPointer<QAction>> clipboardItems_;
+    // The link items that need a selection, and the Format menu's items on the caret's link.
+    std::vector<QPointer<QAction>> linkItems_;
+    QPointer<QAction> linkPropertiesItem_, followLinkItem_;
+    // The separators after which the quick special-link submenus list their pages (N38, N40, N41, N43, N50).
+    std::array<QAction *, 5> quickSeparators_{};
+    // The box whose caret a ruler drag stopped, while it does.
+    QPointer<TVekbox> caretStoppedBox_;
 };
 
 // Sets a flag for the lifetime of the object and restores what it was.

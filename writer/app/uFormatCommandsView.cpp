@@ -161,6 +161,15 @@ void TEditingUi::buildFormatting()
     connect(Riformatta1, &QAction::triggered, this, [this] { command([this] { ApplyComboStyle(); }); });
 
     // ---- the object toolbars' commands that follow the selection
+    LinkImmagine = ToolbarImage->addAction("Link for image");
+    LinkImmagine->setObjectName("LinkImmagine");
+    LinkImmagine->setCheckable(true);
+    connect(LinkImmagine, &QAction::triggered, this, [this] {
+        // The button shows whether the picture has a link: the command decides whether that changes.
+        LinkImmagine->setChecked(!LinkImmagine->isChecked());
+        if (Handlers.LinkImage)
+            Handlers.LinkImage();
+    });
     LinkZone = ToolbarImage->addAction("Link zone");
     PrimoPiano = ToolbarImage->addAction("Bring to front");
     SecondoPiano = ToolbarImage->addAction("Send to back");
@@ -191,6 +200,8 @@ void TEditingUi::buildFormatting()
     Ruler->OnLeftChangedAfterMove = rulerMoved(TRulerMove::Left);
     Ruler->OnIAndLChangedAfterMove = rulerMoved(TRulerMove::IndentAndLeft);
     Ruler->OnRightChangedAfterMove = rulerMoved(TRulerMove::Right);
+    Ruler->OnMoveStart = [this](QObject *) { RulerMoveStart(); };
+    Ruler->OnMoveStop = [this](QObject *) { RulerMoveStop(); };
     Ruler->OnGetTarget = [this](QObject *, QWidget *&target) {
         TVekbox *box = currentTextBox();
         target = box ? qobject_cast<QWidget *>(PageViewOfBox(box)) : nullptr;
@@ -310,6 +321,23 @@ void TEditingUi::RulerChanged(TRulerMove move, double indent, double left, doubl
         if (move == TRulerMove::Right)
             para.SetRightMargin(static_cast<float>(RulerUnits(right)));
     });
+}
+
+void TEditingUi::RulerMoveStart()
+{
+    // A blinking caret would paint over the guide line the drag draws across the page.
+    TVekbox *box = currentTextBox();
+    caretStoppedBox_ = box && box->CaretMark()->Blinking() ? box : nullptr;
+    if (caretStoppedBox_)
+        caretStoppedBox_->CaretMark()->SetBlinking(false);
+}
+
+void TEditingUi::RulerMoveStop()
+{
+    // Only the caret the drag stopped starts again, and only while its box still exists.
+    if (TVekbox *box = caretStoppedBox_.data())
+        box->CaretMark()->SetBlinking(true);
+    caretStoppedBox_ = nullptr;
 }
 
 // ---- paragraph styles --------------------------------------------------------------------------------------------

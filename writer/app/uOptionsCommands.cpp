@@ -157,11 +157,12 @@ void InstallOptionsCommands(TMainForm &form)
         QObject::connect(a, &QAction::triggered, &form, [commands, caption] { commands->Run(caption); });
         return a;
     };
+    // The editing side's Tools menu, which follows the edit mode: one menu of that caption in the bar.
     QMenu *tools = form.Editing().ToolsMenu;
     if (!tools) {
         tools = form.menuBar()->addMenu("&Tools");
-        tools->setObjectName("ToolsMenu");
     }
+    tools->setObjectName("ToolsMenu");
     add(tools, "&Program options...");
     add(tools, "E&mail options...");
     tools->addSeparator();

@@ -93,6 +93,25 @@ void TEditingUi::buildBrowsing()
     connect(PopupMenuChPag, &QMenu::aboutToShow, this, [this] { PopupMenuChPagPopup(); });
 }
 
+void TEditingUi::buildQuickLinkMenus()
+{
+    const char *separators[] = {"N38", "N40", "N41", "N43", "N50"};
+    for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i) {
+        QMenu *menu = new QMenu("&Quick special link to", &form_);
+        menu->setObjectName(QString("Collegamentospecialevelocea%1").arg(i + 1));
+        connect(menu->addAction("Cover"), &QAction::triggered, this, [this] {
+            if (Handlers.QuickSpecialLinkCover)
+                Handlers.QuickSpecialLinkCover();
+        });
+        quickSeparators_[i] = menu->addSeparator();
+        quickSeparators_[i]->setObjectName(separators[i]);
+        QuickLinkMenus[i] = menu;
+    }
+    // The first two stand in the Insert and Image menus; the pop-ups take the others when they are made.
+    InsertMenu->addMenu(QuickLinkMenus[0]);
+    ImageMenu->addMenu(QuickLinkMenus[1]);
+}
+
 void TEditingUi::showPage(int page)
 {
     PageNumber->SetValue(page);
@@ -185,6 +204,12 @@ void TEditingUi::AddRecentPageItem(int page)
     const auto go = [this](int p) { GoToRecentPage(p); };
     addRecentEntry(Vaiapagina1, N37, page, go);
     addRecentEntry(PopupMenuChPag, N39, page, go);
+    const auto quick = [this](int p) {
+        if (Handlers.QuickSpecialLink)
+            Handlers.QuickSpecialLink(p);
+    };
+    for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i)
+        addRecentEntry(QuickLinkMenus[i], quickSeparators_[i], page, quick);
 }
 
 std::vector<int> TEditingUi::RecentPages(QMenu *menu) const
@@ -198,7 +223,9 @@ std::vector<int> TEditingUi::RecentPages(QMenu *menu) const
 
 void TEditingUi::ClearRecentPages()
 {
-    for (QMenu *menu : {Vaiapagina1, PopupMenuChPag})
+    std::vector<QMenu *> menus{Vaiapagina1, PopupMenuChPag};
+    menus.insert(menus.end(), QuickLinkMenus.begin(), QuickLinkMenus.end());
+    for (QMenu *menu : menus)
         for (QAction *a : menu->actions())
             if (a->property(RecentPageProperty).isValid()) {
                 menu->removeAction(a);

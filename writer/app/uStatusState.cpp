@@ -91,10 +91,4 @@ std::string PageModifiedPanel(bool modified)
     return modified ? "P modified" : "";
 }
 
-std::string ExportProgressText(int phase, int page, int total)
-{
-    return "Exporting, phase " + std::to_string(phase) + ": " + std::to_string(page * 100 / (total < 1 ? 1 : total)) +
-           "%";
-}
-
 } // namespace writerapp

@@ -1,6 +1,9 @@
 // The texts of the writer's status bar for what is selected: the text box's page and frame, the caret, a picture's
-// or floating frame's size, a form element's kind, the modified marks and the export progress.
+// or floating frame's size, a form element's kind, the modified marks; the export progress is the converter
+// host's text.
 #pragma once
+
+#include "writer/dialogs/uConvHost.h"
 
 #include <string>
 
@@ -39,8 +42,5 @@ std::string ObjectPanel(int kind, bool plainPanel);
 // Panels 1 and 2.
 std::string DocModifiedPanel(bool modified);
 std::string PageModifiedPanel(bool modified);
-
-// The simple panel while the HTML converter exports (Total at least 1).
-std::string ExportProgressText(int phase, int page, int total);
 
 } // namespace writerapp

@@ -2,6 +2,8 @@
 // that follows the current box, and the export progress text.
 #include "writer/app/uEditingUi.h"
 
+#include "convert/uVekconv.h"
+#include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -145,6 +147,10 @@ void TEditingUi::UpdateTextControls()
         ItalicButton->setChecked(style.has(fsItalic));
         TVekoggetto *link = text.GetLink();
         LinkButton->setChecked(link != nullptr);
+        if (linkPropertiesItem_)
+            linkPropertiesItem_->setEnabled(link && link->Kind == speclink);
+        if (followLinkItem_)
+            followLinkItem_->setEnabled(link != nullptr);
         try {
             LinkButton->setToolTip(link ? ui("Link to: " + link->Description()) : QString("Link"));
         } catch (...) {
@@ -153,7 +159,12 @@ void TEditingUi::UpdateTextControls()
         FontSize->SetValue(text.GetSize());
         FontName->SetFontName(text.GetFontName());
         FontColor->SetColorValue(text.GetColor());
-        EnableClipboardCommands(box->Model().SelectionExists);
+        const bool selection = box->Model().SelectionExists;
+        EnableClipboardCommands(selection);
+        // Links are made on selected text only.
+        for (const QPointer<QAction> &a : linkItems_)
+            if (a)
+                a->setEnabled(selection);
     } else {
         EnableClipboardCommands(false);
     }
@@ -193,13 +204,16 @@ void TEditingUi::UpdateImageControls()
     for (QAction *a : {LinkZone, PrimoPiano, SecondoPiano, CancelClickZone})
         a->setEnabled(zone != nullptr);
     TMyyImage *picture = zone ? zone->Image() : qobject_cast<TMyyImage *>(control);
+    if (picture && !zone)
+        LinkImmagine->setChecked(picture->UpdateHotLink() != nullptr);
     EnableClipboardCommands(true);
     setPanel(spSelection, "Image ");
     if (picture && picture->Obj()) {
         const TVekoggetto &o = *picture->Obj();
         const QSize shown = picture->DisplayedSize();
-        setPanel(spPosition, PictureSizePanel(shown.width(), shown.height(), o.Record.i16(rec::placed::PictureWidth),
-                                              o.Record.i16(rec::placed::PictureHeight), false));
+        setPanel(spPosition,
+                 PictureSizePanel(shown.width(), shown.height(), o.Record.i16(rec::placed::PictureWidth),
+                                  o.Record.i16(rec::placed::PictureHeight), o.Record.u8(rec::placed::Flag) == 1));
     }
     form_.SetModified(host().Modified || document().Modified);
 }
@@ -258,9 +272,23 @@ void TEditingUi::collectClipboardItems()
     // Every Cut and Copy item of the window's menus and pop-ups, found again whenever the mode is applied so that
     // items made later are included.
     clipboardItems_.clear();
+    linkItems_.clear();
     for (QAction *a : form_.findChildren<QAction *>())
         if (a->text() == "Cu&t" || a->text() == "&Copy")
             clipboardItems_.emplace_back(a);
+    // The Insert menu's link items and the quick special-link submenus of the Insert menu and the frame pop-ups.
+    for (QAction *a : InsertMenu->actions())
+        if (a->text() == "&Special link..." || a->text() == "Autore&ferenced link" || a->text() == "&Link...")
+            linkItems_.emplace_back(a);
+    linkItems_.emplace_back(QuickLinkMenus[0]->menuAction());
+    linkItems_.emplace_back(QuickLinkMenus[4]->menuAction());
+    // The Format menu's items on the link at the caret.
+    for (QAction *a : FormatMenu->actions()) {
+        if (a->text() == "Link &properties...")
+            linkPropertiesItem_ = a;
+        else if (a->text() == "Follow lin&k (double click)")
+            followLinkItem_ = a;
+    }
 }
 
 void TEditingUi::ShowModifiedState()
@@ -276,6 +304,16 @@ void TEditingUi::ExportProgress(int page, int total, int phase)
     if (helpMode())
         return;
     showSimple(ExportProgressText(phase, page, total));
+}
+
+void TEditingUi::JoinProgress(TVekconv &converter)
+{
+    converter.OnExpProgress = [this](QObject *, int page, int total, int phase) { ExportProgress(page, total, phase); };
+}
+
+void TEditingUi::JoinProgress(TConvertHost &converterHost)
+{
+    converterHost.Progress = [this](int page, int total, int phase) { ExportProgress(page, total, phase); };
 }
 
 void TEditingUi::EditorRulerPosChanged(QObject *object)

@@ -152,11 +152,11 @@ void TFexpModel::CheckPages(const std::vector<ObjectId> &ids)
 
 void TFexpModel::ExportProgress(int page, int total, int phase)
 {
-    // A list of no rows reports 0 per cent rather than dividing by zero.
-    const long long percent = total > 0 ? static_cast<long long>(page) * 100 / total : 0;
-    Status = "Exporting, phase " + std::to_string(phase) + ": " + std::to_string(percent) + "%";
+    Status = ExportProgressText(phase, page, total);
     if (OnStatus)
         OnStatus();
+    if (host_.Progress)
+        host_.Progress(page, total, phase);
 }
 
 std::vector<int> TFexpModel::CheckedPages() const

@@ -5,6 +5,13 @@
 #include "uConvFormats.h"
 #include "uWordBridge.h"
 
+std::string ExportProgressText(int phase, int page, int total)
+{
+    // The text reader reports its steps with no total: that is 0 per cent rather than a division by zero.
+    const long long percent = total > 0 ? static_cast<long long>(page) * 100 / total : 0;
+    return "Exporting, phase " + std::to_string(phase) + ": " + std::to_string(percent) + "%";
+}
+
 bool TConvertHost::HasWordProcessor() const
 {
     return Word && Word->Installed();

@@ -29,10 +29,15 @@ struct TConvertHost {
     std::function<void()> DetectWordAgain;
     // The program registered for a file's type (empty: none). Unset: the writer's file-type table.
     std::function<std::string(const std::string &file)> FindExecutable;
+    // The window's own display of the converters' progress (page or file index, list size, phase); unset: none.
+    std::function<void(int page, int total, int phase)> Progress;
 
     bool HasWordProcessor() const;
     std::string ProgramFor(const std::string &file) const;
 };
+
+// The progress line of a conversion: "Exporting, phase P: N%" (a list of no entries counts as 0 per cent).
+std::string ExportProgressText(int phase, int page, int total);
 
 // Shows no page while a conversion runs and gives the host its page back however the conversion ends.
 class TMainPageHold {

@@ -215,6 +215,7 @@ TEST(StatusTexts, ThePanelsForTextPicturesFloatingFramesAndObjects)
         {DocModifiedPanel(true), "HY modified"},
         {PageModifiedPanel(false), ""},
         {ExportProgressText(2, 3, 8), "Exporting, phase 2: 37%"},
+        {ExportProgressText(10, 0, 0), "Exporting, phase 10: 0%"},
     };
     for (const auto &[got, expected] : cases)
         EXPECT_EQ(got, expected);

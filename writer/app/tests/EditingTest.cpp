@@ -20,6 +20,7 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/dialogs/u3cercaFView.h"
@@ -59,36 +60,8 @@ protected:
     }
 };
 
-class Editing : public ::testing::Test {
+class Editing : public EditingWindowFixture {
 protected:
-    std::string book;
-    ScriptedPrompter prompts;
-    std::unique_ptr<TMainForm> form;
-
-    void SetUp() override { book = testing_support::testRoot() + "/editing.vek"; }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-    }
-    // A document of Count pages titled "P0", "P1", ... ("Cover" first), opened in the window.
-    void openPages(int count, const std::function<void(DocumentBuilder &)> &extra = {})
-    {
-        DocumentBuilder b;
-        for (int i = 0; i < count; ++i)
-            b.page(i == 0 ? "Cover" : "P" + std::to_string(i), "Words of page " + std::to_string(i) + ".");
-        if (extra)
-            extra(b);
-        ASSERT_TRUE(b.doc.SaveToFile(book));
-        form = CreateMainForm({book});
-        form->SettleSteps = 0;
-        form->resize(900, 600);
-        form->show();
-    }
-    TEditingUi &ui() { return form->Editing(); }
-    TInsiemeCornici &host() { return *form->EditorHost(); }
-    TVekbox *box() { return testing_support::CurrentEditBox(host()); }
     std::string shownTitle()
     {
         TVektesto *page = host().MainPageObject();

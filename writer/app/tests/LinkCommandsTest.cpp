@@ -12,6 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
 #include "writer/app/uLinkCommandsUi.h"
 
@@ -56,7 +57,12 @@ protected:
         EXPECT_NE(b, nullptr);
         return *b;
     }
-    void select(int para, int from, int to) { testing_support::SelectInBox(box(), para, from, to); }
+    // The window's controls follow, as they do for a selection made in the focused box.
+    void select(int para, int from, int to)
+    {
+        testing_support::SelectInBox(box(), para, from, to);
+        form->Editing().UpdateTextControls();
+    }
     // The link of the characters From to To of a paragraph.
     TVekoggetto *linkAt(int para, int from, int to)
     {

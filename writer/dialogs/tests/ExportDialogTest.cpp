@@ -197,13 +197,17 @@ TEST_F(ExportDialog, OptionsOutliveACancelledDialog)
 
 TEST_F(ExportDialog, ProgressCountsRowsOfThePassAndStartsAtZero)
 {
-    std::vector<std::string> seen;
-    TFexpModel m(host());
+    std::vector<std::string> seen, forwarded;
+    TConvertHost h = host();
+    // The window's status bar hears the same progress the dialog shows.
+    h.Progress = [&](int page, int total, int phase) { forwarded.push_back(ExportProgressText(phase, page, total)); };
+    TFexpModel m(h);
     m.OnStatus = [&] { seen.push_back(m.Status); };
     m.SelectFormat(m.IndexOfCode(3));
     m.AllClick();
     m.Options.Folder = out.toStdString();
     m.Export();
+    EXPECT_EQ(forwarded, seen);
     const std::vector<std::string> pagesPhase(std::find(seen.begin(), seen.end(), "Exporting, phase 1: 0%"),
                                               seen.end());
     EXPECT_EQ(pagesPhase, (std::vector<std::string>{"Exporting, phase 1: 0%", "Exporting, phase 1: 33%",
