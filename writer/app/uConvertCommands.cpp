@@ -52,6 +52,8 @@ public:
             h.Word = word_.get();
         }
         h.InsertLinkList = [this](const std::vector<int> &pages) { insertLinkList(pages); };
+        // The status bar shows the export's progress too.
+        form_.Editing().JoinProgress(h);
         h.DetectWordAgain = [this] {
             plat::services().Part<WordAutomationPart>().Kind = -10;
             form_.DetectWordAutomation();
