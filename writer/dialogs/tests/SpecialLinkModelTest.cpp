@@ -217,4 +217,18 @@ TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
     EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"alpha", "zeta"}));
 }
 
+TEST_F(SpecialLink, WindowNamesFollowReferenceElements)
+{
+    TVekoggetto *popup = b.jump(1, speclinks::HowPopup);
+    popup->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "help");
+    TVekoggetto *named = b.jump(1, speclinks::HowNamed);
+    named->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "side");
+    TVekoggetto *page = b.page("Start");
+    // What a reference may name: a window link (listed once although also reached directly), a frame link and a
+    // page (not windows), an empty slot and an id of no kind (nothing there).
+    for (ObjectId subject : {popup->Id(), popup->Id(), named->Id(), page->Id(), MakeObjectId(speclink, 4000), -7})
+        b.element(rec::element::Reference, subject);
+    EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"help"}));
+}
+
 } // namespace
