@@ -156,6 +156,23 @@ TEST_F(EditedLink, UntouchedRawHtmlIsKeptByteForByte)
     EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNewBrowser);
 }
 
+TEST_F(EditedLink, ATargetChosenAgainIsWrittenAndAnUntouchedOneKept)
+{
+    link->Record.setI32(rec::speclink::Anchor, 4);
+    model.Show();
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x42);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), 4);
+
+    // What "Link target page..." chose replaces both.
+    model.Show();
+    model.Target = 0x17;
+    model.LinkAnchor = -1;
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x17);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
+}
+
 // An editor whose text cannot be read: the raw HTML fails while the link is built.
 class BrokenEditor : public wrapper::TStringWrapperEditor {
 public:
