@@ -100,36 +100,18 @@ TVekListView *pageList(TVekset *document, TOggettiHel kind, QWidget *parent)
     return list;
 }
 
-// The file list's item named Name (without case), selected; false when there is none.
-bool selectFileNamed(TOxFileListView *list, const std::string &name)
+// Selects the object's item alone, whatever keys are held. The item is found by the id it carries: the list's
+// rows need not be in the order of its model's items.
+void selectObject(TVekListView *list, ObjectId id)
 {
-    const QString wanted = qs(name);
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = list->topLevelItem(i);
-        if (item->text(0).compare(wanted, Qt::CaseInsensitive) == 0) {
-            list->setCurrentItem(item);
+        if (item->data(0, Qt::UserRole).toLongLong() == id) {
+            list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             list->scrollToItem(item);
-            return true;
+            return;
         }
     }
-    return false;
-}
-
-// A search box's text: a path opens its folder first; then its name is selected in the list.
-bool searchFileList(TOxFileListView *list, const std::string &typed)
-{
-    if (typed.empty())
-        return false;
-    const fs::path path(typed);
-    std::error_code ec;
-    if (path.has_parent_path() && fs::is_directory(path.parent_path(), ec)) {
-        std::string folder = path.parent_path().string();
-        if (folder.back() != '/')
-            folder += '/';
-        if (folder != list->Directory())
-            list->SetDirectory(folder);
-    }
-    return selectFileNamed(list, path.filename().string());
 }
 
 std::string selectedFile(const TOxFileListView *list)
@@ -184,6 +166,37 @@ QWidget *fileBrowser(TOxFileListView *&list, QPushButton *&up, QLineEdit *&searc
 }
 
 } // namespace
+
+// The file list's item named Name (without case), selected; false when there is none.
+static bool selectFileNamed(TOxFileListView *list, const std::string &name)
+{
+    const QString wanted = qs(name);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        if (item->text(0).compare(wanted, Qt::CaseInsensitive) == 0) {
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SearchFileList(TOxFileListView *list, const std::string &typed)
+{
+    if (typed.empty())
+        return false;
+    const fs::path path(typed);
+    std::error_code ec;
+    if (path.has_parent_path() && fs::is_directory(path.parent_path(), ec)) {
+        std::string folder = path.parent_path().string();
+        if (folder.back() != '/')
+            folder += '/';
+        if (folder != list->Directory())
+            list->SetDirectory(folder);
+    }
+    return selectFileNamed(list, path.filename().string());
+}
 
 TFCollega::TFCollega(TVekset &document, QWidget *parent)
     : QDialog(parent), Model(document), ProgramFolder(plat::programFolder("penmoor")), document_(document)
@@ -276,9 +289,9 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
     connect(SelectTimer, &QTimer::timeout, this, [this] {
         // The lists follow what the previews ended up showing (a link followed inside them, the history).
         if (TVekoggetto *p = shownPage(Preview))
-            VekListView1->SelectObjectId(p->Id());
+            selectObject(VekListView1, p->Id());
         if (TVekoggetto *p = shownPage(PreviewAI))
-            VekListViewAI->SelectObjectId(p->Id());
+            selectObject(VekListViewAI, p->Id());
     });
     connect(EditAncor, &QSpinBox::valueChanged, this, [this](int value) {
         Model.AnchorNumber = value;
@@ -304,9 +317,9 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
             }
             if (object->Kind == testoHtml && Model.Mode != 3) {
                 if (p == Preview)
-                    VekListView1->SelectObjectId(object->Id());
+                    selectObject(VekListView1, object->Id());
                 else if (p == PreviewAI) {
-                    VekListViewAI->SelectObjectId(object->Id());
+                    selectObject(VekListViewAI, object->Id());
                     otherPageSelected();
                 }
                 UpdateOk();
@@ -367,7 +380,7 @@ void TFCollega::buildInterno()
     });
     const auto follow = [this](int page) {
         if (page >= 0)
-            VekListView1->SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
+            selectObject(VekListView1, MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
     };
     connect(BIndietro, &QPushButton::clicked, this, [this, follow] { follow(Preview->ShowPreviousPage()); });
     connect(BCover, &QPushButton::clicked, this, [this, follow] { follow(Preview->ShowCoverPage()); });
@@ -429,14 +442,14 @@ void TFCollega::buildOther()
         VekListViewAI->Reload();
         const int cover = PreviewAI->ShowCoverPage();
         if (cover >= 0)
-            VekListViewAI->SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(cover)));
+            selectObject(VekListViewAI, MakeObjectId(testoHtml, static_cast<std::uint32_t>(cover)));
         SelectTimer->start();
         return true;
     };
     EditFileAI->installEventFilter(this);
     connect(FileListAI, &QTreeWidget::itemSelectionChanged, this, [this] { otherFileSelected(); });
     connect(BCercaAI, &QPushButton::clicked, this, [this] {
-        searchFileList(FileListAI, ss(EditFileAI->text()));
+        SearchFileList(FileListAI, ss(EditFileAI->text()));
         otherFileSelected();
     });
     connect(BTrovaAI, &QPushButton::clicked, this, [this] {
@@ -457,7 +470,7 @@ void TFCollega::buildOther()
     });
     const auto follow = [this](int page) {
         if (page >= 0)
-            VekListViewAI->SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
+            selectObject(VekListViewAI, MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
     };
     connect(BIndietroAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->ShowPreviousPage()); });
     connect(BCoverAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->ShowCoverPage()); });
@@ -550,11 +563,11 @@ void TFCollega::buildZip()
     });
     connect(BRefreshZip, &QPushButton::clicked, this, [this] { FileListZip->Reload(); });
     connect(diskSearch, &QLineEdit::returnPressed, this,
-            [this, diskSearch] { searchFileList(FileListZip, ss(diskSearch->text())); });
+            [this, diskSearch] { SearchFileList(FileListZip, ss(diskSearch->text())); });
     connect(EditArchive, &QLineEdit::textChanged, this, [this](const QString &text) {
         const int found = ListArchive->Model().Search(ss(text), -1);
         if (found >= 0)
-            ListArchive->SelectObjectId(ListArchive->Model().Items[static_cast<std::size_t>(found)].Id);
+            selectObject(ListArchive, ListArchive->Model().Items[static_cast<std::size_t>(found)].Id);
     });
     connect(BDelArchive, &QPushButton::clicked, this, [this] {
         if (DeleteObjects)
@@ -632,7 +645,7 @@ void TFCollega::buildHtml()
     connect(BTrovaHtml, &QPushButton::clicked, this, [this] {
         TFTrovaFile search(3, this);
         if (search.exec() == QDialog::Accepted && !search.Model.FoundFile.empty()) {
-            searchFileList(FileListHtml, search.Model.FoundFile);
+            SearchFileList(FileListHtml, search.Model.FoundFile);
             htmlSelected();
         }
     });
@@ -721,12 +734,12 @@ void TFCollega::preselect()
         // The source page of a paste: in this document on the first copy tab, else on the other one.
         if (PasteSourceFile == document_.VekFileName()) {
             ActivateTab(Tab::LinkInternoC);
-            VekListView1->SelectObjectId(PasteSourcePage);
+            selectObject(VekListView1, PasteSourcePage);
         } else {
             ActivateTab(Tab::AltroIpertestoC);
-            searchFileList(FileListAI, PasteSourceFile);
+            SearchFileList(FileListAI, PasteSourceFile);
             otherFileSelected();
-            VekListViewAI->SelectObjectId(PasteSourcePage);
+            selectObject(VekListViewAI, PasteSourcePage);
         }
         return;
     }
@@ -736,7 +749,7 @@ void TFCollega::preselect()
         return;
     if (start->Kind == testoHtml) {
         ActivateTab(Tab::LinkInterno);
-        VekListView1->SelectObjectId(start->Id());
+        selectObject(VekListView1, start->Id());
     } else if (start->Kind == internetLink) {
         const std::string address = start->Record.str(rec::link::Address, rec::link::AddressLen);
         std::string file;
@@ -746,23 +759,23 @@ void TFCollega::preselect()
             const ObjectId page = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(pageNumber, 0)));
             if (isThis) {
                 ActivateTab(Tab::LinkInterno);
-                VekListView1->SelectObjectId(page);
+                selectObject(VekListView1, page);
             } else {
                 ActivateTab(Tab::AltroIpertesto);
-                searchFileList(FileListAI, file);
+                SearchFileList(FileListAI, file);
                 otherFileSelected();
-                VekListViewAI->SelectObjectId(page);
+                selectObject(VekListViewAI, page);
             }
         } else if (address.rfind("pellio:", 0) != 0) {
             ActivateTab(Tab::Internet);
             ListInternet->Reload();
-            ListInternet->SelectObjectId(start->Id());
+            selectObject(ListInternet, start->Id());
         }
     } else if (start->Kind == genLink) {
         ActivateTab(Tab::Zip);
         ListArchive->Reload();
         ZipTabs->setCurrentIndex(ListArchive->topLevelItemCount() == 0 ? 0 : 1);
-        ListArchive->SelectObjectId(start->Id());
+        selectObject(ListArchive, start->Id());
     }
 }
 
@@ -854,7 +867,7 @@ void TFCollega::searchPages()
     if (found < 0 && from >= 0)
         found = list.Search(ss(EditCerca->text()), -1);
     if (found >= 0)
-        VekListView1->SelectObjectId(list.Items[static_cast<std::size_t>(found)].Id);
+        selectObject(VekListView1, list.Items[static_cast<std::size_t>(found)].Id);
 }
 
 void TFCollega::otherFileSelected()
@@ -890,7 +903,7 @@ void TFCollega::internetAdd(int kind)
     const char *prefix = kAddressPrefixes[kind >= 0 && kind < 5 ? kind : 0];
     TVekoggetto *link = document_.Register(document_.NewLinkObject(prefix));
     ListInternet->Reload();
-    ListInternet->SelectObjectId(link->Id());
+    selectObject(ListInternet, link->Id());
     // The author types the rest of the address in place.
     if (QTreeWidgetItem *item = ListInternet->currentItem(); item && isVisible())
         ListInternet->editItem(item, 0);
@@ -952,12 +965,12 @@ void TFCollega::htmlSelected()
         reader.ReadPageMarker(path, htmlSourcePage_, htmlSource_);
     }
     BFromHyp->setVisible(!htmlSource_.empty());
-    LHtmlSource->setText(htmlSource_.empty()
-                             ? QString()
-                             : qs("This Html page comes from the hypertext  \"" +
-                                  fs::path(htmlSource_).filename().string() +
-                                  "\" You can copy the page directly from the hypertext, with all its Pellio features, "
-                                  "by pressing \"From hypertext\"."));
+    LHtmlSource->setText(
+        htmlSource_.empty()
+            ? QString()
+            : qs("This Html page comes from the hypertext  \"" + fs::path(htmlSource_).filename().string() +
+                 "\" It is better to copy the page directly from the hypertext, with all its Quillmere features, "
+                 "by pressing \"From hypertext\"."));
     if (CBpreview->isChecked() && path != loadedHtml_)
         importHtml(CBfast->isChecked());
     else if (!CBpreview->isChecked()) {
@@ -989,12 +1002,12 @@ void TFCollega::fromHypertext()
     const bool copying = Model.Mode == 9 || Model.Mode == 10;
     if (fs::absolute(source, ec).lexically_normal() == fs::absolute(document_.VekFileName(), ec).lexically_normal()) {
         ActivateTab(copying ? Tab::LinkInternoC : Tab::LinkInterno);
-        VekListView1->SelectObjectId(page);
+        selectObject(VekListView1, page);
     } else {
         ActivateTab(copying ? Tab::AltroIpertestoC : Tab::AltroIpertesto);
-        searchFileList(FileListAI, source);
+        SearchFileList(FileListAI, source);
         otherFileSelected();
-        VekListViewAI->SelectObjectId(page);
+        selectObject(VekListViewAI, page);
     }
 }
 
@@ -1040,28 +1053,28 @@ void TFCollega::UpdateOk()
     BNoJump->setEnabled(BOk->isEnabled());
 }
 
+bool TFCollega::searchIn(QObject *box)
+{
+    if (box == EditCerca)
+        searchPages();
+    else if (box == EditFileAI)
+        BCercaAI->click();
+    else if (box == EditMod) {
+        SearchFileList(FileListMod, ss(EditMod->text()));
+        templateSelected();
+    } else if (box == EditHtml) {
+        SearchFileList(FileListHtml, ss(EditHtml->text()));
+        htmlSelected();
+    } else
+        return false;
+    return true;
+}
+
 void TFCollega::ok(bool jump)
 {
-    // Enter in a search box searches; the dialog stays open.
-    QWidget *focus = QApplication::focusWidget();
-    if (focus == EditCerca) {
-        searchPages();
+    // With the focus in a search box OK searches; the dialog stays open.
+    if (searchIn(QApplication::focusWidget()))
         return;
-    }
-    if (focus == EditFileAI) {
-        BCercaAI->click();
-        return;
-    }
-    if (focus == EditMod) {
-        searchFileList(FileListMod, ss(EditMod->text()));
-        templateSelected();
-        return;
-    }
-    if (focus == EditHtml) {
-        searchFileList(FileListHtml, ss(EditHtml->text()));
-        htmlSelected();
-        return;
-    }
     syncModel();
     if (Model.Active() == Tab::Html && (!CBpreview->isChecked() || CBfast->isChecked())) {
         // Without a full preview the page is imported now; its text is what is copied.
@@ -1147,10 +1160,8 @@ bool TFCollega::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == EditCerca || watched == EditFileAI || watched == EditMod || watched == EditHtml) {
-                ok(true); // runs the search of the box with the focus
+            if (searchIn(watched))
                 return true;
-            }
         }
     }
     return QDialog::eventFilter(watched, event);

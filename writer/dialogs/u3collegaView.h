@@ -156,6 +156,8 @@ private:
     void htmlSelected();
     bool importHtml(bool fast);
     void fromHypertext();
+    // Runs the search of a search box; false for anything else.
+    bool searchIn(QObject *box);
     void ok(bool jump);
     void closeDown();
     void syncModel();
@@ -172,6 +174,10 @@ private:
     int copiedPage_ = -1;
     int flashes_ = 0;
 };
+
+// A file list's search box: a typed path opens its folder first; then the item of its name (without case) is
+// selected. False when there is none.
+bool SearchFileList(TOxFileListView *list, const std::string &typed);
 
 // Runs the link dialog modally for a request on the document; the main window's services give the parent.
 TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidget *parent = nullptr);

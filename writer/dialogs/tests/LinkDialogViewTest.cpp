@@ -84,6 +84,10 @@ protected:
         cover = b.page("Cover", "Welcome to the book.");
         pets = b.page("Pets", "A cat and a dog.");
         ASSERT_TRUE(doc.SaveToFile(root + "/main.vek"));
+        // Saving may lay the pages out again: they are found by their titles afterwards.
+        for (int n = 0; n < doc.SlotCount(testoHtml); ++n)
+            if (TVekoggetto *p = doc.GetObject(testoHtml, n); p && !p->IsFree())
+                (p->DisplayName() == "Cover" ? cover : pets) = p;
         main = std::make_unique<FakeMainForm>(&doc);
     }
     std::unique_ptr<TFCollega> dialog(int mode)
@@ -163,20 +167,21 @@ TEST_F(LinkDialogView, APageChosenInTheListIsPreviewedAndLinked)
     render(*d, "link_dialog_pages");
     EXPECT_EQ(d->LCount->text().toStdString(), "(2)");
     EXPECT_FALSE(d->BOk->isEnabled()) << "nothing chosen";
-    d->VekListView1->SelectObjectId(pets->Id());
-    EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(NumberOfId(pets->Id())));
+    d->VekListView1->SelectObjectId(cover->Id());
+    EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(NumberOfId(cover->Id())));
     ASSERT_TRUE(d->BOk->isEnabled());
     // Enter in the search box searches instead of closing the window.
-    d->EditCerca->setText("Cover");
+    d->EditCerca->setText("Pets");
     d->EditCerca->setFocus();
     QTest::keyClick(d->EditCerca, Qt::Key_Return);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(d->VekListView1->SelectedObject(), cover);
+    EXPECT_EQ(d->VekListView1->SelectedObject(), pets);
+    EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(NumberOfId(pets->Id())));
     QTest::mouseClick(d->BNoJump, Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_EQ(d->Model.ResultObject, cover);
+    EXPECT_EQ(d->Model.ResultObject, pets);
     EXPECT_EQ(d->Model.Jump, 0);
-    EXPECT_EQ(linked, (std::vector<TVekoggetto *>{cover}));
+    EXPECT_EQ(linked, (std::vector<TVekoggetto *>{pets}));
 }
 
 TEST_F(LinkDialogView, AnAnchorModeWaitsForAClickedAnchorAndFlashesIt)
@@ -322,11 +327,15 @@ TEST_F(LinkDialogView, TheEntryPreselectsItsStartObject)
     TLinkRequest request;
     request.Mode = 5;
     request.StartObject = pets;
-    QTimer::singleShot(50, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TFCollega *>(w); d && d->isVisible())
-                d->BOk->click();
+    // Pressed once the dialog runs modally.
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&press] {
+        if (auto *d = qobject_cast<TFCollega *>(QApplication::activeModalWidget())) {
+            press.stop();
+            d->BOk->click();
+        }
     });
+    press.start(20);
     const TLinkChoice choice = RunLinkDialog(doc, request);
     ASSERT_TRUE(choice.Accepted);
     EXPECT_EQ(choice.Object, pets);
