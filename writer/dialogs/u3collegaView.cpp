@@ -15,6 +15,7 @@
 #include "textbox/uVekbox.h"
 #include "writer/dialogs/u3choosersModel.h"
 #include "writer/dialogs/u3choosersView.h"
+#include "writer/dialogs/uDialogParts.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@
 using collega::Tab;
 namespace fs = std::filesystem;
 
+using namespace dlgparts;
+
 namespace {
 
 // Tab captions carry eight leading blanks where the tab icon goes.
@@ -54,33 +57,6 @@ constexpr const char *kZipFilter =
     "*.class;*.js;|Text files|*.txt;*.doc;*.rtf;*.wri;|Flash / Swish files|*.swf;";
 // The address prefix of each kind "Add" offers, in the radio group's order.
 constexpr const char *kAddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", "run:"};
-
-QString qs(const std::string &text)
-{
-    return plat::toQString(text);
-}
-
-std::string ss(const QString &text)
-{
-    return plat::fromQString(text);
-}
-
-QPushButton *button(const char *caption, QWidget *parent, QLayout *layout)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    if (layout)
-        layout->addWidget(b);
-    return b;
-}
-
-QLabel *label(const char *text, QWidget *parent, QLayout *layout)
-{
-    auto *l = new QLabel(QString::fromLatin1(text), parent);
-    l->setWordWrap(true);
-    if (layout)
-        layout->addWidget(l);
-    return l;
-}
 
 TInsiemeCornici *preview(TVekset *document, QWidget *parent)
 {

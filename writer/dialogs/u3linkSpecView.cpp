@@ -9,6 +9,7 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/u3collegaView.h"
 #include "writer/dialogs/u3datiFinestra.h"
+#include "writer/dialogs/uDialogParts.h"
 #include "writer/dialogs/uWrapperPanel.h"
 #include "writer/shared/uMainServices.h"
 
@@ -35,26 +36,9 @@
 using LinkTab = TFLinkSpecModel::Tab;
 using ObjectTab = TFcommentiModel::Tab;
 
+using namespace dlgparts;
+
 namespace {
-
-QString qs(const std::string &text)
-{
-    return plat::toQString(text);
-}
-
-std::string ss(const QString &text)
-{
-    return plat::fromQString(text);
-}
-
-QLabel *label(const char *text, QWidget *parent, QLayout *layout)
-{
-    auto *l = new QLabel(QString::fromLatin1(text), parent);
-    l->setWordWrap(true);
-    if (layout)
-        layout->addWidget(l);
-    return l;
-}
 
 QButtonGroup *radios(const char *title, std::initializer_list<const char *> items, QWidget *parent, QLayout *layout)
 {
