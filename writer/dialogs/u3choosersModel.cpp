@@ -27,9 +27,9 @@ bool exists(const std::string &path)
 
 } // namespace
 
-std::string TFNewHypModel::TemplatesFolder(const std::string &programFolder)
+std::string FolderBesideProgram(const std::string &programFolder, const std::string &name)
 {
-    const fs::path beside = fs::path(programFolder) / kTemplatesFolder;
+    const fs::path beside = fs::path(programFolder) / name;
     std::error_code ec;
     if (fs::is_directory(beside, ec))
         return beside.string();
@@ -41,7 +41,12 @@ std::string TFNewHypModel::TemplatesFolder(const std::string &programFolder)
             cut.resize(i + 1);
             break;
         }
-    return (fs::path(cut) / kTemplatesFolder).string();
+    return (fs::path(cut) / name).string();
+}
+
+std::string TFNewHypModel::TemplatesFolder(const std::string &programFolder)
+{
+    return FolderBesideProgram(programFolder, kTemplatesFolder);
 }
 
 void TFNewHypModel::Show()

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The folder Name in the program folder; when that does not exist, Name in the program folder cut after its fourth
+// "/" from the end (the layout of an installed program's tree).
+std::string FolderBesideProgram(const std::string &programFolder, const std::string &name);
+
 // TFlist: the entry chosen; -1 with nothing selected.
 struct TFlistModel {
     std::vector<std::string> Items;

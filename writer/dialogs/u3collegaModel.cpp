@@ -83,6 +83,8 @@ void TFCollegaModel::Show()
     Jump = 1;
     SelectedPage = nullptr;
     SelectedAddress = nullptr;
+    SelectedArchive = nullptr;
+    SelectedDiskFile.clear();
     CopiedText.clear();
     otherFile_.clear();
     linkText_.clear();
@@ -149,6 +151,7 @@ bool TFCollegaModel::OkEnabled() const
     case Tab::LinkInterno: return SelectedPage && (Mode != 3 || AnchorNumber >= 0);
     case Tab::AltroIpertesto: return otherLoaded_ || linkEdited_;
     case Tab::Internet: return SelectedAddress != nullptr;
+    case Tab::Zip: return ZipFromDisk ? !SelectedDiskFile.empty() : SelectedArchive != nullptr;
     case Tab::Html: return HtmlPreviewed || !CopiedText.empty();
     case Tab::Vuota: return true;
     default: return !CopiedText.empty();
@@ -220,7 +223,24 @@ bool TFCollegaModel::Ok(bool jump)
         if (OnLink)
             OnLink(ResultObject);
         break;
-    case Tab::Zip: return false; // the embedded-file tab is not offered yet
+    case Tab::Zip:
+        if (ZipFromDisk) {
+            // The file becomes an embedded file object of the document, then the choice of the archive list.
+            if (SelectedDiskFile.empty())
+                return false;
+            SelectedArchive = document_.AddFileObject(SelectedDiskFile);
+            if (!SelectedArchive) {
+                plat::prompter().message({"", "Cannot copy the file \"" + SelectedDiskFile + "\".",
+                                          plat::MsgIcon::Error, plat::MsgButtons::Ok});
+                return false;
+            }
+        }
+        if (!SelectedArchive)
+            return false;
+        ResultObject = SelectedArchive;
+        if (OnLink)
+            OnLink(ResultObject);
+        break;
     }
     return true;
 }

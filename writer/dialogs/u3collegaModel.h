@@ -82,6 +82,10 @@ public:
     bool OtherLoaded() const { return otherLoaded_; }
     // "Internet address - run program": the selected link object of the main document.
     TVekoggetto *SelectedAddress = nullptr;
+    // "Included file": a file of the disk (ZipFromDisk; copied into the document on OK) or an embedded file object.
+    bool ZipFromDisk = false;
+    std::string SelectedDiskFile;
+    TVekoggetto *SelectedArchive = nullptr;
     // A copy tab: the previewed page's text in transfer form (empty: no page previewed).
     std::string CopiedText;
     bool ImportBackground = false;

@@ -33,6 +33,7 @@ void TFLinkSpecModel::Show(int randomProduct)
 {
     Made.reset();
     Cart = {"id" + std::to_string(randomProduct % 100000), "0", "$", ""};
+    Target = LinkAnchor = -1;
     if (Mode != EditLink || !LinkObject) {
         Active = Mode == NewCartLink ? Tab::Cart : Tab::Anchor;
         return;
@@ -44,6 +45,7 @@ void TFLinkSpecModel::Show(int randomProduct)
     }
     const TVekRecord &r = LinkObject->Record;
     Target = r.i32(rec::speclink::Target);
+    LinkAnchor = r.i32(rec::speclink::Anchor);
     TargetIsFrameSet = r.u8(rec::speclink::TargetIsFrameSet);
     FrameName = CloseName = WindowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
     const std::uint8_t subtype = LinkObject->Subtype();
@@ -100,10 +102,9 @@ bool TFLinkSpecModel::namesAccepted() const
 TSpecialLink TFLinkSpecModel::build()
 {
     TSpecialLink link;
-    if (LinkObject) { // what this dialog does not edit is kept
-        link.Anchor = LinkObject->Record.i32(rec::speclink::Anchor);
-        link.Target = LinkObject->Record.i32(rec::speclink::Target);
-    }
+    // The edited link's target and anchor, unless chosen again.
+    link.Anchor = LinkAnchor;
+    link.Target = Target;
     if (Html) {
         std::optional<std::string> secondary;
         if (Html->SaveToStream(secondary) > 0)

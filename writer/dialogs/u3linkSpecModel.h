@@ -39,7 +39,10 @@ public:
     // The fields of the tabs.
     Tab Active = Tab::Anchor;
     std::int32_t Eancora = -1;
+    // The target and its anchor (record offsets 13 and 9): the edited link's, or what "Link target page..." and
+    // "Visual edit..." chose.
     std::int32_t Target = -1;
+    std::int32_t LinkAnchor = -1;
     std::uint8_t TargetIsFrameSet = 0;
     int NormalChoice = 0; // "in current window (identical...)", "...replaces caller page", "...new browser window"
     bool Popup = false;

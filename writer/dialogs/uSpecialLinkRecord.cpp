@@ -55,7 +55,7 @@ std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document)
 std::vector<std::string> WindowNames(const TVekset &document)
 {
     std::vector<std::string> names;
-    document.ForEachLive([&](const TVekoggetto &o) {
+    const auto take = [&names](const TVekoggetto &o) {
         if (o.Kind != speclink || o.Subtype() != rec::speclink::Jump)
             return;
         const std::uint8_t how = o.Record.u8(rec::speclink::WindowMode);
@@ -64,6 +64,14 @@ std::vector<std::string> WindowNames(const TVekset &document)
         std::string name = o.Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
         if (!name.empty())
             names.push_back(std::move(name));
+    };
+    document.ForEachLive([&](const TVekoggetto &o) {
+        take(o);
+        // A reference element names its special link by id: the window it opens can be closed too.
+        if (o.Kind == shortObj && o.Subtype() == rec::element::Reference)
+            if (const TVekoggetto *subject = document.ObjectById(o.Record.i32(rec::element::Subject));
+                subject && !subject->IsFree())
+                take(*subject);
     });
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

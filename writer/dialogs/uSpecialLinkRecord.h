@@ -57,7 +57,7 @@ void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link);
 std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document);
 
 // The non-empty window names of the document's live special links that open a named window (subtype Jump, how
-// independent or pop-up), sorted and each once.
+// independent or pop-up), and of those its reference elements name, sorted and each once.
 std::vector<std::string> WindowNames(const TVekset &document);
 
 } // namespace speclinks

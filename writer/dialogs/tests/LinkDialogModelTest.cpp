@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,43 @@ TEST_F(LinkDialog, AnInternetLinkYieldsANewUnregisteredCopy)
     EXPECT_NE(model.ResultObject, listed);
     EXPECT_FALSE(model.ResultObject->Registered);
     EXPECT_EQ(model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.org/a");
+}
+
+TEST_F(LinkDialog, AnIncludedFileComesFromTheDiskOrTheArchive)
+{
+    QTemporaryDir dir;
+    const std::string sound = dir.path().toStdString() + "/bell.wav";
+    std::ofstream(sound, std::ios::binary) << "RIFF-bytes";
+    TVekoggetto *archived = b.file("tune.mid");
+    model.Mode = 11;
+    model.Show();
+    EXPECT_FALSE(model.OkEnabled()) << "nothing chosen";
+    model.SelectedArchive = archived;
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(model.ResultObject, archived);
+
+    // From the disk the file is copied into the document first; the copy is the result.
+    model.Show();
+    model.ZipFromDisk = true;
+    model.SelectedDiskFile = sound;
+    ASSERT_TRUE(model.OkEnabled());
+    ASSERT_TRUE(model.Ok());
+    ASSERT_NE(model.ResultObject, nullptr);
+    EXPECT_NE(model.ResultObject, archived);
+    EXPECT_TRUE(model.ResultObject->Registered);
+    EXPECT_EQ(linked, (std::vector<TVekoggetto *>{archived, model.ResultObject}));
+
+    // A file that cannot be copied is reported and the dialog stays open with nothing made.
+    model.Show();
+    model.ZipFromDisk = true;
+    model.SelectedDiskFile = dir.path().toStdString() + "/gone.wav";
+    const int files = doc.SlotCount(genLink);
+    ScriptedPrompter prompter;
+    prompter.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdOk});
+    EXPECT_FALSE(model.Ok());
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(model.ResultObject, nullptr);
+    EXPECT_EQ(doc.SlotCount(genLink), files);
 }
 
 TEST_F(LinkDialog, TheHtmlImportNoticeIsShownOnce)

@@ -156,6 +156,23 @@ TEST_F(EditedLink, UntouchedRawHtmlIsKeptByteForByte)
     EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNewBrowser);
 }
 
+TEST_F(EditedLink, ATargetChosenAgainIsWrittenAndAnUntouchedOneKept)
+{
+    link->Record.setI32(rec::speclink::Anchor, 4);
+    model.Show();
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x42);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), 4);
+
+    // What "Link target page..." chose replaces both.
+    model.Show();
+    model.Target = 0x17;
+    model.LinkAnchor = -1;
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x17);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
+}
+
 // An editor whose text cannot be read: the raw HTML fails while the link is built.
 class BrokenEditor : public wrapper::TStringWrapperEditor {
 public:
@@ -215,6 +232,20 @@ TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
         l->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
     }
     EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"alpha", "zeta"}));
+}
+
+TEST_F(SpecialLink, WindowNamesFollowReferenceElements)
+{
+    TVekoggetto *popup = b.jump(1, speclinks::HowPopup);
+    popup->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "help");
+    TVekoggetto *named = b.jump(1, speclinks::HowNamed);
+    named->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "side");
+    TVekoggetto *page = b.page("Start");
+    // What a reference may name: a window link (listed once although also reached directly), a frame link and a
+    // page (not windows), an empty slot and an id of no kind (nothing there).
+    for (ObjectId subject : {popup->Id(), popup->Id(), named->Id(), page->Id(), MakeObjectId(speclink, 4000), -7})
+        b.element(rec::element::Reference, subject);
+    EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"help"}));
 }
 
 } // namespace
