@@ -12,6 +12,8 @@
 #include "foundation/RecentDocs.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "objects/uMyyForms.h"
+#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
@@ -804,6 +806,9 @@ void InstallReaderServices()
     InstallTextBoxFactory();
     InstallImageControl();
     InstallTableControl();
+    // Form fields, buttons, floating frames and media players show as controls here too: the reader's forms post.
+    InstallFormControls();
+    InstallMediaControls();
     InstallPrintables();
     Switches().QuestionCaption = Identity().title;
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QToolBar>
 
@@ -509,4 +510,22 @@ TEST_F(ReaderWindow, StatusBarPanelsAndHints)
         EXPECT_FALSE(form->StatusSimpleMode());
         EXPECT_TRUE(form->StatusPanels[2]->isVisible());
     }
+}
+
+// A page holding a form button shows it as a button the reader can press.
+TEST_F(ReaderWindow, FormFieldsShowAsControls)
+{
+    DocumentBuilder b;
+    TVekoggetto *button = b.make(bottoneCGI, rec::button::Submit);
+    button->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send it");
+    button->Record.setI32(rec::button::Picture, -1);
+    button->Record.setI32(rec::button::Target, -1);
+    b.page("Cover", "Press " + testing_support::tag(button->Id()) + " now.");
+    const std::string path = dir + "/form.vek";
+    ASSERT_TRUE(b.doc.SaveToFile(path));
+    start({path});
+    bool found = false;
+    for (const QPushButton *shown : form->EditorHost()->findChildren<QPushButton *>())
+        found = found || shown->text() == "Send it";
+    EXPECT_TRUE(found);
 }
