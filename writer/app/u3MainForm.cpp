@@ -18,8 +18,10 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCorniceEdit.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyImageEdit.h"
+#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyTableEdit.h"
 #include "objects/uMyyVisual.h"
@@ -34,8 +36,10 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
@@ -207,6 +211,8 @@ TMainForm::TMainForm(QWidget *parent)
     Tools = new TMainFormTools(*this);
     Plugins = new TPluginMenus(*this);
     Links = new TLinkCommands(*this);
+    Objects = new TObjectCommands(*this);
+    Contents = new TContentsTree(*this);
     InstallOptionsCommands(*this);
 }
 
@@ -1374,6 +1380,9 @@ void InstallWriterServices()
     InstallImageEditing();
     InstallTableControl();
     InstallTableEditing();
+    // Form elements, anchors, floating frames and multimedia objects are shown by their own controls.
+    InstallFormControls();
+    InstallMediaControls();
     InstallPrintables();
     InstallTextImport();
     Switches().QuestionCaption = "Quillmere";

@@ -67,6 +67,8 @@ class TMainFormTools;
 class TEditingUi;
 class TPluginMenus;
 class TLinkCommands;
+class TObjectCommands;
+class TContentsTree;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -200,6 +202,10 @@ public:
     TPluginMenus *Plugins = nullptr;
     // The link commands that need no link dialog (a child of the window).
     TLinkCommands *Links = nullptr;
+    // The insert, page, frame, object, picture and table commands and their dialogs (a child of the window).
+    TObjectCommands *Objects = nullptr;
+    // The contents tree beside the page host and the skin switch (a child of the window).
+    TContentsTree *Contents = nullptr;
     // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
     TEditingUi &Editing() { return *editing_; }
     // True while the window itself sets toolbar controls: their change events are no commands then.
