@@ -115,10 +115,13 @@ private:
     QAction *addItem(QMenu *menu, const char *caption, const std::function<void()> &handler);
     TInsiemeCornici *host() const;
     TVekbox *currentTextBox() const;
+    // The page host's current box (the box the caret was last in), whatever control is current.
+    TVekbox *currentBox() const;
+    void selectAllIn(TVekbox *box, bool takeFocus);
     TVekset &document() const;
     // The frame of the inserting commands: nothing in help mode, on low resources or without a text box; the
     // body runs as one command, then the focus goes back to the text.
-    void inserting(bool needsResources, const std::function<void(TVekbox &box)> &body);
+    void inserting(bool needsResources, const std::function<void(TVekbox &box)> &body, bool evenInHelpMode = false);
     // Registers a new object of the document and puts it at the box's caret; False when nothing was inserted.
     bool insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> object);
     void focusBack();

@@ -60,9 +60,15 @@ void TObjectCommands::focusBack()
         h->FocusCurrentBox();
 }
 
-void TObjectCommands::inserting(bool needsResources, const std::function<void(TVekbox &box)> &body)
+TVekbox *TObjectCommands::currentBox() const
 {
-    if (form_.HelpMode() || (needsResources && CheckLowResources(true)))
+    TInsiemeCornici *h = host();
+    return h ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
+}
+
+void TObjectCommands::inserting(bool needsResources, const std::function<void(TVekbox &box)> &body, bool evenInHelpMode)
+{
+    if ((form_.HelpMode() && !evenInHelpMode) || (needsResources && CheckLowResources(true)))
         return;
     TVekbox *box = currentTextBox();
     if (!box)
@@ -190,21 +196,20 @@ void TObjectCommands::InMezzoAlTestoClick(int tag)
 
 void TObjectCommands::Indice1Click()
 {
+    if (!Dialogs.Index)
+        return;
     // The contents list runs in help mode too, as it always has.
-    if (!Dialogs.Index || CheckLowResources(true))
-        return;
-    TVekbox *box = currentTextBox();
-    if (!box)
-        return;
-    QPointer<TVekbox> guard(box);
-    form_.Command([&] {
-        std::optional<TIndexAnswer> answer = Dialogs.Index();
-        if (!answer || !guard)
-            return;
-        guard->Model().TextAttributes().InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
-        form_.SetModified(true);
-        form_.Editing().UpdateTextControls();
-    });
+    inserting(
+        true,
+        [this](TVekbox &box) {
+            std::optional<TIndexAnswer> answer = Dialogs.Index();
+            if (!answer)
+                return;
+            box.Model().TextAttributes().InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
+            form_.SetModified(true);
+            form_.Editing().UpdateTextControls();
+        },
+        true);
 }
 
 void TObjectCommands::Ancora1Click()

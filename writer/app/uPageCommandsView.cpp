@@ -100,9 +100,7 @@ void TObjectCommands::DiPagina1Click(int tag)
     const std::optional<TPagePropsOpening> opening = PagePropertiesOpening(tag);
     if (!opening || !Dialogs.PageProperties || form_.HelpMode() || CheckLowResources(true))
         return;
-    TInsiemeCornici *h = host();
-    QObject *box = h ? h->CurrentBox() : nullptr;
-    auto *textBox = qobject_cast<TVekbox *>(box);
+    TVekbox *textBox = currentBox();
     if (!textBox)
         return;
     form_.Command([&] { Dialogs.PageProperties(opening->Mode, textBox->Model().PageText, frameOfBox(textBox)); });
@@ -137,13 +135,11 @@ void TObjectCommands::Nessunpidipagina1Click()
         noHeaderOrFooter(form_, rec::page::FooterPage);
 }
 
-void TObjectCommands::Selezionabrano1Click()
+void TObjectCommands::selectAllIn(TVekbox *box, bool takeFocus)
 {
-    TInsiemeCornici *h = host();
-    auto *box = h ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
     if (!box)
         return;
-    if (box->isEnabled() && box->isVisible())
+    if (takeFocus && box->isEnabled() && box->isVisible())
         box->setFocus();
     box->Model().SelectAll();
     box->update();
@@ -151,21 +147,19 @@ void TObjectCommands::Selezionabrano1Click()
         form_.Editing().UpdateTextControls();
 }
 
+void TObjectCommands::Selezionabrano1Click()
+{
+    selectAllIn(currentBox(), true);
+}
+
 void TObjectCommands::Selezionatutto3Click()
 {
-    TVekbox *box = currentTextBox();
-    if (!box)
-        return;
-    box->Model().SelectAll();
-    box->update();
-    if (!form_.HelpMode())
-        form_.Editing().UpdateTextControls();
+    selectAllIn(currentTextBox(), false);
 }
 
 void TObjectCommands::CopiaSfondoincartellaappuntiClick()
 {
-    TInsiemeCornici *h = host();
-    auto *box = h ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
+    TVekbox *box = currentBox();
     TVektesto *page = box ? box->Model().PageText : nullptr;
     if (TVekoggetto *background = page ? page->ImageObject() : nullptr)
         background->CopyToClipboard();
@@ -175,8 +169,7 @@ void TObjectCommands::KeyPageButtonClick()
 {
     if (!Dialogs.Keywords || form_.HelpMode() || CheckLowResources(true))
         return;
-    TInsiemeCornici *h = host();
-    auto *box = h ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
+    TVekbox *box = currentBox();
     Dialogs.Keywords(box ? box->Model().PageText : nullptr);
 }
 
@@ -283,13 +276,15 @@ void TObjectCommands::Mostracornici1Click()
 void TObjectCommands::Editacornicedasola1Click()
 {
     TInsiemeCornici *h = host();
-    auto *box = h && !form_.HelpMode() ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
+    TVekbox *box = form_.HelpMode() ? nullptr : currentBox();
     TVekpage *view = PageViewOfBox(box);
     if (!view || view->NewText)
         return;
-    auto *frame = qobject_cast<TVekFrame *>(view->GetFrame());
-    TVektesto *page = frame ? frame->PageObject() : nullptr;
-    const int number = page ? page->Number : view->ShownPageNumber;
+    // The page the view shows, else the one its frame was given.
+    int number = view->ShownPageNumber;
+    if (number < 0)
+        if (auto *frame = qobject_cast<TVekFrame *>(view->GetFrame()); frame && frame->PageObject())
+            number = frame->PageObject()->Number;
     NestedButton->setChecked(false);
     NestedButtonClick();
     if (number >= 0)
