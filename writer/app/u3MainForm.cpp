@@ -38,9 +38,11 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
@@ -212,6 +214,8 @@ TMainForm::TMainForm(QWidget *parent)
     Tools = new TMainFormTools(*this);
     Plugins = new TPluginMenus(*this);
     Links = new TLinkCommands(*this);
+    Objects = new TObjectCommands(*this);
+    Contents = new TContentsTree(*this);
     InstallOptionsCommands(*this);
     InstallConvertCommands(*this);
     editing_->JoinProgress(txt_);
@@ -1383,7 +1387,7 @@ void InstallWriterServices()
     InstallImageEditing();
     InstallTableControl();
     InstallTableEditing();
-    // Form elements, floating frames, buttons, placeholders and media show as controls of their own.
+    // Form elements, anchors, floating frames, buttons, placeholders and media show as controls of their own.
     InstallFormControls();
     InstallMediaControls();
     InstallPrintables();

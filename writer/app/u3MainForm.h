@@ -68,6 +68,8 @@ class TEditingUi;
 class TPluginMenus;
 class TLinkCommands;
 class TObjectPopups;
+class TObjectCommands;
+class TContentsTree;
 
 class TMainForm : public QMainWindow, public TMainFormServices {
     Q_OBJECT
@@ -203,6 +205,10 @@ public:
     TLinkCommands *Links = nullptr;
     // The pop-up menus of frames, objects, links, pictures and zones (a child of the window).
     TObjectPopups *Popups = nullptr;
+    // The insert, page, frame, object, picture and table commands and their dialogs (a child of the window).
+    TObjectCommands *Objects = nullptr;
+    // The contents tree beside the page host and the skin switch (a child of the window).
+    TContentsTree *Contents = nullptr;
     // ---- the editing side: edit mode, Edit and Search commands, page browsing, status, formatting
     TEditingUi &Editing() { return *editing_; }
     // True while the window itself sets toolbar controls: their change events are no commands then.

@@ -1,6 +1,7 @@
-// The main window's link commands that need no link dialog: a link made from the selected text itself, the
-// "(continue...)" paragraph linked to the following page, and the click-zone special-link items. Joined to
-// TMainForm as one object; the rules are in uLinkCommands.
+// The main window's link commands: links on selected text, pictures and click zones through the link and
+// special-links dialogs (TObjectCommands::Dialogs), following them, quick special links to pages and the cover, a
+// link made from the selected text itself, and the "(continue...)" paragraph linked to the following page. Joined
+// to TMainForm as one object; the rules are in uLinkCommands.
 #pragma once
 
 #include <QObject>
@@ -9,16 +10,16 @@
 
 class QAction;
 class TMainForm;
+class TMyyImage;
 class TMyyZona;
+struct TObjectDialogs;
+class TVekbox;
 class TVekoggetto;
 
 class TLinkCommands : public QObject {
     Q_OBJECT
 public:
     explicit TLinkCommands(TMainForm &form);
-
-    // The special-links dialog on a click zone: mode 0 new, 2 edit `link`. Unset, the zone item does nothing.
-    std::function<void(int mode, TVekoggetto *link)> SpecialLinkDialog;
 
     QAction *Collegamentoautoreferente1 = nullptr; // "Autore&ferenced link"
     QAction *Linktofollowingpage1 = nullptr;       // "Link to following page..."
@@ -34,11 +35,54 @@ public:
     void DefCollSpecZoneClick();
     void Definiscicollancora1Click();
 
+    // ---- through the link dialogs
+    QAction *LinkImmagine = nullptr;                 // image toolbar "Link for image"
+    QAction *Collegamentospeciale1 = nullptr;        // "&Special link..."
+    QAction *Linktoshoppingcart1 = nullptr;          // "Lin&k to shopping cart..."
+    QAction *Linktoexternalfile1 = nullptr;          // "Link to external file..."
+    QAction *Linktoembeddedfile1 = nullptr;          // "Link to embedded file..."
+    QAction *Proprietcollegamento2 = nullptr;        // Format "Link &properties..."
+    QAction *Seguicollegamentodoppioclic1 = nullptr; // "Follow lin&k (double click)"
+    QAction *Copertina2 = nullptr;                   // "Cover" of the quick special links
+    // The link a special-link or general-link pop-up was opened on (set by the pop-up, cleared by its command).
+    TVekoggetto *ClickedLink = nullptr;
+
+    // Tab 0 link, 1 external file, 2 embedded file. True when a link was made or removed.
+    bool LinkSelection(int tab);
+    // The link dialog's choice (nil: none) on the selected text or the current click zone.
+    void ApplyLink(TVekoggetto *target);
+    // Cart: the shopping-cart item. True when a link was made or removed.
+    bool SpecialLinkSelection(bool cart);
+    void LinkButtonClick();
+    // From the special-link pop-up (its clicked link), or from the Format menu (the caret's link).
+    void Proprietcollegamento1Click();
+    void Proprietcollegamento2Click();
+    void Seguicollegamentodoppioclic1Click();
+    // The special-link pop-up's and the general-link pop-up's "&Follow link" on the box they opened on.
+    void SeguicollegamentoClick(QObject *box);
+    void LinkImmagineClick();
+    void DefCollSpecImageClick();
+    void Segui1Click();
+    void LinkZoneClick();
+    void SeguiCollZoneClick();
+    // A special link to page Page (when it exists) on the selection, or on the current page object.
+    void QuickSpecialLink(int page);
+    void Copertina2Click();
+
 private:
+    void buildDialogCommands();
     TMyyZona *currentZone() const;
     // The current zone; without one the problem box (nothing in help mode).
     TMyyZona *zoneOrProblem(const char *problem) const;
     void focusAndRefresh();
+    TObjectDialogs *dialogs() const;
+    TVekbox *currentTextBox() const;
+    // The picture of the current control (a zone stands for its picture); without one the pop-up's.
+    TMyyImage *linkPicture(bool popupToo) const;
+    // A picture inside a text box is selected there as its one character first; False when it cannot be.
+    bool selectInBox(QWidget *control) const;
+    // Sets a toggling button to State without it counting as a click.
+    static void setDown(QAction *button, bool state);
 
     TMainForm &form_;
     int lastAnchor_ = -1;

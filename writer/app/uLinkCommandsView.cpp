@@ -13,6 +13,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
+#include "writer/app/uObjectDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,6 +50,7 @@ TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
     Definiscicollancora1 = new QAction("Define link to last inserted anchor", &form);
     connect(Definiscicollancora1, &QAction::triggered, this, [this] { Definiscicollancora1Click(); });
     Definiscicollancora1->setEnabled(false);
+    buildDialogCommands();
 }
 
 void TLinkCommands::SetLastAnchorNumber(int number)
@@ -137,13 +139,14 @@ TMyyZona *TLinkCommands::zoneOrProblem(const char *problem) const
 void TLinkCommands::DefCollSpecZoneClick()
 {
     TMyyZona *zone = zoneOrProblem(ZoneProblem2Text);
-    if (!zone || !SpecialLinkDialog)
+    TObjectDialogs *d = dialogs();
+    if (!zone || !d || !d->SpecialLink)
         return;
     TVekoggetto *link = zone->LinkObject();
     if (link && link->Kind == speclink)
-        SpecialLinkDialog(2, link);
+        d->SpecialLink(2, link);
     else
-        SpecialLinkDialog(0, nullptr);
+        d->SpecialLink(0, nullptr);
 }
 
 void TLinkCommands::Definiscicollancora1Click()

@@ -61,8 +61,7 @@ void TEditingUi::buildBrowsing()
     Pagina12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(Pagina12, &QAction::triggered, this, [this] { Pagina11Click(-1); });
     ShowFramesItem = hyper->addAction("&Show frames");
-    ShowFramesItem->setCheckable(true);
-    connect(ShowFramesItem, &QAction::toggled, this, [this](bool on) { host().SetShowBoundaries(on); });
+    ShowFramesItem->setCheckable(true); // the show-frames command of TObjectCommands runs it
 
     Vaiapagina1 = hyper->addMenu("&Go to page");
     connect(Vaiapagina1->addAction("&Select page from preview..."), &QAction::triggered, this,

@@ -268,14 +268,18 @@ TProcWatcher RunProgramOnFile(const std::string &program, const std::string &par
 
 bool StopProgramWatch(TProcessInfo &info, const TProcWatcher &watcher)
 {
-    if (watcher) {
+    if (watcher)
         watcher->Detach();
+    std::optional<int> exitCode;
+    const bool read = !info.Process || info.Process->ReadExitCode(exitCode);
+    if (info.Process && read && !exitCode) {
+        // Still running: somebody must collect its end, or it stays a zombie for the rest of our run. The
+        // detached watch goes on waiting and collects it silently; without one a silent watch is started.
+        if (!watcher)
+            WatchProgram(info.Process, nullptr, nullptr);
+    } else if (watcher) {
         watcher->Cancel();
     }
-    if (!info.Process)
-        return true;
-    std::optional<int> exitCode;
-    const bool read = info.Process->ReadExitCode(exitCode);
     info.Process.reset();
     return read;
 }

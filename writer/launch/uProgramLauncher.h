@@ -109,8 +109,9 @@ TProcWatcher RunProgramOnFile(const std::string &program, const std::vector<std:
 TProcWatcher RunProgramOnFile(const std::string &program, const std::string &params, const std::string &fileName,
                               TProcessInfo &info, std::function<void()> onDone, QObject *form);
 
-// Stops watching (no notice arrives after this; the program keeps running) and lets go of the process. True when
-// no process was held, else whether its state could be read.
+// Stops watching (no notice arrives after this; the program keeps running) and lets go of the process. A program
+// still running is collected silently when it ends. True when no process was held, else whether its state could
+// be read.
 bool StopProgramWatch(TProcessInfo &info, const TProcWatcher &watcher);
 
 } // namespace writerapp

@@ -1,5 +1,6 @@
 // The plug-in menus: entries read from the registry as written, the main window's lists and buttons, and the
 // argument words a text or object plug-in gets, checked through a fake external editing dialog.
+#include "document/VekKinds.h"
 #include "frames/uVekCornice.h"
 #include "platform/Registry.h"
 #include "testing/BoxSelection.h"
@@ -11,10 +12,13 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uPluginMenusUi.h"
 
+#include "objects/uMyyImage.h"
+
 #include <QAction>
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,10 +101,13 @@ protected:
     std::unique_ptr<TMainForm> form;
     std::vector<TPluginRun> runs;
 
-    void open(const std::string &body)
+    // A one-page document; Objects, when given, adds objects and gives the page's body instead.
+    void open(const std::string &body, const std::function<std::string(DocumentBuilder &)> &objects = {})
     {
         DocumentBuilder b;
-        b.page("Cover", body);
+        TVekoggetto *page = b.page("Cover", body);
+        if (objects)
+            DocumentBuilder::setText(page, objects(b));
         const std::string book = testing_support::testRoot() + "/plugins.vek";
         ASSERT_TRUE(b.doc.SaveToFile(book));
         form = CreateMainForm({book});
@@ -181,4 +188,42 @@ TEST_F(PluginMenus, TextAndObjectPluginsGetTheSelectionOrTheirFallback)
     EXPECT_EQ(runs[1].params[1], "/Icaption=\"said \"\"yes\"\"\"");
     EXPECT_EQ(runs[1].params.back(), "/Ii=0");
     EXPECT_TRUE(form->Ready());
+}
+
+TEST_F(PluginMenus, AnImagePluginGetsThePictureItsZoneOrThePopupsPictureAndOnlyItsOwnWords)
+{
+    AddPlugin(TPluginKind::Image, "i", "Blur", "/p/blur", "-r 3 \"soft edge\"");
+    open("", [&](DocumentBuilder &b) {
+        return "See " + testing_support::tag(b.placed(b.picture("shot")->Number)->Id()) + " here.";
+    });
+    const QList<TMyyImage *> images = form->findChildren<TMyyImage *>();
+    ASSERT_EQ(images.size(), 1);
+    TMyyImage *image = images.front();
+    // The page's working copy of the picture on the page, which the control shows.
+    TVekoggetto *shownPlaced = image->Obj();
+    ASSERT_NE(shownPlaced, nullptr);
+    EXPECT_EQ(shownPlaced->Kind, immagineNew);
+    TVekoggetto *shownPicture = shownPlaced->ImageObject();
+    ASSERT_NE(shownPicture, nullptr);
+    EXPECT_EQ(shownPicture->Kind, immagine);
+    EXPECT_EQ(shownPicture->DisplayName(), "shot");
+    QAction *item = form->Plugins->PopupMenuPluginI->actions().front();
+
+    host().SetCurrentControl(image);
+    item->trigger();
+    host().SetCurrentControl(nullptr);
+    form->Plugins->PopupPicture = image;
+    item->trigger();
+    ASSERT_EQ(runs.size(), 2u);
+    for (const TPluginRun &run : runs) {
+        EXPECT_EQ(run.mode, 1);
+        EXPECT_EQ(run.program, "/p/blur");
+        EXPECT_EQ(run.params, (std::vector<std::string>{"-r", "3", "soft edge"})) << "no caption or font words";
+        EXPECT_EQ(run.picture, shownPlaced);
+        EXPECT_EQ(run.image, shownPicture);
+    }
+
+    select(0, 2); // a text box is no picture
+    item->trigger();
+    EXPECT_EQ(runs.size(), 2u);
 }

@@ -14,8 +14,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 using namespace writerapp;
@@ -259,4 +261,31 @@ TEST_F(LauncherSlowChild, AStoppedWatchOrAGoneFormHearsNothingAndTheProgramStill
     EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(done, 0);
+}
+
+// A program whose watch was stopped while it ran is still collected once it ends: no zombie stays behind, whether
+// the caller kept its watch or not.
+TEST_F(LauncherSlowChild, AProgramStoppedWhileRunningIsCollectedWhenItEnds)
+{
+    for (const bool keepWatch : {true, false}) {
+        SCOPED_TRACE(keepWatch ? "stopped with its watch" : "stopped without a watch");
+        QFile::remove(QString::fromStdString(out_));
+        TProcessInfo info;
+        TProcWatcher watch = RunProgramOnFile(script_, "", "", info, {}, nullptr);
+        ASSERT_NE(watch, nullptr);
+        const pid_t pid = info.Process->Pid();
+        EXPECT_TRUE(StopProgramWatch(info, keepWatch ? watch : nullptr));
+        if (!keepWatch)
+            watch->Detach();
+        watch.reset();
+        EXPECT_FALSE(Record().empty());
+        // Collected: the id is no child of ours any more (a zombie would still be one).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [pid] {
+                siginfo_t si{};
+                return waitid(P_PID, static_cast<id_t>(pid), &si, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+            },
+            10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
+    }
 }

@@ -1,0 +1,161 @@
+// The Insert commands with faked dialogs: what the dialogs give goes into the text at the caret in order, anchors
+// are numbered per page, a cancelled dialog changes nothing, and results are checked on the stored page.
+#include "writer/app/tests/ObjectCommandsFixture.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "testing/TestBox.h"
+
+#include <QAction>
+
+using testing_support::DocumentBuilder;
+
+namespace {
+
+// The identifiers of the objects a stored page text names, in text order.
+std::vector<ObjectId> namedObjects(const std::string &text)
+{
+    std::vector<ObjectId> ids;
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
+        ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ObjectCommandsTest, TwoChosenPicturesStandAtTheCaretInTheirOrder)
+{
+    ObjectId first = 0, second = 0;
+    open({"Left right."}, [&](DocumentBuilder &b) {
+        first = b.picture("first")->Id();
+        second = b.picture("second")->Id();
+        return std::vector<std::string>{};
+    });
+    dialogs().Pictures = [&] { return std::vector<TVekoggetto *>{doc().ObjectById(first), doc().ObjectById(second)}; };
+    caret(0, 4);
+    objects().ImageButton->trigger();
+
+    const std::vector<ObjectId> ids = namedObjects(storedText(0));
+    ASSERT_EQ(ids.size(), 2u);
+    const TVekoggetto *a = doc().ObjectById(ids[0]);
+    const TVekoggetto *b = doc().ObjectById(ids[1]);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Kind, immagineNew);
+    // A picture on a page names its picture by number.
+    EXPECT_EQ(a->Record.i32(rec::placed::Picture), doc().ObjectById(first)->Number);
+    EXPECT_EQ(b->Record.i32(rec::placed::Picture), doc().ObjectById(second)->Number);
+    EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(ObjectCommandsTest, AnchorsOfAnEmptyPageCountFromZeroAndTheZoneLinkTakesTheLast)
+{
+    open({""});
+    EXPECT_FALSE(form->Links->Definiscicollancora1->isEnabled());
+    caret(0, 0);
+    objects().Ancora1->trigger();
+    objects().Ancora1->trigger();
+    std::vector<int> numbers;
+    const std::string stored = storedText(0);
+    for (ObjectId id : namedObjects(stored)) {
+        const TVekoggetto *anchor = doc().ObjectById(id);
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_EQ(anchor->Kind, shortObj);
+        EXPECT_EQ(anchor->Subtype(), rec::element::Anchor);
+        numbers.push_back(anchor->Record.i32(rec::element::Subject));
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1}));
+    EXPECT_EQ(form->Links->LastAnchorNumber(), 1);
+    EXPECT_TRUE(form->Links->Definiscicollancora1->isEnabled());
+}
+
+TEST_F(ObjectCommandsTest, TheMultimediaDialogsPictureChoiceOpensThePicturesDialog)
+{
+    open({"Words."});
+    int picturesAsked = 0;
+    dialogs().Pictures = [&] {
+        ++picturesAsked;
+        return std::vector<TVekoggetto *>{};
+    };
+    for (const auto &[result, asked] : {std::pair{3, 1}, std::pair{4, 0}, std::pair{1, 0}}) {
+        SCOPED_TRACE(result);
+        picturesAsked = 0;
+        dialogs().Multimedia = [result = result](bool custom) {
+            EXPECT_FALSE(custom);
+            return TMultimediaAnswer{result, nullptr};
+        };
+        caret(0, 2);
+        objects().AniButton->trigger();
+        EXPECT_EQ(picturesAsked, asked);
+    }
+}
+
+TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
+{
+    open({"Some words here."});
+    dialogs().Pictures = [] { return std::vector<TVekoggetto *>{}; };
+    dialogs().NewTable = [] { return std::unique_ptr<TVekoggetto>(); };
+    dialogs().Multimedia = [](bool) { return TMultimediaAnswer{}; };
+    dialogs().FloatingFrame = [] { return std::unique_ptr<TVekoggetto>(); };
+    dialogs().InsertObject = [](int) { return std::unique_ptr<TVekoggetto>(); };
+    dialogs().Index = [] { return std::optional<TIndexAnswer>(); };
+    const std::pair<const char *, QAction *> commands[] = {
+        {"picture", objects().ImageButton},      {"table", objects().TableButton},
+        {"multimedia", objects().AniButton},     {"floating", objects().FloatingButton},
+        {"html", objects().HtmlWithinText},      {"annotation", objects().Annotations},
+        {"windows", objects().OpenCloseWindows}, {"contents", objects().Indice1},
+    };
+    caret(0, 5);
+    const std::string before = tagged();
+    const int depth = undoDepth();
+    for (const auto &[name, action] : commands) {
+        SCOPED_TRACE(name);
+        action->trigger();
+        EXPECT_EQ(tagged(), before);
+        EXPECT_EQ(undoDepth(), depth);
+    }
+    EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
+{
+    open({"beforeafter"});
+    int pageAsked = -1;
+    dialogs().NewTable = [&] { return testing_support::OneCellTable(doc()); };
+    dialogs().InsertObject = [&](int page) {
+        pageAsked = page;
+        return std::unique_ptr<TVekoggetto>();
+    };
+    caret(0, 6);
+    const int depth = undoDepth();
+    objects().TableButton->trigger();
+    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_EQ(doc().UndoList().UndoStack().back().Caption, "Object insertion");
+    const std::vector<ObjectId> ids = namedObjects(storedText(0));
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(doc().ObjectById(ids[0])->Kind, tabellaHtml);
+
+    for (const auto &[action, page] :
+         {std::pair{objects().HtmlWithinText, 0}, {objects().Annotations, 1}, {objects().OpenCloseWindows, 2}}) {
+        action->trigger();
+        EXPECT_EQ(pageAsked, page);
+    }
+}
+
+TEST_F(ObjectCommandsTest, APastedBitmapTakesThePictureTheClipboardDialogsMadeOnlyWhenNoneWasGiven)
+{
+    open({"Words."});
+    DocumentBuilder b(doc());
+    TVekoggetto *made = b.placed(b.picture("pasted")->Number);
+    TVekoggetto *given = b.placed(b.picture("given")->Number);
+    std::vector<TVekoggetto *> asked;
+    TVekoggetto *answer = made;
+    dialogs().PictureFromClipboard = [&](TVekoggetto *object) {
+        asked.push_back(object);
+        return answer;
+    };
+    EXPECT_EQ(host().ImageFromClipboard(&box(), nullptr), made);
+    EXPECT_EQ(host().ImageFromClipboard(&box(), given), given) << "a given picture stays the one";
+    answer = nullptr; // cancelled
+    EXPECT_EQ(host().ImageFromClipboard(&box(), nullptr), nullptr);
+    EXPECT_EQ(asked, (std::vector<TVekoggetto *>{nullptr, given, nullptr}));
+}

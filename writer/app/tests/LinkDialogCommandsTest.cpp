@@ -1,0 +1,150 @@
+// The link commands over faked link and special-links dialogs: the link button's state as links are removed and
+// made, quick special links on a picture in the text, and link properties only where the caret has a link.
+#include "writer/app/tests/ObjectCommandsFixture.h"
+
+#include "document/VekHeader.h"
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "objects/uMyyImage.h"
+#include "textbox/uVekTextAttributes.h"
+#include "writer/app/uLinkCommands.h"
+
+#include <QAction>
+
+using testing_support::DocumentBuilder;
+using namespace writerapp;
+
+namespace {
+
+class LinkDialogs : public ObjectCommandsTest {
+protected:
+    QAction *linkButton() { return form->Editing().LinkButton; }
+    void select(int from, int to)
+    {
+        testing_support::SelectInBox(box(), 0, from, to);
+        host().SetCurrentControl(&box());
+        form->Editing().UpdateTextControls();
+    }
+    TVekoggetto *linkAt(int from, int to)
+    {
+        testing_support::SelectInBox(box(), 0, from, to);
+        return box().Model().TextAttributes().GetLink();
+    }
+};
+
+} // namespace
+
+TEST_F(LinkDialogs, TheLinkButtonRemovesALinkAndGoesDownOnlyForALinkMadeWithoutAJump)
+{
+    open({"Some linked words.", "Second page."});
+    TVekoggetto *second = doc().GetObject(testoHtml, 1);
+    std::vector<TLinkDialogRequest> asked;
+    TLinkDialogAnswer answer{true, 0};
+    dialogs().Link = [&](const TLinkDialogRequest &request) {
+        asked.push_back(request);
+        if (answer.Ok)
+            request.OnLink(second);
+        return answer;
+    };
+
+    struct Step {
+        const char *name;
+        TLinkDialogAnswer answer;
+        bool dialogShown;
+        bool linked;
+        bool down;
+    };
+    const Step steps[] = {
+        {"Ok, but don't jump now", {true, 0}, true, true, true},
+        {"the button on a linked selection", {true, 0}, false, false, false},
+        {"Cancel", {false, 0}, true, false, false},
+        {"Ok with a jump", {true, 1}, true, true, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        select(5, 11);
+        asked.clear();
+        answer = s.answer;
+        linkButton()->trigger();
+        EXPECT_EQ(asked.size(), s.dialogShown ? 1u : 0u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].Mode, 0);
+            EXPECT_EQ(asked[0].InitialTab, 0);
+        }
+        EXPECT_EQ(linkButton()->isChecked(), s.down);
+        EXPECT_EQ(linkAt(5, 11), s.linked ? second : nullptr);
+    }
+    const std::vector<int> recent = form->Editing().RecentPages(form->Editing().PopupMenuChPag);
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), 1) << "a linked page is recent";
+}
+
+TEST_F(LinkDialogs, WithoutASelectionTheLinkItemsAskForOne)
+{
+    open({"Words."});
+    int shown = 0;
+    dialogs().Link = [&](const TLinkDialogRequest &) {
+        ++shown;
+        return TLinkDialogAnswer{};
+    };
+    dialogs().SpecialLink = [&](int, TVekoggetto *) {
+        ++shown;
+        return false;
+    };
+    for (QAction *item : {linkButton(), form->Links->Linktoexternalfile1, form->Links->Collegamentospeciale1,
+                          form->Links->Linktoshoppingcart1}) {
+        SCOPED_TRACE(item->text().toStdString());
+        select(2, 2);
+        prompts.expectMessage(SelectBlockFirstText);
+        item->trigger();
+    }
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(form->isEnabled()) << "the window is enabled again";
+}
+
+TEST_F(LinkDialogs, TheCoverLinkOnAPictureInTheTextSelectsThePictureFirst)
+{
+    open({"", "Cover page.", "Other."}, [&](DocumentBuilder &b) {
+        b.doc.Header().setI32(VekHeader::OfsCoverPage, 1);
+        TVekoggetto *placed = b.placed(b.picture("shot")->Number);
+        return std::vector<std::string>{"See " + testing_support::tag(placed->Id()) + " here."};
+    });
+    host().SetMainPageNumber(0);
+    const QList<TMyyImage *> images = form->findChildren<TMyyImage *>();
+    ASSERT_EQ(images.size(), 1);
+    host().SetCurrentControl(images.front());
+
+    form->Links->Copertina2->trigger();
+    EXPECT_EQ(linkAt(0, 4), nullptr) << "the words before stay plain";
+    TVekoggetto *link = linkAt(4, 5);
+    ASSERT_NE(link, nullptr) << "the picture's character has the link";
+    EXPECT_EQ(link->Kind, speclink);
+    EXPECT_EQ(link->Subtype(), rec::speclink::Jump);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
+    EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), 0);
+    TVekoggetto *cover = doc().GetObject(testoHtml, 1);
+    EXPECT_EQ(link->Record.i32(rec::speclink::Target), cover->IsContainedIn(box().Model().PageText));
+}
+
+TEST_F(LinkDialogs, LinkPropertiesEditTheCaretsLinkAndNothingElse)
+{
+    open({"Plain and linked."});
+    std::vector<std::pair<int, TVekoggetto *>> edited;
+    dialogs().SpecialLink = [&](int mode, TVekoggetto *link) {
+        edited.emplace_back(mode, link);
+        return true;
+    };
+    select(0, 5);
+    form->Links->Proprietcollegamento2->trigger();
+    EXPECT_TRUE(edited.empty());
+
+    DocumentBuilder b(doc());
+    TVekoggetto *jump = b.jump(doc().GetObject(testoHtml, 0)->Id());
+    select(10, 16);
+    box().Model().TextAttributes().SetLink(jump);
+    select(12, 12);
+    form->Links->Proprietcollegamento2->trigger();
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].first, 2);
+    EXPECT_EQ(edited[0].second, jump);
+}

@@ -1,0 +1,94 @@
+// The writer window offscreen on a small document built for the object commands' tests, in edit mode, with the
+// dialogs left to each test to fake through TObjectCommands::Dialogs.
+#pragma once
+
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "document/uVekundo.h"
+#include "frames/uVekCornice.h"
+#include "platform/ByteStream.h"
+#include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ObjectCommandsTest : public ::testing::Test {
+protected:
+    testing_support::ScriptedPrompter prompts;
+    std::unique_ptr<TMainForm> form;
+
+    // One page per body ("Cover" first), Extra adding objects first; opened in edit mode on page 0.
+    void open(const std::vector<std::string> &bodies,
+              const std::function<std::vector<std::string>(testing_support::DocumentBuilder &)> &extra = {})
+    {
+        testing_support::DocumentBuilder b;
+        std::vector<TVekoggetto *> pages;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            pages.push_back(b.page(i == 0 ? "Cover" : "P" + std::to_string(i), bodies[i]));
+        if (extra) {
+            // Extra gives bodies that replace the plain ones (empty: keep).
+            const std::vector<std::string> replaced = extra(b);
+            for (std::size_t i = 0; i < replaced.size() && i < pages.size(); ++i)
+                if (!replaced[i].empty())
+                    testing_support::DocumentBuilder::setText(pages[i], replaced[i]);
+        }
+        const std::string book = testing_support::testRoot() + "/objects.vek";
+        ASSERT_TRUE(b.doc.SaveToFile(book));
+        form = CreateMainForm({book});
+        form->SettleSteps = 0;
+        form->resize(900, 600);
+        form->show();
+        form->SetEditMode(true);
+        form->Editing().ModeApplied(true);
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+    }
+    TObjectCommands &objects() { return *form->Objects; }
+    TObjectDialogs &dialogs() { return form->Objects->Dialogs; }
+    TInsiemeCornici &host() { return *form->EditorHost(); }
+    TVekset &doc() { return form->Document(); }
+    TVekbox &box()
+    {
+        TVekbox *b = testing_support::CurrentEditBox(host());
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+    void caret(int para, int at) { testing_support::SelectInBox(box(), para, at, at); }
+    // The box's paragraphs as tagged text (objects as their tags).
+    std::string tagged()
+    {
+        plat::MemoryStream out;
+        for (const auto &paragraph : box().Model().Paragraphs)
+            paragraph->WriteTagged(out, 0);
+        return out.data();
+    }
+    int undoDepth() { return static_cast<int>(doc().UndoList().UndoStack().size()); }
+    // The page's text as stored once the edited copy is committed.
+    std::string storedText(int page)
+    {
+        form->Editing().RefreshCurrentPage();
+        QCoreApplication::sendPostedEvents();
+        return testing_support::text(doc().GetObject(testoHtml, page));
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+};

@@ -1,0 +1,202 @@
+// The page and frame commands with faked dialogs: the page-properties tab each item opens, no header stored and
+// shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
+#include "writer/app/tests/ObjectCommandsFixture.h"
+
+#include "document/VekRecords.h"
+#include "foundation/OxClipbrd.h"
+#include "frames/uVekCorniceEdit.h"
+#include "platform/Prompter.h"
+#include "writer/app/uObjectCommands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <fstream>
+#include <iterator>
+
+using namespace writerapp;
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST_F(ObjectCommandsTest, EachPagePropertiesItemOpensItsModeOnTheBoxsPage)
+{
+    struct Case {
+        int tag;
+        int mode;
+        std::string tab;
+    };
+    const Case cases[] = {{0, 0, "Script/Meta"},
+                          {1, 1, "Frame properties"},
+                          {2, 3, "Text properties"},
+                          {3, 2, "Header and footer"},
+                          {4, 4, "More functions, slides"}};
+    open({"Words."});
+    caret(0, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::optional<TPagePropsOpening> opening = PagePropertiesOpening(c.tag);
+        ASSERT_TRUE(opening);
+        EXPECT_EQ(opening->Mode, c.mode);
+        EXPECT_EQ(opening->Tab, c.tab);
+        int mode = -1;
+        TVektesto *page = nullptr;
+        dialogs().PageProperties = [&](int m, TVektesto *p, QObject *) {
+            mode = m;
+            page = p;
+        };
+        objects().DiPagina1Click(c.tag);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(page, box().Model().PageText);
+    }
+    EXPECT_FALSE(PagePropertiesOpening(5));
+    bool asked = false;
+    dialogs().PageProperties = [&](int, TVektesto *, QObject *) { asked = true; };
+    objects().DiPagina1Click(5);
+    EXPECT_FALSE(asked) << "a tag no item has opens nothing";
+}
+
+TEST_F(ObjectCommandsTest, NoHeaderAndNoFooterAreStoredAsMinusTwoAndThePageCountsAsChanged)
+{
+    for (const auto &[field, action] : {std::pair{rec::page::HeaderPage, &TObjectCommands::Nessunaintestazione1Click},
+                                        std::pair{rec::page::FooterPage, &TObjectCommands::Nessunpidipagina1Click}}) {
+        SCOPED_TRACE(field);
+        open({"Words."});
+        EXPECT_EQ(doc().GetObject(testoHtml, 0)->Record.i32(field), -1) << "the document's default at first";
+        caret(0, 1);
+        (objects().*action)();
+        EXPECT_TRUE(host().Modified);
+        settle();
+        EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
+        storedText(0);
+        EXPECT_EQ(doc().GetObject(testoHtml, 0)->Record.i32(field), NoHeaderPage);
+        form->SetModified(false);
+        form.reset();
+    }
+}
+
+class FrameLayoutSave : public ObjectCommandsTest {
+protected:
+    std::string folder, file;
+    void SetUp() override
+    {
+        folder = testing_support::testRoot() + "/layouts";
+        QDir(QString::fromStdString(folder)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(folder));
+        file = folder + "/two rows.frm";
+        open({"Words."});
+        objects().FrameTemplatesFolder = folder;
+        ASSERT_TRUE(host().TopFrame);
+        host().TopFrame->SplitFrame(1, 90);
+    }
+    std::string expected()
+    {
+        plat::MemoryStream bytes;
+        EXPECT_TRUE(SaveFrameLayout(host(), bytes, 0));
+        return bytes.data();
+    }
+};
+
+TEST_F(FrameLayoutSave, TheFileHoldsTheLayoutBytesAndIsReplacedOnlyWhenTheAuthorAgrees)
+{
+    const std::string layout = expected();
+    ASSERT_FALSE(layout.empty());
+
+    prompts.expectFiles({folder + "/two rows"}); // the extension comes with the filter
+    objects().SalvaDispCorniciClick();
+    EXPECT_EQ(readAll(file), layout);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "old";
+    prompts.expectFiles({file});
+    prompts.expectMessage(ReplaceFileQuestion(file), plat::IdNo);
+    objects().SalvaDispCorniciClick();
+    EXPECT_EQ(readAll(file), "old");
+
+    prompts.expectFiles({file});
+    prompts.expectMessage(ReplaceFileQuestion(file), plat::IdYes);
+    objects().SalvaDispCorniciClick();
+    EXPECT_EQ(readAll(file), layout);
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 1) << "no temporary file left";
+}
+
+TEST_F(FrameLayoutSave, CancelWritesNothing)
+{
+    prompts.expectFiles({});
+    objects().SalvaDispCorniciClick();
+    EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ObjectCommandsTest, ShowFramesTogglesTheHostTheMenuCheckAndTheManagerButton)
+{
+    open({"Words."});
+    TObjectCommands &o = objects();
+    ASSERT_NE(o.Mostracornici1, nullptr);
+    EXPECT_TRUE(o.NestedButton->isChecked());
+    EXPECT_TRUE(host().ShowNested);
+
+    o.NestedButton->trigger();
+    EXPECT_FALSE(host().ShowNested);
+    EXPECT_FALSE(o.Mostracornici1->isChecked());
+    EXPECT_FALSE(o.PropCorn->isVisible());
+
+    o.Mostracornici1->trigger();
+    EXPECT_TRUE(o.NestedButton->isChecked());
+    EXPECT_TRUE(host().ShowNested);
+    EXPECT_TRUE(o.Mostracornici1->isChecked());
+    EXPECT_TRUE(o.PropCorn->isVisible());
+}
+
+TEST_F(ObjectCommandsTest, ABackgroundlessPageCopiesNothingAndTheChildFrameLoadAsksFirst)
+{
+    open({"Words."});
+    caret(0, 1);
+    OxClipboard().SetText("kept");
+    objects().CopiaSfondoincartellaappuntiClick();
+    EXPECT_EQ(OxClipboard().GetText(), "kept");
+
+    std::vector<bool> opened;
+    dialogs().FrameSetManager = [&](bool loadTemplate) { opened.push_back(loadTemplate); };
+    prompts.expectMessage(AreYouSureText, plat::IdNo);
+    objects().CaricadisposizionecorniciClick(true);
+    EXPECT_TRUE(opened.empty());
+    prompts.expectMessage(AreYouSureText, plat::IdYes);
+    objects().CaricadisposizionecorniciClick(true);
+    objects().Caricadisposizionecornici2->trigger();
+    EXPECT_EQ(opened, (std::vector<bool>{true, true}));
+}
+
+TEST_F(ObjectCommandsTest, SlidesLeaveThePageWhileTheirDialogRunsAndTheAlbumSeesTheEditsStored)
+{
+    open({"Cover words.", "Second words."});
+    host().SetMainPageNumber(1);
+    int shownDuring = 0;
+    TVekoggetto *slidesOf = nullptr;
+    dialogs().Slides = [&](TVekoggetto *page) {
+        shownDuring = host().MainPageNumber();
+        slidesOf = page;
+    };
+    objects().Slides1Click();
+    EXPECT_EQ(shownDuring, -1) << "the page is left while its slides are edited";
+    EXPECT_EQ(slidesOf, doc().GetObject(testoHtml, 1));
+    EXPECT_EQ(host().MainPageNumber(), 1) << "and shown again afterwards";
+
+    testing_support::SelectInBox(box(), 0, 0, 6);
+    box().Model().TextAttributes().ReplaceSelection("Changed");
+    std::vector<std::pair<int, std::string>> albums;
+    dialogs().Album = [&](int tab) { albums.emplace_back(tab, testing_support::text(doc().GetObject(testoHtml, 1))); };
+    objects().Cancellapagine1->trigger();
+    objects().Albumimmaginiefiles1->trigger();
+    ASSERT_EQ(albums.size(), 2u);
+    EXPECT_EQ(albums[0].first, 3) << "on its pages tab";
+    EXPECT_EQ(albums[1].first, -1);
+    for (const auto &[tab, stored] : albums)
+        EXPECT_NE(stored.find("Changed words."), std::string::npos) << "the edit was stored before the album opened";
+}

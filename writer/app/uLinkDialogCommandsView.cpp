@@ -1,0 +1,388 @@
+// The link commands that go through the link and special-links dialogs: links on the selection, on pictures and
+// on click zones, link properties, following links, and quick special links to a page or the cover. The link
+// buttons stay down exactly while the selection has a link: a click first puts them back, and only a real change
+// of the link turns them again.
+#include "writer/app/uLinkCommandsUi.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyVisual.h"
+#include "platform/Prompter.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommands.h"
+#include "writer/app/uObjectCommandsUi.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include <exception>
+
+using namespace writerapp;
+
+namespace {
+
+void information(const std::string &text)
+{
+    plat::prompter().message({"", text, plat::MsgIcon::Information, plat::MsgButtons::Ok});
+}
+
+} // namespace
+
+void TLinkCommands::buildDialogCommands()
+{
+    TEditingUi &ui = form_.Editing();
+    QMenu *insert = ui.InsertMenu;
+    auto add = [&](QMenu *menu, const char *caption, const std::function<void()> &handler) {
+        auto *action = new QAction(caption, &form_);
+        if (menu)
+            menu->addAction(action);
+        connect(action, &QAction::triggered, this, [handler] { handler(); });
+        return action;
+    };
+    // The toggling buttons: Qt has turned them over before the handler runs; the handler decides.
+    if (QAction *link = ui.LinkButton) {
+        link->setEnabled(true);
+        connect(link, &QAction::triggered, this, [this, link](bool checked) {
+            setDown(link, !checked);
+            LinkButtonClick();
+        });
+        if (insert) {
+            QAction *item = add(insert, "&Link...", [this] { LinkButtonClick(); });
+            item->setShortcut(Qt::CTRL | Qt::Key_F5);
+        }
+    }
+    LinkImmagine = new QAction("Link for image", &form_);
+    LinkImmagine->setCheckable(true);
+    if (ui.ToolbarImage)
+        ui.ToolbarImage->addAction(LinkImmagine);
+    connect(LinkImmagine, &QAction::triggered, this, [this](bool checked) {
+        setDown(LinkImmagine, !checked);
+        LinkImmagineClick();
+    });
+    if (ui.ImageMenu) {
+        add(ui.ImageMenu, "&Define link...", [this] { LinkImmagineClick(); });
+        add(ui.ImageMenu, "D&efine special link...", [this] { DefCollSpecImageClick(); });
+        add(ui.ImageMenu, "&Follow link", [this] { Segui1Click(); });
+    }
+    if (ui.LinkZone) {
+        ui.LinkZone->setToolTip("Link for click area / hot spot");
+        connect(ui.LinkZone, &QAction::triggered, this, [this] { LinkZoneClick(); });
+    }
+    Collegamentospeciale1 = add(insert, "&Special link...", [this] { SpecialLinkSelection(false); });
+    Collegamentospeciale1->setShortcut(Qt::Key_F5);
+    Linktoshoppingcart1 = add(insert, "Lin&k to shopping cart...", [this] { SpecialLinkSelection(true); });
+    const auto linkOnTab = [this](int tab) {
+        if (!form_.HelpMode())
+            form_.Command([this, tab] { LinkSelection(tab); });
+    };
+    Linktoexternalfile1 = add(insert, "Link to external file...", [linkOnTab] { linkOnTab(1); });
+    Linktoembeddedfile1 = add(insert, "Link to embedded file...", [linkOnTab] { linkOnTab(2); });
+    QMenu *quick = insert ? insert->addMenu("&Quick special link to") : nullptr;
+    Copertina2 = add(quick, "Cover", [this] { Copertina2Click(); });
+    Proprietcollegamento2 = add(ui.FormatMenu, "Link &properties...", [this] { Proprietcollegamento2Click(); });
+    Seguicollegamentodoppioclic1 =
+        add(ui.FormatMenu, "Follow lin&k (double click)", [this] { Seguicollegamentodoppioclic1Click(); });
+    Seguicollegamentodoppioclic1->setShortcut(Qt::Key_F9);
+}
+
+TObjectDialogs *TLinkCommands::dialogs() const
+{
+    return form_.Objects ? &form_.Objects->Dialogs : nullptr;
+}
+
+TVekbox *TLinkCommands::currentTextBox() const
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    return host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
+}
+
+void TLinkCommands::setDown(QAction *button, bool state)
+{
+    if (!button)
+        return;
+    const QSignalBlocker quiet(button);
+    button->setChecked(state);
+}
+
+bool TLinkCommands::LinkSelection(int tab)
+{
+    TVekbox *box = currentTextBox();
+    if (!box || !box->Model().SelectionExists) {
+        information(SelectBlockFirstText);
+        return false;
+    }
+    QAction *button = form_.Editing().LinkButton;
+    bool result = false;
+    if (button && button->isChecked()) {
+        ApplyLink(nullptr);
+        setDown(button, false);
+        result = true;
+    } else if (TObjectDialogs *d = dialogs(); d && d->Link && !CheckLowResources(true)) {
+        TLinkDialogRequest request;
+        request.InitialTab = tab;
+        request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
+        const TLinkDialogAnswer answer = d->Link(request);
+        result = answer.Ok;
+        // After a jump the new page refreshes every control itself.
+        if (answer.Ok && answer.Jump == 0)
+            setDown(button, true);
+    }
+    focusAndRefresh();
+    return result;
+}
+
+void TLinkCommands::ApplyLink(TVekoggetto *target)
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    QObject *control = host ? host->CurrentControl() : nullptr;
+    if (auto *box = qobject_cast<TVekbox *>(control); box && box->Model().SelectionExists) {
+        box->Model().TextAttributes().SetLink(target);
+        form_.SetModified(true);
+    } else if (auto *zone = qobject_cast<TMyyZona *>(control)) {
+        zone->SetLinkObject(target);
+        form_.SetModified(true);
+    }
+    if (target && target->Kind == testoHtml)
+        form_.Editing().AddRecentPageItem(target->Number);
+    if (host && !host->ReadOnly())
+        host->FocusCurrentBox();
+}
+
+void TLinkCommands::LinkButtonClick()
+{
+    if (form_.HelpMode())
+        return;
+    form_.Command([this] { LinkSelection(0); });
+}
+
+bool TLinkCommands::SpecialLinkSelection(bool cart)
+{
+    if (form_.HelpMode())
+        return false;
+    TObjectDialogs *d = dialogs();
+    bool result = false;
+    form_.setEnabled(false);
+    form_.Command([&] {
+        TVekbox *box = currentTextBox();
+        if (!box || !box->Model().SelectionExists) {
+            form_.setEnabled(true);
+            information(SelectBlockFirstText);
+            return;
+        }
+        QAction *button = form_.Editing().LinkButton;
+        if (button && button->isChecked()) {
+            ApplyLink(nullptr);
+            result = true;
+        } else if (d && d->SpecialLink && !CheckLowResources(true)) {
+            form_.setEnabled(true);
+            result = d->SpecialLink(cart ? 5 : 0, nullptr);
+        }
+        // No dialog showed a page meanwhile: the button follows the new state here.
+        if (result && button)
+            setDown(button, !button->isChecked());
+    });
+    form_.setEnabled(true);
+    focusAndRefresh();
+    return result;
+}
+
+void TLinkCommands::Proprietcollegamento1Click()
+{
+    TVekoggetto *link = ClickedLink;
+    ClickedLink = nullptr;
+    TObjectDialogs *d = dialogs();
+    if (!link || !d || !d->SpecialLink || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([&] { d->SpecialLink(2, link); });
+}
+
+void TLinkCommands::Proprietcollegamento2Click()
+{
+    TObjectDialogs *d = dialogs();
+    TVekbox *box = currentTextBox();
+    if (!box || !d || !d->SpecialLink || form_.HelpMode() || CheckLowResources(true))
+        return;
+    TVekoggetto *link = box->Model().TextAttributes().GetLink();
+    if (!link)
+        return;
+    form_.Command([&] { d->SpecialLink(2, link); });
+}
+
+void TLinkCommands::Seguicollegamentodoppioclic1Click()
+{
+    if (form_.HelpMode() || form_.UpdatingControls())
+        return;
+    TVekbox *box = currentTextBox();
+    TVekoggetto *link = box ? box->Model().TextAttributes().GetLink() : nullptr;
+    if (!link)
+        return;
+    try {
+        form_.EditorDoLink(form_.EditorHost(), box, link);
+    } catch (const std::exception &) {
+        // A link that cannot be followed leaves the page as it is.
+    }
+}
+
+void TLinkCommands::SeguicollegamentoClick(QObject *box)
+{
+    TVekoggetto *link = ClickedLink;
+    ClickedLink = nullptr;
+    auto *textBox = qobject_cast<TVekbox *>(box);
+    if (!textBox || !link)
+        return;
+    TVektesto *page = textBox->Model().PageText;
+    textBox->FollowLink(page ? link->IsContainedIn(page) : link->Id());
+}
+
+TMyyImage *TLinkCommands::linkPicture(bool popupToo) const
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    QObject *control = host ? host->CurrentControl() : nullptr;
+    if (!control && popupToo && form_.Objects) {
+        control = form_.Objects->PopupControl.data();
+        form_.Objects->PopupControl = nullptr;
+    }
+    if (auto *zone = qobject_cast<TMyyZona *>(control))
+        return zone->Image();
+    return qobject_cast<TMyyImage *>(control);
+}
+
+bool TLinkCommands::selectInBox(QWidget *control) const
+{
+    auto *visual = qobject_cast<TMyyVisual *>(control);
+    TVekbox *box = visual ? visual->ParentBox() : nullptr;
+    if (!box)
+        return true;
+    if (!box->SelectControl(control))
+        return false;
+    // The text that now holds the selection is what the link goes on.
+    if (TInsiemeCornici *host = form_.EditorHost(); host && host->CurrentControl() != box)
+        host->SetCurrentControl(box);
+    return true;
+}
+
+void TLinkCommands::LinkImmagineClick()
+{
+    if (form_.HelpMode() || form_.UpdatingControls())
+        return;
+    TMyyImage *image = linkPicture(false);
+    if (!image)
+        return;
+    QPointer<TMyyImage> guard(image);
+    TInsiemeCornici *host = form_.EditorHost();
+    const int page = host->MainPageNumber();
+    form_.Command([&] {
+        if (!selectInBox(image))
+            return;
+        if (LinkSelection(0))
+            setDown(LinkImmagine, !LinkImmagine->isChecked());
+        if (guard && host->MainPageNumber() == page) {
+            if (guard->isVisible() && guard->isEnabled())
+                guard->setFocus();
+            host->FocusCurrentBox();
+        }
+    });
+}
+
+void TLinkCommands::DefCollSpecImageClick()
+{
+    TObjectDialogs *d = dialogs();
+    if (!d || !d->SpecialLink || form_.HelpMode())
+        return;
+    TMyyImage *image = linkPicture(false);
+    if (!image)
+        return;
+    QPointer<TMyyImage> guard(image);
+    form_.Command([&] {
+        TVekoggetto *link = image->UpdateHotLink();
+        if (!selectInBox(image))
+            return;
+        if (link && link->Kind == speclink)
+            d->SpecialLink(2, link);
+        else
+            setDown(LinkImmagine, d->SpecialLink(0, nullptr));
+        if (guard) {
+            try {
+                guard->UpdateView();
+            } catch (const std::exception &) {
+                // A picture that cannot redraw keeps what it showed.
+            }
+        }
+    });
+}
+
+void TLinkCommands::Segui1Click()
+{
+    if (TMyyImage *image = linkPicture(true))
+        image->FollowHotLink();
+}
+
+void TLinkCommands::LinkZoneClick()
+{
+    TObjectDialogs *d = dialogs();
+    TMyyZona *zone = currentZone();
+    if (!zone || !d || !d->Link || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([&] {
+        TLinkDialogRequest request;
+        TVekoggetto *link = zone->LinkObject();
+        if (link && link->Kind != speclink)
+            request.StartObject = link;
+        request.OnLink = [this](TVekoggetto *target) { ApplyLink(target); };
+        d->Link(request);
+    });
+}
+
+void TLinkCommands::SeguiCollZoneClick()
+{
+    QObject *control = form_.Objects ? form_.Objects->PopupControl.data() : nullptr;
+    if (form_.Objects)
+        form_.Objects->PopupControl = nullptr;
+    if (!control)
+        control = currentZone();
+    if (auto *zone = qobject_cast<TMyyZona *>(control))
+        zone->FollowLink();
+}
+
+void TLinkCommands::QuickSpecialLink(int page)
+{
+    TInsiemeCornici *host = form_.EditorHost();
+    if (!host || host->PageChanging || !host->CurrentControl())
+        return;
+    form_.Command([&] {
+        if (auto *visual = qobject_cast<TMyyVisual *>(host->CurrentControl()); visual && !selectInBox(visual))
+            return;
+        TVekset &document = form_.Document();
+        TVekoggetto *target = document.GetObject(testoHtml, page);
+        if (!target || target->IsFree())
+            return;
+        TVekbox *box = currentTextBox();
+        TVektesto *pageText = box ? box->Model().PageText : nullptr;
+        std::unique_ptr<TVekoggetto> link = document.NewObject(speclink);
+        link->InitNew();
+        link->SetSubtype(rec::speclink::Jump);
+        link->Record.setI32(rec::speclink::Anchor, -1);
+        link->Record.setU8(rec::speclink::TargetIsFrameSet, 0);
+        link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "");
+        link->Record.setU8(rec::speclink::WindowMode, 0);
+        link->Record.setI32(rec::speclink::Target, pageText ? target->IsContainedIn(pageText) : target->Id());
+        if (TVekoggetto *registered = document.Register(std::move(link), -1))
+            ApplyLink(registered);
+    });
+}
+
+void TLinkCommands::Copertina2Click()
+{
+    QuickSpecialLink(form_.Document().CoverPage());
+}

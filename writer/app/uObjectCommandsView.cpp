@@ -1,0 +1,259 @@
+// The object commands' frame and the Insert commands: each dialog's object registered in the document and put at
+// the caret as one undo step; a cancelled dialog, or one that made nothing, leaves the text as it was.
+#include "writer/app/uObjectCommandsUi.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "frames/uVekCornice.h"
+#include "pageview/uVekpage.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommandsUi.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+TObjectCommands::TObjectCommands(TMainForm &form) : QObject(&form), form_(form)
+{
+    buildInsert();
+    buildPage();
+    buildObjects();
+    if (TInsiemeCornici *h = host())
+        h->OnImageFromClip = [this](QObject *control, TVekoggetto *&object) { EditorImageFromClip(control, object); };
+}
+
+QAction *TObjectCommands::addItem(QMenu *menu, const char *caption, const std::function<void()> &handler)
+{
+    auto *action = new QAction(caption, &form_);
+    if (menu)
+        menu->addAction(action);
+    connect(action, &QAction::triggered, this, [handler] { handler(); });
+    return action;
+}
+
+TInsiemeCornici *TObjectCommands::host() const
+{
+    return form_.EditorHost();
+}
+
+TVekbox *TObjectCommands::currentTextBox() const
+{
+    TInsiemeCornici *h = host();
+    return h ? qobject_cast<TVekbox *>(h->CurrentControl()) : nullptr;
+}
+
+TVekset &TObjectCommands::document() const
+{
+    return form_.Document();
+}
+
+void TObjectCommands::focusBack()
+{
+    TInsiemeCornici *h = host();
+    if (h && !h->ReadOnly())
+        h->FocusCurrentBox();
+}
+
+TVekbox *TObjectCommands::currentBox() const
+{
+    TInsiemeCornici *h = host();
+    return h ? qobject_cast<TVekbox *>(h->CurrentBox()) : nullptr;
+}
+
+void TObjectCommands::inserting(bool needsResources, const std::function<void(TVekbox &box)> &body, bool evenInHelpMode)
+{
+    if ((form_.HelpMode() && !evenInHelpMode) || (needsResources && CheckLowResources(true)))
+        return;
+    TVekbox *box = currentTextBox();
+    if (!box)
+        return;
+    QPointer<TVekbox> guard(box);
+    form_.Command([&] {
+        if (guard)
+            body(*guard);
+    });
+}
+
+bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> object)
+{
+    if (!object)
+        return false;
+    TVekoggetto *registered = document().Register(std::move(object), -1);
+    if (!registered)
+        return false;
+    if (!box.Model().TextAttributes().InsertObject(registered, true)) {
+        // Nothing stands in the text for it: it must not stay behind as a live object nobody uses.
+        document().DeleteObject(registered->Id());
+        return false;
+    }
+    form_.SetModified(true);
+    return true;
+}
+
+void TObjectCommands::buildInsert()
+{
+    TEditingUi &ui = form_.Editing();
+    QMenu *menu = ui.InsertMenu;
+    QToolBar *bar = ui.ToolbarInsert;
+    ImageButton = addItem(menu, "&Image/map...", [this] { ImageButtonClick(); });
+    ImageButton->setShortcut(Qt::CTRL | Qt::Key_I);
+    ImageButton->setToolTip("Insert image");
+    TableButton = addItem(menu, "&Table...", [this] { TableButtonClick(); });
+    TableButton->setShortcut(Qt::CTRL | Qt::Key_T);
+    TableButton->setToolTip("Insert table");
+    AniButton = addItem(menu, "&Animation/sound...", [this] { AniButtonClick(); });
+    AniButton->setToolTip("Insert multimedia");
+    AniButton->setStatusTip("Insert sound and/or video");
+    FloatingButton = addItem(menu, "&Floating frame...", [this] { FloatingButtonClick(); });
+    FloatingButton->setToolTip("Insert floating frame");
+    if (bar)
+        bar->addActions({ImageButton, TableButton, AniButton, FloatingButton});
+    QMenu *html = menu ? menu->addMenu("Html") : nullptr;
+    HtmlWithinText = addItem(html, "&Within text...", [this] { InMezzoAlTestoClick(0); });
+    HtmlWithinText->setShortcut(Qt::CTRL | Qt::Key_H);
+    Annotations = addItem(menu, "Annota&tions...", [this] { InMezzoAlTestoClick(1); });
+    QMenu *functions = menu ? menu->addMenu("Page functions") : nullptr;
+    OpenCloseWindows = addItem(functions, "&Open/close windows...", [this] { InMezzoAlTestoClick(2); });
+    Componentepersonalizzato1 = addItem(menu, "&Custom component...", [this] { Componentepersonalizzato1Click(); });
+    Componentepersonalizzato1->setVisible(false);
+    Indice1 = addItem(menu, "Contents...", [this] { Indice1Click(); });
+    Ancora1 = addItem(menu, "Anc&hor", [this] { Ancora1Click(); });
+    Ancora1->setShortcut(Qt::SHIFT | Qt::Key_F5);
+    NuovaPagina = addItem(menu, "&New page...", [this] { NuovaPaginaClick(); });
+    NuovaPagina->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    NuovaPagina->setToolTip("Add new page");
+    if (ui.ToolbarEdit)
+        ui.ToolbarEdit->addAction(NuovaPagina);
+    if (form_.FileMenu)
+        addItem(form_.FileMenu, "Add new page...", [this] { NuovaPaginaClick(); });
+    // The Edit menu's item is the one the editing side made already.
+    Incollapaginada1 = ui.PasteFromItem;
+    if (Incollapaginada1)
+        connect(Incollapaginada1, &QAction::triggered, this, [this] { Incollapaginada1Click(); });
+}
+
+void TObjectCommands::ImageButtonClick()
+{
+    if (!Dialogs.Pictures)
+        return;
+    inserting(true, [this](TVekbox &box) {
+        for (TVekoggetto *picture : Dialogs.Pictures())
+            insertObject(box, document().AddImmagineNew(picture));
+    });
+}
+
+void TObjectCommands::TableButtonClick()
+{
+    if (!Dialogs.NewTable)
+        return;
+    inserting(true, [this](TVekbox &box) {
+        if (insertObject(box, Dialogs.NewTable()))
+            form_.Editing().UpdateTextControls();
+    });
+}
+
+void TObjectCommands::AniButtonClick()
+{
+    if (!Dialogs.Multimedia)
+        return;
+    int result = 0;
+    inserting(true, [&](TVekbox &box) {
+        TMultimediaAnswer answer = Dialogs.Multimedia(false);
+        result = answer.Result;
+        insertObject(box, std::move(answer.Made));
+    });
+    // The dialog's picture choice goes on in the pictures dialog (4, Flash, has nothing to run).
+    if (result == 3)
+        ImageButtonClick();
+}
+
+void TObjectCommands::Componentepersonalizzato1Click()
+{
+    if (!Dialogs.Multimedia)
+        return;
+    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.Multimedia(true).Made); });
+}
+
+void TObjectCommands::FloatingButtonClick()
+{
+    if (!Dialogs.FloatingFrame)
+        return;
+    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.FloatingFrame()); });
+}
+
+void TObjectCommands::InMezzoAlTestoClick(int tag)
+{
+    if (!Dialogs.InsertObject || tag < 0 || tag > 2)
+        return;
+    inserting(true, [this, tag](TVekbox &box) { insertObject(box, Dialogs.InsertObject(tag)); });
+}
+
+void TObjectCommands::Indice1Click()
+{
+    if (!Dialogs.Index)
+        return;
+    // The contents list runs in help mode too, as it always has.
+    inserting(
+        true,
+        [this](TVekbox &box) {
+            std::optional<TIndexAnswer> answer = Dialogs.Index();
+            if (!answer)
+                return;
+            box.Model().TextAttributes().InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
+            form_.SetModified(true);
+            form_.Editing().UpdateTextControls();
+        },
+        true);
+}
+
+void TObjectCommands::Ancora1Click()
+{
+    inserting(false, [this](TVekbox &box) {
+        TVekpage *view = PageViewOfBox(&box);
+        const int number = view ? view->NextAnchorNumber() : 0;
+        std::unique_ptr<TVekoggetto> anchor = document().NewObject(shortObj);
+        anchor->InitNew();
+        anchor->SetSubtype(rec::element::Anchor);
+        anchor->Record.setI32(rec::element::Subject, number);
+        if (insertObject(box, std::move(anchor)) && form_.Links)
+            form_.Links->SetLastAnchorNumber(number);
+    });
+}
+
+void TObjectCommands::NuovaPaginaClick()
+{
+    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([this] {
+        form_.Editing().RefreshCurrentPage();
+        TLinkDialogRequest request;
+        request.Mode = 9;
+        Dialogs.Link(request);
+    });
+}
+
+void TObjectCommands::Incollapaginada1Click()
+{
+    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([this] {
+        TLinkDialogRequest request;
+        request.Mode = 10;
+        Dialogs.Link(request);
+    });
+}
+
+void TObjectCommands::EditorImageFromClip(QObject * /*control*/, TVekoggetto *&object)
+{
+    if (!Dialogs.PictureFromClipboard || form_.HelpMode() || CheckLowResources(true))
+        return;
+    TVekoggetto *made = Dialogs.PictureFromClipboard(object);
+    if (!object && made)
+        object = made;
+}

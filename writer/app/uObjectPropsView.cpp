@@ -1,0 +1,426 @@
+// The commands on page objects in a text: properties of embedded objects by kind, a form button's link, floating
+// frames, pictures and their click zones, and tables with their rows and columns. The object is the page host's
+// current control, or the control a pop-up menu was opened on.
+#include "writer/app/uObjectCommandsUi.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "foundation/uMsgDir.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
+#include "objects/uMyyImage.h"
+#include "objects/uMyyTable.h"
+#include "objects/uMyyVisual.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uObjectCommands.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+
+using namespace writerapp;
+
+namespace {
+
+// The inner widgets page objects are made of: a click on one stands for its page object.
+bool isInnerControl(QObject *control)
+{
+    return qobject_cast<QLineEdit *>(control) || qobject_cast<QPlainTextEdit *>(control) ||
+           qobject_cast<QTextEdit *>(control) || qobject_cast<QAbstractButton *>(control) ||
+           qobject_cast<QComboBox *>(control) || qobject_cast<QAbstractItemView *>(control);
+}
+
+TMyyTable *tableOwning(QObject *box)
+{
+    for (QObject *o = box ? box->parent() : nullptr; o; o = o->parent())
+        if (auto *table = qobject_cast<TMyyTable *>(o))
+            return table;
+    return nullptr;
+}
+
+// The table of a control: the table itself (no cell), or a cell box and its table.
+bool tableOf(QObject *control, TMyyTable *&table, TVekbox *&cell)
+{
+    if (auto *t = qobject_cast<TMyyTable *>(control)) {
+        table = t;
+        cell = nullptr;
+        return t->TableObject != nullptr;
+    }
+    auto *box = qobject_cast<TVekbox *>(control);
+    TMyyTable *owner = tableOwning(box);
+    int row = 0, col = 0;
+    if (!owner || !owner->TableObject || !owner->CellPosition(box, row, col))
+        return false;
+    table = owner;
+    cell = box;
+    return true;
+}
+
+// The frame set a floating frame shows its page in.
+TVekCustomFrameSet *innerFrameSet(TMyyFloating *floating)
+{
+    TVekNestedFrameSet *inner = floating ? floating->InnerFrameSet() : nullptr;
+    return inner ? qobject_cast<TVekCustomFrameSet *>(inner->FrameSetObject()) : nullptr;
+}
+
+} // namespace
+
+void TObjectCommands::buildObjects()
+{
+    TEditingUi &ui = form_.Editing();
+    ProprietaOggetto = addItem(ui.ObjectMenu, "&Properties...", [this] { EditObjectProperties(PopupObject()); });
+    addItem(ui.ButtonMenu, "&Properties...", [this] { EditObjectProperties(PopupObject()); });
+    SeguicollegamentoBtn = addItem(ui.ButtonMenu, "&Follow link...", [this] { SeguicollegamentoBtnClick(); });
+
+    FloatProp = addItem(ui.FloatingMenu, "&Properties...", [this] { ProprietaFloatingClick(); });
+    FloatProp->setToolTip("Floating frame properties");
+    EditaFloating = addItem(ui.FloatingMenu, "&Edit...", [this] { EditaFloatingClick(); });
+    EditaFloating->setToolTip("Floating frame edit");
+    PrecFloating = addItem(ui.FloatingMenu, "P&revious...", [this] { PrecedenteFloatClick(); });
+    PrecFloating->setToolTip("Previous page in floating frame");
+    if (ui.ToolbarFloating)
+        ui.ToolbarFloating->addActions({FloatProp, EditaFloating, PrecFloating});
+
+    ImageProp = addItem(ui.ImageMenu, "&Properties...", [this] { ProprietImmag1Click(); });
+    ImageProp->setToolTip("Image properties");
+    BEditImage = addItem(ui.ImageMenu, "&Edit...", [this] { EditaImgClick(); });
+    BEditImage->setToolTip("Image edit");
+    Img100perc = addItem(ui.ImageMenu, "100%", [this] { ImgPercentClick(100); });
+    Img50perc = addItem(ui.ImageMenu, "50%", [this] { ImgPercentClick(50); });
+    AddClickZone = addItem(ui.ImageMenu, "&Add click area / hot spot", [this] { AddClickZoneClick(); });
+    AddClickZone->setToolTip("Add click area / hot spot");
+    if (ui.ToolbarImage)
+        ui.ToolbarImage->addActions({ImageProp, BEditImage, AddClickZone});
+    // The zone buttons the status side made and keeps enabled with the selection.
+    if (ui.CancelClickZone)
+        connect(ui.CancelClickZone, &QAction::triggered, this, [this] { CancelClickZoneClick(); });
+    if (ui.PrimoPiano)
+        connect(ui.PrimoPiano, &QAction::triggered, this, [this] { PrimoPianoClick(); });
+    if (ui.SecondoPiano)
+        connect(ui.SecondoPiano, &QAction::triggered, this, [this] { SecondoPianoClick(); });
+
+    TableProp = addItem(ui.TableMenu, "&Table/cell properties...", [this] { ProprietaTabellaClick(); });
+    TableProp->setToolTip("Table properties");
+    Selezionatabella1 = addItem(ui.TableMenu, "&Select table", [this] { Selezionatabella1Click(); });
+    AddCol = addItem(ui.TableMenu, "&Add column", [this] { AddColClick(); });
+    AddCol->setToolTip("Add column");
+    AddRow = addItem(ui.TableMenu, "&Add row", [this] { AddRowClick(); });
+    AddRow->setToolTip("Add row");
+    BaggInTab = addItem(ui.TableMenu, "&Add...", [this] { Aggiungi1Click(); });
+    BaggInTab->setToolTip("Add rows/columns");
+    if (ui.ToolbarTable)
+        ui.ToolbarTable->addActions({TableProp, AddCol, AddRow, BaggInTab});
+    if (ui.CancColonna)
+        connect(ui.CancColonna, &QAction::triggered, this, [this] { Eliminacolonna1Click(); });
+    if (ui.CancRiga)
+        connect(ui.CancRiga, &QAction::triggered, this, [this] { Eliminariga1Click(); });
+
+    if (TInsiemeCornici *h = host())
+        h->OnProperties = [this](TVekoggetto &object) {
+            if (host() && !host()->ReadOnly())
+                EditObjectProperties(&object);
+        };
+}
+
+// ---- objects --------------------------------------------------------------------------------------------------
+
+TVekoggetto *TObjectCommands::PopupObject()
+{
+    QObject *control = PopupControl.data();
+    PopupControl = nullptr;
+    if (!control) {
+        TInsiemeCornici *h = host();
+        auto *visual = h ? qobject_cast<TMyyVisual *>(h->CurrentControl()) : nullptr;
+        return visual ? visual->Obj() : nullptr;
+    }
+    if (auto *visual = qobject_cast<TMyyVisual *>(control))
+        return visual->Obj();
+    // A list's or memo's inner area stands for the list or memo.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control->parent()); area && area->viewport() == control)
+        control = area;
+    if (!isInnerControl(control))
+        return nullptr;
+    auto *owner = qobject_cast<TMyyVisual *>(control->parent());
+    return owner ? owner->Obj() : nullptr;
+}
+
+void TObjectCommands::EditObjectProperties(TVekoggetto *object)
+{
+    if (!object || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([&] {
+        switch (object->Kind) {
+        case shortObj: {
+            const int subtype = object->Subtype();
+            if (subtype >= rec::element::TextElement && subtype <= rec::element::Reference) {
+                if (Dialogs.EditInsertedObject)
+                    Dialogs.EditInsertedObject(object);
+            } else if (subtype == rec::element::Anchor && Dialogs.Anchor) {
+                if (std::optional<int> number = Dialogs.Anchor(object->Record.i32(rec::element::Subject))) {
+                    object->Record.setI32(rec::element::Subject, *number);
+                    form_.SetModified(true);
+                }
+                if (auto *visual = qobject_cast<TMyyVisual *>(object->Control()))
+                    visual->UpdateView();
+            }
+            break;
+        }
+        case dbloc: ShowInfoBox(LocalDbUnsupportedText); break;
+        case multiMedia:
+            // The library item that edits custom components is never shown in this program.
+            if (object->Subtype() == 6)
+                ShowInfoBox(CustomComponentUnsupportedText());
+            else if (Dialogs.EditMultimedia)
+                Dialogs.EditMultimedia(object);
+            break;
+        default: break;
+        }
+    });
+}
+
+void TObjectCommands::SeguicollegamentoBtnClick()
+{
+    TVekoggetto *object = PopupObject();
+    if (object && object->Kind == bottoneCGI)
+        if (auto *button = qobject_cast<TMyyButton *>(object->Control()))
+            button->FollowLink();
+}
+
+// ---- floating frames ------------------------------------------------------------------------------------------
+
+TMyyFloating *TObjectCommands::FindFloating()
+{
+    QObject *control = PopupControl.data();
+    PopupControl = nullptr;
+    // The frame itself, or a page object or text box shown inside it.
+    for (QObject *o = control; o; o = o->parent())
+        if (auto *floating = qobject_cast<TMyyFloating *>(o))
+            return floating;
+    TInsiemeCornici *h = host();
+    return h ? qobject_cast<TMyyFloating *>(h->CurrentControl()) : nullptr;
+}
+
+void TObjectCommands::PrecedenteFloatClick()
+{
+    if (TVekCustomFrameSet *inner = innerFrameSet(FindFloating()))
+        inner->GoBack();
+    focusBack();
+}
+
+void TObjectCommands::ProprietaFloatingClick()
+{
+    if (form_.HelpMode() || !Dialogs.FloatingProperties)
+        return;
+    TMyyFloating *floating = FindFloating();
+    if (!floating || !floating->Obj())
+        return;
+    form_.Command([&] { Dialogs.FloatingProperties(floating->Obj()); });
+}
+
+void TObjectCommands::EditaFloatingClick()
+{
+    if (form_.HelpMode())
+        return;
+    TVekCustomFrameSet *inner = innerFrameSet(FindFloating());
+    if (inner && host() && inner->MainPageNumber() >= 0)
+        host()->PostShowPage(inner->MainPageNumber());
+}
+
+// ---- pictures -------------------------------------------------------------------------------------------------
+
+TMyyImage *TObjectCommands::currentPicture(bool popupToo)
+{
+    TInsiemeCornici *h = host();
+    QObject *control = h ? h->CurrentControl() : nullptr;
+    if (!control && popupToo) {
+        control = PopupControl.data();
+        PopupControl = nullptr;
+    }
+    if (auto *zone = qobject_cast<TMyyZona *>(control))
+        return zone->Image();
+    return qobject_cast<TMyyImage *>(control);
+}
+
+void TObjectCommands::ProprietImmag1Click()
+{
+    if (form_.HelpMode() || !Dialogs.PictureProperties || CheckLowResources(true))
+        return;
+    TMyyImage *image = currentPicture(true);
+    if (!image || !image->Obj())
+        return;
+    QPointer<TMyyImage> guard(image);
+    form_.Command([&] {
+        Dialogs.PictureProperties(image->Obj());
+        if (guard)
+            guard->setVisible(true);
+    });
+    form_.Editing().EnableClipboardCommands(true);
+}
+
+void TObjectCommands::EditaImgClick()
+{
+    if (form_.HelpMode() || !Dialogs.PictureEdit || CheckLowResources(true))
+        return;
+    TMyyImage *image = currentPicture(true);
+    if (!image || !image->Obj())
+        return;
+    form_.Command([&] { Dialogs.PictureEdit(image->Obj(), image->Obj()->ImageObject()); });
+}
+
+void TObjectCommands::ImgPercentClick(int percent)
+{
+    TInsiemeCornici *h = host();
+    auto *image = h && !form_.HelpMode() ? qobject_cast<TMyyImage *>(h->CurrentControl()) : nullptr;
+    if (image)
+        image->ScalePercent(percent);
+}
+
+void TObjectCommands::AddClickZoneClick()
+{
+    TMyyImage *image = form_.HelpMode() ? nullptr : currentPicture(false);
+    if (!image)
+        return;
+    image->AddZone();
+    form_.Editing().ZoneAdded = true;
+}
+
+namespace {
+
+TMyyZona *currentZone(TInsiemeCornici *host)
+{
+    return host ? qobject_cast<TMyyZona *>(host->CurrentControl()) : nullptr;
+}
+
+} // namespace
+
+void TObjectCommands::CancelClickZoneClick()
+{
+    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()); zone && zone->Image())
+        zone->Image()->DeleteSelectedZone();
+}
+
+void TObjectCommands::PrimoPianoClick()
+{
+    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
+        zone->MoveToFront();
+}
+
+void TObjectCommands::SecondoPianoClick()
+{
+    if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
+        zone->MoveToBack();
+}
+
+// ---- tables ---------------------------------------------------------------------------------------------------
+
+bool TObjectCommands::FindTable(TMyyTable *&table, TVekbox *&cell)
+{
+    table = nullptr;
+    cell = nullptr;
+    TInsiemeCornici *h = host();
+    if (h && tableOf(h->CurrentControl(), table, cell))
+        return true;
+    QObject *control = PopupControl.data();
+    PopupControl = nullptr;
+    return tableOf(control, table, cell);
+}
+
+void TObjectCommands::ProprietaTabellaClick()
+{
+    if (form_.HelpMode() || !Dialogs.TableProperties || CheckLowResources(true))
+        return;
+    TMyyTable *table = nullptr;
+    TVekbox *cell = nullptr;
+    if (!FindTable(table, cell))
+        return;
+    form_.Command([&] { Dialogs.TableProperties(table->TableObject, cell); });
+}
+
+void TObjectCommands::Selezionatabella1Click()
+{
+    TMyyTable *table = nullptr;
+    TVekbox *cell = nullptr;
+    if (FindTable(table, cell))
+        SelectControlInBox(table);
+}
+
+void TObjectCommands::tableRows(bool rows, bool insert)
+{
+    if (form_.HelpMode())
+        return;
+    TMyyTable *table = nullptr;
+    TVekbox *cell = nullptr;
+    int row = 0, col = 0;
+    if (!FindTable(table, cell) || !table->CellPosition(cell, row, col))
+        return;
+    QAction *button =
+        insert ? (rows ? AddRow : AddCol) : (rows ? form_.Editing().CancRiga : form_.Editing().CancColonna);
+    // A second click while the table rebuilds itself would work on cells about to go.
+    const bool wasEnabled = button && button->isEnabled();
+    if (button)
+        button->setEnabled(false);
+    form_.Command([&] {
+        bool done = false;
+        if (insert)
+            done = rows ? table->InsertRows(row, 1) : table->InsertCols(col, 1);
+        else
+            done = rows ? table->DeleteRows(row, row) : table->DeleteCols(col, col);
+        if (done)
+            form_.SetModified(true);
+    });
+    if (button)
+        button->setEnabled(wasEnabled);
+}
+
+void TObjectCommands::AddColClick()
+{
+    tableRows(false, true);
+}
+
+void TObjectCommands::AddRowClick()
+{
+    tableRows(true, true);
+}
+
+void TObjectCommands::Eliminacolonna1Click()
+{
+    tableRows(false, false);
+}
+
+void TObjectCommands::Eliminariga1Click()
+{
+    tableRows(true, false);
+}
+
+void TObjectCommands::Aggiungi1Click()
+{
+    if (form_.HelpMode() || !Dialogs.AddRowsCols || CheckLowResources(true))
+        return;
+    TMyyTable *table = nullptr;
+    TVekbox *cell = nullptr;
+    if (!FindTable(table, cell))
+        return;
+    QPointer<TMyyTable> guard(table);
+    form_.Command([&] {
+        const std::optional<TAddRowsColsAnswer> answer = Dialogs.AddRowsCols(table->TableObject, cell);
+        int row = 0, col = 0;
+        if (!answer || !guard || !guard->CellPosition(cell, row, col))
+            return;
+        const int count = std::clamp(answer->Count, 1, 20);
+        const bool done = answer->Rows ? guard->InsertRows(AddRowsColsAt(row, answer->Position), count)
+                                       : guard->InsertCols(AddRowsColsAt(col, answer->Position), count);
+        if (done)
+            form_.SetModified(true);
+    });
+}

@@ -1,0 +1,300 @@
+// The commands on the current page as a whole and on its frames: the page-properties dialog on a tab, no header
+// or footer, select all, the background to the clipboard, keywords, slides, the album, frame-set layouts (".frm"
+// files written whole or not at all), showing frames, one frame by itself and printing the current frame.
+#include "writer/app/uObjectCommandsUi.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3LowResources.h"
+#include "foundation/uMsgDir.h"
+#include "frames/uVekCornice.h"
+#include "frames/uVekCorniceEdit.h"
+#include "pageview/uVekpage.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uObjectCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include <filesystem>
+
+using namespace writerapp;
+
+namespace {
+
+// The frame that holds a box's page view (nil for a box outside frames).
+TVekFrame *frameOfBox(QObject *box)
+{
+    TVekpage *view = PageViewOfBox(box);
+    return view ? qobject_cast<TVekFrame *>(view->GetFrame()) : nullptr;
+}
+
+} // namespace
+
+void TObjectCommands::buildPage()
+{
+    TEditingUi &ui = form_.Editing();
+    QMenu *format = ui.FormatMenu;
+    QMenu *hyper = form_.HypertextMenu;
+    BpropPagina = addItem(format, "&Page properties, background...", [this] { DiPagina1Click(2); });
+    BpropPagina->setShortcut(Qt::CTRL | Qt::Key_F11);
+    BpropPagina->setToolTip("Page/frame properties");
+    addItem(format, "&Header and footer...", [this] { DiPagina1Click(3); });
+    Nessunaintestazione1 = addItem(format, "No header", [this] { Nessunaintestazione1Click(); });
+    Nessunaintestazione1->setShortcut(Qt::SHIFT | Qt::Key_F3);
+    Nessunaintestazione1->setVisible(false);
+    Nessunpidipagina1 = addItem(format, "No footer", [this] { Nessunpidipagina1Click(); });
+    Nessunpidipagina1->setShortcut(Qt::SHIFT | Qt::Key_F4);
+    Nessunpidipagina1->setVisible(false);
+    PropCorn = addItem(format, "&Advanced frameset manager...", [this] { PropCornClick(); });
+    PropCorn->setToolTip("Advanced frameset management");
+    Caricadisposizionecornici2 =
+        addItem(format, "&Load frameset layout...", [this] { CaricadisposizionecorniciClick(false); });
+    SalvaDispCornici = addItem(nullptr, "Save &frameset layout...", [this] { SalvaDispCorniciClick(); });
+    Editacornicedasola1 = addItem(nullptr, "&Edit frame...", [this] { Editacornicedasola1Click(); });
+    Stampacorrentecornice1 = addItem(nullptr, "Print current for&m", [this] { Stampacorrentecornice1Click(); });
+    Selezionabrano1 = addItem(ui.EditMenu, "&Select all", [this] { Selezionabrano1Click(); });
+    Selezionabrano1->setShortcut(Qt::CTRL | Qt::Key_F2);
+    CopiaSfondo = addItem(nullptr, "Copy &background in clipboard", [this] { CopiaSfondoincartellaappuntiClick(); });
+    KeyPageButton = addItem(hyper, "&Keywords...", [this] { KeyPageButtonClick(); });
+    KeyPageButton->setShortcut(Qt::CTRL | Qt::Key_K);
+    KeyPageButton->setToolTip("Page keywords");
+    Slides1 = addItem(hyper, "Sli&des...", [this] { Slides1Click(); });
+    Slides1->setVisible(false);
+    Cancellapagine1 = addItem(hyper, "&Delete pages...", [this] { Cancellapagine1Click(); });
+    if (form_.FileMenu)
+        addItem(form_.FileMenu, "&All pages...", [this] { Cancellapagine1Click(); });
+    Albumimmaginiefiles1 =
+        addItem(hyper, "&Images - files - link archive and erase...", [this] { Albumimmaginiefiles1Click(); });
+    Albumimmaginiefiles1->setShortcut(Qt::Key_F12);
+
+    // The show-frames button is down at start, as the page host shows nested frame sets.
+    NestedButton = addItem(nullptr, "Show frames", [this] { NestedButtonClick(); });
+    NestedButton->setCheckable(true);
+    NestedButton->setChecked(true);
+    if (form_.ToolbarFile)
+        form_.ToolbarFile->addAction(NestedButton);
+    if (ui.ToolbarEdit) {
+        ui.ToolbarEdit->addAction(BpropPagina);
+        ui.ToolbarEdit->addAction(KeyPageButton);
+        ui.ToolbarEdit->addAction(PropCorn);
+    }
+    // The Hypertext menu's item is the one the browsing side made.
+    Mostracornici1 = ui.ShowFramesItem;
+    if (Mostracornici1) {
+        Mostracornici1->setChecked(true);
+        connect(Mostracornici1, &QAction::triggered, this, [this] { Mostracornici1Click(); });
+    }
+}
+
+void TObjectCommands::DiPagina1Click(int tag)
+{
+    const std::optional<TPagePropsOpening> opening = PagePropertiesOpening(tag);
+    if (!opening || !Dialogs.PageProperties || form_.HelpMode() || CheckLowResources(true))
+        return;
+    TVekbox *textBox = currentBox();
+    if (!textBox)
+        return;
+    form_.Command([&] { Dialogs.PageProperties(opening->Mode, textBox->Model().PageText, frameOfBox(textBox)); });
+}
+
+namespace {
+
+void noHeaderOrFooter(TMainForm &form, std::size_t field)
+{
+    TInsiemeCornici *host = form.EditorHost();
+    auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
+    TVektesto *page = box ? box->Model().PageText : nullptr;
+    if (!page)
+        return;
+    page->Record.setI32(field, NoHeaderPage);
+    host->PostShowPage(host->MainPageNumber());
+    host->SetModified();
+    form.SetModified(true);
+}
+
+} // namespace
+
+void TObjectCommands::Nessunaintestazione1Click()
+{
+    if (!form_.HelpMode())
+        noHeaderOrFooter(form_, rec::page::HeaderPage);
+}
+
+void TObjectCommands::Nessunpidipagina1Click()
+{
+    if (!form_.HelpMode())
+        noHeaderOrFooter(form_, rec::page::FooterPage);
+}
+
+void TObjectCommands::selectAllIn(TVekbox *box, bool takeFocus)
+{
+    if (!box)
+        return;
+    if (takeFocus && box->isEnabled() && box->isVisible())
+        box->setFocus();
+    box->Model().SelectAll();
+    box->update();
+    if (!form_.HelpMode())
+        form_.Editing().UpdateTextControls();
+}
+
+void TObjectCommands::Selezionabrano1Click()
+{
+    selectAllIn(currentBox(), true);
+}
+
+void TObjectCommands::Selezionatutto3Click()
+{
+    selectAllIn(currentTextBox(), false);
+}
+
+void TObjectCommands::CopiaSfondoincartellaappuntiClick()
+{
+    TVekbox *box = currentBox();
+    TVektesto *page = box ? box->Model().PageText : nullptr;
+    if (TVekoggetto *background = page ? page->ImageObject() : nullptr)
+        background->CopyToClipboard();
+}
+
+void TObjectCommands::KeyPageButtonClick()
+{
+    if (!Dialogs.Keywords || form_.HelpMode() || CheckLowResources(true))
+        return;
+    TVekbox *box = currentBox();
+    Dialogs.Keywords(box ? box->Model().PageText : nullptr);
+}
+
+void TObjectCommands::Slides1Click()
+{
+    if (!Dialogs.Slides || form_.HelpMode() || CheckLowResources(true) || !host())
+        return;
+    form_.Command([this] {
+        TInsiemeCornici &h = *host();
+        const int page = h.MainPageNumber();
+        h.SetMainPageNumber(-1);
+        Dialogs.Slides(document().GetObject(testoHtml, page));
+        h.SetMainPageNumber(page);
+    });
+}
+
+void TObjectCommands::Cancellapagine1Click()
+{
+    if (!Dialogs.Album || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([this] {
+        form_.Editing().RefreshCurrentPage();
+        Dialogs.Album(3);
+    });
+}
+
+void TObjectCommands::Albumimmaginiefiles1Click()
+{
+    if (!Dialogs.Album || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([this] {
+        form_.Editing().RefreshCurrentPage();
+        Dialogs.Album(-1);
+    });
+}
+
+void TObjectCommands::PropCornClick()
+{
+    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+        return;
+    form_.Command([this] { Dialogs.FrameSetManager(false); });
+}
+
+void TObjectCommands::CaricadisposizionecorniciClick(bool fromChildFrame)
+{
+    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+        return;
+    if (fromChildFrame && AskYesNo(AreYouSureText) != plat::IdYes)
+        return;
+    form_.Command([this] { Dialogs.FrameSetManager(true); });
+}
+
+void TObjectCommands::SalvaDispCorniciClick()
+{
+    TInsiemeCornici *h = host();
+    if (!h || form_.HelpMode())
+        return;
+    form_.Command([&] {
+        plat::FileRequest request;
+        request.kind = plat::FileRequest::Kind::Save;
+        request.filter = FrameLayoutFilter;
+        request.defaultExt = FrameLayoutExt;
+        request.initialDir = FrameTemplatesFolder.empty() ? ::FrameTemplatesFolder() : FrameTemplatesFolder;
+        const std::vector<std::string> chosen = plat::prompter().files(request);
+        if (chosen.empty() || chosen.front().empty())
+            return;
+        const std::string file = WithLayoutExtension(chosen.front());
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::u8path(file), ec) &&
+            AskYesNo(ReplaceFileQuestion(plat::utf8ToCp1252(file))) != plat::IdYes)
+            return;
+        // The layout is made in memory first, so a failing page host leaves the old file whole.
+        plat::MemoryStream bytes;
+        SaveFrameLayout(*h, bytes, 0);
+        try {
+            plat::ReplacingFile out(file);
+            out.stream().writeBytes(bytes.data());
+            out.commit();
+        } catch (const plat::StreamError &e) {
+            ShowErrorBox(e.what());
+        }
+    });
+}
+
+void TObjectCommands::NestedButtonClick()
+{
+    TInsiemeCornici *h = host();
+    const bool down = NestedButton->isChecked();
+    if (h && h->ShowNested != down)
+        h->SetShowNested(down);
+    if (Mostracornici1)
+        Mostracornici1->setChecked(down);
+    PropCorn->setVisible(down);
+    focusBack();
+}
+
+void TObjectCommands::Mostracornici1Click()
+{
+    // Qt has already turned the item's check over: the button takes its new state.
+    NestedButton->setChecked(Mostracornici1->isChecked());
+    NestedButtonClick();
+}
+
+void TObjectCommands::Editacornicedasola1Click()
+{
+    TInsiemeCornici *h = host();
+    TVekbox *box = form_.HelpMode() ? nullptr : currentBox();
+    TVekpage *view = PageViewOfBox(box);
+    if (!view || view->NewText)
+        return;
+    // The page the view shows, else the one its frame was given.
+    int number = view->ShownPageNumber;
+    if (number < 0)
+        if (auto *frame = qobject_cast<TVekFrame *>(view->GetFrame()); frame && frame->PageObject())
+            number = frame->PageObject()->Number;
+    NestedButton->setChecked(false);
+    NestedButtonClick();
+    if (number >= 0)
+        h->PostShowPage(number);
+}
+
+void TObjectCommands::Stampacorrentecornice1Click()
+{
+    TInsiemeCornici *h = host();
+    if (!h || CheckLowResources(true))
+        return;
+    form_.Command([h] { h->PrintPage(true, nullptr); });
+}
