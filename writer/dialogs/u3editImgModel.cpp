@@ -26,8 +26,8 @@ bool TFeditImgModel::Start(QObject *form)
         editFile_ = doc_.TempFileName("pippo.gif");
     }
     const bool started =
-        !editFile_.empty() && edit_.Start(editFile_, Mode == Associated ? std::string() : PluginProgram,
-                                          PluginParams, form, [this] { ended(); });
+        !editFile_.empty() && edit_.Start(editFile_, Mode == Associated ? std::string() : PluginProgram, PluginParams,
+                                          form, [this] { ended(); });
     if (!started) {
         ShowInfoBox(NoEditorHint);
         return false;
@@ -59,9 +59,9 @@ void TFeditImgModel::Cancel()
 bool TFeditImgModel::take()
 {
     Status.clear();
-    editFile_ = TakeBitmapBeside(editFile_, ConvertBitmap ? ConvertBitmap : [this](const std::string &bitmap) {
-        return ConvertBitmapToGif(doc_, bitmap);
-    });
+    editFile_ = TakeBitmapBeside(
+        editFile_,
+        ConvertBitmap ? ConvertBitmap : [this](const std::string &bitmap) { return ConvertBitmapToGif(doc_, bitmap); });
     TImageChoice edited = PictureOfFile(doc_, editFile_);
     if (!edited) {
         ShowErrorBox("The edited picture could not be taken; the file is kept as " + editFile_);
@@ -83,9 +83,8 @@ bool TFeditImgModel::take()
                 AfterEdit(*PictureObject);
         }
     } else {
-        std::unique_ptr<TVekoggetto> placed = edited.IsRegistered()
-                                                  ? doc_.AddImmagineNew(edited.get())
-                                                  : doc_.AddImmagineNew(edited.Take());
+        std::unique_ptr<TVekoggetto> placed =
+            edited.IsRegistered() ? doc_.AddImmagineNew(edited.get()) : doc_.AddImmagineNew(edited.Take());
         if (placed && InsertAtCaret)
             InsertAtCaret(std::move(placed));
     }

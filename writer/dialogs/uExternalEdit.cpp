@@ -114,10 +114,18 @@ bool ApplyEditedFile(TVekoggetto &fileObject, const std::string &editedFile)
 bool NeedsOpenQuestion(const std::string &file)
 {
     static const char *const programs[] = {
-        "application/x-executable",   "application/x-sharedlib",     "application/x-shellscript",
-        "application/x-desktop",      "application/x-ms-dos-executable", "application/x-msdownload",
-        "application/x-java-archive", "application/x-perl",          "application/x-python",
-        "text/x-python",              "application/x-ruby",          "application/javascript",
+        "application/x-executable",
+        "application/x-sharedlib",
+        "application/x-shellscript",
+        "application/x-desktop",
+        "application/x-ms-dos-executable",
+        "application/x-msdownload",
+        "application/x-java-archive",
+        "application/x-perl",
+        "application/x-python",
+        "text/x-python",
+        "application/x-ruby",
+        "application/javascript",
     };
     const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file));
     if (!type.isValid() || type.isDefault())
@@ -129,11 +137,12 @@ bool NeedsOpenQuestion(const std::string &file)
     return ext == ".exe" || ext == ".com" || ext == ".bat" || ext == ".cmd" || ext == ".scr" || ext == ".class";
 }
 
-bool ConfirmOpen(const std::string &file)
+bool ConfirmOpen(const std::string &file, const std::string &shownName)
 {
     if (!NeedsOpenQuestion(file))
         return true;
-    const std::string name(plat::windowsFileName(file));
-    return plat::prompter().message({"Open file", "\"" + name + "\" may be a program, or nothing is known of its kind. Open it anyway?",
-                                     plat::MsgIcon::Warning, plat::MsgButtons::YesNo}) == plat::IdYes;
+    const std::string &name = shownName;
+    return plat::prompter().message(
+               {"Open file", "\"" + name + "\" may be a program, or nothing is known of its kind. Open it anyway?",
+                plat::MsgIcon::Warning, plat::MsgButtons::YesNo}) == plat::IdYes;
 }

@@ -63,5 +63,6 @@ bool ApplyEditedFile(TVekoggetto &fileObject, const std::string &editedFile);
 // Whether an embedded file looks like a program or of a kind nothing is known of: such a file is opened only
 // after the author agreed.
 bool NeedsOpenQuestion(const std::string &file);
-// Asks that question, naming the file; True when the author agreed (or there was nothing to ask).
-bool ConfirmOpen(const std::string &file);
+// Asks that question for `file`, naming it as `shownName`; True when the author agreed (or there was nothing to
+// ask).
+bool ConfirmOpen(const std::string &file, const std::string &shownName);
