@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -218,9 +217,6 @@ public:
     // How this object refers to Id (0 not at all; the codes are those the delete dialog names). A free object,
     // a page still encoded and the identifier -1 give 0.
     int ReferenceKindTo(ObjectId id);
-    // Every object this object refers to, each with the code ReferenceKindTo gives for it: one pass over the
-    // object answers any number of those questions (uVekrefsIndex.cpp).
-    std::unordered_map<ObjectId, int> ReferenceKinds();
     // Removes every reference to Id from this object (and the objects its page text names) and from the header.
     void RemoveReferencesTo(ObjectId id);
     // Appends, each once, the pages, links and files (kinds 0, 1, 3) this object leads to.

@@ -1,6 +1,8 @@
 // What an object refers to, all at once: the same checks as the reference test of uVekrefsWrite.cpp, in the same
 // order, but each names what it finds instead of comparing with one identifier. The first code found for an
 // identifier is the one the single test would give, so a scan over many objects reads each referrer once.
+#include "uVekrefsIndex.h"
+
 #include "uVekrefsCommon.h"
 
 using namespace vekrefs;
@@ -162,9 +164,9 @@ private:
 
 } // namespace
 
-std::unordered_map<ObjectId, int> TVekoggetto::ReferenceKinds()
+std::unordered_map<ObjectId, int> ReferenceKindsOf(TVekoggetto &object)
 {
     std::unordered_map<ObjectId, int> codes;
-    ReferenceCollector(codes).object(*this, 0);
+    ReferenceCollector(codes).object(object, 0);
     return codes;
 }

@@ -1,5 +1,6 @@
 #include "u3cancellaModel.h"
 
+#include "document/uVekrefsIndex.h"
 #include "platform/Win1252.h"
 
 #include <QMetaObject>
@@ -73,7 +74,7 @@ void TReferenceIndex::Build(const std::vector<ObjectId> &ids, const std::atomic<
         if (stop && stop->load())
             return;
         try {
-            for (const auto &[id, code] : referrer->ReferenceKinds())
+            for (const auto &[id, code] : ReferenceKindsOf(*referrer))
                 if (const auto it = where.find(id); it != where.end() && code != 0)
                     found_[it->second].push_back({referrer, code});
         } catch (const std::exception &) {

@@ -29,7 +29,7 @@ struct TReferrer {
 };
 
 // The referrers of each object a scan is asked about. The pages and components are found once for the whole
-// scan; each is asked about every object in one pass of its own (TVekoggetto::ReferenceKindsTo).
+// scan; each is asked about every object in one pass of its own (ReferenceKindsOf).
 class TReferenceIndex {
 public:
     explicit TReferenceIndex(TVekset &document);

@@ -19,6 +19,7 @@ public:
     static constexpr int ResultEndedAfterAbort = 3;
 
     explicit TFeditImgModel(TVekset &document) : doc_(document) {}
+    TVekset &Document() const { return doc_; }
 
     // ---- inputs
     int Mode = Associated;
