@@ -1,5 +1,7 @@
 #include "u3albumView.h"
 
+#include "uPictureViewParts.h"
+
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
 
@@ -121,10 +123,18 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
     });
     connect(BOk, &QPushButton::clicked, this, [this] { Model.Ok(); });
     connect(BClose, &QPushButton::clicked, this, [this] { Model.Close(); });
-    if (!Model.DeleteObjects)
+    ownDelete_ = !Model.DeleteObjects;
+    if (ownDelete_)
         Model.DeleteObjects = [this](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
             return RunDeleteObjects(*objects.front()->Set, objects, unusedOnly, this);
         };
+}
+
+TFalbum::~TFalbum()
+{
+    Model.Closed = nullptr;
+    if (ownDelete_)
+        Model.DeleteObjects = nullptr;
 }
 
 void TFalbum::Prepare()
@@ -206,13 +216,7 @@ TFCancella::TFCancella(TFCancellaModel &model, QWidget *parent) : QDialog(parent
     Tabs->addTab(Selected, "Selected");
     DeleteProgress = new QProgressBar;
     DeleteProgress->setVisible(false);
-    BOk = new QPushButton("&Ok");
-    BOk->setDefault(true);
-    BCancel = new QPushButton("Ca&ncel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(DeleteProgress, 1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, DeleteProgress, "Ca&ncel");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     layout->addLayout(buttons);
@@ -227,6 +231,11 @@ TFCancella::TFCancella(TFCancellaModel &model, QWidget *parent) : QDialog(parent
             accept();
         }
     });
+}
+
+TFCancella::~TFCancella()
+{
+    Model.Changed = nullptr;
 }
 
 void TFCancella::Prepare()

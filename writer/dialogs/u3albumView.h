@@ -20,6 +20,8 @@ class TImage;
 class TFalbum : public QDialog {
 public:
     explicit TFalbum(TFalbumModel &model, QWidget *parent = nullptr);
+    // The model may outlive the window: it lets go of the window's handlers.
+    ~TFalbum() override;
     TFalbumModel &Model;
 
     QTabBar *TabControl1;
@@ -38,6 +40,7 @@ private:
     void fill();
     void refresh();
     bool filling_ = false;
+    bool ownDelete_ = false;
 };
 
 // Runs the album modally for the model; 1 after OK, 2 after Close.
@@ -46,6 +49,7 @@ int RunAlbum(TFalbumModel &model, QWidget *parent = nullptr);
 class TFCancella : public QDialog {
 public:
     explicit TFCancella(TFCancellaModel &model, QWidget *parent = nullptr);
+    ~TFCancella() override;
     TFCancellaModel &Model;
 
     QTabWidget *Tabs;

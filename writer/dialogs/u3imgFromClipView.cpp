@@ -1,5 +1,7 @@
 #include "u3imgFromClipView.h"
 
+#include "uPictureViewParts.h"
+
 #include "foundation/ImageView.h"
 
 #include <QButtonGroup>
@@ -47,14 +49,11 @@ TFimgFromClip::TFimgFromClip(TFimgFromClipModel &model, QWidget *parent) : QDial
     conversion->addWidget(ToLabel);
     conversion->addWidget(Transparent);
 
-    ImportPanel = new QWidget;
-    AsGif = new QRadioButton("GIF");
-    AsJpg = new QRadioButton("JPG");
-    auto *kinds = new QButtonGroup(ImportPanel);
-    kinds->addButton(AsGif);
-    kinds->addButton(AsJpg);
-    Quality = new QSpinBox;
-    Quality->setRange(0, 100);
+    picture_views::ImportPanel importParts(this);
+    ImportPanel = importParts.Panel;
+    AsGif = importParts.AsGif;
+    AsJpg = importParts.AsJpg;
+    Quality = importParts.Quality;
     auto *import = new QHBoxLayout(ImportPanel);
     import->addWidget(new QLabel("Import as:"));
     import->addWidget(AsGif);
@@ -74,13 +73,7 @@ TFimgFromClip::TFimgFromClip(TFimgFromClipModel &model, QWidget *parent) : QDial
     grid->addWidget(ConvertedPreview, 3, 1);
     Tabs->addTab(page, "From clipboard");
 
-    BOk = new QPushButton("&Ok");
-    BOk->setDefault(true);
-    BCancel = new QPushButton("&Cancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     layout->addLayout(buttons);
@@ -96,24 +89,7 @@ TFimgFromClip::TFimgFromClip(TFimgFromClipModel &model, QWidget *parent) : QDial
         Model.SetFormat(static_cast<TFimgFromClipModel::Format>(id));
         refresh();
     });
-    connect(AsGif, &QRadioButton::toggled, this, [this](bool on) {
-        if (!filling_) {
-            Model.SetAsGif(on);
-            refresh();
-        }
-    });
-    connect(Quality, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!filling_) {
-            Model.SetQuality(v);
-            refresh();
-        }
-    });
-    connect(Transparent, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_) {
-            Model.SetTransparent(on);
-            refresh();
-        }
-    });
+    importParts.Join(this, Model, Transparent, filling_, [this] { refresh(); });
 }
 
 void TFimgFromClip::Prepare()
@@ -141,10 +117,7 @@ void TFimgFromClip::refresh()
     QRadioButton *chosen = Model.Chosen == TFimgFromClipModel::Format::Emf ? Emf : Wmf;
     for (QRadioButton *b : {Emf, Wmf})
         b->setStyleSheet(b == chosen && !bitmap && Model.MetafileLarge() ? "color: red" : "");
-    AsGif->setChecked(Model.AsGif);
-    AsJpg->setChecked(!Model.AsGif);
-    Quality->setValue(Model.Quality);
-    Quality->setEnabled(Model.QualityEnabled());
+    picture_views::ImportPanel::Show(Model, AsGif, AsJpg, Quality);
     Transparent->setEnabled(Model.TransparentEnabled());
     Transparent->setChecked(Model.Transparent);
     FromLabel->setText(QString("From: %1").arg(Model.FromSize()));
@@ -220,6 +193,12 @@ TFeditImg::TFeditImg(TFeditImgModel &model, QWidget *parent) : QDialog(parent), 
         if (ShowOptions)
             ShowOptions();
     });
+}
+
+TFeditImg::~TFeditImg()
+{
+    Model.Closed = nullptr;
+    Model.ConvertBitmap = nullptr;
 }
 
 void TFeditImg::Prepare()

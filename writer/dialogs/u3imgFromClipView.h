@@ -48,6 +48,8 @@ int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent = nullptr);
 class TFeditImg : public QDialog {
 public:
     explicit TFeditImg(TFeditImgModel &model, QWidget *parent = nullptr);
+    // The model may outlive the window: it lets go of the window's handlers.
+    ~TFeditImg() override;
     TFeditImgModel &Model;
 
     QWidget *EditScope;

@@ -1,5 +1,7 @@
 #include "u3immaginiView.h"
 
+#include "uPictureViewParts.h"
+
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
 
@@ -58,14 +60,11 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     FileList = new QListWidget;
     DiskTransparent = new QCheckBox("Transparent");
     DiskPreview = preview(TSfile);
-    ImportPanel = new QWidget;
-    AsGif = new QRadioButton("GIF");
-    AsJpg = new QRadioButton("JPG");
-    auto *formats = new QButtonGroup(ImportPanel);
-    formats->addButton(AsGif);
-    formats->addButton(AsJpg);
-    Quality = new QSpinBox;
-    Quality->setRange(0, 100);
+    picture_views::ImportPanel importParts(this);
+    ImportPanel = importParts.Panel;
+    AsGif = importParts.AsGif;
+    AsJpg = importParts.AsJpg;
+    Quality = importParts.Quality;
     FromLabel = new QLabel;
     ToLabel = new QLabel;
     ConvertedPreview = preview(ImportPanel);
@@ -99,14 +98,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     otherLayout->addWidget(OtherPreview, 3, 1);
 
     Stretch = new QCheckBox("Stretch");
-    BOk = new QPushButton("&Ok");
-    BOk->setDefault(true);
-    BCancel = new QPushButton("&Cancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Stretch);
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     layout->addLayout(buttons);
@@ -159,24 +151,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
         refresh();
     });
     connect(Folder, &QLineEdit::editingFinished, this, [this] { OpenFolder(Folder->text().toStdString()); });
-    connect(AsGif, &QRadioButton::toggled, this, [this](bool on) {
-        if (!filling_) {
-            Model.SetAsGif(on);
-            refresh();
-        }
-    });
-    connect(Quality, &QSpinBox::valueChanged, this, [this](int value) {
-        if (!filling_) {
-            Model.SetQuality(value);
-            refresh();
-        }
-    });
-    connect(DiskTransparent, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_) {
-            Model.SetTransparent(on);
-            refresh();
-        }
-    });
+    importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
     connect(OtherFolder, &QLineEdit::editingFinished, this, [this] {
         OtherFiles->clear();
         const QDir dir(OtherFolder->text());
@@ -276,10 +251,7 @@ void TFimmagini::refresh()
     AlbumTransparent->setEnabled(Model.AlbumTransparentEnabled());
     DiskPreview->SetPicture(Model.Preview());
     ImportPanel->setVisible(Model.ImportPanelVisible());
-    AsGif->setChecked(Model.AsGif);
-    AsJpg->setChecked(!Model.AsGif);
-    Quality->setValue(Model.Quality);
-    Quality->setEnabled(Model.QualityEnabled());
+    picture_views::ImportPanel::Show(Model, AsGif, AsJpg, Quality);
     DiskTransparent->setEnabled(Model.TransparentEnabled());
     FromLabel->setText(QString("From: %1").arg(Model.FromSize()));
     ToLabel->setText(QString("To: %1").arg(Model.ToSize()));

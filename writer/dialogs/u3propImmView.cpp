@@ -1,6 +1,7 @@
 #include "u3propImmView.h"
 
 #include "u3immaginiView.h"
+#include "uPictureViewParts.h"
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
@@ -111,14 +112,7 @@ TFPropImm::TFPropImm(TFPropImmModel &model, QWidget *parent) : QDialog(parent), 
     replace->addWidget(CurrentPreview, 1, 2);
 
     Stretch = new QCheckBox("stretch");
-    BOk = new QPushButton("&Ok");
-    BOk->setDefault(true);
-    BCancel = new QPushButton("&Cancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Stretch);
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     layout->addLayout(buttons);
