@@ -1,0 +1,199 @@
+// The picture dialogs, the album and the delete-objects dialog offscreen, driven through their controls, each
+// rendered into the build folder.
+#include "PictureFixtures.h"
+#include "foundation/ImageView.h"
+#include "foundation/tests/Rendered.h"
+#include "platform/WorkerThreads.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3imgFromClipView.h"
+#include "writer/dialogs/u3immaginiView.h"
+#include "writer/dialogs/u3propImmView.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace pictures_test;
+using testing_support::ScriptedPrompter;
+namespace fs = std::filesystem;
+
+namespace {
+
+void render(QWidget &w, const char *name)
+{
+    w.show();
+    QTest::qWait(20);
+    EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
+}
+
+std::string folder(const char *name)
+{
+    const std::string path = testing_support::testRoot() + "/" + name;
+    fs::create_directories(path);
+    return path;
+}
+
+TEST(PictureDialogsView, InsertImageConvertsTheChosenBitmap)
+{
+    const std::string dir = folder("insert");
+    TVekset doc;
+    registeredPicture(doc, dir, "sunset", 60, 40);
+    writeBmp(dir + "/photo.bmp", 90, 60);
+    writeGif(dir + "/plain.gif");
+    TFimmaginiModel model(doc);
+    model.Mode = TFimmaginiModel::ChooseOne;
+    TFimmagini window(model);
+    window.Prepare();
+    EXPECT_EQ(window.Tabs->count(), 3);
+    EXPECT_EQ(window.Tabs->currentWidget(), window.TSinterno);
+    window.Tabs->setCurrentWidget(window.TSfile);
+    window.OpenFolder(dir);
+    const auto items = window.FileList->findItems("photo.bmp", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    items.front()->setSelected(true);
+    render(window, "insert_image");
+    EXPECT_TRUE(window.ImportPanel->isVisible());
+    EXPECT_FALSE(window.Quality->isEnabled());
+    QTest::mouseClick(window.AsJpg, Qt::LeftButton);
+    EXPECT_TRUE(window.Quality->isEnabled());
+    EXPECT_EQ(window.Quality->value(), 25);
+    EXPECT_EQ(fs::path(model.ConvertedFile()).extension(), ".jpg");
+    const std::string converted = model.ConvertedFile();
+    QTest::mouseClick(window.BOk, Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_TRUE(model.ResultImage);
+    EXPECT_FALSE(fs::exists(converted)); // closing deleted it; the picture holds its bytes
+    EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Width), 90);
+}
+
+TEST(PictureDialogsView, ImagePropertiesStoresThePercentSize)
+{
+    const std::string dir = folder("props");
+    TVekset doc;
+    TFPropImmModel model(doc);
+    model.SourceImage = TImageChoice::Of(registeredPicture(doc, dir, "wide", 200, 100));
+    TFPropImm window(model);
+    ASSERT_TRUE(window.Prepare());
+    EXPECT_EQ(window.Tabs->count(), 3);
+    window.show();
+    QTest::mouseClick(window.Percent, Qt::LeftButton);
+    EXPECT_EQ(window.EditX->value(), 100);
+    window.EditX->setValue(50);
+    window.EditY->setValue(50);
+    render(window, "image_properties");
+    QTest::mouseClick(window.BOk, Qt::LeftButton);
+    ASSERT_NE(model.NewPicture, nullptr);
+    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::PictureWidth), 100);
+    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::PictureHeight), 50);
+}
+
+TEST(PictureDialogsView, ClipboardPictureFlagsALargeMetafileAndCancelLeavesNothing)
+{
+    TVekset doc;
+    QMimeData data;
+    data.setImageData(gradient(80, 50));
+    data.setData(TClipPicture::WmfFormat, QByteArray(150000, '\x01'));
+    TFimgFromClipModel model(doc);
+    model.Clip = TClipPicture::From(data);
+    TFimgFromClip window(model);
+    window.Prepare();
+    render(window, "clipboard_picture_metafile");
+    EXPECT_TRUE(window.Wmf->isChecked());
+    EXPECT_EQ(window.Wmf->styleSheet(), "color: red");
+    QTest::mouseClick(window.Bitmap, Qt::LeftButton);
+    EXPECT_TRUE(window.ImportPanel->isVisible());
+    render(window, "clipboard_picture_bitmap");
+    QTest::mouseClick(window.BCancel, Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(filesIn(doc.TempFolder()), 0);
+}
+
+TEST(PictureDialogsView, ObjectPluginStartsByItselfAndInsertsItsPicture)
+{
+    const std::string dir = folder("plugin");
+    const std::string made = writeGif(dir + "/made.gif", 25, 15);
+    const std::string plugin = dir + "/plugin.sh";
+    std::ofstream(plugin) << "#!/bin/sh\nfor f; do :; done\nsleep 0.2\ncp '" << made << "' \"$f\"\n";
+    fs::permissions(plugin, fs::perms::owner_all);
+    TVekset doc;
+    std::vector<std::unique_ptr<TVekoggetto>> inserted;
+    TFeditImgModel model(doc);
+    model.Mode = TFeditImgModel::ObjectPlugin;
+    model.PluginProgram = plugin;
+    model.PluginParams = {"-new"};
+    model.InsertAtCaret = [&](std::unique_ptr<TVekoggetto> o) { inserted.push_back(std::move(o)); };
+    TFeditImg window(model);
+    window.Prepare();
+    EXPECT_FALSE(window.EditScope->isVisibleTo(&window));
+    EXPECT_EQ(window.windowTitle(), "Object insertion with plugin");
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.Running(); }, 5000));
+    render(window, "image_edit_running");
+    EXPECT_TRUE(window.BApply->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.Result != 0; }, 10000));
+    EXPECT_EQ(window.result(), 1);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
+}
+
+TEST(PictureDialogsView, AlbumListsByTabAndDeletesThroughTheDeleteDialog)
+{
+    const std::string dir = folder("album");
+    TVekset doc;
+    TVekoggetto *sunset = registeredPicture(doc, dir, "sunset", 60, 40);
+    TVekoggetto *spare = registeredPicture(doc, dir, "spare", 30, 20);
+    testing_support::DocumentBuilder b(doc);
+    b.page("Home", "look " + testing_support::tag(sunset->Id()));
+    TFalbumModel model(doc);
+    TFCancella *deleteWindow = nullptr;
+    model.DeleteObjects = [&](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
+        TFCancellaModel cancella(doc);
+        cancella.UnusedOnly = unusedOnly;
+        cancella.SetObjects(objects);
+        TFCancella window(cancella);
+        deleteWindow = &window;
+        window.Prepare();
+        window.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cancella.Searching(); }, 10000));
+        render(window, "delete_objects");
+        EXPECT_NE(window.Results->toPlainText().indexOf("{in text}"), -1);
+        QTest::mouseClick(window.BOk, Qt::LeftButton);
+        deleteWindow = nullptr;
+        return window.result() == QDialog::Accepted ? 1 : 2;
+    };
+    TFalbum window(model);
+    window.Prepare();
+    EXPECT_EQ(window.TabControl1->count(), 6);
+    ASSERT_EQ(window.VekListViewImg->count(), 2);
+    window.VekListViewImg->item(0)->setSelected(true);
+    window.VekListViewImg->item(1)->setSelected(true);
+    render(window, "album");
+    {
+        ScriptedPrompter prompter;
+        prompter.expectMessage("Select one object only");
+        QTest::mouseClick(window.BReplace, Qt::LeftButton);
+    }
+    QTest::mouseClick(window.BDelUnused, Qt::LeftButton);
+    EXPECT_FALSE(sunset->IsFree());
+    EXPECT_TRUE(spare->IsFree());
+    EXPECT_EQ(window.VekListViewImg->count(), 1);
+    window.TabControl1->setCurrentIndex(TFalbumModel::Pages);
+    EXPECT_EQ(window.VekListViewImg->count(), 1);
+    EXPECT_FALSE(window.BReplace->isVisibleTo(&window));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The clipboard picture window over its model (u3imgFromClipModel.h), and the image editing window over its
+// model (u3editImgModel.h), which opens the first for a bitmap an outside program wrote.
+#pragma once
+
+#include "writer/dialogs/u3editImgModel.h"
+#include "writer/dialogs/u3imgFromClipModel.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TImage;
+
+class TFimgFromClip : public QDialog {
+public:
+    explicit TFimgFromClip(TFimgFromClipModel &model, QWidget *parent = nullptr);
+    TFimgFromClipModel &Model;
+
+    QTabWidget *Tabs;
+    QWidget *FormatBar, *ConversionBar, *ImportPanel;
+    QRadioButton *Emf, *Wmf, *Bitmap, *AsGif, *AsJpg;
+    QLabel *Bytes, *FromLabel, *ToLabel;
+    QCheckBox *Transparent;
+    QSpinBox *Quality;
+    TImage *SourcePreview, *ConvertedPreview;
+    QPushButton *BOk, *BCancel;
+
+    void Prepare();
+
+protected:
+    void done(int result) override;
+
+private:
+    void refresh();
+    bool filling_ = false;
+};
+
+// Runs the dialog modally for the model; 1 after OK, 2 after Cancel.
+int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent = nullptr);
+
+class TFeditImg : public QDialog {
+public:
+    explicit TFeditImg(TFeditImgModel &model, QWidget *parent = nullptr);
+    // The model may outlive the window: it lets go of the window's handlers.
+    ~TFeditImg() override;
+    TFeditImgModel &Model;
+
+    QWidget *EditScope;
+    QRadioButton *ThisImage, *EveryUse;
+    QPushButton *BOk, *BCancel, *BOptions, *BApply;
+    QLabel *Status;
+    QTimer *AutoStart;
+    // The program options on their extensions tab, lent by the window. Unset: "&Options..." does nothing.
+    std::function<void()> ShowOptions;
+
+    void Prepare();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void refresh();
+};
+
+// Runs the dialog modally for the model; the dialog's result (1 OK, 2 Cancel).
+int RunImageEdit(TFeditImgModel &model, QWidget *parent = nullptr);

@@ -1,0 +1,295 @@
+#include "u3immaginiView.h"
+
+#include "uPictureViewParts.h"
+
+#include "document/uVekpicture.h"
+#include "foundation/ImageView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+TImage *preview(QWidget *parent)
+{
+    auto *image = new TImage(parent);
+    image->setMinimumSize(160, 120);
+    return image;
+}
+
+} // namespace
+
+TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent), Model(model)
+{
+    setWindowTitle("Insert images:");
+    setMinimumSize(450, 390);
+    Tabs = new QTabWidget(this);
+
+    TSinterno = new QWidget;
+    AlbumList = new QListWidget;
+    Count = new QLabel;
+    AlbumTransparent = new QCheckBox("Transparent");
+    AlbumPreview = preview(TSinterno);
+    auto *albumLayout = new QGridLayout(TSinterno);
+    albumLayout->addWidget(new QLabel("Available images:"), 0, 0);
+    albumLayout->addWidget(AlbumList, 1, 0, 3, 1);
+    albumLayout->addWidget(AlbumPreview, 1, 1);
+    albumLayout->addWidget(AlbumTransparent, 2, 1);
+    albumLayout->addWidget(Count, 3, 1);
+
+    TSfile = new QWidget;
+    Folder = new QLineEdit;
+    FileList = new QListWidget;
+    DiskTransparent = new QCheckBox("Transparent");
+    DiskPreview = preview(TSfile);
+    picture_views::ImportPanel importParts(this);
+    ImportPanel = importParts.Panel;
+    AsGif = importParts.AsGif;
+    AsJpg = importParts.AsJpg;
+    Quality = importParts.Quality;
+    FromLabel = new QLabel;
+    ToLabel = new QLabel;
+    ConvertedPreview = preview(ImportPanel);
+    auto *importLayout = new QGridLayout(ImportPanel);
+    importLayout->addWidget(new QLabel("Import as:"), 0, 0);
+    importLayout->addWidget(AsGif, 0, 1);
+    importLayout->addWidget(AsJpg, 0, 2);
+    importLayout->addWidget(new QLabel("Quality:"), 1, 0);
+    importLayout->addWidget(Quality, 1, 1);
+    importLayout->addWidget(FromLabel, 2, 0, 1, 3);
+    importLayout->addWidget(ToLabel, 3, 0, 1, 3);
+    importLayout->addWidget(ConvertedPreview, 0, 3, 4, 1);
+    auto *diskLayout = new QGridLayout(TSfile);
+    diskLayout->addWidget(Folder, 0, 0, 1, 2);
+    diskLayout->addWidget(FileList, 1, 0, 2, 1);
+    diskLayout->addWidget(DiskPreview, 1, 1);
+    diskLayout->addWidget(DiskTransparent, 2, 1);
+    diskLayout->addWidget(ImportPanel, 3, 0, 1, 2);
+
+    TSaltroIpertesto = new QWidget;
+    OtherFolder = new QLineEdit;
+    OtherFiles = new QListWidget;
+    OtherList = new QListWidget;
+    OtherPreview = preview(TSaltroIpertesto);
+    auto *otherLayout = new QGridLayout(TSaltroIpertesto);
+    otherLayout->addWidget(new QLabel("Search hypertext:"), 0, 0);
+    otherLayout->addWidget(OtherFolder, 0, 1);
+    otherLayout->addWidget(OtherFiles, 1, 0, 1, 2);
+    otherLayout->addWidget(new QLabel("Available images:"), 2, 0);
+    otherLayout->addWidget(OtherList, 3, 0);
+    otherLayout->addWidget(OtherPreview, 3, 1);
+
+    Stretch = new QCheckBox("Stretch");
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs);
+    layout->addLayout(buttons);
+
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        if (Model.Ok())
+            accept();
+    });
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (filling_)
+            return;
+        QWidget *page = Tabs->currentWidget();
+        Model.SetActive(page == TSinterno ? TFimmaginiModel::Tab::Album
+                        : page == TSfile  ? TFimmaginiModel::Tab::Disk
+                                          : TFimmaginiModel::Tab::Other);
+        refresh();
+    });
+    connect(AlbumList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        std::vector<int> rows;
+        for (const QModelIndex &i : AlbumList->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        Model.SelectAlbum(rows);
+        refresh();
+    });
+    connect(AlbumList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Model.OkEnabled())
+            BOk->click();
+    });
+    connect(AlbumList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!filling_)
+            Model.RenameAlbum(AlbumList->row(item), item->text().toStdString());
+    });
+    connect(AlbumTransparent, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) {
+            Model.SetAlbumTransparent(on);
+            refresh();
+        }
+    });
+    connect(FileList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        std::vector<std::string> files;
+        for (QListWidgetItem *item : FileList->selectedItems())
+            files.push_back(item->data(Qt::UserRole).toString().toStdString());
+        Model.SelectFiles(files);
+        refresh();
+    });
+    connect(Folder, &QLineEdit::editingFinished, this, [this] { OpenFolder(Folder->text().toStdString()); });
+    importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
+    connect(OtherFolder, &QLineEdit::editingFinished, this, [this] {
+        OtherFiles->clear();
+        const QDir dir(OtherFolder->text());
+        for (const QFileInfo &f : dir.entryInfoList({"*.vek"}, QDir::Files, QDir::Name)) {
+            auto *item = new QListWidgetItem(f.fileName(), OtherFiles);
+            item->setData(Qt::UserRole, f.absoluteFilePath());
+        }
+    });
+    connect(OtherFiles, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto items = OtherFiles->selectedItems();
+        Model.OpenOther(items.isEmpty() ? std::string() : items.front()->data(Qt::UserRole).toString().toStdString());
+        OtherList->clear();
+        for (TVekoggetto *o : Model.OtherAlbum())
+            OtherList->addItem(q(o->DisplayName()));
+        refresh();
+    });
+    connect(OtherList, &QListWidget::itemSelectionChanged, this, [this] {
+        Model.OtherSelection.clear();
+        for (const QModelIndex &i : OtherList->selectionModel()->selectedRows())
+            Model.OtherSelection.push_back(i.row());
+        std::sort(Model.OtherSelection.begin(), Model.OtherSelection.end());
+        refresh();
+    });
+    connect(OtherList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Model.OkEnabled())
+            BOk->click();
+    });
+    connect(Stretch, &QCheckBox::toggled, this, [this](bool on) {
+        for (TImage *image : {AlbumPreview, DiskPreview, ConvertedPreview, OtherPreview})
+            image->SetStretch(on);
+    });
+}
+
+void TFimmagini::Prepare()
+{
+    filling_ = true;
+    Model.Show();
+    Tabs->clear();
+    for (const TFimmaginiModel::Tab tab : Model.Tabs()) {
+        switch (tab) {
+        case TFimmaginiModel::Tab::Album: Tabs->addTab(TSinterno, "From internal photo album"); break;
+        case TFimmaginiModel::Tab::Disk: Tabs->addTab(TSfile, "From disk"); break;
+        case TFimmaginiModel::Tab::Other: Tabs->addTab(TSaltroIpertesto, "From other hypertext"); break;
+        }
+    }
+    const auto mode = Model.MultiSelect() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    AlbumList->setSelectionMode(mode);
+    FileList->setSelectionMode(mode);
+    OtherList->setSelectionMode(mode);
+    fillAlbum();
+    Tabs->setCurrentWidget(Model.Active == TFimmaginiModel::Tab::Album  ? TSinterno
+                           : Model.Active == TFimmaginiModel::Tab::Disk ? TSfile
+                                                                        : TSaltroIpertesto);
+    filling_ = false;
+    if (!Model.LocateFile.empty())
+        OpenFolder(QFileInfo(q(Model.LocateFile)).absolutePath().toStdString());
+    refresh();
+}
+
+void TFimmagini::fillAlbum()
+{
+    AlbumList->clear();
+    for (TVekoggetto *o : Model.Album()) {
+        auto *item = new QListWidgetItem(q(o->DisplayName()), AlbumList);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    for (int row : Model.AlbumSelection)
+        AlbumList->item(row)->setSelected(true);
+    Count->setText(QString("N°: %1").arg(Model.Album().size()));
+}
+
+void TFimmagini::OpenFolder(const std::string &folder)
+{
+    const bool wasFilling = std::exchange(filling_, true);
+    Folder->setText(q(folder));
+    FileList->clear();
+    const QDir dir(q(folder));
+    for (const QFileInfo &f : dir.entryInfoList(
+             {"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.wmf", "*.GIF", "*.JPG", "*.BMP"}, QDir::Files, QDir::Name)) {
+        auto *item = new QListWidgetItem(f.fileName(), FileList);
+        item->setData(Qt::UserRole, f.absoluteFilePath());
+        if (std::find(Model.DiskSelection.begin(), Model.DiskSelection.end(), f.absoluteFilePath().toStdString()) !=
+            Model.DiskSelection.end())
+            item->setSelected(true);
+    }
+    filling_ = wasFilling;
+}
+
+void TFimmagini::refresh()
+{
+    const bool wasFilling = std::exchange(filling_, true);
+    TPicture shown;
+    if (Model.AlbumSelection.size() == 1)
+        if (auto picture = Model.Album()[static_cast<std::size_t>(Model.AlbumSelection.front())]->Picture())
+            shown = *picture;
+    AlbumPreview->SetPicture(shown);
+    AlbumTransparent->setEnabled(Model.AlbumTransparentEnabled());
+    DiskPreview->SetPicture(Model.Preview());
+    ImportPanel->setVisible(Model.ImportPanelVisible());
+    picture_views::ImportPanel::Show(Model, AsGif, AsJpg, Quality);
+    DiskTransparent->setEnabled(Model.TransparentEnabled());
+    FromLabel->setText(QString("From: %1").arg(Model.FromSize()));
+    ToLabel->setText(QString("To: %1").arg(Model.ToSize()));
+    ConvertedPreview->SetPicture(Model.ImportPanelVisible() ? Model.Preview() : TPicture());
+    TPicture other;
+    if (Model.OtherSelection.size() == 1)
+        if (auto picture = Model.OtherAlbum()[static_cast<std::size_t>(Model.OtherSelection.front())]->Picture())
+            other = *picture;
+    OtherPreview->SetPicture(other);
+    BOk->setEnabled(Model.OkEnabled());
+    filling_ = wasFilling;
+}
+
+void TFimmagini::done(int result)
+{
+    Model.Close();
+    QDialog::done(result);
+}
+
+int RunInsertImage(TFimmaginiModel &model, QWidget *parent)
+{
+    TFimmagini window(model, parent);
+    window.Prepare();
+    return window.exec() == QDialog::Accepted ? 1 : 2;
+}
+
+TPicturePicker::Choice TDialogPicturePicker::Pick(TVekoggetto *current)
+{
+    TFimmaginiModel model(document_);
+    model.Mode = TFimmaginiModel::ChooseOne;
+    model.StartImage = current && current->Registered ? current->Id() : NoObject;
+    Choice choice;
+    if (RunInsertImage(model, parent_) != 1 || !model.ResultImage)
+        return choice;
+    choice.Ok = true;
+    if (model.ResultImage.IsRegistered())
+        choice.Registered = model.ResultImage.get();
+    else
+        choice.Unregistered = model.ResultImage.Take();
+    return choice;
+}

@@ -1,0 +1,64 @@
+// The insert-image window over its model (u3immaginiModel.h): the album, the disk browser with its import panel
+// and another document's album; and the picture picker other dialogs open it through.
+#pragma once
+
+#include "writer/dialogs/u3immaginiModel.h"
+#include "writer/dialogs/u3impF.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class TImage;
+
+class TFimmagini : public QDialog {
+public:
+    explicit TFimmagini(TFimmaginiModel &model, QWidget *parent = nullptr);
+    TFimmaginiModel &Model;
+
+    QTabWidget *Tabs;
+    QWidget *TSinterno, *TSfile, *TSaltroIpertesto;
+    QListWidget *AlbumList, *FileList, *OtherFiles, *OtherList;
+    QLineEdit *Folder, *OtherFolder;
+    QLabel *Count, *FromLabel, *ToLabel;
+    QCheckBox *AlbumTransparent, *DiskTransparent, *Stretch;
+    QWidget *ImportPanel;
+    QRadioButton *AsGif, *AsJpg;
+    QSpinBox *Quality;
+    TImage *AlbumPreview, *DiskPreview, *ConvertedPreview, *OtherPreview;
+    QPushButton *BOk, *BCancel;
+
+    // Fills the window from the model after Show (the caller sets the model's inputs first).
+    void Prepare();
+    // Lists the pictures of a folder (and selects LocateFile when it is there).
+    void OpenFolder(const std::string &folder);
+
+protected:
+    void done(int result) override;
+
+private:
+    void refresh();
+    void fillAlbum();
+    bool filling_ = false;
+};
+
+// Runs the dialog modally for the model; 1 after OK, 2 after Cancel. The results are in the model.
+int RunInsertImage(TFimmaginiModel &model, QWidget *parent = nullptr);
+
+// The dialog in its choose-one mode for the import dialog's picture.
+class TDialogPicturePicker : public TPicturePicker {
+public:
+    TDialogPicturePicker(TVekset &document, QWidget *parent) : document_(document), parent_(parent) {}
+    Choice Pick(TVekoggetto *current) override;
+
+private:
+    TVekset &document_;
+    QWidget *parent_;
+};
