@@ -4,6 +4,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakeMediaPlayer.h"
 #include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/u3multimediaView.h"
 
 #include <QApplication>
@@ -78,11 +79,7 @@ TEST_F(MultimediaView, GifEndsTheDialogThroughItsEntry)
     TMultimediaHost host;
     host.ChooseEmbeddedFile = [&] { return anim; };
     prompts.expectMessage(kGifNote);
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = dynamic_cast<TFmultimedia *>(w); d && d->isVisible())
-                d->BFile->click();
-    });
+    testing_support::WhenShown<TFmultimedia>([](TFmultimedia &d) { d.BFile->click(); });
     std::unique_ptr<TVekoggetto> created;
     EXPECT_EQ(RunMultimediaDialog(b.doc, nullptr, host, &created), kResultGif);
     EXPECT_FALSE(created);

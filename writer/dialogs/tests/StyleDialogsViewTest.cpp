@@ -6,6 +6,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
+#include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/u3stiliView.h"
 
 #include <QApplication>
@@ -23,15 +24,10 @@
 #include <gtest/gtest.h>
 
 using namespace styles;
+using testing_support::RenderShown;
+using testing_support::WhenShown;
 
 namespace {
-
-void render(QWidget &w, const char *name)
-{
-    w.show();
-    QTest::qWait(10);
-    EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
-}
 
 TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
 {
@@ -51,7 +47,7 @@ TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
     dialog.RGmis->button(0)->click(); // centimetres
     EXPECT_NEAR(dialog.Lengths[LeftMargin]->value(), 0.26, 0.005) << "10 pixels in centimetres";
     dialog.resize(640, 520);
-    render(dialog, "styles_dialog");
+    RenderShown(dialog, "styles_dialog");
     dialog.Vekstili->setCurrentRow(3);
     EXPECT_EQ(title->Record.u8(rec::style::Style) & kBold, kBold);
     EXPECT_EQ(title->Record.u8(rec::style::MeasureUnit), 0);
@@ -101,7 +97,7 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     dialog.VekListViewAI->setCurrentRow(2);
     dialog.VekListViewAI->item(2)->setCheckState(Qt::Checked);
     EXPECT_TRUE(dialog.BOk->isEnabled());
-    render(dialog, "style_import");
+    RenderShown(dialog, "style_import");
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_NE(b.doc.StyleByName("Heading"), nullptr);
 
@@ -113,18 +109,15 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
 
 int answerChoice(const char *name, int pick, bool ok)
 {
-    QTimer::singleShot(0, [pick, ok] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = dynamic_cast<TFstileRif *>(w); d && d->isVisible()) {
-                if (pick == 1)
-                    d->RadioButton1->setChecked(true);
-                if (pick == 2)
-                    d->RadioButton2->setChecked(true);
-                static bool rendered = false;
-                if (!rendered)
-                    rendered = SaveRendering(d->grab().toImage(), "style_choice");
-                (ok ? d->Button1 : d->Button2)->click();
-            }
+    WhenShown<TFstileRif>([pick, ok](TFstileRif &d) {
+        if (pick == 1)
+            d.RadioButton1->setChecked(true);
+        if (pick == 2)
+            d.RadioButton2->setChecked(true);
+        static bool rendered = false;
+        if (!rendered)
+            rendered = SaveRendering(d.grab().toImage(), "style_choice");
+        (ok ? d.Button1 : d.Button2)->click();
     });
     return RunStyleChoiceDialog(name);
 }
@@ -135,12 +128,9 @@ TEST(StyleDialogsView, StyleChoiceResults)
     EXPECT_EQ(answerChoice("Title", 2, true), 3);
     EXPECT_EQ(answerChoice("Title", 0, true), 3);
     EXPECT_EQ(answerChoice("Title", 1, false), 2);
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = dynamic_cast<TFstileRif *>(w); d && d->isVisible()) {
-                EXPECT_EQ(d->Label1->text(), "Style \"Body\"");
-                d->close(); // the title bar's close
-            }
+    WhenShown<TFstileRif>([](TFstileRif &d) {
+        EXPECT_EQ(d.Label1->text(), "Style \"Body\"");
+        d.close(); // the title bar's close
     });
     EXPECT_EQ(RunStyleChoiceDialog("Body"), 2);
 }

@@ -12,6 +12,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/u3tablesView.h"
 
 #include <QApplication>
@@ -28,15 +29,10 @@
 #include <gtest/gtest.h>
 
 using namespace tables;
+using testing_support::RenderShown;
+using testing_support::WhenShown;
 
 namespace {
-
-void render(QWidget &w, const char *name)
-{
-    w.show();
-    QTest::qWait(10);
-    EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
-}
 
 TEST(TableDialogsView, NewTableShowsItsLookAndBuildsTheTable)
 {
@@ -57,7 +53,7 @@ TEST(TableDialogsView, NewTableShowsItsLookAndBuildsTheTable)
     const auto sample = ReadCellGrid(*dialog.PreviewDocument().GetObject(tabellaHtml, 0));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->At(1, 0), 0x00FF8000);
-    render(dialog, "new_table");
+    RenderShown(dialog, "new_table");
     EXPECT_GT(DarkPixels(dialog.Preview->grab().toImage(), dialog.Preview->rect()), 300)
         << "the sample's cell texts show";
 
@@ -88,7 +84,7 @@ TEST(TableDialogsView, TablePropertiesOnACaretCell)
     dialog.EInternal->setValue(300);
     EXPECT_EQ(dialog.EInternal->value(), 255) << "the field holds no more than its byte";
     dialog.resize(480, 380);
-    render(dialog, "table_properties");
+    RenderShown(dialog, "table_properties");
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     const auto grid = ReadCellGrid(*table);
     ASSERT_TRUE(grid);
@@ -113,7 +109,7 @@ TEST(TableDialogsView, AddRowsAndColumnsKeepsNumberInRange)
     dialog.ENumber->setValue(0);
     EXPECT_EQ(dialog.ENumber->value(), 1);
     dialog.ENumber->setValue(3);
-    render(dialog, "add_rows_columns");
+    RenderShown(dialog, "add_rows_columns");
     EXPECT_EQ(dialog.Model.Add, 1);
     EXPECT_EQ(dialog.Model.Position, 1);
     EXPECT_EQ(dialog.Model.Number, 3);
@@ -124,11 +120,7 @@ TEST(TableDialogsView, AddRowsAndColumnsKeepsNumberInRange)
 TEST(TableDialogsView, NewTableEntryReturnsNothingAfterCancel)
 {
     testing_support::DocumentBuilder b;
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = dynamic_cast<TFnewTab *>(w); d && d->isVisible())
-                d->BCancel->click();
-    });
+    WhenShown<TFnewTab>([](TFnewTab &d) { d.BCancel->click(); });
     EXPECT_EQ(RunNewTableDialog(b.doc, {}), nullptr);
 }
 
@@ -155,15 +147,6 @@ protected:
         table->ArrangeCells(300, true);
     }
     void TearDown() override { fs.hide(); }
-    // Runs Answer on the dialog of type D once it shows.
-    template <typename D> static void whenShown(std::function<void(D &)> answer)
-    {
-        QTimer::singleShot(0, [answer] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = dynamic_cast<D *>(w); d && d->isVisible())
-                    answer(*d);
-        });
-    }
     std::string cellText(int row, int col) { return table->Cell(row, col).Paragraphs.front()->Text; }
 
     testing_support::DocumentBuilder b;
@@ -176,7 +159,7 @@ protected:
 
 TEST_F(TableOnPage, AfterTheLastRowAppendsTheRows)
 {
-    whenShown<TFaggInTab>([](TFaggInTab &d) {
+    WhenShown<TFaggInTab>([](TFaggInTab &d) {
         d.RGposition->button(1)->click();
         d.ENumber->setValue(2);
         d.BOk->click();
@@ -187,7 +170,7 @@ TEST_F(TableOnPage, AfterTheLastRowAppendsTheRows)
     EXPECT_EQ(cellText(3, 0), "");
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 5);
 
-    whenShown<TFaggInTab>([](TFaggInTab &d) {
+    WhenShown<TFaggInTab>([](TFaggInTab &d) {
         d.RGadd->button(1)->click();
         d.BOk->click();
     });
@@ -199,7 +182,7 @@ TEST_F(TableOnPage, AfterTheLastRowAppendsTheRows)
 
 TEST_F(TableOnPage, PropertiesColourTheCaretColumnWithOneUndoEntry)
 {
-    whenShown<TFtabelle>([](TFtabelle &d) {
+    WhenShown<TFtabelle>([](TFtabelle &d) {
         d.Tabs->setCurrentIndex(1);
         d.Model.ChooseColour(TFtabelleModel::Tab::Cell, 0x0000FF00);
         d.CBapply->setCurrentIndex(static_cast<int>(TApplyMode::Column));
