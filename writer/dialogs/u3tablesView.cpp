@@ -33,10 +33,26 @@ std::optional<std::uint32_t> askColour(const char *caption, std::uint32_t colour
     return plat::prompter().color({caption, colour});
 }
 
-// The background choice of a tab: "Trasparente", "Immagine", "Colore".
-QButtonGroup *kindGroup(QWidget *box, QBoxLayout *layout)
+// "Background:" of a tab: the choice ("Trasparente", "Immagine", "Colore") on one row, the picture button, the
+// swatch and the colour button on the next.
+void backgroundBox(QWidget *tab, QBoxLayout *tabLayout, QButtonGroup *&kinds, QPushButton *&image, QPushButton *&swatch,
+                   QPushButton *&colour)
 {
-    return RadioGroup(box, layout, {"Trasparente", "Immagine", "Colore"});
+    auto *box = new QGroupBox(QStringLiteral("Background:"), tab);
+    auto *rows = new QVBoxLayout(box);
+    auto *choice = new QHBoxLayout;
+    kinds = RadioGroup(box, choice, {"Trasparente", "Immagine", "Colore"});
+    rows->addLayout(choice);
+    auto *buttons = new QHBoxLayout;
+    rows->addLayout(buttons);
+    image = new QPushButton(QStringLiteral("Background image"), box);
+    swatch = SwatchButton(box);
+    colour = new QPushButton(QStringLiteral("..."), box);
+    colour->setToolTip(QStringLiteral("Background color"));
+    buttons->addWidget(image);
+    buttons->addWidget(swatch);
+    buttons->addWidget(colour);
+    tabLayout->addWidget(box);
 }
 
 } // namespace
@@ -183,21 +199,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
 
     TableTab = new QWidget(Tabs);
     auto *tl = new QVBoxLayout(TableTab);
-    auto *tableBox = new QGroupBox(QStringLiteral("Background:"), TableTab);
-    auto *tblRows = new QVBoxLayout(tableBox);
-    auto *tblKinds = new QHBoxLayout;
-    TableKind = kindGroup(tableBox, tblKinds);
-    tblRows->addLayout(tblKinds);
-    auto *tbl = new QHBoxLayout;
-    tblRows->addLayout(tbl);
-    BTableImage = new QPushButton(QStringLiteral("Background image"), tableBox);
-    TableSwatch = SwatchButton(tableBox);
-    BTableColor = new QPushButton(QStringLiteral("..."), tableBox);
-    BTableColor->setToolTip(QStringLiteral("Background color"));
-    tbl->addWidget(BTableImage);
-    tbl->addWidget(TableSwatch);
-    tbl->addWidget(BTableColor);
-    tl->addWidget(tableBox);
+    backgroundBox(TableTab, tl, TableKind, BTableImage, TableSwatch, BTableColor);
     auto *tf = new QFormLayout;
     EInternal = SpinBox(TableTab, 0, TFtabelleModel::kMaxInternalBorder, 0);
     ESpacing = SpinBox(TableTab, 0, 255, 0);
@@ -216,21 +218,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
 
     CellTab = new QWidget(Tabs);
     auto *cl = new QVBoxLayout(CellTab);
-    auto *cellBox = new QGroupBox(QStringLiteral("Background:"), CellTab);
-    auto *cblRows = new QVBoxLayout(cellBox);
-    auto *cblKinds = new QHBoxLayout;
-    CellKind = kindGroup(cellBox, cblKinds);
-    cblRows->addLayout(cblKinds);
-    auto *cbl = new QHBoxLayout;
-    cblRows->addLayout(cbl);
-    BCellImage = new QPushButton(QStringLiteral("Background image"), cellBox);
-    CellSwatch = SwatchButton(cellBox);
-    BCellColor = new QPushButton(QStringLiteral("..."), cellBox);
-    BCellColor->setToolTip(QStringLiteral("Background color"));
-    cbl->addWidget(BCellImage);
-    cbl->addWidget(CellSwatch);
-    cbl->addWidget(BCellColor);
-    cl->addWidget(cellBox);
+    backgroundBox(CellTab, cl, CellKind, BCellImage, CellSwatch, BCellColor);
     auto *cf = new QFormLayout;
     CBapply = new QComboBox(CellTab);
     for (const char *name : kApplyModeNames)

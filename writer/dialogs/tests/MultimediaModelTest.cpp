@@ -4,8 +4,8 @@
 #include "foundation/PropListStream.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
-#include "testing/FakeMediaPlayer.h"
 #include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/u3multimediaModel.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
@@ -41,18 +41,7 @@ TEST(MultimediaFiles, ExtensionsDecideTheKind)
         EXPECT_EQ(SafeBaseName(name), base) << name;
 }
 
-class Multimedia : public ::testing::Test {
-protected:
-    TVekoggetto *clip(const std::string &name)
-    {
-        TVekoggetto *f = b.file(name);
-        testing_support::DocumentBuilder::setData(f, "RIFF clip bytes");
-        return f;
-    }
-    testing_support::DocumentBuilder b;
-    testing_support::FakeMediaPlayers players;
-    testing_support::ScriptedPrompter prompts;
-};
+using Multimedia = testing_support::MediaFixture;
 
 TEST_F(Multimedia, ChosenClipSetsTheKindAndPlaysFromAPrivateCopy)
 {

@@ -2,8 +2,8 @@
 // dialog with its result, and an existing generic object showing only its own tab; rendered into the build folder.
 #include "foundation/tests/Rendered.h"
 #include "testing/DocumentBuilder.h"
-#include "testing/FakeMediaPlayer.h"
 #include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/u3multimediaView.h"
 
@@ -25,18 +25,7 @@ using namespace media;
 
 namespace {
 
-class MultimediaView : public ::testing::Test {
-protected:
-    TVekoggetto *clip(const std::string &name)
-    {
-        TVekoggetto *f = b.file(name);
-        testing_support::DocumentBuilder::setData(f, "clip bytes");
-        return f;
-    }
-    testing_support::DocumentBuilder b;
-    testing_support::FakeMediaPlayers players;
-    testing_support::ScriptedPrompter prompts;
-};
+using MultimediaView = testing_support::MediaFixture;
 
 TEST_F(MultimediaView, ChosenVideoShowsItsSizeAndPlays)
 {
