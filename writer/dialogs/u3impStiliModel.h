@@ -1,0 +1,45 @@
+// The style-import dialog's logic: a ".vek" file read into a private document, its styles listed with ticks, and
+// on OK every ticked style copied into the open document unless an equal one is there (names made unique).
+// Widget-free.
+#pragma once
+
+#include "document/uVekset.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace styles {
+
+class TFimpStiliModel {
+public:
+    static constexpr const char *kCaption = "Import styles:";
+
+    explicit TFimpStiliModel(TVekset &target);
+    ~TFimpStiliModel();
+
+    // The file typed or chosen: a ".vek" file (any case) that exists is read, once; anything else empties the
+    // list. True when the file counts.
+    bool SelectFile(const std::string &path);
+    const std::string &LoadedFile() const { return loaded_; }
+    bool PanelShown() const { return !loaded_.empty(); }
+
+    // The private document's styles, with their ticks.
+    const std::vector<TVekoggetto *> &Styles() const { return styles_; }
+    std::vector<bool> Ticked;
+    void SetAll(bool on) { Ticked.assign(styles_.size(), on); }
+    bool OkEnabled() const;
+    // Copies the ticked styles in list order; the number copied (equal styles are skipped).
+    int Ok();
+    int ModalResult = 0;
+
+    TVekset &Private() { return *private_; }
+
+private:
+    TVekset &target_;
+    std::unique_ptr<TVekset> private_;
+    std::string loaded_;
+    std::vector<TVekoggetto *> styles_;
+};
+
+} // namespace styles

@@ -1,0 +1,320 @@
+#include "writer/dialogs/u3multimediaView.h"
+
+#include "foundation/uOptionStore.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "writer/dialogs/uDialogControls.h"
+#include "writer/dialogs/uWrapperPanel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace media;
+using namespace dialogbits;
+
+TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto *object, QWidget *parent)
+    : QDialog(parent), Model(document)
+{
+    Model.Host = std::move(host);
+    Model.Object = object;
+    setMinimumSize(627, 447);
+    auto *layout = new QVBoxLayout(this);
+    Tabs = new QTabWidget(this);
+    layout->addWidget(Tabs);
+
+    MediaTab = new QWidget(Tabs);
+    auto *ml = new QVBoxLayout(MediaTab);
+    auto *fileRow = new QHBoxLayout;
+    BFile = new QPushButton(QStringLiteral("choose file..."), MediaTab);
+    BPlay = new QPushButton(QStringLiteral("Play"), MediaTab);
+    BPause = new QPushButton(QStringLiteral("Pause"), MediaTab);
+    BStop = new QPushButton(QStringLiteral("Stop"), MediaTab);
+    fileRow->addWidget(BFile, 1);
+    fileRow->addWidget(BPlay);
+    fileRow->addWidget(BPause);
+    fileRow->addWidget(BStop);
+    ml->addLayout(fileRow);
+    auto *kindBox = new QGroupBox(QStringLiteral("Media kind:"), MediaTab);
+    auto *kl = new QHBoxLayout(kindBox);
+    RGkind = RadioGroup(kindBox, kl, {"Audio", "Video"});
+    SizePanel = new QWidget(kindBox);
+    auto *sl = new QHBoxLayout(SizePanel);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(new QLabel(QStringLiteral("Size (X,Y):"), SizePanel));
+    EWidth = SpinBox(SizePanel, 0, 10000);
+    EHeight = SpinBox(SizePanel, 0, 10000);
+    CBpercent = new QCheckBox(QStringLiteral("%"), SizePanel);
+    sl->addWidget(EWidth);
+    sl->addWidget(EHeight);
+    sl->addWidget(CBpercent);
+    kl->addWidget(SizePanel);
+    kl->addStretch();
+    ml->addWidget(kindBox);
+    auto *actionBox = new QGroupBox(QStringLiteral("Action kind:"), MediaTab);
+    auto *al = new QHBoxLayout(actionBox);
+    RGaction = RadioGroup(actionBox, al, {"Visualizza pulsanti", "Azione ciclica"});
+    al->addStretch();
+    ml->addWidget(actionBox);
+    auto *loopRow = new QHBoxLayout;
+    loopRow->addWidget(new QLabel(QStringLiteral("Loops:"), MediaTab));
+    ELoops = SpinBox(MediaTab, 0, 32767);
+    CBinfinite = new QCheckBox(QStringLiteral("Infinite loop"), MediaTab);
+    loopRow->addWidget(ELoops);
+    loopRow->addWidget(CBinfinite);
+    loopRow->addStretch();
+    ml->addLayout(loopRow);
+    auto *imageBox = new QGroupBox(QStringLiteral("Alternative image:"), MediaTab);
+    auto *il = new QHBoxLayout(imageBox);
+    ImageName = new QLabel(imageBox);
+    BImage = new QPushButton(QStringLiteral("browse image..."), imageBox);
+    BNoImage = new QPushButton(QStringLiteral("No image"), imageBox);
+    il->addWidget(ImageName, 1);
+    il->addWidget(BImage);
+    il->addWidget(BNoImage);
+    ml->addWidget(imageBox);
+    ml->addStretch();
+    Tabs->addTab(MediaTab, QStringLiteral("Multimedia object"));
+
+    Html = new TWrapperPanel(Tabs);
+    Html->SetMask("*.ogg_txt;*.jav_txt;*.ocx_txt");
+    Html->SetCanIns(true, true, true);
+    Html->SetCaption("Insert code for the object. You can use references to any object internal to the hypertext.");
+    Tabs->addTab(Html, QStringLiteral("Generic object (Java / ActiveX)"));
+
+    CustomTab = new QWidget(Tabs);
+    auto *cl = new QHBoxLayout(CustomTab);
+    auto *left = new QVBoxLayout;
+    Prototypes = new QListWidget(CustomTab);
+    left->addWidget(Prototypes, 1);
+    auto *libRow = new QHBoxLayout;
+    libRow->addWidget(new QLabel(QStringLiteral("Library"), CustomTab));
+    BLibrary = new QPushButton(QStringLiteral("..."), CustomTab);
+    libRow->addWidget(BLibrary);
+    libRow->addStretch();
+    left->addLayout(libRow);
+    cl->addLayout(left, 1);
+    auto *right = new QVBoxLayout;
+    Grid = new QTableWidget(0, 2, CustomTab);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->verticalHeader()->hide();
+    right->addWidget(Grid, 1);
+    CustomSize = new QWidget(CustomTab);
+    auto *csl = new QHBoxLayout(CustomSize);
+    csl->setContentsMargins(0, 0, 0, 0);
+    csl->addWidget(new QLabel(QStringLiteral("Size:"), CustomSize));
+    ECustomSize = SpinBox(CustomSize, 1, 10000);
+    CBcustomPercent = new QCheckBox(QStringLiteral("%"), CustomSize);
+    csl->addWidget(ECustomSize);
+    csl->addWidget(CBcustomPercent);
+    csl->addStretch();
+    right->addWidget(CustomSize);
+    CBpreview = new QCheckBox(QStringLiteral("Preview"), CustomTab);
+    right->addWidget(CBpreview);
+    cl->addLayout(right, 2);
+    Tabs->addTab(CustomTab, QStringLiteral("Custom"));
+
+    OkCancelRow(this, layout, BOk, BCancel);
+
+    connect(BFile, &QPushButton::clicked, this, [this] {
+        takeControls();
+        if (const int result = Model.ChooseFile()) {
+            done(result);
+            return;
+        }
+        showModel();
+    });
+    connect(BPlay, &QPushButton::clicked, this, [this] {
+        if (TMediaPlayer *p = Model.Player()) {
+            try {
+                p->Play(1);
+            } catch (const TMediaError &) {
+                // Nothing loaded: the button does nothing.
+            }
+        }
+    });
+    connect(BPause, &QPushButton::clicked, this, [this] {
+        if (TMediaPlayer *p = Model.Player())
+            p->Stop();
+    });
+    connect(BStop, &QPushButton::clicked, this, [this] {
+        if (TMediaPlayer *p = Model.Player())
+            p->Rewind();
+    });
+    connect(RGkind, &QButtonGroup::idClicked, this, [this](int id) {
+        Model.Video = id == 1;
+        SizePanel->setVisible(Model.Video);
+    });
+    connect(CBinfinite, &QCheckBox::toggled, this, [this](bool on) { ELoops->setEnabled(!on); });
+    connect(BImage, &QPushButton::clicked, this, [this] {
+        Model.ChooseAltPicture();
+        showModel();
+    });
+    connect(BNoImage, &QPushButton::clicked, this, [this] {
+        Model.NoImage();
+        showModel();
+    });
+    connect(Prototypes, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (loading_ || row < 0)
+            return;
+        const auto list = Model.Prototypes();
+        if (row < static_cast<int>(list.size()))
+            Model.SelectPrototype(list[static_cast<std::size_t>(row)]);
+        showGrid();
+    });
+    connect(BLibrary, &QPushButton::clicked, this, [this] {
+        if (!Model.Host.Library)
+            return;
+        const auto files = plat::prompter().files(
+            {plat::FileRequest::Kind::Open, "Library", "Prototypes Libraries (*.cus)|*.cus;", "", "", "cus"});
+        if (files.empty() || !Model.Host.Library->LoadFromFile(files.front()))
+            return;
+        WriteOption("DefaultLib", files.front());
+        Model.SelectPrototype(nullptr);
+        showModel();
+    });
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        takeControls();
+        if (Model.Ok())
+            done(kResultOk);
+    });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+}
+
+TFmultimedia::~TFmultimedia()
+{
+    Model.Close();
+}
+
+void TFmultimedia::Prepare()
+{
+    Model.Show();
+    setWindowTitle(plat::toQString(Model.Caption));
+    auto offered = [this](TMediaTab tab) {
+        return std::find(Model.Tabs.begin(), Model.Tabs.end(), tab) != Model.Tabs.end();
+    };
+    Tabs->setTabVisible(0, offered(TMediaTab::Multimedia));
+    Tabs->setTabVisible(1, offered(TMediaTab::Generic));
+    Tabs->setTabVisible(2, offered(TMediaTab::Custom));
+    Tabs->setCurrentIndex(static_cast<int>(Model.Active));
+    if (Model.Object && Model.Active == TMediaTab::Generic) {
+        const std::string stream = wrapper::WriteStream(Model.Code);
+        plat::MemoryStream in(stream);
+        Html->LoadFromStream(&in);
+        Html->SetSizeX(Model.Width);
+        Html->SetSizeY(Model.Height);
+        Html->SetPercent(Model.Percent);
+    }
+    Prototypes->setVisible(Model.TreeShown);
+    BLibrary->setVisible(Model.TreeShown);
+    showModel();
+}
+
+void TFmultimedia::showModel()
+{
+    loading_ = true;
+    BFile->setText(Model.FileCaption.empty() ? QStringLiteral("choose file...") : plat::toQString(Model.FileCaption));
+    RGkind->button(Model.Video ? 1 : 0)->setChecked(true);
+    SizePanel->setVisible(Model.Video);
+    EWidth->setValue(Model.Width);
+    EHeight->setValue(Model.Height);
+    CBpercent->setChecked(Model.Percent);
+    RGaction->button(Model.ActionKind == 1 ? 1 : 0)->setChecked(true);
+    CBinfinite->setChecked(Model.Infinite);
+    ELoops->setValue(Model.Loops < 0 ? 0 : Model.Loops);
+    ELoops->setEnabled(!Model.Infinite);
+    TVekoggetto *picture = Model.AltPicture.get();
+    ImageName->setText(picture ? plat::toQString(picture->DisplayName()) : QStringLiteral("(none)"));
+    CBpreview->setChecked(Model.Preview);
+    ECustomSize->setValue(std::max(1, Model.Width));
+    CBcustomPercent->setChecked(Model.Percent);
+    Prototypes->clear();
+    for (TVekoggetto *p : Model.Prototypes()) {
+        Prototypes->addItem(plat::toQString(p->DisplayName()));
+        if (p == Model.Prototype)
+            Prototypes->setCurrentRow(Prototypes->count() - 1);
+    }
+    loading_ = false;
+    showGrid();
+}
+
+void TFmultimedia::showGrid()
+{
+    const bool was = loading_;
+    loading_ = true;
+    Grid->setRowCount(static_cast<int>(Model.Values.size()));
+    for (std::size_t i = 0; i < Model.Values.size(); ++i) {
+        auto *name = new QTableWidgetItem(plat::toQString(Model.Values[i].first));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        Grid->setItem(static_cast<int>(i), 0, name);
+        Grid->setItem(static_cast<int>(i), 1, new QTableWidgetItem(plat::toQString(Model.Values[i].second)));
+    }
+    CustomSize->setVisible(Model.SizeShown);
+    loading_ = was;
+}
+
+void TFmultimedia::takeControls()
+{
+    const int tab = Tabs->currentIndex();
+    Model.Active = tab == 1 ? TMediaTab::Generic : tab == 2 ? TMediaTab::Custom : TMediaTab::Multimedia;
+    Model.Preview = CBpreview->isChecked();
+    switch (Model.Active) {
+    case TMediaTab::Multimedia:
+        Model.Video = RGkind->checkedId() == 1;
+        Model.Width = EWidth->value();
+        Model.Height = EHeight->value();
+        Model.Percent = CBpercent->isChecked();
+        Model.ActionKind = RGaction->checkedId() == 1 ? 1 : 0;
+        Model.Infinite = CBinfinite->isChecked();
+        Model.Loops = ELoops->value();
+        break;
+    case TMediaTab::Generic: {
+        Model.Width = Html->GetSizeX();
+        Model.Height = Html->GetSizeY();
+        Model.Percent = Html->IsPercent();
+        std::unique_ptr<plat::MemoryStream> stream;
+        if (Html->SaveToStream(stream) > 0 && stream) {
+            Model.Code = wrapper::ReadStream(stream->data()).value_or(std::string());
+            Model.CodeModified = true;
+        }
+        break;
+    }
+    case TMediaTab::Custom:
+        if (Model.SizeShown) {
+            Model.Width = Model.Height = ECustomSize->value();
+            Model.Percent = CBcustomPercent->isChecked();
+        }
+        for (int row = 0; row < Grid->rowCount() && row < static_cast<int>(Model.Values.size()); ++row)
+            if (QTableWidgetItem *item = Grid->item(row, 1))
+                Model.Values[static_cast<std::size_t>(row)].second = plat::fromQString(item->text());
+        break;
+    }
+}
+
+int RunMultimediaDialog(TVekset &document, TVekoggetto *object, TMultimediaHost host,
+                        std::unique_ptr<TVekoggetto> *created, QWidget *parent)
+{
+    TFmultimedia dialog(document, std::move(host), object, parent);
+    dialog.Prepare();
+    const int result = dialog.exec();
+    const int code = result == kResultOk || result == kResultGif || result == kResultFlash ? result : kResultCancel;
+    if (created && code == kResultOk)
+        *created = std::move(dialog.Model.Created);
+    return code;
+}

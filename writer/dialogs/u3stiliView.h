@@ -1,0 +1,102 @@
+// The paragraph-style dialogs' windows over their models: the styles dialog in its three modes with its example
+// (TFstili), the import of styles from another hypertext (TFimpStili) and the style-choice question (TFstileRif);
+// and the entries the main window's commands call.
+#pragma once
+
+#include "writer/dialogs/u3impStiliModel.h"
+#include "writer/dialogs/u3stileRifModel.h"
+#include "writer/dialogs/u3stiliModel.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TVekstyleView;
+
+// Chooses a hypertext file to read styles from (the other-hypertext chooser); empty when cancelled.
+using THypertextChooser = std::function<std::string()>;
+
+class TFimpStili : public QDialog {
+public:
+    explicit TFimpStili(TVekset &target, QWidget *parent = nullptr);
+    styles::TFimpStiliModel Model;
+    THypertextChooser ChooseFile;
+    QLineEdit *EditFileAI;
+    QPushButton *CercaFileAI, *BTrovaFile, *Btutti, *BOk, *BCancel;
+    QWidget *PanelStiliAI;
+    QListWidget *VekListViewAI;
+    TVekstyleView *VekstyleView1;
+    // What a search, a tick or a selection leads to: the file read, the list and the example shown, OK enabled.
+    void UpdateStyleList();
+
+private:
+    bool filling_ = false;
+};
+
+class TFstili : public QDialog {
+public:
+    TFstili(TVekset &document, QWidget *parent = nullptr);
+    styles::TFstiliModel Model;
+    THypertextChooser ChooseImportFile;
+    bool Loading = false;
+
+    QWidget *PanelStili, *PanelStile;
+    QListWidget *Vekstili;
+    QPushButton *BImportaSt, *BCanc;
+    QLineEdit *Enome;
+    QLabel *Note;
+    QTabWidget *Tabs;
+    QComboBox *FontName;
+    QSpinBox *FontSize;
+    QPushButton *FontColor, *BcustomFC, *LinkColor, *BcustomLC;
+    QToolButton *BoldButton, *ItalicButton, *UndButton, *BoldLink, *ItalicLink, *UndLink;
+    QButtonGroup *Alignment, *RGnumb, *RGmis;
+    std::array<QDoubleSpinBox *, styles::kLengthCount> Lengths;
+    QCheckBox *CBint, *cbLkSiz;
+    QSpinBox *ELinkSize;
+    TVekstyleView *VekstyleView1;
+    QPushButton *BOk, *BCancel;
+
+    // FormShow: the model filled for its mode, the controls from the working copy.
+    bool Prepare();
+    // Fills the controls from the working copy (their change events do nothing meanwhile).
+    void ShowStyle();
+
+private:
+    void fillList();
+    void takeText();
+    void takeLink();
+};
+
+class TFstileRif : public QDialog {
+public:
+    explicit TFstileRif(QWidget *parent = nullptr);
+    styles::TFstileRifModel Model;
+    QLabel *Label1;
+    QRadioButton *RadioButton1, *RadioButton2;
+    QPushButton *Button1, *Button2;
+    void Prepare(); // FormShow: Label1 from the model, the first choice focused
+};
+
+// The commands' entries. The styles dialog in Mode (0 all styles, 1 modify, 2 create); Result gets the style
+// stored after OK. Returns the modal result (1 OK, 2 Cancel).
+int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype,
+                    TVekoggetto **result = nullptr, std::function<void()> onModified = {}, QWidget *parent = nullptr);
+// Styles imported from another hypertext; 1 after OK, 2 after Cancel.
+int RunStyleImportDialog(TVekset &document, THypertextChooser choose = {}, QWidget *parent = nullptr);
+// The style-choice question for the style named Name: 1 redefine the style, 3 reformat the selection, 2 Cancel
+// (also when the window is closed).
+int RunStyleChoiceDialog(const std::string &name, QWidget *parent = nullptr);

@@ -1,0 +1,60 @@
+#include "writer/dialogs/uDialogControls.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace dialogbits {
+
+void OkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    ok = new QPushButton(QStringLiteral("&Ok"), dialog);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), dialog);
+    ok->setDefault(true);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+}
+
+QButtonGroup *RadioGroup(QWidget *parent, QBoxLayout *layout, std::initializer_list<const char *> items)
+{
+    auto *group = new QButtonGroup(parent);
+    int id = 0;
+    for (const char *item : items) {
+        auto *radio = new QRadioButton(QString::fromLatin1(item), parent);
+        group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    return group;
+}
+
+QSpinBox *SpinBox(QWidget *parent, int low, int high, int value)
+{
+    auto *s = new QSpinBox(parent);
+    s->setRange(low, high);
+    s->setValue(value);
+    return s;
+}
+
+QPushButton *SwatchButton(QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setFixedSize(36, 20);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void PaintSwatch(QPushButton *swatch, std::uint32_t colour)
+{
+    swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
+                              .arg(colour & 0xFF)
+                              .arg((colour >> 8) & 0xFF)
+                              .arg((colour >> 16) & 0xFF));
+}
+
+} // namespace dialogbits
