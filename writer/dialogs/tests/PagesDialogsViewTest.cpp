@@ -327,4 +327,36 @@ TEST(PagesDialogsView, LinkExplorerExploresTheEditorsPageAndSearchesReferences)
     render(window, "link_explorer_search");
 }
 
+TEST(PagesDialogsView, PagePropertiesWriteTheFrameOnlyOnceItsTabWasOpened)
+{
+    InstallTextBoxFactory();
+    DocumentBuilder b;
+    TVekoggetto *page = b.page("Main", "The page in a frame.");
+    page->Record.setI32(rec::page::NextSlide, -1);
+    TInsiemeCornici host;
+    host.resize(400, 300);
+    host.SetLinkedVekset(&b.doc);
+    host.BuildSingleFrame(static_cast<TVektesto *>(page));
+    host.show();
+    host.TopFrame->SplitFrame(0, 80);
+    ASSERT_EQ(host.TopFrame->ChildFrames.size(), 2u);
+    TVekFrame *frame = host.TopFrame->ChildFrames[1];
+    ASSERT_EQ(frame->PageObject(), page);
+    frame->FrameRecord.SetName("body");
+
+    struct Case {
+        TFpropTestoModel::Tab tab;
+        const char *name;
+    } cases[] = {{TFpropTestoModel::Tab::Text, "body"}, {TFpropTestoModel::Tab::Frame, "renamed"}};
+    for (const Case &c : cases) {
+        TFpropTesto dialog(&b.doc, page, &host, frame, c.tab);
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TabFrame)));
+        EXPECT_EQ(dialog.ENomeCornice->text(), QStringLiteral("body"));
+        dialog.ENomeCornice->setText(QStringLiteral("renamed"));
+        dialog.ApplyOk();
+        EXPECT_EQ(frame->FrameRecord.Name(), c.name);
+        EXPECT_TRUE(host.Modified);
+    }
+}
+
 } // namespace
