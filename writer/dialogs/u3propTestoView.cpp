@@ -5,8 +5,10 @@
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
+#include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
+#include "textbox/uVekboxView.h"
 #include "uPagesViewKit.h"
 #include "uWrapperPanel.h"
 
@@ -426,6 +428,15 @@ void TFpropTesto::ApplyOk()
             frame_->ShowPage(nullptr);
         frame_->ApplyFrameRecord();
         SetFrameSize(*frame_, EDimensione->value());
+    }
+    // The page's box takes its background at once.
+    TVekFrame *shown =
+        frame_ ? frame_
+               : (host_ && host_->TopFrame && !host_->TopFrame->HasChildFrames() ? host_->TopFrame.data() : nullptr);
+    if (TVekbox *box = shown && shown->PageView() ? shown->PageView()->Box() : nullptr) {
+        box->SetBackPicture(Model.UseBackPicture ? Model.BackPicture() : nullptr);
+        box->SetBackColor(static_cast<TColor>(Model.BackColor));
+        box->SetFixedBackground(Model.UseBackPicture && Model.FixedBackground);
     }
     if (host_) {
         if (edgesChanged)
