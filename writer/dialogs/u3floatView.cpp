@@ -144,11 +144,7 @@ void TFFloat::fill()
     CBscroll->setChecked(Model.Scrolling);
     EMarginH->setValue(Model.MarginHeight);
     EMarginW->setValue(Model.MarginWidth);
-    const std::uint32_t c = Model.MarginColor;
-    BColor->setStyleSheet(QStringLiteral("background-color: %1")
-                              .arg(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                                          static_cast<int>((c >> 16) & 0xFF))
-                                       .name()));
+    pagesview::paintSwatch(BColor, Model.MarginColor);
     EX->setValue(Model.SizeX);
     EY->setValue(Model.SizeY);
     CBpercent->setChecked(Model.Percent);

@@ -162,40 +162,38 @@ void TFpropTestoModel::UseGlobalColors()
     VisitedColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsVisitedColor)) & 0xFFFFFF;
 }
 
-bool TFpropTestoModel::BrowseHeader()
+bool TFpropTestoModel::browse(ObjectId &page)
 {
     if (!Hooks.ChoosePage)
         return false;
-    const std::optional<ObjectId> chosen = Hooks.ChoosePage(HeaderPage);
-    if (!chosen)
-        return false;
-    HeaderPage = *chosen;
-    Header = Edge::Here;
-    return true;
+    const std::optional<ObjectId> chosen = Hooks.ChoosePage(page);
+    if (chosen)
+        page = *chosen;
+    return chosen.has_value();
+}
+
+bool TFpropTestoModel::BrowseHeader()
+{
+    const bool chosen = browse(HeaderPage);
+    if (chosen)
+        Header = Edge::Here;
+    return chosen;
 }
 
 bool TFpropTestoModel::BrowseFooter()
 {
-    if (!Hooks.ChoosePage)
-        return false;
-    const std::optional<ObjectId> chosen = Hooks.ChoosePage(FooterPage);
-    if (!chosen)
-        return false;
-    FooterPage = *chosen;
-    Footer = Edge::Here;
-    return true;
+    const bool chosen = browse(FooterPage);
+    if (chosen)
+        Footer = Edge::Here;
+    return chosen;
 }
 
 bool TFpropTestoModel::BrowseNextPage()
 {
-    if (!Hooks.ChoosePage)
-        return false;
-    const std::optional<ObjectId> chosen = Hooks.ChoosePage(NextPage);
-    if (!chosen)
-        return false;
-    NextPage = *chosen;
-    ChangePage = true;
-    return true;
+    const bool chosen = browse(NextPage);
+    if (chosen)
+        ChangePage = true;
+    return chosen;
 }
 
 void TFpropTestoModel::AliasTyped(const std::string &text, bool showsCoverPage)

@@ -90,6 +90,8 @@ public:
     bool Ok();
 
 private:
+    // The link dialog preset with Page; Page takes the choice.
+    bool browse(ObjectId &page);
     TVekset *document_;
     std::unique_ptr<TVekoggetto> createdPicture_;
     TVekoggetto *registeredPicture_ = nullptr;

@@ -28,16 +28,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using pagesview::paintSwatch;
 using pagesview::text;
 
 namespace {
-
-void paintSwatch(QPushButton *b, std::uint32_t bgr)
-{
-    const QColor c(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                   static_cast<int>((bgr >> 16) & 0xFF));
-    b->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
-}
 
 QButtonGroup *radios(QBoxLayout *layout, std::initializer_list<const char *> items, QWidget *parent)
 {

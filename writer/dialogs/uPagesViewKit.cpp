@@ -3,6 +3,7 @@
 #include "platform/Win1252.h"
 
 #include <QBoxLayout>
+#include <QColor>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,6 +35,13 @@ QToolButton *toolButton(const char *caption, const char *hint, QWidget *parent)
     b->setToolTip(text(hint));
     b->setAutoRaise(true);
     return b;
+}
+
+void paintSwatch(QPushButton *button, std::uint32_t color)
+{
+    const QColor c(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                   static_cast<int>((color >> 16) & 0xFF));
+    button->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
 }
 
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected)

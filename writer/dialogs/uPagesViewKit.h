@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QBoxLayout;
 class QListWidget;
 class QPushButton;
@@ -19,6 +21,8 @@ QString text(const char *latin1);
 void buttonRow(QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel, QWidget *parent,
                const char *cancelText = "Ca&ncel");
 QToolButton *toolButton(const char *caption, const char *hint, QWidget *parent);
+// A colour button shows the colour (stored as blue, green, red from the high byte down).
+void paintSwatch(QPushButton *button, std::uint32_t color);
 // The items' captions; each row carries its object id as user data.
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected = -1);
 
