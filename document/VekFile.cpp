@@ -262,6 +262,9 @@ bool TVekset::loadObjects(const std::string &path)
             const std::size_t at = static_cast<std::size_t>(e.Offset) + static_cast<std::size_t>(n) * e.RecordSize;
             o->ReadRecord(area.substr(at, static_cast<std::size_t>(e.RecordSize)), e.RecordSize);
             o->Registered = true;
+            o->Record.reportWritesTo(&freeSlots_[k], o->Number);
+            if (o->IsFree())
+                freeSlots_[k].mark(o->Number);
             list.push_back(std::move(o));
         }
     }
