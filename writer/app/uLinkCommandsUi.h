@@ -60,6 +60,9 @@ public:
     void Seguicollegamentodoppioclic1Click();
     // The special-link pop-up's and the general-link pop-up's "&Follow link" on the box they opened on.
     void SeguicollegamentoClick(QObject *box);
+    // The general-link pop-up's "Edit file...": the album on the file the clicked link names (when the pop-up
+    // opened on a text box), after the page's changes are stored.
+    void EditFileClick(QObject *box);
     void LinkImmagineClick();
     void DefCollSpecImageClick();
     void Segui1Click();

@@ -245,6 +245,20 @@ void TLinkCommands::SeguicollegamentoClick(QObject *box)
     textBox->FollowLink(page ? link->IsContainedIn(page) : link->Id());
 }
 
+void TLinkCommands::EditFileClick(QObject *box)
+{
+    TVekoggetto *link = ClickedLink;
+    ClickedLink = nullptr;
+    TObjectDialogs *d = dialogs();
+    if (!d || !d->AlbumOn || form_.HelpMode() || CheckLowResources(true))
+        return;
+    // The id, not the object: storing the page below may replace the page's copies of its links.
+    const ObjectId id = link && qobject_cast<TVekbox *>(box) ? link->Id() : -1;
+    form_.Editing().RefreshCurrentPage();
+    TVekoggetto *start = id != -1 ? form_.Document().ObjectById(id) : nullptr;
+    form_.Command([&] { d->AlbumOn(start, 1); });
+}
+
 TMyyImage *TLinkCommands::linkPicture(bool popupToo) const
 {
     TInsiemeCornici *host = form_.EditorHost();

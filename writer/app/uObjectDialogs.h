@@ -92,4 +92,8 @@ struct TObjectDialogs {
     std::function<void(TVekoggetto *placed, TVekoggetto *picture)> PictureEdit;
     std::function<void(TVekoggetto *table, TVekbox *cell)> TableProperties;
     std::function<std::optional<TAddRowsColsAnswer>(TVekoggetto *table, TVekbox *cell)> AddRowsCols;
+
+    // ---- links to files
+    // The album on a tab with Start (a file object, or nil) as the object it opens on.
+    std::function<void(TVekoggetto *start, int tab)> AlbumOn;
 };

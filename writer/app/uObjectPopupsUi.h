@@ -30,6 +30,9 @@ public:
     // The object the related-page items lead to, found again in the page of the control the menu opened on
     // (nil when that control is gone or names none).
     TVekoggetto *RelatedObject() const;
+    // "&Go to related page...": the related object followed as a clicked link would be.
+    void GoToRelatedPage();
+    QAction *GenLinkFollowItem = nullptr, *GenLinkEditFileItem = nullptr; // "Follow lin&k", "Edit file..."
 
     // Run when a menu opens on Control (nil: the page host's current control).
     void Prepare(writerapp::TPopupMenu which, QObject *control);

@@ -50,7 +50,17 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
             [this] { form_.Command([this] { form_.Editing().GoToHeaderOrFooter(true); }); });
     make(TPopupMenu::SpecialLink, "PopupSpecLink");
     make(TPopupMenu::Spell, "PopupSpell");
-    make(TPopupMenu::GeneralLink, "PopupGenLink");
+    QMenu *general = make(TPopupMenu::GeneralLink, "PopupGenLink");
+    GenLinkFollowItem = general->addAction("Follow lin&k");
+    GenLinkEditFileItem = general->addAction("Edit file...");
+    if (form.Links) {
+        connect(GenLinkFollowItem, &QAction::triggered, this,
+                [this] { form_.Links->SeguicollegamentoClick(form_.Editing().PopupControl()); });
+        connect(GenLinkEditFileItem, &QAction::triggered, this,
+                [this] { form_.Links->EditFileClick(form_.Editing().PopupControl()); });
+    }
+    for (QAction *related : {RelatedSimpleItem, RelatedInputItem})
+        connect(related, &QAction::triggered, this, [this] { GoToRelatedPage(); });
 
     QMenu *image = make(TPopupMenu::Image, "PopupMenuImmagine");
     ImageFollowItem = image->addAction("&Follow link");
@@ -116,6 +126,12 @@ TVekoggetto *TObjectPopups::RelatedObject() const
 {
     TVektesto *page = relatedControl_ ? GetControlPageText(relatedControl_.data()) : nullptr;
     return page && relatedId_ != -1 ? page->ObjectById(relatedId_) : nullptr;
+}
+
+void TObjectPopups::GoToRelatedPage()
+{
+    if (TVekoggetto *target = RelatedObject())
+        form_.EditorDoLink(form_.EditorHost(), relatedControl_.data(), target);
 }
 
 void TObjectPopups::Prepare(TPopupMenu which, QObject *control)
