@@ -1,5 +1,6 @@
 // Entity encoding and decoding of 50 MB of Windows-1252 prose, each side checked to give the same bytes. Our
-// encoders against a plain 8-bit escaping loop (a switch per byte, the names from a table); our decoders against
+// encoders (per character with the switch read per call, an encoder made once per text used per character and on
+// the whole text) against a plain 8-bit escaping loop (a switch per byte, the names from a table); our decoders against
 // a compiled table decoder (the name up to ";" looked up in a hash table made once, numbers parsed to their code
 // point) as a C++ programmer would write one. The stream forms (EncodeStream, DecodeStream) do other work than
 // the peers (fewer references, the fast ones taken whatever follows them) and are timed without a ratio.
@@ -80,32 +81,89 @@ void setBytes(benchmark::State &state, std::size_t bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void Encode_Ours_CharToEntity(benchmark::State &state)
+// A plain escaping loop: markup characters and the high letters as named references, control characters left out.
+void plainLoopEncode(const std::string &in, std::string &out)
+{
+    for (char c : in) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (u) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if (u >= 1 && u <= 31)
+                break;
+            if (u >= 160 && u <= 251) {
+                out += '&';
+                out += HtmlEntityNames[u - 152];
+                out += ';';
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+// What the plain loop makes of the text, for our encoders' results to be checked against.
+const std::string &peerEncoded()
+{
+    static const std::string text = [] {
+        std::string out;
+        plainLoopEncode(plainText(), out);
+        return out;
+    }();
+    return text;
+}
+
+// Runs `encode` (which appends the encoded text to a fresh string) on the text and checks the last result against
+// the plain loop's.
+template <typename Encode> void runEncoder(benchmark::State &state, Encode encode)
 {
     const std::string &in = plainText();
     Switches().KeepHighChars = false;
+    std::string result;
     for (auto _ : state) {
         std::string out;
         out.reserve(in.size() + in.size() / 4);
+        encode(in, out);
+        benchmark::DoNotOptimize(out.data());
+        result = std::move(out);
+    }
+    if (result != peerEncoded())
+        state.SkipWithError("this encoder encodes otherwise than the plain loop");
+    setBytes(state, in.size());
+}
+
+void Encode_Ours_CharToEntity(benchmark::State &state)
+{
+    runEncoder(state, [](const std::string &in, std::string &out) {
         for (char c : in)
             out += CharToEntity(c);
-        benchmark::DoNotOptimize(out.data());
-    }
-    setBytes(state, in.size());
+    });
 }
 
 void Encode_Ours_AppendCharEntity(benchmark::State &state)
 {
-    const std::string &in = plainText();
-    Switches().KeepHighChars = false;
-    for (auto _ : state) {
-        std::string out;
-        out.reserve(in.size() + in.size() / 4);
+    runEncoder(state, [](const std::string &in, std::string &out) {
         for (char c : in)
             AppendCharEntity(out, c);
-        benchmark::DoNotOptimize(out.data());
-    }
-    setBytes(state, in.size());
+    });
+}
+
+// An encoder made once per text, then one character at a time.
+void Encode_Ours_EncoderPerChar(benchmark::State &state)
+{
+    runEncoder(state, [](const std::string &in, std::string &out) {
+        const TEntityEncoder encoder;
+        for (char c : in)
+            encoder.append(out, c);
+    });
+}
+
+// An encoder made once per text, given the whole text.
+void Encode_Ours_EncoderWholeText(benchmark::State &state)
+{
+    runEncoder(state, [](const std::string &in, std::string &out) { TEntityEncoder().append(out, in); });
 }
 
 void EncodeStream_Ours_EncodeStreamEntities(benchmark::State &state)
@@ -121,7 +179,7 @@ void EncodeStream_Ours_EncodeStreamEntities(benchmark::State &state)
     setBytes(state, in.size());
 }
 
-// The encoded text as our encoder gives it, for the peers' results to be checked against.
+// The encoded text as our encoder gives it, for the peer's result to be checked against.
 const std::string &oursEncoded()
 {
     static const std::string text = [] {
@@ -134,7 +192,6 @@ const std::string &oursEncoded()
     return text;
 }
 
-// A plain escaping loop: markup characters and the high letters as named references, control characters left out.
 void Encode_Peer_PlainLoop(benchmark::State &state)
 {
     const std::string &in = plainText();
@@ -142,24 +199,7 @@ void Encode_Peer_PlainLoop(benchmark::State &state)
     for (auto _ : state) {
         std::string out;
         out.reserve(in.size() + in.size() / 4);
-        for (char c : in) {
-            const auto u = static_cast<unsigned char>(c);
-            switch (u) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default:
-                if (u >= 1 && u <= 31)
-                    break;
-                if (u >= 160 && u <= 251) {
-                    out += '&';
-                    out += HtmlEntityNames[u - 152];
-                    out += ';';
-                } else {
-                    out += c;
-                }
-            }
-        }
+        plainLoopEncode(in, out);
         benchmark::DoNotOptimize(out.data());
         result = std::move(out);
     }
@@ -234,6 +274,8 @@ void Decode_Peer_TableDecoder(benchmark::State &state)
 
 BENCHMARK(Encode_Ours_CharToEntity)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encode_Ours_AppendCharEntity)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode_Ours_EncoderPerChar)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode_Ours_EncoderWholeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeStream_Ours_EncodeStreamEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encode_Peer_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(Decode_Ours_DecodeEntities)->Unit(benchmark::kMillisecond);

@@ -1232,6 +1232,7 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
 {
     if (!isLive(page))
         return;
+    const TEntityEncoder entities;
     const TVekRecord &r = page->Record;
     if (mode == 1 || mode == 6) {
         out += "<BODY";
@@ -1320,11 +1321,11 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
             continue;
         }
         if (ch == ' ') {
-            out += s.prevBlank ? CharToEntity(static_cast<char>(160)) : std::string(" ");
+            entities.append(out, s.prevBlank ? '\xA0' : ' ');
             s.prevBlank = true;
         } else {
             s.prevBlank = false;
-            AppendCharEntity(out, ch);
+            entities.append(out, ch);
         }
         ++s.p;
     }

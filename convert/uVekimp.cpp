@@ -832,8 +832,8 @@ void HtmlScanner::bodyBang()
     } else if (ownMarkup_ && is("ip_c")) {
         pos_ = skipTag(lt);
         std::string data;
-        for (std::size_t k = lt + 6; k < pos_; ++k)
-            AppendCharEntity(data, buf_[k]);
+        if (pos_ > lt + 6)
+            TEntityEncoder().append(data, std::string_view(buf_).substr(lt + 6, pos_ - lt - 6));
         if (TVekoggetto *o = makeObject(shortObj, kCommentElement, data)) {
             writeDueParagraph();
             appendObject(o);

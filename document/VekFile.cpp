@@ -245,23 +245,37 @@ bool TVekset::loadObjects(const std::string &path)
     if (styles < 1)
         CreateDefaultStyles();
 
-    // The whole record area in one read.
-    fileStream_->setPosition(recordStart);
-    const std::string records = fileStream_->readBytes(static_cast<std::size_t>(recordSize));
-    const std::string_view area(records);
+    // The records of each kind in reads of up to 1 MB into one reused buffer: the records end up in their objects,
+    // so a copy of the whole area would only be memory filled once more.
+    constexpr std::size_t kRecordRead = std::size_t{1} << 20;
+    std::string block;
     for (std::size_t k = 0; k < table.size(); ++k) {
         const TVekDirectoryEntry &e = table[k];
         auto &list = lists_[k];
         list.reserve(list.size() + static_cast<std::size_t>(e.Count));
+        const auto recordBytes = static_cast<std::size_t>(e.RecordSize);
+        const std::int32_t perRead =
+            recordBytes == 0 ? e.Count : static_cast<std::int32_t>(std::max<std::size_t>(1, kRecordRead / recordBytes));
+        std::string_view records;
         for (std::int32_t n = 0; n < e.Count; ++n) {
+            if (n % perRead == 0) {
+                const auto count = static_cast<std::size_t>(std::min(perRead, e.Count - n));
+                block.resize(count * recordBytes);
+                fileStream_->readPiecesAt(recordStart + e.Offset + static_cast<std::int64_t>(n) * e.RecordSize,
+                                          {{block.data(), block.size()}});
+                records = block;
+            }
             auto o = k == testoHtml ? std::unique_ptr<TVekoggetto>(std::make_unique<TVektesto>())
                                     : std::make_unique<TVekoggetto>();
             o->Kind = static_cast<TOggettiHel>(k);
             o->Set = this;
             o->Number = static_cast<std::int32_t>(list.size());
-            const std::size_t at = static_cast<std::size_t>(e.Offset) + static_cast<std::size_t>(n) * e.RecordSize;
-            o->ReadRecord(area.substr(at, static_cast<std::size_t>(e.RecordSize)), e.RecordSize);
+            o->ReadRecord(records.substr(static_cast<std::size_t>(n % perRead) * recordBytes, recordBytes),
+                          e.RecordSize);
             o->Registered = true;
+            o->Record.reportWritesTo(&freeSlots_[k], o->Number);
+            if (o->IsFree())
+                freeSlots_[k].mark(o->Number);
             list.push_back(std::move(o));
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FixedBytes.h"
+#include "FreeSlotMarks.h"
 
 #include <array>
 #include <cstdint>
@@ -65,7 +66,78 @@ int RecordSizeOfKind(unsigned kind);
 
 // The 668-byte record. Fields are read and written at named offsets (see VekRecords.h); bytes no code interprets
 // are kept as they are. A new record is cleared: every byte 0xFF.
-class TVekRecord : public FixedBytes<668> {
+//
+// Whether an object is free is read from its record bytes, and any code may write them, so the record of a
+// registered object reports its writes: each one marks the object's slot in its document's free-slot marks (see
+// TVekset::RegisterObject). Copies never take the report over. Writes only go through the members below, which
+// is why the block is a private base.
+class TVekRecord : private FixedBytes<668> {
+    using Base = FixedBytes<668>;
+
 public:
-    TVekRecord() { fill(0xFF); }
+    using Base::i16;
+    using Base::i32;
+    using Base::Size;
+    using Base::str;
+    using Base::u8;
+    using Base::view;
+
+    TVekRecord() { Base::fill(0xFF); }
+    TVekRecord(const TVekRecord &other) : Base(other) {}
+    TVekRecord &operator=(const TVekRecord &other)
+    {
+        Base::operator=(other);
+        written();
+        return *this;
+    }
+    bool operator==(const TVekRecord &other) const { return Base::operator==(other); }
+
+    const std::uint8_t *data() const { return Base::data(); }
+    void fill(std::uint8_t value)
+    {
+        Base::fill(value);
+        written();
+    }
+    void assign(std::size_t offset, std::string_view bytes)
+    {
+        Base::assign(offset, bytes);
+        written();
+    }
+    void setU8(std::size_t ofs, std::uint8_t v)
+    {
+        Base::setU8(ofs, v);
+        written();
+    }
+    void setI16(std::size_t ofs, std::int16_t v)
+    {
+        Base::setI16(ofs, v);
+        written();
+    }
+    void setI32(std::size_t ofs, std::int32_t v)
+    {
+        Base::setI32(ofs, v);
+        written();
+    }
+    void setStr(std::size_t ofs, std::size_t n, std::string_view text)
+    {
+        Base::setStr(ofs, n, text);
+        written();
+    }
+
+    // Writes from now on mark `slot` in `marks`; nil stops the reports.
+    void reportWritesTo(TFreeSlotMarks *marks, std::int32_t slot)
+    {
+        marks_ = marks;
+        slot_ = slot;
+    }
+
+private:
+    void written()
+    {
+        if (marks_)
+            marks_->mark(slot_);
+    }
+
+    TFreeSlotMarks *marks_ = nullptr;
+    std::int32_t slot_ = 0;
 };

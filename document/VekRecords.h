@@ -123,10 +123,14 @@ constexpr std::size_t DataPos = 0, DataSize = 13, Name = 17, NameLen = 79, Value
 // lists: the rows shown; text areas: the columns (int16). Text areas: the rows (int16). Lists: several items may be
 // selected (byte). Radio buttons and check boxes: start checked (byte).
 constexpr std::size_t Size = 5, Rows = 7, Multiple = 9, Checked = 181;
-// The floating frame, in the room its value string leaves: its size (int16 each), whether that is a percentage
-// of the place it stands in, and its AutoJump and ShowNested settings (bytes).
-constexpr std::size_t FloatingWidth = 116, FloatingHeight = 118, FloatingPercent = 120, FloatingAutoJump = 121,
-                      FloatingShowNested = 122;
+// The floating frame, in the room its value string leaves: scroll bars, margin height and width (bytes), the
+// margin colour, the page it was placed on, its ShowNested setting, a reserved area (117 to 176) cleared whenever
+// it is edited, its AutoJump setting, whether its size is a percentage of the place it stands in (bytes), and its
+// height and width (int16 each).
+constexpr std::size_t FloatingScroll = 97, FloatingMarginHeight = 98, FloatingMarginWidth = 99,
+                      FloatingMarginColor = 100, FloatingHost = 104, FloatingShowNested = 116,
+                      FloatingReservedFrom = 117, FloatingReservedTo = 176, FloatingAutoJump = 177,
+                      FloatingPercent = 178, FloatingHeight = 180, FloatingWidth = 182;
 constexpr unsigned char Free = 0, Edit = 1, Password = 2, FileBox = 3, Memo = 4, Hidden = 5, Radio = 6, Check = 7,
                         List = 8, Combo = 9, Floating = 18;
 } // namespace field

@@ -135,6 +135,8 @@ void TVekset::Clear()
     Modified = false;
     for (auto &list : lists_)
         list.clear();
+    for (auto &marks : freeSlots_)
+        marks.clear();
     undoList_ = std::make_unique<TVekundoList>(this);
     if (!Identity().reader)
         undoList_->SetDepth(undoDeep_);
@@ -241,36 +243,51 @@ int TVekset::RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekogg
     if (kind < 0 || kind >= KindCount || !object)
         return -1;
     auto &list = lists_[static_cast<std::size_t>(kind)];
-    TVekoggetto *raw = object.get();
+    const auto size = static_cast<std::int32_t>(list.size());
     if (slot < 0 || slot > 0xFFFFFF) {
-        slot = -1;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i] && list[i].get() != raw && list[i]->IsFree()) {
-                slot = static_cast<std::int64_t>(i);
+        // The lowest free slot: only marked slots can hold a free object; those that do not lose their mark.
+        TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
+        const TVekoggetto *raw = object.get();
+        slot = size;
+        for (std::int32_t i = marks.next(0); i >= 0 && i < size; i = marks.next(i + 1)) {
+            const auto &o = list[static_cast<std::size_t>(i)];
+            if (o && o.get() != raw && o->IsFree()) {
+                slot = i;
                 break;
             }
+            marks.unmark(i);
         }
-        if (slot < 0)
-            slot = static_cast<std::int64_t>(list.size());
     }
-    int number;
-    if (slot < static_cast<std::int64_t>(list.size())) {
-        auto &place = list[static_cast<std::size_t>(slot)];
-        if (place && place.get() != raw) {
-            std::unique_ptr<TVekoggetto> previous = std::move(place);
+    const auto number = static_cast<std::int32_t>(std::min<std::int64_t>(slot, size));
+    place(kind, number, std::move(object));
+    return number;
+}
+
+void TVekset::place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object)
+{
+    auto &list = lists_[static_cast<std::size_t>(kind)];
+    TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
+    TVekoggetto *raw = object.get();
+    if (slot < static_cast<std::int32_t>(list.size())) {
+        auto &at = list[static_cast<std::size_t>(slot)];
+        if (at && at.get() != raw) {
+            std::unique_ptr<TVekoggetto> previous = std::move(at);
+            previous->Record.reportWritesTo(nullptr, 0);
             previous->Clear();
         }
-        place = std::move(object);
-        number = static_cast<int>(slot);
+        at = std::move(object);
     } else {
         list.push_back(std::move(object));
-        number = static_cast<int>(list.size()) - 1;
     }
-    raw->Number = number;
+    raw->Number = slot;
     raw->Set = this;
     raw->Registered = true;
+    raw->Record.reportWritesTo(&marks, slot);
+    if (raw->IsFree())
+        marks.mark(slot);
+    else
+        marks.unmark(slot);
     Modified = true;
-    return number;
 }
 
 TVekoggetto *TVekset::Register(std::unique_ptr<TVekoggetto> object, std::int64_t slot)
@@ -288,7 +305,10 @@ std::unique_ptr<TVekoggetto> TVekset::ReleaseSlot(int kind, std::int64_t number)
     auto &list = lists_[static_cast<std::size_t>(kind)];
     if (number >= static_cast<std::int64_t>(list.size()))
         return nullptr;
-    return std::move(list[static_cast<std::size_t>(number)]);
+    std::unique_ptr<TVekoggetto> taken = std::move(list[static_cast<std::size_t>(number)]);
+    if (taken)
+        taken->Record.reportWritesTo(nullptr, 0);
+    return taken;
 }
 
 TVekoggetto *TVekset::PageFrameSet(int page) const

@@ -265,7 +265,14 @@ public:
 
 protected:
     friend class VekFileIO;
+    // Per kind, the slots that may hold a free object: every unmarked slot is empty or holds a live object.
+    // Registered records mark their slot when written (TVekRecord::reportWritesTo); declared before the lists so
+    // that the marks outlive the objects.
+    std::array<TFreeSlotMarks, KindCount> freeSlots_;
     std::array<std::vector<std::unique_ptr<TVekoggetto>>, KindCount> lists_;
+    // Takes an object into slot `slot` of list `kind` (an existing slot or the next one) and marks the slot when
+    // the object is free.
+    void place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object);
     VekHeader header_;
     std::string fileName_;
     std::unique_ptr<plat::FileStream> fileStream_;

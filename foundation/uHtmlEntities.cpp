@@ -104,11 +104,7 @@ char decodeNumber(const char *&q)
     return charOfCodePoint(value);
 }
 
-// One character's HTML text, kept inline so that encoding a text allocates nothing per character.
-struct EntityText {
-    char text[8] = {};
-    std::uint8_t size = 0;
-};
+using EntityText = HtmlEntityText;
 
 struct EntityTables {
     std::array<EntityText, 256> plain; // KeepHighChars off
@@ -148,12 +144,46 @@ constexpr EntityTables makeEntityTables()
 
 constexpr EntityTables kEntityTables = makeEntityTables();
 
+// Whether a byte's HTML text is the byte itself.
+constexpr std::array<bool, 256> makeSelfTable(const std::array<EntityText, 256> &table)
+{
+    std::array<bool, 256> self{};
+    for (std::size_t c = 0; c < 256; ++c)
+        self[c] = table[c].size == 1 && static_cast<unsigned char>(table[c].text[0]) == c;
+    return self;
+}
+
+constexpr std::array<bool, 256> kSelfPlain = makeSelfTable(kEntityTables.plain);
+constexpr std::array<bool, 256> kSelfKeep = makeSelfTable(kEntityTables.keep);
+
 const EntityText &entityOf(char c)
 {
-    return (Switches().KeepHighChars ? kEntityTables.keep : kEntityTables.plain)[static_cast<unsigned char>(c)];
+    return HtmlEntityTable(Switches().KeepHighChars)[static_cast<unsigned char>(c)];
 }
 
 } // namespace
+
+const std::array<HtmlEntityText, 256> &HtmlEntityTable(bool keepHighChars)
+{
+    return keepHighChars ? kEntityTables.keep : kEntityTables.plain;
+}
+
+TEntityEncoder::TEntityEncoder() : TEntityEncoder(Switches().KeepHighChars) {}
+
+void TEntityEncoder::append(std::string &out, std::string_view text) const
+{
+    const std::array<bool, 256> &self = table_ == &kEntityTables.keep ? kSelfKeep : kSelfPlain;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        const char *run = p;
+        while (p < end && self[static_cast<unsigned char>(*p)])
+            ++p;
+        out.append(run, p);
+        if (p < end)
+            append(out, *p++);
+    }
+}
 
 char DecodeEntityAt(const char *&P)
 {

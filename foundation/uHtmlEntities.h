@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,3 +34,33 @@ std::string DecodeEntities(const std::string &S);
 std::string CharToEntity(char C);
 // The same, appended to Out: the form for encoding whole texts without a string per character.
 void AppendCharEntity(std::string &Out, char C);
+
+// One character's HTML text, kept inline so that encoding a text allocates nothing per character.
+struct HtmlEntityText {
+    char text[8] = {};
+    std::uint8_t size = 0;
+};
+// The HTML text of every byte, with the letters 160 to 251 named (keepHighChars false) or kept as they are.
+const std::array<HtmlEntityText, 256> &HtmlEntityTable(bool keepHighChars);
+
+// Encodes as AppendCharEntity does, with the switch read once when the encoder is made: a loop over a text pays
+// a table index per character and no look-up of the program's switches.
+class TEntityEncoder {
+public:
+    TEntityEncoder(); // Switches().KeepHighChars as it is now
+    explicit TEntityEncoder(bool keepHighChars) : table_(&HtmlEntityTable(keepHighChars)) {}
+
+    void append(std::string &out, char c) const
+    {
+        const HtmlEntityText &e = (*table_)[static_cast<unsigned char>(c)];
+        if (e.size == 1)
+            out.push_back(e.text[0]);
+        else
+            out.append(e.text, e.size);
+    }
+    // The whole text: runs of characters that stand for themselves are copied at once.
+    void append(std::string &out, std::string_view text) const;
+
+private:
+    const std::array<HtmlEntityText, 256> *table_;
+};

@@ -15,12 +15,13 @@ namespace {
 // A name or file name inside a double-quoted attribute.
 std::string attribute(const std::string &text)
 {
+    const TEntityEncoder entities;
     std::string out;
     for (char c : text) {
         if (c == '"')
             out += "&quot;";
         else
-            AppendCharEntity(out, c);
+            entities.append(out, c);
     }
     return out;
 }

@@ -461,6 +461,160 @@ TEST_F(Container, RegistrationTakesTheLowestFreeSlotOrAppends)
     EXPECT_EQ(doc.RegisterObject(KindCount, -1, doc.NewObject(keyword)), -1);
 }
 
+namespace {
+
+// How a test frees, fills or places the object of a slot.
+enum class SlotStep {
+    Add,             // registers a live object without a slot
+    AddFree,         // registers a free object without a slot
+    Clear,           // TVekoggetto::Clear
+    Reset,           // TVekoggetto::ResetRecord
+    WriteFreeMark,   // the record's free mark written straight into its bytes
+    CopyBlankRecord, // the record replaced by a blank one
+    LoadFreeCopy,    // a snapshot of a free object loaded over it
+    Revive,          // a freed slot given its live mark again
+    Release,         // the slot emptied (ReleaseSlot)
+    PlaceFree,       // a free object registered into the slot
+    PlaceLive,       // a live object registered into the slot
+    Delete,          // TVekset::DeleteObjects
+    SaveAndReload,   // saved, which loads the file again
+};
+
+struct SlotCase {
+    const char *name;
+    TOggettiHel kind;
+    std::vector<std::pair<SlotStep, int>> steps;
+    std::vector<int> added; // the numbers the Add and AddFree steps get
+};
+
+// The lowest free slot as a look through every slot finds it.
+int lowestFreeByScan(const TVekset &doc, int kind)
+{
+    for (int i = 0; i < doc.SlotCount(kind); ++i)
+        if (const TVekoggetto *o = doc.GetObject(kind, i); o && o->IsFree())
+            return i;
+    return doc.SlotCount(kind);
+}
+
+std::unique_ptr<TVekoggetto> liveObject(TVekset &doc, TOggettiHel kind, int n)
+{
+    auto o = doc.NewObject(kind);
+    o->InitNew();
+    if (kind == keyword)
+        o->Record.setStr(rec::keyword::Text, rec::keyword::TextLen, "word " + std::to_string(n));
+    else
+        o->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://host/" + std::to_string(n));
+    return o;
+}
+
+void markFree(TVekoggetto &o)
+{
+    if (o.Kind == keyword)
+        o.Record.setStr(rec::keyword::Text, rec::keyword::TextLen, "-");
+    else
+        o.SetSubtype(rec::link::Free);
+}
+
+} // namespace
+
+TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
+{
+    const std::vector<SlotCase> cases = {
+        {"frees in the middle, lowest first",
+         internetLink,
+         {{SlotStep::Add, 6}, {SlotStep::Clear, 4}, {SlotStep::Clear, 1}, {SlotStep::Add, 3}},
+         {0, 1, 2, 3, 4, 5, 1, 4, 6}},
+        {"a free mark written below the last slot taken",
+         internetLink,
+         {{SlotStep::Add, 5}, {SlotStep::WriteFreeMark, 2}, {SlotStep::Add, 2}},
+         {0, 1, 2, 3, 4, 2, 5}},
+        {"a keyword freed by its dash",
+         keyword,
+         {{SlotStep::Add, 4}, {SlotStep::WriteFreeMark, 1}, {SlotStep::WriteFreeMark, 3}, {SlotStep::Add, 3}},
+         {0, 1, 2, 3, 1, 3, 4}},
+        {"reset, a blank record copied over, a free snapshot loaded",
+         internetLink,
+         {{SlotStep::Add, 6},
+          {SlotStep::LoadFreeCopy, 5},
+          {SlotStep::CopyBlankRecord, 3},
+          {SlotStep::Reset, 4},
+          {SlotStep::Add, 4}},
+         {0, 1, 2, 3, 4, 5, 3, 4, 5, 6}},
+        {"a freed slot made live again is passed over",
+         internetLink,
+         {{SlotStep::Add, 4}, {SlotStep::Clear, 1}, {SlotStep::Revive, 1}, {SlotStep::Add, 1}},
+         {0, 1, 2, 3, 4}},
+        {"an emptied slot is never taken until something free is placed in it",
+         internetLink,
+         {{SlotStep::Add, 4}, {SlotStep::Release, 1}, {SlotStep::Add, 1}, {SlotStep::PlaceFree, 1}, {SlotStep::Add, 2}},
+         {0, 1, 2, 3, 4, 1, 5}},
+        {"a free object registered without a slot is replaced by the next",
+         internetLink,
+         {{SlotStep::Add, 2}, {SlotStep::AddFree, 1}, {SlotStep::Add, 2}},
+         {0, 1, 2, 2, 3}},
+        {"a live object placed over the lowest free slot",
+         internetLink,
+         {{SlotStep::Add, 4}, {SlotStep::Clear, 0}, {SlotStep::Clear, 2}, {SlotStep::PlaceLive, 0}, {SlotStep::Add, 2}},
+         {0, 1, 2, 3, 2, 4}},
+        {"deleted objects",
+         internetLink,
+         {{SlotStep::Add, 5}, {SlotStep::Delete, 3}, {SlotStep::Delete, 1}, {SlotStep::Add, 3}},
+         {0, 1, 2, 3, 4, 1, 3, 5}},
+        {"free slots of a saved and loaded document",
+         internetLink,
+         {{SlotStep::Add, 5}, {SlotStep::Clear, 3}, {SlotStep::SaveAndReload, 0}, {SlotStep::Add, 2}},
+         {0, 1, 2, 3, 4, 3, 5}},
+    };
+    const std::string file = testing_support::testRoot() + "/slots.vek";
+    for (const SlotCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TVekset d;
+        ASSERT_EQ(d.SlotCount(c.kind), 0);
+        std::vector<int> added;
+        int made = 0;
+        const auto registerOne = [&](std::unique_ptr<TVekoggetto> o) {
+            const int expected = lowestFreeByScan(d, c.kind);
+            const int number = d.RegisterObject(c.kind, -1, std::move(o));
+            EXPECT_EQ(number, expected) << "registration " << added.size();
+            added.push_back(number);
+        };
+        for (const auto &[step, arg] : c.steps) {
+            TVekoggetto *at = d.GetObject(c.kind, arg);
+            switch (step) {
+            case SlotStep::Add:
+                for (int i = 0; i < arg; ++i)
+                    registerOne(liveObject(d, c.kind, made++));
+                break;
+            case SlotStep::AddFree:
+                for (int i = 0; i < arg; ++i)
+                    registerOne(d.NewObject(c.kind));
+                break;
+            case SlotStep::Clear: at->Clear(); break;
+            case SlotStep::Reset: at->ResetRecord(); break;
+            case SlotStep::WriteFreeMark: markFree(*at); break;
+            case SlotStep::CopyBlankRecord: at->Record = d.NewObject(c.kind)->Record; break;
+            case SlotStep::LoadFreeCopy: {
+                auto blank = d.NewObject(c.kind);
+                plat::MemoryStream snapshot;
+                blank->SaveToStream(snapshot);
+                snapshot.setPosition(0);
+                at->LoadFromStream(snapshot);
+                break;
+            }
+            case SlotStep::Revive: at->InitNew(); break;
+            case SlotStep::Release: EXPECT_NE(d.ReleaseSlot(c.kind, arg), nullptr); break;
+            case SlotStep::PlaceFree: EXPECT_EQ(d.RegisterObject(c.kind, arg, d.NewObject(c.kind)), arg); break;
+            case SlotStep::PlaceLive:
+                EXPECT_EQ(d.RegisterObject(c.kind, arg, liveObject(d, c.kind, made++)), arg);
+                break;
+            case SlotStep::Delete: d.DeleteObject(at->Id()); break;
+            case SlotStep::SaveAndReload: ASSERT_TRUE(d.SaveToFile(file)); break;
+            }
+        }
+        EXPECT_EQ(added, c.added);
+    }
+}
+
 TEST_F(Container, LookupsByKindNumberAndIdentifier)
 {
     TVekoggetto *page = addPage();

@@ -918,3 +918,45 @@ TEST_F(VekFileTest, AFileCutInsideThePageTextsKeepsThePagesBeforeTheCut)
         }
     }
 }
+
+// Records are read a block at a time: 1,700 pictures (667-byte records, more than one block) and the links after
+// them each load into their own slot, a free slot among them stays free and is the one registration takes.
+TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
+{
+    constexpr int kPictures = 1700, kLinks = 300, kFreed = 1650;
+    {
+        TVekset made;
+        for (int i = 0; i < kPictures; ++i) {
+            auto picture = made.NewObject(immagine);
+            picture->InitNew();
+            picture->Record.setStr(rec::picture::Title, rec::picture::TitleLen, "picture " + std::to_string(i));
+            made.Register(std::move(picture));
+        }
+        for (int i = 0; i < kLinks; ++i) {
+            auto link = made.NewObject(internetLink);
+            link->InitNew();
+            link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site/" + std::to_string(i));
+            made.Register(std::move(link));
+        }
+        made.GetObject(immagine, kFreed)->Clear();
+        ASSERT_TRUE(made.SaveToFile(path("records.vek")));
+    }
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("records.vek")));
+    ASSERT_EQ(doc.SlotCount(immagine), kPictures);
+    ASSERT_EQ(doc.SlotCount(internetLink), kLinks);
+    for (int i = 0; i < kPictures; ++i) {
+        const TVekoggetto *picture = doc.GetObject(immagine, i);
+        ASSERT_NE(picture, nullptr) << i;
+        if (i == kFreed)
+            EXPECT_TRUE(picture->IsFree());
+        else
+            EXPECT_EQ(picture->Record.str(rec::picture::Title, rec::picture::TitleLen), "picture " + std::to_string(i));
+    }
+    for (int i = 0; i < kLinks; ++i)
+        EXPECT_EQ(doc.GetObject(internetLink, i)->Record.str(rec::link::Address, rec::link::AddressLen),
+                  "http://site/" + std::to_string(i));
+    auto picture = doc.NewObject(immagine);
+    picture->InitNew();
+    EXPECT_EQ(doc.Register(std::move(picture))->Number, kFreed);
+}

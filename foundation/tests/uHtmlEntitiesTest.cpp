@@ -242,3 +242,33 @@ TEST_F(Entities, EncodingEveryPrintableByteDecodesBackToIt)
     EXPECT_EQ(encoded.find_first_of("<>"), std::string::npos);
     EXPECT_EQ(DecodeEntities(encoded), text);
 }
+
+TEST_F(Entities, AnEncoderEncodesAsTheSwitchWasWhenItWasMade)
+{
+    // Every byte, runs of plain text between the escaped ones, and escapes at both ends.
+    std::string text = "&start ";
+    for (int c = 0; c < 256; ++c)
+        text += "ab" + ch(c);
+    text += "plain run<>end>";
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "high characters kept" : "high characters named");
+        Switches().KeepHighChars = keep;
+        std::string expected;
+        for (char c : text)
+            AppendCharEntity(expected, c);
+        const TEntityEncoder encoder;
+        Switches().KeepHighChars = !keep; // an encoder keeps the setting it was made with
+        std::string byCharacter = "x";
+        for (char c : text)
+            encoder.append(byCharacter, c);
+        EXPECT_EQ(byCharacter, "x" + expected);
+        std::string whole = "x";
+        encoder.append(whole, text);
+        EXPECT_EQ(whole, "x" + expected);
+        std::string empty;
+        encoder.append(empty, std::string_view());
+        EXPECT_EQ(empty, "");
+        TEntityEncoder(keep).append(empty, text);
+        EXPECT_EQ(empty, expected);
+    }
+}

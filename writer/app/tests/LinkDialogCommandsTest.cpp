@@ -95,6 +95,11 @@ TEST_F(LinkDialogs, WithoutASelectionTheLinkItemsAskForOne)
                           form->Links->Linktoshoppingcart1}) {
         SCOPED_TRACE(item->text().toStdString());
         select(2, 2);
+        if (item == form->Links->Collegamentospeciale1) {
+            // The Insert menu's special-link item follows the selection: without one it cannot be chosen at all.
+            EXPECT_FALSE(item->isEnabled());
+            continue;
+        }
         prompts.expectMessage(SelectBlockFirstText);
         item->trigger();
     }

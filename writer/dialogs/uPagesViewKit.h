@@ -1,0 +1,29 @@
+// Small pieces the page dialogs' windows share: the Ok/Cancel row, a labelled tool button, filling a list widget
+// from an object list's items.
+#pragma once
+
+#include "document/uVekListViewModel.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QBoxLayout;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace pagesview {
+
+QString text(const char *latin1);
+// "&Ok" (default) and "Ca&ncel" (or CancelText) at the right end of a new row of Layout.
+void buttonRow(QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel, QWidget *parent,
+               const char *cancelText = "Ca&ncel");
+QToolButton *toolButton(const char *caption, const char *hint, QWidget *parent);
+// A colour button shows the colour (stored as blue, green, red from the high byte down).
+void paintSwatch(QPushButton *button, std::uint32_t color);
+// The items' captions; each row carries its object id as user data.
+void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected = -1);
+
+} // namespace pagesview
