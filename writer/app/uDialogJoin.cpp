@@ -11,13 +11,21 @@
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/u3floatView.h"
 #include "writer/dialogs/u3imgFromClipView.h"
 #include "writer/dialogs/u3immaginiView.h"
+#include "writer/dialogs/u3indiceView.h"
+#include "writer/dialogs/u3insSymView.h"
+#include "writer/dialogs/u3keywordsView.h"
 #include "writer/dialogs/u3linkSpecView.h"
 #include "writer/dialogs/u3multimediaView.h"
 #include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/u3propCornView.h"
 #include "writer/dialogs/u3propImmView.h"
+#include "writer/dialogs/u3propTestoView.h"
+#include "writer/dialogs/u3ricercaView.h"
 #include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/dialogs/u3slidesView.h"
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/options/uToolCommands.h"
@@ -90,6 +98,19 @@ TLinkChoice runLink(TMainForm &form, TLinkRequest request)
     return RunLinkDialog(form.Document(), request, &form, modalOf(form));
 }
 
+// The link dialog choosing an object: the chosen one (a new one registered), nil when cancelled.
+TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *start = nullptr)
+{
+    TLinkRequest request;
+    request.Mode = mode;
+    request.InitialTab = tab;
+    request.StartObject = start;
+    TLinkChoice choice = runLink(form, request);
+    if (!choice.Accepted)
+        return nullptr;
+    return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
+}
+
 TTargetHooks targetHooks(TMainForm &form)
 {
     TTargetHooks hooks;
@@ -122,14 +143,7 @@ tables::TPicturePick picturePick(TMainForm &form)
 media::TMultimediaHost multimediaHost(TMainForm &form)
 {
     media::TMultimediaHost host;
-    host.ChooseEmbeddedFile = [&form]() -> TVekoggetto * {
-        TLinkRequest request;
-        request.InitialTab = 2;
-        TLinkChoice choice = runLink(form, request);
-        if (!choice.Accepted)
-            return nullptr;
-        return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
-    };
+    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 0, 2); };
     host.PickPicture = picturePick(form);
     host.UpdateView = [&form](TVekoggetto &, bool) { afterEdit(form); };
     host.Library = &form.VeksetLib();
@@ -237,14 +251,7 @@ void joinPictures(TMainForm &form, TObjectDialogs &d)
                 return TImageChoice{};
             return std::move(pick.ResultImage);
         };
-        model.NewPage = [&form]() -> TVekoggetto * {
-            TLinkRequest request;
-            request.Mode = 9;
-            TLinkChoice choice = runLink(form, request);
-            if (!choice.Accepted)
-                return nullptr;
-            return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
-        };
+        model.NewPage = [&form] { return chooseWithLink(form, 9, 0); };
         model.ShowPage = [&form](TVekoggetto &page) { showPage(form, page); };
         model.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
             return RunDeleteObjects(form.Document(), objects, unusedOnly, &form, modalOf(form));
@@ -285,9 +292,93 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
     };
 }
 
+// What the page dialogs ask of the others: a page through the link dialog, a picture through the pictures dialog.
+TPageDialogHooks pageHooks(TMainForm &form)
+{
+    TPageDialogHooks hooks;
+    hooks.ChoosePage = [&form](ObjectId preset) -> std::optional<ObjectId> {
+        TVekoggetto *start = preset != NoObject ? form.Document().ObjectById(preset) : nullptr;
+        if (TVekoggetto *page = chooseWithLink(form, 5, 0, start))
+            return page->Id();
+        return std::nullopt;
+    };
+    hooks.PickPicture = [&form](TVekoggetto *&registered) -> std::unique_ptr<TVekoggetto> {
+        std::optional<TVekPictureResult> chosen = pickPicture(form, registered);
+        registered = chosen ? chosen->Existing : nullptr;
+        return chosen ? std::move(chosen->Created) : nullptr;
+    };
+    return hooks;
+}
+
+void joinPages(TMainForm &form, TObjectDialogs &d)
+{
+    d.FloatingFrame = [&form] {
+        const int page = form.EditorHost() ? form.EditorHost()->MainPageNumber() : -1;
+        return RunInsertFloatingFrame(&form, &form.Document(), page, pageHooks(form), modalOf(form));
+    };
+    d.FloatingProperties = [&form](TVekoggetto *floating) {
+        if (RunFloatingFrameProperties(&form, &form.Document(), floating, pageHooks(form), modalOf(form)))
+            afterEdit(form);
+    };
+    d.Index = [&form]() -> std::optional<TIndexAnswer> {
+        std::optional<TContentsChoice> chosen = RunContentsDialog(&form, &form.Document(), modalOf(form));
+        if (!chosen)
+            return std::nullopt;
+        TIndexAnswer answer;
+        for (const TVekOutlineLine &line : chosen->Lines)
+            answer.Lines.push_back({line.Text, line.Object});
+        answer.LinkMode = chosen->LinkMode;
+        answer.FrameName = chosen->FrameName;
+        return answer;
+    };
+    // The item's mode is the tab the dialog opens on.
+    d.PageProperties = [&form](int mode, TVektesto *pageText, QObject *frame) {
+        if (!pageText || mode < 0 || mode > static_cast<int>(TFpropTestoModel::Tab::More))
+            return;
+        if (RunPagePropertiesDialog(&form, &form.Document(), pageText, form.Editor(), qobject_cast<TVekFrame *>(frame),
+                                    static_cast<TFpropTestoModel::Tab>(mode), pageHooks(form), modalOf(form)))
+            afterEdit(form);
+    };
+    d.Anchor = [&form](int number) { return RunAnchorDialog(&form, number, modalOf(form)); };
+    d.Slides = [&form](TVekoggetto *page) {
+        if (page && RunSlidesDialog(&form, &form.Document(), page, modalOf(form)))
+            form.SetModified(true);
+    };
+    d.FrameSetManager = [&form](bool loadTemplate) {
+        if (RunFrameSetEditor(&form, &form.Document(), form.Editor(), loadTemplate, modalOf(form)))
+            form.SetModified(true);
+    };
+}
+
+// The modeless windows the main window keeps: made on first use, forgotten when they go.
+class TKeptWindows : public QObject {
+public:
+    explicit TKeptWindows(TMainForm &form) : QObject(&form) {}
+    QPointer<TFKeywords> Keywords;
+    QPointer<TFricerca> Explorer;
+};
+
+void joinKeywords(TMainForm &form, TKeptWindows &kept)
+{
+    form.Objects->Dialogs.Keywords = [&form, &kept](TVektesto *pageText) {
+        kept.Keywords = ShowKeywordsWindow(kept.Keywords, &form.Document(), pageText, &form);
+        kept.Keywords->ShowPage = [&form](ObjectId page) {
+            if (TVekoggetto *shown = form.Document().ObjectById(page))
+                showPage(form, *shown);
+        };
+    };
+    TEditingDialogs &d = form.Editing().Dialogs;
+    d.KeywordsShown = [&kept] { return kept.Keywords && kept.Keywords->isVisible(); };
+    d.KeywordsPageText = [&kept](TVektesto &page) {
+        if (kept.Keywords)
+            kept.Keywords->SetPageText(&page);
+    };
+}
+
 void joinEditing(TMainForm &form)
 {
     TEditingDialogs &d = form.Editing().Dialogs;
+    d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
     d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
         TVekoggetto *edited = nullptr;
         const int code = RunStylesDialog(
@@ -328,20 +419,29 @@ void joinEditing(TMainForm &form)
 }
 
 // The tool hooks are process-wide: they hold the window weakly and answer nothing once it is gone.
-void joinTools(TMainForm &form)
+void joinTools(TMainForm &form, TKeptWindows &keptWindows)
 {
     writeroptions::ToolDialogHooks &t = writeroptions::ToolDialogs();
     QPointer<TMainForm> window(&form);
     t.LinkDialog = [window](int mode, TVekoggetto *start) -> TVekoggetto * {
-        if (!window)
-            return nullptr;
-        TLinkRequest request;
-        request.Mode = mode;
-        request.StartObject = start;
-        TLinkChoice choice = runLink(*window, request);
-        if (!choice.Accepted)
-            return nullptr;
-        return choice.Made ? adopt(*window, std::move(choice.Made)) : choice.Object;
+        return window ? chooseWithLink(*window, mode, 0, start) : nullptr;
+    };
+    TKeptWindows *kept = &keptWindows;
+    t.ReferenceSearch = [window, kept](int tab, bool onTop) {
+        if (!window || !kept)
+            return;
+        kept->Explorer = ShowLinkExplorer(kept->Explorer, &window->Document(), window);
+        kept->Explorer->OnClosed = [](TFricerca *explorer) { explorer->deleteLater(); };
+        kept->Explorer->DeleteObjects = [window](const std::vector<ObjectId> &ids) {
+            std::vector<TVekoggetto *> objects;
+            for (ObjectId id : ids)
+                if (TVekoggetto *object = window->Document().ObjectById(id))
+                    objects.push_back(object);
+            RunDeleteObjects(window->Document(), objects, false, window, modalOf(*window));
+        };
+        kept->Explorer->PageControl1->setCurrentIndex(tab);
+        kept->Explorer->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        kept->Explorer->show();
     };
     t.PicturesDialog = [window](TVekoggetto *current) {
         std::optional<TVekPictureResult> chosen = window ? pickPicture(*window, current) : std::nullopt;
@@ -377,8 +477,11 @@ void InstallWriterDialogs(TMainForm &form)
     joinLinks(form, objects);
     joinPictures(form, objects);
     joinTables(form, objects);
+    joinPages(form, objects);
     joinEditing(form);
-    joinTools(form);
+    auto *kept = new TKeptWindows(form);
+    joinKeywords(form, *kept);
+    joinTools(form, *kept);
     joinWindow(form);
 }
 

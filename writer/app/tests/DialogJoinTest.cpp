@@ -11,11 +11,19 @@
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/u3floatView.h"
 #include "writer/dialogs/u3immaginiView.h"
+#include "writer/dialogs/u3indiceView.h"
+#include "writer/dialogs/u3insSymView.h"
+#include "writer/dialogs/u3keywordsView.h"
 #include "writer/dialogs/u3linkSpecView.h"
 #include "writer/dialogs/u3multimediaView.h"
 #include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/u3propCornView.h"
+#include "writer/dialogs/u3propTestoView.h"
+#include "writer/dialogs/u3ricercaView.h"
 #include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/dialogs/u3slidesView.h"
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/options/uToolCommands.h"
@@ -81,6 +89,8 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         // Checks the window as it opens (the tab a command asks for).
         std::function<void(QDialog &)> check;
         bool needsSelection = false;
+        // The contents dialog stores the document's page order the first time it reads one.
+        bool storesOrder = false;
     };
     const auto tabIndex = [](int expected) {
         return [expected](QDialog &dialog) {
@@ -113,6 +123,12 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         {"all pages", actionNamed(*form, "All h&ypertext pages..."), typeid(TFscegliPag), {}},
         {"link", form->Editing().LinkButton, typeid(TFCollega), {}, true},
         {"special link", form->Links->Collegamentospeciale1, typeid(TFLinkSpec), {}, true},
+        {"floating frame", objects().FloatingButton, typeid(TFFloat), {}},
+        {"page properties", objects().BpropPagina, typeid(TFpropTesto), {}},
+        {"contents", objects().Indice1, typeid(TFindice), {}, false, true},
+        {"symbol", form->Editing().SymbolItem, typeid(TFInsSym), {}},
+        {"slides", objects().Slides1, typeid(TFslides), {}},
+        {"frame set", objects().PropCorn, typeid(TFpropCorn), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +141,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         form->Editing().EditorEditStart(&box());
         const std::string before = tagged();
         const int depth = undoDepth();
+        form->SetModified(false);
         ran.clear();
         answer = [&c](QDialog &dialog) {
             if (c.check)
@@ -138,8 +155,8 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         EXPECT_EQ(ran.front(), c.dialog);
         EXPECT_EQ(tagged(), before);
         EXPECT_EQ(undoDepth(), depth);
+        EXPECT_EQ(form->IsModified(), c.storesOrder);
     }
-    EXPECT_FALSE(form->IsModified());
 }
 
 TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
@@ -164,6 +181,31 @@ TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega), typeid(TFimmagini), typeid(TFlistErr)}));
     EXPECT_EQ(title, "Saving failed");
     EXPECT_EQ(rows, 2);
+}
+
+// The keyword window and the link explorer are kept by the window: made once, shown again on the next command.
+TEST_F(DialogJoinTest, TheKeptWindowsAreMadeOnceAndShown)
+{
+    openCatching({"Words.", "More."});
+    ASSERT_TRUE(form->Editing().Dialogs.KeywordsShown);
+    EXPECT_FALSE(form->Editing().Dialogs.KeywordsShown());
+    for (int i = 0; i < 2; ++i) {
+        caret(0, 2);
+        objects().KeyPageButton->trigger();
+        settle();
+    }
+    EXPECT_EQ(form->findChildren<TFKeywords *>().size(), 1);
+    EXPECT_TRUE(form->Editing().Dialogs.KeywordsShown());
+
+    auto &tools = writeroptions::ToolDialogs();
+    ASSERT_TRUE(tools.ReferenceSearch);
+    tools.ReferenceSearch(0, false);
+    tools.ReferenceSearch(1, false);
+    const QList<TFricerca *> explorers = form->findChildren<TFricerca *>();
+    ASSERT_EQ(explorers.size(), 1);
+    EXPECT_TRUE(explorers.front()->isVisible());
+    EXPECT_EQ(explorers.front()->PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(ran.empty());
 }
 
 // The tool hooks live as long as the process: once the window is gone they answer nothing instead of reaching it.
