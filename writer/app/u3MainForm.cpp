@@ -1,6 +1,7 @@
 #include "u3MainForm.h"
 #include "u3MainFormTools.h"
 #include "uConvertCommands.h"
+#include "uDialogJoin.h"
 #include "uHelpCommands.h"
 #include "uOptionsCommands.h"
 
@@ -220,6 +221,7 @@ TMainForm::TMainForm(QWidget *parent)
     InstallConvertCommands(*this);
     editing_->JoinProgress(txt_);
     Popups = new TObjectPopups(*this);
+    writerapp::InstallWriterDialogs(*this);
 }
 
 TMainForm::~TMainForm()

@@ -16,6 +16,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/u3expFView.h"
+#include "writer/dialogs/u3immaginiView.h"
 #include "writer/dialogs/u3impFView.h"
 #include "writer/dialogs/uWordBridge.h"
 
@@ -32,7 +33,10 @@ namespace {
 // The converters and the word-processor bridge of the window's export and import runs.
 class TConvertJoin : public QObject {
 public:
-    explicit TConvertJoin(TMainForm &form) : QObject(&form), form_(form) {}
+    explicit TConvertJoin(TMainForm &form) : QObject(&form), form_(form), pictures_(form.Document(), &form)
+    {
+        pictures_.RunModal = [this](QDialog &dialog) { return run(dialog); };
+    }
 
     TConvertHost Host()
     {
@@ -79,7 +83,7 @@ public:
     void Import(const std::vector<std::string> &files, bool single)
     {
         withStyles([&] {
-            TFimp dialog(Host(), nullptr, &form_);
+            TFimp dialog(Host(), &pictures_, &form_);
             prepare(dialog);
             if (!files.empty())
                 dialog.AddImportFile(files.front());
@@ -100,7 +104,7 @@ public:
     void ImportDialog()
     {
         withStyles([&] {
-            TFimp dialog(Host(), nullptr, &form_);
+            TFimp dialog(Host(), &pictures_, &form_);
             prepare(dialog);
             run(dialog);
         });
@@ -122,7 +126,7 @@ public:
             if (chosen.empty())
                 return;
             withStyles([&] {
-                TFimp dialog(Host(), nullptr, &form_);
+                TFimp dialog(Host(), &pictures_, &form_);
                 prepare(dialog);
                 dialog.show();
                 dialog.Model().ImportAsNewEbook(chosen.front());
@@ -175,6 +179,8 @@ private:
     TVektortf rtf_;
     TVektoTxt txt_;
     std::unique_ptr<TWordBridge> word_;
+    // The import dialog's picture comes from the pictures dialog.
+    TDialogPicturePicker pictures_;
 };
 
 } // namespace

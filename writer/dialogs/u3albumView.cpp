@@ -185,11 +185,11 @@ void TFalbum::reject()
     Model.Close();
 }
 
-int RunAlbum(TFalbumModel &model, QWidget *parent)
+int RunAlbum(TFalbumModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFalbum window(model, parent);
     window.Prepare();
-    const int result = window.exec();
+    const int result = RunModally(window, runModal);
     return result == 1 ? 1 : 2;
 }
 
@@ -267,17 +267,18 @@ void TFCancella::reject()
     QDialog::reject();
 }
 
-int RunDeleteObjects(TFCancellaModel &model, QWidget *parent)
+int RunDeleteObjects(TFCancellaModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFCancella window(model, parent);
     window.Prepare();
-    return window.exec() == QDialog::Accepted ? 1 : 2;
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
 }
 
-int RunDeleteObjects(TVekset &document, const std::vector<TVekoggetto *> &objects, bool unusedOnly, QWidget *parent)
+int RunDeleteObjects(TVekset &document, const std::vector<TVekoggetto *> &objects, bool unusedOnly, QWidget *parent,
+                     const TRunModal &runModal)
 {
     TFCancellaModel model(document);
     model.UnusedOnly = unusedOnly;
     model.SetObjects(objects);
-    return RunDeleteObjects(model, parent);
+    return RunDeleteObjects(model, parent, runModal);
 }

@@ -2,6 +2,8 @@
 // (u3cancellaModel.h), which the album opens for its delete buttons.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3albumModel.h"
 #include "writer/dialogs/u3cancellaModel.h"
 
@@ -44,7 +46,7 @@ private:
 };
 
 // Runs the album modally for the model; 1 after OK, 2 after Close.
-int RunAlbum(TFalbumModel &model, QWidget *parent = nullptr);
+int RunAlbum(TFalbumModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});
 
 class TFCancella : public QDialog {
 public:
@@ -70,5 +72,5 @@ private:
 
 // Runs the dialog modally over the objects; 1 after a deletion, 2 after Cancel.
 int RunDeleteObjects(TVekset &document, const std::vector<TVekoggetto *> &objects, bool unusedOnly,
-                     QWidget *parent = nullptr);
-int RunDeleteObjects(TFCancellaModel &model, QWidget *parent = nullptr);
+                     QWidget *parent = nullptr, const TRunModal &runModal = {});
+int RunDeleteObjects(TFCancellaModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});

@@ -1162,7 +1162,7 @@ void TFCollega::setAnchorColour(bool flashOn)
     EditAncor->setPalette(palette);
 }
 
-TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidget *parent)
+TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidget *parent, const TRunModal &runModal)
 {
     TFCollega dialog(document, parent);
     dialog.Model.Mode = request.Mode;
@@ -1176,7 +1176,7 @@ TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidge
     dialog.PasteSourcePage = request.PasteSourcePage;
     dialog.Prepare();
     TLinkChoice choice;
-    choice.Accepted = dialog.exec() == QDialog::Accepted;
+    choice.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
     if (choice.Accepted) {
         choice.Object = dialog.Model.ResultObject;
         choice.Made = std::move(dialog.Model.MadeObject);

@@ -3,6 +3,8 @@
 // call the rest of the writer uses to choose where something points.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "document/uVekset.h"
 #include "writer/dialogs/u3collegaModel.h"
 
@@ -180,4 +182,5 @@ private:
 bool SearchFileList(TOxFileListView *list, const std::string &typed);
 
 // Runs the link dialog modally for a request on the document; the main window's services give the parent.
-TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidget *parent = nullptr);
+TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidget *parent = nullptr,
+                          const TRunModal &runModal = {});

@@ -167,18 +167,19 @@ void TFFloat::take()
 }
 
 std::unique_ptr<TVekoggetto> RunInsertFloatingFrame(QWidget *parent, TVekset *document, std::int32_t hostPage,
-                                                    const TPageDialogHooks &hooks)
+                                                    const TPageDialogHooks &hooks, const TRunModal &runModal)
 {
     TFFloat dialog(document, nullptr, hostPage, parent);
     dialog.Hooks = hooks;
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return nullptr;
     return dialog.Model.TakeCreated();
 }
 
-bool RunFloatingFrameProperties(QWidget *parent, TVekset *document, TVekoggetto *object, const TPageDialogHooks &hooks)
+bool RunFloatingFrameProperties(QWidget *parent, TVekset *document, TVekoggetto *object, const TPageDialogHooks &hooks,
+                                const TRunModal &runModal)
 {
     TFFloat dialog(document, object, 0, parent);
     dialog.Hooks = hooks;
-    return dialog.exec() == QDialog::Accepted;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
 }

@@ -2,6 +2,8 @@
 // the page shown with its preview, and the tag's HTML; and the entries the insert and properties commands run.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3floatModel.h"
 #include "u3propTestoModel.h"
 
@@ -38,6 +40,7 @@ private:
 
 // A new floating frame for HostPage (the caller inserts it at the caret); nil after Cancel.
 std::unique_ptr<TVekoggetto> RunInsertFloatingFrame(QWidget *parent, TVekset *document, std::int32_t hostPage,
-                                                    const TPageDialogHooks &hooks);
+                                                    const TPageDialogHooks &hooks, const TRunModal &runModal = {});
 // Edits the frame of a floating-frame control; True after Ok.
-bool RunFloatingFrameProperties(QWidget *parent, TVekset *document, TVekoggetto *object, const TPageDialogHooks &hooks);
+bool RunFloatingFrameProperties(QWidget *parent, TVekset *document, TVekoggetto *object, const TPageDialogHooks &hooks,
+                                const TRunModal &runModal = {});

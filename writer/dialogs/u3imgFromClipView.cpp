@@ -134,11 +134,11 @@ void TFimgFromClip::done(int result)
     QDialog::done(result);
 }
 
-int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent)
+int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFimgFromClip window(model, parent);
     window.Prepare();
-    return window.exec() == QDialog::Accepted ? 1 : 2;
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
 }
 
 // ---- the image editing window
@@ -233,10 +233,10 @@ void TFeditImg::refresh()
     Status->setText(QString::fromStdString(Model.Status));
 }
 
-int RunImageEdit(TFeditImgModel &model, QWidget *parent)
+int RunImageEdit(TFeditImgModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFeditImg window(model, parent);
     window.Prepare();
-    const int result = window.exec();
+    const int result = RunModally(window, runModal);
     return result == 0 ? 2 : result;
 }

@@ -2,6 +2,8 @@
 // model (u3editImgModel.h), which opens the first for a bitmap an outside program wrote.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3editImgModel.h"
 #include "writer/dialogs/u3imgFromClipModel.h"
 
@@ -43,7 +45,7 @@ private:
 };
 
 // Runs the dialog modally for the model; 1 after OK, 2 after Cancel.
-int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent = nullptr);
+int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});
 
 class TFeditImg : public QDialog {
 public:
@@ -71,4 +73,4 @@ private:
 };
 
 // Runs the dialog modally for the model; the dialog's result (1 OK, 2 Cancel).
-int RunImageEdit(TFeditImgModel &model, QWidget *parent = nullptr);
+int RunImageEdit(TFeditImgModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});

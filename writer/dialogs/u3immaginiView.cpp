@@ -271,11 +271,11 @@ void TFimmagini::done(int result)
     QDialog::done(result);
 }
 
-int RunInsertImage(TFimmaginiModel &model, QWidget *parent)
+int RunInsertImage(TFimmaginiModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFimmagini window(model, parent);
     window.Prepare();
-    return window.exec() == QDialog::Accepted ? 1 : 2;
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
 }
 
 TPicturePicker::Choice TDialogPicturePicker::Pick(TVekoggetto *current)
@@ -284,7 +284,7 @@ TPicturePicker::Choice TDialogPicturePicker::Pick(TVekoggetto *current)
     model.Mode = TFimmaginiModel::ChooseOne;
     model.StartImage = current && current->Registered ? current->Id() : NoObject;
     Choice choice;
-    if (RunInsertImage(model, parent_) != 1 || !model.ResultImage)
+    if (RunInsertImage(model, parent_, RunModal) != 1 || !model.ResultImage)
         return choice;
     choice.Ok = true;
     if (model.ResultImage.IsRegistered())

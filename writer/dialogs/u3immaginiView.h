@@ -2,6 +2,8 @@
 // and another document's album; and the picture picker other dialogs open it through.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3immaginiModel.h"
 #include "writer/dialogs/u3impF.h"
 
@@ -50,13 +52,15 @@ private:
 };
 
 // Runs the dialog modally for the model; 1 after OK, 2 after Cancel. The results are in the model.
-int RunInsertImage(TFimmaginiModel &model, QWidget *parent = nullptr);
+int RunInsertImage(TFimmaginiModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});
 
 // The dialog in its choose-one mode for the import dialog's picture.
 class TDialogPicturePicker : public TPicturePicker {
 public:
     TDialogPicturePicker(TVekset &document, QWidget *parent) : document_(document), parent_(parent) {}
     Choice Pick(TVekoggetto *current) override;
+    // How the dialog runs (unset: its own exec).
+    TRunModal RunModal;
 
 private:
     TVekset &document_;

@@ -120,19 +120,19 @@ TFancora::TFancora(QWidget *parent) : QDialog(parent)
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<TContentsChoice> RunContentsDialog(QWidget *parent, TVekset *document)
+std::optional<TContentsChoice> RunContentsDialog(QWidget *parent, TVekset *document, const TRunModal &runModal)
 {
     TFindice dialog(document, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return std::nullopt;
     return TContentsChoice{dialog.Model.Lines, dialog.Model.LinkMode, dialog.Model.FrameName};
 }
 
-std::optional<int> RunAnchorDialog(QWidget *parent, int value)
+std::optional<int> RunAnchorDialog(QWidget *parent, int value, const TRunModal &runModal)
 {
     TFancora dialog(parent);
     dialog.Eancora->setValue(value);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return std::nullopt;
     return TFancoraModel::Parse(plat::fromQString(dialog.Eancora->cleanText()));
 }

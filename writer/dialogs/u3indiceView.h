@@ -2,6 +2,8 @@
 // their models, with the entries the insert commands run.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3indiceModel.h"
 
 #include <QDialog>
@@ -47,6 +49,6 @@ struct TContentsChoice {
     std::string FrameName;
 };
 // The contents to insert; nothing after Cancel.
-std::optional<TContentsChoice> RunContentsDialog(QWidget *parent, TVekset *document);
+std::optional<TContentsChoice> RunContentsDialog(QWidget *parent, TVekset *document, const TRunModal &runModal = {});
 // The anchor's new number; nothing after Cancel.
-std::optional<int> RunAnchorDialog(QWidget *parent, int value);
+std::optional<int> RunAnchorDialog(QWidget *parent, int value, const TRunModal &runModal = {});

@@ -84,11 +84,11 @@ bool TFInsSym::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<unsigned char> RunSymbolDialog(QWidget *parent, const std::string &fontName)
+std::optional<unsigned char> RunSymbolDialog(QWidget *parent, const std::string &fontName, const TRunModal &runModal)
 {
     TFInsSym dialog(parent);
     dialog.Model.FontName = fontName;
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Model.Symbol;
 }

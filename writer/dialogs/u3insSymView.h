@@ -2,6 +2,8 @@
 // runs.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3insSymModel.h"
 
 #include <QDialog>
@@ -29,4 +31,5 @@ protected:
 };
 
 // Shows the table in the font and gives the byte chosen; nothing after Cancel.
-std::optional<unsigned char> RunSymbolDialog(QWidget *parent, const std::string &fontName);
+std::optional<unsigned char> RunSymbolDialog(QWidget *parent, const std::string &fontName,
+                                             const TRunModal &runModal = {});

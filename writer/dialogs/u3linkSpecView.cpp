@@ -714,7 +714,8 @@ void TFcommenti::ok(bool edit)
     accept();
 }
 
-TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest request, QWidget *parent)
+TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest request, QWidget *parent,
+                                        const TRunModal &runModal)
 {
     TFLinkSpec dialog(document, parent);
     dialog.Model.Mode = request.Mode;
@@ -724,7 +725,7 @@ TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest r
     dialog.Hooks = std::move(request.Hooks);
     dialog.Prepare();
     TSpecialLinkResult result;
-    result.Accepted = dialog.exec() == QDialog::Accepted;
+    result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
     if (result.Accepted) {
         result.Link = dialog.Model.LinkObject;
         result.Made = std::move(dialog.Model.Made);
@@ -732,7 +733,8 @@ TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest r
     return result;
 }
 
-TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent)
+TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent,
+                                          const TRunModal &runModal)
 {
     TFcommenti dialog(document, parent);
     dialog.Model.Object = request.Object;
@@ -741,7 +743,7 @@ TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectReques
     dialog.Hooks = std::move(request.Hooks);
     dialog.Prepare();
     TInsertObjectResult result;
-    result.Accepted = dialog.exec() == QDialog::Accepted;
+    result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
     if (result.Accepted) {
         result.EditPage = dialog.EditPage;
         result.Made = std::move(dialog.Model.Made);

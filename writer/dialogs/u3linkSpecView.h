@@ -3,6 +3,8 @@
 // raw-HTML panel; and `RunSpecialLinkDialog` / `RunInsertObjectDialog`, the calls the rest of the writer uses.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "document/uVekset.h"
 #include "writer/dialogs/u3commentiModel.h"
 #include "writer/dialogs/u3linkSpecModel.h"
@@ -165,7 +167,8 @@ struct TSpecialLinkResult {
     TVekoggetto *Link = nullptr;       // the link written
     std::unique_ptr<TVekoggetto> Made; // owns it when it is new and not yet registered
 };
-TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest request, QWidget *parent = nullptr);
+TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest request, QWidget *parent = nullptr,
+                                        const TRunModal &runModal = {});
 
 struct TInsertObjectRequest {
     TVekoggetto *Object = nullptr; // nil: a new object
@@ -178,4 +181,5 @@ struct TInsertObjectResult {
     bool EditPage = false;             // "Ok, E&dit": show the chosen page
     std::unique_ptr<TVekoggetto> Made; // the new object, to insert at the caret
 };
-TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent = nullptr);
+TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent = nullptr,
+                                          const TRunModal &runModal = {});

@@ -308,11 +308,11 @@ void TFmultimedia::takeControls()
 }
 
 int RunMultimediaDialog(TVekset &document, TVekoggetto *object, TMultimediaHost host,
-                        std::unique_ptr<TVekoggetto> *created, QWidget *parent)
+                        std::unique_ptr<TVekoggetto> *created, QWidget *parent, const TRunModal &runModal)
 {
     TFmultimedia dialog(document, std::move(host), object, parent);
     dialog.Prepare();
-    const int result = dialog.exec();
+    const int result = RunModally(dialog, runModal);
     const int code = result == kResultOk || result == kResultGif || result == kResultFlash ? result : kResultCancel;
     if (created && code == kResultOk)
         *created = std::move(dialog.Model.Created);

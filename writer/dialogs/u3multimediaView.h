@@ -3,6 +3,8 @@
 // entry the main window's insert and properties commands call.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3multimediaModel.h"
 
 #include <QDialog>
@@ -53,4 +55,5 @@ private:
 // Inserts (Object nil) or edits a multimedia object of Document. Returns 1 after OK (Created then holds a new
 // object for the caller to insert), 2 after Cancel, 3 for a GIF and 4 for a Flash file chosen.
 int RunMultimediaDialog(TVekset &document, TVekoggetto *object, media::TMultimediaHost host,
-                        std::unique_ptr<TVekoggetto> *created = nullptr, QWidget *parent = nullptr);
+                        std::unique_ptr<TVekoggetto> *created = nullptr, QWidget *parent = nullptr,
+                        const TRunModal &runModal = {});

@@ -223,12 +223,12 @@ void TFNewHyp::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent)
+std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent, const TRunModal &runModal)
 {
     TFNewHyp dialog(parent);
     dialog.Model.ChosenPath = preset;
     dialog.Prepare();
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return std::nullopt;
     return dialog.Model.ChosenPath;
 }

@@ -2,6 +2,8 @@
 // with a live preview of the selected one in a document of the window's own; and `RunNewHypertextDialog`.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "document/uVekset.h"
 #include "writer/dialogs/u3choosersModel.h"
 
@@ -50,4 +52,5 @@ private:
 };
 
 // Runs the window: nothing after Cancel, an empty path for a new empty document, else the chosen document.
-std::optional<std::string> RunNewHypertextDialog(const std::string &preset = {}, QWidget *parent = nullptr);
+std::optional<std::string> RunNewHypertextDialog(const std::string &preset = {}, QWidget *parent = nullptr,
+                                                 const TRunModal &runModal = {});

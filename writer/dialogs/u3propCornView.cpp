@@ -381,10 +381,11 @@ void TFpropCorn::ApplyOk()
     editor_->SetModified();
 }
 
-bool RunFrameSetEditor(QWidget *parent, TVekset *document, TVekCustomFrameSet *editor, bool onTemplates)
+bool RunFrameSetEditor(QWidget *parent, TVekset *document, TVekCustomFrameSet *editor, bool onTemplates,
+                       const TRunModal &runModal)
 {
     TFpropCorn dialog(document, editor, parent);
     if (onTemplates)
         dialog.PageControl1->setCurrentWidget(dialog.TabTemplate);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
 }

@@ -3,6 +3,8 @@
 // and written back on Ok as the page's frame map. Also the entry the frame-set commands run.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3propCornModel.h"
 
 #include <QDialog>
@@ -67,4 +69,5 @@ private:
 };
 
 // Edits the frames of the page the editor shows; True after Ok. OnTemplates opens it on "Load from template".
-bool RunFrameSetEditor(QWidget *parent, TVekset *document, TVekCustomFrameSet *editor, bool onTemplates = false);
+bool RunFrameSetEditor(QWidget *parent, TVekset *document, TVekCustomFrameSet *editor, bool onTemplates = false,
+                       const TRunModal &runModal = {});

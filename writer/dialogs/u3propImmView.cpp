@@ -246,10 +246,10 @@ void TFPropImm::done(int result)
     QDialog::done(result);
 }
 
-int RunImageProperties(TFPropImmModel &model, QWidget *parent)
+int RunImageProperties(TFPropImmModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFPropImm window(model, parent);
     if (!window.Prepare())
         return 2;
-    return window.exec() == QDialog::Accepted ? 1 : 2;
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
 }

@@ -2,6 +2,8 @@
 // insert-image dialog.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3propImmModel.h"
 
 #include <QDialog>
@@ -45,4 +47,4 @@ private:
 };
 
 // Runs the dialog modally for the model; 1 after OK, 2 after Cancel (and when there is no picture).
-int RunImageProperties(TFPropImmModel &model, QWidget *parent = nullptr);
+int RunImageProperties(TFPropImmModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});

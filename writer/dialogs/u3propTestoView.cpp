@@ -440,9 +440,10 @@ void TFpropTesto::ApplyOk()
 }
 
 bool RunPagePropertiesDialog(QWidget *parent, TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host,
-                             TVekFrame *frame, TFpropTestoModel::Tab tab, const TPageDialogHooks &hooks)
+                             TVekFrame *frame, TFpropTestoModel::Tab tab, const TPageDialogHooks &hooks,
+                             const TRunModal &runModal)
 {
     TFpropTesto dialog(document, page, host, frame, tab, parent);
     dialog.Model.Hooks = hooks;
-    return dialog.exec() == QDialog::Accepted;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
 }

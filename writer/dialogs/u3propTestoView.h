@@ -3,6 +3,8 @@
 // page and frame property commands run.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3propTestoModel.h"
 
 #include <QDialog>
@@ -74,4 +76,5 @@ private:
 
 // Opens the dialog on a tab; True when Ok wrote the page.
 bool RunPagePropertiesDialog(QWidget *parent, TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host,
-                             TVekFrame *frame, TFpropTestoModel::Tab tab, const TPageDialogHooks &hooks);
+                             TVekFrame *frame, TFpropTestoModel::Tab tab, const TPageDialogHooks &hooks,
+                             const TRunModal &runModal = {});

@@ -265,11 +265,11 @@ bool TFslides::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool RunSlidesDialog(QWidget *parent, TVekset *document, TVekoggetto *page)
+bool RunSlidesDialog(QWidget *parent, TVekset *document, TVekoggetto *page, const TRunModal &runModal)
 {
     TFslides dialog(document, parent);
     dialog.Model.StartPage = page;
     if (!dialog.Fill())
         return false;
-    return dialog.exec() == QDialog::Accepted;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
 }

@@ -2,6 +2,8 @@
 // add from (buttons or dragging), and a preview of the page chosen. Ok writes the chain.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "u3slidesModel.h"
 
 #include <QDialog>
@@ -47,4 +49,4 @@ private:
 };
 
 // Edits the slides after Page; True when Ok wrote them.
-bool RunSlidesDialog(QWidget *parent, TVekset *document, TVekoggetto *page);
+bool RunSlidesDialog(QWidget *parent, TVekset *document, TVekoggetto *page, const TRunModal &runModal = {});

@@ -538,7 +538,7 @@ void TFstileRif::Prepare()
 // ---- entries
 
 int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, TVekoggetto **result,
-                    std::function<void()> onModified, QWidget *parent)
+                    std::function<void()> onModified, QWidget *parent, const TRunModal &runModal)
 {
     TFstili dialog(document, parent);
     dialog.Model.Mode = static_cast<TFstiliModel::TMode>(std::clamp(mode, 0, 2));
@@ -546,26 +546,26 @@ int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVeko
     dialog.Model.PrototypeStyle = prototype;
     dialog.Model.OnModified = std::move(onModified);
     dialog.Prepare();
-    const int code = dialog.exec() == QDialog::Accepted ? 1 : 2;
+    const int code = RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
     if (result)
         *result = code == 1 ? dialog.Model.StyleToEdit : nullptr;
     return code;
 }
 
-int RunStyleImportDialog(TVekset &document, THypertextChooser choose, QWidget *parent)
+int RunStyleImportDialog(TVekset &document, THypertextChooser choose, QWidget *parent, const TRunModal &runModal)
 {
     TFimpStili dialog(document, parent);
     if (choose)
         dialog.ChooseFile = std::move(choose);
-    return dialog.exec() == QDialog::Accepted ? 1 : 2;
+    return RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
 }
 
-int RunStyleChoiceDialog(const std::string &name, QWidget *parent)
+int RunStyleChoiceDialog(const std::string &name, QWidget *parent, const TRunModal &runModal)
 {
     TFstileRif dialog(parent);
     dialog.Model.SetStyleName(name);
     dialog.Prepare();
-    const int result = dialog.exec();
+    const int result = RunModally(dialog, runModal);
     // The title bar's close gives the dialog's reject, which counts as Cancel.
     return result == TFstileRifModel::kModify || result == TFstileRifModel::kReformat ? result
                                                                                       : TFstileRifModel::kCancel;

@@ -3,6 +3,8 @@
 // and the entries the main window's commands call.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3impStiliModel.h"
 #include "writer/dialogs/u3stileRifModel.h"
 #include "writer/dialogs/u3stiliModel.h"
@@ -94,9 +96,11 @@ public:
 // The commands' entries. The styles dialog in Mode (0 all styles, 1 modify, 2 create); Result gets the style
 // stored after OK. Returns the modal result (1 OK, 2 Cancel).
 int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype,
-                    TVekoggetto **result = nullptr, std::function<void()> onModified = {}, QWidget *parent = nullptr);
+                    TVekoggetto **result = nullptr, std::function<void()> onModified = {}, QWidget *parent = nullptr,
+                    const TRunModal &runModal = {});
 // Styles imported from another hypertext; 1 after OK, 2 after Cancel.
-int RunStyleImportDialog(TVekset &document, THypertextChooser choose = {}, QWidget *parent = nullptr);
+int RunStyleImportDialog(TVekset &document, THypertextChooser choose = {}, QWidget *parent = nullptr,
+                         const TRunModal &runModal = {});
 // The style-choice question for the style named Name: 1 redefine the style, 3 reformat the selection, 2 Cancel
 // (also when the window is closed).
-int RunStyleChoiceDialog(const std::string &name, QWidget *parent = nullptr);
+int RunStyleChoiceDialog(const std::string &name, QWidget *parent = nullptr, const TRunModal &runModal = {});

@@ -376,11 +376,12 @@ TFaggInTab::TFaggInTab(QWidget *parent) : QDialog(parent)
 
 // ---- entries
 
-std::unique_ptr<TVekoggetto> RunNewTableDialog(TVekset &main, TPicturePick pick, QWidget *parent)
+std::unique_ptr<TVekoggetto> RunNewTableDialog(TVekset &main, TPicturePick pick, QWidget *parent,
+                                               const TRunModal &runModal)
 {
     TFnewTab dialog(main, parent);
     dialog.Model.PickPicture = std::move(pick);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return nullptr;
     return std::move(dialog.Model.Result);
 }
@@ -397,7 +398,8 @@ std::optional<std::pair<int, int>> caretCellOf(TMyyTable &table, QObject *caretC
 
 } // namespace
 
-bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, TPicturePick pick, QWidget *parent)
+bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, TPicturePick pick, QWidget *parent,
+                              const TRunModal &runModal)
 {
     TFtabelle dialog(table.TableObject, caretCellOf(table, caretCell), parent);
     if (!dialog.Loaded)
@@ -417,16 +419,16 @@ bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, TPicturePick
     };
     host.LoadCellBackgrounds = [&table] { table.LoadCellBackgrounds(); };
     host.RelayoutInBox = [&table] { table.RelayoutInBox(); };
-    return dialog.exec() == QDialog::Accepted;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
 }
 
-bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *parent)
+bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *parent, const TRunModal &runModal)
 {
     const auto cell = caretCellOf(table, caretCell);
     if (!cell)
         return false;
     TFaggInTab dialog(parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModally(dialog, runModal) != QDialog::Accepted)
         return false;
     const TInsertion at = dialog.Model.InsertionAt(cell->first, cell->second);
     return at.Rows ? table.InsertRows(at.Position, at.Count) : table.InsertCols(at.Position, at.Count);

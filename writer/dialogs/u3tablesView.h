@@ -3,6 +3,8 @@
 // the entries the main window's commands call: each runs its dialog modally and applies the answer.
 #pragma once
 
+#include "writer/dialogs/uRunModal.h"
+
 #include "writer/dialogs/u3aggInTabModel.h"
 #include "writer/dialogs/u3newTabModel.h"
 #include "writer/dialogs/u3tabelleModel.h"
@@ -84,9 +86,11 @@ public:
 };
 
 // The commands' entries. The new table for Main (nil after Cancel), unregistered, for the caller to insert.
-std::unique_ptr<TVekoggetto> RunNewTableDialog(TVekset &main, tables::TPicturePick pick, QWidget *parent = nullptr);
+std::unique_ptr<TVekoggetto> RunNewTableDialog(TVekset &main, tables::TPicturePick pick, QWidget *parent = nullptr,
+                                               const TRunModal &runModal = {});
 // The properties of the table on its page; the caret cell when the caret is in one. True after OK.
 bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, tables::TPicturePick pick,
-                              QWidget *parent = nullptr);
+                              QWidget *parent = nullptr, const TRunModal &runModal = {});
 // Rows or columns added around the caret cell. True after OK when the table took them.
-bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *parent = nullptr);
+bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *parent = nullptr,
+                             const TRunModal &runModal = {});

@@ -22,6 +22,7 @@
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/shared/uSeparato.h"
 
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -157,6 +159,23 @@ protected:
 
 // The document named on the command line opens on its cover page, editable; typed text and a bold run survive a
 // Save and come back when the file is opened again.
+namespace {
+
+// The window's modal dialogs are answered with OK; the error-list window's caption and rows are kept.
+void catchErrorList(TMainForm &form, std::string &caption, int &rows)
+{
+    form.RunModal = [&caption, &rows](QDialog &dialog) {
+        if (auto *list = dynamic_cast<TFlistErr *>(&dialog)) {
+            caption = dialog.windowTitle().toStdString();
+            rows = list->ListaErr->count();
+        }
+        dialog.accept();
+        return dialog.result();
+    };
+}
+
+} // namespace
+
 TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
 {
     open({book});
@@ -332,8 +351,13 @@ TEST_F(MainForm, AFailedSaveKeepsTheWindowAndTheEdits)
     std::ofstream(dir) << "in the way";
     prompts.expectMessage(saveQuestion(book), plat::IdYes);
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdNo}); // try again?
-    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Error});
+    // The save errors are listed in the error-list window under the failure's caption.
+    std::string errorCaption;
+    int errorRows = 0;
+    catchErrorList(*form, errorCaption, errorRows);
     EXPECT_FALSE(tryClose());
+    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_GT(errorRows, 0);
     EXPECT_FALSE(form->SavedOK());
     EXPECT_EQ(shownTitle(), "Cover");
     EXPECT_TRUE(form->IsModified());
@@ -512,8 +536,12 @@ TEST_F(MainForm, LinkAddressesToPagesAndDocuments)
     form->SetDocumentTitle(dir + "/blocker/book.vek");
     prompts.expectMessage("I will load a new file. \rDo you want to save current one?", plat::IdYes);
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdNo}); // try again?
-    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Error});
+    std::string errorCaption;
+    int errorRows = 0;
+    catchErrorList(*form, errorCaption, errorRows);
     form->OpenLinkAddress("pellio:" + other + "|");
+    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_GT(errorRows, 0);
     EXPECT_EQ(form->DocumentName(), dir + "/blocker/book.vek") << "the unsaved document stays";
     EXPECT_TRUE(form->IsModified());
 }

@@ -1,0 +1,326 @@
+// The window's commands open the real dialogs: each command's dialog is caught where the window runs it modally
+// (TMainForm::RunModal) and cancelled without touching the page, and three commands run end to end through the
+// dialog (a picture, a link and a new table go into the page).
+#include "writer/app/tests/ObjectCommandsFixture.h"
+
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekListView.h"
+#include "textbox/uVekTextAttributes.h"
+#include "writer/app/uObjectPopupsUi.h"
+#include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3choosersView.h"
+#include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/u3floatView.h"
+#include "writer/dialogs/u3immaginiView.h"
+#include "writer/dialogs/u3indiceView.h"
+#include "writer/dialogs/u3insSymView.h"
+#include "writer/dialogs/u3keywordsView.h"
+#include "writer/dialogs/u3linkSpecView.h"
+#include "writer/dialogs/u3multimediaView.h"
+#include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/u3propCornView.h"
+#include "writer/dialogs/u3propTestoView.h"
+#include "writer/dialogs/u3ricercaView.h"
+#include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/dialogs/u3slidesView.h"
+#include "writer/dialogs/u3stiliView.h"
+#include "writer/dialogs/u3tablesView.h"
+#include "writer/options/uToolCommands.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+#include <set>
+#include <typeindex>
+
+namespace {
+
+std::vector<ObjectId> namedObjects(const std::string &text)
+{
+    std::vector<ObjectId> ids;
+    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
+        ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
+    return ids;
+}
+
+QAction *actionNamed(QWidget &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+class DialogJoinTest : public ObjectCommandsTest {
+protected:
+    // The dialogs the window ran, in order; each is answered by Answer (unset: cancelled).
+    std::vector<std::type_index> ran;
+    std::function<int(QDialog &)> answer;
+
+    void openCatching(const std::vector<std::string> &bodies,
+                      const std::function<std::vector<std::string>(testing_support::DocumentBuilder &)> &extra = {})
+    {
+        open(bodies, extra);
+        form->RunModal = [this](QDialog &dialog) {
+            ran.emplace_back(typeid(dialog));
+            if (answer)
+                return answer(dialog);
+            dialog.reject();
+            return dialog.result();
+        };
+    }
+    void select(int para, int from, int to) { testing_support::SelectInBox(box(), para, from, to); }
+};
+
+} // namespace
+
+TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
+{
+    openCatching({"Some words here.", "Second page."});
+    struct Case {
+        const char *name;
+        QAction *action;
+        std::type_index dialog;
+        // Checks the window as it opens (the tab a command asks for).
+        std::function<void(QDialog &)> check;
+        bool needsSelection = false;
+        // The contents dialog stores the document's page order the first time it reads one.
+        bool storesOrder = false;
+    };
+    const auto tabIndex = [](int expected) {
+        return [expected](QDialog &dialog) {
+            auto *window = dynamic_cast<TFcommenti *>(&dialog);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->Tabs->currentIndex(), expected);
+        };
+    };
+    const auto multimediaTab = [](bool custom) {
+        return [custom](QDialog &dialog) {
+            auto *window = dynamic_cast<TFmultimedia *>(&dialog);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->Tabs->currentWidget() == window->CustomTab, custom);
+        };
+    };
+    const Case cases[] = {
+        {"insert picture", objects().ImageButton, typeid(TFimmagini), {}},
+        {"new table", objects().TableButton, typeid(TFnewTab), {}},
+        {"multimedia", objects().AniButton, typeid(TFmultimedia), multimediaTab(false)},
+        {"custom component", objects().Componentepersonalizzato1, typeid(TFmultimedia), multimediaTab(true)},
+        {"html within text", objects().HtmlWithinText, typeid(TFcommenti), tabIndex(1)},
+        {"annotation", objects().Annotations, typeid(TFcommenti), tabIndex(0)},
+        {"open or close windows", objects().OpenCloseWindows, typeid(TFcommenti), tabIndex(3)},
+        {"album", objects().Albumimmaginiefiles1, typeid(TFalbum), {}},
+        {"new page", objects().NuovaPagina, typeid(TFCollega), {}},
+        {"paste page from", objects().Incollapaginada1, typeid(TFCollega), {}},
+        {"styles", form->Editing().Stili1, typeid(TFstili), {}},
+        {"new from", form->NewFromAction, typeid(TFNewHyp), {}},
+        {"search file", form->SearchFileAction, typeid(TFTrovaFile), {}},
+        {"all pages", actionNamed(*form, "All h&ypertext pages..."), typeid(TFscegliPag), {}},
+        {"link", form->Editing().LinkButton, typeid(TFCollega), {}, true},
+        {"special link", form->Links->Collegamentospeciale1, typeid(TFLinkSpec), {}, true},
+        {"floating frame", objects().FloatingButton, typeid(TFFloat), {}},
+        {"page properties", objects().BpropPagina, typeid(TFpropTesto), {}},
+        {"contents", objects().Indice1, typeid(TFindice), {}, false, true},
+        {"symbol", form->Editing().SymbolItem, typeid(TFInsSym), {}},
+        {"slides", objects().Slides1, typeid(TFslides), {}},
+        {"frame set", objects().PropCorn, typeid(TFpropCorn), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.action, nullptr);
+        if (c.needsSelection)
+            select(0, 0, 4);
+        else
+            caret(0, 5);
+        // Editing in a text box enables the text items.
+        form->Editing().EditorEditStart(&box());
+        const std::string before = tagged();
+        const int depth = undoDepth();
+        form->SetModified(false);
+        ran.clear();
+        answer = [&c](QDialog &dialog) {
+            if (c.check)
+                c.check(dialog);
+            dialog.reject();
+            return dialog.result();
+        };
+        c.action->trigger();
+        settle();
+        ASSERT_EQ(ran.size(), 1u);
+        EXPECT_EQ(ran.front(), c.dialog);
+        EXPECT_EQ(tagged(), before);
+        EXPECT_EQ(undoDepth(), depth);
+        EXPECT_EQ(form->IsModified(), c.storesOrder);
+    }
+}
+
+TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
+{
+    openCatching({"Words."});
+    auto &tools = writeroptions::ToolDialogs();
+    ASSERT_TRUE(tools.LinkDialog && tools.PicturesDialog);
+    EXPECT_EQ(tools.LinkDialog(5, nullptr), nullptr);
+    EXPECT_EQ(tools.PicturesDialog(nullptr).get(), nullptr);
+
+    std::string title;
+    int rows = -1;
+    answer = [&](QDialog &dialog) {
+        if (auto *list = dynamic_cast<TFlistErr *>(&dialog)) {
+            title = dialog.windowTitle().toStdString();
+            rows = list->ListaErr->count();
+        }
+        dialog.accept();
+        return dialog.result();
+    };
+    form->Dialogs.ErrorList("Saving failed", {"first error", "second error"});
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega), typeid(TFimmagini), typeid(TFlistErr)}));
+    EXPECT_EQ(title, "Saving failed");
+    EXPECT_EQ(rows, 2);
+}
+
+// The keyword window and the link explorer are kept by the window: made once, shown again on the next command.
+TEST_F(DialogJoinTest, TheKeptWindowsAreMadeOnceAndShown)
+{
+    openCatching({"Words.", "More."});
+    ASSERT_TRUE(form->Editing().Dialogs.KeywordsShown);
+    EXPECT_FALSE(form->Editing().Dialogs.KeywordsShown());
+    for (int i = 0; i < 2; ++i) {
+        caret(0, 2);
+        objects().KeyPageButton->trigger();
+        settle();
+    }
+    EXPECT_EQ(form->findChildren<TFKeywords *>().size(), 1);
+    EXPECT_TRUE(form->Editing().Dialogs.KeywordsShown());
+
+    auto &tools = writeroptions::ToolDialogs();
+    ASSERT_TRUE(tools.ReferenceSearch);
+    tools.ReferenceSearch(0, false);
+    tools.ReferenceSearch(1, false);
+    const QList<TFricerca *> explorers = form->findChildren<TFricerca *>();
+    ASSERT_EQ(explorers.size(), 1);
+    EXPECT_TRUE(explorers.front()->isVisible());
+    EXPECT_EQ(explorers.front()->PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(ran.empty());
+}
+
+// The tool hooks live as long as the process: once the window is gone they answer nothing instead of reaching it.
+TEST_F(DialogJoinTest, ToolHooksOfAClosedWindowDoNothing)
+{
+    openCatching({"Words."});
+    auto &tools = writeroptions::ToolDialogs();
+    form.reset();
+    ASSERT_TRUE(tools.LinkDialog);
+    EXPECT_EQ(tools.LinkDialog(5, nullptr), nullptr);
+    EXPECT_EQ(tools.PicturesDialog(nullptr).get(), nullptr);
+}
+
+TEST_F(DialogJoinTest, APictureChosenInTheAlbumGoesInAtTheCaret)
+{
+    ObjectId picture = 0;
+    openCatching({"Left right."}, [&](testing_support::DocumentBuilder &b) {
+        picture = b.picture("first")->Id();
+        return std::vector<std::string>{};
+    });
+    answer = [](QDialog &dialog) {
+        auto *window = dynamic_cast<TFimmagini *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->AlbumList->setCurrentRow(0);
+        window->BOk->click();
+        return dialog.result();
+    };
+    caret(0, 4);
+    objects().ImageButton->trigger();
+    const std::vector<ObjectId> ids = namedObjects(storedText(0));
+    ASSERT_EQ(ids.size(), 1u);
+    const TVekoggetto *placed = doc().ObjectById(ids[0]);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Kind, immagineNew);
+    EXPECT_EQ(placed->Record.i32(rec::placed::Picture), doc().ObjectById(picture)->Number);
+    EXPECT_TRUE(form->IsModified());
+}
+
+TEST_F(DialogJoinTest, APageChosenInTheLinkDialogBecomesTheSelectionsLink)
+{
+    openCatching({"Link these words.", "Target page."});
+    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    ASSERT_NE(target, nullptr);
+    answer = [&](QDialog &dialog) {
+        auto *window = dynamic_cast<TFCollega *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->VekListView1->SelectObjectId(target->Id());
+        window->BNoJump->click();
+        return dialog.result();
+    };
+    select(0, 0, 4);
+    form->Editing().LinkButton->trigger();
+    settle();
+    ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega)}));
+    caret(0, 2);
+    EXPECT_EQ(box().Model().TextAttributes().GetLink(), target);
+    caret(0, 8);
+    EXPECT_EQ(box().Model().TextAttributes().GetLink(), nullptr);
+}
+
+TEST_F(DialogJoinTest, ANewTableFromTheDialogGoesInAsOneUndoStep)
+{
+    openCatching({"beforeafter"});
+    answer = [](QDialog &dialog) {
+        auto *window = dynamic_cast<TFnewTab *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->BOk->click();
+        return dialog.result();
+    };
+    caret(0, 6);
+    const int depth = undoDepth();
+    objects().TableButton->trigger();
+    EXPECT_EQ(undoDepth(), depth + 1);
+    const std::vector<ObjectId> ids = namedObjects(storedText(0));
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(doc().ObjectById(ids[0])->Kind, tabellaHtml);
+}
+
+// The pop-ups are filled by the pop-up unit and the object commands, and the frame menus pass one submenu between
+// them as they open: whichever opens and however often, no item shows twice in one menu.
+TEST_F(DialogJoinTest, EachPopupShowsEachItemOnce)
+{
+    openCatching({"Words."});
+    using writerapp::TPopupMenu;
+    const TPopupMenu all[] = {TPopupMenu::ChildFrame, TPopupMenu::SingleFrame, TPopupMenu::Table,
+                              TPopupMenu::Simple,     TPopupMenu::Input,       TPopupMenu::Floating,
+                              TPopupMenu::Button,     TPopupMenu::Header,      TPopupMenu::SpecialLink,
+                              TPopupMenu::Spell,      TPopupMenu::GeneralLink, TPopupMenu::Image,
+                              TPopupMenu::Zone,       TPopupMenu::PageChange};
+    const auto checkOnce = [](QMenu *menu) {
+        std::set<QAction *> seen;
+        std::set<QString> captions;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_TRUE(seen.insert(action).second) << action->text().toStdString();
+            EXPECT_TRUE(captions.insert(action->text()).second) << action->text().toStdString();
+        }
+    };
+    for (int round = 0; round < 2; ++round)
+        for (TPopupMenu which : all) {
+            SCOPED_TRACE(static_cast<int>(which));
+            QMenu *menu = form->Popups->Menu(which);
+            ASSERT_NE(menu, nullptr);
+            emit menu->aboutToShow();
+            for (TPopupMenu other : all)
+                checkOnce(form->Popups->Menu(other));
+        }
+    for (QMenu *menu : {form->Editing().ImageMenu, form->Editing().ButtonMenu, form->Editing().TableMenu,
+                        form->Editing().FloatingMenu, form->Editing().ObjectMenu}) {
+        ASSERT_NE(menu, nullptr);
+        SCOPED_TRACE(menu->objectName().toStdString());
+        checkOnce(menu);
+    }
+}

@@ -1,0 +1,488 @@
+#include "writer/app/uDialogJoin.h"
+
+#include "document/VekKinds.h"
+#include "document/uVekset.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyTable.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
+#include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3choosersView.h"
+#include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/u3floatView.h"
+#include "writer/dialogs/u3imgFromClipView.h"
+#include "writer/dialogs/u3immaginiView.h"
+#include "writer/dialogs/u3indiceView.h"
+#include "writer/dialogs/u3insSymView.h"
+#include "writer/dialogs/u3keywordsView.h"
+#include "writer/dialogs/u3linkSpecView.h"
+#include "writer/dialogs/u3multimediaView.h"
+#include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/u3propCornView.h"
+#include "writer/dialogs/u3propImmView.h"
+#include "writer/dialogs/u3propTestoView.h"
+#include "writer/dialogs/u3ricercaView.h"
+#include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/dialogs/u3slidesView.h"
+#include "writer/dialogs/u3stiliView.h"
+#include "writer/dialogs/u3tablesView.h"
+#include "writer/options/uToolCommands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace writerapp {
+namespace {
+
+// The window's modal runner as the dialog entries take it: read when the dialog runs, so a runner set later (a
+// test's) is the one used.
+TRunModal modalOf(TMainForm &form)
+{
+    return [&form](QDialog &dialog) { return form.RunModal ? form.RunModal(dialog) : dialog.exec(); };
+}
+
+// A runner that first sets the window up (a tab to open on) and then runs it as the window does.
+TRunModal modalWith(TMainForm &form, std::function<void(QDialog &)> setUp)
+{
+    return [&form, setUp = std::move(setUp)](QDialog &dialog) {
+        setUp(dialog);
+        return modalOf(form)(dialog);
+    };
+}
+
+void showPage(TMainForm &form, TVekoggetto &page)
+{
+    if (TInsiemeCornici *host = form.EditorHost())
+        host->SetMainPageNumber(NumberOfId(page.Id()));
+}
+
+// A change of one object on the page: the document is modified and the page shown again.
+void afterEdit(TMainForm &form)
+{
+    form.SetModified(true);
+    form.Editing().ReloadPage();
+}
+
+// The object a dialog made joins the document (nothing when there is none); the registered object.
+TVekoggetto *adopt(TMainForm &form, std::unique_ptr<TVekoggetto> made)
+{
+    return made ? form.Document().Register(std::move(made)) : nullptr;
+}
+
+// The pictures dialog choosing one picture: the chosen one, nothing when cancelled.
+std::optional<TVekPictureResult> pickPicture(TMainForm &form, TVekoggetto *current)
+{
+    TDialogPicturePicker picker(form.Document(), &form);
+    picker.RunModal = modalOf(form);
+    TPicturePicker::Choice choice = picker.Pick(current);
+    if (!choice.Ok)
+        return std::nullopt;
+    TVekPictureResult result;
+    result.Existing = choice.Registered;
+    result.Created = std::move(choice.Unregistered);
+    return result;
+}
+
+TLinkChoice runLink(TMainForm &form, TLinkRequest request)
+{
+    request.ShowPage = [&form](TVekoggetto *page) {
+        if (page)
+            showPage(form, *page);
+    };
+    return RunLinkDialog(form.Document(), request, &form, modalOf(form));
+}
+
+// The link dialog choosing an object: the chosen one (a new one registered), nil when cancelled.
+TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *start = nullptr)
+{
+    TLinkRequest request;
+    request.Mode = mode;
+    request.InitialTab = tab;
+    request.StartObject = start;
+    TLinkChoice choice = runLink(form, request);
+    if (!choice.Accepted)
+        return nullptr;
+    return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
+}
+
+TTargetHooks targetHooks(TMainForm &form)
+{
+    TTargetHooks hooks;
+    hooks.AddRecentPage = [&form](TVekoggetto *page) {
+        if (page)
+            form.Editing().AddRecentPageItem(NumberOfId(page->Id()));
+    };
+    return hooks;
+}
+
+// The table on the page a table object and its caret cell belong to: the cell's own table first, else the page
+// host's table showing the object.
+TMyyTable *tableOnPage(TMainForm &form, TVekoggetto *object, QObject *cell)
+{
+    for (QObject *o = cell; o; o = o->parent())
+        if (auto *table = qobject_cast<TMyyTable *>(o); table && table->TableObject == object)
+            return table;
+    if (TInsiemeCornici *host = form.EditorHost())
+        for (TMyyTable *table : host->findChildren<TMyyTable *>())
+            if (table->TableObject == object)
+                return table;
+    return nullptr;
+}
+
+tables::TPicturePick picturePick(TMainForm &form)
+{
+    return [&form](TVekoggetto *preset) { return pickPicture(form, preset); };
+}
+
+media::TMultimediaHost multimediaHost(TMainForm &form)
+{
+    media::TMultimediaHost host;
+    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 0, 2); };
+    host.PickPicture = picturePick(form);
+    host.UpdateView = [&form](TVekoggetto &, bool) { afterEdit(form); };
+    host.Library = &form.VeksetLib();
+    host.CustomOffered = true;
+    return host;
+}
+
+void joinLinks(TMainForm &form, TObjectDialogs &d)
+{
+    d.Link = [&form](const TLinkDialogRequest &request) {
+        TLinkRequest r;
+        r.Mode = request.Mode;
+        r.InitialTab = request.InitialTab;
+        r.StartObject = request.StartObject;
+        r.OnLink = request.OnLink;
+        TLinkChoice choice = runLink(form, r);
+        adopt(form, std::move(choice.Made));
+        return TLinkDialogAnswer{choice.Accepted, choice.Jump};
+    };
+    d.SpecialLink = [&form](int mode, TVekoggetto *link) {
+        TSpecialLinkRequest request;
+        request.Mode = mode;
+        request.LinkObject = link;
+        request.ApplyLink = [&form](TVekoggetto &made) {
+            if (form.Links)
+                form.Links->ApplyLink(&made);
+        };
+        request.Hooks = targetHooks(form);
+        TSpecialLinkResult result = RunSpecialLinkDialog(form.Document(), std::move(request), &form, modalOf(form));
+        adopt(form, std::move(result.Made));
+        return result.Accepted;
+    };
+    d.InsertObject = [&form](int page) -> std::unique_ptr<TVekoggetto> {
+        // Page 0 HTML or script, 1 annotation, 2 open or close windows: the dialog's tabs 1, 0 and 3.
+        static constexpr int kTabOfPage[] = {1, 0, 3};
+        TInsertObjectRequest request;
+        request.Hooks = targetHooks(form);
+        const int tab = kTabOfPage[page >= 0 && page <= 2 ? page : 0];
+        TInsertObjectResult result =
+            RunInsertObjectDialog(form.Document(), std::move(request), &form, modalWith(form, [tab](QDialog &dialog) {
+                                      if (auto *window = dynamic_cast<TFcommenti *>(&dialog))
+                                          window->Tabs->setCurrentIndex(tab);
+                                  }));
+        return result.Accepted ? std::move(result.Made) : nullptr;
+    };
+    d.EditInsertedObject = [&form](TVekoggetto *object) {
+        TInsertObjectRequest request;
+        request.Object = object;
+        request.Hooks = targetHooks(form);
+        if (RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
+            afterEdit(form);
+    };
+}
+
+void joinPictures(TMainForm &form, TObjectDialogs &d)
+{
+    d.Pictures = [&form] {
+        TFimmaginiModel model(form.Document());
+        model.Mode = TFimmaginiModel::Several;
+        std::vector<TVekoggetto *> chosen;
+        if (RunInsertImage(model, &form, modalOf(form)) != 1)
+            return chosen;
+        for (TImageChoice &picture : model.ResultImages)
+            if (TVekoggetto *registered = picture.Register())
+                chosen.push_back(registered);
+        return chosen;
+    };
+    d.PictureProperties = [&form](TVekoggetto *placed) {
+        TFPropImmModel model(form.Document());
+        model.PictureObject = placed;
+        model.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
+        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        RunImageProperties(model, &form, modalOf(form));
+    };
+    d.PictureEdit = [&form](TVekoggetto *placed, TVekoggetto *picture) {
+        TFeditImgModel model(form.Document());
+        model.PictureObject = placed;
+        model.ImageObject = picture;
+        model.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
+        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        RunImageEdit(model, &form, modalOf(form));
+    };
+    d.PictureFromClipboard = [&form](TVekoggetto *given) -> TVekoggetto * {
+        TFimgFromClipModel clip(form.Document());
+        if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
+            clip.Clip = TClipPicture::From(*data);
+        if (RunClipboardPicture(clip, &form, modalOf(form)) != 1 || !clip.ClipImage)
+            return nullptr;
+        TFPropImmModel properties(form.Document());
+        properties.PictureObject = given;
+        properties.ClipImage = std::move(clip.ClipImage);
+        properties.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
+        if (RunImageProperties(properties, &form, modalOf(form)) != 1 || given)
+            return nullptr;
+        return adopt(form, std::move(properties.NewPicture));
+    };
+    d.Album = [&form](int tab) {
+        TFalbumModel model(form.Document());
+        if (tab >= 0)
+            model.Tab = tab;
+        model.PickImage = [&form] {
+            TFimmaginiModel pick(form.Document());
+            pick.Mode = TFimmaginiModel::DiskOrOther;
+            if (RunInsertImage(pick, &form, modalOf(form)) != 1)
+                return TImageChoice{};
+            return std::move(pick.ResultImage);
+        };
+        model.NewPage = [&form] { return chooseWithLink(form, 9, 0); };
+        model.ShowPage = [&form](TVekoggetto &page) { showPage(form, page); };
+        model.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
+            return RunDeleteObjects(form.Document(), objects, unusedOnly, &form, modalOf(form));
+        };
+        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        RunAlbum(model, &form, modalOf(form));
+    };
+}
+
+void joinTables(TMainForm &form, TObjectDialogs &d)
+{
+    d.NewTable = [&form] { return RunNewTableDialog(form.Document(), picturePick(form), &form, modalOf(form)); };
+    d.TableProperties = [&form](TVekoggetto *object, TVekbox *cell) {
+        if (TMyyTable *table = tableOnPage(form, object, cell))
+            if (RunTablePropertiesDialog(*table, cell, picturePick(form), &form, modalOf(form)))
+                form.SetModified(true);
+    };
+    // The command adds the rows itself (one undo step): the dialog only asks.
+    d.AddRowsCols = [&form](TVekoggetto *, TVekbox *) -> std::optional<TAddRowsColsAnswer> {
+        TFaggInTab dialog(&form);
+        if (modalOf(form)(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return TAddRowsColsAnswer{dialog.Model.Add == 0, dialog.Model.Position, dialog.Model.Number};
+    };
+    d.Multimedia = [&form](bool custom) {
+        TMultimediaAnswer answer;
+        answer.Result = RunMultimediaDialog(form.Document(), nullptr, multimediaHost(form), &answer.Made, &form,
+                                            modalWith(form, [custom](QDialog &dialog) {
+                                                auto *window = dynamic_cast<TFmultimedia *>(&dialog);
+                                                if (custom && window)
+                                                    window->Tabs->setCurrentWidget(window->CustomTab);
+                                            }));
+        return answer;
+    };
+    d.EditMultimedia = [&form](TVekoggetto *object) {
+        if (RunMultimediaDialog(form.Document(), object, multimediaHost(form), nullptr, &form, modalOf(form)) == 1)
+            afterEdit(form);
+    };
+}
+
+// What the page dialogs ask of the others: a page through the link dialog, a picture through the pictures dialog.
+TPageDialogHooks pageHooks(TMainForm &form)
+{
+    TPageDialogHooks hooks;
+    hooks.ChoosePage = [&form](ObjectId preset) -> std::optional<ObjectId> {
+        TVekoggetto *start = preset != NoObject ? form.Document().ObjectById(preset) : nullptr;
+        if (TVekoggetto *page = chooseWithLink(form, 5, 0, start))
+            return page->Id();
+        return std::nullopt;
+    };
+    hooks.PickPicture = [&form](TVekoggetto *&registered) -> std::unique_ptr<TVekoggetto> {
+        std::optional<TVekPictureResult> chosen = pickPicture(form, registered);
+        registered = chosen ? chosen->Existing : nullptr;
+        return chosen ? std::move(chosen->Created) : nullptr;
+    };
+    return hooks;
+}
+
+void joinPages(TMainForm &form, TObjectDialogs &d)
+{
+    d.FloatingFrame = [&form] {
+        const int page = form.EditorHost() ? form.EditorHost()->MainPageNumber() : -1;
+        return RunInsertFloatingFrame(&form, &form.Document(), page, pageHooks(form), modalOf(form));
+    };
+    d.FloatingProperties = [&form](TVekoggetto *floating) {
+        if (RunFloatingFrameProperties(&form, &form.Document(), floating, pageHooks(form), modalOf(form)))
+            afterEdit(form);
+    };
+    d.Index = [&form]() -> std::optional<TIndexAnswer> {
+        std::optional<TContentsChoice> chosen = RunContentsDialog(&form, &form.Document(), modalOf(form));
+        if (!chosen)
+            return std::nullopt;
+        TIndexAnswer answer;
+        for (const TVekOutlineLine &line : chosen->Lines)
+            answer.Lines.push_back({line.Text, line.Object});
+        answer.LinkMode = chosen->LinkMode;
+        answer.FrameName = chosen->FrameName;
+        return answer;
+    };
+    // The item's mode is the tab the dialog opens on.
+    d.PageProperties = [&form](int mode, TVektesto *pageText, QObject *frame) {
+        if (!pageText || mode < 0 || mode > static_cast<int>(TFpropTestoModel::Tab::More))
+            return;
+        if (RunPagePropertiesDialog(&form, &form.Document(), pageText, form.Editor(), qobject_cast<TVekFrame *>(frame),
+                                    static_cast<TFpropTestoModel::Tab>(mode), pageHooks(form), modalOf(form)))
+            afterEdit(form);
+    };
+    d.Anchor = [&form](int number) { return RunAnchorDialog(&form, number, modalOf(form)); };
+    d.Slides = [&form](TVekoggetto *page) {
+        if (page && RunSlidesDialog(&form, &form.Document(), page, modalOf(form)))
+            form.SetModified(true);
+    };
+    d.FrameSetManager = [&form](bool loadTemplate) {
+        if (RunFrameSetEditor(&form, &form.Document(), form.Editor(), loadTemplate, modalOf(form)))
+            form.SetModified(true);
+    };
+}
+
+// The modeless windows the main window keeps: made on first use, forgotten when they go.
+class TKeptWindows : public QObject {
+public:
+    explicit TKeptWindows(TMainForm &form) : QObject(&form) {}
+    QPointer<TFKeywords> Keywords;
+    QPointer<TFricerca> Explorer;
+};
+
+void joinKeywords(TMainForm &form, TKeptWindows &kept)
+{
+    form.Objects->Dialogs.Keywords = [&form, &kept](TVektesto *pageText) {
+        kept.Keywords = ShowKeywordsWindow(kept.Keywords, &form.Document(), pageText, &form);
+        kept.Keywords->ShowPage = [&form](ObjectId page) {
+            if (TVekoggetto *shown = form.Document().ObjectById(page))
+                showPage(form, *shown);
+        };
+    };
+    TEditingDialogs &d = form.Editing().Dialogs;
+    d.KeywordsShown = [&kept] { return kept.Keywords && kept.Keywords->isVisible(); };
+    d.KeywordsPageText = [&kept](TVektesto &page) {
+        if (kept.Keywords)
+            kept.Keywords->SetPageText(&page);
+    };
+}
+
+void joinEditing(TMainForm &form)
+{
+    TEditingDialogs &d = form.Editing().Dialogs;
+    d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
+    d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
+        TVekoggetto *edited = nullptr;
+        const int code = RunStylesDialog(
+            form.Document(), mode, styleToEdit, prototype, &edited, [&form] { form.SetModified(true); }, &form,
+            modalOf(form));
+        if (code == 1 && edited)
+            editedName = edited->DisplayName();
+        return code == 1;
+    };
+    d.StyleChoice = [&form](const std::string &label) { return RunStyleChoiceDialog(label, &form, modalOf(form)); };
+    d.PickPage = [&form](int startPage) -> std::optional<int> {
+        TFscegliPag picker(&form);
+        picker.Model().Show();
+        picker.Model().SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(startPage)));
+        if (modalOf(form)(picker) != QDialog::Accepted || !picker.Model().Accepted)
+            return std::nullopt;
+        const std::vector<ObjectId> chosen = picker.Model().ChosenIds();
+        const int at = picker.Model().AvailableIndex;
+        if (!chosen.empty())
+            return NumberOfId(chosen.front());
+        if (at >= 0 && at < static_cast<int>(picker.Model().Available.size()))
+            return NumberOfId(picker.Model().Available[static_cast<std::size_t>(at)].Id);
+        return std::nullopt;
+    };
+    TEditingHandlers &h = form.Editing().Handlers;
+    h.QuickSpecialLink = [&form](int page) {
+        if (form.Links)
+            form.Links->QuickSpecialLink(page);
+    };
+    h.QuickSpecialLinkCover = [&form] {
+        if (form.Links)
+            form.Links->Copertina2Click();
+    };
+    h.LinkImage = [&form] {
+        if (form.Links)
+            form.Links->LinkImmagineClick();
+    };
+}
+
+// The tool hooks are process-wide: they hold the window weakly and answer nothing once it is gone.
+void joinTools(TMainForm &form, TKeptWindows &keptWindows)
+{
+    writeroptions::ToolDialogHooks &t = writeroptions::ToolDialogs();
+    QPointer<TMainForm> window(&form);
+    t.LinkDialog = [window](int mode, TVekoggetto *start) -> TVekoggetto * {
+        return window ? chooseWithLink(*window, mode, 0, start) : nullptr;
+    };
+    TKeptWindows *kept = &keptWindows;
+    t.ReferenceSearch = [window, kept](int tab, bool onTop) {
+        if (!window || !kept)
+            return;
+        kept->Explorer = ShowLinkExplorer(kept->Explorer, &window->Document(), window);
+        kept->Explorer->OnClosed = [](TFricerca *explorer) { explorer->deleteLater(); };
+        kept->Explorer->DeleteObjects = [window](const std::vector<ObjectId> &ids) {
+            std::vector<TVekoggetto *> objects;
+            for (ObjectId id : ids)
+                if (TVekoggetto *object = window->Document().ObjectById(id))
+                    objects.push_back(object);
+            RunDeleteObjects(window->Document(), objects, false, window, modalOf(*window));
+        };
+        kept->Explorer->PageControl1->setCurrentIndex(tab);
+        kept->Explorer->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        kept->Explorer->show();
+    };
+    t.PicturesDialog = [window](TVekoggetto *current) {
+        std::optional<TVekPictureResult> chosen = window ? pickPicture(*window, current) : std::nullopt;
+        return chosen ? std::move(*chosen) : TVekPictureResult{};
+    };
+}
+
+void joinWindow(TMainForm &form)
+{
+    form.Dialogs.NewHypertext = [&form] { return RunNewHypertextDialog({}, &form, modalOf(form)); };
+    form.Dialogs.FileSearch = [&form]() -> std::optional<std::string> {
+        TFTrovaFile search(0, &form);
+        if (modalOf(form)(search) != QDialog::Accepted || search.Model.FoundFile.empty())
+            return std::nullopt;
+        return search.Model.FoundFile;
+    };
+    form.Dialogs.ErrorList = [&form](const std::string &caption, const std::vector<std::string> &errors) {
+        TFlistErr list(errors, &form);
+        list.setWindowTitle(QString::fromStdString(caption));
+        modalOf(form)(list);
+    };
+    // The window keeps these items disabled until their dialogs are given.
+    for (QAction *item : {form.NewFromAction, form.SearchFileAction})
+        if (item)
+            item->setEnabled(true);
+}
+
+} // namespace
+
+void InstallWriterDialogs(TMainForm &form)
+{
+    TObjectDialogs &objects = form.Objects->Dialogs;
+    joinLinks(form, objects);
+    joinPictures(form, objects);
+    joinTables(form, objects);
+    joinPages(form, objects);
+    joinEditing(form);
+    auto *kept = new TKeptWindows(form);
+    joinKeywords(form, *kept);
+    joinTools(form, *kept);
+    joinWindow(form);
+}
+
+} // namespace writerapp
