@@ -240,10 +240,13 @@ void joinPictures(TMainForm &form, TObjectDialogs &d)
             return nullptr;
         return adopt(form, std::move(properties.NewPicture));
     };
-    d.Album = [&form](int tab) {
+    d.Album = [&d](int tab) { d.AlbumOn(nullptr, tab); };
+    // The album on a tab, starting on an object when one is given (the general-link pop-up's "Edit file...").
+    d.AlbumOn = [&form](TVekoggetto *start, int tab) {
         TFalbumModel model(form.Document());
         if (tab >= 0)
             model.Tab = tab;
+        model.StartObject = start;
         model.PickImage = [&form] {
             TFimmaginiModel pick(form.Document());
             pick.Mode = TFimmaginiModel::DiskOrOther;
