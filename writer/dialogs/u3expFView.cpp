@@ -1,7 +1,7 @@
 // The export dialog's window.
 #include "u3expFView.h"
 
-#include "foundation/uFormPlace.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
@@ -39,6 +39,7 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
 {
     setWindowTitle("Export");
     setMinimumSize(520, 300);
+    new TFormPlaceKeeper(*this, FormName);
     resize(760, 460);
     FormatList = new QListWidget;
     for (const TExpFormat &f : model_.Formats)
@@ -291,20 +292,12 @@ void TFexp::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
-    if (const auto place = ReadFormPlace(FormName))
-        setGeometry(*place);
     // The pages first; the folder made when missing, and the tree or list moved to it.
     Tabs->setCurrentIndex(0);
     if (Path->Folder().empty())
         EFolder->setText(q(DefaultExchangeFolder()));
     QDir().mkpath(EFolder->text());
     Path->GoToTypedFolder();
-}
-
-void TFexp::hideEvent(QHideEvent *event)
-{
-    WriteFormPlace(FormName, geometry());
-    QDialog::hideEvent(event);
 }
 
 void TFexp::keyPressEvent(QKeyEvent *event)
