@@ -13,8 +13,8 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "objects/uMyyForms.h"
-#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyImage.h"
+#include "objects/uMyyMultimedia.h"
 #include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
@@ -24,6 +24,7 @@
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
 #include "textbox/uVekboxView.h"
+#include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/shared/u3abouts.h"
 #include "writer/shared/u3email.h"
@@ -197,15 +198,19 @@ void TMainFormReader::buildMenus()
     CopyMenu->setEnabled(false);
 
     SearchMenu = menuBar()->addMenu("&Search");
-    SearchAction = item(SearchMenu, "&Search...", [this] { CercaKeyButtonClick(nullptr); });
+    SearchAction = item(SearchMenu, "&Search...", [this] { Cercasostituisci1Click(); });
     SearchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    item(SearchMenu, "&Search again in page", [] {})->setShortcut(QKeySequence(Qt::Key_F3));
-    item(SearchMenu, "Search again in the ebook...", [] {})->setShortcut(QKeySequence(Qt::Key_F4));
+    item(SearchMenu, "&Search again in page", [this] {
+        Ripetiultimaricerca1Click();
+    })->setShortcut(QKeySequence(Qt::Key_F3));
+    item(SearchMenu, "Search again in the ebook...", [this] {
+        Ripetinellipertesto1Click();
+    })->setShortcut(QKeySequence(Qt::Key_F4));
     SearchMenu->addSeparator();
     item(SearchMenu, "Search by keyword...", [this] {
         CercaKeyButtonClick(SearchMenu);
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
-    item(SearchMenu, "&Boolean search...", [] {});
+    item(SearchMenu, "&Boolean search...", [this] { Cercasostituisci1Click(); });
 
     QMenu *ebook = menuBar()->addMenu("&Ebook");
     QAction *cover = item(ebook, "&Cover", [this] { editor_->ShowCoverPage(); });
@@ -248,9 +253,6 @@ void TMainFormReader::buildMenus()
     cover->setIconText("Cover");
     contents->setIconText("Contents");
 
-    // The search window comes with the search commands; until then they are there but disabled.
-    SearchMenu->setEnabled(false);
-    CercaKeyButton->setEnabled(false);
     buildHiddenItems(ebook, help);
     popups_ = new TReaderPopups(this, editor_, ResizeAction,
                                 {[this] { Command([this] { editor_->CopySelection(); }); },
@@ -433,6 +435,8 @@ void TMainFormReader::OpenDocument(const std::string &name)
         editor_->SetReadOnly(true);
         editor_->ShowCoverPage();
         viewerSetup();
+        if (search_)
+            search_->ClearResults();
         if (HasMainMenu()) {
             const VekHeader &h = vekset_->Header();
             fullScreenMode_ = FullScreenModeFor(h.u8(VekHeader::OfsOpenFullScreen) != 0,
@@ -534,6 +538,8 @@ void TMainFormReader::closeEvent(QCloseEvent *event)
     closing_ = true;
     timer1_->stop();
     editor_->SetMainPageNumber(-1);
+    if (search_)
+        search_->close();
     event->accept();
 }
 
@@ -580,6 +586,8 @@ void TMainFormReader::Resetpasswords1Click()
 
 void TMainFormReader::EditorPageChanged()
 {
+    if (search_)
+        search_->ResetPageSearch();
     const int page = editor_->MainPageNumber();
     if (page < 0 || !recordHistory_ || editor_->IsShowingTmpFrameSet())
         return;
@@ -755,9 +763,50 @@ void TMainFormReader::RunProgramLink(const std::string &address, TVekoggetto *li
     appshared::RunProgramLink(*vekset_, address, link);
 }
 
-void TMainFormReader::CercaKeyButtonClick(QObject *)
+TFcerca *TMainFormReader::SearchDialog() const
 {
-    // The search window comes with the search commands.
+    return search_;
+}
+
+void TMainFormReader::showSearchDialog(bool keywordPage)
+{
+    if (!search_) {
+        // The ebook is read-only: the window gets no replace service.
+        search_ = new TFcerca(nullptr, this);
+        search_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    search_->ShowTab(keywordPage ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word);
+    search_->show();
+    search_->raise();
+}
+
+void TMainFormReader::CercaKeyButtonClick(QObject *sender)
+{
+    // The toolbar button on an ebook without keywords opens on the word page: there is nothing to pick.
+    showSearchDialog(vekset_->SlotCount(keyword) > 0 || sender != CercaKeyButton);
+}
+
+void TMainFormReader::Cercasostituisci1Click()
+{
+    showSearchDialog(false);
+}
+
+void TMainFormReader::Ripetiultimaricerca1Click()
+{
+    if (!search_)
+        Cercasostituisci1Click();
+    else if (search_->ActiveTab() != TFcercaModel::Tab::Replace)
+        search_->BCNellaPaginaClick();
+}
+
+void TMainFormReader::Ripetinellipertesto1Click()
+{
+    if (!search_)
+        Cercasostituisci1Click();
+    else if (search_->ActiveTab() != TFcercaModel::Tab::Replace)
+        search_->BContinuaNellIpertestoClick();
+    else
+        showSearchDialog(false);
 }
 
 void TMainFormReader::FreeWindow(QObject *form)

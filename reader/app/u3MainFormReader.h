@@ -24,6 +24,7 @@ class QMenu;
 class QPrinter;
 class QTimer;
 class QToolBar;
+class TFcerca;
 class TFseparato;
 class TReaderPopups;
 
@@ -99,6 +100,14 @@ public:
     void RunProgramLink(const std::string &address, TVekoggetto *link) override;
     void GoToHistoryItem(int index) override;
     void CercaKeyButtonClick(QObject *sender) override;
+    // The search window, made on first use and kept; nil until then.
+    TFcerca *SearchDialog() const;
+    // "&Search..." and "&Boolean search...": the word page.
+    void Cercasostituisci1Click();
+    // F3 and F4: without the window as "&Search..."; otherwise again in the page, or on through the ebook. On the
+    // replace page F3 does nothing (the ebook is read-only) and F4 turns the window to its word page.
+    void Ripetiultimaricerca1Click();
+    void Ripetinellipertesto1Click();
     void FreeWindow(QObject *form) override;
     void FilePrint() override;
     void Impostastampante1Click() override;
@@ -147,6 +156,7 @@ private:
     void setCaptionFromFile(const std::string &name);
     void startWindowStep(int tag);
     void syncHistoryControls();
+    void showSearchDialog(bool keywordPage);
 
     std::unique_ptr<TVekset> vekset_;
     TInsiemeCornici *editor_ = nullptr;
@@ -155,6 +165,7 @@ private:
     void setStatusSimple(bool on);
     QTimer *timer1_ = nullptr;
     TReaderPopups *popups_ = nullptr;
+    QPointer<TFcerca> search_;
     std::vector<QAction *> recentActions_;
     TSeparateWindows separate_;
     TLinkFollower links_{*this};

@@ -16,12 +16,14 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "writer/dialogs/u3cercaFView.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -364,17 +367,17 @@ std::vector<std::string> captions(const QMenu *menu)
 
 } // namespace
 
-// The search commands are there with their keys but wait, disabled, for the search window; "Show frames" is down at
-// start and switches the page host's frames, the hidden "&Show frames" item following it.
-TEST_F(ReaderWindow, SearchCommandsWaitAndShowFramesToggles)
+// The search commands with their keys; "Show frames" is down at start and switches the page host's frames, the
+// hidden "&Show frames" item following it.
+TEST_F(ReaderWindow, SearchCommandsAndShowFramesToggles)
 {
     start({book});
     EXPECT_EQ(captions(form->SearchMenu),
               (std::vector<std::string>{"&Search...", "&Search again in page", "Search again in the ebook...",
                                         "Search by keyword...", "&Boolean search..."}));
     EXPECT_EQ(form->SearchAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-    EXPECT_FALSE(form->SearchMenu->isEnabled());
-    EXPECT_FALSE(form->CercaKeyButton->isEnabled());
+    EXPECT_TRUE(form->SearchMenu->isEnabled());
+    EXPECT_TRUE(form->CercaKeyButton->isEnabled());
     EXPECT_EQ(form->CercaKeyButton->text().toStdString(), "Search");
 
     ASSERT_TRUE(form->NestedButton->isChecked());
@@ -385,6 +388,80 @@ TEST_F(ReaderWindow, SearchCommandsWaitAndShowFramesToggles)
         EXPECT_EQ(form->EditorHost()->ShowNested, shown);
         EXPECT_EQ(form->ShowFramesAction->isChecked(), shown);
     }
+}
+
+// Which page of the search window each command opens: the toolbar button of an ebook without keywords has nothing
+// to pick and opens on the word page, the menu's keyword item opens on the keyword page regardless. The window is
+// made once and kept; it has no replace page in the reader.
+TEST_F(ReaderWindow, SearchCommandsOpenTheirPageOfOneKeptWindow)
+{
+    start({book});
+    ASSERT_EQ(form->SearchDialog(), nullptr);
+    const auto searchItem = [&](int index) { return form->SearchMenu->actions().at(index); };
+    struct Case {
+        std::function<void()> command;
+        TFcercaModel::Tab page;
+    };
+    const Case cases[] = {
+        {[&] { form->SearchAction->trigger(); }, TFcercaModel::Tab::Word},
+        {[&] { searchItem(4)->trigger(); }, TFcercaModel::Tab::Keyword},     // "Search by keyword..."
+        {[&] { form->CercaKeyButton->trigger(); }, TFcercaModel::Tab::Word}, // no keywords in the ebook
+        {[&] { searchItem(5)->trigger(); }, TFcercaModel::Tab::Word},        // "&Boolean search..."
+    };
+    TFcerca *made = nullptr;
+    for (const Case &c : cases) {
+        c.command();
+        ASSERT_NE(form->SearchDialog(), nullptr);
+        if (!made)
+            made = form->SearchDialog();
+        EXPECT_EQ(form->SearchDialog(), made) << "one window, kept";
+        EXPECT_TRUE(made->isVisible());
+        EXPECT_EQ(made->ActiveTab(), c.page);
+        made->hide();
+    }
+    EXPECT_FALSE(made->PageControl1->isTabVisible(made->PageControl1->indexOf(made->TSsost)));
+}
+
+// F3 and F4 open the window on its word page when it is not there yet; then F3 walks the hits of the page and F4
+// goes on through the ebook to the page holding the word. Opening another ebook clears what was found.
+TEST_F(ReaderWindow, SearchAgainWalksThePageAndTheEbook)
+{
+    start({book});
+    QAction *again = form->SearchMenu->actions().at(1), *onward = form->SearchMenu->actions().at(2);
+    EXPECT_EQ(again->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(onward->shortcut(), QKeySequence(Qt::Key_F4));
+    onward->trigger();
+    TFcerca *dialog = form->SearchDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->ActiveTab(), TFcercaModel::Tab::Word);
+    EXPECT_EQ(shownTitle(), "Cover") << "the first F4 only opens the window";
+
+    dialog->Edit2->setEditText("called");
+    for (const char *expected : {"&Continue in page  F3", "Page search complete"}) {
+        again->trigger();
+        EXPECT_EQ(dialog->BCNellaPagina->text().toStdString(), expected);
+    }
+    dialog->Edit2->setEditText("Three");
+    onward->trigger();
+    EXPECT_EQ(shownTitle(), "Three");
+    EXPECT_EQ(dialog->BCNellaPagina->text().toStdString(), "&Search in page  F3")
+        << "a page change starts the page search over";
+
+    // An ebook with keywords: the window's list follows the ebook opened, and the toolbar button now has a keyword
+    // to offer.
+    const std::string withKeywords = dir + "/keywords.vek";
+    {
+        DocumentBuilder b;
+        b.page("Cover", "Animals and plants.");
+        b.named(keyword, "Animals");
+        ASSERT_TRUE(b.doc.SaveToFile(withKeywords));
+    }
+    ASSERT_EQ(dialog->VekListViewKW->count(), 0);
+    form->OpenDocument(withKeywords);
+    ASSERT_EQ(dialog->VekListViewKW->count(), 1);
+    EXPECT_EQ(dialog->VekListViewKW->item(0)->text().toStdString(), "Animals");
+    form->CercaKeyButton->trigger();
+    EXPECT_EQ(dialog->ActiveTab(), TFcercaModel::Tab::Keyword);
 }
 
 // The items the reader keeps but never shows stay hidden after an ebook is opened (the viewer set-up runs then).
