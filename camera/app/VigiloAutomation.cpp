@@ -3,6 +3,7 @@
 
 #include "camera/CaptureCommands.h"
 #include "camera/ZintraBus.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/ProgramFolder.h"
 
@@ -302,6 +303,30 @@ void TVigiloAutomation::UpdateCaption(bool profileInTitle)
 void TVigiloAutomation::SetToolbarFlat(bool flat)
 {
     window_.SetToolbarFlat(flat);
+}
+bool TVigiloAutomation::ProgressBarVisible() const
+{
+    return window_.Features().ProgressBarShown();
+}
+void TVigiloAutomation::SetProgressBarVisible(bool visible)
+{
+    window_.Features().ShowProgressBar(visible);
+}
+void TVigiloAutomation::SetProgressPosition(int position)
+{
+    window_.Features().SetProgressBarPosition(position);
+}
+void TVigiloAutomation::LoadGallery(const std::string &folder)
+{
+    window_.Features().Gallery.LoadGallery(folder);
+}
+void TVigiloAutomation::ApplyGalleryAlignment()
+{
+    window_.Features().ApplyGalleryAlignment();
+}
+void TVigiloAutomation::SetGallerySize(int width, int height)
+{
+    window_.Features().SetGallerySize(width, height);
 }
 
 } // namespace cam

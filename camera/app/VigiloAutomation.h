@@ -51,9 +51,9 @@ public:
     void SetBounds(const QRect &bounds) override;
     bool Visible() const override;
     void SetVisible(bool visible) override;
-    bool ProgressBarVisible() const override { return progressVisible_; }
-    void SetProgressBarVisible(bool visible) override { progressVisible_ = visible; }
-    void SetProgressPosition(int position) override { progress_ = position; }
+    bool ProgressBarVisible() const override;
+    void SetProgressBarVisible(bool visible) override;
+    void SetProgressPosition(int position) override;
     bool BrowseForFolder(std::string &path, const std::string &title) override;
     bool OpenUserProfileFile(const std::string &fileName) override;
     bool NewUserProfile(const std::string &fileName) override;
@@ -63,9 +63,9 @@ public:
     void ExecuteFtpAction() override;
     void UpdateCaption(bool profileInTitle) override;
     void SetToolbarFlat(bool flat) override;
-    void LoadGallery(const std::string &folder) override {}
-    void ApplyGalleryAlignment() override {}
-    void SetGallerySize(int width, int height) override {}
+    void LoadGallery(const std::string &folder) override;
+    void ApplyGalleryAlignment() override;
+    void SetGallerySize(int width, int height) override;
 
 private:
     void Mirror(QAction *action, TMenuItem &parent);
@@ -79,8 +79,6 @@ private:
     QObject *visibility_ = nullptr;
     // The actions made for add-ins' items: they call into the tree, so they go with it.
     std::vector<QAction *> addedActions_;
-    bool progressVisible_ = false;
-    int progress_ = 0;
 };
 
 } // namespace cam

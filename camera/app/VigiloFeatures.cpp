@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace cam {
 
@@ -279,9 +281,8 @@ void TVigiloFeatures::JoinGallery()
             return;
         }
         if (position == 0) {
-            progress_->setGeometry(w_.Status()->PanelRect(kDevicePanel).adjusted(1, 2, -2, -2));
             progress_->setRange(0, maximum);
-            progress_->show();
+            ShowProgressBar(true);
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
         progress_->setValue(position);
@@ -384,13 +385,43 @@ void TVigiloFeatures::ApplyGalleryAlignment()
 {
     const int alignment = Gallery.ApplyGalleryAlignment();
     const Qt::DockWidgetArea area = DockArea(alignment);
+    // Taking the list out hides it; it comes back at the new edge as it was.
+    const bool shown = !galleryDock_->isHidden();
     w_.removeDockWidget(galleryDock_);
     w_.addDockWidget(area, galleryDock_);
+    galleryDock_->setVisible(shown);
     const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
     const TUserProfile &p = CurrentProfile();
     const int size = sideways ? p.GalleryWidth : p.GalleryHeight;
     if (size > 0)
         w_.resizeDocks({galleryDock_}, {size}, sideways ? Qt::Horizontal : Qt::Vertical);
+}
+
+void TVigiloFeatures::SetGallerySize(int width, int height)
+{
+    const Qt::DockWidgetArea area = DockArea(CurrentProfile().GalleryAlignment);
+    const bool sideways = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const int size = sideways ? width : height;
+    if (size > 0)
+        w_.resizeDocks({galleryDock_}, {size}, sideways ? Qt::Horizontal : Qt::Vertical);
+}
+
+bool TVigiloFeatures::ProgressBarShown() const
+{
+    return !progress_->isHidden();
+}
+
+void TVigiloFeatures::ShowProgressBar(bool shown)
+{
+    if (shown)
+        progress_->setGeometry(w_.Status()->PanelRect(kDevicePanel).adjusted(1, 2, -2, -2));
+    progress_->setVisible(shown);
+}
+
+void TVigiloFeatures::SetProgressBarPosition(int position)
+{
+    progress_->setValue(std::clamp(position, progress_->minimum(), progress_->maximum()));
+    progress_->repaint();
 }
 
 void TVigiloFeatures::UpdateGalleryActions()

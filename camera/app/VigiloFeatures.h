@@ -57,6 +57,14 @@ public:
     void DeleteImage();
     void UploadSelected();
     void ApplyGalleryAlignment();
+    // The gallery list's size across the window's edge it stands at: its width beside the stage, else its height.
+    void SetGallerySize(int width, int height);
+
+    // The window's progress bar (0 to 100 unless a gallery scan runs), shown over the device panel of the status
+    // bar; automation moves and shows it.
+    bool ProgressBarShown() const;
+    void ShowProgressBar(bool shown);
+    void SetProgressBarPosition(int position);
 
     // The movie tool bar's show/hide (Make Movie and View > AVI).
     void ToggleMovieBar();

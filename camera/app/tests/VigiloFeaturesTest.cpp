@@ -9,6 +9,7 @@
 #include "camera/GalleryView.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/MotionOptsView.h"
+#include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
@@ -22,9 +23,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTcpSocket>
@@ -37,6 +40,7 @@
 using namespace cam;
 using camera_test::HasLine;
 using camera_test::WaitFor;
+using com::ComPtr;
 
 namespace {
 
@@ -358,6 +362,57 @@ TEST_F(VigiloFeaturesTest, TheGalleryTakesItsPlaceAndSizeFromTheProfileAndStores
         EXPECT_TRUE(f.Gallery.Gallery.Files.empty()); // cleared on closing
         EXPECT_EQ(p.GalleryAlignment, c.alignment == 5 ? 4 : c.alignment);
     }
+}
+
+// What automation puts reaches the window: the progress bar shows over the device panel and takes its position
+// within 0 to 100; a new grab folder fills the gallery from it, the alignment moves the list to another edge and
+// the width resizes it there. Moving the list keeps it shown.
+TEST_F(VigiloFeaturesTest, AutomationMovesTheProgressBarAndTheGallery)
+{
+    TUserProfile &p = CurrentProfile();
+    p.GalleryVisible = true;
+    p.AutoLoadGallery = false;
+    p.GalleryAlignment = 4;
+    auto window = Open();
+    TVigiloFeatures &f = window->Features();
+    orvex::IZintraApp2 &app = *window->Automation->Server().App();
+
+    auto *bar = window->findChild<QProgressBar *>("prgBar");
+    ASSERT_NE(bar, nullptr);
+    bool shown = true;
+    ASSERT_EQ(app.get_ProgressBar(&shown), com::S_OK);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(app.put_ProgressBar(true), com::S_OK);
+    app.get_ProgressBar(&shown);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(window->Status()->geometry().contains(bar->mapTo(window.get(), QPoint(0, 0))));
+    for (const auto &[put, expected] : std::vector<std::pair<int, int>>{{40, 40}, {250, 100}, {-3, 0}}) {
+        app.ProgressBarPosition(put);
+        EXPECT_EQ(bar->value(), expected) << put;
+    }
+    app.put_ProgressBar(false);
+    EXPECT_FALSE(bar->isVisible());
+
+    ComPtr<orvex::ISettings> settings;
+    ASSERT_EQ(app.get_Settings(settings.Put()), com::S_OK);
+    const QString other = grabs + "other/";
+    QDir().mkpath(other);
+    SavePicture(other + "a.jpg", Qt::red);
+    SavePicture(other + "b.jpg", Qt::blue);
+    ASSERT_EQ(settings->put_GrabFolder(other), com::S_OK);
+    EXPECT_EQ(f.GalleryList()->count(), 2);
+
+    ASSERT_EQ(settings->put_GalleryAlignment(3), com::S_OK);
+    EXPECT_EQ(window->dockWidgetArea(f.GalleryDock()), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(f.GalleryDock()->isVisible()) << "moved, not hidden";
+    Settle();
+    ASSERT_EQ(settings->put_GalleryWidth(90), com::S_OK);
+    Settle();
+    EXPECT_NEAR(f.GalleryDock()->width(), 90, 8);
+    ASSERT_EQ(settings->put_GalleryWidth(130), com::S_OK);
+    Settle();
+    EXPECT_NEAR(f.GalleryDock()->width(), 130, 8);
 }
 
 // --- the movie tool bar -------------------------------------------------------------------------------------
