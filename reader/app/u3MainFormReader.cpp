@@ -28,6 +28,7 @@
 #include "writer/dialogs/u3printFView.h"
 #include "writer/shared/u3abouts.h"
 #include "writer/shared/u3email.h"
+#include "writer/shared/uAppActivation.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uRecentMenu.h"
@@ -99,6 +100,7 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
+    appshared::WatchApplicationState(*this, *this);
     setCentralWidget(editor_);
     setAcceptDrops(true);
     // A "close window" link naming the main window ends the reader, once the link's command is over.

@@ -42,12 +42,13 @@
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
-#include "writer/app/uObjectPopupsUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/uObjectPopupsUi.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3printFView.h"
 #include "writer/dialogs/uReplaceInBox.h"
+#include "writer/shared/uAppActivation.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkControls.h"
 #include "writer/shared/uRecentMenu.h"
@@ -183,6 +184,7 @@ TMainForm::TMainForm(QWidget *parent)
     std::error_code ec;
     fs::create_directories(programFolder() + "FrameTemplates", ec);
 
+    appshared::WatchApplicationState(*this, *this);
     reminder_.CanRemind = [this] { return !helpMode_ && ready_; };
     reminder_.IsModified = [this] { return IsModified(); };
     reminder_.Save = [this] { FileSave(); };
@@ -1257,11 +1259,20 @@ bool TMainForm::DetectWordAutomation()
 
 void TMainForm::AppActivate()
 {
-    if (!closing_)
-        focusCurrentBox();
+    if (closing_)
+        return;
+    focusCurrentBox();
+    // A command that ended while the program was in the background has given Ready back already: it stays.
+    ready_ = ready_ || readyOnActivate_;
 }
 
-void TMainForm::AppDeActivate() {}
+void TMainForm::AppDeActivate()
+{
+    // In the background nothing reminds of saving and no link is followed.
+    SetStatusText("Background...");
+    readyOnActivate_ = ready_;
+    ready_ = false;
+}
 
 // ---- printing -----------------------------------------------------------------------------------------------------
 

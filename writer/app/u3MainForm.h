@@ -262,6 +262,8 @@ private:
     writerapp::TSaveReminder reminder_;
     std::string documentName_ = writerapp::Untitled;
     std::string lastFileName_;
+    // Ready as it was when the program was last deactivated; given back on activation.
+    bool readyOnActivate_ = true;
     bool ready_ = true, helpMode_ = false, savedOK_ = false, editModeUsed_ = false, editMode_ = false;
     bool closing_ = false, closeQueryRunning_ = false, recentActive_ = false;
     int formLim_ = 3, nextActionCode_ = 7;

@@ -31,11 +31,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -256,6 +259,47 @@ TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
     EXPECT_FALSE(form->IsModified());
     plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_EQ(prompts.seen().size(), 1u) << "saved: no question until the next change";
+}
+
+// While another program is the active one the writer is in the background: the status line says so, the save
+// reminder stays quiet and Ready comes back with the writer. A command that ends while the writer is in the
+// background leaves Ready given back, not cleared again by the return.
+TEST_F(MainForm, InTheBackgroundNothingRemindsAndReadyComesBack)
+{
+    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    WriteOption("PromemSave", "1");
+    WriteOption("TimeSave", "10");
+    open({book});
+    // The platform's report of a switch to another program and back.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const auto activate = [&] { emit app->applicationStateChanged(Qt::ApplicationActive); };
+    const auto deactivate = [&] { emit app->applicationStateChanged(Qt::ApplicationInactive); };
+    const auto statusShows = [&](const QString &text) {
+        for (const QLabel *label : form->statusBar()->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    activate();
+    ASSERT_TRUE(form->Ready());
+    type(" more");
+
+    deactivate();
+    EXPECT_TRUE(statusShows("Background..."));
+    EXPECT_FALSE(form->Ready());
+    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    EXPECT_TRUE(prompts.seen().empty()) << "no reminder in the background";
+
+    activate();
+    EXPECT_TRUE(form->Ready());
+    prompts.expectMessage("Remember: do you want to save?", plat::IdNo);
+    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    EXPECT_TRUE(prompts.finished());
+
+    form->Command([&] { deactivate(); });
+    EXPECT_TRUE(form->Ready()) << "the command gave Ready back";
+    activate();
+    EXPECT_TRUE(form->Ready());
 }
 
 // The speller follows the section "orto" outside help mode, and the page host checks through it; in help mode it
