@@ -36,11 +36,15 @@ bool TVekPageTexts::unchanged() const
            st.st_mtim.tv_nsec == changed_.tv_nsec;
 }
 
+// Outside the lock: the box runs the event loop, which may paint a page that asks for its text.
 void TVekPageTexts::report()
 {
-    if (reported_)
-        return;
-    reported_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        if (reported_)
+            return;
+        reported_ = true;
+    }
     ShowErrorBox("The document file was changed or cut short by another program after it was opened:\r" +
                  plat::utf8ToCp1252(FileName()) +
                  "\rThe pages not read before cannot be shown, and the document cannot be saved with them.");
@@ -48,7 +52,6 @@ void TVekPageTexts::report()
 
 const plat::FileStream *TVekPageTexts::UnchangedFile()
 {
-    const std::lock_guard lock(mutex_);
     if (unchanged())
         return file_.get();
     report();
@@ -57,11 +60,17 @@ const plat::FileStream *TVekPageTexts::UnchangedFile()
 
 std::unique_ptr<plat::MemoryStream> TVekPageTexts::Read(std::int64_t at, std::int64_t size)
 {
-    const std::lock_guard lock(mutex_);
-    if (at < 0 || size < 0 || at > size_ || size > size_ - at) {
+    auto text = readLocked(at, size);
+    if (!text)
         report();
+    return text;
+}
+
+std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, std::int64_t size)
+{
+    const std::lock_guard lock(mutex_);
+    if (at < 0 || size < 0 || at > size_ || size > size_ - at)
         return nullptr;
-    }
     if (run_ && at >= runAt_ && at + size <= runAt_ + static_cast<std::int64_t>(run_->size()))
         return std::make_unique<plat::MemoryStream>(run_, static_cast<std::size_t>(at - runAt_),
                                                     static_cast<std::size_t>(size));
@@ -82,7 +91,6 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::Read(std::int64_t at, std::in
         run_ = std::move(run);
         runAt_ = at;
     } catch (const std::exception &) {
-        report();
         return nullptr;
     }
     return std::make_unique<plat::MemoryStream>(run_, 0, static_cast<std::size_t>(size));

@@ -47,6 +47,7 @@ private:
         std::int64_t size;
     };
     bool unchanged() const;
+    std::unique_ptr<plat::MemoryStream> readLocked(std::int64_t at, std::int64_t size);
     void report();
 
     std::shared_ptr<const plat::FileStream> file_;

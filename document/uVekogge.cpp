@@ -725,7 +725,8 @@ void TVekoggetto::FreeControl()
 
 plat::MemoryStream *TVekoggetto::LoadedPrimary()
 {
-    if (!PrimaryMemory() && HasPrimary())
+    // A page text its file could no longer give stays waiting: an empty text in its place would be saved.
+    if (!PrimaryMemory() && HasPrimary() && !TextPending())
         SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
     return PrimaryMemory();
 }

@@ -1073,6 +1073,8 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
             EXPECT_TRUE(late->TextPending());
             EXPECT_EQ(doc.GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]); // read before: kept
             EXPECT_EQ(late->PrimaryBytes(), "");
+            EXPECT_EQ(late->LoadedPrimary(), nullptr); // no empty text in its place
+            EXPECT_TRUE(late->TextPending());
         }
         auto copy = late->CreateWorkingPage(0, false, nullptr, nullptr);
         ASSERT_NE(copy, nullptr);
