@@ -1,9 +1,12 @@
 // Opening and saving large documents against what the same bytes cost without us, on both sides alike:
 //  - open in the process, cold (the file dropped from the page cache before each run) and warm, against reading
-//    the bytes an open reads (the header, the record area and the page texts; pictures stay in the file) with
-//    large reads into one buffer; both sides' page texts are checked equal;
-//  - open as a whole process (the `vekopen` tool) against `cat` of the file to /dev/null, cold and warm, and
-//    against `readfresh`, which reads the file into memory it keeps (what holding the bytes costs a process);
+//    the bytes an open reads (the header, the record area and the small data of objects; page texts are read
+//    when a page is first used, pictures stay in the file) with large reads into one buffer; and an open followed
+//    by a walk over every page's text against the same read with the page texts, both sides hashing them; both
+//    sides' page texts are checked equal;
+//  - open as a whole process (the `vekopen` tool), alone and reading every page (its --check), against `cat` of
+//    the file to /dev/null, cold and warm, and against `readfresh`, which reads the file into memory it keeps
+//    (what holding the bytes costs a process);
 //  - save against writing the same bytes to a temporary file, fsync and rename (and against cp + sync), the two
 //    files checked equal past the header (which counts saves); save with the reload that follows it, against the
 //    same write plus a read of what an open reads;
@@ -95,12 +98,15 @@ std::uint64_t pageHash(const TVekset &doc)
     return hash;
 }
 
-// The peer's open: the bytes an open reads, in one buffer, one read per range.
+// The peer's open: the bytes an open reads (with `withPages`, the page texts too, as a walk over every page
+// reads them), in one buffer, one read per range.
 struct PeerRead {
-    explicit PeerRead(const std::string &path) : path_(path), where_(vekscale::bytesAnOpenReads(path))
+    explicit PeerRead(const std::string &path, bool withPages = true)
+        : path_(path), where_(vekscale::bytesAnOpenReads(path)),
+          reads_(withPages ? where_.readsWithPages : where_.reads)
     {
         std::int64_t total = 0;
-        for (const auto &r : where_.reads)
+        for (const auto &r : reads_)
             total += r.size;
         buffer_.resize(static_cast<std::size_t>(total));
     }
@@ -108,7 +114,7 @@ struct PeerRead {
     {
         const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         std::size_t at = 0;
-        for (const auto &r : where_.reads)
+        for (const auto &r : reads_)
             for (std::int64_t done = 0; done < r.size;) {
                 const ssize_t n =
                     ::pread(fd, buffer_.data() + at, static_cast<std::size_t>(r.size - done), r.at + done);
@@ -119,13 +125,18 @@ struct PeerRead {
             }
         ::close(fd);
     }
-    // The page texts as found in the buffer.
+    // The page texts as found in the buffer (without the pages: as the file holds them).
     std::uint64_t pageHash() const
     {
+        if (&reads_ == &where_.reads) {
+            PeerRead all(path_);
+            all.read();
+            return all.pageHash();
+        }
         std::uint64_t hash = vekscale::kHashStart;
         for (const auto &page : where_.pages) {
             std::int64_t base = 0; // where the read holding this page starts in the buffer
-            for (const auto &r : where_.reads) {
+            for (const auto &r : reads_) {
                 if (page.at >= r.at && page.at + page.size <= r.at + r.size) {
                     hash = vekscale::hashBytes(hash, buffer_.data() + base + (page.at - r.at),
                                                static_cast<std::size_t>(page.size));
@@ -141,6 +152,7 @@ struct PeerRead {
 private:
     std::string path_;
     vekscale::OpenReads where_;
+    const std::vector<vekscale::Range> &reads_;
     std::string buffer_;
 };
 
@@ -149,10 +161,13 @@ void setBytes(benchmark::State &state, std::int64_t bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
 }
 
-void openOurs(benchmark::State &state, const Case &c, bool cold)
+// An open alone, or (`walk`) an open and then every page's text, as a search or an export over all pages reads
+// them; both sides hash the page texts they hold in the walk.
+void openOurs(benchmark::State &state, const Case &c, bool cold, bool walk)
 {
     const std::string path = c.path();
     std::unique_ptr<TVekset> doc;
+    std::uint64_t hash = 0;
     for (auto _ : state) {
         state.PauseTiming();
         doc.reset();
@@ -162,19 +177,24 @@ void openOurs(benchmark::State &state, const Case &c, bool cold)
         state.ResumeTiming();
         if (!doc->LoadFromFile(path))
             state.SkipWithError("the document did not open");
+        if (walk)
+            benchmark::DoNotOptimize(hash = pageHash(*doc));
     }
-    PeerRead peer(path);
+    PeerRead peer(path, walk);
     peer.read();
     if (doc && pageHash(*doc) != peer.pageHash())
         state.SkipWithError("the page texts differ from the file's");
+    if (walk && hash != peer.pageHash())
+        state.SkipWithError("the walk read other page texts than the file holds");
     setBytes(state, peer.bytes());
     state.counters["MB_read"] = static_cast<double>(peer.bytes()) / 1e6;
 }
 
-void openPeer(benchmark::State &state, const Case &c, bool cold)
+void openPeer(benchmark::State &state, const Case &c, bool cold, bool walk)
 {
     const std::string path = c.path();
-    PeerRead peer(path);
+    PeerRead peer(path, walk);
+    std::uint64_t hash = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -182,25 +202,30 @@ void openPeer(benchmark::State &state, const Case &c, bool cold)
             state.ResumeTiming();
         }
         peer.read();
+        if (walk)
+            benchmark::DoNotOptimize(hash = peer.pageHash());
     }
     TVekset doc;
     doc.LoadFromFile(path);
-    if (pageHash(doc) != peer.pageHash())
+    if (pageHash(doc) != peer.pageHash() || (walk && hash != peer.pageHash()))
         state.SkipWithError("the page texts differ from the document's");
     setBytes(state, peer.bytes());
 }
 
 // Who opens the document as a whole process: vekopen, cat, or readfresh (which keeps what it reads in memory
 // of its own, as a document must: its time shows what holding the bytes costs a new process here).
-enum class Opener { Ours, Cat, ReadFresh };
+// OursWalk: vekopen reading every page's text after the open (its --check).
+enum class Opener { Ours, OursWalk, Cat, ReadFresh };
 
 void openProcess(benchmark::State &state, const Case &c, bool cold, Opener who)
 {
     const std::string path = c.path();
-    const bool ours = who == Opener::Ours;
-    const std::vector<std::string> args = ours                 ? std::vector<std::string>{toolPath("vekopen"), path}
-                                          : who == Opener::Cat ? std::vector<std::string>{"cat", path}
-                                                               : std::vector<std::string>{toolPath("readfresh"), path};
+    const bool ours = who == Opener::Ours || who == Opener::OursWalk;
+    std::vector<std::string> args = ours                 ? std::vector<std::string>{toolPath("vekopen"), path}
+                                    : who == Opener::Cat ? std::vector<std::string>{"cat", path}
+                                                         : std::vector<std::string>{toolPath("readfresh"), path};
+    if (who == Opener::OursWalk)
+        args.push_back("--check");
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -293,7 +318,7 @@ void savePeer(benchmark::State &state, const Case &c, bool readBack)
     std::unique_ptr<PeerRead> reader;
     if (readBack) {
         writeFsyncRename(bytes.data(), target);
-        reader = std::make_unique<PeerRead>(target);
+        reader = std::make_unique<PeerRead>(target, false);
     }
     for (auto _ : state) {
         writeFsyncRename(bytes.data(), target);
@@ -361,10 +386,14 @@ void registerAll(const std::vector<Case> &all)
             ->MinTime(0.5);
     };
     for (const Case &c : all) {
-        add("OpenCold_Ours", c, [](benchmark::State &s, const Case &c) { openOurs(s, c, true); });
-        add("OpenCold_PeerRead", c, [](benchmark::State &s, const Case &c) { openPeer(s, c, true); });
-        add("OpenWarm_Ours", c, [](benchmark::State &s, const Case &c) { openOurs(s, c, false); });
-        add("OpenWarm_PeerRead", c, [](benchmark::State &s, const Case &c) { openPeer(s, c, false); });
+        for (const bool walk : {false, true})
+            for (const bool cold : {true, false}) {
+                const std::string what = std::string(walk ? "OpenWalk" : "Open") + (cold ? "Cold" : "Warm");
+                add(what + "_Ours", c,
+                    [cold, walk](benchmark::State &s, const Case &c) { openOurs(s, c, cold, walk); });
+                add(what + "_PeerRead", c,
+                    [cold, walk](benchmark::State &s, const Case &c) { openPeer(s, c, cold, walk); });
+            }
         add("ProcessOpenCold_Ours", c,
             [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::Ours); });
         add("ProcessOpenCold_PeerCat", c,
@@ -373,6 +402,10 @@ void registerAll(const std::vector<Case> &all)
             [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::Ours); });
         add("ProcessOpenWarm_PeerCat", c,
             [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::Cat); });
+        add("ProcessWalkCold_Ours", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::OursWalk); });
+        add("ProcessWalkWarm_Ours", c,
+            [](benchmark::State &s, const Case &c) { openProcess(s, c, false, Opener::OursWalk); });
         add("ProcessOpenCold_PeerReadFresh", c,
             [](benchmark::State &s, const Case &c) { openProcess(s, c, true, Opener::ReadFresh); });
         add("ProcessOpenWarm_PeerReadFresh", c,

@@ -86,21 +86,26 @@ OpenReads bytesAnOpenReads(const std::string &path)
     doc.ForEachLive([&](TVekoggetto &o) {
         if (FactsOfKind(o.Kind).data == DataForm::StoredFile)
             return;
-        for (const auto &place : {o.PrimaryDataPlace(), o.SecondaryDataPlace()})
-            if (place && place->size > 0)
-                ranges.push_back({doc.DataStart() + place->position, place->size});
-        if (o.Kind == testoHtml)
-            if (const auto place = o.PrimaryDataPlace())
-                out.pages.push_back({doc.DataStart() + place->position, place->size});
+        const auto primary = o.PrimaryDataPlace(), secondary = o.SecondaryDataPlace();
+        if (secondary && secondary->size > 0)
+            ranges.push_back({doc.DataStart() + secondary->position, secondary->size});
+        if (primary && primary->size > 0)
+            (o.Kind == testoHtml ? out.pages : ranges).push_back({doc.DataStart() + primary->position, primary->size});
     });
-    std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.at < b.at; });
-    std::vector<Range> &merged = out.reads;
-    for (const Range &r : ranges) {
-        if (!merged.empty() && r.at <= merged.back().at + merged.back().size)
-            merged.back().size = std::max(merged.back().size, r.at + r.size - merged.back().at);
-        else
-            merged.push_back(r);
-    }
+    const auto merged = [](std::vector<Range> from) {
+        std::sort(from.begin(), from.end(), [](const Range &a, const Range &b) { return a.at < b.at; });
+        std::vector<Range> out;
+        for (const Range &r : from) {
+            if (!out.empty() && r.at <= out.back().at + out.back().size)
+                out.back().size = std::max(out.back().size, r.at + r.size - out.back().at);
+            else
+                out.push_back(r);
+        }
+        return out;
+    };
+    out.reads = merged(ranges);
+    ranges.insert(ranges.end(), out.pages.begin(), out.pages.end());
+    out.readsWithPages = merged(ranges);
     return out;
 }
 

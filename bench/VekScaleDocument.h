@@ -21,14 +21,15 @@ std::string scaleDocument(int pages, int pictures);
 void dropFromCache(const std::string &path);
 
 // Where the bytes an open reads lie: the header and record area, then every object's data that is kept in
-// memory (the page texts; pictures stay in the file), merged where they touch.
+// memory, merged where they touch. Page texts are read when a page is first used, and pictures stay in the file.
 struct Range {
     std::int64_t at = 0;
     std::int64_t size = 0;
 };
 struct OpenReads {
-    std::vector<Range> reads; // in file order, merged
-    std::vector<Range> pages; // each page's text, in page order
+    std::vector<Range> reads;          // in file order, merged
+    std::vector<Range> readsWithPages; // the same and every page's text: what an open and a walk over all pages read
+    std::vector<Range> pages;          // each page's text, in page order
 };
 OpenReads bytesAnOpenReads(const std::string &path);
 

@@ -3,6 +3,7 @@
 // size and place against the file before using it; saving is the writer's (VekFileSave.cpp).
 #include "VekFileCommon.h"
 #include "VekKindTable.h"
+#include "VekPageTexts.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,7 +225,7 @@ bool TVekset::readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::
 
 bool TVekset::loadObjects(const std::string &path)
 {
-    fileStream_ = std::make_unique<plat::FileStream>(path, plat::FileMode::OpenRead);
+    fileStream_ = std::make_shared<plat::FileStream>(path, plat::FileMode::OpenRead);
     fileName_ = path;
     const std::int64_t fileSize = fileStream_->size();
     fileSize_ = fileSize;
@@ -324,9 +326,11 @@ bool TVekset::loadObjects(const std::string &path)
 }
 
 // The data of every object in as few reads as the file allows: the places are sorted and neighbours read
-// together. Pictures and files stay in the file; a place outside the data area gives no data.
+// together. Pictures and files stay in the file, and so do the page texts until a page is first used (most of a
+// document's bytes: an open then reads little more than the records); a place outside the data area gives no data.
 void TVekset::readAllData()
 {
+    const auto texts = std::make_shared<TVekPageTexts>(fileStream_);
     enum Part { Primary, Secondary, Block };
     struct Want {
         TVekoggetto *object;
@@ -335,19 +339,34 @@ void TVekset::readAllData()
         std::int64_t size;
     };
     std::vector<Want> wants;
-    const auto want = [&](TVekoggetto *o, Part part, std::int64_t pos, std::int64_t size) {
+    // The file offset of a place with data that lies wholly inside the file.
+    const auto inFile = [&](std::int64_t pos, std::int64_t size) -> std::optional<std::int64_t> {
         if (pos < 0 || size <= 0)
-            return;
+            return std::nullopt;
         const std::int64_t at = dataStart_ + pos;
-        if (at <= fileSize_ && size <= fileSize_ - at)
-            wants.push_back({o, part, at, size});
+        if (at > fileSize_ || size > fileSize_ - at)
+            return std::nullopt;
+        return at;
+    };
+    const auto want = [&](TVekoggetto *o, Part part, std::int64_t pos, std::int64_t size) {
+        if (const auto at = inFile(pos, size))
+            wants.push_back({o, part, *at, size});
+    };
+    const auto wantText = [&](TVekoggetto *o, std::int64_t pos, std::int64_t size) {
+        if (const auto at = inFile(pos, size)) {
+            texts->Add(*at, size);
+            o->SetPrimaryToFileText(texts, *at, size);
+        }
     };
     for (auto &list : lists_) {
         for (auto &o : list) {
             if (!o->IsFree()) {
-                if (FactsOfKind(o->Kind).data == DataForm::StoredFile)
+                const DataForm form = FactsOfKind(o->Kind).data;
+                if (form == DataForm::StoredFile)
                     o->SetPrimaryToDocumentFile();
-                else if (const auto place = o->PrimaryDataPlace())
+                else if (const auto place = o->PrimaryDataPlace(); place && form == DataForm::PageText)
+                    wantText(o.get(), place->position, place->size);
+                else if (place)
                     want(o.get(), Primary, place->position, place->size);
                 if (o->Kind == mappaFrame)
                     want(o.get(), Block, o->Record.i32(rec::frameset::BlockPos),
@@ -357,6 +376,7 @@ void TVekset::readAllData()
                 want(o.get(), Secondary, place->position, place->size);
         }
     }
+    texts->Seal();
     std::sort(wants.begin(), wants.end(), [](const Want &a, const Want &b) { return a.at < b.at; });
     // Neighbouring places are read together, gaps of up to 64 KB included, into one buffer per run that the
     // objects' streams view: a few large reads and no allocation per object. Overlapping places (no writer makes

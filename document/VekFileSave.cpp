@@ -3,6 +3,7 @@
 #include "EngineServices.h"
 #include "VekFileCommon.h"
 #include "VekKindTable.h"
+#include "VekPageTexts.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -55,13 +56,16 @@ public:
     // `kept`: the bytes stay valid and unchanged until finish().
     void write(std::string_view bytes, bool kept = false)
     {
+        if (bytes.empty())
+            return;
+        writeCopy();
         if (pendingBytes_ + bytes.size() > kBlock || pieces_.size() >= kMaxPieces ||
             (!kept && copies_.size() + bytes.size() > copies_.capacity()))
             writePending();
         if (bytes.size() >= kBlock) {
             out_.writeAt(start_ + size_, bytes);
             written_ = size_ + static_cast<std::int64_t>(bytes.size());
-        } else if (!bytes.empty()) {
+        } else {
             if (!kept) {
                 const std::size_t at = copies_.size();
                 copies_.append(bytes); // within its capacity: the pieces already pointing into it stay valid
@@ -73,18 +77,43 @@ public:
         size_ += static_cast<std::int64_t>(bytes.size());
         startWriteBack();
     }
-    // Bytes that lie in the document's own file are copied file to file.
+    // Bytes that lie in the document's own file are copied file to file; ranges that follow each other there
+    // (page texts not yet read, saved in the order they were loaded) are copied in one piece.
     void copy(const plat::FileStream &from, std::int64_t at, std::int64_t n)
     {
-        writePending();
-        out_.copyRangeFrom(from, at, start_ + size_, n);
+        if (copyN_ == 0 || copyFrom_ != &from || at != copyAt_ + copyN_) {
+            writeCopy();
+            writePending();
+            copyFrom_ = &from;
+            copyAt_ = at;
+        }
+        copyN_ += n;
         size_ += n;
-        written_ = size_;
-        startWriteBack();
+    }
+    // A page text that waits in the file it was loaded from is copied from there, when that file is unchanged;
+    // false (with nothing written) when it is not.
+    bool copyText(TVekPageTexts &texts, std::int64_t at, std::int64_t n)
+    {
+        if (std::find(sources_.begin(), sources_.end(), &texts) == sources_.end()) {
+            if (!texts.UnchangedFile())
+                return false;
+            sources_.push_back(&texts);
+        }
+        copy(*texts.UnchangedFile(), at, n);
+        return true;
+    }
+    // A file texts were copied from that changed while they were copied; nil when none did.
+    const TVekPageTexts *changedSource() const
+    {
+        for (TVekPageTexts *t : sources_)
+            if (!t->UnchangedFile())
+                return t;
+        return nullptr;
     }
     // Drops what was written from p on (an object left out after all).
     void truncate(std::int64_t p)
     {
+        writeCopy();
         if (p >= written_) {
             auto keep = static_cast<std::size_t>(p - written_);
             std::size_t n = 0;
@@ -104,6 +133,7 @@ public:
     // Everything is in the file; returns where the data area ends.
     std::int64_t finish()
     {
+        writeCopy();
         writePending();
         return start_ + size_;
     }
@@ -112,6 +142,15 @@ private:
     static constexpr std::size_t kBlock = std::size_t{4} << 20;
     static constexpr std::size_t kMaxPieces = 4096;
 
+    void writeCopy()
+    {
+        if (copyN_ == 0)
+            return;
+        out_.copyRangeFrom(*copyFrom_, copyAt_, start_ + written_, copyN_);
+        written_ += copyN_;
+        copyN_ = 0;
+        startWriteBack();
+    }
     void writePending()
     {
         if (!pieces_.empty())
@@ -137,12 +176,16 @@ private:
 
     plat::FileStream &out_;
     std::int64_t start_;
-    std::int64_t size_ = 0;                // bytes of the data area so far
-    std::int64_t written_ = 0;             // of which in the file
-    std::int64_t flushed_ = 0;             // of which handed to the disk
-    std::vector<std::string_view> pieces_; // not yet written, in order
-    std::size_t pendingBytes_ = 0;         // their size
-    std::string copies_;                   // the pieces' bytes that had to be copied
+    std::int64_t size_ = 0;                      // bytes of the data area so far
+    std::int64_t written_ = 0;                   // of which in the file
+    std::int64_t flushed_ = 0;                   // of which handed to the disk
+    std::vector<std::string_view> pieces_;       // not yet written, in order
+    std::size_t pendingBytes_ = 0;               // their size
+    std::string copies_;                         // the pieces' bytes that had to be copied
+    const plat::FileStream *copyFrom_ = nullptr; // a range to copy file to file, not yet copied
+    std::int64_t copyAt_ = 0;
+    std::int64_t copyN_ = 0;
+    std::vector<TVekPageTexts *> sources_; // files page texts were copied from, checked unchanged
 };
 
 // The primary data of a picture or file: copied straight from the document's file when it is still there.
@@ -217,13 +260,21 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
         r.setI32(rec::page::TextPos, static_cast<std::int32_t>(p));
         std::uint8_t protection = r.u8(rec::page::Protection);
         // 255 is also the byte of a page saved unprotected: only a page decoded from slot 127 is encoded again.
-        if (IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded) && o.PrimaryMemory()) {
+        const bool encodeAgain = IsDecodedProtection(protection) && (protection != 255 || o.Slot127Decoded);
+        if (encodeAgain && o.PrimaryMemory()) {
             plat::MemoryStream copy(std::string(o.PrimaryMemory()->view()));
             EncodeProtectedPage(protection, copy, passwordStore, o.Number);
             if (protection == 0)
                 o.Record.setU8(rec::page::Protection, 0); // saved unprotected: so it is in memory too
             r.setU8(rec::page::Protection, protection);
             r.setI32(rec::page::TextSize, put(copy.view()));
+        } else if (o.TextPending()) {
+            // Never read: it goes from the file it was loaded from to the new one as it is.
+            const auto text = o.PendingTextPlace();
+            const std::string failed = "Error in file opening: " + text.source->FileName();
+            if (!data.copyText(*text.source, text.at, text.size) && (errors.empty() || errors.back() != failed))
+                errors.push_back(failed); // once for all the pages that wait in that file
+            r.setI32(rec::page::TextSize, static_cast<std::int32_t>(text.size));
         } else if (o.PrimaryMemory()) {
             r.setI32(rec::page::TextSize, put(o.PrimaryMemory()->view(), true)); // no copy of the text
         } else {
@@ -324,6 +375,10 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
         return false;
     step("records");
     const std::int64_t end = data.finish();
+    if (const TVekPageTexts *changed = data.changedSource()) {
+        errors_.push_back("Error in file opening: " + changed->FileName());
+        return false;
+    }
     out.setPosition(recordStart);
     out.writeBytes(records);
     out.setSize(end);

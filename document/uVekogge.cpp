@@ -2,6 +2,7 @@
 
 #include "EngineServices.h"
 #include "VekKindTable.h"
+#include "VekPageTexts.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -214,6 +215,7 @@ void TVekoggetto::Clear()
     ResetRecord();
     primary_.reset();
     primaryInFile_ = false;
+    dropPendingText();
     secondary_.reset();
     settings_.reset();
 }
@@ -234,7 +236,7 @@ void TVekoggetto::SetRevision(std::int32_t value)
 std::int64_t TVekoggetto::DataSize() const
 {
     switch (Kind) {
-    case testoHtml: return primary_ ? primary_->size() : 0;
+    case testoHtml: return primary_ ? primary_->size() : textSource_ ? textSize_ : 0;
     case zipLink:
     case genLink: return Record.i32(rec::file::DataSize);
     case immagine: return primary_ ? primary_->size() : Record.i32(rec::picture::DataSize);
@@ -254,6 +256,7 @@ plat::MemoryStream &TVekoggetto::NewPrimary()
 {
     primary_ = std::make_unique<plat::MemoryStream>();
     primaryInFile_ = false;
+    dropPendingText();
     return *primary_;
 }
 
@@ -261,18 +264,39 @@ void TVekoggetto::SetPrimary(std::unique_ptr<plat::MemoryStream> stream)
 {
     primary_ = std::move(stream);
     primaryInFile_ = false;
+    dropPendingText();
 }
 
 void TVekoggetto::SetPrimaryToDocumentFile()
 {
     primary_.reset();
     primaryInFile_ = true;
+    dropPendingText();
+}
+
+void TVekoggetto::SetPrimaryToFileText(std::shared_ptr<TVekPageTexts> source, std::int64_t at, std::int64_t size)
+{
+    primary_.reset();
+    primaryInFile_ = false;
+    textSource_ = std::move(source);
+    textAt_ = at;
+    textSize_ = size;
+}
+
+void TVekoggetto::readPendingText() const
+{
+    // A failed read leaves the text waiting: nothing shows it as empty, and a save refuses to write it so.
+    if (auto text = textSource_->Read(textAt_, textSize_)) {
+        primary_ = std::move(text);
+        textSource_.reset();
+    }
 }
 
 void TVekoggetto::ClearPrimary()
 {
     primary_.reset();
     primaryInFile_ = false;
+    dropPendingText();
 }
 
 plat::MemoryStream &TVekoggetto::NewSecondary()
@@ -328,6 +352,11 @@ std::optional<TVekoggetto::DataPlace> TVekoggetto::SecondaryDataPlace() const
 
 std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
 {
+    if (textSource_ && !PrimaryMemory()) {
+        if (errors)
+            errors->push_back("Error in file opening: " + textSource_->FileName());
+        return {};
+    }
     if (primary_)
         return std::string(primary_->view());
     if (primaryInFile_ && Set) {
@@ -460,7 +489,7 @@ void TVekoggetto::LoadSettings()
     if (settings_)
         return;
     settings_.emplace();
-    if (primary_)
+    if (PrimaryMemory())
         *settings_ = splitLines(primary_->data());
 }
 
@@ -696,7 +725,8 @@ void TVekoggetto::FreeControl()
 
 plat::MemoryStream *TVekoggetto::LoadedPrimary()
 {
-    if (!PrimaryMemory() && HasPrimary())
+    // A page text its file could no longer give stays waiting: an empty text in its place would be saved.
+    if (!PrimaryMemory() && HasPrimary() && !TextPending())
         SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
     return PrimaryMemory();
 }
@@ -772,7 +802,7 @@ std::vector<ObjectId> TVektesto::TextReferences() const
     std::vector<ObjectId> ids;
     const std::uint8_t protection = Record.u8(rec::page::Protection);
     // An encoded text holds no readable tags.
-    if (!primary_ || (protection >= 1 && protection <= 128))
+    if (!PrimaryMemory() || (protection >= 1 && protection <= 128))
         return ids;
     const std::string &t = primary_->data();
     for (std::size_t p = t.find("<$"); p != std::string::npos; p = t.find("<$", p + 1)) {
@@ -785,7 +815,7 @@ std::vector<ObjectId> TVektesto::TextReferences() const
 
 void TVektesto::Clear()
 {
-    if (primary_ && Registered && Set) {
+    if (PrimaryMemory() && Registered && Set) {
         for (ObjectId id : TextReferences()) {
             if (!FactsOfKind(KindOfId(id)).pageElement)
                 continue;

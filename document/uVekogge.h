@@ -26,6 +26,7 @@ class Stream;
 class TVekset;
 class TVektesto;
 class TVekpicture;
+class TVekPageTexts;
 
 // One name/value pair of an attribute text.
 struct TVekobjData {
@@ -84,9 +85,28 @@ public:
     std::int64_t DataSize() const;
 
     // ---- data streams
-    // Primary data: a memory stream of the object's own, or the document's open file (read on demand).
-    bool HasPrimary() const { return primary_ != nullptr || primaryInFile_; }
-    plat::MemoryStream *PrimaryMemory() const { return primary_.get(); }
+    // Primary data: a memory stream of the object's own, or the document's open file (read on demand). A page's
+    // text waits in the file it was loaded from until it is first asked for (PrimaryMemory reads it then).
+    bool HasPrimary() const { return primary_ != nullptr || primaryInFile_ || textSource_ != nullptr; }
+    // The primary data in memory; a page text still in its file is read first, and stays there (nil here) when
+    // that file can no longer give it.
+    plat::MemoryStream *PrimaryMemory() const
+    {
+        if (textSource_)
+            readPendingText();
+        return primary_.get();
+    }
+    // The page text has not been read from its file yet (or could not be).
+    bool TextPending() const { return textSource_ != nullptr; }
+    // Where that text lies: its file, offset and size.
+    struct PendingText {
+        TVekPageTexts *source = nullptr;
+        std::int64_t at = 0;
+        std::int64_t size = 0;
+    };
+    PendingText PendingTextPlace() const { return {textSource_.get(), textAt_, textSize_}; }
+    // The primary data is the text at `at` of `source`, read when first used.
+    void SetPrimaryToFileText(std::shared_ptr<TVekPageTexts> source, std::int64_t at, std::int64_t size);
     // The primary data in memory, read from the document file first when it is still there; nil without data.
     plat::MemoryStream *LoadedPrimary();
     bool PrimaryIsDocumentFile() const { return primaryInFile_ && !primary_; }
@@ -239,8 +259,14 @@ public:
     ObjectSize ControlSize(bool mode) const;
 
 protected:
-    std::unique_ptr<plat::MemoryStream> primary_;
+    // Read on first use from a const look: the text was the object's from the start, only not yet in memory.
+    mutable std::unique_ptr<plat::MemoryStream> primary_;
     bool primaryInFile_ = false;
+    mutable std::shared_ptr<TVekPageTexts> textSource_; // set while the page text waits in its file
+    std::int64_t textAt_ = 0;
+    std::int64_t textSize_ = 0;
+    void readPendingText() const;
+    void dropPendingText() { textSource_.reset(); }
     std::unique_ptr<plat::MemoryStream> secondary_;
     std::optional<std::vector<std::string>> settings_;
     QPointer<QObject> control_;
@@ -307,8 +333,9 @@ public:
     TVekoggetto *Adopt(std::unique_ptr<TVekoggetto> object);
     // Adopt, then IsContainedIn: the page-local identifier of a link, special link or reference element.
     ObjectId AdoptLocal(std::unique_ptr<TVekoggetto> object);
-    // The copy shows the wrong-password text instead of a page that could not be decoded.
-    bool ShowsWrongPassword() const { return wrongPassword_; }
+    // The copy shows a text of its own instead of a page that could not be decoded (the wrong-password text) or
+    // whose text its file could no longer give; such a copy is never committed.
+    bool ShowsStandInText() const { return standIn_; }
 
 private:
     // What the digits of a "<$FF" tag of this copy's text count: embedded objects until the controls are made,
@@ -325,7 +352,7 @@ private:
     QPointer<QObject> viewObject_;
     std::vector<std::pair<int, TVekoggetto *>> controlled_; // registry index -> object, for the controls made here
     EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;
-    bool wrongPassword_ = false;
+    bool standIn_ = false;
 };
 
 // Rewrites the "<Z S" tags of a page that use paragraph style A to style B; 1 for a page, 0 otherwise.

@@ -184,8 +184,7 @@ std::string TVekoggetto::DepackFile()
         return {};
     }
     // The depacked file holds the data from now on (a document file stays open for the other objects).
-    primary_.reset();
-    primaryInFile_ = false;
+    ClearPrimary();
     ExternalFile = path;
     return path;
 }

@@ -275,7 +275,7 @@ protected:
     void place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object);
     VekHeader header_;
     std::string fileName_;
-    std::unique_ptr<plat::FileStream> fileStream_;
+    std::shared_ptr<plat::FileStream> fileStream_; // shared with the page texts that wait in it
     std::int64_t dataStart_ = 0;
     std::int64_t fileSize_ = 0;
     std::vector<std::string> errors_;

@@ -22,15 +22,15 @@
 
 namespace {
 
-using vektext::plainText;
-using vektext::textEnd;
-using vektext::textReadable;
 using vektext::emptyPageText;
 using vektext::forEachObjectTag;
 using vektext::kIdDigits;
 using vektext::ObjectTag;
 using vektext::objectTagAt;
+using vektext::plainText;
 using vektext::referenceFields;
+using vektext::textEnd;
+using vektext::textReadable;
 using vektext::writeDigits;
 using vektext::writeId;
 
@@ -47,6 +47,13 @@ std::string wrongPasswordText()
                        ".vpx text file. Immediately exit from the application without saving, and restore it. "
                        "File example: ") +
            "<Z S0 >[globalpasswords]" + "<Z S0 >pass1=MARIGOLD" + "<Z S0 >pass2=FERN" + '\0';
+}
+
+std::string unreadableText()
+{
+    return std::string("<Z S0 >The text of this page could not be read: the document file was changed or cut short "
+                       "by another program after it was opened. Reopen the document to see its pages.") +
+           '\0';
 }
 
 const char *const kInternalError = "Internal error!\r\n"
@@ -154,7 +161,6 @@ std::int32_t sequenceNeighbour(const TVekoggetto &page, bool next)
 
 } // namespace
 
-
 // ---- identity inside a working page
 
 ObjectId TVekoggetto::IsContainedIn(TVektesto *page)
@@ -256,7 +262,10 @@ bool TVekoggetto::DecodifIfNeeded()
     std::uint8_t protection = Record.u8(rec::page::Protection);
     if (!IsEncodedProtection(protection))
         return true;
-    if (!primary_) {
+    if (!PrimaryMemory()) {
+        // A text its file could no longer give was reported when it was asked for, and stays unusable.
+        if (TextPending())
+            return false;
         // Only a text in memory is decoded. Encoded bytes left in the document file are no page text, so such a
         // page stays unusable; a page without any text has nothing to decode and counts as decoded, so that
         // the text it is given is encoded again at the next save.
@@ -297,12 +306,14 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
     TVektesto &holder = owner ? *owner : *copy;
     const bool locked = mode > 0;
 
-    if (!usable) {
-        // The stored page keeps its encoded text; the copy shows why it cannot be read and is never committed.
-        copy->SetPrimary(std::make_unique<plat::MemoryStream>(wrongPasswordText()));
+    // A text the document file could no longer give (reported when it was asked for) and one that could not be
+    // decoded: the stored page keeps what it has, the copy shows why it cannot be read and is never committed.
+    const bool unreadable = !copy->PrimaryMemory() && copy->TextPending();
+    if (!usable || unreadable) {
+        copy->SetPrimary(std::make_unique<plat::MemoryStream>(unreadable ? unreadableText() : wrongPasswordText()));
         copy->Record.setU8(rec::page::Protection, 0);
         copy->Slot127Decoded = false;
-        copy->wrongPassword_ = true;
+        copy->standIn_ = true;
     } else if (!copy->PrimaryMemory()) {
         if (copy->PrimaryIsDocumentFile())
             copy->SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
@@ -315,7 +326,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
     else if (t.back() != '\0')
         t.push_back('\0');
 
-    if (!copy->wrongPassword_ && Set) {
+    if (!copy->standIn_ && Set) {
         forEachObjectTag(t, [&](std::size_t lt, const ObjectTag &tag) {
             const unsigned k = KindOfId(tag.id);
             if (!isCopiedKind(k))
@@ -406,7 +417,7 @@ QObject *TVektesto::CreateControl(TVekPageModel *page)
     }
     embedded_ = EmbeddedMeaning::RegistryIndex;
     if (box) {
-        if (wrongPassword_)
+        if (standIn_)
             box->SetReadOnly(true);
         box->LoadFromPage();
     }
@@ -647,7 +658,7 @@ void TVektesto::RewriteReferences()
 
 TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t slot, bool bump)
 {
-    if (!copy || !copy->Set || copy->wrongPassword_)
+    if (!copy || !copy->Set || copy->standIn_)
         return nullptr;
     TVekset *set = copy->Set;
     TVektesto *page = copy.get();

@@ -47,7 +47,7 @@ bool isAutoImport(const TVekoggetto &o)
 
 void TVekoggetto::TitleFromText()
 {
-    if (Kind != testoHtml || !primary_ || !textReadable(*this))
+    if (Kind != testoHtml || !PrimaryMemory() || !textReadable(*this))
         return;
     if (Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
         return;
@@ -89,7 +89,7 @@ void TVekoggetto::TitleFromText()
 
 void TVekoggetto::AppendNavigationLine(std::int32_t contents)
 {
-    if (Kind != testoHtml || !primary_ || Number <= 0 || !DecodifIfNeeded())
+    if (Kind != testoHtml || !PrimaryMemory() || Number <= 0 || !DecodifIfNeeded())
         return;
     const auto six = [](std::int64_t n) { return IntToLowHex(static_cast<std::uint32_t>(n), 6); };
     std::string &t = primary_->data();
@@ -116,7 +116,7 @@ TVekoggetto *TVekoggetto::AutoImportTarget()
 
 void TVekoggetto::ResolvePageReferences()
 {
-    if (Kind != testoHtml || !primary_ || !Set || !DecodifIfNeeded())
+    if (Kind != testoHtml || !PrimaryMemory() || !Set || !DecodifIfNeeded())
         return;
     std::string &t = primary_->data();
     if (t.empty()) {

@@ -319,7 +319,7 @@ private:
 
 void TVekoggetto::UpgradePageText()
 {
-    if (Kind != testoHtml || Record.u8(rec::page::TextVersion) >= 2 || !primary_ || primary_->size() == 0)
+    if (Kind != testoHtml || Record.u8(rec::page::TextVersion) >= 2 || !PrimaryMemory() || primary_->size() == 0)
         return;
     // A text still encoded holds no tags to convert; it is converted once its password has decoded it.
     const std::uint8_t protection = Record.u8(rec::page::Protection);
@@ -347,6 +347,8 @@ void TVekoggetto::Assign(const TVekoggetto &source)
         Record = source.Record;
         if (source.primary_)
             SetPrimary(std::make_unique<plat::MemoryStream>(source.primary_->data()));
+        else if (source.textSource_)
+            SetPrimaryToFileText(source.textSource_, source.textAt_, source.textSize_); // read when used
         else if (source.primaryInFile_)
             SetPrimaryToDocumentFile();
         else

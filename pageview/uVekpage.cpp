@@ -156,7 +156,7 @@ void TVekpage::SavePage()
         return;
     }
     // A copy showing why a page could not be decoded is never committed; the stored page keeps its text.
-    if (ownedCopy_->ShowsWrongPassword()) {
+    if (ownedCopy_->ShowsStandInText()) {
         ShownPage = nullptr;
         return;
     }

@@ -960,3 +960,186 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
     picture->InitNew();
     EXPECT_EQ(doc.Register(std::move(picture))->Number, kFreed);
 }
+
+// Page texts stay in the document file until a page is first used. Read in any order, each page gives what its
+// place in the file holds, its size is known before, and only what is used is read.
+TEST_F(VekFileTest, PageTextsReadWhenFirstUsedEqualTheFileInAnyOrder)
+{
+    const std::vector<std::string> texts = saveManyPages(path("lazy.vek"));
+    const std::string bytes = readFile(path("lazy.vek"));
+    const struct {
+        const char *name;
+        std::function<int(int)> page; // the page asked for n-th
+    } orders[] = {
+        {"forward", [](int n) { return n; }},
+        {"backward", [](int n) { return 299 - n; }},
+        {"every 7th, wrapping", [](int n) { return n * 7 % 300; }},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("lazy.vek")));
+        for (int i = 0; i < 300; ++i) {
+            const TVekoggetto *p = doc.GetObject(testoHtml, i);
+            ASSERT_TRUE(p->TextPending()) << i;
+            EXPECT_EQ(p->DataSize(), static_cast<std::int64_t>(texts[static_cast<std::size_t>(i)].size())) << i;
+        }
+        for (int n = 0; n < 300; ++n) {
+            const int i = order.page(n);
+            TVekoggetto *p = doc.GetObject(testoHtml, i);
+            const auto place = p->PrimaryDataPlace();
+            ASSERT_TRUE(place);
+            const plat::MemoryStream *text = p->PrimaryMemory();
+            ASSERT_NE(text, nullptr) << i;
+            EXPECT_FALSE(p->TextPending());
+            EXPECT_EQ(text->view(), texts[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(text->view(), bytes.substr(static_cast<std::size_t>(doc.DataStart() + place->position),
+                                                 static_cast<std::size_t>(place->size)))
+                << i;
+        }
+    }
+    // One page used: the pages far from it in the file are still waiting.
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("lazy.vek")));
+    ASSERT_NE(doc.GetObject(testoHtml, 0)->PrimaryMemory(), nullptr);
+    EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
+}
+
+// A file another program changes in place after the open gives one clear error when a page not read before is
+// first used; such pages keep waiting (no empty text stands in for them), a working copy shows why and is never
+// committed, and a save refuses to write them, leaving the target alone. A file removed or replaced by a rename
+// takes nothing away: the open file still holds the texts.
+TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothing)
+{
+    const std::string changedMessage = "The document file was changed or cut short by another program after it was "
+                                       "opened:\r" +
+                                       path("changed.vek") +
+                                       "\rThe pages not read before cannot be shown, and the document cannot be "
+                                       "saved with them.";
+    const struct {
+        const char *name;
+        std::function<void(const std::string &file, const std::string &bytes)> change;
+        bool breaks;
+    } cases[] = {
+        {"cut short", [](const std::string &f, const std::string &b) { fs::resize_file(f, b.size() / 2); }, true},
+        {"written over in place",
+         [](const std::string &f, const std::string &b) {
+             std::fstream out(f, std::ios::in | std::ios::out | std::ios::binary);
+             out.seekp(static_cast<std::streamoff>(b.size() - 20000));
+             out << std::string(100, 'X');
+             out.close();
+             // Some file systems keep coarse times: the change must show in them all the same.
+             fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
+         },
+         true},
+        {"removed", [](const std::string &f, const std::string &) { fs::remove(f); }, false},
+        {"replaced by a rename",
+         [](const std::string &f, const std::string &) {
+             writeFile(f + ".new", "something else");
+             fs::rename(f + ".new", f);
+         },
+         false},
+    };
+    const auto textOf = [](TVekset &doc, int page) {
+        const plat::MemoryStream *text = doc.GetObject(testoHtml, page)->PrimaryMemory();
+        return text ? std::string(text->view()) : std::string("(none)");
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path("elsewhere.vek"));
+        const std::vector<std::string> texts = saveManyPages(path("changed.vek"));
+        const std::string bytes = readFile(path("changed.vek"));
+        TVekset doc;
+        doc.KeepBackup = false;
+        ASSERT_TRUE(doc.LoadFromFile(path("changed.vek")));
+        ASSERT_EQ(doc.GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]);
+        c.change(path("changed.vek"), bytes);
+        if (!c.breaks) {
+            for (int i = 0; i < 300; ++i)
+                EXPECT_EQ(textOf(doc, i), texts[static_cast<std::size_t>(i)]) << i;
+            ASSERT_TRUE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+            TVekset again;
+            ASSERT_TRUE(again.LoadFromFile(path("elsewhere.vek")));
+            for (int i = 0; i < 300; ++i)
+                EXPECT_EQ(textOf(again, i), texts[static_cast<std::size_t>(i)]) << i;
+            continue;
+        }
+        TVekoggetto *late = doc.GetObject(testoHtml, 299);
+        {
+            ScriptedPrompter prompts;
+            prompts.expectMessage(changedMessage);
+            EXPECT_EQ(late->PrimaryMemory(), nullptr); // the error, once
+            EXPECT_EQ(doc.GetObject(testoHtml, 298)->PrimaryMemory(), nullptr);
+            EXPECT_TRUE(late->TextPending());
+            EXPECT_EQ(doc.GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]); // read before: kept
+            EXPECT_EQ(late->PrimaryBytes(), "");
+            EXPECT_EQ(late->LoadedPrimary(), nullptr); // no empty text in its place
+            EXPECT_TRUE(late->TextPending());
+        }
+        auto copy = late->CreateWorkingPage(0, false, nullptr, nullptr);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->ShowsStandInText());
+        EXPECT_NE(copy->PrimaryMemory()->view().find("could not be read"), std::string::npos);
+        EXPECT_EQ(TVektesto::CommitPage(std::move(copy), 299, true), nullptr);
+        EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
+
+        EXPECT_FALSE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+        EXPECT_EQ(doc.ErrorList().front(), "Error in file opening: " + path("changed.vek"));
+        EXPECT_FALSE(fs::exists(path("elsewhere.vek")));
+    }
+}
+
+// Saving copies the texts no page asked for straight from the file they wait in, protected ones as they are
+// stored; after a save over the file, a save under another name and a save that keeps the views, every page
+// still reads its text, and an edited page keeps its edit.
+TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
+{
+    std::vector<std::string> texts = saveManyPages(path("round.vek"));
+    {
+        // Page 5 protected with slot 3, as a document stores it.
+        TVekset doc;
+        doc.KeepBackup = false;
+        ASSERT_TRUE(doc.LoadFromFile(path("round.vek")));
+        plat::MemoryStream encoded(texts[5]);
+        ASSERT_TRUE(EncodePageStream(encoded, "Secret"));
+        TVekoggetto *p = doc.GetObject(testoHtml, 5);
+        p->SetPrimary(std::make_unique<plat::MemoryStream>(encoded.data()));
+        p->Record.setU8(rec::page::Protection, 3);
+        ASSERT_TRUE(doc.SaveToFile(path("round.vek")));
+        SetPagePassword(3, path("round.vpx"), "Secret");
+    }
+    const auto expectPages = [&](TVekset &doc, const char *when) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < 300; ++i) {
+            TVekoggetto *p = doc.GetObject(testoHtml, i);
+            if (i == 5) {
+                ASSERT_TRUE(p->DecodifIfNeeded());
+                EXPECT_EQ(p->Record.u8(rec::page::Protection), 131);
+            }
+            ASSERT_NE(p->PrimaryMemory(), nullptr) << i;
+            EXPECT_EQ(p->PrimaryMemory()->view(), texts[static_cast<std::size_t>(i)]) << i;
+        }
+    };
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("round.vek")));
+    doc.GetObject(testoHtml, 7)->PrimaryMemory()->data() = "<Z S0 >edited";
+    texts[7] = "<Z S0 >edited";
+    ASSERT_TRUE(doc.SaveToFile(path("round.vek"))); // over the file the texts wait in
+    EXPECT_TRUE(doc.GetObject(testoHtml, 200)->TextPending());
+    {
+        TVekset again;
+        ASSERT_TRUE(again.LoadFromFile(path("round.vek")));
+        expectPages(again, "reopened after a save over the file");
+    }
+    ASSERT_TRUE(doc.SaveToFile(path("other.vek"))); // under another name: the document is that file now
+    EXPECT_EQ(doc.VekFileName(), path("other.vek"));
+    doc.GetObject(testoHtml, 8)->PrimaryMemory()->data() = "<Z S0 >edited too";
+    texts[8] = "<Z S0 >edited too";
+    ASSERT_TRUE(doc.SaveToFile(path("kept.vek"), 2, true)); // the views kept: no reload
+    fs::remove(path("other.vek"));
+    expectPages(doc, "after a save that kept the views, its old file removed");
+    TVekset kept;
+    ASSERT_TRUE(kept.LoadFromFile(path("kept.vek")));
+    expectPages(kept, "the file saved with the views kept");
+}

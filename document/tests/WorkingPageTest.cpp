@@ -555,7 +555,7 @@ TEST_F(ProtectedPage, AWrongPasswordFailsClosedAndShowsTheWrongPasswordText)
     EXPECT_EQ(page->Record.u8(rec::page::Protection), 3);
     EXPECT_EQ(text(*page), encoded);
     EXPECT_EQ(GetPagePassword(3, storeName()), "") << "the failing password is forgotten";
-    EXPECT_TRUE(copy->ShowsWrongPassword());
+    EXPECT_TRUE(copy->ShowsStandInText());
     EXPECT_EQ(copy->Record.u8(rec::page::Protection), 0);
     const std::string shown = text(*copy);
     const std::string start = kWrongPasswordStart;
@@ -577,7 +577,7 @@ TEST_F(ProtectedPage, AWrongPasswordFailsClosedAndShowsTheWrongPasswordText)
 
     // Without a stored password: no box, the same text.
     auto again = open(*page);
-    EXPECT_TRUE(again->ShowsWrongPassword());
+    EXPECT_TRUE(again->ShowsStandInText());
     EXPECT_EQ(text(*again), shown);
     EXPECT_EQ(text(*page), encoded);
 }
@@ -591,7 +591,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
     SetPagePassword(3, storeName(), "RIGHT");
 
     auto copy = open(*page);
-    EXPECT_FALSE(copy->ShowsWrongPassword());
+    EXPECT_FALSE(copy->ShowsStandInText());
     EXPECT_EQ(page->Record.u8(rec::page::Protection), 131);
     EXPECT_EQ(text(*page), plain);
     EXPECT_EQ(text(*copy), plain);

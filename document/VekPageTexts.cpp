@@ -1,0 +1,97 @@
+#include "VekPageTexts.h"
+
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+TVekPageTexts::TVekPageTexts(std::shared_ptr<const plat::FileStream> file) : file_(std::move(file))
+{
+    struct stat st {};
+    if (::fstat(file_->handle(), &st) == 0) {
+        size_ = st.st_size;
+        changed_ = st.st_mtim;
+    } else {
+        size_ = -1; // never matches: every read reports the file unreadable
+    }
+}
+
+void TVekPageTexts::Seal()
+{
+    std::sort(places_.begin(), places_.end(), [](const Place &a, const Place &b) { return a.at < b.at; });
+    places_.shrink_to_fit();
+}
+
+const std::string &TVekPageTexts::FileName() const
+{
+    return file_->path();
+}
+
+bool TVekPageTexts::unchanged() const
+{
+    struct stat st {};
+    return ::fstat(file_->handle(), &st) == 0 && st.st_size == size_ && st.st_mtim.tv_sec == changed_.tv_sec &&
+           st.st_mtim.tv_nsec == changed_.tv_nsec;
+}
+
+// Outside the lock: the box runs the event loop, which may paint a page that asks for its text.
+void TVekPageTexts::report()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (reported_)
+            return;
+        reported_ = true;
+    }
+    ShowErrorBox("The document file was changed or cut short by another program after it was opened:\r" +
+                 plat::utf8ToCp1252(FileName()) +
+                 "\rThe pages not read before cannot be shown, and the document cannot be saved with them.");
+}
+
+const plat::FileStream *TVekPageTexts::UnchangedFile()
+{
+    if (unchanged())
+        return file_.get();
+    report();
+    return nullptr;
+}
+
+std::unique_ptr<plat::MemoryStream> TVekPageTexts::Read(std::int64_t at, std::int64_t size)
+{
+    auto text = readLocked(at, size);
+    if (!text)
+        report();
+    return text;
+}
+
+std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, std::int64_t size)
+{
+    const std::lock_guard lock(mutex_);
+    if (at < 0 || size < 0 || at > size_ || size > size_ - at)
+        return nullptr;
+    if (run_ && at >= runAt_ && at + size <= runAt_ + static_cast<std::int64_t>(run_->size()))
+        return std::make_unique<plat::MemoryStream>(run_, static_cast<std::size_t>(at - runAt_),
+                                                    static_cast<std::size_t>(size));
+    // The texts that follow this one in the file come along, as far as they lie close together and fit the run.
+    std::int64_t end = at + size;
+    auto next =
+        std::upper_bound(places_.begin(), places_.end(), at, [](std::int64_t a, const Place &p) { return a < p.at; });
+    for (; next != places_.end() && next->at <= end + kGap && next->at + next->size - at <= kRun; ++next)
+        end = std::max(end, next->at + next->size);
+    try {
+        if (!unchanged())
+            throw plat::StreamError("changed");
+        auto run = std::make_shared<plat::SharedBytes>(static_cast<std::size_t>(end - at));
+        file_->readPiecesAt(at, {{run->data(), run->size()}});
+        // A change during the read would have mixed old and new bytes.
+        if (!unchanged())
+            throw plat::StreamError("changed");
+        run_ = std::move(run);
+        runAt_ = at;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    return std::make_unique<plat::MemoryStream>(run_, 0, static_cast<std::size_t>(size));
+}
