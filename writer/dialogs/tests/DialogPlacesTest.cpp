@@ -45,13 +45,24 @@ std::vector<Window> windows()
     };
 }
 
-TEST(DialogPlaces, EachWindowKeepsItsPositionButNotItsSize)
-{
-    InstallTextBoxFactory();
+// Each window in turn, with a fresh document.
+class DialogPlaces : public ::testing::Test {
+protected:
+    void SetUp() override { InstallTextBoxFactory(); }
+    void forEachWindow(const std::function<void(const Window &, testing_support::DocumentBuilder &)> &check)
+    {
+        for (const Window &w : windows()) {
+            SCOPED_TRACE(*w.formName ? w.formName : "new table");
+            testing_support::DocumentBuilder b;
+            check(w, b);
+        }
+    }
     testing_support::FakeMediaPlayers players;
-    for (const Window &w : windows()) {
-        SCOPED_TRACE(*w.formName ? w.formName : "new table");
-        testing_support::DocumentBuilder b;
+};
+
+TEST_F(DialogPlaces, EachWindowKeepsItsPositionButNotItsSize)
+{
+    forEachWindow([](const Window &w, testing_support::DocumentBuilder &b) {
         {
             std::unique_ptr<QDialog> first = w.make(b.doc);
             first->show();
@@ -59,7 +70,7 @@ TEST(DialogPlaces, EachWindowKeepsItsPositionButNotItsSize)
             first->hide();
         }
         if (!*w.formName)
-            continue;
+            return;
         const auto stored = ReadFormPlace(w.formName);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->topLeft(), QPoint(130, 70));
@@ -70,16 +81,12 @@ TEST(DialogPlaces, EachWindowKeepsItsPositionButNotItsSize)
         again->show();
         EXPECT_EQ(again->geometry().topLeft(), QPoint(150, 90));
         EXPECT_EQ(again->size(), own);
-    }
+    });
 }
 
-TEST(DialogPlaces, F1AsksForTheHelpOnDialogs)
+TEST_F(DialogPlaces, F1AsksForTheHelpOnDialogs)
 {
-    InstallTextBoxFactory();
-    testing_support::FakeMediaPlayers players;
-    for (const Window &w : windows()) {
-        SCOPED_TRACE(*w.formName ? w.formName : "new table");
-        testing_support::DocumentBuilder b;
+    forEachWindow([](const Window &w, testing_support::DocumentBuilder &b) {
         std::unique_ptr<QDialog> dialog = w.make(b.doc);
         TDialogHelpKey *key = TDialogHelpKey::Of(*dialog);
         ASSERT_NE(key, nullptr);
@@ -96,7 +103,7 @@ TEST(DialogPlaces, F1AsksForTheHelpOnDialogs)
         TFaggInTab child(dialog.get());
         QTest::keyClick(&child, Qt::Key_F1);
         EXPECT_EQ(asked, 2);
-    }
+    });
 }
 
 } // namespace

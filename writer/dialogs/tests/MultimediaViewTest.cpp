@@ -197,6 +197,8 @@ TEST_F(MultimediaView, AlternativePictureShowsInItsPreview)
     EXPECT_TRUE(dialog.ImagePreview->Picture().Empty());
     QTest::mouseClick(dialog.BImage, Qt::LeftButton);
     EXPECT_EQ(dialog.ImagePreview->Picture().Width(), 30);
+    dialog.show();
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "multimedia_alternative_picture"));
     QTest::mouseClick(dialog.BNoImage, Qt::LeftButton);
     EXPECT_TRUE(dialog.ImagePreview->Picture().Empty());
 }
