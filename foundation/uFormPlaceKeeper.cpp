@@ -22,8 +22,12 @@ bool TFormPlaceKeeper::eventFilter(QObject *watched, QEvent *event)
     if (watched == &form_) {
         if (event->type() == QEvent::Show && !placed_) {
             placed_ = true;
-            if (const auto place = ReadFormPlace(name_))
-                form_.setGeometry(*place);
+            if (const auto place = ReadFormPlace(name_)) {
+                if (PositionOnly)
+                    form_.setGeometry(QRect(place->topLeft(), form_.size()));
+                else
+                    form_.setGeometry(*place);
+            }
         } else if (event->type() == QEvent::Hide && Keep && placed_) {
             WriteFormPlace(name_, form_.geometry());
         }

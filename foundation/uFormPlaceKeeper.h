@@ -15,6 +15,8 @@ public:
     TFormPlaceKeeper(QWidget &form, std::string formName);
     // Off after the kept places were reset, so that closing does not write them again.
     bool Keep = true;
+    // Only the stored position is taken when the form shows; its size stays its own.
+    bool PositionOnly = false;
     // The form's keeper, if it has one.
     static TFormPlaceKeeper *Of(const QWidget &form);
 

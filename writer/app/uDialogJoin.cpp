@@ -4,7 +4,9 @@
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyTable.h"
+#include "objects/uMyyVisual.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uObjectCommandsUi.h"
@@ -28,6 +30,7 @@
 #include "writer/dialogs/u3slidesView.h"
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
+#include "writer/dialogs/uDialogControls.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -41,10 +44,17 @@ namespace writerapp {
 namespace {
 
 // The window's modal runner as the dialog entries take it: read when the dialog runs, so a runner set later (a
-// test's) is the one used.
+// test's) is the one used. A dialog that answers F1 gets the window's help on dialogs.
 TRunModal modalOf(TMainForm &form)
 {
-    return [&form](QDialog &dialog) { return form.RunModal ? form.RunModal(dialog) : dialog.exec(); };
+    return [&form](QDialog &dialog) {
+        if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
+            key->Help = [&form] {
+                if (form.Tools)
+                    form.Tools->ShowDialogHelp();
+            };
+        return form.RunModal ? form.RunModal(dialog) : dialog.exec();
+    };
 }
 
 // A runner that first sets the window up (a tab to open on) and then runs it as the window does.
@@ -145,7 +155,28 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
     media::TMultimediaHost host;
     host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 0, 2); };
     host.PickPicture = picturePick(form);
-    host.UpdateView = [&form](TVekoggetto &, bool) { afterEdit(form); };
+    // The entry goes on the editor's undo list through the object's control on the page.
+    host.CreateUndoBackup = [](TVekoggetto &object) {
+        if (auto *control = qobject_cast<TMyyVisual *>(object.Control()))
+            control->CreateUndoBackup();
+    };
+    // The clip's control shows it again and, when it was there before, lays its line out again; the page keeps its
+    // undo list (reloading the page would drop the entry just made).
+    host.UpdateView = [&form](TVekoggetto &object, bool existed) {
+        if (auto *control = qobject_cast<TMyyVisual *>(object.Control())) {
+            control->UpdateView();
+            if (existed)
+                control->RequestRelayout(true);
+            if (TVekFrameSetLink *frames = control->GetFrameSet())
+                frames->SetModified();
+        }
+        form.SetModified(true);
+    };
+    host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 0, tab, start); };
+    host.EditFile = [&form](TVekoggetto &file) {
+        if (form.Objects->Dialogs.AlbumOn)
+            form.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
+    };
     host.Library = &form.VeksetLib();
     host.CustomOffered = true;
     return host;
@@ -290,8 +321,7 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
         return answer;
     };
     d.EditMultimedia = [&form](TVekoggetto *object) {
-        if (RunMultimediaDialog(form.Document(), object, multimediaHost(form), nullptr, &form, modalOf(form)) == 1)
-            afterEdit(form);
+        RunMultimediaDialog(form.Document(), object, multimediaHost(form), nullptr, &form, modalOf(form));
     };
 }
 
@@ -384,9 +414,15 @@ void joinEditing(TMainForm &form)
     d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
     d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
         TVekoggetto *edited = nullptr;
-        const int code = RunStylesDialog(
-            form.Document(), mode, styleToEdit, prototype, &edited, [&form] { form.SetModified(true); }, &form,
-            modalOf(form));
+        TStylesDialogHooks hooks;
+        hooks.OnModified = [&form] { form.SetModified(true); };
+        // The other hypertext is found through the window's file search.
+        hooks.ChooseImportFile = [&form] {
+            const auto found = form.Dialogs.FileSearch ? form.Dialogs.FileSearch() : std::nullopt;
+            return found.value_or(std::string());
+        };
+        const int code = RunStylesDialog(form.Document(), mode, styleToEdit, prototype, &edited, std::move(hooks),
+                                         &form, modalOf(form));
         if (code == 1 && edited)
             editedName = edited->DisplayName();
         return code == 1;

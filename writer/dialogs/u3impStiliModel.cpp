@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 
 namespace styles {
 
@@ -49,6 +51,34 @@ int TFimpStiliModel::Ok()
             ++copied;
     ModalResult = 1;
     return copied;
+}
+
+TFimpStiliModel::TTypedPath TFimpStiliModel::SplitTyped(const std::string &typed)
+{
+    const std::size_t cut = typed.find_last_of('/');
+    if (cut == std::string::npos)
+        return {std::string(), typed};
+    return {typed.substr(0, cut == 0 ? 1 : cut), typed.substr(cut + 1)};
+}
+
+int TFimpStiliModel::FindCaption(const std::vector<std::string> &captions, const std::string &name)
+{
+    if (name.empty())
+        return -1;
+    const std::string wanted = plat::lowerAscii(name);
+    const auto first = [&](auto &&matches) {
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            if (matches(plat::lowerAscii(captions[i])))
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (const auto &matches : std::initializer_list<std::function<bool(const std::string &)>>{
+             [&](const std::string &c) { return c == wanted; },
+             [&](const std::string &c) { return c.rfind(wanted, 0) == 0; },
+             [&](const std::string &c) { return c.find(wanted) != std::string::npos; }})
+        if (const int at = first(matches); at >= 0)
+            return at;
+    return -1;
 }
 
 } // namespace styles

@@ -35,6 +35,16 @@ public:
 
     TVekset &Private() { return *private_; }
 
+    // "Search": the typed path's folder part (empty without one) and its name part.
+    struct TTypedPath {
+        std::string Folder;
+        std::string Name;
+    };
+    static TTypedPath SplitTyped(const std::string &typed);
+    // The list line Name finds among Captions: the same name (without case), else the first that starts with it,
+    // else the first that holds it; -1 when none or Name is empty.
+    static int FindCaption(const std::vector<std::string> &captions, const std::string &name);
+
 private:
     TVekset &target_;
     std::unique_ptr<TVekset> private_;

@@ -2,12 +2,14 @@
 
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
+#include "foundation/u3propLoader.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -214,6 +216,73 @@ std::vector<TVekoggetto *> TFmultimediaModel::Prototypes() const
         if (TVekoggetto *p = Host.Library->GetObject(custom, i); p && !p->IsFree())
             out.push_back(p);
     return out;
+}
+
+void TFmultimediaModel::ReloadPrototypeTree()
+{
+    PrototypeTree.Objects = custom;
+    PrototypeTree.SetLinkedVekset(Host.Library);
+    if (Host.Library)
+        PrototypeTree.Reload();
+    if (Prototype && Prototype->Set == Host.Library)
+        PrototypeTree.SelectObjectId(Prototype->Id());
+}
+
+TVekoggetto *TFmultimediaModel::ValueObject(const std::string &value) const
+{
+    ObjectId id = 0;
+    const char *end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, id);
+    if (error != std::errc() || at != end || value.empty())
+        return nullptr;
+    TVekoggetto *object = doc_.ObjectById(id);
+    return object && !object->IsFree() ? object : nullptr;
+}
+
+std::string TFmultimediaModel::ValueName(const std::string &value) const
+{
+    TVekoggetto *object = ValueObject(value);
+    return object ? object->DisplayName() : std::string();
+}
+
+TFmultimediaModel::TRowPreview TFmultimediaModel::PreviewOf(int kind, const std::string &value) const
+{
+    TRowPreview shown;
+    if (!Preview)
+        return shown;
+    TVekoggetto *object = ValueObject(value);
+    if (!object)
+        return shown;
+    if (kind == pkPage || kind == pkArchiveFile) {
+        if (object->Kind == testoHtml)
+            shown.Page = object;
+        else if (object->Kind == genLink)
+            shown.File = object;
+    } else if (kind == pkImage && object->Kind == immagine) {
+        shown.Picture = object;
+    }
+    return shown;
+}
+
+std::optional<std::string> TFmultimediaModel::EditValue(int kind, const std::string &value)
+{
+    TVekoggetto *chosen = nullptr;
+    if (kind == pkPage || kind == pkArchiveFile) {
+        if (!Host.PickObject)
+            return std::nullopt;
+        chosen = Host.PickObject(ValueObject(value), kind == pkPage ? 0 : 2);
+    } else if (kind == pkImage) {
+        if (!Host.PickPicture)
+            return std::nullopt;
+        TVekoggetto *current = ValueObject(value);
+        auto picked = Host.PickPicture(current && current->Kind == immagine ? current : nullptr);
+        if (!picked || !picked->get())
+            return std::nullopt;
+        chosen = picked->Created ? doc_.Register(std::move(picked->Created)) : picked->Existing;
+    }
+    if (!chosen)
+        return std::nullopt;
+    return std::to_string(chosen->Id());
 }
 
 void TFmultimediaModel::SelectPrototype(TVekoggetto *prototype)

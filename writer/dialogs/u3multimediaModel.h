@@ -3,12 +3,14 @@
 // its property values. What the main window and the other dialogs lend comes through TMultimediaHost. Widget-free.
 #pragma once
 
+#include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
 #include "foundation/MediaPlayer.h"
 #include "writer/dialogs/u3newTabModel.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,11 @@ struct TMultimediaHost {
     // existed before).
     std::function<void(TVekoggetto &object)> CreateUndoBackup;
     std::function<void(TVekoggetto &object, bool existed)> UpdateView;
+    // The link dialog in its pick mode opened on Tab (0 pages, 2 embedded files), preset with Start: the chosen
+    // object of the document (a new one registered), nil when cancelled.
+    std::function<TVekoggetto *(TVekoggetto *start, int tab)> PickObject;
+    // "Edit file...": the album on its files tab with File.
+    std::function<void(TVekoggetto &file)> EditFile;
     // The custom-component library (nil: none) and whether the main window offers custom components.
     TVekset *Library = nullptr;
     bool CustomOffered = false;
@@ -93,6 +100,26 @@ public:
     // The library's prototypes, and one chosen: its definitions with the values kept by name.
     std::vector<TVekoggetto *> Prototypes() const;
     void SelectPrototype(TVekoggetto *prototype);
+    // The library's custom components in their stored order (chapters and components), read again.
+    TVekorderedTree PrototypeTree;
+    void ReloadPrototypeTree();
+
+    // ---- the grid's object-valued rows (kinds 6 to 8): the value is the object's identifier as decimal text
+    // The live object of the document a value names; nil for anything else.
+    TVekoggetto *ValueObject(const std::string &value) const;
+    // What the row shows: the object's display name, empty when the value names none.
+    std::string ValueName(const std::string &value) const;
+    // What the preview shows for a row with "Preview" on: a page, the "Edit file..." button for an embedded
+    // file, or a picture (kind 7); nothing with "Preview" off or for other rows.
+    struct TRowPreview {
+        TVekoggetto *Page = nullptr;
+        TVekoggetto *File = nullptr;
+        TVekoggetto *Picture = nullptr;
+    };
+    TRowPreview PreviewOf(int kind, const std::string &value) const;
+    // Editing a row: pages and embedded files through the link dialog, pictures through the pictures dialog (a
+    // new picture registered). The new value; nothing when cancelled or for other kinds.
+    std::optional<std::string> EditValue(int kind, const std::string &value);
 
     // False (nothing written) on the custom tab without a prototype.
     bool Ok();

@@ -1,6 +1,12 @@
 #include "writer/dialogs/u3multimediaView.h"
 
+#include "document/uVekorderedTreeView.h"
+#include "document/uVekpicture.h"
+#include "foundation/ImageView.h"
+#include "foundation/PropListStream.h"
+#include "foundation/u3propListView.h"
 #include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -20,7 +26,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +36,8 @@ using namespace dialogbits;
 TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto *object, QWidget *parent)
     : QDialog(parent), Model(document)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "Fmultimedia", true);
     Model.Host = std::move(host);
     Model.Object = object;
     setMinimumSize(627, 447);
@@ -81,9 +88,13 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     ml->addLayout(loopRow);
     auto *imageBox = new QGroupBox(QStringLiteral("Alternative image:"), MediaTab);
     auto *il = new QHBoxLayout(imageBox);
+    ImagePreview = new TImage(imageBox);
+    ImagePreview->setFixedSize(96, 72);
+    ImagePreview->SetStretch(true);
     ImageName = new QLabel(imageBox);
     BImage = new QPushButton(QStringLiteral("browse image..."), imageBox);
     BNoImage = new QPushButton(QStringLiteral("No image"), imageBox);
+    il->addWidget(ImagePreview);
     il->addWidget(ImageName, 1);
     il->addWidget(BImage);
     il->addWidget(BNoImage);
@@ -99,21 +110,21 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
 
     CustomTab = new QWidget(Tabs);
     auto *cl = new QHBoxLayout(CustomTab);
-    auto *left = new QVBoxLayout;
-    Prototypes = new QListWidget(CustomTab);
+    LibraryPanel = new QWidget(CustomTab);
+    auto *left = new QVBoxLayout(LibraryPanel);
+    left->setContentsMargins(0, 0, 0, 0);
+    Prototypes = new TVekorderedTreeView(Model.PrototypeTree, LibraryPanel);
     left->addWidget(Prototypes, 1);
     auto *libRow = new QHBoxLayout;
-    libRow->addWidget(new QLabel(QStringLiteral("Library"), CustomTab));
-    BLibrary = new QPushButton(QStringLiteral("..."), CustomTab);
+    libRow->addWidget(new QLabel(QStringLiteral("Library"), LibraryPanel));
+    BLibrary = new QPushButton(QStringLiteral("..."), LibraryPanel);
     libRow->addWidget(BLibrary);
     libRow->addStretch();
     left->addLayout(libRow);
-    cl->addLayout(left, 1);
+    cl->addWidget(LibraryPanel, 1);
     auto *right = new QVBoxLayout;
-    Grid = new QTableWidget(0, 2, CustomTab);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    Grid->verticalHeader()->hide();
+    Grid = new TOxPropList(CustomTab);
+    Grid->SetKind(pgPropEdit);
     right->addWidget(Grid, 1);
     CustomSize = new QWidget(CustomTab);
     auto *csl = new QHBoxLayout(CustomSize);
@@ -128,6 +139,21 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     CBpreview = new QCheckBox(QStringLiteral("Preview"), CustomTab);
     right->addWidget(CBpreview);
     cl->addLayout(right, 2);
+    auto *preview = new QVBoxLayout;
+    PreviewPage = new TVekCustomFrameSet(CustomTab);
+    PreviewPage->ShowNested = false;
+    PreviewPage->SetReadOnly(true);
+    PreviewPage->SetSaveOnExit(false);
+    PreviewPage->setMinimumSize(180, 150);
+    PreviewPage->SetLinkedVekset(&document);
+    BEditFile = new QPushButton(QStringLiteral("Edit file..."), CustomTab);
+    PreviewPicture = new TImage(CustomTab);
+    PreviewPicture->setMinimumSize(180, 150);
+    preview->addWidget(PreviewPage, 1);
+    preview->addWidget(PreviewPicture, 1);
+    preview->addWidget(BEditFile);
+    preview->addStretch();
+    cl->addLayout(preview, 2);
     Tabs->addTab(CustomTab, QStringLiteral("Custom"));
 
     OkCancelRow(this, layout, BOk, BCancel);
@@ -170,13 +196,31 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
         Model.NoImage();
         showModel();
     });
-    connect(Prototypes, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (loading_ || row < 0)
+    connect(Prototypes, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (loading_ || !item)
             return;
-        const auto list = Model.Prototypes();
-        if (row < static_cast<int>(list.size()))
-            Model.SelectPrototype(list[static_cast<std::size_t>(row)]);
+        TVekoggetto *prototype = Model.PrototypeTree.ObjectOf(TVekorderedTreeView::NodeOf(item));
+        if (!prototype || prototype->Kind != custom)
+            return;
+        takeControls();
+        Model.SelectPrototype(prototype);
         showGrid();
+    });
+    Grid->OnGetName = [this](QObject *, const std::string &value, std::string &name) { name = Model.ValueName(value); };
+    Grid->OnEdit = [this](QObject *, TProp &prop) {
+        if (auto value = Model.EditValue(prop.Kind, prop.Value))
+            prop.Value = *value;
+        showRowPreview(&prop);
+    };
+    Grid->OnShowObj = [this](QObject *, TProp &prop) { showRowPreview(&prop); };
+    connect(Grid, &QListWidget::currentRowChanged, this, [this](int row) { showRowPreview(Grid->PropAt(row)); });
+    connect(CBpreview, &QCheckBox::toggled, this, [this](bool on) {
+        Model.Preview = on;
+        showRowPreview(Grid->PropAt(Grid->currentRow()));
+    });
+    connect(BEditFile, &QPushButton::clicked, this, [this] {
+        if (editedFile_ && Model.Host.EditFile)
+            Model.Host.EditFile(*editedFile_);
     });
     connect(BLibrary, &QPushButton::clicked, this, [this] {
         if (!Model.Host.Library)
@@ -187,6 +231,7 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
             return;
         WriteOption("DefaultLib", files.front());
         Model.SelectPrototype(nullptr);
+        Model.ReloadPrototypeTree();
         showModel();
     });
     connect(BOk, &QPushButton::clicked, this, [this] {
@@ -199,6 +244,8 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
 
 TFmultimedia::~TFmultimedia()
 {
+    PreviewPage->SetMainPageNumber(-1);
+    PreviewPage->SetLinkedVekset(nullptr);
     Model.Close();
 }
 
@@ -221,8 +268,9 @@ void TFmultimedia::Prepare()
         Html->SetSizeY(Model.Height);
         Html->SetPercent(Model.Percent);
     }
-    Prototypes->setVisible(Model.TreeShown);
-    BLibrary->setVisible(Model.TreeShown);
+    LibraryPanel->setVisible(Model.TreeShown);
+    if (Model.TreeShown)
+        Model.ReloadPrototypeTree();
     showModel();
 }
 
@@ -241,15 +289,15 @@ void TFmultimedia::showModel()
     ELoops->setEnabled(!Model.Infinite);
     TVekoggetto *picture = Model.AltPicture.get();
     ImageName->setText(picture ? plat::toQString(picture->DisplayName()) : QStringLiteral("(none)"));
+    TPicture shown;
+    if (picture)
+        if (auto loaded = picture->Picture())
+            shown = *loaded;
+    ImagePreview->SetPicture(shown);
     CBpreview->setChecked(Model.Preview);
     ECustomSize->setValue(std::max(1, Model.Width));
     CBcustomPercent->setChecked(Model.Percent);
-    Prototypes->clear();
-    for (TVekoggetto *p : Model.Prototypes()) {
-        Prototypes->addItem(plat::toQString(p->DisplayName()));
-        if (p == Model.Prototype)
-            Prototypes->setCurrentRow(Prototypes->count() - 1);
-    }
+    Prototypes->Rebuild();
     loading_ = false;
     showGrid();
 }
@@ -258,15 +306,34 @@ void TFmultimedia::showGrid()
 {
     const bool was = loading_;
     loading_ = true;
-    Grid->setRowCount(static_cast<int>(Model.Values.size()));
-    for (std::size_t i = 0; i < Model.Values.size(); ++i) {
-        auto *name = new QTableWidgetItem(plat::toQString(Model.Values[i].first));
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(static_cast<int>(i), 0, name);
-        Grid->setItem(static_cast<int>(i), 1, new QTableWidgetItem(plat::toQString(Model.Values[i].second)));
-    }
+    // The prototype's definitions, then the values kept for them.
+    plat::MemoryStream definitions;
+    WritePropertyListStream(definitions, Model.Definitions);
+    definitions.setPosition(0);
+    Grid->LoadDefinitions(definitions);
+    plat::MemoryStream values;
+    WritePropertyListStream(values, Model.Values);
+    values.setPosition(0);
+    Grid->LoadValues(values);
+    Grid->PlaceEditor(false);
     CustomSize->setVisible(Model.SizeShown);
     loading_ = was;
+    showRowPreview(Grid->PropAt(Grid->currentRow()));
+}
+
+void TFmultimedia::showRowPreview(const TProp *prop)
+{
+    const auto shown = prop ? Model.PreviewOf(prop->Kind, prop->Value) : TFmultimediaModel::TRowPreview{};
+    PreviewPage->SetMainPageNumber(shown.Page ? shown.Page->Number : -1);
+    PreviewPage->setVisible(shown.Page != nullptr);
+    editedFile_ = shown.File;
+    BEditFile->setVisible(shown.File != nullptr);
+    TPicture picture;
+    if (shown.Picture)
+        if (auto loaded = shown.Picture->Picture())
+            picture = *loaded;
+    PreviewPicture->SetPicture(picture);
+    PreviewPicture->setVisible(shown.Picture != nullptr);
 }
 
 void TFmultimedia::takeControls()
@@ -300,9 +367,13 @@ void TFmultimedia::takeControls()
             Model.Width = Model.Height = ECustomSize->value();
             Model.Percent = CBcustomPercent->isChecked();
         }
-        for (int row = 0; row < Grid->rowCount() && row < static_cast<int>(Model.Values.size()); ++row)
-            if (QTableWidgetItem *item = Grid->item(row, 1))
-                Model.Values[static_cast<std::size_t>(row)].second = plat::fromQString(item->text());
+        if (Model.Prototype) {
+            plat::MemoryStream values;
+            Grid->SaveValues(values);
+            Model.Values.clear();
+            for (auto &e : ReadPropertyList(values.data()))
+                Model.Values.emplace_back(std::move(e.Name), std::move(e.Text));
+        }
         break;
     }
 }

@@ -1,6 +1,7 @@
 // The multimedia dialog's window over its model (u3multimediaModel.h): the clip with its player buttons and
-// alternative picture, the generic object's HTML editor, the custom component's prototypes and values; and the
-// entry the main window's insert and properties commands call.
+// alternative picture with its preview, the generic object's HTML editor, the custom component's prototype tree
+// and its values in the parameter grid with the preview of the row's page, file or picture; and the entry the main
+// window's insert and properties commands call.
 #pragma once
 
 #include "writer/dialogs/uRunModal.h"
@@ -12,12 +13,15 @@
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableWidget;
+class TImage;
+class TOxPropList;
+class TVekCustomFrameSet;
+class TVekorderedTreeView;
 class TWrapperPanel;
+struct TProp;
 
 class TFmultimedia : public QDialog {
 public:
@@ -33,10 +37,16 @@ public:
     QSpinBox *EWidth, *EHeight, *ELoops;
     QCheckBox *CBpercent, *CBinfinite;
     QLabel *ImageName;
+    TImage *ImagePreview;
     TWrapperPanel *Html;
-    QListWidget *Prototypes;
-    QTableWidget *Grid;
+    QWidget *LibraryPanel; // the prototype tree with the library button
+    TVekorderedTreeView *Prototypes;
+    TOxPropList *Grid;
     QCheckBox *CBpreview;
+    // The selected row's preview: a page, the "Edit file..." button of an embedded file, or a picture.
+    TVekCustomFrameSet *PreviewPage;
+    QPushButton *BEditFile;
+    TImage *PreviewPicture;
     QWidget *CustomSize;
     QSpinBox *ECustomSize;
     QCheckBox *CBcustomPercent;
@@ -48,8 +58,10 @@ public:
 private:
     void showModel();
     void showGrid();
+    void showRowPreview(const TProp *prop);
     void takeControls();
     bool loading_ = false;
+    TVekoggetto *editedFile_ = nullptr;
 };
 
 // Inserts (Object nil) or edits a multimedia object of Document. Returns 1 after OK (Created then holds a new

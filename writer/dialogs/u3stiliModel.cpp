@@ -224,6 +224,14 @@ void TFstiliModel::ChooseStyle(TVekoggetto *style)
     WorkingChanged = false;
 }
 
+void TFstiliModel::StyleRenamed(TVekoggetto &style)
+{
+    if (&style == StyleToEdit)
+        working_->Record.setStr(rec::style::Name, rec::style::NameLen, style.DisplayName());
+    if (OnModified)
+        OnModified();
+}
+
 TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
 {
     TDeletion result;
@@ -246,6 +254,7 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
     }
     if (!replacement || replacement->IsFree())
         return result;
+    result.Answered = true;
     if (OnLeavePage)
         OnLeavePage();
     working_->Clear();

@@ -89,8 +89,14 @@ public:
     void ChooseStyle(TVekoggetto *style);
     struct TDeletion {
         bool Deleted = false;
+        // The question and the replacement were answered: the example started afresh and the first style is
+        // to be chosen again.
+        bool Answered = false;
         int ChangedPages = 0; // pages whose paragraphs changed; the list line goes only then
     };
+    // A style renamed in the list (its caption edited in place): the working copy of that style takes the new name
+    // too, so that storing it later keeps the name; the document is modified.
+    void StyleRenamed(TVekoggetto &style);
     // Deletes Style after the question and the replacement's name; slots 0 and 1 are never removed.
     TDeletion DeleteStyle(TVekoggetto *style);
 

@@ -1,5 +1,7 @@
 #include "writer/dialogs/u3stiliView.h"
 
+#include "document/uVekListView.h"
+#include "foundation/OxFileViewsView.h"
 #include "frames/uVekstyleView.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -8,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -24,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace styles;
 using namespace dialogbits;
@@ -52,6 +56,8 @@ std::string defaultChooser()
 
 TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Model(target)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "FimpStili", true);
     setWindowTitle(QString::fromLatin1(TFimpStiliModel::kCaption));
     auto *layout = new QVBoxLayout(this);
     auto *tabs = new QTabWidget(this);
@@ -63,27 +69,54 @@ TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Mode
     CercaFileAI = new QPushButton(QStringLiteral("Search"), page);
     BTrovaFile = new QPushButton(QStringLiteral("..."), page);
     BTrovaFile->setToolTip(QStringLiteral("Search file..."));
+    BFileGoBack = new QPushButton(QStringLiteral("Up"), page);
+    BFileGoBack->setToolTip(QStringLiteral("Previous directory"));
     search->addWidget(EditFileAI, 1);
     search->addWidget(CercaFileAI);
     search->addWidget(BTrovaFile);
+    search->addWidget(BFileGoBack);
+    const auto viewButtons = [](QWidget *parent, QHBoxLayout *row) {
+        std::array<QToolButton *, 3> buttons{};
+        const char *hints[] = {"Big icons", "Small icons", "List"};
+        const char *texts[] = {"B", "S", "L"};
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i] = toggle(parent, texts[i], hints[i]);
+            row->addWidget(buttons[i]);
+        }
+        auto *group = new QButtonGroup(parent);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            group->addButton(buttons[i], static_cast<int>(i));
+        return buttons;
+    };
+    FileViewButtons = viewButtons(page, search);
     pl->addLayout(search);
+    OxFileComboBoxAI = new TOxFileComboBox(page);
+    pl->addWidget(OxFileComboBoxAI);
+
     auto *body = new QHBoxLayout;
+    FileListAI = new TOxFileListView(page);
+    FileListAI->SetOptions(flSeeDir | flSeeFiles | flSeeReadOnly);
+    FileListAI->setSelectionMode(QAbstractItemView::SingleSelection);
+    FileListAI->SetLinkedCombo(OxFileComboBoxAI);
+    OxFileComboBoxAI->SetLinkedFileList(FileListAI);
+    body->addWidget(FileListAI, 3);
     PanelStiliAI = new QWidget(page);
     auto *sl = new QVBoxLayout(PanelStiliAI);
     sl->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Available styles:"), PanelStiliAI));
+    head->addStretch();
+    StyleViewButtons = viewButtons(PanelStiliAI, head);
     Btutti = new QPushButton(QStringLiteral("All"), PanelStiliAI);
     Btutti->setCheckable(true);
-    head->addStretch();
     head->addWidget(Btutti);
     sl->addLayout(head);
     VekListViewAI = new QListWidget(PanelStiliAI);
     sl->addWidget(VekListViewAI);
-    body->addWidget(PanelStiliAI, 1);
+    body->addWidget(PanelStiliAI, 2);
     VekstyleView1 = new TVekstyleView(page);
     VekstyleView1->setMinimumSize(260, 180);
-    body->addWidget(VekstyleView1, 1);
+    body->addWidget(VekstyleView1, 2);
     pl->addLayout(body, 1);
     tabs->addTab(page, QStringLiteral("From other hypertext"));
     layout->addWidget(tabs);
@@ -93,16 +126,41 @@ TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Mode
     PanelStiliAI->hide();
     VekstyleView1->NewStyle();
     BOk->setEnabled(false);
+    fileViewStyle(2);
+    FileViewButtons[2]->setChecked(true);
+    StyleViewButtons[1]->setChecked(true);
+    // The list starts in the open document's folder.
+    std::error_code ec;
+    const std::filesystem::path own = std::filesystem::path(target.VekFileName()).parent_path();
+    FileListAI->SetDirectory(!own.empty() && std::filesystem::is_directory(own, ec) ? own.string()
+                                                                                    : QDir::homePath().toStdString());
 
-    connect(CercaFileAI, &QPushButton::clicked, this, &TFimpStili::UpdateStyleList);
-    connect(EditFileAI, &QLineEdit::returnPressed, this, &TFimpStili::UpdateStyleList);
+    connect(CercaFileAI, &QPushButton::clicked, this, &TFimpStili::Search);
+    connect(EditFileAI, &QLineEdit::returnPressed, this, &TFimpStili::Search);
     connect(BTrovaFile, &QPushButton::clicked, this, [this] {
         const std::string path = ChooseFile ? ChooseFile() : std::string();
         if (path.empty())
             return;
         EditFileAI->setText(QString::fromStdString(path));
-        UpdateStyleList();
+        Search();
     });
+    connect(BFileGoBack, &QPushButton::clicked, this, [this] { FileListAI->GoUp(); });
+    for (std::size_t i = 0; i < FileViewButtons.size(); ++i) {
+        connect(FileViewButtons[i], &QToolButton::clicked, this, [this, i] { fileViewStyle(static_cast<int>(i)); });
+        connect(StyleViewButtons[i], &QToolButton::clicked, this, [this, i] {
+            VekListViewAI->setViewMode(i == 0 ? QListView::IconMode : QListView::ListMode);
+            const int side = i == 0 ? 32 : 16;
+            VekListViewAI->setIconSize(QSize(side, side));
+        });
+    }
+    connect(FileListAI, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!filling_)
+            UpdateStyleList();
+    });
+    FileListAI->OnDirectoryChanged = [this](QObject *) {
+        if (!filling_)
+            UpdateStyleList();
+    };
     connect(Btutti, &QPushButton::toggled, this, [this](bool on) {
         Model.SetAll(on);
         UpdateStyleList();
@@ -115,23 +173,74 @@ TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Mode
             Model.Ticked[static_cast<std::size_t>(row)] = item->checkState() == Qt::Checked;
         UpdateStyleList();
     });
-    connect(VekListViewAI, &QListWidget::currentRowChanged, this, [this] { UpdateStyleList(); });
+    connect(VekListViewAI, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling_)
+            UpdateStyleList();
+    });
     auto ok = [this] {
+        // Return in the field searches; the dialog stays.
+        if (focusWidget() == EditFileAI) {
+            Search();
+            return;
+        }
         if (!BOk->isEnabled())
             return;
         Model.Ok();
         accept();
     };
     connect(BOk, &QPushButton::clicked, this, ok);
-    connect(VekListViewAI, &QListWidget::itemDoubleClicked, this, ok);
+    connect(VekListViewAI, &QListWidget::itemDoubleClicked, this, [this] {
+        if (!BOk->isEnabled())
+            return;
+        Model.Ok();
+        accept();
+    });
     connect(BCancel, &QPushButton::clicked, this, [this] {
         Model.ModalResult = 2;
         reject();
     });
 }
 
+void TFimpStili::fileViewStyle(int style)
+{
+    const int side = style == 0 ? 32 : 16;
+    FileListAI->setIconSize(QSize(side, side));
+    for (int column = 1; column < FileListAI->columnCount(); ++column)
+        FileListAI->setColumnHidden(column, style != 2);
+    FileListAI->setHeaderHidden(style != 2);
+}
+
+void TFimpStili::Search()
+{
+    const auto typed = TFimpStiliModel::SplitTyped(plat::fromQString(EditFileAI->text()));
+    filling_ = true;
+    // The list names its folder with a closing separator.
+    std::string shown = FileListAI->Directory();
+    if (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    if (!typed.Folder.empty() && typed.Folder != shown)
+        FileListAI->SetDirectory(typed.Folder);
+    std::vector<std::string> captions;
+    for (int i = 0; i < FileListAI->topLevelItemCount(); ++i)
+        captions.push_back(FileListAI->topLevelItem(i)->text(0).toStdString());
+    const int found = TFimpStiliModel::FindCaption(captions, typed.Name);
+    if (found >= 0) {
+        FileListAI->setCurrentItem(FileListAI->topLevelItem(found));
+        FileListAI->scrollToItem(FileListAI->topLevelItem(found));
+    } else {
+        // A name the folder does not hold: the file selected before no longer stands for what was typed.
+        FileListAI->clearSelection();
+    }
+    filling_ = false;
+    UpdateStyleList();
+}
+
 void TFimpStili::UpdateStyleList()
 {
+    const QList<QTreeWidgetItem *> selected = FileListAI->selectedItems();
+    if (!selected.isEmpty())
+        if (const std::string file = FileListAI->GetItemFileName(selected.front()); !file.empty())
+            EditFileAI->setText(QString::fromStdString(file));
     const std::string path = EditFileAI->text().toStdString();
     const std::string before = Model.LoadedFile();
     Model.SelectFile(path);
@@ -164,6 +273,8 @@ void TFimpStili::UpdateStyleList()
 
 TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(document)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "Fstili", true);
     Loading = true; // filling the controls below must not edit the working copy
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -172,7 +283,22 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
     auto *ll = new QVBoxLayout(PanelStili);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(new QLabel(QStringLiteral("Styles:"), PanelStili));
-    Vekstili = new QListWidget(PanelStili);
+    Vekstili = new TVekListView(PanelStili);
+    Vekstili->SetObjects(stileParagrafo);
+    Vekstili->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int column = 1; column < Vekstili->columnCount(); ++column)
+        Vekstili->hideColumn(column);
+    Vekstili->RenameObject = [this](TVekset &document, TVekoggetto &style, const std::string &caption) {
+        RenameListedObject(document, style, caption);
+        Model.StyleRenamed(style);
+        if (&style == Model.StyleToEdit)
+            ShowStyle();
+    };
+    // The list never deletes by itself: the Delete key asks as the delete button does.
+    Vekstili->OnDel = [this](ObjectId) {
+        deleteSelected();
+        return false;
+    };
     ll->addWidget(Vekstili, 1);
     auto *listButtons = new QHBoxLayout;
     BImportaSt = new QPushButton(QStringLiteral("Import styles..."), PanelStili);
@@ -363,63 +489,88 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         Model.SetInterline(on);
         ShowStyle();
     });
-    connect(Vekstili, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (Loading || row < 0)
+    connect(Vekstili, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (Loading || !item || Vekstili->CaptionEditor())
             return;
-        const auto list = Model.ListStyles();
-        TVekoggetto *chosen = nullptr;
-        const int number = Vekstili->item(row)->data(Qt::UserRole).toInt();
-        for (TVekoggetto *s : list)
-            if (s->Number == number)
-                chosen = s;
+        const auto id = static_cast<ObjectId>(item->data(0, Qt::UserRole).toLongLong());
+        TVekoggetto *chosen = Model.Document().ObjectById(id);
+        if (!chosen || chosen->Kind != stileParagrafo)
+            return;
         Model.ChooseStyle(chosen);
         VekstyleView1->SetStyle(Model.Working());
         ShowStyle();
     });
-    connect(BCanc, &QPushButton::clicked, this, [this] {
-        QListWidgetItem *item = Vekstili->currentItem();
-        if (!item)
-            return;
-        TVekoggetto *style = Model.Document().GetObject(stileParagrafo, item->data(Qt::UserRole).toInt());
-        const auto deletion = Model.DeleteStyle(style);
-        if (deletion.Deleted && deletion.ChangedPages > 0)
-            delete item;
-        if (Vekstili->count() > 0)
-            Vekstili->setCurrentRow(0);
-    });
+    connect(BCanc, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(BImportaSt, &QPushButton::clicked, this, [this] {
-        if (RunStyleImportDialog(Model.Document(), ChooseImportFile, this) == 1) {
-            fillList();
-            if (Vekstili->count() > 0) {
-                Loading = true;
-                Vekstili->setCurrentRow(0);
-                Loading = false;
-            }
-            VekstyleView1->SetStyle(Model.Working());
+        if (RunStyleImportDialog(Model.Document(), ChooseImportFile, this, RunModal) != 1)
+            return;
+        fillList();
+        if (Vekstili->topLevelItemCount() > 0) {
+            Loading = true;
+            Vekstili->setCurrentItem(Vekstili->topLevelItem(0));
+            Loading = false;
         }
+        VekstyleView1->SetStyle(Model.Working());
     });
     connect(BOk, &QPushButton::clicked, this, [this] {
+        if (EndCaptionEditing())
+            return;
         Model.Ok();
         accept();
     });
     connect(BCancel, &QPushButton::clicked, this, [this] {
+        if (EndCaptionEditing())
+            return;
         Model.Cancel();
         reject();
     });
     Loading = false;
 }
 
+bool TFstili::EndCaptionEditing()
+{
+    if (!Vekstili->CaptionEditor())
+        return false;
+    Vekstili->FinishEditing(true);
+    return true;
+}
+
+void TFstili::done(int result)
+{
+    if (EndCaptionEditing())
+        return;
+    QDialog::done(result);
+}
+
+void TFstili::deleteSelected()
+{
+    TVekoggetto *style = Vekstili->SelectedObject();
+    if (!style)
+        return;
+    const auto deletion = Model.DeleteStyle(style);
+    if (!deletion.Answered)
+        return;
+    Loading = true;
+    if (deletion.Deleted && deletion.ChangedPages > 0)
+        delete Vekstili->currentItem();
+    // The first style is chosen then.
+    TVekoggetto *first = Model.Document().GetObject(stileParagrafo, 0);
+    if (first)
+        Vekstili->SelectObjectId(first->Id());
+    Loading = false;
+    Model.ChooseStyle(first);
+    VekstyleView1->SetStyle(Model.Working());
+    ShowStyle();
+}
+
 void TFstili::fillList()
 {
     const bool was = Loading;
     Loading = true;
-    Vekstili->clear();
-    for (TVekoggetto *s : Model.ListStyles()) {
-        auto *item = new QListWidgetItem(plat::toQString(s->DisplayName()), Vekstili);
-        item->setData(Qt::UserRole, s->Number);
-        if (s == Model.StyleToEdit)
-            Vekstili->setCurrentItem(item);
-    }
+    Vekstili->SetLinkedVekset(&Model.Document());
+    Vekstili->Reload();
+    if (Model.StyleToEdit)
+        Vekstili->SelectObjectId(Model.StyleToEdit->Id());
     Loading = was;
 }
 
@@ -507,6 +658,8 @@ void TFstili::takeLink()
 
 TFstileRif::TFstileRif(QWidget *parent) : QDialog(parent)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "FstileRif", true);
     setWindowTitle(QString::fromLatin1(TFstileRifModel::kCaption));
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
@@ -538,13 +691,15 @@ void TFstileRif::Prepare()
 // ---- entries
 
 int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, TVekoggetto **result,
-                    std::function<void()> onModified, QWidget *parent, const TRunModal &runModal)
+                    TStylesDialogHooks hooks, QWidget *parent, const TRunModal &runModal)
 {
     TFstili dialog(document, parent);
     dialog.Model.Mode = static_cast<TFstiliModel::TMode>(std::clamp(mode, 0, 2));
     dialog.Model.StyleToEdit = styleToEdit;
     dialog.Model.PrototypeStyle = prototype;
-    dialog.Model.OnModified = std::move(onModified);
+    dialog.Model.OnModified = std::move(hooks.OnModified);
+    dialog.ChooseImportFile = std::move(hooks.ChooseImportFile);
+    dialog.RunModal = runModal;
     dialog.Prepare();
     const int code = RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
     if (result)

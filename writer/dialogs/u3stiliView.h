@@ -26,6 +26,9 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class TOxFileComboBox;
+class TOxFileListView;
+class TVekListView;
 class TVekstyleView;
 
 // Chooses a hypertext file to read styles from (the other-hypertext chooser); empty when cancelled.
@@ -37,15 +40,31 @@ public:
     styles::TFimpStiliModel Model;
     THypertextChooser ChooseFile;
     QLineEdit *EditFileAI;
-    QPushButton *CercaFileAI, *BTrovaFile, *Btutti, *BOk, *BCancel;
+    QPushButton *CercaFileAI, *BTrovaFile, *BFileGoBack, *Btutti, *BOk, *BCancel;
+    // The file panel: the drive and folder box over the file list; its view buttons (big icons, small icons,
+    // list) and the style list's.
+    TOxFileComboBox *OxFileComboBoxAI;
+    TOxFileListView *FileListAI;
+    std::array<QToolButton *, 3> FileViewButtons, StyleViewButtons;
     QWidget *PanelStiliAI;
     QListWidget *VekListViewAI;
     TVekstyleView *VekstyleView1;
-    // What a search, a tick or a selection leads to: the file read, the list and the example shown, OK enabled.
+    // What a search, a tick or a selection leads to: the selected file's path into the field, the file read, the
+    // list and the example shown, OK enabled.
     void UpdateStyleList();
+    // "Search": the list goes to the typed path's folder and selects the line its name finds.
+    void Search();
 
 private:
+    void fileViewStyle(int style);
     bool filling_ = false;
+};
+
+// What the styles dialog asks of the program: the document marked modified, the other hypertext to import styles
+// from (unset: a file dialog).
+struct TStylesDialogHooks {
+    std::function<void()> OnModified;
+    THypertextChooser ChooseImportFile;
 };
 
 class TFstili : public QDialog {
@@ -53,10 +72,13 @@ public:
     TFstili(TVekset &document, QWidget *parent = nullptr);
     styles::TFstiliModel Model;
     THypertextChooser ChooseImportFile;
+    // Runs the import dialog modally (unset: its own exec).
+    TRunModal RunModal;
     bool Loading = false;
 
     QWidget *PanelStili, *PanelStile;
-    QListWidget *Vekstili;
+    // The styles; a caption edited in place renames its style.
+    TVekListView *Vekstili;
     QPushButton *BImportaSt, *BCanc;
     QLineEdit *Enome;
     QLabel *Note;
@@ -76,9 +98,14 @@ public:
     bool Prepare();
     // Fills the controls from the working copy (their change events do nothing meanwhile).
     void ShowStyle();
+    // A caption being edited in the list is ended (kept); True when there was one, and the dialog then stays.
+    bool EndCaptionEditing();
+    // Closing is refused while a caption is being edited.
+    void done(int result) override;
 
 private:
     void fillList();
+    void deleteSelected();
     void takeText();
     void takeLink();
 };
@@ -96,7 +123,7 @@ public:
 // The commands' entries. The styles dialog in Mode (0 all styles, 1 modify, 2 create); Result gets the style
 // stored after OK. Returns the modal result (1 OK, 2 Cancel).
 int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype,
-                    TVekoggetto **result = nullptr, std::function<void()> onModified = {}, QWidget *parent = nullptr,
+                    TVekoggetto **result = nullptr, TStylesDialogHooks hooks = {}, QWidget *parent = nullptr,
                     const TRunModal &runModal = {});
 // Styles imported from another hypertext; 1 after OK, 2 after Cancel.
 int RunStyleImportDialog(TVekset &document, THypertextChooser choose = {}, QWidget *parent = nullptr,

@@ -1,5 +1,7 @@
 #include "writer/dialogs/u3tablesView.h"
 
+#include "document/uVekpicture.h"
+#include "foundation/ImageView.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"
@@ -34,9 +36,9 @@ std::optional<std::uint32_t> askColour(const char *caption, std::uint32_t colour
 }
 
 // "Background:" of a tab: the choice ("Trasparente", "Immagine", "Colore") on one row, the picture button, the
-// swatch and the colour button on the next.
+// swatch and the colour button on the next, the chosen picture's preview beside them.
 void backgroundBox(QWidget *tab, QBoxLayout *tabLayout, QButtonGroup *&kinds, QPushButton *&image, QPushButton *&swatch,
-                   QPushButton *&colour)
+                   QPushButton *&colour, TImage *&preview)
 {
     auto *box = new QGroupBox(QStringLiteral("Background:"), tab);
     auto *rows = new QVBoxLayout(box);
@@ -52,7 +54,21 @@ void backgroundBox(QWidget *tab, QBoxLayout *tabLayout, QButtonGroup *&kinds, QP
     buttons->addWidget(image);
     buttons->addWidget(swatch);
     buttons->addWidget(colour);
+    buttons->addStretch();
+    preview = new TImage(box);
+    preview->setFixedSize(96, 72);
+    preview->SetStretch(true);
+    buttons->addWidget(preview);
     tabLayout->addWidget(box);
+}
+
+// What a background choice shows in its preview: its picture, or nothing.
+TPicture pictureOf(const TBackgroundChoice &choice)
+{
+    if (TVekoggetto *o = choice.Picture.get())
+        if (auto picture = o->Picture())
+            return *picture;
+    return {};
 }
 
 } // namespace
@@ -61,6 +77,7 @@ void backgroundBox(QWidget *tab, QBoxLayout *tabLayout, QButtonGroup *&kinds, QP
 
 TFnewTab::TFnewTab(TVekset &main, QWidget *parent) : QDialog(parent), main_(main), preview_(std::make_unique<TVekset>())
 {
+    new TDialogHelpKey(this);
     setWindowTitle(QString::fromLatin1(TFnewTabModel::kCaption));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -191,6 +208,8 @@ void TFnewTab::RefreshPreview()
 TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> caretCell, QWidget *parent)
     : QDialog(parent)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "Ftabelle", true);
     setWindowTitle(QString::fromLatin1(TFtabelleModel::kCaption));
     setMinimumSize(400, 350);
     auto *layout = new QVBoxLayout(this);
@@ -199,7 +218,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
 
     TableTab = new QWidget(Tabs);
     auto *tl = new QVBoxLayout(TableTab);
-    backgroundBox(TableTab, tl, TableKind, BTableImage, TableSwatch, BTableColor);
+    backgroundBox(TableTab, tl, TableKind, BTableImage, TableSwatch, BTableColor, TableImage);
     auto *tf = new QFormLayout;
     EInternal = SpinBox(TableTab, 0, TFtabelleModel::kMaxInternalBorder, 0);
     ESpacing = SpinBox(TableTab, 0, 255, 0);
@@ -218,7 +237,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
 
     CellTab = new QWidget(Tabs);
     auto *cl = new QVBoxLayout(CellTab);
-    backgroundBox(CellTab, cl, CellKind, BCellImage, CellSwatch, BCellColor);
+    backgroundBox(CellTab, cl, CellKind, BCellImage, CellSwatch, BCellColor, CellImage);
     auto *cf = new QFormLayout;
     CBapply = new QComboBox(CellTab);
     for (const char *name : kApplyModeNames)
@@ -326,6 +345,12 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
     });
 }
 
+TFtabelle::~TFtabelle()
+{
+    TableImage->SetPicture({});
+    CellImage->SetPicture({});
+}
+
 void TFtabelle::showModel()
 {
     ++busy_;
@@ -333,6 +358,8 @@ void TFtabelle::showModel()
     CellKind->button(Model.CellBackground.What)->setChecked(true);
     PaintSwatch(TableSwatch, Model.TableBackground.Colour);
     PaintSwatch(CellSwatch, Model.CellBackground.Colour);
+    TableImage->SetPicture(pictureOf(Model.TableBackground));
+    CellImage->SetPicture(pictureOf(Model.CellBackground));
     EInternal->setValue(Model.InternalBorder);
     ESpacing->setValue(Model.Spacing);
     CBborder->setChecked(Model.BorderOn);
@@ -350,6 +377,8 @@ void TFtabelle::showModel()
 
 TFaggInTab::TFaggInTab(QWidget *parent) : QDialog(parent)
 {
+    new TDialogHelpKey(this);
+    KeepPlace(this, "FaggInTab", true);
     setWindowTitle(QString::fromLatin1(TFaggInTabModel::kCaption));
     auto *layout = new QVBoxLayout(this);
     auto group = [this, layout](const char *title, std::initializer_list<const char *> items) {

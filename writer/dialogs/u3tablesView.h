@@ -22,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class TImage;
 class TMyyTable;
 class TVekCustomFrameSet;
 class TWrapperPanel;
@@ -54,6 +55,8 @@ private:
 class TFtabelle : public QDialog {
 public:
     TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> caretCell, QWidget *parent = nullptr);
+    // Closing empties the previews before the model frees the pictures never registered.
+    ~TFtabelle() override;
     tables::TFtabelleModel Model;
     bool Loaded = false;
     QTabWidget *Tabs;
@@ -61,11 +64,13 @@ public:
     // Table tab
     QButtonGroup *TableKind;
     QPushButton *BTableImage, *BTableColor, *TableSwatch;
+    TImage *TableImage; // the chosen picture's preview
     QSpinBox *EInternal, *ESpacing, *EBorder, *EXSize;
     QCheckBox *CBborder, *CBpercent;
     // Cell tab
     QButtonGroup *CellKind;
     QPushButton *BCellImage, *BCellColor, *CellSwatch;
+    TImage *CellImage;
     QComboBox *CBapply, *CBcolumnKind;
     QSpinBox *EColumnSize;
     TWrapperPanel *Html;

@@ -1,11 +1,15 @@
 #include "writer/dialogs/uDialogControls.h"
 
+#include "foundation/uFormPlaceKeeper.h"
+
 #include <QButtonGroup>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWidget>
 
 namespace dialogbits {
 
@@ -55,6 +59,42 @@ void PaintSwatch(QPushButton *swatch, std::uint32_t colour)
                               .arg(colour & 0xFF)
                               .arg((colour >> 8) & 0xFF)
                               .arg((colour >> 16) & 0xFF));
+}
+
+void KeepPlace(QDialog *dialog, const char *formName, bool positionOnly)
+{
+    auto *keeper = new TFormPlaceKeeper(*dialog, formName);
+    keeper->PositionOnly = positionOnly;
+}
+
+TDialogHelpKey::TDialogHelpKey(QDialog *dialog) : QObject(dialog)
+{
+    setObjectName(QStringLiteral("DialogHelpKey"));
+    dialog->installEventFilter(this);
+}
+
+TDialogHelpKey *TDialogHelpKey::Of(const QDialog &dialog)
+{
+    return dialog.findChild<TDialogHelpKey *>(QStringLiteral("DialogHelpKey"), Qt::FindDirectChildrenOnly);
+}
+
+bool TDialogHelpKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            // A dialog opened from another one asks for the help its owner was given.
+            TDialogHelpKey *with = this;
+            for (QWidget *w = static_cast<QWidget *>(parent())->parentWidget(); w && !with->Help; w = w->parentWidget())
+                if (auto *owner = qobject_cast<QDialog *>(w))
+                    if (TDialogHelpKey *k = Of(*owner))
+                        with = k;
+            if (with->Help)
+                with->Help();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace dialogbits

@@ -1,11 +1,16 @@
 // The window's commands open the real dialogs: each command's dialog is caught where the window runs it modally
-// (TMainForm::RunModal) and cancelled without touching the page, and three commands run end to end through the
-// dialog (a picture, a link and a new table go into the page).
+// (TMainForm::RunModal) and cancelled without touching the page, and some commands run end to end through the
+// dialog (a picture, a link and a new table go into the page, a clip's change is one undo step, the style import
+// finds its file through the window's file search, F1 reaches the window's help).
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekListView.h"
+#include "foundation/ProgramSwitches.h"
+#include "objects/uMyyVisual.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
 #include "textbox/uVekTextAttributes.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/u3albumView.h"
@@ -29,11 +34,16 @@
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <typeindex>
@@ -323,4 +333,110 @@ TEST_F(DialogJoinTest, EachPopupShowsEachItemOnce)
         SCOPED_TRACE(menu->objectName().toStdString());
         checkOnce(menu);
     }
+}
+
+// "Import styles..." in the window's styles dialog opens the import dialog, whose "Search file..." is the window's
+// file search: the file found there is the one the import lists.
+TEST_F(DialogJoinTest, TheStyleImportFindsItsHypertextThroughTheWindowsFileSearch)
+{
+    testing_support::DocumentBuilder other;
+    other.paragraphStyle("Heading");
+    const std::string file = testing_support::testRoot() + "/other styles.vek";
+    ASSERT_TRUE(other.doc.SaveToFile(file));
+    openCatching({"Words."});
+    std::string listed;
+    answer = [&](QDialog &dialog) {
+        if (auto *styles = dynamic_cast<TFstili *>(&dialog)) {
+            styles->BImportaSt->click();
+        } else if (auto *import = dynamic_cast<TFimpStili *>(&dialog)) {
+            import->BTrovaFile->click();
+            listed = import->EditFileAI->text().toStdString();
+            EXPECT_FALSE(import->PanelStiliAI->isHidden());
+            EXPECT_EQ(import->Model.Styles().size(), 3u);
+        } else if (auto *search = dynamic_cast<TFTrovaFile *>(&dialog)) {
+            search->Model.FoundFile = file;
+            return int(QDialog::Accepted);
+        }
+        dialog.reject();
+        return dialog.result();
+    };
+    caret(0, 2);
+    form->Editing().EditorEditStart(&box());
+    form->Editing().Stili1->trigger();
+    settle();
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFstili), typeid(TFimpStili), typeid(TFTrovaFile)}));
+    EXPECT_EQ(listed, file);
+}
+
+// OK in the properties of a clip on the page goes on the editor's undo list through the clip's control.
+TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
+{
+    openCatching({""}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *clip = b.make(multiMedia, rec::media::Sound);
+        return std::vector<std::string>{"Listen " + testing_support::tag(clip->Id()) + " now."};
+    });
+    const QList<TMyyVisual *> controls = form->findChildren<TMyyVisual *>();
+    TVekoggetto *clip = nullptr;
+    for (TMyyVisual *control : controls)
+        if (control->Obj() && control->Obj()->Kind == multiMedia)
+            clip = control->Obj();
+    ASSERT_NE(clip, nullptr);
+    answer = [](QDialog &dialog) {
+        auto *window = dynamic_cast<TFmultimedia *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        window->RGaction->button(1)->click();
+        window->BOk->click();
+        return dialog.result();
+    };
+    const int depth = undoDepth();
+    const int action = clip->Record.u8(rec::media::Autostart);
+    ASSERT_NE(action, 1);
+    dialogs().EditMultimedia(clip);
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFmultimedia)}));
+    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(clip->Record.u8(rec::media::Autostart), 1);
+    // Undo gives the clip its old action back.
+    form->Editing().UndoButtonClick();
+    settle();
+    EXPECT_EQ(undoDepth(), depth);
+    int restored = -1;
+    for (TMyyVisual *control : form->findChildren<TMyyVisual *>())
+        if (control->Obj() && control->Obj()->Kind == multiMedia)
+            restored = control->Obj()->Record.u8(rec::media::Autostart);
+    EXPECT_EQ(restored, action);
+}
+
+// F1 in a dialog the window runs, and in a dialog opened from that one, asks the window for its help.
+TEST_F(DialogJoinTest, F1InTheWindowsDialogsStartsTheHelp)
+{
+    const std::string folder = plat::programFolder(Identity().program);
+    std::filesystem::create_directories(folder + "es_vek");
+    std::ofstream(folder + "es_vek/indexE.vek") << "x";
+    std::vector<std::vector<std::string>> starts;
+    plat::services().Part<plat::ShellPart>().Start = [&starts](const std::string &,
+                                                               const std::vector<std::string> &arguments) {
+        starts.push_back(arguments);
+        return true;
+    };
+    openCatching({"Words."});
+    answer = [](QDialog &dialog) {
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        if (auto *styles = dynamic_cast<TFstili *>(&dialog)) {
+            // The import dialog is run by the styles dialog, which the window gave the help.
+            TFimpStili import(styles->Model.Document(), styles);
+            QTest::keyClick(import.EditFileAI, Qt::Key_F1);
+        }
+        dialog.reject();
+        return dialog.result();
+    };
+    caret(0, 2);
+    form->Editing().EditorEditStart(&box());
+    form->Editing().Stili1->trigger();
+    objects().TableButton->trigger();
+    settle();
+    ASSERT_EQ(starts.size(), 3u);
+    for (const auto &arguments : starts)
+        EXPECT_EQ(arguments, (std::vector<std::string>{"/HELP", folder + "es_vek/indexE.vek"}));
 }

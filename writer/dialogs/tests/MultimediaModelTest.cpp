@@ -2,6 +2,7 @@
 // sent to their own commands, the loops stored, the player's private copy removed at closing, the "Preview"
 // option, the generic and the custom-component forms, and OK doing nothing without a prototype.
 #include "foundation/PropListStream.h"
+#include "foundation/u3propLoader.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -206,6 +207,77 @@ TEST_F(Multimedia, CustomInstanceNeedsAPrototype)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0].Name, "Caption");
     EXPECT_EQ(values[0].Text, "Next");
+}
+
+// The grid's object rows: what a value names and shows (only with "Preview" on, only the kinds a row may hold),
+// and what editing a row gives back (a new picture registered; nothing after Cancel).
+TEST_F(Multimedia, ObjectRowsNameShowAndChooseTheirObjects)
+{
+    TVekoggetto *page = b.page("Next page", "Text.");
+    TVekoggetto *file = clip("song.mid");
+    TVekoggetto *picture = b.picture("Logo");
+    TVekoggetto *gone = b.picture("Gone");
+    const std::string goneId = std::to_string(gone->Id());
+    gone->Clear();
+    TFmultimediaModel m(b.doc);
+    m.Show();
+    const auto id = [](TVekoggetto *o) { return std::to_string(o->Id()); };
+    struct Case {
+        const char *name;
+        int kind;
+        std::string value;
+        std::string shownName;
+        TVekoggetto *page, *file, *picture;
+    };
+    const Case cases[] = {
+        {"a page row", pkPage, id(page), "Next page", page, nullptr, nullptr},
+        {"an embedded file in a file row", pkArchiveFile, id(file), "song.mid", nullptr, file, nullptr},
+        {"a page in a file row", pkArchiveFile, id(page), "Next page", page, nullptr, nullptr},
+        {"a picture row", pkImage, id(picture), "Logo", nullptr, nullptr, picture},
+        {"a page in a picture row", pkImage, id(page), "Next page", nullptr, nullptr, nullptr},
+        {"a freed object", pkImage, goneId, "", nullptr, nullptr, nullptr},
+        {"not a number", pkPage, "12x", "", nullptr, nullptr, nullptr},
+        {"empty", pkPage, "", "", nullptr, nullptr, nullptr},
+        {"an identifier of nothing", pkPage, "99999", "", nullptr, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m.ValueName(c.value), c.shownName);
+        m.Preview = true;
+        const auto shown = m.PreviewOf(c.kind, c.value);
+        EXPECT_EQ(shown.Page, c.page);
+        EXPECT_EQ(shown.File, c.file);
+        EXPECT_EQ(shown.Picture, c.picture);
+        m.Preview = false;
+        const auto hidden = m.PreviewOf(c.kind, c.value);
+        EXPECT_TRUE(!hidden.Page && !hidden.File && !hidden.Picture);
+    }
+
+    std::vector<std::pair<TVekoggetto *, int>> asked;
+    m.Host.PickObject = [&](TVekoggetto *start, int tab) {
+        asked.emplace_back(start, tab);
+        return tab == 0 ? page : nullptr;
+    };
+    EXPECT_EQ(m.EditValue(pkPage, id(file)), id(page));
+    EXPECT_EQ(m.EditValue(pkArchiveFile, id(file)), std::nullopt) << "cancelled";
+    EXPECT_EQ(asked, (std::vector<std::pair<TVekoggetto *, int>>{{file, 0}, {file, 2}}));
+    EXPECT_EQ(m.EditValue(pkString, "x"), std::nullopt);
+
+    TVekoggetto *offered = nullptr;
+    m.Host.PickPicture = [&](TVekoggetto *current) {
+        offered = current;
+        TVekPictureResult made;
+        made.Created = b.doc.NewObject(immagine);
+        made.Created->InitNew();
+        return std::optional<TVekPictureResult>(std::move(made));
+    };
+    const auto chosen = m.EditValue(pkImage, id(picture));
+    EXPECT_EQ(offered, picture);
+    ASSERT_TRUE(chosen);
+    TVekoggetto *registered = m.ValueObject(*chosen);
+    ASSERT_NE(registered, nullptr) << "the new picture is in the document";
+    EXPECT_TRUE(registered->Registered);
+    EXPECT_NE(registered, picture);
 }
 
 TEST_F(Multimedia, GenericObjectKeepsItsCode)

@@ -1,10 +1,17 @@
 // The multimedia dialog offscreen with a fake player and fake choosers: a clip chosen and played, a GIF ending the
 // dialog with its result, and an existing generic object showing only its own tab; rendered into the build folder.
+#include "document/uVekorderedTreeView.h"
+#include "foundation/ImageView.h"
+#include "foundation/PropListStream.h"
 #include "foundation/tests/Rendered.h"
+#include "foundation/u3propListView.h"
+#include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
+#include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/dialogs/u3multimediaView.h"
 
 #include <QApplication>
@@ -14,7 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -77,24 +84,123 @@ TEST_F(MultimediaView, GifEndsTheDialogThroughItsEntry)
 TEST_F(MultimediaView, CustomPrototypeFillsTheGrid)
 {
     testing_support::DocumentBuilder library;
-    library.component("Counter", {}, {{"Start", "1"}, {"Step", "1"}});
+    library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}});
     TMultimediaHost host;
     host.Library = &library.doc;
     host.CustomOffered = true;
     TFmultimedia dialog(b.doc, host, nullptr);
     dialog.Prepare();
     dialog.Tabs->setCurrentIndex(2);
-    ASSERT_EQ(dialog.Prototypes->count(), 1);
-    dialog.Prototypes->setCurrentRow(0);
-    ASSERT_EQ(dialog.Grid->rowCount(), 2);
-    dialog.Grid->item(1, 1)->setText("5");
-    dialog.resize(640, 460);
+    // The library's tree: its root with the component.
+    ASSERT_EQ(dialog.Prototypes->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = dialog.Prototypes->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Counter");
+    dialog.Prototypes->setCurrentItem(root);
+    EXPECT_EQ(dialog.Grid->count(), 0) << "the root is no prototype";
+    dialog.Prototypes->setCurrentItem(root->child(0));
+    ASSERT_EQ(dialog.Grid->count(), 2);
+    dialog.Grid->PropAt(1)->Value = "5";
+    dialog.resize(760, 460);
     dialog.show();
     EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "multimedia_custom"));
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     ASSERT_TRUE(dialog.Model.Created);
-    EXPECT_EQ(dialog.Model.Values[1].second, "5");
+    const auto values = ReadPropertyList(dialog.Model.Created->PrimaryBytes());
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1].Name, "step");
+    EXPECT_EQ(values[1].Text, "5");
     EXPECT_EQ(dialog.Model.Created->Subtype(), rec::media::Instance);
+}
+
+// The rows naming objects: their names in the grid, the preview of the selected row (a page, the "Edit file..."
+// button of an embedded file, a picture) only while "Preview" is on, and editing a row through the choosers.
+TEST_F(MultimediaView, ObjectRowsShowTheirPreviews)
+{
+    QTemporaryDir dir;
+    TVekoggetto *page = b.page("Next page", "Read on.");
+    TVekoggetto *file = clip("song.mid");
+    TVekoggetto *logo = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "logo", 30, 20);
+    TVekoggetto *prototype = b.component("Card", {}, {{"Target", "6"}, {"Sound", "8"}, {"Icon", "7"}});
+    TVekoggetto *instance =
+        b.instance(prototype->Id(),
+                   {{"Target", std::to_string(page->Id())}, {"Sound", std::to_string(file->Id())}, {"Icon", "-1"}});
+    std::vector<TVekoggetto *> edited;
+    TMultimediaHost host;
+    host.EditFile = [&](TVekoggetto &f) { edited.push_back(&f); };
+    host.PickPicture = [&](TVekoggetto *) {
+        TVekPictureResult chosen;
+        chosen.Existing = logo;
+        return std::optional<TVekPictureResult>(std::move(chosen));
+    };
+    WriteOption(kPreviewOption, "1");
+    TFmultimedia dialog(b.doc, host, instance);
+    dialog.Prepare();
+    dialog.resize(760, 460);
+    dialog.show();
+    EXPECT_TRUE(dialog.LibraryPanel->isHidden());
+    ASSERT_EQ(dialog.Grid->count(), 3); // icon, sound, target
+    const auto row = [&](const char *name) {
+        for (int i = 0; i < dialog.Grid->count(); ++i)
+            if (dialog.Grid->PropAt(i)->Name == name)
+                return i;
+        return -1;
+    };
+    struct Case {
+        const char *row;
+        bool pageShown, buttonShown, pictureShown;
+    };
+    const Case cases[] = {{"Target", true, false, false}, {"Sound", false, true, false}, {"Icon", false, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        dialog.Grid->setCurrentRow(row(c.row));
+        EXPECT_EQ(dialog.PreviewPage->isVisible(), c.pageShown);
+        EXPECT_EQ(dialog.BEditFile->isVisible(), c.buttonShown);
+        EXPECT_EQ(dialog.PreviewPicture->isVisible(), c.pictureShown);
+    }
+    EXPECT_EQ(dialog.Grid->DoGetName(std::to_string(page->Id())), "Next page");
+    dialog.Grid->setCurrentRow(row("Sound"));
+    QTest::mouseClick(dialog.BEditFile, Qt::LeftButton);
+    EXPECT_EQ(edited, std::vector<TVekoggetto *>{file});
+
+    // Choosing the icon shows it; with "Preview" off nothing is shown.
+    dialog.Grid->setCurrentRow(row("Icon"));
+    dialog.Grid->DoEdit(*dialog.Grid->PropAt(row("Icon")));
+    EXPECT_EQ(dialog.Grid->PropAt(row("Icon"))->Value, std::to_string(logo->Id()));
+    EXPECT_TRUE(dialog.PreviewPicture->isVisible());
+    EXPECT_EQ(dialog.PreviewPicture->Picture().Width(), 30);
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "multimedia_custom_preview"));
+    dialog.CBpreview->setChecked(false);
+    EXPECT_FALSE(dialog.PreviewPicture->isVisible());
+
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), kResultOk);
+    const auto values = ReadPropertyList(instance->PrimaryBytes());
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].Name, "icon");
+    EXPECT_EQ(values[0].Text, std::to_string(logo->Id()));
+}
+
+// The clip's alternative picture shows in its preview, and "No image" empties it.
+TEST_F(MultimediaView, AlternativePictureShowsInItsPreview)
+{
+    QTemporaryDir dir;
+    TVekoggetto *logo = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "logo", 30, 20);
+    TMultimediaHost host;
+    host.PickPicture = [&](TVekoggetto *) {
+        TVekPictureResult chosen;
+        chosen.Existing = logo;
+        return std::optional<TVekPictureResult>(std::move(chosen));
+    };
+    TFmultimedia dialog(b.doc, host, nullptr);
+    dialog.Prepare();
+    EXPECT_TRUE(dialog.ImagePreview->Picture().Empty());
+    QTest::mouseClick(dialog.BImage, Qt::LeftButton);
+    EXPECT_EQ(dialog.ImagePreview->Picture().Width(), 30);
+    dialog.show();
+    EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "multimedia_alternative_picture"));
+    QTest::mouseClick(dialog.BNoImage, Qt::LeftButton);
+    EXPECT_TRUE(dialog.ImagePreview->Picture().Empty());
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The paragraph-style dialogs offscreen: the styles list choosing another style and storing the edited one, the
-// unit switch refilling the lengths, the import of styles from a saved hypertext, and the style-choice question
-// through its entry; each rendered into the build folder.
+// unit switch refilling the lengths, renaming a style in the list and the close refused meanwhile, the import of
+// styles from a saved hypertext through its field and its file list, and the style-choice question through its
+// entry; each rendered into the build folder.
+#include "document/uVekListView.h"
+#include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekstyleView.h"
 #include "testing/DocumentBuilder.h"
@@ -21,7 +24,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace styles;
 using testing_support::RenderShown;
@@ -41,14 +48,14 @@ TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
     ASSERT_TRUE(dialog.Prepare());
     EXPECT_EQ(dialog.windowTitle(), "Styles properties");
     EXPECT_FALSE(dialog.PanelStili->isHidden());
-    ASSERT_EQ(dialog.Vekstili->count(), 4);
-    EXPECT_EQ(dialog.Vekstili->currentItem()->text(), "Title");
+    ASSERT_EQ(dialog.Vekstili->topLevelItemCount(), 4);
+    EXPECT_EQ(dialog.Vekstili->currentItem()->text(0), "Title");
     dialog.BoldButton->click();
     dialog.RGmis->button(0)->click(); // centimetres
     EXPECT_NEAR(dialog.Lengths[LeftMargin]->value(), 0.26, 0.005) << "10 pixels in centimetres";
     dialog.resize(640, 520);
     RenderShown(dialog, "styles_dialog");
-    dialog.Vekstili->setCurrentRow(3);
+    dialog.Vekstili->setCurrentItem(dialog.Vekstili->topLevelItem(3));
     EXPECT_EQ(title->Record.u8(rec::style::Style) & kBold, kBold);
     EXPECT_EQ(title->Record.u8(rec::style::MeasureUnit), 0);
     EXPECT_EQ(b.doc.UndoList().UndoStack().size(), 1u);
@@ -105,6 +112,126 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     QTest::mouseClick(dialog.CercaFileAI, Qt::LeftButton);
     EXPECT_TRUE(dialog.PanelStiliAI->isHidden());
     EXPECT_FALSE(dialog.BOk->isEnabled());
+}
+
+// Renaming the style being edited in the list: the new name survives storing the working copy (which still held
+// the old one), a name another style has (without case) is made unique, and OK or Cancel while the caption is
+// being edited only end the editing.
+TEST(StyleDialogsView, RenamingInTheListKeepsTheNameAndHoldsTheDialogOpen)
+{
+    InstallTextBoxFactory();
+    struct Case {
+        const char *name;
+        const char *typed;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"a new name", "Heading", "Heading"},
+        {"another style's name in other case", "quote", "quote 1"},
+        {"its own name in other case", "TITLE", "TITLE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::DocumentBuilder b;
+        TVekoggetto *title = b.paragraphStyle("Title");
+        b.paragraphStyle("Quote");
+        int modified = 0;
+        TFstili dialog(b.doc);
+        dialog.Model.StyleToEdit = title;
+        dialog.Model.OnModified = [&modified] { ++modified; };
+        ASSERT_TRUE(dialog.Prepare());
+        dialog.show();
+        dialog.BoldButton->click(); // the working copy changes, with the old name in it
+        QTreeWidgetItem *item = dialog.Vekstili->currentItem();
+        ASSERT_NE(item, nullptr);
+        dialog.Vekstili->editItem(item, 0);
+        auto *editor = qobject_cast<QLineEdit *>(dialog.Vekstili->CaptionEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << "OK while editing only ends the editing";
+        EXPECT_EQ(dialog.Vekstili->CaptionEditor(), nullptr);
+        EXPECT_EQ(title->DisplayName(), c.stored);
+        EXPECT_EQ(item->text(0).toStdString(), c.stored);
+        EXPECT_EQ(modified, 1);
+        QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(title->DisplayName(), c.stored) << "storing the working copy keeps the new name";
+        EXPECT_EQ(title->Record.u8(rec::style::Style) & kBold, kBold);
+    }
+
+    // The title bar's close while editing is refused too.
+    testing_support::DocumentBuilder b;
+    TVekoggetto *title = b.paragraphStyle("Title");
+    TFstili dialog(b.doc);
+    dialog.Model.StyleToEdit = title;
+    ASSERT_TRUE(dialog.Prepare());
+    dialog.show();
+    dialog.Vekstili->editItem(dialog.Vekstili->currentItem(), 0);
+    ASSERT_NE(dialog.Vekstili->CaptionEditor(), nullptr);
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// The file panel: a file chosen in the list goes into the field and lists its styles, a folder or another kind of
+// file lists none, "Previous directory" goes up, and a typed full path selects its file in the list.
+TEST(StyleDialogsView, ImportFilePanelFollowsTheListAndTheTypedPath)
+{
+    InstallTextBoxFactory();
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    std::filesystem::create_directories(root + "/inner");
+    testing_support::DocumentBuilder other;
+    other.paragraphStyle("Heading");
+    ASSERT_TRUE(other.doc.SaveToFile(root + "/inner/b styles.vek"));
+    ASSERT_TRUE(other.doc.SaveToFile(root + "/inner/a.vek"));
+    std::ofstream(root + "/inner/notes.txt") << "text";
+
+    testing_support::DocumentBuilder b;
+    TFimpStili dialog(b.doc);
+    dialog.resize(760, 380);
+    dialog.show();
+    dialog.FileListAI->SetDirectory(root + "/inner");
+    const auto select = [&](const char *caption) {
+        for (int i = 0; i < dialog.FileListAI->topLevelItemCount(); ++i)
+            if (dialog.FileListAI->topLevelItem(i)->text(0) == caption)
+                dialog.FileListAI->setCurrentItem(dialog.FileListAI->topLevelItem(i));
+    };
+    struct Case {
+        const char *chosen;
+        bool listed;
+    };
+    const Case cases[] = {{"b styles.vek", true}, {"notes.txt", false}, {"a.vek", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        select(c.chosen);
+        EXPECT_EQ(dialog.EditFileAI->text().toStdString(), root + "/inner/" + c.chosen);
+        EXPECT_EQ(dialog.PanelStiliAI->isHidden(), !c.listed);
+        EXPECT_EQ(dialog.VekListViewAI->count(), c.listed ? 3 : 0);
+    }
+    RenderShown(dialog, "style_import_files");
+    QTest::mouseClick(dialog.BFileGoBack, Qt::LeftButton);
+    EXPECT_EQ(dialog.FileListAI->Directory(), root + "/");
+
+    // A typed path: its folder shown, its file selected (the same name before a longer one it begins).
+    dialog.EditFileAI->setText(QString::fromStdString(root + "/inner/a.vek"));
+    QTest::keyClick(dialog.EditFileAI, Qt::Key_Return);
+    EXPECT_EQ(dialog.FileListAI->Directory(), root + "/inner/");
+    ASSERT_NE(dialog.FileListAI->currentItem(), nullptr);
+    EXPECT_EQ(dialog.FileListAI->currentItem()->text(0), "a.vek");
+    EXPECT_EQ(dialog.Model.LoadedFile(), root + "/inner/a.vek");
+    // OK while the field has the focus searches and the dialog stays.
+    dialog.VekListViewAI->item(2)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(dialog.BOk->isEnabled());
+    dialog.activateWindow();
+    dialog.EditFileAI->setFocus();
+    dialog.EditFileAI->setText(QString::fromStdString(root + "/inner/b st"));
+    dialog.BOk->click(); // as Return does: the focus stays in the field
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Model.LoadedFile(), root + "/inner/b styles.vek");
+    EXPECT_EQ(b.doc.StyleByName("Heading"), nullptr);
 }
 
 int answerChoice(const char *name, int pick, bool ok)

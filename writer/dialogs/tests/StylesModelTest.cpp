@@ -142,15 +142,19 @@ TEST_F(Styles, DeletingNeedsAKnownReplacementAndSparesTheFirstTwo)
     prompts.expectMessage(TFstiliModel::kAskDelete, plat::IdYes)
         .expectInput("no such style")
         .expectMessage(TFstiliModel::kNoSuchStyle);
-    EXPECT_FALSE(m.DeleteStyle(title).Deleted);
+    const auto unknown = m.DeleteStyle(title);
+    EXPECT_FALSE(unknown.Deleted);
+    EXPECT_FALSE(unknown.Answered) << "nothing happened: the list keeps its choice";
     EXPECT_FALSE(title->IsFree());
 
     prompts.expectMessage(TFstiliModel::kAskDelete, plat::IdNo);
-    EXPECT_FALSE(m.DeleteStyle(title).Deleted);
+    EXPECT_FALSE(m.DeleteStyle(title).Answered);
 
     for (int protectedSlot : {0, 1}) {
         prompts.expectMessage(TFstiliModel::kAskDelete, plat::IdYes).expectInput("QUOTE");
-        EXPECT_FALSE(m.DeleteStyle(b.doc.GetObject(stileParagrafo, protectedSlot)).Deleted);
+        const auto spared = m.DeleteStyle(b.doc.GetObject(stileParagrafo, protectedSlot));
+        EXPECT_FALSE(spared.Deleted);
+        EXPECT_TRUE(spared.Answered) << "the example started afresh: the first style is chosen again";
         EXPECT_FALSE(b.doc.GetObject(stileParagrafo, protectedSlot)->IsFree());
     }
 
@@ -266,6 +270,31 @@ TEST_F(Styles, ImportDialogListsTheStylesOfAnotherHypertext)
     EXPECT_EQ(m.ModalResult, 1);
     EXPECT_NE(b.doc.StyleByName("Title 1"), nullptr);
     EXPECT_EQ(b.doc.StyleByName("Quote 1"), nullptr);
+}
+
+// The import's search of a typed path: the folder part goes to the file list, the name part finds a line.
+TEST(StyleImportSearch, TypedPathsAndTheLinesTheyFind)
+{
+    struct Split {
+        const char *typed, *folder, *name;
+    };
+    for (const Split &c : {Split{"/home/ann/books/a.vek", "/home/ann/books", "a.vek"}, Split{"a.vek", "", "a.vek"},
+                           Split{"/a.vek", "/", "a.vek"}, Split{"/home/ann/", "/home/ann", ""}}) {
+        SCOPED_TRACE(c.typed);
+        const auto split = TFimpStiliModel::SplitTyped(c.typed);
+        EXPECT_EQ(split.Folder, c.folder);
+        EXPECT_EQ(split.Name, c.name);
+    }
+    const std::vector<std::string> lines = {"Books", "aa.vek", "a.vek", "Notes.vek", "old notes.txt"};
+    struct Find {
+        const char *name;
+        int line;
+    };
+    for (const Find &c : {Find{"a.vek", 2}, Find{"A.VEK", 2}, Find{"a", 1}, Find{"not", 3}, Find{"otes.t", 4},
+                          Find{"", -1}, Find{"missing.vek", -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TFimpStiliModel::FindCaption(lines, c.name), c.line);
+    }
 }
 
 TEST(StyleChoice, ResultsOfTheTwoChoicesAndCancel)

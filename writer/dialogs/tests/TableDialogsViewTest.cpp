@@ -1,6 +1,7 @@
 // The table dialogs offscreen: the new table's look list and live preview, the table properties with a caret
 // cell (a colour moving "Apply to:" to the cell, the internal border held to a byte), and the rows-and-columns
 // question; each rendered into the build folder.
+#include "foundation/ImageView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyTable.h"
@@ -13,6 +14,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
+#include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/dialogs/u3tablesView.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -97,6 +100,37 @@ TEST(TableDialogsView, TablePropertiesOnACaretCell)
     TFtabelle none(nullptr, std::nullopt);
     EXPECT_FALSE(none.Loaded);
     EXPECT_FALSE(none.BOk->isEnabled());
+}
+
+// The picture buttons show the chosen picture in their tab's preview; a colour leaves the preview as it is, and a
+// table whose background is a picture shows it when the dialog opens.
+TEST(TableDialogsView, TablePropertiesPreviewTheChosenPictures)
+{
+    QTemporaryDir dir;
+    testing_support::DocumentBuilder b;
+    TVekoggetto *wide = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "wide", 40, 20);
+    TVekoggetto *tall = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "tall", 12, 30);
+    TVekoggetto *table = b.gridTable(2, 2);
+    table->Record.setI32(rec::table::BackPicture, 0x03000000 + tall->Number);
+    testing_support::ScriptedPrompter prompts;
+    TFtabelle dialog(table, std::pair{0, 1});
+    ASSERT_TRUE(dialog.Loaded);
+    EXPECT_EQ(dialog.TableImage->Picture().Width(), 12) << "the table's own picture";
+    EXPECT_TRUE(dialog.CellImage->Picture().Empty());
+    dialog.Model.PickPicture = [wide](TVekoggetto *) {
+        TVekPictureResult chosen;
+        chosen.Existing = wide;
+        return std::optional<TVekPictureResult>(std::move(chosen));
+    };
+    dialog.Tabs->setCurrentIndex(1);
+    QTest::mouseClick(dialog.BCellImage, Qt::LeftButton);
+    EXPECT_EQ(dialog.CellImage->Picture().Width(), 40);
+    EXPECT_EQ(dialog.CBapply->currentIndex(), static_cast<int>(TApplyMode::Cell));
+    prompts.expectColor(0x000000FFu);
+    QTest::mouseClick(dialog.BTableColor, Qt::LeftButton);
+    EXPECT_EQ(dialog.TableImage->Picture().Width(), 12);
+    dialog.resize(480, 380);
+    RenderShown(dialog, "table_properties_pictures");
 }
 
 TEST(TableDialogsView, AddRowsAndColumnsKeepsNumberInRange)
