@@ -407,6 +407,18 @@ TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
     EXPECT_EQ(doc.UndoList().UndoStack().size(), undo) << "the copy is no step of the author's";
     EXPECT_EQ(boxText(d->Preview).find("hamster"), std::string::npos) << "the stored page is as it was";
 
+    // Back from another window, the preview shows what the editor did meanwhile.
+    testing_support::SelectInBox(*box, 0, 0, 0);
+    ASSERT_TRUE(box->Model().TextAttributes().PasteText("Later. ", nullptr));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_EQ(boxText(d->PreviewTmp).rfind("Unsaved hamster.", 0), 0u) << "not while the dialog is inactive";
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_EQ(boxText(d->PreviewTmp).rfind("Later. Unsaved hamster.", 0), 0u) << boxText(d->PreviewTmp);
+
     // Copying the page into a new one takes the editor's text too.
     auto copy = dialog(9);
     copy->Prepare();
@@ -420,7 +432,7 @@ TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
     auto anchors = dialog(3);
     anchors->Prepare();
     EXPECT_TRUE(anchors->PreviewFollowsEditor());
-    EXPECT_EQ(boxText(anchors->PreviewTmp).rfind("Unsaved hamster.", 0), 0u);
+    EXPECT_EQ(boxText(anchors->PreviewTmp).rfind("Later. Unsaved hamster.", 0), 0u);
     d.reset();
     anchors.reset();
     main->setEditor(nullptr);
