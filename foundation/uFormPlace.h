@@ -10,3 +10,7 @@
 // Nothing when the form was never placed or a value is not a number.
 std::optional<QRect> ReadFormPlace(const std::string &formName);
 void WriteFormPlace(const std::string &formName, const QRect &place);
+// A number a form keeps beside its place (a panel's width, a splitter's position) under its own name; nothing
+// when it was never kept or is not a number.
+std::optional<int> ReadFormValue(const std::string &formName, const std::string &valueName);
+void WriteFormValue(const std::string &formName, const std::string &valueName, int value);

@@ -3,8 +3,11 @@
 #include "document/VekKinds.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
+#include "pageview/uVekpage.h"
+#include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -31,6 +34,7 @@
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/dialogs/uDialogControls.h"
+#include "writer/dialogs/uSpecialLinkRecord.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -63,6 +67,15 @@ TRunModal modalWith(TMainForm &form, std::function<void(QDialog &)> setUp)
     return [&form, setUp = std::move(setUp)](QDialog &dialog) {
         setUp(dialog);
         return modalOf(form)(dialog);
+    };
+}
+
+// F1 in a dialog: the window's help.
+std::function<void()> dialogHelp(TMainForm &form)
+{
+    return [&form] {
+        if (form.Tools)
+            form.Tools->ShowDialogHelp();
     };
 }
 
@@ -105,6 +118,7 @@ TLinkChoice runLink(TMainForm &form, TLinkRequest request)
         if (page)
             showPage(form, *page);
     };
+    request.ShowDialogHelp = dialogHelp(form);
     return RunLinkDialog(form.Document(), request, &form, modalOf(form));
 }
 
@@ -121,9 +135,38 @@ TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *sta
     return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
 }
 
+// The text box the dialogs work on: the one of the control a pop-up menu was opened for, else the page host's
+// current box; a page object's is the box holding it (a click zone's: its picture's box).
+TVekbox *currentBox(TMainForm &form)
+{
+    QObject *control = form.Objects ? form.Objects->PopupControl.data() : nullptr;
+    if (!control && form.EditorHost())
+        control = form.EditorHost()->CurrentBox();
+    if (auto *zone = qobject_cast<TMyyZona *>(control))
+        control = zone->Image();
+    if (auto *visual = qobject_cast<TMyyVisual *>(control))
+        control = visual->ParentBox();
+    return qobject_cast<TVekbox *>(control);
+}
+
+// The working text of that box's page, which links on it know their targets from; nil when no page is edited.
+TVektesto *currentPageText(TMainForm &form)
+{
+    TVekbox *box = currentBox(form);
+    if (!box)
+        return nullptr;
+    if (box->Model().PageText)
+        return box->Model().PageText;
+    TVekpage *view = PageViewOfBox(box);
+    return view ? view->WorkingCopy() : nullptr;
+}
+
 TTargetHooks targetHooks(TMainForm &form)
 {
     TTargetHooks hooks;
+    hooks.PageText = [&form] { return currentPageText(form); };
+    hooks.RunModal = modalOf(form);
+    hooks.ShowDialogHelp = dialogHelp(form);
     hooks.AddRecentPage = [&form](TVekoggetto *page) {
         if (page)
             form.Editing().AddRecentPageItem(NumberOfId(page->Id()));
@@ -182,6 +225,32 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
     return host;
 }
 
+// A new special link belongs to the page whose text it was put on: stored with the page, when the page-local id
+// of its target becomes a stored one too. With no page being edited the document takes it.
+void adoptSpecialLink(TMainForm &form, std::unique_ptr<TVekoggetto> made)
+{
+    if (!made)
+        return;
+    if (TVektesto *page = currentPageText(form))
+        page->Adopt(std::move(made));
+    else
+        form.Document().Register(std::move(made));
+}
+
+// The insert-object dialog's request: the links it makes and reads are those of the page it works on.
+TInsertObjectRequest insertObjectRequest(TMainForm &form)
+{
+    TInsertObjectRequest request;
+    request.Hooks = targetHooks(form);
+    request.LocalObject = [&form](ObjectId id) {
+        return speclinks::TargetSeenFrom(form.Document(), currentPageText(form), id);
+    };
+    request.AdoptLocal = [&form](std::unique_ptr<TVekoggetto> link) {
+        return speclinks::TargetIdSeenFrom(form.Document(), currentPageText(form), nullptr, std::move(link));
+    };
+    return request;
+}
+
 void joinLinks(TMainForm &form, TObjectDialogs &d)
 {
     d.Link = [&form](const TLinkDialogRequest &request) {
@@ -203,15 +272,16 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
                 form.Links->ApplyLink(&made);
         };
         request.Hooks = targetHooks(form);
+        const TVekpage *view = PageViewOfBox(currentBox(form));
+        request.PageHasAnchors = view && view->HasAnchors();
         TSpecialLinkResult result = RunSpecialLinkDialog(form.Document(), std::move(request), &form, modalOf(form));
-        adopt(form, std::move(result.Made));
+        adoptSpecialLink(form, std::move(result.Made));
         return result.Accepted;
     };
     d.InsertObject = [&form](int page) -> std::unique_ptr<TVekoggetto> {
         // Page 0 HTML or script, 1 annotation, 2 open or close windows: the dialog's tabs 1, 0 and 3.
         static constexpr int kTabOfPage[] = {1, 0, 3};
-        TInsertObjectRequest request;
-        request.Hooks = targetHooks(form);
+        TInsertObjectRequest request = insertObjectRequest(form);
         const int tab = kTabOfPage[page >= 0 && page <= 2 ? page : 0];
         TInsertObjectResult result =
             RunInsertObjectDialog(form.Document(), std::move(request), &form, modalWith(form, [tab](QDialog &dialog) {
@@ -221,9 +291,8 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
         return result.Accepted ? std::move(result.Made) : nullptr;
     };
     d.EditInsertedObject = [&form](TVekoggetto *object) {
-        TInsertObjectRequest request;
+        TInsertObjectRequest request = insertObjectRequest(form);
         request.Object = object;
-        request.Hooks = targetHooks(form);
         if (RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
             afterEdit(form);
     };

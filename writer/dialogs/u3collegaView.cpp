@@ -6,16 +6,21 @@
 #include "document/uVekogge.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/uFormPlace.h"
+#include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
+#include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3choosersModel.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/uDialogParts.h"
+#include "writer/dialogs/uListViewStyle.h"
+#include "writer/shared/DialogHelpKey.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QApplication>
@@ -27,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -104,10 +110,10 @@ TVekoggetto *shownPage(const TInsiemeCornici *p)
     return document->GetObject(testoHtml, p->MainPageNumber());
 }
 
-// The whole text of the preview's page in transfer form; empty when it shows none. Local: for this document only.
-std::string transferText(TInsiemeCornici *p, bool local)
+// The whole text of a box in transfer form, its caret and selection kept; empty without a box. Local: for this
+// document only.
+std::string boxTransferText(TVekboxModel *box, bool local)
 {
-    TVekboxModel *box = shownPage(p) ? BoxModelOf(p->MainPageBox()) : nullptr;
     if (!box)
         return {};
     plat::MemoryStream saved;
@@ -120,8 +126,17 @@ std::string transferText(TInsiemeCornici *p, bool local)
     return out.takeData();
 }
 
+// The whole text of the preview's page in transfer form; empty when it shows none.
+std::string transferText(TInsiemeCornici *p, bool local)
+{
+    return boxTransferText(shownPage(p) ? BoxModelOf(p->MainPageBox()) : nullptr, local);
+}
+
+// The dialog's placement section, where the left-hand panels keep their widths too.
+constexpr const char *kFormName = "FCollega";
+
 QWidget *fileBrowser(TOxFileListView *&list, QPushButton *&up, QLineEdit *&search, const char *searchCaption,
-                     const char *mask, QWidget *parent, QVBoxLayout *&layout)
+                     const char *mask, QWidget *parent, QVBoxLayout *&layout, TListViewStyle *&style)
 {
     auto *panel = new QWidget(parent);
     layout = new QVBoxLayout(panel);
@@ -134,6 +149,7 @@ QWidget *fileBrowser(TOxFileListView *&list, QPushButton *&up, QLineEdit *&searc
     list->SetMask(mask);
     list->setColumnWidth(0, 180);
     layout->addWidget(list, 1);
+    style = new TListViewStyle(list, row);
     label(searchCaption, panel, layout);
     search = new QLineEdit(panel);
     layout->addWidget(search);
@@ -246,6 +262,8 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
     SelectTimer->setSingleShot(true);
     SelectTimer->setInterval(500);
 
+    for (QSplitter *splitter : {SplitInterno, SplitAI, SplitInternet})
+        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { moved_.insert(splitter); });
     PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->installEventFilter(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
@@ -282,7 +300,7 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
         closeDown();
         reject();
     });
-    for (TInsiemeCornici *p : {Preview, PreviewAI, PreviewMod, PreviewHtml})
+    for (TInsiemeCornici *p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml})
         p->OnDoLink = [this, p](QObject *, TVekoggetto *object) {
             if (!object)
                 return;
@@ -292,7 +310,7 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
                 return;
             }
             if (object->Kind == testoHtml && Model.Mode != 3) {
-                if (p == Preview)
+                if (p == Preview || p == PreviewTmp)
                     selectObject(VekListView1, object->Id());
                 else if (p == PreviewAI) {
                     selectObject(VekListViewAI, object->Id());
@@ -306,7 +324,7 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
 TFCollega::~TFCollega()
 {
     // The previews go before the private documents they show, which are members and die before the children.
-    for (TInsiemeCornici *p : {Preview, PreviewAI, PreviewMod, PreviewHtml}) {
+    for (TInsiemeCornici *p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml}) {
         p->Clear();
         delete p;
     }
@@ -317,15 +335,19 @@ void TFCollega::buildInterno()
     PanelInterno = new QWidget(TSlinkInterno);
     auto *row = new QHBoxLayout(PanelInterno);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(PanelInterno);
+    auto *splitter = SplitInterno = new QSplitter(PanelInterno);
     row->addWidget(splitter);
     auto *left = new QWidget(splitter);
     auto *l = new QVBoxLayout(left);
     l->setContentsMargins(0, 0, 0, 0);
     LCopyNote = label("...page copied from selected in list below", left, l);
     LCount = label("", left, l);
+    auto *views = new QHBoxLayout;
+    l->addLayout(views);
     VekListView1 = pageList(&document_, testoHtml, left);
     l->addWidget(VekListView1, 1);
+    PageListStyle = new TListViewStyle(VekListView1, views);
+    views->addStretch();
     label("Search for page:", left, l);
     auto *search = new QHBoxLayout;
     EditCerca = new QLineEdit(left);
@@ -342,9 +364,22 @@ void TFCollega::buildInterno()
     BCurPage = button("Current page", right, bar);
     bar->addStretch();
     r->addLayout(bar);
+    LUpdated = label("Preview updated from editor", right, r);
+    LUpdated->hide();
     Preview = preview(&document_, right);
     r->addWidget(Preview, 1);
+    PreviewTmp = preview(&document_, right);
+    PreviewTmp->hide();
+    r->addWidget(PreviewTmp, 1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
     TSlinkInterno->layout()->addWidget(PanelInterno);
+
+    PreviewMenu = new QMenu(this);
+    NextSlideAction = PreviewMenu->addAction("Next slide...", this, [this] { NextSlide(); });
+    for (TInsiemeCornici *p : {Preview, PreviewTmp})
+        for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
+            p->SetPopup(kind, PreviewMenu);
 
     EditCerca->installEventFilter(this);
     connect(BCerca, &QPushButton::clicked, this, [this] { searchPages(); });
@@ -372,10 +407,11 @@ void TFCollega::buildOther()
     PanelAI = new QWidget(TSaltroIpertesto);
     auto *row = new QHBoxLayout(PanelAI);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = new QSplitter(PanelAI);
+    auto *splitter = SplitAI = new QSplitter(PanelAI);
     row->addWidget(splitter);
     QVBoxLayout *files = nullptr;
-    QWidget *browser = fileBrowser(FileListAI, BUpAI, EditFileAI, "Search hypertext:", "*.vek;", splitter, files);
+    QWidget *browser =
+        fileBrowser(FileListAI, BUpAI, EditFileAI, "Search hypertext:", "*.vek;", splitter, files, OtherFilesStyle);
     ComboAI = new TOxFileComboBox(browser);
     files->insertWidget(0, ComboAI);
     ComboAI->SetLinkedFileList(FileListAI);
@@ -404,6 +440,8 @@ void TFCollega::buildOther()
     r->addLayout(bar);
     PreviewAI = preview(&VeksetAI, right);
     r->addWidget(PreviewAI, 1);
+    for (int i = 0; i < 3; ++i)
+        splitter->setStretchFactor(i, i == 2 ? 1 : 0);
     TSaltroIpertesto->layout()->addWidget(PanelAI);
 
     Model.LoadOther = [this](const std::string &path) {
@@ -456,26 +494,28 @@ void TFCollega::buildOther()
 void TFCollega::buildInternet()
 {
     auto *layout = static_cast<QVBoxLayout *>(TSinternet->layout());
-    auto *row = new QHBoxLayout;
-    ListInternet = pageList(&document_, internetLink, TSinternet);
+    SplitInternet = new QSplitter(TSinternet);
+    ListInternet = pageList(&document_, internetLink, SplitInternet);
     ListInternet->RenameObject = RenameListedObject;
     ListInternet->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    row->addWidget(ListInternet, 1);
-    auto *side = new QVBoxLayout;
-    label("Kind:", TSinternet, side);
+    auto *sidePanel = new QWidget(SplitInternet);
+    auto *side = new QVBoxLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
+    SplitInternet->setStretchFactor(0, 0);
+    SplitInternet->setStretchFactor(1, 1);
+    label("Kind:", sidePanel, side);
     RGkind = new QButtonGroup(TSinternet);
     int id = 0;
     for (const char *kind : {"HTTP address", "E-mail address", "FTP address", "Run program", "Run with \"run:\""}) {
-        auto *radio = new QRadioButton(QString::fromLatin1(kind), TSinternet);
+        auto *radio = new QRadioButton(QString::fromLatin1(kind), sidePanel);
         RGkind->addButton(radio, id++);
         side->addWidget(radio);
     }
     RGkind->button(0)->setChecked(true);
-    BAdd = button("Add", TSinternet, side);
-    BDelInternet = button("Delete", TSinternet, side);
+    BAdd = button("Add", sidePanel, side);
+    BDelInternet = button("Delete", sidePanel, side);
     side->addStretch();
-    row->addLayout(side);
-    layout->addLayout(row, 1);
+    layout->addWidget(SplitInternet, 1);
     label("You can use this page to insert links to existing Internet pages, or to Html files external to current "
           "hypertext.",
           TSinternet, layout);
@@ -505,7 +545,7 @@ void TFCollega::buildZip()
     TSzip->layout()->addWidget(ZipTabs);
     QVBoxLayout *disk = nullptr;
     QLineEdit *diskSearch = nullptr;
-    QWidget *fromDisk = fileBrowser(FileListZip, BUpZip, diskSearch, "Search file:", "*.*;", ZipTabs, disk);
+    QWidget *fromDisk = fileBrowser(FileListZip, BUpZip, diskSearch, "Search file:", "*.*;", ZipTabs, disk, DiskStyle);
     CBfilter = new QComboBox(fromDisk);
     const std::string filter = kZipFilter;
     std::vector<std::string> parts;
@@ -526,7 +566,11 @@ void TFCollega::buildZip()
     auto *a = new QVBoxLayout(archive);
     ListArchive = pageList(&document_, genLink, archive);
     ListArchive->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto *archiveViews = new QHBoxLayout;
+    a->addLayout(archiveViews);
     a->addWidget(ListArchive, 1);
+    ArchiveStyle = new TListViewStyle(ListArchive, archiveViews);
+    archiveViews->addStretch();
     label("Search by title:", archive, a);
     EditArchive = new QLineEdit(archive);
     a->addWidget(EditArchive);
@@ -592,7 +636,8 @@ void TFCollega::buildHtml()
     auto *splitter = new QSplitter(TShtml);
     layout->addWidget(splitter, 1);
     QVBoxLayout *files = nullptr;
-    QWidget *browser = fileBrowser(FileListHtml, BUpHtml, EditHtml, "Search file:", "*.htm;", splitter, files);
+    QWidget *browser =
+        fileBrowser(FileListHtml, BUpHtml, EditHtml, "Search file:", "*.htm;", splitter, files, HtmlStyle);
     BTrovaHtml = button("...", browser, files);
     BTrovaHtml->setToolTip("Find file...");
     auto *right = new QWidget(splitter);
@@ -651,13 +696,66 @@ void TFCollega::ActivateTab(Tab tab)
 void TFCollega::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const std::optional<QRect> place = ReadFormPlace("FCollega"))
+    if (const std::optional<QRect> place = ReadFormPlace(kFormName))
         move(place->topLeft());
+    RestorePanelWidths();
+}
+
+namespace {
+
+// The left-hand panels that keep their widths: the splitter, the panel's place in it and the value's name.
+struct KeptPanel {
+    QSplitter *splitter;
+    int index;
+    const char *name;
+};
+
+std::vector<KeptPanel> keptPanels(QSplitter *interno, QSplitter *other, QSplitter *internet)
+{
+    return {{interno, 0, "PanelInterno.Width"},
+            {other, 0, "PanelAI.Width"},
+            {other, 1, "PanelAIPages.Width"},
+            {internet, 0, "PanelInternet.Width"}};
+}
+
+} // namespace
+
+void TFCollega::RestorePanelWidths()
+{
+    for (QSplitter *splitter : {SplitInterno, SplitAI, SplitInternet}) {
+        QList<int> sizes = splitter->sizes();
+        const int total = std::max(splitter->width(), 600);
+        bool kept = false;
+        for (const KeptPanel &panel : keptPanels(SplitInterno, SplitAI, SplitInternet))
+            if (panel.splitter == splitter)
+                if (const std::optional<int> width = ReadFormValue(kFormName, panel.name); width && *width > 0) {
+                    sizes[panel.index] = *width;
+                    kept = true;
+                }
+        if (!kept)
+            continue;
+        // The last panel (the preview, or the Internet tab's side) takes what is left.
+        int used = 0;
+        for (int i = 0; i + 1 < sizes.size(); ++i)
+            used += sizes[i];
+        sizes.back() = std::max(1, total - used);
+        splitter->setSizes(sizes);
+    }
+}
+
+void TFCollega::SavePanelWidths()
+{
+    // A splitter on a tab never shown has not been laid out: its sizes say nothing.
+    for (const KeptPanel &panel : keptPanels(SplitInterno, SplitAI, SplitInternet))
+        if (moved_.count(panel.splitter) != 0)
+            WriteFormValue(kFormName, panel.name, panel.splitter->sizes().value(panel.index));
+    moved_.clear();
 }
 
 void TFCollega::Prepare()
 {
     Model.Show();
+    moved_.clear();
     copiedFrom_ = nullptr;
     copiedPage_ = -1;
     const collega::ModeLayout &layout = collega::LayoutOf(Model.Mode);
@@ -680,14 +778,16 @@ void TFCollega::Prepare()
         EditAncor->setValue(Model.AnchorNumber);
     }
     setAnchorColour(false);
-    VekListView1->setVisible(!anchorMode);
+    PageListStyle->SetShown(!anchorMode);
     EditCerca->setVisible(!anchorMode);
     BCerca->setVisible(!anchorMode);
     for (QPushButton *b : {BIndietro, BCover, BSummary, BCurPage})
         b->setVisible(!anchorMode);
     LCount->setText(anchorMode ? "Choose the destination anchor:" : QString());
-    for (TInsiemeCornici *p : {Preview, PreviewAI, PreviewMod, PreviewHtml})
+    for (TInsiemeCornici *p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml})
         p->AutoJump = !anchorMode;
+    NextSlideAction->setEnabled(!anchorMode);
+    showScratch(false);
     BNoJump->setVisible(Model.Mode <= 1);
 
     VekListView1->Reload();
@@ -702,7 +802,9 @@ void TFCollega::preselect()
 {
     if (Model.Mode == 3) {
         TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
-        Preview->SetMainPageNumber(editor ? editor->MainPageNumber() : document_.CoverPage());
+        const int page = editor ? editor->MainPageNumber() : document_.CoverPage();
+        Preview->SetMainPageNumber(page);
+        showScratch(followEditor(page >= 0 ? document_.GetObject(testoHtml, page) : nullptr));
         ActivateTab(Tab::LinkInterno);
         return;
     }
@@ -829,9 +931,85 @@ void TFCollega::tabChanged()
 void TFCollega::previewPage(TVekoggetto *page)
 {
     Model.SelectedPage = page;
-    if (page)
+    if (page) {
         Preview->SetMainPageNumber(static_cast<int>(NumberOfId(page->Id())));
+        showScratch(followEditor(page));
+    }
     UpdateOk();
+}
+
+bool TFCollega::followEditor(TVekoggetto *page)
+{
+    TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
+    if (!page || !editor || editor->LinkedVekset() != &document_ || page->Kind != testoHtml ||
+        editor->MainPageNumber() != static_cast<int>(NumberOfId(page->Id())))
+        return false;
+    TVekboxModel *source = BoxModelOf(editor->MainPageBox());
+    if (!source)
+        return false;
+    try {
+        std::string text = boxTransferText(source, true);
+        if (text.empty())
+            return false;
+        // Back from elsewhere with the editor's text unchanged: the copy shown stays, with its selection.
+        if (text == scratchText_ && PreviewFollowsEditor())
+            return true;
+        PreviewTmp->Clear();
+        PreviewTmp->BuildSingleFrame(nullptr);
+        TVekpage *view = PreviewTmp->TopFrame ? PreviewTmp->TopFrame->PageView() : nullptr;
+        TVekboxModel *scratch = view ? BoxModelOf(view->Box()) : nullptr;
+        // The copy records no undo step: the document's undo list is the author's.
+        if (!scratch || !scratch->TextAttributes().InsertFromStream(text, nullptr, false)) {
+            PreviewTmp->Clear();
+            return false;
+        }
+        scratch->BackColor = source->BackColor;
+        scratch->BackPicture = source->BackPicture;
+        view->Box()->CaretToStartNoFocus();
+        scratchText_ = std::move(text);
+        PreviewTmp->update();
+        return true;
+    } catch (const std::exception &) {
+        // The preview shows the page as stored instead.
+        PreviewTmp->Clear();
+        return false;
+    }
+}
+
+void TFCollega::showScratch(bool on)
+{
+    if (!on) {
+        PreviewTmp->Clear();
+        scratchText_.clear();
+    }
+    PreviewTmp->setVisible(on);
+    Preview->setVisible(!on);
+    LUpdated->setVisible(on);
+}
+
+bool TFCollega::PreviewFollowsEditor() const
+{
+    return !PreviewTmp->isHidden();
+}
+
+TInsiemeCornici *TFCollega::mainPreview() const
+{
+    return PreviewFollowsEditor() ? PreviewTmp : Preview;
+}
+
+bool TFCollega::NextSlide()
+{
+    if (Model.Mode == 3)
+        return false;
+    TVekoggetto *page = shownPage(Preview);
+    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    TVekoggetto *target = next != -1 ? document_.ObjectById(next) : nullptr;
+    if (!target || target->Kind != testoHtml || target->IsFree())
+        return false;
+    selectObject(VekListView1, target->Id());
+    if (Model.SelectedPage != target)
+        previewPage(target);
+    return true;
 }
 
 void TFCollega::searchPages()
@@ -1014,7 +1192,10 @@ void TFCollega::syncModel()
     }
     // The transfer text is made again only when the preview shows another page.
     if (source != copiedFrom_ || source->MainPageNumber() != copiedPage_) {
-        Model.CopiedText = transferText(source, source == Preview);
+        // The page the editor changes is copied as the editor has it.
+        Model.CopiedText = source == Preview && PreviewFollowsEditor()
+                               ? boxTransferText(BoxModelOf(PreviewTmp->MainPageBox()), true)
+                               : transferText(source, source == Preview);
         copiedFrom_ = source;
         copiedPage_ = source->MainPageNumber();
     }
@@ -1060,7 +1241,6 @@ void TFCollega::ok(bool jump)
     }
     if (!Model.Ok(jump))
         return;
-    WriteFormPlace("FCollega", geometry());
     closeDown();
     accept();
 }
@@ -1071,6 +1251,11 @@ void TFCollega::closeDown()
     FlashTimer->stop();
     SelectTimer->stop();
     unsetCursor();
+    // The place and the panels' widths are kept whichever way the dialog closes.
+    if (isVisible()) {
+        WriteFormPlace(kFormName, geometry());
+        SavePanelWidths();
+    }
     StartObject = nullptr;
     // Keep the anchor the dialog ended with for the caller: the model's is cleared for the next showing.
     for (TInsiemeCornici *p : {PreviewAI, PreviewMod, PreviewHtml})
@@ -1082,6 +1267,7 @@ void TFCollega::closeDown()
     loadedMod_.clear();
     loadedHtml_.clear();
     Preview->Clear();
+    showScratch(false);
     copiedFrom_ = nullptr;
 }
 
@@ -1100,12 +1286,16 @@ void TFCollega::closeEvent(QCloseEvent *event)
 
 void TFCollega::keyPressEvent(QKeyEvent *event)
 {
+    if (HandleDialogHelpKey(event, ShowDialogHelp))
+        return;
     const bool copy =
         (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert);
     if (copy) {
         TInsiemeCornici *p = activePreview();
         if (!p && (Model.Active() == Tab::LinkInterno))
             p = Preview;
+        if (p == Preview)
+            p = mainPreview();
         if (!p && Model.Active() == Tab::AltroIpertesto)
             p = PreviewAI;
         if (p)
@@ -1117,6 +1307,20 @@ void TFCollega::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFCollega::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // While the dialog is the active window its previews are what needs painting: the page the editor changes is
+    // copied again when the editor's text moved on meanwhile, and every preview shown is repainted.
+    if (PreviewFollowsEditor())
+        showScratch(followEditor(shownPage(Preview)));
+    for (TInsiemeCornici *p : {Preview, PreviewTmp, PreviewAI, PreviewMod, PreviewHtml})
+        if (p->isVisible())
+            p->update();
 }
 
 bool TFCollega::eventFilter(QObject *watched, QEvent *event)
@@ -1174,6 +1378,7 @@ TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidge
     dialog.StartObject = request.StartObject;
     dialog.PasteSourceFile = request.PasteSourceFile;
     dialog.PasteSourcePage = request.PasteSourcePage;
+    dialog.ShowDialogHelp = request.ShowDialogHelp;
     dialog.Prepare();
     TLinkChoice choice;
     choice.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class QButtonGroup;
@@ -21,12 +22,15 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QTimer;
 class QVBoxLayout;
 class TInsiemeCornici;
+class TListViewStyle;
 class TOxFileComboBox;
 class TOxFileListView;
 class TVekListView;
@@ -42,6 +46,8 @@ struct TLinkRequest {
     std::function<void(TVekoggetto *object)> OnLink;
     std::function<void(TVekoggetto *page)> ShowPage;
     std::function<void(const std::string &text, bool background, bool caretToStart)> InsertCopy;
+    // F1: the main window's help on the dialog.
+    std::function<void()> ShowDialogHelp;
 };
 
 // What it answers. Object is the chosen or made object; Made owns it when it is new and unregistered.
@@ -69,6 +75,8 @@ public:
     // delete buttons are hidden without it).
     std::function<void()> SaveAs;
     std::function<void(const std::vector<TVekoggetto *> &objects)> DeleteObjects;
+    // F1: the main window's help on the dialog (nothing without it).
+    std::function<void()> ShowDialogHelp;
 
     // Private documents of the previews of other files.
     TVekset VeksetAI, VeksetMod, VeksetHtml;
@@ -83,8 +91,15 @@ public:
     TVekListView *VekListView1;
     QLineEdit *EditCerca;
     QPushButton *BCerca, *BIndietro, *BCover, *BSummary, *BCurPage;
-    QLabel *LCount, *LCopyNote;
-    TInsiemeCornici *Preview;
+    QLabel *LCount, *LCopyNote, *LUpdated;
+    // Preview shows the selected page as stored; PreviewTmp stands in for it while that page is the one the
+    // editor is changing, with a scratch copy of the editor's text.
+    TInsiemeCornici *Preview, *PreviewTmp;
+    // The previews' context menu: "Next slide...".
+    QMenu *PreviewMenu;
+    QAction *NextSlideAction;
+    // The splitters whose left-hand panels keep their widths between showings.
+    QSplitter *SplitInterno, *SplitAI, *SplitInternet;
     // "Other hypertext page" (moved likewise).
     QWidget *PanelAI;
     TOxFileListView *FileListAI;
@@ -122,6 +137,9 @@ public:
     QSpinBox *EditAncor;
     QCheckBox *CBsfondo;
     QTimer *HintTimer, *FlashTimer, *SelectTimer;
+    // The view buttons of the page list, the other-hypertext browser, the disk and archive lists and the HTML
+    // browser.
+    TListViewStyle *PageListStyle, *OtherFilesStyle, *DiskStyle, *ArchiveStyle, *HtmlStyle;
 
     // FormShow: the caller sets the model's inputs and StartObject, then prepares the window and shows it.
     void Prepare();
@@ -133,10 +151,18 @@ public:
     void AnchorClicked(std::int32_t number);
     // Brings OK's state up to date with what is chosen.
     void UpdateOk();
+    // "Next slide...": the page that follows the previewed one in its slide show; False when there is none.
+    bool NextSlide();
+    // Whether the preview shows the scratch copy of the editor's text.
+    bool PreviewFollowsEditor() const;
+    // The widths of the left-hand panels, as kept under the dialog's placement.
+    void RestorePanelWidths();
+    void SavePanelWidths();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -150,6 +176,12 @@ private:
     void tabChanged();
     void preselect();
     void previewPage(TVekoggetto *page);
+    // Shows the editor's text of Page in PreviewTmp; False (nothing shown there) when Page is not the page the
+    // editor changes or the copy fails.
+    bool followEditor(TVekoggetto *page);
+    void showScratch(bool on);
+    // The preview that shows what Preview stands for: PreviewTmp while it follows the editor.
+    TInsiemeCornici *mainPreview() const;
     void searchPages();
     void otherFileSelected();
     void otherPageSelected();
@@ -175,6 +207,10 @@ private:
     const TInsiemeCornici *copiedFrom_ = nullptr;
     int copiedPage_ = -1;
     int flashes_ = 0;
+    // The editor's text the scratch preview was made from.
+    std::string scratchText_;
+    // The splitters the user moved during this showing: only their panels' widths are kept.
+    std::set<QSplitter *> moved_;
 };
 
 // A file list's search box: a typed path opens its folder first; then the item of its name (without case) is

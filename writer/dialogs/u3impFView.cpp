@@ -393,15 +393,13 @@ void TFimp::showEvent(QShowEvent *event)
     // The position only, and where the file panel ends.
     if (const auto place = ReadFormPlace(FormName))
         move(place->topLeft());
-    if (const int panel =
-            QString::fromStdString(ReadWriterKey(std::string("forms\\") + FormName, "PanelWidth")).toInt();
-        panel > 0)
+    if (const int panel = ReadFormValue(FormName, "PanelWidth").value_or(0); panel > 0)
         Splitter->setSizes({panel, std::max(1, Splitter->width() - panel)});
 }
 
 void TFimp::hideEvent(QHideEvent *event)
 {
     WriteFormPlace(FormName, geometry());
-    WriteWriterKey(std::string("forms\\") + FormName, "PanelWidth", std::to_string(Splitter->sizes().value(0)));
+    WriteFormValue(FormName, "PanelWidth", Splitter->sizes().value(0));
     QDialog::hideEvent(event);
 }

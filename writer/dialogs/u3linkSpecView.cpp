@@ -69,52 +69,34 @@ QWidget *page(QTabWidget *tabs, const char *caption, QVBoxLayout *&layout)
     return w;
 }
 
-// The editor's page text, which a target's page-local id belongs to.
-TVektesto *currentPageText()
+// The working page text the hooks give, which target ids are seen from; nil without one.
+TVektesto *pageTextOf(const TTargetHooks &hooks)
 {
-    TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
-    return editor ? editor->MainPageObject() : nullptr;
+    return hooks.PageText ? hooks.PageText() : nullptr;
 }
 
-// "(" + the display name of the object the current page knows by Id + ")"; empty when there is none.
-QString targetCaption(TVekset &document, std::int32_t id)
+// "(" + the display name of the object the link's page knows by Id + ")"; empty when there is none.
+QString targetCaption(const TTargetHooks &hooks, TVekset &document, std::int32_t id)
 {
-    if (id < 0)
-        return {};
-    TVekoggetto *object = nullptr;
-    if (TVektesto *text = currentPageText())
-        object = text->ObjectById(id);
-    if (!object)
-        object = document.ObjectById(id);
+    TVekoggetto *object = speclinks::TargetSeenFrom(document, pageTextOf(hooks), id);
     return object ? qs("(" + object->DisplayName() + ")") : QString();
 }
 
 std::int32_t idFor(const TTargetHooks &hooks, TVekset &document, TVekoggetto *object, std::unique_ptr<TVekoggetto> made)
 {
-    if (hooks.LocalId)
-        return hooks.LocalId(object, std::move(made));
-    if (made)
-        object = document.Register(std::move(made));
-    return object ? object->Id() : -1;
+    return speclinks::TargetIdSeenFrom(document, pageTextOf(hooks), object, std::move(made));
+}
+
+TLinkChoice runTargetChooser(const TTargetHooks &hooks, TVekset &document, TLinkRequest request, QWidget *parent)
+{
+    request.ShowDialogHelp = hooks.ShowDialogHelp;
+    return RunLinkDialog(document, request, parent, hooks.RunModal);
 }
 
 void addRecent(const TTargetHooks &hooks, TVekoggetto *object)
 {
     if (hooks.AddRecentPage && object && object->Kind == testoHtml)
         hooks.AddRecentPage(object);
-}
-
-// Whether the editor's page holds an anchor element.
-bool pageHasAnchors()
-{
-    TVektesto *text = currentPageText();
-    if (!text)
-        return false;
-    for (ObjectId id : text->TextReferences())
-        if (const TVekoggetto *o = text->ObjectById(id);
-            o && o->Kind == shortObj && o->Subtype() == rec::element::Anchor)
-            return true;
-    return false;
 }
 
 std::string windowRecord(TDatiFinPanel *panel)
@@ -343,8 +325,6 @@ QWidget *TFLinkSpec::PageOf(LinkTab tab) const
 void TFLinkSpec::Prepare(int random)
 {
     const bool editing = Model.Mode == TFLinkSpecModel::EditLink && Model.LinkObject;
-    if (!editing)
-        Model.PageHasAnchors = Model.PageHasAnchors || pageHasAnchors();
     Model.Show(random >= 0 ? random : static_cast<int>(QRandomGenerator::global()->bounded(100000)));
     setWindowTitle(editing ? "Special links: properties" : "Special links:");
 
@@ -388,7 +368,7 @@ void TFLinkSpec::Prepare(int random)
     else
         Fin->SetDefaults();
     Fin->SetNome(Model.WindowName);
-    LTarget->setText(targetCaption(document_, Model.Target));
+    LTarget->setText(targetCaption(Hooks, document_, Model.Target));
     Kinds->setCurrentIndex(static_cast<int>(Model.Active));
     if (Model.Active == LinkTab::Frame && !Model.FrameName.empty())
         FramePreview->SelectFrameByName(Model.FrameName);
@@ -415,16 +395,19 @@ std::int32_t TFLinkSpec::localId(TVekoggetto *object, std::unique_ptr<TVekoggett
     return idFor(Hooks, document_, object, std::move(made));
 }
 
+TVekoggetto *TFLinkSpec::targetOf(std::int32_t id)
+{
+    return speclinks::TargetSeenFrom(document_, pageTextOf(Hooks), id);
+}
+
 void TFLinkSpec::chooseTarget(bool visual)
 {
     TLinkRequest request;
     request.Mode = visual ? 3 : (Model.Mode == TFLinkSpecModel::EditLink ? 2 : 1);
     request.AnchorNumber = Model.LinkAnchor;
-    if (!visual && Model.Target >= 0) {
-        TVektesto *text = currentPageText();
-        request.StartObject = text ? text->ObjectById(Model.Target) : document_.ObjectById(Model.Target);
-    }
-    TLinkChoice choice = RunLinkDialog(document_, request, this);
+    if (!visual)
+        request.StartObject = targetOf(Model.Target);
+    TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
     if (!choice.Accepted)
         return;
     TVekoggetto *object = choice.Object;
@@ -434,7 +417,7 @@ void TFLinkSpec::chooseTarget(bool visual)
     Eancora->setValue(choice.Anchor);
     if (!visual) {
         addRecent(Hooks, object);
-        LTarget->setText(targetCaption(document_, Model.Target));
+        LTarget->setText(targetCaption(Hooks, document_, Model.Target));
     }
 }
 
@@ -463,7 +446,7 @@ void TFLinkSpec::ok()
             TLinkRequest request;
             request.Mode = anchorMode ? 3 : 1;
             request.AnchorNumber = anchor;
-            TLinkChoice choice = RunLinkDialog(document_, request, this);
+            TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
             if (!choice.Accepted)
                 return false;
             anchor = choice.Anchor;
@@ -656,13 +639,7 @@ void TFcommenti::targetChanged()
 
 void TFcommenti::showPage()
 {
-    TVekoggetto *page = nullptr;
-    if (Model.Page >= 0) {
-        TVektesto *text = currentPageText();
-        page = text ? text->ObjectById(Model.Page) : document_.ObjectById(Model.Page);
-        if (!page)
-            page = document_.ObjectById(Model.Page);
-    }
+    TVekoggetto *page = speclinks::TargetSeenFrom(document_, pageTextOf(Hooks), Model.Page);
     LPage->setText(page ? qs("(" + page->DisplayName() + ")") : QString());
     BOkEdit->setEnabled(page && page->Kind == testoHtml);
 }
@@ -674,7 +651,7 @@ void TFcommenti::choosePage()
     TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
     if (editor && editor->MainPageNumber() >= 0)
         request.StartObject = document_.GetObject(testoHtml, editor->MainPageNumber());
-    TLinkChoice choice = RunLinkDialog(document_, request, this);
+    TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
     if (!choice.Accepted || !choice.Object)
         return;
     TVekoggetto *object = choice.Object;

@@ -28,6 +28,7 @@ class QSpinBox;
 class QTabWidget;
 class QTimer;
 class TDatiFinPanel;
+class TVektesto;
 class TInsiemeCornici;
 class TWrapperPanel;
 
@@ -43,12 +44,15 @@ private:
     bool filled_ = false;
 };
 
-// The main window's parts a target chooser needs: the id under which the current page knows an object (a made,
-// unregistered object is taken into it), and the recent pages. Without them the object's own id is used and an
-// unregistered one is registered in the document.
+// The main window's parts a target chooser needs: the working text of the page the link goes on (the page of the
+// editor's selected control), which the target ids are seen from, and the recent pages. Without a page text the
+// ids are the stored ones and a made, unregistered target is registered in the document.
 struct TTargetHooks {
-    std::function<std::int32_t(TVekoggetto *object, std::unique_ptr<TVekoggetto> made)> LocalId;
+    std::function<TVektesto *()> PageText;
     std::function<void(TVekoggetto *page)> AddRecentPage;
+    // How the link dialog that chooses a target runs (unset: its own exec), and its F1.
+    TRunModal RunModal;
+    std::function<void()> ShowDialogHelp;
 };
 
 class TFLinkSpec : public QDialog {
@@ -108,6 +112,7 @@ private:
     void readControls();
     void ok();
     std::int32_t localId(TVekoggetto *object, std::unique_ptr<TVekoggetto> made);
+    TVekoggetto *targetOf(std::int32_t id);
 
     TVekset &document_;
     TVekset frameDocument_; // the frame preview's pages
@@ -158,6 +163,7 @@ private:
 struct TSpecialLinkRequest {
     int Mode = TFLinkSpecModel::NewLink;
     TVekoggetto *LinkObject = nullptr;
+    // Whether the page the link goes on holds an anchor (the anchor notes and OK on "Anchor" follow it).
     bool PageHasAnchors = false;
     std::function<void(TVekoggetto &link)> ApplyLink;
     TTargetHooks Hooks;

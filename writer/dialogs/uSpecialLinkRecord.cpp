@@ -1,5 +1,6 @@
 #include "writer/dialogs/uSpecialLinkRecord.h"
 
+#include "document/VekKindTable.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -76,6 +77,39 @@ std::vector<std::string> WindowNames(const TVekset &document)
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+namespace {
+
+// The kinds a working page holds page-local copies of.
+bool pageLocal(const TVekoggetto &o)
+{
+    return FactsOfKind(o.Kind).workingCopy == WorkingCopy::Local ||
+           (o.Kind == shortObj && o.Subtype() == rec::element::Reference);
+}
+
+} // namespace
+
+std::int32_t TargetIdSeenFrom(TVekset &document, TVektesto *page, TVekoggetto *object,
+                              std::unique_ptr<TVekoggetto> made)
+{
+    if (made) {
+        object = made.get();
+        if (page && pageLocal(*object))
+            return page->AdoptLocal(std::move(made));
+        object = document.Register(std::move(made));
+    }
+    if (!object)
+        return -1;
+    return page ? object->IsContainedIn(page) : object->Id();
+}
+
+TVekoggetto *TargetSeenFrom(TVekset &document, TVektesto *page, std::int32_t id)
+{
+    if (id < 0)
+        return nullptr;
+    TVekoggetto *object = page ? page->ObjectById(id) : nullptr;
+    return object ? object : document.ObjectById(id);
 }
 
 } // namespace speclinks

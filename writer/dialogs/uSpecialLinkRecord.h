@@ -13,6 +13,7 @@
 
 class TVekoggetto;
 class TVekset;
+class TVektesto;
 
 namespace speclinks {
 
@@ -59,5 +60,14 @@ std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document);
 // The non-empty window names of the document's live special links that open a named window (subtype Jump, how
 // independent or pop-up), and of those its reference elements name, sorted and each once.
 std::vector<std::string> WindowNames(const TVekset &document);
+
+// The id under which Page (the working text of the page that holds the link) knows Object: page-local for a link,
+// a special link or a reference element, the stored id for anything else. Made, when given, owns Object, which is
+// new and unregistered: a page-local kind is taken into the page, anything else registered in Document. Without a
+// page the stored id (Made registered first). -1 without an object.
+std::int32_t TargetIdSeenFrom(TVekset &document, TVektesto *page, TVekoggetto *object,
+                              std::unique_ptr<TVekoggetto> made);
+// The object Page knows by Id (a page-local id or a stored one), else the document's; nil for none.
+TVekoggetto *TargetSeenFrom(TVekset &document, TVektesto *page, std::int32_t id);
 
 } // namespace speclinks

@@ -278,6 +278,82 @@ TEST_F(DialogJoinTest, APageChosenInTheLinkDialogBecomesTheSelectionsLink)
     EXPECT_EQ(box().Model().TextAttributes().GetLink(), nullptr);
 }
 
+// The special-links dialog works on the page being edited: its anchors (one placed but not stored yet counts)
+// decide the anchor tab; an address chosen as the target is known by the page's own id until the page is stored,
+// when the document's equal address stands in for it.
+TEST_F(DialogJoinTest, TheSpecialLinksDialogWorksOnThePageBeingEdited)
+{
+    ObjectId address = NoObject;
+    openCatching({"Some words to link."}, [&](testing_support::DocumentBuilder &b) {
+        address = b.link("http://example.com/")->Id();
+        return std::vector<std::string>{};
+    });
+    std::vector<bool> anchorTabOk;
+    answer = [&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<TFLinkSpec *>(&dialog))
+            anchorTabOk.push_back(window->BOk->isEnabled());
+        dialog.reject();
+        return dialog.result();
+    };
+    const struct Case {
+        const char *what;
+        bool placeAnchor, anchorOk;
+    } cases[] = {
+        {"a page without anchors", false, false},
+        {"an anchor placed, not stored yet", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.placeAnchor) {
+            caret(0, 0);
+            objects().Ancora1->trigger();
+        }
+        select(0, 5, 10);
+        anchorTabOk.clear();
+        form->Links->SpecialLinkSelection(false);
+        settle();
+        EXPECT_EQ(anchorTabOk, std::vector<bool>{c.anchorOk});
+    }
+
+    ran.clear();
+    answer = [&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<TFLinkSpec *>(&dialog)) {
+            window->Kinds->setCurrentWidget(window->PageOf(TFLinkSpecModel::Tab::Normal));
+            window->BOk->click(); // the link dialog chooses the target
+        } else if (auto *chooser = dynamic_cast<TFCollega *>(&dialog)) {
+            chooser->ActivateTab(collega::Tab::Internet);
+            chooser->ListInternet->SelectObjectId(address);
+            chooser->BOk->click();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    };
+    select(0, 5, 10);
+    form->Links->SpecialLinkSelection(false);
+    settle();
+    ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFLinkSpec), typeid(TFCollega)}));
+    caret(0, 7);
+    TVekoggetto *link = box().Model().TextAttributes().GetLink();
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->Kind, speclink);
+    const std::int32_t local = link->Record.i32(rec::speclink::Target);
+    EXPECT_EQ(KindOfId(local), LocalIdKind) << "the page holds its copy of the address";
+    TVekoggetto *copy = box().Model().PageText->ObjectById(local);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->Registered);
+    EXPECT_FALSE(link->Registered) << "the page stores the special link with its text";
+    EXPECT_EQ(copy->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.com/");
+
+    const std::string stored = storedText(0);
+    const TVekoggetto *storedLink = nullptr;
+    for (ObjectId id : namedObjects(stored))
+        if (const TVekoggetto *o = doc().ObjectById(id); o && o->Kind == speclink)
+            storedLink = o;
+    ASSERT_NE(storedLink, nullptr);
+    EXPECT_EQ(storedLink->Record.i32(rec::speclink::Target), address) << "stored, the document's own address";
+}
+
 TEST_F(DialogJoinTest, ANewTableFromTheDialogGoesInAsOneUndoStep)
 {
     openCatching({"beforeafter"});

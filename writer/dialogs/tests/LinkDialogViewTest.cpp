@@ -10,28 +10,35 @@
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
+#include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakeMainForm.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/uListViewStyle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -341,6 +348,275 @@ TEST_F(LinkDialogView, TheEntryPreselectsItsStartObject)
     EXPECT_EQ(choice.Object, pets);
     EXPECT_EQ(choice.Jump, 0) << "only modes 0 and 9 jump";
     EXPECT_EQ(choice.Made, nullptr);
+}
+
+// The whole text of a frame set's main page box as plain text; empty without one.
+std::string boxText(TVekCustomFrameSet *frameSet)
+{
+    TVekboxModel *box = BoxModelOf(frameSet->MainPageBox());
+    if (!box)
+        return {};
+    box->SelectAll();
+    return box->TextAttributes().SelectionToText();
+}
+
+// While the page chosen is the one the editor is changing, the preview shows the editor's text, changes not yet
+// stored included; the editor keeps its selection and the document's undo list is left alone.
+TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
+{
+    TInsiemeCornici editor;
+    editor.SetLinkedVekset(&doc);
+    editor.SetReadOnly(false);
+    editor.SetMainPageNumber(static_cast<int>(pets->Number));
+    auto *box = qobject_cast<TVekbox *>(editor.MainPageBox());
+    ASSERT_NE(box, nullptr);
+    testing_support::SelectInBox(*box, 0, 0, 0);
+    ASSERT_TRUE(box->Model().TextAttributes().PasteText("Unsaved hamster. ", nullptr));
+    testing_support::SelectInBox(*box, 0, 2, 6);
+    main->setEditor(&editor);
+    const std::size_t undo = doc.UndoList().UndoStack().size();
+
+    auto d = dialog(0);
+    d->Prepare();
+    d->resize(760, 470);
+    d->show();
+    const struct Step {
+        const char *what;
+        TVekoggetto *page;
+        bool follows;
+    } steps[] = {
+        {"the editor's page", pets, true},
+        {"another page", cover, false},
+        {"the editor's page again", pets, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        d->VekListView1->SelectObjectId(s.page->Id());
+        EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(s.page->Number));
+        EXPECT_EQ(d->PreviewFollowsEditor(), s.follows);
+        EXPECT_EQ(d->LUpdated->isVisible(), s.follows);
+        EXPECT_EQ(d->PreviewTmp->isVisible(), s.follows);
+        EXPECT_EQ(d->Preview->isVisible(), !s.follows);
+        if (s.follows) {
+            EXPECT_EQ(boxText(d->PreviewTmp).rfind("Unsaved hamster. A cat", 0), 0u) << boxText(d->PreviewTmp);
+        }
+    }
+    render(*d, "link_dialog_follows_editor");
+    EXPECT_EQ(box->Model().SelStart.CharIndex, 2) << "the editor's selection is put back";
+    EXPECT_EQ(box->Model().SelEnd.CharIndex, 6);
+    EXPECT_EQ(doc.UndoList().UndoStack().size(), undo) << "the copy is no step of the author's";
+    EXPECT_EQ(boxText(d->Preview).find("hamster"), std::string::npos) << "the stored page is as it was";
+
+    // Back from another window, the preview shows what the editor did meanwhile.
+    testing_support::SelectInBox(*box, 0, 0, 0);
+    ASSERT_TRUE(box->Model().TextAttributes().PasteText("Later. ", nullptr));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_EQ(boxText(d->PreviewTmp).rfind("Unsaved hamster.", 0), 0u) << "not while the dialog is inactive";
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    EXPECT_EQ(boxText(d->PreviewTmp).rfind("Later. Unsaved hamster.", 0), 0u) << boxText(d->PreviewTmp);
+
+    // Copying the page into a new one takes the editor's text too.
+    auto copy = dialog(9);
+    copy->Prepare();
+    copy->ActivateTab(Tab::LinkInternoC);
+    copy->VekListView1->SelectObjectId(pets->Id());
+    copy->UpdateOk();
+    EXPECT_NE(copy->Model.CopiedText.find("Unsaved hamster."), std::string::npos);
+    copy.reset();
+
+    // Mode 3 chooses an anchor on the editor's page: an anchor placed but not stored yet is there to click.
+    auto anchors = dialog(3);
+    anchors->Prepare();
+    EXPECT_TRUE(anchors->PreviewFollowsEditor());
+    EXPECT_EQ(boxText(anchors->PreviewTmp).rfind("Later. Unsaved hamster.", 0), 0u);
+    d.reset();
+    anchors.reset();
+    main->setEditor(nullptr);
+}
+
+TEST_F(LinkDialogView, NextSlideShowsThePageThatFollowsInTheSlideShow)
+{
+    TVekoggetto *third = b.page("Third", "The end.");
+    pets->Record.setI32(rec::page::NextSlide, third->Id());
+    third->Record.setI32(rec::page::NextSlide, -1);
+    cover->Record.setI32(rec::page::NextSlide, MakeObjectId(testoHtml, 4000)); // a page that does not exist
+    auto d = dialog(0);
+    d->Prepare();
+    d->show();
+    const struct Step {
+        const char *what;
+        TVekoggetto *from, *shown;
+        bool moved;
+    } steps[] = {
+        {"a page with a next slide", pets, third, true},
+        {"the last slide", third, third, false},
+        {"a next slide that is gone", cover, cover, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        d->VekListView1->SelectObjectId(s.from->Id());
+        EXPECT_EQ(d->NextSlide(), s.moved);
+        EXPECT_EQ(d->VekListView1->SelectedObject(), s.shown);
+        EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(s.shown->Number));
+    }
+    // It is the preview's context menu.
+    auto *box = qobject_cast<TVekbox *>(d->Preview->MainPageBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->PopupMenu.data(), d->PreviewMenu);
+    EXPECT_EQ(d->PreviewMenu->actions(), QList<QAction *>{d->NextSlideAction});
+    EXPECT_EQ(d->NextSlideAction->text().toStdString(), "Next slide...");
+
+    // Choosing an anchor on the current page, the preview stays there.
+    auto anchors = dialog(3);
+    anchors->Prepare();
+    EXPECT_FALSE(anchors->NextSlideAction->isEnabled());
+    EXPECT_FALSE(anchors->NextSlide());
+}
+
+// The widths the user gives the left-hand panels of the three tabs come back on the next showing, whichever way
+// the dialog closed; a tab not shown meanwhile keeps the width it had.
+TEST_F(LinkDialogView, TheLeftHandPanelsKeepTheirWidths)
+{
+    const struct Panel {
+        const char *what;
+        Tab tab;
+        QSplitter *TFCollega::*splitter;
+        int index, width;
+    } panels[] = {
+        {"the page list", Tab::LinkInterno, &TFCollega::SplitInterno, 0, 310},
+        {"the other hypertext's files", Tab::AltroIpertesto, &TFCollega::SplitAI, 0, 340},
+        {"the other hypertext's pages", Tab::AltroIpertesto, &TFCollega::SplitAI, 1, 170},
+        {"the address list", Tab::Internet, &TFCollega::SplitInternet, 0, 260},
+    };
+    const auto shown = [this] {
+        auto d = dialog(0);
+        d->Prepare();
+        d->resize(900, 520);
+        d->show();
+        QTest::qWait(20);
+        return d;
+    };
+    {
+        auto d = shown();
+        for (const Panel &p : panels) {
+            d->ActivateTab(p.tab);
+            QTest::qWait(20);
+            QSplitter *splitter = d.get()->*p.splitter;
+            QList<int> sizes = splitter->sizes();
+            const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+            sizes[p.index] = p.width;
+            sizes.back() = total - std::accumulate(sizes.begin(), sizes.end() - 1, 0);
+            splitter->setSizes(sizes);
+            ASSERT_EQ(splitter->sizes().value(p.index), p.width) << p.what << ": a width the panel can take";
+            emit splitter->splitterMoved(p.width, p.index + 1); // what dragging the handle reports
+        }
+        d->ActivateTab(Tab::LinkInterno);
+        d->BCancel->click();
+    }
+    {
+        auto d = shown();
+        for (const Panel &p : panels) {
+            SCOPED_TRACE(p.what);
+            d->ActivateTab(p.tab);
+            QTest::qWait(20);
+            EXPECT_EQ((d.get()->*p.splitter)->sizes().value(p.index), p.width);
+        }
+        // Shown again without touching the splitters: nothing is written over.
+        QTest::mouseClick(d->BCancel, Qt::LeftButton);
+    }
+    auto d = shown();
+    d->ActivateTab(Tab::Internet);
+    QTest::qWait(20);
+    EXPECT_EQ(d->SplitInternet->sizes().value(0), 260);
+}
+
+TEST_F(LinkDialogView, F1AsksForTheDialogsHelp)
+{
+    auto d = dialog(0);
+    d->Prepare();
+    d->show();
+    int asked = 0;
+    QTest::keyClick(d.get(), Qt::Key_F1);
+    EXPECT_EQ(asked, 0) << "no help without the main window's";
+    d->ShowDialogHelp = [&asked] { ++asked; };
+    QTest::keyClick(d.get(), Qt::Key_F1);
+    QTest::keyClick(d.get(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d->isVisible());
+}
+
+// The model row of the item carrying an object id; invalid when there is none.
+QModelIndex rowOf(QAbstractItemModel *model, ObjectId id)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data(Qt::UserRole).toLongLong() == id)
+            return model->index(row, 0);
+    return {};
+}
+
+// The view buttons show a list as big or small icons or as the list itself; whatever is chosen among the icons is
+// the list's choice, and a double click there does what one on the list does.
+TEST_F(LinkDialogView, TheViewButtonsShowTheListsAsIcons)
+{
+    auto d = dialog(0);
+    d->Prepare();
+    d->resize(760, 470);
+    d->show();
+    TListViewStyle *style = d->PageListStyle;
+    const struct Step {
+        const char *what;
+        QToolButton *TListViewStyle::*button;
+        bool icons;
+        QListView::ViewMode mode;
+    } steps[] = {
+        {"big icons", &TListViewStyle::BBig, true, QListView::IconMode},
+        {"small icons", &TListViewStyle::BSmall, true, QListView::ListMode},
+        {"the list", &TListViewStyle::BList, false, QListView::ListMode},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        (style->*s.button)->click();
+        EXPECT_EQ(style->Icons->isVisible(), s.icons);
+        EXPECT_EQ(d->VekListView1->isVisible(), !s.icons);
+        if (s.icons) {
+            EXPECT_EQ(style->Icons->viewMode(), s.mode);
+        }
+    }
+    style->SetStyle(TListViewStyle::BigIcons);
+    render(*d, "link_dialog_big_icons");
+    const QModelIndex at = rowOf(style->Icons->model(), pets->Id());
+    ASSERT_TRUE(at.isValid());
+    style->Icons->setCurrentIndex(at);
+    EXPECT_EQ(d->VekListView1->SelectedObject(), pets);
+    EXPECT_EQ(d->Preview->MainPageNumber(), static_cast<int>(pets->Number));
+    style->Icons->setFocus();             // a click there takes the focus from the search box
+    emit style->Icons->doubleClicked(at); // what a double click on the item reports
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Model.ResultObject, pets);
+
+    // A folder among the icons of the disk's files opens on a double click.
+    std::filesystem::create_directories(root + "/sounds");
+    auto files = dialog(11);
+    files->Prepare();
+    files->resize(760, 470);
+    files->show();
+    files->ZipTabs->setCurrentIndex(0);
+    files->FileListZip->SetDirectory(root + "/");
+    files->DiskStyle->SetStyle(TListViewStyle::SmallIcons);
+    QListView *icons = files->DiskStyle->Icons;
+    QTest::qWait(50);
+    QModelIndex folder;
+    for (int row = 0; row < icons->model()->rowCount(); ++row)
+        if (icons->model()->index(row, 0).data().toString() == "sounds")
+            folder = icons->model()->index(row, 0);
+    ASSERT_TRUE(folder.isValid());
+    emit icons->doubleClicked(folder);
+    EXPECT_EQ(files->FileListZip->Directory(), root + "/sounds/");
+    EXPECT_TRUE(files->isVisible()) << "a folder is no choice";
 }
 
 } // namespace

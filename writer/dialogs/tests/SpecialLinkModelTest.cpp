@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -246,6 +247,83 @@ TEST_F(SpecialLink, WindowNamesFollowReferenceElements)
     for (ObjectId subject : {popup->Id(), popup->Id(), named->Id(), page->Id(), MakeObjectId(speclink, 4000), -7})
         b.element(rec::element::Reference, subject);
     EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"help"}));
+}
+
+// A link on a page knows its target by the id the page's working text gives it: links, special links and
+// reference elements by page-local ids (so that the page takes its own copies with it), everything else by the
+// stored id; without a working text the stored id stands in.
+TEST_F(SpecialLink, TargetsAreKnownByTheIdsOfThePageTheLinkIsOn)
+{
+    TVekoggetto *target = b.page("Target", "There.");
+    TVekoggetto *address = b.link("http://example.com/");
+    TVekoggetto *file = b.file("notes.txt");
+    TVekoggetto *jump = b.jump(target->Id());
+    auto *holder = static_cast<TVektesto *>(b.page("Holder", "Here."));
+    std::unique_ptr<TVektesto> working = holder->CreateWorkingPage(0, false, nullptr, nullptr);
+    ASSERT_NE(working, nullptr);
+    const struct Case {
+        const char *what;
+        TVekoggetto *object;
+        bool onPage, local;
+    } cases[] = {
+        {"a page", target, true, false},
+        {"an embedded file", file, true, false},
+        {"an address", address, true, true},
+        {"a special link", jump, true, true},
+        {"an address without a page", address, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVektesto *page = c.onPage ? working.get() : nullptr;
+        const std::int32_t id = speclinks::TargetIdSeenFrom(doc, page, c.object, nullptr);
+        EXPECT_EQ(KindOfId(id) == LocalIdKind, c.local);
+        if (!c.local) {
+            EXPECT_EQ(id, c.object->Id());
+        }
+        EXPECT_EQ(speclinks::TargetSeenFrom(doc, page, id), c.object);
+        EXPECT_EQ(speclinks::TargetIdSeenFrom(doc, page, c.object, nullptr), id) << "asked again, the same id";
+    }
+    EXPECT_EQ(speclinks::TargetIdSeenFrom(doc, working.get(), nullptr, nullptr), -1);
+    EXPECT_EQ(speclinks::TargetSeenFrom(doc, working.get(), -1), nullptr);
+    EXPECT_EQ(speclinks::TargetSeenFrom(doc, nullptr, MakeObjectId(LocalIdKind, 0)), nullptr)
+        << "a page-local id means nothing without its page";
+}
+
+// A target the link dialog made (a link into another hypertext, an address) is new and unregistered: the page
+// takes it, to be stored with the page; without a page, or of a kind pages hold no copies of, the document does.
+TEST_F(SpecialLink, AMadeTargetJoinsThePageOrTheDocument)
+{
+    auto *holder = static_cast<TVektesto *>(b.page("Holder", "Here."));
+    std::unique_ptr<TVektesto> working = holder->CreateWorkingPage(0, false, nullptr, nullptr);
+    ASSERT_NE(working, nullptr);
+    const auto madeFile = [this] {
+        std::unique_ptr<TVekoggetto> file = doc.NewObject(genLink);
+        file->InitNew();
+        return file;
+    };
+    const struct Case {
+        const char *what;
+        std::function<std::unique_ptr<TVekoggetto>()> make;
+        bool onPage, local;
+    } cases[] = {
+        {"a link into another hypertext", [this] { return doc.NewLinkObject("pellio://..\\b\\other.vek|7"); }, true,
+         true},
+        {"an address without a page", [this] { return doc.NewLinkObject("http://example.com/"); }, false, false},
+        {"an embedded file", madeFile, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TVekoggetto> made = c.make();
+        TVekoggetto *object = made.get();
+        TVektesto *page = c.onPage ? working.get() : nullptr;
+        const std::int32_t id = speclinks::TargetIdSeenFrom(doc, page, object, std::move(made));
+        EXPECT_EQ(KindOfId(id) == LocalIdKind, c.local);
+        EXPECT_EQ(object->Registered, !c.local) << "registered only when the page does not hold it";
+        if (!c.local) {
+            EXPECT_EQ(doc.ObjectById(id), object);
+        }
+        EXPECT_EQ(speclinks::TargetSeenFrom(doc, page, id), object);
+    }
 }
 
 } // namespace
