@@ -303,8 +303,9 @@ bool TWrapperPanelModel::insert(const TReference &reference)
         return false;
     if (editor_->InsertReference(reference))
         return true;
-    plat::prompter().message({"", "The reference could not be inserted: there is no text to insert it in. Please "
-                                  "report this fault to the maker of the program.",
+    plat::prompter().message({"",
+                              "The reference could not be inserted: there is no text to insert it in. Please "
+                              "report this fault to the maker of the program.",
                               plat::MsgIcon::Information, plat::MsgButtons::Ok});
     return false;
 }

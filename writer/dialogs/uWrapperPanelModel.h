@@ -98,7 +98,7 @@ private:
 struct TWrapperCommands {
     bool InsertMenu = false; // the "&Insert" submenu with its separator
     bool TextPage = false;
-    bool SizeRefs = false; // the X and Y entries
+    bool SizeRefs = false;   // the X and Y entries
     bool MainObject = false; // "&Main object..." and the generic main-object entry
     bool ReferenceBar = false, TemplateBar = false, ParameterBar = false;
     bool Cut = false, Copy = false;
