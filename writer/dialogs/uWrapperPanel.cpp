@@ -609,24 +609,10 @@ void TWrapperPanel::SelectAllClick()
 
 void TWrapperPanel::UndoClick()
 {
-    QObject *remembered = EditHtml->CurrentBox();
-    if (remembered) {
-        EditHtml->ClearSelection();
-        setFocus();
-    }
-    EditHtml->SetCurrentControl(nullptr);
-    QObject *touched = Vekset1->UndoList().Undo();
+    const TUndoOutcome outcome = RunUndoStep(
+        *EditHtml, [this] { return Vekset1->UndoList().Undo(); }, *this);
     UpdateCommands();
-    if (touched == NoRefocusMarker())
-        return;
-    const auto focusable = [](QObject *o) {
-        auto *w = qobject_cast<QWidget *>(o);
-        return w && w->isVisible() && w->isEnabled() ? w : nullptr;
-    };
-    if (QWidget *w = focusable(touched))
-        w->setFocus();
-    else if (QWidget *r = focusable(remembered))
-        r->setFocus();
+    RefocusAfterUndo(outcome);
 }
 
 void TWrapperPanel::ReferenceProperties(TVekoggetto &object)
