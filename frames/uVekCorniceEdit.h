@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace plat {
 class Stream;
 }
+class QObject;
+class QWidget;
 class TVekCustomFrameSet;
 class TVekFrame;
 class TVekoggetto;
@@ -49,5 +52,16 @@ int NewPage(TVekset &document);
 // Commits the pages Frame Set shows and shows them again with the caret where it was; the number the page of View
 // is stored under (-1 none).
 int CommitShownPages(TVekCustomFrameSet &frameSet, TVekpage &view);
+// An undo or redo step run on the frame set's current control: the current box loses its selection and gives the
+// focus to Parking, and no control is current while Step runs. The outcome is the box that was current and what
+// the step touched.
+struct TUndoOutcome {
+    QObject *Remembered = nullptr;
+    QObject *Touched = nullptr;
+};
+TUndoOutcome RunUndoStep(TVekCustomFrameSet &frameSet, const std::function<QObject *()> &step, QWidget &parking);
+// The control the step touched takes the focus when it can, else the box remembered; nothing after a step that asks
+// for no refocus.
+void RefocusAfterUndo(const TUndoOutcome &outcome);
 // Fills the frame sets' writer hooks: the frame map stored when a page is left, new pages for unknown numbers.
 void InstallFrameSetEditing();

@@ -1,9 +1,11 @@
 // What only the writer's page host does with the current control: select all its text, cut, paste.
 #include "frames/uVekCornice.h"
+#include "frames/uVekCorniceEdit.h"
 
 #include "document/ObjectControls.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "document/uVekundo.h"
 #include "foundation/OxSpellers.h"
 #include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
@@ -58,6 +60,34 @@ void TVekCustomFrameSet::PasteClipboard()
         return;
     Modified = true;
     control->PasteIntoPicture();
+}
+
+TUndoOutcome RunUndoStep(TVekCustomFrameSet &frameSet, const std::function<QObject *()> &step, QWidget &parking)
+{
+    TUndoOutcome outcome;
+    outcome.Remembered = frameSet.CurrentBox();
+    if (outcome.Remembered) {
+        frameSet.ClearSelection();
+        parking.setFocus();
+    }
+    frameSet.SetCurrentControl(nullptr);
+    outcome.Touched = step();
+    return outcome;
+}
+
+void RefocusAfterUndo(const TUndoOutcome &outcome)
+{
+    if (outcome.Touched == NoRefocusMarker())
+        return;
+    // A box is no tab stop yet takes the focus when given it: visible and enabled is enough.
+    const auto focusable = [](QObject *o) {
+        auto *w = qobject_cast<QWidget *>(o);
+        return w && w->isVisible() && w->isEnabled() ? w : nullptr;
+    };
+    if (QWidget *w = focusable(outcome.Touched))
+        w->setFocus();
+    else if (QWidget *r = focusable(outcome.Remembered))
+        r->setFocus();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
+#include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
@@ -385,14 +386,8 @@ void TEditingUi::runUndo(const std::function<QObject *()> &step)
 {
     if (helpMode())
         return;
-    QObject *remembered = host().CurrentBox();
-    if (remembered) {
-        host().ClearSelection();
-        form_.setFocus();
-    }
-    host().SetCurrentControl(nullptr);
-    QObject *touched = step();
-    AfterUndo(touched, remembered);
+    const TUndoOutcome outcome = RunUndoStep(host(), step, form_);
+    AfterUndo(outcome.Touched, outcome.Remembered);
 }
 
 void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
@@ -400,17 +395,7 @@ void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
     const bool can = document().UndoList().CanUndo();
     for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(can);
-    if (touched == NoRefocusMarker())
-        return;
-    // A box is no tab stop yet takes the focus when given it: visible and enabled is enough.
-    const auto focusable = [](QObject *o) {
-        auto *w = qobject_cast<QWidget *>(o);
-        return w && w->isVisible() && w->isEnabled() ? w : nullptr;
-    };
-    if (QWidget *w = focusable(touched))
-        w->setFocus();
-    else if (QWidget *r = focusable(remembered))
-        r->setFocus();
+    RefocusAfterUndo({remembered, touched});
 }
 
 void TEditingUi::Simbolo1Click()

@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -113,9 +114,9 @@ void TStringWrapperEditor::PasteText(const std::string &text)
     modified_ = true;
 }
 
-bool TStringWrapperEditor::InsertCode(const std::string &code)
+bool TStringWrapperEditor::InsertReference(const TReference &reference)
 {
-    PasteText(code);
+    PasteText(ReferenceCode(reference.Subtype, reference.Value, reference.Text));
     return true;
 }
 
@@ -192,6 +193,8 @@ void TWrapperPanelModel::RefillTemplates()
 
 bool TWrapperPanelModel::allowChange(Source source) const
 {
+    if (DesignMode)
+        return true;
     if (OnChangeFile)
         return OnChangeFile(source);
     if (source == Source::Combo && Confirm)
@@ -294,8 +297,23 @@ void TWrapperPanelModel::ClearText()
     editor_->SetModified(false);
 }
 
+bool TWrapperPanelModel::insert(const TReference &reference)
+{
+    if (DesignMode)
+        return false;
+    if (editor_->InsertReference(reference))
+        return true;
+    plat::prompter().message({"",
+                              "The reference could not be inserted: there is no text to insert it in. Please "
+                              "report this fault to the maker of the program.",
+                              plat::MsgIcon::Information, plat::MsgButtons::Ok});
+    return false;
+}
+
 bool TWrapperPanelModel::InsertReference(int subtype, bool generic)
 {
+    if (DesignMode)
+        return false;
     std::int32_t value = -1;
     if (!generic) {
         if (subtype == RefMainObject)
@@ -307,21 +325,110 @@ bool TWrapperPanelModel::InsertReference(int subtype, bool generic)
         if (value < 0)
             return false;
     }
-    return editor_->InsertCode(ReferenceCode(subtype, value));
+    return insert({subtype, value, {}});
 }
 
 bool TWrapperPanelModel::InsertParameter(int index)
 {
     if (index < 0 || index >= static_cast<int>(Parameters.size()))
         return false;
-    return editor_->InsertCode(ReferenceCode(RefParameter, index, Parameters[index]));
+    return insert({RefParameter, index, Parameters[static_cast<std::size_t>(index)]});
 }
 
 bool TWrapperPanelModel::InsertFile(int index)
 {
     if (index < 0 || index >= static_cast<int>(Files.size()))
         return false;
-    return editor_->InsertCode(ReferenceCode(RefFile, index));
+    return insert({RefFile, index, Files[static_cast<std::size_t>(index)]});
+}
+
+bool TWrapperPanelModel::EditReference(TReference &reference)
+{
+    if (reference.Subtype >= RefImage && reference.Subtype <= RefMainObject) {
+        std::int32_t value = reference.Value;
+        if (OnGetRif)
+            OnGetRif(reference.Subtype, value);
+        reference.Value = value;
+        return true;
+    }
+    if (reference.Subtype != RefParameter && reference.Subtype != RefFile)
+        return false;
+    TFlistModel list;
+    list.Items = reference.Subtype == RefParameter ? Parameters : Files;
+    if (reference.Subtype == RefParameter) {
+        const auto found = std::find(list.Items.begin(), list.Items.end(), reference.Text);
+        list.ItemIndex = found == list.Items.end() ? -1 : static_cast<int>(found - list.Items.begin());
+    } else {
+        list.ItemIndex = reference.Value;
+    }
+    if (!OnChooseFromList || !OnChooseFromList(list))
+        return false;
+    const int chosen = list.Result >= 0 && list.Result < static_cast<int>(list.Items.size()) ? list.Result : -1;
+    reference.Value = chosen;
+    reference.Text = chosen >= 0 ? list.Items[static_cast<std::size_t>(chosen)] : "Undef";
+    return true;
+}
+
+TWrapperCommands TWrapperPanelModel::Commands(bool objectSelected, bool textSelected, bool canUndo) const
+{
+    const bool normal = Kind == TWrapperKind::wkNormal;
+    TWrapperCommands c;
+    c.InsertMenu = c.ReferenceBar = c.TemplateBar = normal;
+    c.ParameterBar = !normal;
+    c.TextPage = CanInsText;
+    c.SizeRefs = CanInsDim;
+    c.MainObject = CanInsObj;
+    c.Cut = c.Copy = objectSelected || textSelected;
+    c.Undo = canUndo;
+    return c;
+}
+
+TFloatListModel::TFloatListModel(std::vector<std::string> items)
+    : items_(std::move(items)), current_(items_.empty() ? -1 : 0)
+{
+}
+
+void TFloatListModel::SetCurrent(int row)
+{
+    if (open_ && row >= 0 && row < static_cast<int>(items_.size()))
+        current_ = row;
+}
+
+void TFloatListModel::Handle(Event event, int row)
+{
+    if (!open_)
+        return;
+    switch (event) {
+    case Event::Enter:
+        if (current_ >= 0)
+            chosen_ = current_;
+        break;
+    case Event::Click:
+    case Event::DoubleClick:
+        if (row < 0 || row >= static_cast<int>(items_.size()))
+            return; // outside the entries: the list stays
+        current_ = row;
+        chosen_ = row;
+        break;
+    case Event::Escape:
+    case Event::FocusLost:
+    case Event::Deactivated: break;
+    }
+    open_ = false;
+}
+
+TFloatListRect PlaceFloatList(const TFloatListRect &button, const TFloatListRect &screen, int itemHeight, int count)
+{
+    TFloatListRect r;
+    r.Width = 200;
+    r.Height = itemHeight * std::min(std::max(count, 0), 10) + 2;
+    r.Left = button.Left;
+    r.Top = button.Top + button.Height;
+    if (r.Top + r.Height > screen.Top + screen.Height)
+        r.Top = button.Top - r.Height;
+    if (r.Left + r.Width > screen.Left + screen.Width)
+        r.Left = screen.Left + screen.Width - r.Width;
+    return r;
 }
 
 } // namespace wrapper

@@ -1,7 +1,10 @@
 // The raw-HTML panel's logic, without widgets: the raw-HTML stream an object keeps (a 32-bit prefix length, the
 // text with its reference codes, a zero byte), the template folder and its file patterns, the template list and
-// its choices, and the references inserted into the text. The editor the text lives in is behind TWrapperEditor.
+// its choices, the references inserted into the text and their properties, what the menus and buttons offer, and
+// the floating list of the prototype kind. The editor the text lives in is behind TWrapperEditor.
 #pragma once
+
+#include "writer/dialogs/u3choosersModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +49,15 @@ enum TRefSubtype : int {
     RefFile = 28
 };
 
+// A reference in the text: its subtype, its value (an object id, -1 for a generic one, a list index for
+// parameters and files) and, for parameters and files, the entry it stands for.
+struct TReference {
+    int Subtype = 0;
+    std::int32_t Value = -1;
+    std::string Text;
+    bool operator==(const TReference &) const = default;
+};
+
 // Where the text is edited. The panel clears it, pastes plain text into it, inserts references at the caret and
 // reads it back in plain-text form.
 class TWrapperEditor {
@@ -54,7 +66,7 @@ public:
     virtual void Clear() = 0;
     virtual void PasteText(const std::string &text) = 0;
     // False when there is no place to insert at.
-    virtual bool InsertCode(const std::string &code) = 0;
+    virtual bool InsertReference(const TReference &reference) = 0;
     virtual std::string Text() const = 0;
     virtual void CaretToStart() = 0;
     virtual bool Modified() const = 0;
@@ -66,7 +78,7 @@ class TStringWrapperEditor : public TWrapperEditor {
 public:
     void Clear() override { text_.clear(), caret_ = 0; }
     void PasteText(const std::string &text) override;
-    bool InsertCode(const std::string &code) override;
+    bool InsertReference(const TReference &reference) override;
     std::string Text() const override { return text_; }
     void CaretToStart() override { caret_ = 0; }
     bool Modified() const override { return modified_; }
@@ -81,6 +93,50 @@ private:
     std::size_t caret_ = 0;
     bool modified_ = false;
 };
+
+// What the menus and buttons of the panel offer. Shown: the entry is there at all; the rest are enabled states.
+struct TWrapperCommands {
+    bool InsertMenu = false; // the "&Insert" submenu with its separator
+    bool TextPage = false;
+    bool SizeRefs = false;   // the X and Y entries
+    bool MainObject = false; // "&Main object..." and the generic main-object entry
+    bool ReferenceBar = false, TemplateBar = false, ParameterBar = false;
+    bool Cut = false, Copy = false;
+    bool Undo = false;
+    bool operator==(const TWrapperCommands &) const = default;
+};
+
+// The floating list of parameters or files: what the keys and the mouse make of it. It opens with its first entry
+// current; Enter, a click or a double click on an entry accepts it; Escape, leaving the list or the program losing
+// activation closes it without a choice.
+class TFloatListModel {
+public:
+    enum class Event { Enter, Escape, Click, DoubleClick, FocusLost, Deactivated };
+    explicit TFloatListModel(std::vector<std::string> items);
+    const std::vector<std::string> &Items() const { return items_; }
+    int Current() const { return current_; }
+    void SetCurrent(int row);
+    // Row matters only for clicks (-1: not on an entry, which leaves the list open).
+    void Handle(Event event, int row = -1);
+    bool Open() const { return open_; }
+    // The accepted entry once closed; nothing when closed without a choice.
+    std::optional<int> Chosen() const { return chosen_; }
+
+private:
+    std::vector<std::string> items_;
+    int current_;
+    bool open_ = true;
+    std::optional<int> chosen_;
+};
+
+struct TFloatListRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TFloatListRect &) const = default;
+};
+// Where the floating list drops: just below the button (screen coordinates), above it when it would leave the
+// screen at the bottom, shifted left when it would leave it at the right; 200 pixels wide and as high as
+// min(entries, 10) items and a 2-pixel frame.
+TFloatListRect PlaceFloatList(const TFloatListRect &button, const TFloatListRect &screen, int itemHeight, int count);
 
 class TWrapperPanelModel {
 public:
@@ -104,6 +160,11 @@ public:
     std::function<void(int subtype, std::int32_t &value)> OnGetRif;
     // The lists of the prototype kind (nothing fills them yet).
     std::vector<std::string> Parameters, Files;
+    // The choice list over a reference's parameters or files: the model's items and preselection in, True and its
+    // result when the user pressed OK.
+    std::function<bool(TFlistModel &list)> OnChooseFromList;
+    // Design mode: templates never ask and references are never inserted.
+    bool DesignMode = false;
 
     const std::string &Mask() const { return mask_; }
     // A different mask splits into its patterns and refills the template list.
@@ -138,6 +199,13 @@ public:
     bool InsertReference(int subtype, bool generic);
     bool InsertParameter(int index);
     bool InsertFile(int index);
+    // "&Properties..." on a reference: an object reference asks the pick again and takes its answer (a negative one
+    // too); a parameter or file reference asks the choice list and takes the chosen index and entry ("Undef" for
+    // none). True when the reference changed hands and its control is to be refreshed.
+    bool EditReference(TReference &reference);
+    // The menus' and buttons' state, given whether a page object is selected, whether the current box has a
+    // selection, and whether the private document's undo list holds a step.
+    TWrapperCommands Commands(bool objectSelected, bool textSelected, bool canUndo) const;
 
     TWrapperEditor &Editor() { return *editor_; }
     const TWrapperEditor &Editor() const { return *editor_; }
@@ -145,6 +213,7 @@ public:
 
 private:
     bool allowChange(Source source) const;
+    bool insert(const TReference &reference);
     void writeTemplate(const std::string &path) const;
 
     std::string programFolder_;
