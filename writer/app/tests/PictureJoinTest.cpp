@@ -43,11 +43,9 @@ void addPlugin(writerapp::TPluginKind kind, const std::string &name, const std::
     hive.writeString(writerapp::PluginKey(kind) + name, "effectPars", "-x");
 }
 
-class PictureJoin : public ObjectCommandsTest {
+class PictureJoin : public DialogCatchingTest {
 protected:
     std::string root;
-    std::vector<std::type_index> ran;
-    std::function<int(QDialog &)> answer;
 
     void SetUp() override
     {
@@ -57,20 +55,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
-        ObjectCommandsTest::TearDown();
-    }
-    // Opens the bodies and catches every dialog the window runs, answered by Answer (unset: cancelled).
-    void openCatching(const std::vector<std::string> &bodies,
-                      const std::function<std::vector<std::string>(DocumentBuilder &)> &extra = {})
-    {
-        open(bodies, extra);
-        form->RunModal = [this](QDialog &dialog) {
-            ran.emplace_back(typeid(dialog));
-            if (answer)
-                return answer(dialog);
-            dialog.reject();
-            return dialog.result();
-        };
+        DialogCatchingTest::TearDown();
     }
     // A shell script standing in for an outside program: `body` runs with $f set to its last argument.
     std::string program(const std::string &name, const std::string &body)
