@@ -13,6 +13,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
@@ -43,6 +44,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace writerapp {
 namespace {
@@ -96,6 +99,71 @@ void afterEdit(TMainForm &form)
 TVekoggetto *adopt(TMainForm &form, std::unique_ptr<TVekoggetto> made)
 {
     return made ? form.Document().Register(std::move(made)) : nullptr;
+}
+
+// The control that shows an object of the page; nil when none does.
+TMyyVisual *controlOf(TVekoggetto &object)
+{
+    return qobject_cast<TMyyVisual *>(object.Control());
+}
+
+// Before a picture on the page changes: its control records the undo entry that brings the old picture back.
+void backupPicture(TVekoggetto &placed)
+{
+    if (TMyyVisual *control = controlOf(placed))
+        control->CreateUndoBackup();
+}
+
+// After it changed: its control shows it anew and its line is laid out again. The page stays shown, since leaving
+// it would drop the undo entries; a picture no control shows has its page shown again.
+void refreshPicture(TMainForm &form, TVekoggetto &placed)
+{
+    form.SetModified(true);
+    TMyyVisual *control = controlOf(placed);
+    if (!control) {
+        form.Editing().ReloadPage();
+        return;
+    }
+    control->LoadObject();
+    control->RequestRelayout(true);
+}
+
+// A picture of the album changed its content: every picture on the shown pages takes its size again and its line
+// is laid out anew (the page stays, and with it the undo entry of the change).
+void relayoutPictures(TMainForm &form)
+{
+    if (TInsiemeCornici *host = form.EditorHost())
+        for (TMyyImage *picture : host->findChildren<TMyyImage *>()) {
+            picture->UpdateView();
+            picture->RequestRelayout(false);
+            picture->update();
+        }
+}
+
+// What the image properties dialog borrows from the window: the undo entry and the refresh around the change of
+// the picture it edits, the relayout after a replacement in every use.
+void lendPropertiesHooks(TMainForm &form, TFPropImmModel &model)
+{
+    model.BeforeEdit = backupPicture;
+    model.AfterEdit = [&form](TVekoggetto &placed) { refreshPicture(form, placed); };
+    model.Relayout = [&form] { relayoutPictures(form); };
+}
+
+// What the image editing dialog borrows from the window: the undo entry and the refresh around a change of one
+// picture, the relayout after a change of every use, the conversion of a bitmap the program wrote, and the new
+// picture of a text or object plug-in put at the caret.
+void lendEditHooks(TMainForm &form, TFeditImgModel &model)
+{
+    model.BeforeEdit = backupPicture;
+    model.AfterEdit = [&form](TVekoggetto &placed) { refreshPicture(form, placed); };
+    model.Relayout = [&form] { relayoutPictures(form); };
+    model.ConvertBitmap = [&form](const std::string &bitmap) {
+        return ConvertWrittenBitmap(form.Document(), bitmap, &form, modalOf(form));
+    };
+    model.InsertAtCaret = [&form](std::unique_ptr<TVekoggetto> placed) {
+        if (form.Objects)
+            form.Objects->InsertAtCaret(std::move(placed));
+    };
 }
 
 // The pictures dialog choosing one picture: the chosen one, nothing when cancelled.
@@ -298,7 +366,15 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
     };
 }
 
-void joinPictures(TMainForm &form, TObjectDialogs &d)
+// The modeless windows the main window keeps: made on first use, forgotten when they go.
+class TKeptWindows : public QObject {
+public:
+    explicit TKeptWindows(TMainForm &form) : QObject(&form) {}
+    QPointer<TFKeywords> Keywords;
+    QPointer<TFricerca> Explorer;
+};
+
+void joinPictures(TMainForm &form, TObjectDialogs &d, TKeptWindows &kept)
 {
     d.Pictures = [&form] {
         TFimmaginiModel model(form.Document());
@@ -314,16 +390,14 @@ void joinPictures(TMainForm &form, TObjectDialogs &d)
     d.PictureProperties = [&form](TVekoggetto *placed) {
         TFPropImmModel model(form.Document());
         model.PictureObject = placed;
-        model.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
-        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        lendPropertiesHooks(form, model);
         RunImageProperties(model, &form, modalOf(form));
     };
     d.PictureEdit = [&form](TVekoggetto *placed, TVekoggetto *picture) {
         TFeditImgModel model(form.Document());
         model.PictureObject = placed;
         model.ImageObject = picture;
-        model.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
-        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        lendEditHooks(form, model);
         RunImageEdit(model, &form, modalOf(form));
     };
     d.PictureFromClipboard = [&form](TVekoggetto *given) -> TVekoggetto * {
@@ -335,14 +409,14 @@ void joinPictures(TMainForm &form, TObjectDialogs &d)
         TFPropImmModel properties(form.Document());
         properties.PictureObject = given;
         properties.ClipImage = std::move(clip.ClipImage);
-        properties.AfterEdit = [&form](TVekoggetto &) { afterEdit(form); };
+        lendPropertiesHooks(form, properties);
         if (RunImageProperties(properties, &form, modalOf(form)) != 1 || given)
             return nullptr;
         return adopt(form, std::move(properties.NewPicture));
     };
     d.Album = [&d](int tab) { d.AlbumOn(nullptr, tab); };
     // The album on a tab, starting on an object when one is given (the general-link pop-up's "Edit file...").
-    d.AlbumOn = [&form](TVekoggetto *start, int tab) {
+    d.AlbumOn = [&form, &kept](TVekoggetto *start, int tab) {
         TFalbumModel model(form.Document());
         if (tab >= 0)
             model.Tab = tab;
@@ -359,8 +433,46 @@ void joinPictures(TMainForm &form, TObjectDialogs &d)
         model.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
             return RunDeleteObjects(form.Document(), objects, unusedOnly, &form, modalOf(form));
         };
-        model.Relayout = [&form] { form.Editing().ReloadPage(); };
+        model.Relayout = [&form] { relayoutPictures(form); };
+        model.EditorPage = [&form]() -> TVekoggetto * {
+            TInsiemeCornici *host = form.EditorHost();
+            return host && host->MainPageNumber() >= 0 ? form.Document().GetObject(testoHtml, host->MainPageNumber())
+                                                       : nullptr;
+        };
+        int leftPage = -1;
+        model.LeaveEditorPage = [&form, &leftPage] {
+            if (TInsiemeCornici *host = form.EditorHost()) {
+                leftPage = host->MainPageNumber();
+                host->SetMainPageNumber(-1);
+            }
+        };
+        model.ReturnToEditorPage = [&form, &leftPage] {
+            TInsiemeCornici *host = form.EditorHost();
+            if (host && leftPage >= 0)
+                host->SetMainPageNumber(std::exchange(leftPage, -1));
+        };
+        model.CloseSearchWindow = [&kept] {
+            if (kept.Explorer && kept.Explorer->isVisible())
+                kept.Explorer->close();
+        };
         RunAlbum(model, &form, modalOf(form));
+    };
+}
+
+// The plug-in menus' runs: the image editing dialog in the plug-in's mode.
+void joinPlugins(TMainForm &form)
+{
+    if (!form.Plugins)
+        return;
+    form.Plugins->EditExternally = [&form](const TPluginRun &run) {
+        TFeditImgModel model(form.Document());
+        model.Mode = run.mode;
+        model.PluginProgram = run.program;
+        model.PluginParams = run.params;
+        model.PictureObject = run.picture;
+        model.ImageObject = run.image;
+        lendEditHooks(form, model);
+        RunImageEdit(model, &form, modalOf(form));
     };
 }
 
@@ -451,14 +563,6 @@ void joinPages(TMainForm &form, TObjectDialogs &d)
             form.SetModified(true);
     };
 }
-
-// The modeless windows the main window keeps: made on first use, forgotten when they go.
-class TKeptWindows : public QObject {
-public:
-    explicit TKeptWindows(TMainForm &form) : QObject(&form) {}
-    QPointer<TFKeywords> Keywords;
-    QPointer<TFricerca> Explorer;
-};
 
 void joinKeywords(TMainForm &form, TKeptWindows &kept)
 {
@@ -582,12 +686,13 @@ void joinWindow(TMainForm &form)
 void InstallWriterDialogs(TMainForm &form)
 {
     TObjectDialogs &objects = form.Objects->Dialogs;
+    auto *kept = new TKeptWindows(form);
     joinLinks(form, objects);
-    joinPictures(form, objects);
+    joinPictures(form, objects, *kept);
+    joinPlugins(form);
     joinTables(form, objects);
     joinPages(form, objects);
     joinEditing(form);
-    auto *kept = new TKeptWindows(form);
     joinKeywords(form, *kept);
     joinTools(form, *kept);
     joinWindow(form);

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -46,6 +47,10 @@ public:
     void Incollapaginada1Click();
     // The page host's pasted bitmap: Object receives the picture made when it came in nil.
     void EditorImageFromClip(QObject *control, TVekoggetto *&object);
+    // A new object a dialog made while the caret stood in a text box (a plug-in's picture): registered and put at
+    // that box's caret in place of its selection. False, and the object dropped, when no text box is current or
+    // nothing could stand in the text for it.
+    bool InsertAtCaret(std::unique_ptr<TVekoggetto> object);
 
     // ---- the page and its frames
     QAction *BpropPagina = nullptr, *Nessunaintestazione1 = nullptr, *Nessunpidipagina1 = nullptr,

@@ -96,6 +96,12 @@ bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> ob
     return true;
 }
 
+bool TObjectCommands::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
+{
+    TVekbox *box = currentTextBox();
+    return box && insertObject(*box, std::move(object));
+}
+
 void TObjectCommands::buildInsert()
 {
     TEditingUi &ui = form_.Editing();

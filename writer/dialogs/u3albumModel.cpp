@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 
 #include <algorithm>
+#include <utility>
 
 const std::array<TFalbumModel::TabInfo, 6> TFalbumModel::Tabs = {{
     {"Images", immagine, true, true, true, true, true},
@@ -28,6 +29,8 @@ void TFalbumModel::Show()
     edit_.StopWatching();
     edited_ = nullptr;
     Status.clear();
+    if (CloseSearchWindow)
+        CloseSearchWindow();
     SetTab(Tab);
     if (StartObject)
         Select(StartObject);
@@ -66,12 +69,39 @@ TVekoggetto *TFalbumModel::PreviewObject() const
     return o->Kind == immagine || o->Kind == immagineNew ? o : nullptr;
 }
 
+void TFalbumModel::BeginRename(int row)
+{
+    EndRename();
+    if (row < 0 || row >= static_cast<int>(items_.size()))
+        return;
+    renaming_ = true;
+    TVekoggetto *renamed = items_[static_cast<std::size_t>(row)];
+    const bool leave =
+        Tab == ExternalLinks || (Tab == Pages && EditorPage && EditorPage() == renamed && renamed != nullptr);
+    if (leave && LeaveEditorPage && ReturnToEditorPage) {
+        LeaveEditorPage();
+        pageLeft_ = true;
+        // Leaving stored the editor's page, which puts a new object into that page's slot: the list is read again
+        // (same rows, same order) so that no row names the object that went.
+        const std::vector<int> selection = Selection;
+        Reload();
+        Selection = selection;
+    }
+}
+
 void TFalbumModel::Rename(int row, const std::string &caption)
 {
     if (row < 0 || row >= static_cast<int>(items_.size()))
         return;
     items_[static_cast<std::size_t>(row)]->SetName(caption);
     doc_.Modified = true;
+}
+
+void TFalbumModel::EndRename()
+{
+    renaming_ = false;
+    if (std::exchange(pageLeft_, false))
+        ReturnToEditorPage();
 }
 
 bool TFalbumModel::Add()

@@ -42,6 +42,11 @@ public:
     std::function<int(const std::vector<TVekoggetto *> &, bool unusedOnly)> DeleteObjects;
     // The pages are laid out again after a picture changed.
     std::function<void()> Relayout;
+    // The page the editor shows (nil: none); the editor leaves its page, and shows again the page it left.
+    std::function<TVekoggetto *()> EditorPage;
+    std::function<void()> LeaveEditorPage, ReturnToEditorPage;
+    // The window's modeless hypertext search window closes (it would list objects the album changes).
+    std::function<void()> CloseSearchWindow;
     // The album closes with this result (1 OK, 2 Cancel).
     std::function<void(int)> Closed;
 
@@ -58,7 +63,13 @@ public:
     void Select(TVekoggetto *object);
     // The first picture of the selection, for the preview (a picture or a picture on a page).
     TVekoggetto *PreviewObject() const;
+    // Renaming a caption in place: its edit begins, the new caption is taken (not after a cancelled edit), the edit
+    // ends. The editor's page is left meanwhile when it is the page renamed, and so is any page for an outside
+    // link, so that committing that page afterwards cannot bring the old name back.
+    void BeginRename(int row);
     void Rename(int row, const std::string &caption);
+    void EndRename();
+    bool Renaming() const { return renaming_; }
 
     // ---- the buttons
     bool Add();
@@ -87,4 +98,6 @@ private:
     TExternalEdit edit_;
     TVekoggetto *edited_ = nullptr;
     std::string editFile_;
+    bool renaming_ = false;
+    bool pageLeft_ = false;
 };

@@ -11,11 +11,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -23,6 +27,23 @@ QString q(const std::string &s)
 {
     return QString::fromStdString(s);
 }
+
+// The list's caption editor: tells when one opens (it closes through the delegate's closeEditor signal) and keeps
+// the open one.
+class TCaptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(int row)> Opened;
+    mutable QPointer<QWidget> Editor;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (Opened)
+            Opened(index.row());
+        Editor = QStyledItemDelegate::createEditor(parent, option, index);
+        return Editor;
+    }
+};
 
 } // namespace
 
@@ -88,6 +109,13 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
         std::sort(Model.Selection.begin(), Model.Selection.end());
         refresh();
     });
+    auto *captions = new TCaptionDelegate(VekListViewImg);
+    captions->Opened = [this](int row) { Model.BeginRename(row); };
+    VekListViewImg->setItemDelegate(captions);
+    connect(captions, &QAbstractItemDelegate::closeEditor, this, [this] {
+        Model.EndRename();
+        refresh();
+    });
     connect(VekListViewImg, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!filling_)
             Model.Rename(VekListViewImg->row(item), item->text().toStdString());
@@ -121,8 +149,14 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
         Model.Delete(true);
         fill();
     });
-    connect(BOk, &QPushButton::clicked, this, [this] { Model.Ok(); });
-    connect(BClose, &QPushButton::clicked, this, [this] { Model.Close(); });
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        if (!endCaptionEdit(true))
+            Model.Ok();
+    });
+    connect(BClose, &QPushButton::clicked, this, [this] {
+        if (!endCaptionEdit(false))
+            Model.Close();
+    });
     ownDelete_ = !Model.DeleteObjects;
     if (ownDelete_)
         Model.DeleteObjects = [this](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
@@ -132,6 +166,9 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
 
 TFalbum::~TFalbum()
 {
+    // A caption still being edited ends here: the editor's page is shown again.
+    if (Model.Renaming())
+        Model.EndRename();
     Model.Closed = nullptr;
     if (ownDelete_)
         Model.DeleteObjects = nullptr;
@@ -182,7 +219,20 @@ void TFalbum::refresh()
 
 void TFalbum::reject()
 {
-    Model.Close();
+    if (!endCaptionEdit(false))
+        Model.Close();
+}
+
+bool TFalbum::endCaptionEdit(bool keep)
+{
+    auto *captions = static_cast<TCaptionDelegate *>(VekListViewImg->itemDelegate());
+    QWidget *editor = captions->Editor;
+    if (!Model.Renaming() || !editor)
+        return false;
+    if (keep)
+        emit captions->commitData(editor);
+    emit captions->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 int RunAlbum(TFalbumModel &model, QWidget *parent, const TRunModal &runModal)

@@ -41,6 +41,8 @@ protected:
 private:
     void fill();
     void refresh();
+    // A caption being edited ends (its text taken when Keep); False when none was: the window may close.
+    bool endCaptionEdit(bool keep);
     bool filling_ = false;
     bool ownDelete_ = false;
 };

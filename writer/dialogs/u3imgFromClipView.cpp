@@ -174,12 +174,12 @@ TFeditImg::TFeditImg(TFeditImgModel &model, QWidget *parent) : QDialog(parent), 
 
     // The model closes the window: when the program ended, after Apply and after Cancel.
     Model.Closed = [this](int result) { QDialog::done(result); };
-    // A bitmap the program wrote is converted in the clipboard picture window.
-    Model.ConvertBitmap = [this](const std::string &bitmap) {
-        TFimgFromClipModel clip(Model.Document());
-        clip.SourceFile = bitmap;
-        return RunClipboardPicture(clip, this) == 1 ? clip.SourceFile : std::string();
-    };
+    // A bitmap the program wrote is converted in the clipboard picture window (unless the caller lent its own way).
+    ownConversion_ = !Model.ConvertBitmap;
+    if (ownConversion_)
+        Model.ConvertBitmap = [this](const std::string &bitmap) {
+            return ConvertWrittenBitmap(Model.Document(), bitmap, this);
+        };
     connect(BOk, &QPushButton::clicked, this, [this] {
         ThisImage->isChecked() ? Model.EditScope = TFeditImgModel::ThisPicture
                                : Model.EditScope = TFeditImgModel::EveryUse;
@@ -198,7 +198,8 @@ TFeditImg::TFeditImg(TFeditImgModel &model, QWidget *parent) : QDialog(parent), 
 TFeditImg::~TFeditImg()
 {
     Model.Closed = nullptr;
-    Model.ConvertBitmap = nullptr;
+    if (ownConversion_)
+        Model.ConvertBitmap = nullptr;
 }
 
 void TFeditImg::Prepare()
@@ -231,6 +232,14 @@ void TFeditImg::refresh()
     EditScope->setEnabled(!running);
     BApply->setEnabled(Model.ApplyEnabled());
     Status->setText(QString::fromStdString(Model.Status));
+}
+
+std::string ConvertWrittenBitmap(TVekset &document, const std::string &bitmap, QWidget *parent,
+                                 const TRunModal &runModal)
+{
+    TFimgFromClipModel clip(document);
+    clip.SourceFile = bitmap;
+    return RunClipboardPicture(clip, parent, runModal) == 1 ? clip.SourceFile : std::string();
 }
 
 int RunImageEdit(TFeditImgModel &model, QWidget *parent, const TRunModal &runModal)

@@ -46,6 +46,10 @@ private:
 
 // Runs the dialog modally for the model; 1 after OK, 2 after Cancel.
 int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});
+// A bitmap an outside program wrote, converted in the clipboard picture window: the converted file, empty when
+// the author cancelled.
+std::string ConvertWrittenBitmap(TVekset &document, const std::string &bitmap, QWidget *parent = nullptr,
+                                 const TRunModal &runModal = {});
 
 class TFeditImg : public QDialog {
 public:
@@ -70,6 +74,8 @@ protected:
 
 private:
     void refresh();
+    // Whether the window put in the model's bitmap conversion itself (the caller lent none).
+    bool ownConversion_ = false;
 };
 
 // Runs the dialog modally for the model; the dialog's result (1 OK, 2 Cancel).

@@ -1,14 +1,20 @@
 #include "u3immaginiModel.h"
 
 #include "document/uVekpicture.h"
+#include "foundation/uOptionStore.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "writer/shared/uMainFormShared.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char *ClipArtOption = "ClipImg";
 
 std::vector<TVekoggetto *> picturesOf(TVekset &set)
 {
@@ -21,7 +27,10 @@ std::vector<TVekoggetto *> picturesOf(TVekset &set)
 
 } // namespace
 
-TFimmaginiModel::TFimmaginiModel(TVekset &document) : doc_(document), converted_(document) {}
+TFimmaginiModel::TFimmaginiModel(TVekset &document)
+    : ClipArt(ReadOption(ClipArtOption) == "1"), doc_(document), converted_(document)
+{
+}
 
 TFimmaginiModel::~TFimmaginiModel() = default;
 
@@ -180,6 +189,25 @@ std::string TFimmaginiModel::ClipArtFolder(const std::string &programFolder)
     return {};
 }
 
+std::string TFimmaginiModel::DiskStartFolder() const
+{
+    return ClipArt && Mode != LocateOnDisk ? ClipArtFolder(ProgramFolder) : std::string();
+}
+
+std::string TFimmaginiModel::ClipArtAddress()
+{
+    return std::string("http://") + appshared::WebAddress + "/clipart/";
+}
+
+std::string TFimmaginiModel::OpenClipArt() const
+{
+    std::string folder = ClipArtFolder(ProgramFolder);
+    if (folder.empty() && plat::prompter().message({"Confirm", NoClipArtQuestion, plat::MsgIcon::Question,
+                                                    plat::MsgButtons::YesNo}) == plat::IdYes)
+        plat::ShellOpen(ClipArtAddress());
+    return folder;
+}
+
 bool TFimmaginiModel::OpenOther(const std::string &path)
 {
     if (plat::lowerCase(plat::windowsExtension(path)) != ".vek" || !fs::is_regular_file(path)) {
@@ -273,4 +301,5 @@ void TFimmaginiModel::Close()
     otherDoc_.reset();
     otherPath_.clear();
     StartImage = NoObject;
+    WriteOption(ClipArtOption, ClipArt ? "1" : "0");
 }

@@ -26,7 +26,9 @@ public:
     int Mode = ChooseOne;
     ObjectId StartImage = NoObject;
     std::string LocateFile;
-    bool ClipArt = false; // the "clipart" box, from and to the option "ClipImg"
+    bool ClipArt = false; // the "clipart" box: read from the option "ClipImg" on creation, written back by Close
+    // The folder the program runs from, where the clip art is looked for (the window fills it when left empty).
+    std::string ProgramFolder;
 
     // ---- results: in mode 4 every choice in list order and the last one as ResultImage
     TImageChoice ResultImage;
@@ -74,6 +76,15 @@ public:
     // The clip-art folder: "Clipart" in the program folder, else beside the program folder's parents; empty when
     // there is none.
     static std::string ClipArtFolder(const std::string &programFolder);
+    // Where the disk tab starts: the clip-art folder while the "clipart" box is checked and the folder is there
+    // (not when a given file is to be located); empty otherwise.
+    std::string DiskStartFolder() const;
+    // "Clipart", and checking the "clipart" box: the clip-art folder to show; without one the author is asked
+    // whether to download clip art (Yes opens ClipArtAddress, the clip-art page of the maker's site), and the result is
+    // empty.
+    std::string OpenClipArt() const;
+    static std::string ClipArtAddress();
+    static constexpr const char *NoClipArtQuestion = "Clip art not found. Download clip art?";
 
     // ---- another document
     // Opens a ".vek" file into the dialog's own document (nothing when it is the one open); another file empties it.
@@ -84,7 +95,8 @@ public:
     bool OkEnabled() const;
     // Takes the choices of the active tab; False when there is nothing to take (the dialog stays open).
     bool Ok();
-    // Deletes the converted file, empties the lists, the other document and StartImage.
+    // Deletes the converted file, empties the lists, the other document and StartImage, and keeps the "clipart"
+    // box in the option "ClipImg".
     void Close();
 
 private:

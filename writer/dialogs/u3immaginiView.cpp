@@ -4,9 +4,11 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
+#include "writer/dialogs/u3choosersView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +28,15 @@ namespace {
 QString q(const std::string &s)
 {
     return QString::fromStdString(s);
+}
+
+// A "..." button that opens the file search window, only as wide as its dots.
+QPushButton *searchButton()
+{
+    auto *button = new QPushButton("...");
+    button->setToolTip("Search file");
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
+    return button;
 }
 
 TImage *preview(QWidget *parent)
@@ -77,8 +88,17 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     importLayout->addWidget(FromLabel, 2, 0, 1, 3);
     importLayout->addWidget(ToLabel, 3, 0, 1, 3);
     importLayout->addWidget(ConvertedPreview, 0, 3, 4, 1);
+    importLayout->setColumnStretch(4, 1); // the choices keep their own width when the window widens
+    BFindPicture = searchButton();
+    BClipArt = new QPushButton("Clipart");
+    ClipArtBox = new QCheckBox("clipart");
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(Folder, 1);
+    folderRow->addWidget(BFindPicture);
+    folderRow->addWidget(BClipArt);
+    folderRow->addWidget(ClipArtBox);
     auto *diskLayout = new QGridLayout(TSfile);
-    diskLayout->addWidget(Folder, 0, 0, 1, 2);
+    diskLayout->addLayout(folderRow, 0, 0, 1, 2);
     diskLayout->addWidget(FileList, 1, 0, 2, 1);
     diskLayout->addWidget(DiskPreview, 1, 1);
     diskLayout->addWidget(DiskTransparent, 2, 1);
@@ -89,9 +109,13 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     OtherFiles = new QListWidget;
     OtherList = new QListWidget;
     OtherPreview = preview(TSaltroIpertesto);
+    BFindHypertext = searchButton();
+    auto *otherRow = new QHBoxLayout;
+    otherRow->addWidget(OtherFolder, 1);
+    otherRow->addWidget(BFindHypertext);
     auto *otherLayout = new QGridLayout(TSaltroIpertesto);
     otherLayout->addWidget(new QLabel("Search hypertext:"), 0, 0);
-    otherLayout->addWidget(OtherFolder, 0, 1);
+    otherLayout->addLayout(otherRow, 0, 1);
     otherLayout->addWidget(OtherFiles, 1, 0, 1, 2);
     otherLayout->addWidget(new QLabel("Available images:"), 2, 0);
     otherLayout->addWidget(OtherList, 3, 0);
@@ -152,13 +176,23 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     });
     connect(Folder, &QLineEdit::editingFinished, this, [this] { OpenFolder(Folder->text().toStdString()); });
     importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
-    connect(OtherFolder, &QLineEdit::editingFinished, this, [this] {
-        OtherFiles->clear();
-        const QDir dir(OtherFolder->text());
-        for (const QFileInfo &f : dir.entryInfoList({"*.vek"}, QDir::Files, QDir::Name)) {
-            auto *item = new QListWidgetItem(f.fileName(), OtherFiles);
-            item->setData(Qt::UserRole, f.absoluteFilePath());
-        }
+    connect(OtherFolder, &QLineEdit::editingFinished, this,
+            [this] { ListOtherFolder(OtherFolder->text().toStdString()); });
+    connect(BFindPicture, &QPushButton::clicked, this, [this] {
+        if (const std::string found = findFile(1); !found.empty())
+            LocatePicture(found);
+    });
+    connect(BFindHypertext, &QPushButton::clicked, this, [this] {
+        if (const std::string found = findFile(0); !found.empty())
+            ListOtherFolder(QFileInfo(q(found)).absolutePath().toStdString(), found);
+    });
+    connect(BClipArt, &QPushButton::clicked, this, [this] { showClipArt(); });
+    connect(ClipArtBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_)
+            return;
+        Model.ClipArt = on;
+        if (on)
+            showClipArt();
     });
     connect(OtherFiles, &QListWidget::itemSelectionChanged, this, [this] {
         const auto items = OtherFiles->selectedItems();
@@ -202,13 +236,59 @@ void TFimmagini::Prepare()
     FileList->setSelectionMode(mode);
     OtherList->setSelectionMode(mode);
     fillAlbum();
+    if (Model.ProgramFolder.empty())
+        Model.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    ClipArtBox->setChecked(Model.ClipArt);
     Tabs->setCurrentWidget(Model.Active == TFimmaginiModel::Tab::Album  ? TSinterno
                            : Model.Active == TFimmaginiModel::Tab::Disk ? TSfile
                                                                         : TSaltroIpertesto);
     filling_ = false;
     if (!Model.LocateFile.empty())
         OpenFolder(QFileInfo(q(Model.LocateFile)).absolutePath().toStdString());
+    else if (const std::string clipArt = Model.DiskStartFolder(); !clipArt.empty())
+        OpenFolder(clipArt);
     refresh();
+}
+
+void TFimmagini::showClipArt()
+{
+    if (const std::string folder = Model.OpenClipArt(); !folder.empty()) {
+        Model.SelectFiles({});
+        OpenFolder(folder);
+    }
+    refresh();
+}
+
+std::string TFimmagini::findFile(int fileKind)
+{
+    TFTrovaFile search(fileKind, this);
+    if (RunModally(search, RunModal) != QDialog::Accepted)
+        return {};
+    return search.Model.FoundFile;
+}
+
+void TFimmagini::LocatePicture(const std::string &file)
+{
+    Model.SelectFiles({QFileInfo(q(file)).absoluteFilePath().toStdString()});
+    OpenFolder(QFileInfo(q(file)).absolutePath().toStdString());
+    refresh();
+}
+
+void TFimmagini::ListOtherFolder(const std::string &folder, const std::string &document)
+{
+    OtherFolder->setText(q(folder));
+    OtherFiles->clear();
+    const QString wanted = document.empty() ? QString() : QFileInfo(q(document)).absoluteFilePath();
+    QListWidgetItem *found = nullptr;
+    const QDir dir(q(folder));
+    for (const QFileInfo &f : dir.entryInfoList({"*.vek"}, QDir::Files, QDir::Name)) {
+        auto *item = new QListWidgetItem(f.fileName(), OtherFiles);
+        item->setData(Qt::UserRole, f.absoluteFilePath());
+        if (f.absoluteFilePath() == wanted)
+            found = item;
+    }
+    if (found)
+        OtherFiles->setCurrentItem(found);
 }
 
 void TFimmagini::fillAlbum()
@@ -274,6 +354,7 @@ void TFimmagini::done(int result)
 int RunInsertImage(TFimmaginiModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFimmagini window(model, parent);
+    window.RunModal = runModal;
     window.Prepare();
     return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
 }

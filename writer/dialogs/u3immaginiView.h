@@ -30,17 +30,25 @@ public:
     QListWidget *AlbumList, *FileList, *OtherFiles, *OtherList;
     QLineEdit *Folder, *OtherFolder;
     QLabel *Count, *FromLabel, *ToLabel;
-    QCheckBox *AlbumTransparent, *DiskTransparent, *Stretch;
+    QCheckBox *AlbumTransparent, *DiskTransparent, *Stretch, *ClipArtBox;
+    // "Clipart" and the two "..." buttons (the file search for a picture, and for another document).
+    QPushButton *BClipArt, *BFindPicture, *BFindHypertext;
     QWidget *ImportPanel;
     QRadioButton *AsGif, *AsJpg;
     QSpinBox *Quality;
     TImage *AlbumPreview, *DiskPreview, *ConvertedPreview, *OtherPreview;
     QPushButton *BOk, *BCancel;
+    // How the windows this one opens run (unset: their own exec).
+    TRunModal RunModal;
 
     // Fills the window from the model after Show (the caller sets the model's inputs first).
     void Prepare();
     // Lists the pictures of a folder (and selects LocateFile when it is there).
     void OpenFolder(const std::string &folder);
+    // The disk tab shows a picture file's folder with the file selected.
+    void LocatePicture(const std::string &file);
+    // The other-document tab lists a folder's documents, and opens Document when it is one of them.
+    void ListOtherFolder(const std::string &folder, const std::string &document = {});
 
 protected:
     void done(int result) override;
@@ -48,6 +56,9 @@ protected:
 private:
     void refresh();
     void fillAlbum();
+    void showClipArt();
+    // The file search window for FileKind; the file found, empty when none.
+    std::string findFile(int fileKind);
     bool filling_ = false;
 };
 

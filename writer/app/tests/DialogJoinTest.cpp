@@ -66,24 +66,8 @@ QAction *actionNamed(QWidget &window, const QString &text)
     return nullptr;
 }
 
-class DialogJoinTest : public ObjectCommandsTest {
+class DialogJoinTest : public DialogCatchingTest {
 protected:
-    // The dialogs the window ran, in order; each is answered by Answer (unset: cancelled).
-    std::vector<std::type_index> ran;
-    std::function<int(QDialog &)> answer;
-
-    void openCatching(const std::vector<std::string> &bodies,
-                      const std::function<std::vector<std::string>(testing_support::DocumentBuilder &)> &extra = {})
-    {
-        open(bodies, extra);
-        form->RunModal = [this](QDialog &dialog) {
-            ran.emplace_back(typeid(dialog));
-            if (answer)
-                return answer(dialog);
-            dialog.reject();
-            return dialog.result();
-        };
-    }
     void select(int para, int from, int to) { testing_support::SelectInBox(box(), para, from, to); }
 };
 

@@ -18,11 +18,14 @@
 #include "writer/app/uObjectCommandsUi.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <vector>
 
 class ObjectCommandsTest : public ::testing::Test {
 protected:
@@ -90,5 +93,26 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::sendPostedEvents();
+    }
+};
+
+// The same window with the real dialogs, each caught where the window runs it modally (TMainForm::RunModal).
+class DialogCatchingTest : public ObjectCommandsTest {
+protected:
+    // The dialogs the window ran, in order; each is answered by Answer (unset: cancelled).
+    std::vector<std::type_index> ran;
+    std::function<int(QDialog &)> answer;
+
+    void openCatching(const std::vector<std::string> &bodies,
+                      const std::function<std::vector<std::string>(testing_support::DocumentBuilder &)> &extra = {})
+    {
+        open(bodies, extra);
+        form->RunModal = [this](QDialog &dialog) {
+            ran.emplace_back(typeid(dialog));
+            if (answer)
+                return answer(dialog);
+            dialog.reject();
+            return dialog.result();
+        };
     }
 };

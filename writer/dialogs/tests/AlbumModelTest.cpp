@@ -1,8 +1,9 @@
-// The album's logic: selection messages, deleting after "Select all?", a new outside link, and pictures edited
-// in an outside program (a shell script) that the album takes back, or not after Close.
+// The album's logic: selection messages, deleting after "Select all?", a new outside link, renaming in place, and
+// pictures edited in an outside program (a shell script) that the album takes back, or not after Close.
 #include "PictureFixtures.h"
 #include "foundation/uOptionStore.h"
 #include "platform/WorkerThreads.h"
+#include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/dialogs/u3albumModel.h"
@@ -90,6 +91,63 @@ TEST_F(AlbumModel, NewOutsideLinkStartsWithItsCaptionInEdit)
     EXPECT_EQ(m.Selection, std::vector<int>{0});
     EXPECT_EQ(m.Items().front()->Record.str(rec::link::Address, rec::link::AddressLen),
               TFalbumModel::PlaceholderAddress);
+}
+
+// Renaming the editor's own page, or any outside link, happens while the editor has left its page, so that the
+// page it shows again carries the new name; other renames leave the editor alone. Showing the album closes the
+// hypertext search window.
+TEST_F(AlbumModel, RenamesThatThePageCouldUndoHappenWhileTheEditorLeftIt)
+{
+    testing_support::DocumentBuilder b(doc);
+    TVekoggetto *shownPage = b.page("Shown", "text");
+    TVekoggetto *otherPage = b.page("Other", "text");
+    TVekoggetto *link = doc.Register(doc.NewLinkObject("http://old.example/"));
+    ASSERT_NE(link, nullptr);
+    struct Case {
+        const char *name;
+        int tab;
+        TVekoggetto *renamed;
+        bool cancelled;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"the editor's page", TFalbumModel::Pages, shownPage, false, true},
+        {"the editor's page, edit cancelled", TFalbumModel::Pages, shownPage, true, true},
+        {"another page", TFalbumModel::Pages, otherPage, false, false},
+        {"an outside link", TFalbumModel::ExternalLinks, link, false, true},
+        {"a picture", TFalbumModel::Images, first, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> steps;
+        int searchClosed = 0;
+        const std::string before = c.renamed->DisplayName();
+        TFalbumModel m(doc);
+        m.Tab = c.tab;
+        m.EditorPage = [&] { return shownPage; };
+        m.LeaveEditorPage = [&] { steps.push_back("leave"); };
+        m.ReturnToEditorPage = [&] { steps.push_back("return:" + c.renamed->DisplayName()); };
+        m.CloseSearchWindow = [&] { ++searchClosed; };
+        m.Show();
+        EXPECT_EQ(searchClosed, 1);
+        m.Select(c.renamed);
+        ASSERT_EQ(m.Selection.size(), 1u);
+        const int row = m.Selection.front();
+        m.BeginRename(row);
+        EXPECT_TRUE(m.Renaming());
+        using Steps = std::vector<std::string>;
+        EXPECT_EQ(steps, (c.leaves ? Steps{"leave"} : Steps{}));
+        if (!c.cancelled)
+            m.Rename(row, "Renamed");
+        m.EndRename();
+        EXPECT_FALSE(m.Renaming());
+        const std::string after = c.cancelled ? before : "Renamed";
+        EXPECT_EQ(c.renamed->DisplayName(), after);
+        EXPECT_EQ(steps, (c.leaves ? Steps{"leave", "return:" + after} : Steps{}));
+        m.EndRename(); // a second end shows nothing again
+        EXPECT_EQ(steps.size(), c.leaves ? 2u : 0u);
+        c.renamed->SetName(before);
+    }
 }
 
 TEST_F(AlbumModel, EditedPictureIsTakenUnlessTheAlbumWasClosed)

@@ -1,6 +1,10 @@
 // The insert-image dialog's logic: bitmaps converted on the way in (GIF by default, JPEG at a quality), pictures
-// taken as they are, several files at once, the album's transparency mark and pictures of another document.
+// taken as they are, several files at once, the album's transparency mark, pictures of another document and the
+// clip-art folder.
 #include "PictureFixtures.h"
+#include "foundation/uOptionStore.h"
+#include "platform/Shell.h"
+#include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/u3immaginiModel.h"
 
 #include <QTemporaryDir>
@@ -147,6 +151,64 @@ TEST_F(InsertImageModel, PicturesOfAnotherDocumentAreCopiedIn)
     ASSERT_TRUE(m.Ok());
     EXPECT_EQ(m.ResultImage->Set, &doc);
     EXPECT_EQ(m.ResultImage->Record.i16(rec::picture::Height), 34);
+}
+
+// The "clipart" box comes from the option "ClipImg" and goes back to it on closing; while it is checked the disk
+// tab starts in the clip-art folder, unless a given file is to be located.
+TEST_F(InsertImageModel, TheClipArtBoxFollowsItsOptionAndStartsTheDiskTabInTheClipArt)
+{
+    const std::string program = folder + "/bin";
+    fs::create_directories(program + "/Clipart");
+    struct Case {
+        const char *name;
+        const char *option;
+        int mode;
+        bool clipArt;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"never set", nullptr, TFimmaginiModel::ChooseOne, false, ""},
+        {"unchecked", "0", TFimmaginiModel::ChooseOne, false, ""},
+        {"checked", "1", TFimmaginiModel::Several, true, program + "/Clipart"},
+        {"checked, locating a file", "1", TFimmaginiModel::LocateOnDisk, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.option)
+            WriteOption("ClipImg", c.option);
+        TFimmaginiModel m(doc);
+        m.Mode = c.mode;
+        m.ProgramFolder = program;
+        EXPECT_EQ(m.ClipArt, c.clipArt);
+        m.Show();
+        EXPECT_EQ(m.DiskStartFolder(), c.start);
+        m.ClipArt = !m.ClipArt;
+        m.Close();
+        EXPECT_EQ(ReadOption("ClipImg"), c.clipArt ? "0" : "1");
+    }
+}
+
+// "Clipart" without a clip-art folder asks whether to download some; only Yes opens the maker's clip-art page.
+TEST_F(InsertImageModel, MissingClipArtOffersTheDownloadPage)
+{
+    std::vector<std::string> opened;
+    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    TFimmaginiModel m(doc);
+    m.ProgramFolder = folder + "/a/b/c/d/bin";
+    fs::create_directories(m.ProgramFolder);
+    for (const int answer : {plat::IdNo, plat::IdYes}) {
+        testing_support::ScriptedPrompter prompter;
+        prompter.expectMessage(TFimmaginiModel::NoClipArtQuestion, answer);
+        EXPECT_EQ(m.OpenClipArt(), "");
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{TFimmaginiModel::ClipArtAddress()});
+    // Clip art at the top of the installation, three folders above the program's, is found without a question.
+    fs::create_directories(folder + "/a/b/Clipart");
+    EXPECT_EQ(fs::path(m.OpenClipArt()), fs::path(folder + "/a/b/Clipart"));
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 } // namespace

@@ -3,16 +3,19 @@
 #include "PictureFixtures.h"
 #include "foundation/ImageView.h"
 #include "foundation/tests/Rendered.h"
+#include "foundation/uOptionStore.h"
 #include "platform/WorkerThreads.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3imgFromClipView.h"
 #include "writer/dialogs/u3immaginiView.h"
 #include "writer/dialogs/u3propImmView.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -78,6 +81,92 @@ TEST(PictureDialogsView, InsertImageConvertsTheChosenBitmap)
     ASSERT_TRUE(model.ResultImage);
     EXPECT_FALSE(fs::exists(converted)); // closing deleted it; the picture holds its bytes
     EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Width), 90);
+}
+
+// The two "..." buttons run the file search window (pictures on the disk tab, documents on the other-document
+// tab): the disk tab then shows the found picture selected in its folder, the other tab lists the found
+// document's pictures; a cancelled search changes nothing.
+TEST(PictureDialogsView, InsertImageFileSearchesLocateWhatWasFound)
+{
+    const std::string dir = folder("find");
+    fs::create_directories(dir + "/photos");
+    fs::create_directories(dir + "/books");
+    const std::string photo = writeBmp(dir + "/photos/found.bmp", 70, 50);
+    writeGif(dir + "/photos/other.gif");
+    const std::string book = dir + "/books/other.vek";
+    {
+        TVekset source;
+        registeredPicture(source, dir, "theirs", 12, 34);
+        ASSERT_TRUE(source.SaveToFile(book));
+    }
+    TVekset doc;
+    TFimmaginiModel model(doc);
+    model.Mode = TFimmaginiModel::ChooseOne;
+    TFimmagini window(model);
+    std::vector<int> kinds;
+    std::string found;
+    window.RunModal = [&](QDialog &dialog) {
+        auto *search = dynamic_cast<TFTrovaFile *>(&dialog);
+        EXPECT_NE(search, nullptr);
+        if (!search)
+            return int(QDialog::Rejected);
+        kinds.push_back(search->Model.FileKind);
+        if (found.empty()) {
+            search->reject();
+        } else {
+            search->Model.FoundFile = found;
+            search->accept();
+        }
+        return search->result();
+    };
+    window.Prepare();
+    window.resize(640, 520);
+    window.Tabs->setCurrentWidget(window.TSfile);
+    QTest::mouseClick(window.BFindPicture, Qt::LeftButton); // cancelled
+    EXPECT_EQ(window.FileList->count(), 0);
+    found = photo;
+    QTest::mouseClick(window.BFindPicture, Qt::LeftButton);
+    EXPECT_EQ(fs::path(window.Folder->text().toStdString()), fs::path(dir + "/photos"));
+    ASSERT_EQ(window.FileList->count(), 2);
+    const QList<QListWidgetItem *> selected = window.FileList->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front()->text(), "found.bmp");
+    EXPECT_TRUE(window.ImportPanel->isVisibleTo(&window));
+    EXPECT_TRUE(window.BOk->isEnabled());
+    render(window, "insert_image_found");
+
+    window.Tabs->setCurrentWidget(window.TSaltroIpertesto);
+    found = book;
+    QTest::mouseClick(window.BFindHypertext, Qt::LeftButton);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 0}));
+    ASSERT_EQ(window.OtherList->count(), 1);
+    window.OtherList->item(0)->setSelected(true);
+    QTest::mouseClick(window.BOk, Qt::LeftButton);
+    ASSERT_TRUE(model.ResultImage);
+    EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Height), 34);
+}
+
+// With the option "ClipImg" set the disk tab opens in the clip-art folder with the "clipart" box checked; the box's
+// state at closing is kept for the next time.
+TEST(PictureDialogsView, InsertImageStartsInTheClipArtWhileItsBoxIsChecked)
+{
+    const std::string dir = folder("clipart");
+    fs::create_directories(dir + "/bin/Clipart");
+    writeGif(dir + "/bin/Clipart/star.gif");
+    WriteOption("ClipImg", "1");
+    TVekset doc;
+    TFimmaginiModel model(doc);
+    model.Mode = TFimmaginiModel::DiskOrOther;
+    model.ProgramFolder = dir + "/bin";
+    TFimmagini window(model);
+    window.Prepare();
+    EXPECT_TRUE(window.ClipArtBox->isChecked());
+    EXPECT_EQ(window.Tabs->currentWidget(), window.TSfile);
+    ASSERT_EQ(window.FileList->count(), 1);
+    EXPECT_EQ(window.FileList->item(0)->text(), "star.gif");
+    window.ClipArtBox->setChecked(false);
+    QTest::mouseClick(window.BCancel, Qt::LeftButton);
+    EXPECT_EQ(ReadOption("ClipImg"), "0");
 }
 
 TEST(PictureDialogsView, ImagePropertiesStoresThePercentSize)
