@@ -23,14 +23,6 @@ using writerapp::TPopupMenu;
 
 namespace {
 
-std::vector<ObjectId> namedObjects(const std::string &text)
-{
-    std::vector<ObjectId> ids;
-    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
-        ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
-    return ids;
-}
-
 std::vector<std::string> captions(const QMenu *menu)
 {
     std::vector<std::string> texts;
