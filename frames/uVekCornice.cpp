@@ -565,6 +565,41 @@ int TVekCustomFrameSet::DropMenu(QPoint where)
     return at < 0 ? 3 : static_cast<int>(at);
 }
 
+TVekoggetto *TClickedLink::Object() const
+{
+    auto *box = qobject_cast<TVekbox *>(Box.data());
+    return box && Id != NoObject ? box->Model().LinkObject(Id) : nullptr;
+}
+
+void TVekCustomFrameSet::LinkPopup(QObject *box, TVekoggetto *link, QPoint where)
+{
+    QMenu *menu = link ? Popup(link->Kind == speclink ? TFramePopup::SpecLink : TFramePopup::GenLink) : nullptr;
+    if (!menu)
+        return;
+    // The identifier the box's text names the link by: the page's copies of links go by their page-local one.
+    ObjectId id = link->Id();
+    if (link->Page && link->LocalId != NoObject && link->Page->ObjectById(link->LocalId) == link)
+        id = link->LocalId;
+    const TClickedLink clicked{box, id};
+    clickedLink_ = clicked.Object() == link ? clicked : TClickedLink{};
+    const unsigned serial = ++clickedSerial_;
+    // A chosen item runs only after its menu has hidden: the record goes once that is over, unless another link
+    // menu took its place meanwhile.
+    connect(
+        menu, &QMenu::aboutToHide, this,
+        [this, serial] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, serial] {
+                    if (serial == clickedSerial_)
+                        ForgetClickedLink();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    menu->popup(where);
+}
+
 void TVekCustomFrameSet::SelectFrameOf(QObject *page)
 {
     for (QObject *o = page; o && o != this; o = o->parent())

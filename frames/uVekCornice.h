@@ -124,6 +124,15 @@ struct TPosListEl {
     std::string FrameName;
 };
 
+// The link of a box's text that a link menu was opened on: the box, and the identifier its text names the link by
+// (page-local for links and special links, so it means something only in that box's page).
+struct TClickedLink {
+    QPointer<QObject> Box;
+    ObjectId Id = NoObject;
+    // The link as the box's page holds it now; nil without a link, or once the box is gone.
+    TVekoggetto *Object() const;
+};
+
 class TVekCustomFrameSet : public TVekFramePanel, public TVekFrameSetLink, public TUndoChainMember {
     Q_OBJECT
 public:
@@ -327,6 +336,12 @@ public:
     void SetAutoSpellCheck(bool value) override { AutoSpellCheckOn = value; }
     int DropMenu(QPoint where) override;
     void SelectFrameOf(QObject *page) override;
+    // A right click on a general or special link of an editable box: the link is recorded and the menu of its kind
+    // opens at Where (screen). The record lasts until the command chosen from the menu has run (or the menu closed
+    // without one), and never past the page it was made on.
+    void LinkPopup(QObject *box, TVekoggetto *link, QPoint where) override;
+    const TClickedLink &ClickedLink() const { return clickedLink_; }
+    void ForgetClickedLink() { clickedLink_ = {}; }
 
     // ---- TUndoChainMember
     Role UndoRole() const override { return Role::FrameSet; }
@@ -359,6 +374,8 @@ private:
     std::string hintMoveToCreate_;
     std::array<QPointer<QMenu>, kFramePopupCount> popups_;
     std::int32_t nextIdentity_ = 0;
+    TClickedLink clickedLink_;
+    unsigned clickedSerial_ = 0; // which link menu the last record belongs to
 };
 
 // What only the writer does when a frame set changes page: store the frame tree of the page it leaves into the

@@ -80,6 +80,8 @@ void TVekCustomFrameSet::SetMainPageNumber(int value)
 bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
 {
     SlideTimer->setEnabled(false);
+    // The page a clicked link was recorded on goes now: its identifier names nothing in the next one.
+    ForgetClickedLink();
     TVekset *document = LinkedVekset();
     if (!document) {
         ClearFrames();
@@ -153,6 +155,7 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
 
 void TVekCustomFrameSet::ClearFrames()
 {
+    ForgetClickedLink();
     delete TopFrame.data();
     TopFrame = nullptr;
     update();

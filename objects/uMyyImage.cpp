@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -279,8 +280,22 @@ void TMyyZona::mouseReleaseEvent(QMouseEvent *event)
         Moving = false;
     }
     MoveArmed = false;
+    if (event->button() == Qt::RightButton && !moved && fs)
+        showMenu(*fs, mapToGlobal(event->position().toPoint()));
     // The click (a read-only zone follows its link) comes from the base.
     TDragCustomControl::mouseReleaseEvent(event);
+}
+
+void TMyyZona::showMenu(TVekFrameSetLink &fs, QPoint where)
+{
+    // A zone of a locked picture in editing mode belongs to a header or footer, as its picture does.
+    const TMyyImage *image = Image();
+    if (image && image->IsLocked() && !image->IsReadOnly()) {
+        fs.InactivePopup(this, where);
+    } else if (QMenu *menu = fs.ObjectPopup(TFramePopup::MapZone)) {
+        SetPopupComponent(menu, this);
+        menu->popup(where);
+    }
 }
 
 void TMyyZona::mouseDoubleClickEvent(QMouseEvent *event)
@@ -351,6 +366,7 @@ void TMyyImage::LoadObject()
     TVekoggetto *object = Obj();
     if (!object)
         return;
+    TakeOwnPopup(TFramePopup::Image);
     UpdateView();
     const std::string_view zoneSlots =
         object->Record.view(rec::placed::Zones, std::size_t{rec::placed::ZoneCount} * rec::placed::ZoneSize);

@@ -82,6 +82,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A right click's menu: the frame set's zone menu, opened on this zone.
+    void showMenu(TVekFrameSetLink &fs, QPoint where);
+
     TVekoggetto *linkObject_ = nullptr; // not owned: a page-local link or a document object
     std::int32_t linkId_ = 0;           // its identifier as the page sees it
 };

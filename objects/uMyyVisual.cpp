@@ -200,7 +200,7 @@ void TMyyVisual::ServeInner(QWidget *inner)
     connect(inner, &QWidget::customContextMenuRequested, this, [this, inner](const QPoint &at) {
         if (!OwnPopup)
             return;
-        OwnPopup->setProperty(kPopupComponent, QVariant::fromValue<QObject *>(this));
+        SetPopupComponent(OwnPopup, this);
         OwnPopup->popup(inner->mapToGlobal(at));
     });
     auto *filter = new InnerDoubleClicks(this);
@@ -283,7 +283,7 @@ void TMyyVisual::MouseUp(TMyyMouseButton button, QPoint point)
     if (u.BecomeCurrent && fs && fs->CurrentControl() != this)
         fs->SetCurrentControl(this);
     if (u.Popup == TMyyPopup::Own) {
-        PopupMenu->setProperty(kPopupComponent, QVariant::fromValue<QObject *>(this));
+        SetPopupComponent(PopupMenu, this);
         PopupMenu->popup(where);
     } else if (u.Popup == TMyyPopup::Inactive) {
         fs->InactivePopup(this, where);
@@ -375,6 +375,12 @@ void TMyyVisual::focusInEvent(QFocusEvent *event)
 QObject *PopupComponentOf(const QMenu *menu)
 {
     return menu ? menu->property(kPopupComponent).value<QObject *>() : nullptr;
+}
+
+void SetPopupComponent(QMenu *menu, QObject *control)
+{
+    if (menu)
+        menu->setProperty(kPopupComponent, QVariant::fromValue<QObject *>(control));
 }
 
 TVekoggetto *GetIndexedControlObject(const TVekundoIndiciList &registry, int index)

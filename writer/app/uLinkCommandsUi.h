@@ -4,6 +4,8 @@
 // to TMainForm as one object; the rules are in uLinkCommands.
 #pragma once
 
+#include "frames/uVekCornice.h"
+
 #include <QObject>
 
 #include <functional>
@@ -44,8 +46,9 @@ public:
     QAction *Proprietcollegamento2 = nullptr;        // Format "Link &properties..."
     QAction *Seguicollegamentodoppioclic1 = nullptr; // "Follow lin&k (double click)"
     QAction *Copertina2 = nullptr;                   // "Cover" of the quick special links
-    // The link a special-link or general-link pop-up was opened on (set by the pop-up, cleared by its command).
-    TVekoggetto *ClickedLink = nullptr;
+    // The link a special-link or general-link pop-up was opened on: set as the pop-up opens, from the page host's
+    // record, and read once by the pop-up's command, which finds the link again through the box it names.
+    TClickedLink ClickedLink;
 
     // Tab 0 link, 1 external file, 2 embedded file. True when a link was made or removed.
     bool LinkSelection(int tab);
@@ -54,19 +57,23 @@ public:
     // Cart: the shopping-cart item. True when a link was made or removed.
     bool SpecialLinkSelection(bool cart);
     void LinkButtonClick();
-    // From the special-link pop-up (its clicked link), or from the Format menu (the caret's link).
+    // From the special-link pop-up (its clicked link), or from the Format menu (the caret's link): the special-links
+    // dialog on that link; an accepted edit is a change of the page.
     void Proprietcollegamento1Click();
     void Proprietcollegamento2Click();
     void Seguicollegamentodoppioclic1Click();
-    // The special-link pop-up's and the general-link pop-up's "&Follow link" on the box they opened on.
-    void SeguicollegamentoClick(QObject *box);
-    // The general-link pop-up's "Edit file...": the album on the file the clicked link names (when the pop-up
+    // The special-link pop-up's and the general-link pop-up's "&Follow link": the text box the pop-up opened on
+    // follows the clicked link by the identifier its text names it by.
+    void SeguicollegamentoClick();
+    // The general-link pop-up's "Edit file...": the album on the object the clicked link names (when the pop-up
     // opened on a text box), after the page's changes are stored.
-    void EditFileClick(QObject *box);
+    void EditFileClick();
     void LinkImmagineClick();
     void DefCollSpecImageClick();
+    // "&Follow link" of the picture pop-up and the Image menu: the pop-up's picture, else the current one.
     void Segui1Click();
     void LinkZoneClick();
+    // The zone pop-up's "&Follow link": the pop-up's zone, else the current one.
     void SeguiCollZoneClick();
     // A special link to page Page (when it exists) on the selection, or on the current page object.
     void QuickSpecialLink(int page);
@@ -80,8 +87,13 @@ private:
     void focusAndRefresh();
     TObjectDialogs *dialogs() const;
     TVekbox *currentTextBox() const;
-    // The picture of the current control (a zone stands for its picture); without one the pop-up's.
-    TMyyImage *linkPicture(bool popupToo) const;
+    // The picture of the current control (a zone stands for its picture).
+    TMyyImage *linkPicture() const;
+    // The control the last pop-up opened on, read once.
+    QObject *takePopupControl();
+    TClickedLink takeClickedLink();
+    // The special-links dialog on Link (mode 2).
+    void editSpecialLink(TVekoggetto *link);
     // A picture inside a text box is selected there as its one character first; False when it cannot be.
     bool selectInBox(QWidget *control) const;
     // Sets a toggling button to State without it counting as a click.

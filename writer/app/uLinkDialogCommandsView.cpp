@@ -197,26 +197,49 @@ bool TLinkCommands::SpecialLinkSelection(bool cart)
     return result;
 }
 
-void TLinkCommands::Proprietcollegamento1Click()
+TClickedLink TLinkCommands::takeClickedLink()
 {
-    TVekoggetto *link = ClickedLink;
-    ClickedLink = nullptr;
+    TClickedLink clicked = ClickedLink;
+    ClickedLink = {};
+    return clicked;
+}
+
+QObject *TLinkCommands::takePopupControl()
+{
+    QObject *control = form_.Editing().PopupControl();
+    form_.Editing().SetPopupControl(nullptr);
+    return control;
+}
+
+void TLinkCommands::editSpecialLink(TVekoggetto *link)
+{
     TObjectDialogs *d = dialogs();
     if (!link || !d || !d->SpecialLink || form_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([&] { d->SpecialLink(2, link); });
+    TInsiemeCornici *host = form_.EditorHost();
+    form_.Command([&] {
+        // The dialog writes into the page's copy of the link: the page is stored with it when it is left.
+        if (d->SpecialLink(2, link)) {
+            if (host)
+                host->SetModified();
+            form_.SetModified(true);
+        }
+    });
+    if (host && !host->ReadOnly())
+        host->FocusCurrentBox();
+}
+
+void TLinkCommands::Proprietcollegamento1Click()
+{
+    TVekoggetto *link = takeClickedLink().Object();
+    if (link && link->Kind == speclink)
+        editSpecialLink(link);
 }
 
 void TLinkCommands::Proprietcollegamento2Click()
 {
-    TObjectDialogs *d = dialogs();
     TVekbox *box = currentTextBox();
-    if (!box || !d || !d->SpecialLink || form_.HelpMode() || CheckLowResources(true))
-        return;
-    TVekoggetto *link = box->Model().TextAttributes().GetLink();
-    if (!link)
-        return;
-    form_.Command([&] { d->SpecialLink(2, link); });
+    editSpecialLink(box ? box->Model().TextAttributes().GetLink() : nullptr);
 }
 
 void TLinkCommands::Seguicollegamentodoppioclic1Click()
@@ -234,39 +257,37 @@ void TLinkCommands::Seguicollegamentodoppioclic1Click()
     }
 }
 
-void TLinkCommands::SeguicollegamentoClick(QObject *box)
+void TLinkCommands::SeguicollegamentoClick()
 {
-    TVekoggetto *link = ClickedLink;
-    ClickedLink = nullptr;
-    auto *textBox = qobject_cast<TVekbox *>(box);
-    if (!textBox || !link)
+    const TClickedLink clicked = takeClickedLink();
+    auto *textBox = qobject_cast<TVekbox *>(clicked.Box.data());
+    // The identifier means something only in the page of the box it was clicked in, while that box lives.
+    if (!textBox || !clicked.Object())
         return;
-    TVektesto *page = textBox->Model().PageText;
-    textBox->FollowLink(page ? link->IsContainedIn(page) : link->Id());
+    try {
+        textBox->FollowLink(clicked.Id);
+    } catch (const std::exception &) {
+        // A link that cannot be followed leaves the page as it is.
+    }
 }
 
-void TLinkCommands::EditFileClick(QObject *box)
+void TLinkCommands::EditFileClick()
 {
-    TVekoggetto *link = ClickedLink;
-    ClickedLink = nullptr;
+    const TClickedLink clicked = takeClickedLink();
     TObjectDialogs *d = dialogs();
     if (!d || !d->AlbumOn || form_.HelpMode() || CheckLowResources(true))
         return;
-    // The id, not the object: storing the page below may replace the page's copies of its links.
-    const ObjectId id = link && qobject_cast<TVekbox *>(box) ? link->Id() : -1;
+    // The identifier, not the object: storing the page below replaces the page's copies of its links.
+    const ObjectId id = qobject_cast<TVekbox *>(clicked.Box.data()) ? clicked.Id : NoObject;
     form_.Editing().RefreshCurrentPage();
-    TVekoggetto *start = id != -1 ? form_.Document().ObjectById(id) : nullptr;
+    TVekoggetto *start = id != NoObject ? form_.Document().ObjectById(id) : nullptr;
     form_.Command([&] { d->AlbumOn(start, 1); });
 }
 
-TMyyImage *TLinkCommands::linkPicture(bool popupToo) const
+TMyyImage *TLinkCommands::linkPicture() const
 {
     TInsiemeCornici *host = form_.EditorHost();
     QObject *control = host ? host->CurrentControl() : nullptr;
-    if (!control && popupToo && form_.Objects) {
-        control = form_.Objects->PopupControl.data();
-        form_.Objects->PopupControl = nullptr;
-    }
     if (auto *zone = qobject_cast<TMyyZona *>(control))
         return zone->Image();
     return qobject_cast<TMyyImage *>(control);
@@ -290,7 +311,7 @@ void TLinkCommands::LinkImmagineClick()
 {
     if (form_.HelpMode() || form_.UpdatingControls())
         return;
-    TMyyImage *image = linkPicture(false);
+    TMyyImage *image = linkPicture();
     if (!image)
         return;
     QPointer<TMyyImage> guard(image);
@@ -314,7 +335,7 @@ void TLinkCommands::DefCollSpecImageClick()
     TObjectDialogs *d = dialogs();
     if (!d || !d->SpecialLink || form_.HelpMode())
         return;
-    TMyyImage *image = linkPicture(false);
+    TMyyImage *image = linkPicture();
     if (!image)
         return;
     QPointer<TMyyImage> guard(image);
@@ -338,7 +359,10 @@ void TLinkCommands::DefCollSpecImageClick()
 
 void TLinkCommands::Segui1Click()
 {
-    if (TMyyImage *image = linkPicture(true))
+    auto *image = qobject_cast<TMyyImage *>(takePopupControl());
+    if (TInsiemeCornici *host = form_.EditorHost(); !image && host)
+        image = qobject_cast<TMyyImage *>(host->CurrentControl());
+    if (image)
         image->FollowHotLink();
 }
 
@@ -360,12 +384,10 @@ void TLinkCommands::LinkZoneClick()
 
 void TLinkCommands::SeguiCollZoneClick()
 {
-    QObject *control = form_.Objects ? form_.Objects->PopupControl.data() : nullptr;
-    if (form_.Objects)
-        form_.Objects->PopupControl = nullptr;
-    if (!control)
-        control = currentZone();
-    if (auto *zone = qobject_cast<TMyyZona *>(control))
+    auto *zone = qobject_cast<TMyyZona *>(takePopupControl());
+    if (!zone)
+        zone = currentZone();
+    if (zone)
         zone->FollowLink();
 }
 

@@ -32,9 +32,11 @@ public:
     TVekoggetto *RelatedObject() const;
     // "&Go to related page...": the related object followed as a clicked link would be.
     void GoToRelatedPage();
-    QAction *GenLinkFollowItem = nullptr, *GenLinkEditFileItem = nullptr; // "Follow lin&k", "Edit file..."
+    QAction *GenLinkFollowItem = nullptr, *GenLinkEditFileItem = nullptr;     // "Follow lin&k", "Edit file..."
+    QAction *SpecLinkPropertiesItem = nullptr, *SpecLinkFollowItem = nullptr; // "&Link properties...", "&Follow link"
 
-    // Run when a menu opens on Control (nil: the page host's current control).
+    // Run when a menu opens on Control (nil: the page host's current control). The two link menus open on the box
+    // of the link the page host recorded, which the link commands take over.
     void Prepare(writerapp::TPopupMenu which, QObject *control);
 
 private:

@@ -48,16 +48,18 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
             [this] { form_.Command([this] { form_.Editing().GoToHeaderOrFooter(false); }); });
     connect(header->addAction("Go to &footer"), &QAction::triggered, this,
             [this] { form_.Command([this] { form_.Editing().GoToHeaderOrFooter(true); }); });
-    make(TPopupMenu::SpecialLink, "PopupSpecLink");
+    QMenu *special = make(TPopupMenu::SpecialLink, "PopupSpecLink");
+    SpecLinkPropertiesItem = special->addAction("&Link properties...");
+    SpecLinkFollowItem = special->addAction("&Follow link");
     make(TPopupMenu::Spell, "PopupSpell");
     QMenu *general = make(TPopupMenu::GeneralLink, "PopupGenLink");
     GenLinkFollowItem = general->addAction("Follow lin&k");
     GenLinkEditFileItem = general->addAction("Edit file...");
-    if (form.Links) {
-        connect(GenLinkFollowItem, &QAction::triggered, this,
-                [this] { form_.Links->SeguicollegamentoClick(form_.Editing().PopupControl()); });
-        connect(GenLinkEditFileItem, &QAction::triggered, this,
-                [this] { form_.Links->EditFileClick(form_.Editing().PopupControl()); });
+    if (TLinkCommands *links = form.Links) {
+        connect(SpecLinkPropertiesItem, &QAction::triggered, links, &TLinkCommands::Proprietcollegamento1Click);
+        for (QAction *follow : {SpecLinkFollowItem, GenLinkFollowItem})
+            connect(follow, &QAction::triggered, links, &TLinkCommands::SeguicollegamentoClick);
+        connect(GenLinkEditFileItem, &QAction::triggered, links, &TLinkCommands::EditFileClick);
     }
     for (QAction *related : {RelatedSimpleItem, RelatedInputItem})
         connect(related, &QAction::triggered, this, [this] { GoToRelatedPage(); });
@@ -82,6 +84,13 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     zone->addMenu(editing.QuickLinkMenus[3]);
     for (QAction *a : {ImageDefineItem, ImageSpecialItem, ZoneDefineItem, ZoneSpecialItem})
         a->setCheckable(true);
+    if (TLinkCommands *links = form.Links) {
+        connect(ImageFollowItem, &QAction::triggered, links, &TLinkCommands::Segui1Click);
+        connect(ImageDefineItem, &QAction::triggered, links, &TLinkCommands::LinkImmagineClick);
+        connect(ImageSpecialItem, &QAction::triggered, links, &TLinkCommands::DefCollSpecImageClick);
+        connect(ZoneFollowItem, &QAction::triggered, links, &TLinkCommands::SeguiCollZoneClick);
+        connect(ZoneDefineItem, &QAction::triggered, links, &TLinkCommands::LinkZoneClick);
+    }
     // The page-change menu prepares its slide item itself, then as the others.
     QMenu *pageChange = editing.PopupMenuChPag;
     menus_[static_cast<std::size_t>(TPopupMenu::PageChange)] = pageChange;
@@ -137,6 +146,13 @@ void TObjectPopups::GoToRelatedPage()
 void TObjectPopups::Prepare(TPopupMenu which, QObject *control)
 {
     TInsiemeCornici *host = form_.EditorHost();
+    if (host && (which == TPopupMenu::SpecialLink || which == TPopupMenu::GeneralLink)) {
+        const TClickedLink &clicked = host->ClickedLink();
+        if (clicked.Box)
+            control = clicked.Box.data();
+        if (form_.Links)
+            form_.Links->ClickedLink = clicked;
+    }
     if (!control && host)
         control = host->CurrentControl();
     if (!form_.HelpMode() && (which == TPopupMenu::Image || which == TPopupMenu::Zone))

@@ -50,14 +50,6 @@
 
 namespace {
 
-std::vector<ObjectId> namedObjects(const std::string &text)
-{
-    std::vector<ObjectId> ids;
-    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
-        ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
-    return ids;
-}
-
 QAction *actionNamed(QWidget &window, const QString &text)
 {
     for (QAction *action : window.findChildren<QAction *>())

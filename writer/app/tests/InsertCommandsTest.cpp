@@ -10,19 +10,6 @@
 
 using testing_support::DocumentBuilder;
 
-namespace {
-
-// The identifiers of the objects a stored page text names, in text order.
-std::vector<ObjectId> namedObjects(const std::string &text)
-{
-    std::vector<ObjectId> ids;
-    for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
-        ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
-    return ids;
-}
-
-} // namespace
-
 TEST_F(ObjectCommandsTest, TwoChosenPicturesStandAtTheCaretInTheirOrder)
 {
     ObjectId first = 0, second = 0;

@@ -82,6 +82,14 @@ protected:
         return out.data();
     }
     int undoDepth() { return static_cast<int>(doc().UndoList().UndoStack().size()); }
+    // The identifiers of the objects a stored page text names, in text order.
+    static std::vector<ObjectId> namedObjects(const std::string &text)
+    {
+        std::vector<ObjectId> ids;
+        for (std::size_t at = text.find("<$"); at != std::string::npos; at = text.find("<$", at + 2))
+            ids.push_back(static_cast<ObjectId>(std::stoul(text.substr(at + 2, 8), nullptr, 16)));
+        return ids;
+    }
     // The page's text as stored once the edited copy is committed.
     std::string storedText(int page)
     {

@@ -99,15 +99,14 @@ TEST_F(ObjectLinkPopups, EditFileOpensTheAlbumOnTheLinkedFileAfterStoringThePage
             tab = t;
             stored = testing_support::text(doc().GetObject(testoHtml, 0));
         };
-        form->Links->ClickedLink = c.clicked ? doc().ObjectById(fileId) : nullptr;
-        form->Editing().SetPopupControl(c.onBox ? &box() : nullptr);
+        form->Links->ClickedLink = c.clicked ? TClickedLink{c.onBox ? &box() : nullptr, fileId} : TClickedLink{};
         form->Popups->GenLinkEditFileItem->trigger();
 
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(tab, 1);
         EXPECT_EQ(start, c.startIsFile ? doc().ObjectById(fileId) : nullptr);
         EXPECT_NE(stored.find("New Words."), std::string::npos) << stored;
-        EXPECT_EQ(form->Links->ClickedLink, nullptr) << "the clicked link is read once";
+        EXPECT_EQ(form->Links->ClickedLink.Id, NoObject) << "the clicked link is read once";
         form->SetModified(false);
         form.reset();
     }
