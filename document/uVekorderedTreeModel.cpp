@@ -58,6 +58,6 @@ std::vector<std::string> OrderTextLines(std::string_view text)
 
 std::string StoredPageOrder(TVekset &document)
 {
-    const TVekoggetto *order = document.PageOrderObject();
+    const TVekoggetto *order = document.FindPageOrderObject();
     return order ? order->PrimaryBytes() : std::string();
 }
