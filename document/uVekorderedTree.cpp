@@ -69,13 +69,7 @@ TVekoggetto *TVekorderedTree::orderObject() const
 
 TVekoggetto *TVekorderedTree::storedOrder() const
 {
-    if (!document_)
-        return nullptr;
-    switch (Objects) {
-    case testoHtml: return document_->FindPageOrderObject();
-    case custom: return document_->FindCustomOrderObject();
-    default: return nullptr;
-    }
+    return document_ ? FindOrderHolder(*document_, Objects) : nullptr;
 }
 
 TVekoggetto *TVekorderedTree::liveObject(ObjectId id) const

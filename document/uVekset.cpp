@@ -343,19 +343,12 @@ void TVekset::ForgetDataSource(TVekoggetto *object)
 
 // ---- header-backed
 
-TVekoggetto *TVekset::findHolder(std::size_t headerOffset, TOggettiHel kind) const
+TVekoggetto *TVekset::holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings)
 {
     const ObjectId id = header_.i32(headerOffset);
     if (id > 0)
         if (TVekoggetto *o = ObjectById(id); o && o->Kind == kind && !o->IsFree())
             return o;
-    return nullptr;
-}
-
-TVekoggetto *TVekset::holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings)
-{
-    if (TVekoggetto *o = findHolder(headerOffset, kind))
-        return o;
     auto fresh = NewObject(kind);
     fresh->Clear();
     fresh->SetSubtype(subtype);
@@ -375,16 +368,6 @@ TVekoggetto *TVekset::PageOrderObject()
 TVekoggetto *TVekset::CustomOrderObject()
 {
     return holderObject(VekHeader::OfsCustomOrder, shortObj, rec::element::Holder, false);
-}
-
-TVekoggetto *TVekset::FindPageOrderObject() const
-{
-    return findHolder(VekHeader::OfsPageOrder, shortObj);
-}
-
-TVekoggetto *TVekset::FindCustomOrderObject() const
-{
-    return findHolder(VekHeader::OfsCustomOrder, shortObj);
 }
 
 TVekoggetto *TVekset::SettingsObject()

@@ -188,13 +188,8 @@ public:
     std::int32_t ContentsPage() const { return header_.i32(VekHeader::OfsContentsPage); }
     std::int32_t CoverPage() const { return header_.i32(VekHeader::OfsCoverPage); }
     std::string EditPassword() const;
-    // The holders of the stored page and custom-component orders, made and registered the first time they are
-    // asked for; the Find forms only look (nil while the document has none), so that reading an order never
-    // changes the document.
     TVekoggetto *PageOrderObject();
     TVekoggetto *CustomOrderObject();
-    TVekoggetto *FindPageOrderObject() const;
-    TVekoggetto *FindCustomOrderObject() const;
     TVekoggetto *SettingsObject();
 
     // ---- paragraph styles and names
@@ -295,7 +290,6 @@ private:
     bool writeFile(plat::FileStream &out, const std::string &target, int version);
     std::unique_ptr<TVekoggetto> newPlaced(TVekoggetto *picture, bool takeZones);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
-    TVekoggetto *findHolder(std::size_t headerOffset, TOggettiHel kind) const;
 
     std::vector<TVekoggetto *> dataSources_;
     std::vector<std::string> styleNames_;

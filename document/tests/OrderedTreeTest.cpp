@@ -60,8 +60,8 @@ TEST_F(OrderedTree, TheDefaultOrderListsLivePagesByNumberUnderTheDocumentAndIsSt
         ASSERT_EQ(tree.TopNodes().size(), 1u);
         EXPECT_EQ(tree.TopNodes()[0]->NodeType, TVekOrderNode::Type::Root);
         EXPECT_FALSE(doc.Modified);
-        EXPECT_EQ(doc.FindPageOrderObject(), nullptr);
-        EXPECT_EQ(doc.FindCustomOrderObject(), nullptr);
+        EXPECT_EQ(FindOrderHolder(doc, testoHtml), nullptr);
+        EXPECT_EQ(FindOrderHolder(doc, custom), nullptr);
         tree.ClearStoredOrder();
         EXPECT_FALSE(doc.Modified) << "nothing stored, nothing to clear";
     }
@@ -73,7 +73,7 @@ TEST_F(OrderedTree, TheDefaultOrderListsLivePagesByNumberUnderTheDocumentAndIsSt
     EXPECT_TRUE(doc.Modified);
     const std::string expected = "a0,-2," + tree.TopNodes()[0]->Caption + "\r\na1," + std::to_string(id(0)) +
                                  ",x\r\na1," + std::to_string(id(1)) + ",x\r\na1," + std::to_string(id(3)) + ",x\r\n";
-    EXPECT_EQ(testing_support::text(doc.FindPageOrderObject()), expected);
+    EXPECT_EQ(testing_support::text(FindOrderHolder(doc, testoHtml)), expected);
     EXPECT_EQ(StoredPageOrder(doc), expected);
 }
 

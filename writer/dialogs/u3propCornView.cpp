@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -287,7 +286,7 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         applyFramePage();
     };
     connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
-    ECerca->installEventFilter(this);
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     connect(BOk, &QPushButton::clicked, this, [this] {
         // Ok with the search field focused searches.
         if (ECerca->hasFocus()) {
@@ -401,19 +400,6 @@ void TFpropCorn::SearchPage()
 {
     if (selected_ && !selected_->HasChildFrames() && FramePage.Search(plat::fromQString(ECerca->text())))
         applyFramePage();
-}
-
-bool TFpropCorn::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the search field searches instead of closing the dialog.
-    if (watched == ECerca && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SearchPage();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFpropCorn::applyProperties()

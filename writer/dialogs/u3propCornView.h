@@ -69,9 +69,6 @@ public:
     // The search field's text looked up in the page list; the page found becomes the selected frame's.
     void SearchPage();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The selected frame takes the page choice: its page reference, the list's selection and the preview.
     void applyFramePage();

@@ -18,7 +18,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -316,7 +315,7 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     };
     connect(BCerca, &QPushButton::clicked, this, &TFpropTesto::SearchPage);
     connect(BIndietro, &QPushButton::clicked, this, [this] { PreviewPagina->ShowPreviousPage(); });
-    ECerca->installEventFilter(this);
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     connect(CBdimensione, &QComboBox::activated, this, [this](int kind) {
         // "percent" and "fixed" load their own size; "free" keeps the field.
         if (kind == TFrameRecord::Percent || kind == TFrameRecord::Pixels) {
@@ -467,19 +466,6 @@ void TFpropTesto::SearchPage()
 {
     if (Model.FramePage.Search(plat::fromQString(ECerca->text())))
         showFramePage();
-}
-
-bool TFpropTesto::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the search field searches instead of closing the dialog.
-    if (watched == ECerca && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SearchPage();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 TVekFrame *TFpropTesto::frame() const

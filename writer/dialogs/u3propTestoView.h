@@ -70,9 +70,6 @@ public:
     // "Search": the typed title looked up in the page list from the selected page.
     void SearchPage();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fill();
     void fillPageList();

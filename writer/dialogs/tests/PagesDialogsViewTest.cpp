@@ -42,6 +42,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testing_support::DocumentBuilder;
 using testing_support::ScriptedPrompter;
 
@@ -52,6 +54,35 @@ void render(QWidget &w, const char *name)
     w.show();
     QTest::qWait(10);
     EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
+}
+
+// The editor a frame-set dialog works for: a page host of 400 x 300 showing Page.
+void showInEditor(TInsiemeCornici &editor, TVekset &document, int page)
+{
+    editor.resize(400, 300);
+    editor.SetLinkedVekset(&document);
+    editor.SetMainPageNumber(page);
+    editor.show();
+}
+
+// The layout stream of one frame split in two (Direction 0 rows, 1 columns) at Position; Adjust may change the
+// two frames first.
+std::string splitLayout(TVekset &document, int direction, int position,
+                        const std::function<void(TVekFrame &, TVekFrame &)> &adjust = {})
+{
+    TInsiemeCornici maker;
+    maker.resize(400, 300);
+    maker.SetLinkedVekset(&document);
+    maker.SetShowFramesOnly(true);
+    maker.BuildSingleFrame(nullptr);
+    maker.show();
+    maker.TopFrame->SplitFrame(direction, position);
+    EXPECT_EQ(maker.TopFrame->ChildFrames.size(), 2u);
+    if (adjust && maker.TopFrame->ChildFrames.size() == 2)
+        adjust(*maker.TopFrame->ChildFrames[0], *maker.TopFrame->ChildFrames[1]);
+    plat::MemoryStream layout;
+    EXPECT_TRUE(SaveFrameLayout(maker, layout, 0));
+    return layout.data();
 }
 
 void clearPlaces(TVekoggetto *page)
@@ -216,7 +247,7 @@ TEST(PagesDialogsView, TheContentsDialogLeavesTheDocumentUnmodified)
         }
         EXPECT_FALSE(b.doc.Modified);
         EXPECT_EQ(StoredPageOrder(b.doc), before);
-        EXPECT_EQ(b.doc.FindPageOrderObject() != nullptr, c.storedOrder);
+        EXPECT_EQ(FindOrderHolder(b.doc, testoHtml) != nullptr, c.storedOrder);
     }
 }
 
@@ -358,30 +389,16 @@ TEST(PagesDialogsView, FrameSetEditorCopiesATemplateAndStoresTheMap)
     TVekoggetto *page = b.page("Main", "The page that gets frames.");
     page->Record.setI32(rec::page::FrameSet, -1);
     TInsiemeCornici editor;
-    editor.resize(400, 300);
-    editor.SetLinkedVekset(&b.doc);
-    editor.SetMainPageNumber(page->Number);
-    editor.show();
+    showInEditor(editor, b.doc, page->Number);
 
     // A template of two rows, the lower one showing a page of its own, written as a layout file.
     QTemporaryDir dir;
     const std::string good = dir.path().toStdString() + "/rows.frm";
     const std::string cut = dir.path().toStdString() + "/cut.frm";
-    {
-        TInsiemeCornici maker;
-        maker.resize(400, 300);
-        maker.SetLinkedVekset(&b.doc);
-        maker.SetShowFramesOnly(true);
-        maker.BuildSingleFrame(nullptr);
-        maker.show();
-        maker.TopFrame->SplitFrame(0, 80);
-        ASSERT_EQ(maker.TopFrame->ChildFrames.size(), 2u);
-        maker.TopFrame->ChildFrames[1]->FrameRecord.Page = page->Number;
-        plat::MemoryStream layout;
-        ASSERT_TRUE(SaveFrameLayout(maker, layout, 0));
-        layout.saveToFile(good);
-        plat::MemoryStream(layout.data().substr(0, layout.data().size() - 10)).saveToFile(cut);
-    }
+    const std::string layout =
+        splitLayout(b.doc, 0, 80, [&](TVekFrame &, TVekFrame &lower) { lower.FrameRecord.Page = page->Number; });
+    plat::MemoryStream(layout).saveToFile(good);
+    plat::MemoryStream(layout.substr(0, layout.size() - 10)).saveToFile(cut);
 
     TFpropCorn dialog(&b.doc, &editor);
     dialog.resize(700, 480);
@@ -574,25 +591,11 @@ TEST(PagesDialogsView, FrameSetEditorChoosesThePageOfTheSelectedFrame)
     for (TVekoggetto *p : {main, other, third})
         p->Record.setI32(rec::page::FrameSet, -1);
     TInsiemeCornici editor;
-    editor.resize(400, 300);
-    editor.SetLinkedVekset(&b.doc);
-    editor.SetMainPageNumber(main->Number);
-    editor.show();
+    showInEditor(editor, b.doc, main->Number);
 
     QTemporaryDir dir;
     const std::string layout = dir.path().toStdString() + "/columns.frm";
-    {
-        TInsiemeCornici maker;
-        maker.resize(400, 300);
-        maker.SetLinkedVekset(&b.doc);
-        maker.SetShowFramesOnly(true);
-        maker.BuildSingleFrame(nullptr);
-        maker.show();
-        maker.TopFrame->SplitFrame(1, 120);
-        plat::MemoryStream stream;
-        ASSERT_TRUE(SaveFrameLayout(maker, stream, 0));
-        stream.saveToFile(layout);
-    }
+    plat::MemoryStream(splitLayout(b.doc, 1, 120)).saveToFile(layout);
     TFpropCorn dialog(&b.doc, &editor);
     dialog.resize(760, 520);
     dialog.show();
