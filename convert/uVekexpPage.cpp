@@ -9,6 +9,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
+#include "foundation/ColorIdents.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -991,9 +992,15 @@ void PageWriter::field(Text &s, TVekoggetto *o)
     }
     case rec::field::Floating: {
         TVekoggetto *shown = o->ImageObject();
-        // The frame's margins, target, border colour and scrolling are not kept with the field: a frame without
-        // border that scrolls when it must.
-        out += "<IFRAME  FRAMEBORDER=\"no\" ";
+        // Margins given (either one not 0) are written; without margins the frame has no border.
+        const int marginHeight = r.u8(rec::field::FloatingMarginHeight);
+        const int marginWidth = r.u8(rec::field::FloatingMarginWidth);
+        out += "<IFRAME ";
+        if (marginHeight != 0 || marginWidth != 0)
+            out += " MARGINHEIGHT=\"" + std::to_string(marginHeight) + "\" MARGINWIDTH=\"" +
+                   std::to_string(marginWidth) + "\"";
+        else
+            out += " FRAMEBORDER=\"no\" ";
         if (!name.empty())
             out += " NAME=\"" + name + "\"";
         const std::string unit = sizeUnit(std::min<int>(r.u8(rec::field::FloatingPercent), 1));
@@ -1006,7 +1013,10 @@ void PageWriter::field(Text &s, TVekoggetto *o)
                 linked_->Add(shown);
             src = fileOf(shown, normal ? 0 : 1);
         }
-        out += " SRC=\"" + src + "\" TARGET=_self  BORDERCOLOR=#000000 SCROLLING=yes " + extra + ">" + kCrLf +
+        // The margin colour may be a system colour (a new frame's is the button face).
+        const TColor border = ColorToRGB(static_cast<TColor>(r.i32(rec::field::FloatingMarginColor)));
+        out += " SRC=\"" + src + "\" TARGET=_self  BORDERCOLOR=#" + ColorToHex(border) +
+               " SCROLLING=" + (r.u8(rec::field::FloatingScroll) != 0 ? "yes" : "no") + " " + extra + ">" + kCrLf +
                "</IFRAME>" + kCrLf;
         break;
     }

@@ -67,6 +67,11 @@ TVekoggetto *TVekorderedTree::orderObject() const
     }
 }
 
+TVekoggetto *TVekorderedTree::storedOrder() const
+{
+    return document_ ? FindOrderHolder(*document_, Objects) : nullptr;
+}
+
 TVekoggetto *TVekorderedTree::liveObject(ObjectId id) const
 {
     if (!document_ || id < 0 || KindOfId(id) != Objects)
@@ -79,10 +84,10 @@ void TVekorderedTree::Reload()
 {
     top_.clear();
     selected_ = nullptr;
-    TVekoggetto *order = orderObject();
-    if (!order)
+    if (!document_ || (Objects != testoHtml && Objects != custom))
         return;
-    if (order->HasPrimary() && !order->PrimaryBytes().empty()) {
+    // Reading leaves the document as it was: the default order lives in the tree until an edit stores it.
+    if (TVekoggetto *order = storedOrder(); order && order->HasPrimary() && !order->PrimaryBytes().empty()) {
         LoadFromText(order->PrimaryBytes());
         return;
     }
@@ -99,7 +104,6 @@ void TVekorderedTree::Reload()
             root->Children.push_back(std::move(node));
         }
     top_.push_back(std::move(root));
-    StoreOrder();
 }
 
 void TVekorderedTree::StoreOrder()
@@ -113,7 +117,7 @@ void TVekorderedTree::StoreOrder()
 
 void TVekorderedTree::ClearStoredOrder()
 {
-    if (TVekoggetto *order = orderObject())
+    if (TVekoggetto *order = storedOrder())
         order->ClearPrimary();
 }
 

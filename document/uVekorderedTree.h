@@ -52,7 +52,7 @@ public:
     std::function<void(TVekOrderNode *)> OnRenameItem;
 
     // Rebuilt from the stored order; without one, the document's root with every live object of the kind in
-    // slot order, and that order is stored.
+    // slot order. Reading never changes the document: that default order is stored only by StoreOrder.
     void Reload();
     void StoreOrder();
     // Forgets the stored order, so that the next Reload lists all objects by number.
@@ -106,7 +106,9 @@ public:
 
 private:
     TVekOrderNode *insert(std::unique_ptr<TVekOrderNode> node, Place place);
+    // The order holder, made when missing (for storing), or only looked up (for reading).
     TVekoggetto *orderObject() const;
+    TVekoggetto *storedOrder() const;
     TVekoggetto *liveObject(ObjectId id) const;
     std::vector<std::unique_ptr<TVekOrderNode>> &siblingsOf(const TVekOrderNode *node);
     std::unique_ptr<TVekOrderNode> detach(TVekOrderNode *node);

@@ -56,8 +56,18 @@ std::vector<std::string> OrderTextLines(std::string_view text)
     return lines;
 }
 
+TVekoggetto *FindOrderHolder(const TVekset &document, TOggettiHel objects)
+{
+    if (objects != testoHtml && objects != custom)
+        return nullptr;
+    const ObjectId id =
+        document.Header().i32(objects == testoHtml ? VekHeader::OfsPageOrder : VekHeader::OfsCustomOrder);
+    TVekoggetto *holder = id > 0 ? document.ObjectById(id) : nullptr;
+    return holder && holder->Kind == shortObj && !holder->IsFree() ? holder : nullptr;
+}
+
 std::string StoredPageOrder(TVekset &document)
 {
-    const TVekoggetto *order = document.PageOrderObject();
+    const TVekoggetto *order = FindOrderHolder(document, testoHtml);
     return order ? order->PrimaryBytes() : std::string();
 }

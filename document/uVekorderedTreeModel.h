@@ -5,6 +5,8 @@
 // these functions.
 #pragma once
 
+#include "document/VekKinds.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,11 @@ std::optional<TreeNodeLine> DecodeTreeNodeLine(std::string_view line);
 // The line without its CR LF; an object node's caption is written as "x".
 std::string EncodeTreeNodeLine(const TreeNodeLine &node);
 class TVekset;
+class TVekoggetto;
+// The holder of the stored page order (Objects testoHtml) or custom-component order (custom), only looked up:
+// nil while the document has none, so that reading an order never changes the document (the document's
+// PageOrderObject and CustomOrderObject make and register a holder when it is missing).
+TVekoggetto *FindOrderHolder(const TVekset &document, TOggettiHel objects);
 // The document's stored page order (the page-order object's text); empty when none was stored.
 std::string StoredPageOrder(TVekset &document);
 // The lines of an order text (CR LF, LF or CR ends a line; no empty line after the last break).

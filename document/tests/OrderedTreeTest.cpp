@@ -3,6 +3,7 @@
 #include "document/tests/TitledPages.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTree.h"
+#include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -43,18 +44,37 @@ protected:
     }
 };
 
-TEST_F(OrderedTree, TheDefaultOrderListsLivePagesByNumberUnderTheDocumentAndIsStored)
+// Reading the default order leaves the document as it was (no order holder made, nothing marked modified), for
+// pages and custom components alike; only StoreOrder writes it.
+TEST_F(OrderedTree, TheDefaultOrderListsLivePagesByNumberUnderTheDocumentAndIsStoredOnlyOnRequest)
 {
     // A freed slot in the middle is no page.
     pages[2]->ResetRecord();
+    b.named(custom, "Gallery");
+    for (const TOggettiHel kind : {testoHtml, custom}) {
+        SCOPED_TRACE(kind);
+        doc.Modified = false;
+        TVekorderedTree tree(&doc);
+        tree.Objects = kind;
+        tree.Reload();
+        ASSERT_EQ(tree.TopNodes().size(), 1u);
+        EXPECT_EQ(tree.TopNodes()[0]->NodeType, TVekOrderNode::Type::Root);
+        EXPECT_FALSE(doc.Modified);
+        EXPECT_EQ(FindOrderHolder(doc, testoHtml), nullptr);
+        EXPECT_EQ(FindOrderHolder(doc, custom), nullptr);
+        tree.ClearStoredOrder();
+        EXPECT_FALSE(doc.Modified) << "nothing stored, nothing to clear";
+    }
     TVekorderedTree tree(&doc);
     tree.Reload();
-    ASSERT_EQ(tree.TopNodes().size(), 1u);
-    EXPECT_EQ(tree.TopNodes()[0]->NodeType, TVekOrderNode::Type::Root);
     EXPECT_EQ(captions(tree.GetObjectsInOrder()), (std::vector<std::string>{"Cover", "Alpha", "Gamma"}));
+    EXPECT_EQ(StoredPageOrder(doc), "");
+    tree.StoreOrder();
+    EXPECT_TRUE(doc.Modified);
     const std::string expected = "a0,-2," + tree.TopNodes()[0]->Caption + "\r\na1," + std::to_string(id(0)) +
                                  ",x\r\na1," + std::to_string(id(1)) + ",x\r\na1," + std::to_string(id(3)) + ",x\r\n";
-    EXPECT_EQ(testing_support::text(doc.PageOrderObject()), expected);
+    EXPECT_EQ(testing_support::text(FindOrderHolder(doc, testoHtml)), expected);
+    EXPECT_EQ(StoredPageOrder(doc), expected);
 }
 
 // Chapters and pages added, moved and deleted come back the same after the order is stored and read again;
@@ -286,6 +306,7 @@ TEST_F(OrderedTree, ACustomComponentTreeUsesItsOwnOrderAndAsksBeforeDeleting)
     tree.Objects = custom;
     tree.Editable = true;
     tree.Reload();
+    tree.StoreOrder();
     EXPECT_EQ(testing_support::text(doc.PageOrderObject()), "");
     const std::string stored = testing_support::text(doc.CustomOrderObject());
     EXPECT_NE(stored.find("a1," + std::to_string(first->Id()) + ",x\r\na1," + std::to_string(second->Id()) + ",x"),

@@ -2,6 +2,8 @@
 
 #include "document/VekKinds.h"
 #include "document/uVekset.h"
+#include "foundation/ColorDialog.h"
+#include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
@@ -13,6 +15,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/uOptionsCommands.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
@@ -506,10 +509,32 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
     };
 }
 
-// What the page dialogs ask of the others: a page through the link dialog, a picture through the pictures dialog.
+// The window's colour dialog (`ColorDialog1`), made on first use and kept with the window.
+TColorDialog &colorDialog(TMainForm &form)
+{
+    if (auto *kept = form.findChild<TColorDialog *>(QStringLiteral("ColorDialog1"), Qt::FindDirectChildrenOnly))
+        return *kept;
+    auto *made = new TColorDialog(&form);
+    made->setObjectName(QStringLiteral("ColorDialog1"));
+    return *made;
+}
+
+// What the page dialogs ask of the others: a page through the link dialog, a picture through the pictures dialog,
+// a colour through the window's colour dialog, the page passwords through the document options.
 TPageDialogHooks pageHooks(TMainForm &form)
 {
     TPageDialogHooks hooks;
+    hooks.ChooseColor = [&form](std::uint32_t start) -> std::optional<std::uint32_t> {
+        TColorDialog &dialog = colorDialog(form);
+        dialog.Color = static_cast<TColor>(start);
+        if (!dialog.Execute())
+            return std::nullopt;
+        return static_cast<std::uint32_t>(dialog.Color);
+    };
+    hooks.ShowPasswords = [&form] {
+        if (!CheckLowResources(true))
+            ShowDocumentOptions(form, true);
+    };
     hooks.ChoosePage = [&form](ObjectId preset) -> std::optional<ObjectId> {
         TVekoggetto *start = preset != NoObject ? form.Document().ObjectById(preset) : nullptr;
         if (TVekoggetto *page = chooseWithLink(form, 5, 0, start))

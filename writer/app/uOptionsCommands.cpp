@@ -62,37 +62,7 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
         dialog->exec();
         break;
     }
-    case ToolDialog::DocumentOptions: {
-        TOxProgramSpeller speller(*form.SpellChecker());
-        DocumentOptionsHost host;
-        host.speller = &speller;
-        host.page = pageReadOnly(form);
-        host.leavePage = [&form] {
-            if (form.Editor())
-                form.Editor()->SetMainPageNumber(-1);
-        };
-        int page = form.Editor() ? form.Editor()->MainPageNumber() : -1;
-        host.showPageAgain = [&form, page] {
-            if (form.Editor() && page >= 0)
-                form.Editor()->SetMainPageNumber(page);
-        };
-        host.rebuildPage = [&form, page] {
-            if (form.Editor() && page >= 0)
-                form.Editor()->PostShowPage(page);
-        };
-        host.choosePage = [](TVekoggetto *start) {
-            return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;
-        };
-        host.showPage = [](TVekoggetto *page) {
-            return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(6, page) : nullptr;
-        };
-        host.choosePicture = [](TVekoggetto *current) {
-            return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
-        };
-        auto dialog = std::make_unique<TFopzHyp>(form.Document(), host, target.tab == 1, &form);
-        dialog->exec();
-        break;
-    }
+    case ToolDialog::DocumentOptions: ShowDocumentOptions(form, target.tab == 1); break;
     case ToolDialog::MailOptions:
         if (MailSettings().Ask)
             MailSettings().Ask();
@@ -128,6 +98,38 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
 }
 
 } // namespace
+
+void ShowDocumentOptions(TMainForm &form, bool onPasswords)
+{
+    TOxProgramSpeller speller(*form.SpellChecker());
+    DocumentOptionsHost host;
+    host.speller = &speller;
+    host.page = pageReadOnly(form);
+    host.leavePage = [&form] {
+        if (form.Editor())
+            form.Editor()->SetMainPageNumber(-1);
+    };
+    int page = form.Editor() ? form.Editor()->MainPageNumber() : -1;
+    host.showPageAgain = [&form, page] {
+        if (form.Editor() && page >= 0)
+            form.Editor()->SetMainPageNumber(page);
+    };
+    host.rebuildPage = [&form, page] {
+        if (form.Editor() && page >= 0)
+            form.Editor()->PostShowPage(page);
+    };
+    host.choosePage = [](TVekoggetto *start) {
+        return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;
+    };
+    host.showPage = [](TVekoggetto *page) {
+        return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(6, page) : nullptr;
+    };
+    host.choosePicture = [](TVekoggetto *current) {
+        return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
+    };
+    auto dialog = std::make_unique<TFopzHyp>(form.Document(), host, onPasswords, &form);
+    form.RunModal ? form.RunModal(*dialog) : dialog->exec();
+}
 
 void InstallOptionsCommands(TMainForm &form)
 {

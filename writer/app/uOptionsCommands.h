@@ -7,5 +7,7 @@ class TMainForm;
 namespace writerapp {
 
 void InstallOptionsCommands(TMainForm &form);
+// The document options dialog ("Current hypertext properties", or on its passwords tab), modal on the window.
+void ShowDocumentOptions(TMainForm &form, bool onPasswords);
 
 } // namespace writerapp

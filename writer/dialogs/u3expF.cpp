@@ -5,6 +5,7 @@
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
 #include "document/uVekogge.h"
+#include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Shell.h"
@@ -312,7 +313,7 @@ bool TFexpModel::ExportHtmlHelp(const std::string &folder)
     TVekset &doc = *host_.Document;
     // The project files are named after the main name without its ".chm".
     const std::string base = folder + QFileInfo(q(mainName())).completeBaseName().toStdString();
-    TVekoggetto *order = doc.PageOrderObject();
+    const TVekoggetto *order = FindOrderHolder(doc, testoHtml);
     if (!order || order->PrimaryBytes().empty())
         ShowInfoBox("You should use \"Hypertext >Predefined page order - TOC\" to define the Table of contents!");
     std::vector<int> pages;

@@ -7,16 +7,43 @@
 #include "uPagesViewKit.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using pagesview::text;
+
+namespace {
+
+// What a keyword dragged from the global list carries: the keywords' identifiers, one a line.
+constexpr const char *kKeywordMime = "application/x-keyword-ids";
+
+// The global list, whose items are dragged as the keywords they show.
+class TKeywordList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(kKeywordMime)}; }
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        QStringList ids;
+        for (const QListWidgetItem *item : items)
+            ids << QString::number(item->data(Qt::UserRole).toInt());
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(kKeywordMime), ids.join(QLatin1Char('\n')).toLatin1());
+        return data;
+    }
+};
+
+} // namespace
 
 TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
     : QWidget(parent, Qt::Tool), Model(document), document_(document)
@@ -52,8 +79,10 @@ TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
     globalsBar->addWidget(CercaKey);
     globalsBar->addWidget(NuovaParolaGlobale);
     middleLayout->addLayout(globalsBar);
-    VekListViewKW = new QListWidget(middle);
+    VekListViewKW = new TKeywordList(middle);
     VekListViewKW->setMinimumHeight(50);
+    VekListViewKW->setDragEnabled(true);
+    VekListViewKW->setDragDropMode(QAbstractItemView::DragOnly);
     middleLayout->addWidget(VekListViewKW);
 
     auto *bottom = new QWidget(splitter);
@@ -106,10 +135,55 @@ TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
     });
     VekListViewKW->installEventFilter(this);
     KeyList->installEventFilter(this);
+    // A keyword dragged from the global list onto the page's keywords is added to the page.
+    KeyList->setAcceptDrops(true);
+    KeyList->viewport()->setAcceptDrops(true);
+    KeyList->viewport()->installEventFilter(this);
+}
+
+bool TFKeywords::DropKeywords(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(kKeywordMime)))
+        return false;
+    const QList<QByteArray> ids = data->data(QString::fromLatin1(kKeywordMime)).split('\n');
+    bool ok = false;
+    const ObjectId id = ids.isEmpty() ? NoObject : ids.front().toInt(&ok);
+    const int index = ok ? Model.Globals.IndexOfId(id) : -1;
+    if (index < 0)
+        return false;
+    Model.GlobalIndex = index;
+    Model.GlobalClick();
+    Model.AddSelectedToPage();
+    Refresh();
+    return true;
 }
 
 bool TFKeywords::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == KeyList->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->mimeData()->hasFormat(QString::fromLatin1(kKeywordMime)))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (DropKeywords(drop->mimeData())) {
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+        default: break;
+        }
+    }
     // Delete with no shift, control or alt key deletes in the list it was pressed in.
     if (event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QMimeData;
 class QListWidget;
 class QToolButton;
 
@@ -27,6 +28,9 @@ public:
     void SetPageText(TVekoggetto *text);
     // Shows the lists as the model holds them.
     void Refresh();
+    // A drop on the page's keywords: the keyword dragged from the global list is added to the page. False for
+    // data that carries no keyword of the list.
+    bool DropKeywords(const QMimeData *data);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -11,6 +11,7 @@
 #include "platform/Win1252.h"
 #include "uPagesViewKit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,7 +47,7 @@ std::string layoutOf(TVekCustomFrameSet &frameSet)
 } // namespace
 
 TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *parent)
-    : QDialog(parent), document_(document), editor_(editor), private_(std::make_unique<TVekset>())
+    : QDialog(parent), FramePage(document), document_(document), editor_(editor), private_(std::make_unique<TVekset>())
 {
     setWindowTitle(text("Frame set properties"));
     setMinimumSize(500, 430);
@@ -61,15 +63,17 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
     advanced->addWidget(new QLabel(text("Select a frame (or drag&drop borders to create new):"), TabAdvanced), 0, 0);
     Editing = new TInsiemeCornici(TabAdvanced);
     Editing->SetLinkedVekset(private_.get());
+    // Frames only: each frame keeps the page reference it is given instead of what a page view would show.
+    Editing->SetShowFramesOnly(true);
     Editing->setToolTip(text("Muovi per creare nuove cornici"));
     Editing->setMinimumSize(260, 200);
-    advanced->addWidget(Editing, 1, 0, 6, 1);
+    advanced->addWidget(Editing, 1, 0, 7, 1);
     auto *buttons = new QHBoxLayout;
     BSave = new QPushButton(text("&Save..."), TabAdvanced);
     BResume = new QPushButton(text("Resume last"), TabAdvanced);
     buttons->addWidget(BSave);
     buttons->addWidget(BResume);
-    advanced->addLayout(buttons, 7, 0);
+    advanced->addLayout(buttons, 8, 0);
     advanced->addWidget(new QLabel(text("Selected frame properties:"), TabAdvanced), 0, 1);
     CBborder = new QCheckBox(text("Border"), TabAdvanced);
     CBscroll = new QCheckBox(text("Scrolling"), TabAdvanced);
@@ -94,8 +98,34 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
     EBorderBetween->setRange(0, 100);
     between->addWidget(EBorderBetween);
     advanced->addLayout(between, 5, 1);
+    PanelPagina = new QWidget(TabAdvanced);
+    auto *pagePanel = new QVBoxLayout(PanelPagina);
+    pagePanel->setContentsMargins(0, 0, 0, 0);
+    auto *pageChoice = new QHBoxLayout;
+    pageChoice->addWidget(new QLabel(text("Page in frame:"), PanelPagina));
+    RGpagina = new QButtonGroup(PanelPagina);
+    int choiceId = 0;
+    for (const char *item : {"choose existing one", "master", "new"}) {
+        auto *radio = new QRadioButton(text(item), PanelPagina);
+        RGpagina->addButton(radio, choiceId++);
+        pageChoice->addWidget(radio);
+    }
+    pagePanel->addLayout(pageChoice);
+    SearchBar = new QWidget(PanelPagina);
+    auto *searchRow = new QHBoxLayout(SearchBar);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(new QLabel(text("Search by title:"), SearchBar));
+    ECerca = new QLineEdit(SearchBar);
+    BIndietro = new QPushButton(text("Back"), SearchBar);
+    BIndietro->setAutoDefault(false);
+    searchRow->addWidget(ECerca, 1);
+    searchRow->addWidget(BIndietro);
+    pagePanel->addWidget(SearchBar);
+    VekListViewPag = new QListWidget(PanelPagina);
+    pagePanel->addWidget(VekListViewPag, 1);
+    advanced->addWidget(PanelPagina, 6, 1);
     PagePreview = previewOf(document, TabAdvanced);
-    advanced->addWidget(PagePreview, 6, 1);
+    advanced->addWidget(PagePreview, 7, 1);
     advanced->setColumnStretch(0, 2);
     advanced->setColumnStretch(1, 1);
     PageControl1->addTab(TabAdvanced, text("Advanced frame management"));
@@ -229,12 +259,47 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         if (CopyFromPage(CopyPreview->MainPageNumber(), true))
             PageControl1->setCurrentWidget(TabAdvanced);
     });
+    // ---- the page of the selected frame
+    connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
+        if (busy_ || !selected_)
+            return;
+        FramePage.Choose(static_cast<TFramePageChoice::Kind>(id));
+        applyFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (busy_ || !selected_ || row < 0)
+            return;
+        FramePage.PageClicked(NumberOfId(VekListViewPag->item(row)->data(Qt::UserRole).toInt()));
+        applyFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
+        FramePage.Reload();
+        busy_ = true;
+        pagesview::fill(VekListViewPag, FramePage.Pages.Items, FramePage.Row());
+        busy_ = false;
+    });
+    // A link followed in the preview makes its target the frame's page.
+    PagePreview->OnPageChanged = [this](QObject *) {
+        if (busy_ || !selected_ || selected_->HasChildFrames() || FramePage.Choice == TFramePageChoice::Kind::New)
+            return;
+        FramePage.PageClicked(PagePreview->MainPageNumber());
+        applyFramePage();
+    };
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     connect(BOk, &QPushButton::clicked, this, [this] {
+        // Ok with the search field focused searches.
+        if (ECerca->hasFocus()) {
+            SearchPage();
+            return;
+        }
         ApplyOk();
         accept();
     });
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
+    FramePage.Reload();
+    pagesview::fill(VekListViewPag, FramePage.Pages.Items);
     resume_ = editor_ ? layoutOf(*editor_) : std::string();
     Resume();
     const std::string height = ReadOption("propCornH");
@@ -245,6 +310,7 @@ TFpropCorn::~TFpropCorn()
 {
     WriteOption("propCornH", std::to_string(PagePreview->height()));
     // The page hosts go before the private document they show.
+    PagePreview->OnPageChanged = nullptr;
     PagePreview->SetMainPageNumber(-1);
     delete Editing;
     delete TemplatePreview;
@@ -281,6 +347,8 @@ void TFpropCorn::fillProperties()
         w->setEnabled(!none);
     for (QWidget *w : std::initializer_list<QWidget *>{CBsize, ESize, EName})
         w->setVisible(!none && !top);
+    // The page list, its search bar and "Page in frame:" belong to a frame without child frames.
+    PanelPagina->setVisible(!none && !selected_->HasChildFrames());
     if (none) {
         PagePreview->SetMainPageNumber(-1);
         busy_ = false;
@@ -300,8 +368,38 @@ void TFpropCorn::fillProperties()
     ESize->setRange(0, percent ? 100 : 10000);
     ESize->setValue(percent ? r.SizePercent : r.SizePixels);
     EName->setText(plat::toQString(r.Name()));
-    PagePreview->SetMainPageNumber(selected_->HasChildFrames() ? -1 : r.Page);
     busy_ = false;
+    if (selected_->HasChildFrames()) {
+        PagePreview->SetMainPageNumber(-1);
+        return;
+    }
+    FramePage.Load(r.Page, r.Page < 0, editor_ ? editor_->MainPageNumber() : -1);
+    applyFramePage();
+}
+
+void TFpropCorn::applyFramePage()
+{
+    if (!selected_)
+        return;
+    busy_ = true;
+    const bool listed = FramePage.Choice != TFramePageChoice::Kind::New;
+    selected_->FrameRecord.Page = listed ? FramePage.Page : -1;
+    RGpagina->button(static_cast<int>(FramePage.Choice))->setChecked(true);
+    VekListViewPag->setVisible(listed);
+    SearchBar->setVisible(listed);
+    VekListViewPag->setCurrentRow(FramePage.Row());
+    if (QListWidgetItem *item = VekListViewPag->currentItem())
+        VekListViewPag->scrollToItem(item);
+    const int shown = listed ? FramePage.Page : -1;
+    if (PagePreview->MainPageNumber() != shown)
+        PagePreview->SetMainPageNumber(shown);
+    busy_ = false;
+}
+
+void TFpropCorn::SearchPage()
+{
+    if (selected_ && !selected_->HasChildFrames() && FramePage.Search(plat::fromQString(ECerca->text())))
+        applyFramePage();
 }
 
 void TFpropCorn::applyProperties()

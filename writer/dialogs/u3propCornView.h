@@ -6,10 +6,12 @@
 #include "writer/dialogs/uRunModal.h"
 
 #include "u3propCornModel.h"
+#include "uFramePageChoice.h"
 
 #include <QDialog>
 #include <memory>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,6 +41,14 @@ public:
     QComboBox *CBsize;
     QSpinBox *ESize, *EBorderBetween;
     QLineEdit *EName;
+    // The page of the selected frame: "Page in frame:", the page list with its search bar.
+    QWidget *PanelPagina;
+    QButtonGroup *RGpagina; // "choose existing one", "master", "new"
+    QListWidget *VekListViewPag;
+    QWidget *SearchBar;
+    QLineEdit *ECerca;
+    QPushButton *BIndietro;
+    TFramePageChoice FramePage;
     QPushButton *BOk, *BAnnulla;
     // The folder the template list shows ("FrameTemplates" in the program folder at first).
     std::string TemplateFolder;
@@ -56,8 +66,12 @@ public:
     void ShowTemplates();
     // Ok's work: the edited layout becomes the frame map of the editor's page.
     void ApplyOk();
+    // The search field's text looked up in the page list; the page found becomes the selected frame's.
+    void SearchPage();
 
 private:
+    // The selected frame takes the page choice: its page reference, the list's selection and the preview.
+    void applyFramePage();
     void applyProperties();
     void fillProperties();
     TVekset *document_;

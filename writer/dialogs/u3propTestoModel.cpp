@@ -5,6 +5,7 @@
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/ColorIdents.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -58,7 +59,8 @@ std::optional<std::uint32_t> TPageDialogHooks::Color(std::uint32_t start) const
     if (ChooseColor)
         return ChooseColor(start);
     plat::ColorRequest request;
-    request.color = start;
+    // A system colour (a new floating frame's margin is the button face) starts as the colour it stands for.
+    request.color = static_cast<std::uint32_t>(ColorToRGB(static_cast<TColor>(start))) & 0xFFFFFFu;
     return plat::prompter().color(request);
 }
 
@@ -78,7 +80,7 @@ std::string PasswordCaption(std::uint8_t protection, const std::function<std::st
     return "Pass: #" + std::to_string(slot) + " (" + password + ")";
 }
 
-TFpropTestoModel::TFpropTestoModel(TVekset *document) : document_(document) {}
+TFpropTestoModel::TFpropTestoModel(TVekset *document) : FramePage(document), document_(document) {}
 TFpropTestoModel::~TFpropTestoModel() = default;
 
 TVekoggetto *TFpropTestoModel::BackPicture() const
@@ -126,12 +128,19 @@ bool TFpropTestoModel::Load()
     Revision = r.i32(rec::page::Revision);
     ContainsFrame = r.i32(rec::page::FrameSet) >= 0;
     Popup = r.i32(rec::page::FrameSet) == -2;
+    LoadPassword();
+    return true;
+}
+
+void TFpropTestoModel::LoadPassword()
+{
+    if (!Page)
+        return;
     TVekset *doc = document_;
     PasswordText = PasswordCaption(
-        r.u8(rec::page::Protection),
+        Page->Record.u8(rec::page::Protection),
         [doc](int slot) { return doc ? GetPagePassword(slot, doc->PasswordStoreName()) : std::string(); },
         &PasswordShown);
-    return true;
 }
 
 void TFpropTestoModel::OpenTab(Tab tab)

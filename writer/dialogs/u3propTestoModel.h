@@ -6,6 +6,7 @@
 
 #include "document/VekKinds.h"
 #include "frames/uVekCorniceModel.h"
+#include "uFramePageChoice.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,6 @@ class TFpropTestoModel {
 public:
     enum class Tab { ScriptMeta = 0, Frame = 1, HeaderFooter = 2, Text = 3, More = 4 };
     enum class Edge { None, Global, Here };
-    enum class FramePage { Existing, Master, New };
 
     explicit TFpropTestoModel(TVekset *document);
     ~TFpropTestoModel();
@@ -64,8 +64,8 @@ public:
     bool InFrame = false, TopFrame = false;
     TFrameRecord Frame;
     int BorderBetween = 0;
-    FramePage PageInFrame = FramePage::Existing;
-    ObjectId FramePageChosen = -1;
+    // "Page in frame:"; the frame's page is written on Ok by its action.
+    TFramePageChoice FramePage;
 
     // The background picture chosen: a picture of the document, or a new one owned until Ok registers it.
     TVekoggetto *BackPicture() const;
@@ -73,6 +73,8 @@ public:
 
     // Fills the fields; False (after the error box "OggettoTesto NIL") without a page.
     bool Load();
+    // The password button's caption read again (after the passwords were edited).
+    void LoadPassword();
     // A tab shown: the frame tab and the slides tab are written back only once they were opened.
     void OpenTab(Tab tab);
     bool FrameTabOpened() const { return frameOpened_; }

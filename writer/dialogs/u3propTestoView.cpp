@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using pagesview::paintSwatch;
@@ -146,8 +147,31 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     auto *pageChoice = new QHBoxLayout;
     RGpagina = radios(pageChoice, {"choose existing one", "master", "new"}, TabFrame);
     frameForm->addLayout(pageChoice, 5, 1);
-    VekListViewPag = new QListWidget(TabFrame);
-    frameForm->addWidget(VekListViewPag, 6, 0, 1, 2);
+    PanelPagina = new QWidget(TabFrame);
+    auto *pagePanel = new QGridLayout(PanelPagina);
+    pagePanel->setContentsMargins(0, 0, 0, 0);
+    auto *searchBar = new QHBoxLayout;
+    searchBar->addWidget(new QLabel(text("Search for page by title:"), PanelPagina));
+    ECerca = new QLineEdit(PanelPagina);
+    BCerca = new QPushButton(text("Search"), PanelPagina);
+    BIndietro = new QPushButton(text("Back"), PanelPagina);
+    for (QPushButton *b : {BCerca, BIndietro})
+        b->setAutoDefault(false);
+    searchBar->addWidget(ECerca, 1);
+    searchBar->addWidget(BCerca);
+    searchBar->addWidget(BIndietro);
+    pagePanel->addLayout(searchBar, 0, 0, 1, 2);
+    VekListViewPag = new QListWidget(PanelPagina);
+    pagePanel->addWidget(VekListViewPag, 1, 0);
+    PreviewPagina = new TInsiemeCornici(PanelPagina);
+    PreviewPagina->SetReadOnly(true);
+    PreviewPagina->SetLinkedVekset(document);
+    PreviewPagina->setMinimumSize(160, 120);
+    pagePanel->addWidget(PreviewPagina, 1, 1);
+    pagePanel->setColumnStretch(0, 1);
+    pagePanel->setColumnStretch(1, 2);
+    frameForm->addWidget(PanelPagina, 6, 0, 1, 2);
+    frameForm->setRowStretch(6, 1);
     PageControl1->addTab(TabFrame, text("Frame properties"));
 
     // ---- Header and footer
@@ -205,6 +229,11 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
 
     // ---- behaviour
     connect(BOk, &QPushButton::clicked, this, [this] {
+        // Ok with the search field focused searches.
+        if (ECerca->hasFocus()) {
+            SearchPage();
+            return;
+        }
         ApplyOk();
         accept();
     });
@@ -247,8 +276,53 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
                          host_ && document_ && host_->MainPageNumber() == document_->CoverPage());
     });
     connect(BPassword, &QPushButton::clicked, this, [this] {
-        if (Model.Hooks.ShowPasswords)
-            Model.Hooks.ShowPasswords();
+        if (!Model.Hooks.ShowPasswords)
+            return;
+        Model.Hooks.ShowPasswords();
+        Model.LoadPassword();
+        BPassword->setText(plat::toQString(Model.PasswordText));
+    });
+    // ---- the page in the frame
+    connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
+        if (busy_)
+            return;
+        Model.FramePage.Choose(static_cast<TFramePageChoice::Kind>(id));
+        if (Model.FramePage.Choice != TFramePageChoice::Kind::New && Model.FramePage.ReloadIfChanged())
+            fillPageList();
+        showFramePage();
+        // The selection is brought into view again once the list has its size.
+        QTimer::singleShot(100, this, [this] {
+            if (QListWidgetItem *item = VekListViewPag->currentItem())
+                VekListViewPag->scrollToItem(item);
+        });
+    });
+    connect(VekListViewPag, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (busy_ || row < 0)
+            return;
+        Model.FramePage.PageClicked(NumberOfId(VekListViewPag->item(row)->data(Qt::UserRole).toInt()));
+        showFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
+        Model.FramePage.Reload();
+        fillPageList();
+    });
+    // A link followed in the preview chooses its target.
+    PreviewPagina->OnPageChanged = [this](QObject *) {
+        if (busy_ || Model.FramePage.Choice == TFramePageChoice::Kind::New)
+            return;
+        Model.FramePage.PageClicked(PreviewPagina->MainPageNumber());
+        showFramePage();
+    };
+    connect(BCerca, &QPushButton::clicked, this, &TFpropTesto::SearchPage);
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PreviewPagina->ShowPreviousPage(); });
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
+    connect(CBdimensione, &QComboBox::activated, this, [this](int kind) {
+        // "percent" and "fixed" load their own size; "free" keeps the field.
+        if (kind == TFrameRecord::Percent || kind == TFrameRecord::Pixels) {
+            const bool percent = kind == TFrameRecord::Percent;
+            EDimensione->setRange(0, percent ? 100 : 10000);
+            EDimensione->setValue(percent ? Model.Frame.SizePercent : Model.Frame.SizePixels);
+        }
     });
     const auto edgeChosen = [this](QButtonGroup *group, bool header) {
         connect(group, &QButtonGroup::idClicked, this, [this, header](int id) {
@@ -290,9 +364,15 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     if (frame_ && frame_->FrameSet() && frame_->ParentFrame()) {
         Model.InFrame = true;
         Model.Frame = frame_->FrameRecord;
+        frameId_ = frame_->FrameRecord.OwnId;
         if (TVekFrame *parentFrame = frame_->ParentFrame())
             Model.BorderBetween = parentFrame->FrameRecord.BorderWidth;
         Model.TopFrame = false;
+        const TVektesto *shown = frame_->PageObject();
+        Model.FramePage.Reload();
+        Model.FramePage.Load(shown ? static_cast<int>(shown->Number) : -1, !shown,
+                             host_ ? host_->MainPageNumber() : -1);
+        fillPageList();
     }
     if (Model.Load()) {
         if (const plat::MemoryStream *head = page->Secondary())
@@ -347,11 +427,62 @@ void TFpropTesto::fill()
         EDimensione->setValue(Model.Frame.SizeKindValue == TFrameRecord::Percent ? Model.Frame.SizePercent
                                                                                  : Model.Frame.SizePixels);
         EBordoTra->setValue(Model.BorderBetween);
-        RGpagina->button(Model.Frame.Page < 0 ? 2 : 0)->setChecked(true);
     }
     busy_ = false;
+    if (Model.InFrame)
+        showFramePage();
     showEdges();
     showSlide();
+}
+
+void TFpropTesto::fillPageList()
+{
+    const bool wasBusy = busy_;
+    busy_ = true;
+    pagesview::fill(VekListViewPag, Model.FramePage.Pages.Items, Model.FramePage.Row());
+    busy_ = wasBusy;
+}
+
+void TFpropTesto::showFramePage()
+{
+    const TFramePageChoice &choice = Model.FramePage;
+    busy_ = true;
+    RGpagina->button(static_cast<int>(choice.Choice))->setChecked(true);
+    const bool listed = choice.Choice != TFramePageChoice::Kind::New;
+    PanelPagina->setVisible(listed);
+    const int row = choice.Row();
+    if (row != VekListViewPag->currentRow()) {
+        const QSignalBlocker block(VekListViewPag);
+        VekListViewPag->setCurrentRow(row);
+    }
+    if (QListWidgetItem *item = VekListViewPag->currentItem())
+        VekListViewPag->scrollToItem(item);
+    if (PreviewPagina->MainPageNumber() != (listed ? choice.Page : -1))
+        PreviewPagina->SetMainPageNumber(listed ? choice.Page : -1);
+    busy_ = false;
+}
+
+void TFpropTesto::SearchPage()
+{
+    if (Model.FramePage.Search(plat::fromQString(ECerca->text())))
+        showFramePage();
+}
+
+TVekFrame *TFpropTesto::frame() const
+{
+    if (frame_ || !Model.InFrame || !host_)
+        return frame_.data();
+    std::function<TVekFrame *(TVekFrame *)> find = [&](TVekFrame *f) -> TVekFrame * {
+        if (!f)
+            return nullptr;
+        if (f->FrameRecord.OwnId == frameId_)
+            return f;
+        for (TVekFrame *child : f->ChildFrames)
+            if (TVekFrame *hit = find(child))
+                return hit;
+        return nullptr;
+    };
+    return find(host_->TopFrame.data());
 }
 
 void TFpropTesto::showEdges()
@@ -407,26 +538,38 @@ void TFpropTesto::ApplyOk()
     Model.InSequence = CBsequenza->isChecked();
     Model.Seconds = ESecondi->value();
     const bool edgesChanged = Model.Ok();
-    if (Model.InFrame && Model.FrameTabOpened() && frame_) {
-        TFrameRecord &r = frame_->FrameRecord;
+    TVekFrame *const frame = this->frame();
+    bool pageLeftFrame = false;
+    if (Model.InFrame && Model.FrameTabOpened() && frame) {
+        TFrameRecord &r = frame->FrameRecord;
         r.SetName(plat::fromQString(ENomeCornice->text()));
         r.BorderStyle = CBbordo->isChecked() ? 1 : 0;
         r.Scroll = CBscroll->isChecked() ? 1 : 0;
         r.Resizable = CBresize->isChecked() ? 1 : 0;
         r.SizeKindValue = static_cast<std::uint8_t>(CBdimensione->currentIndex());
-        if (TVekFrame *parentFrame = frame_->ParentFrame()) {
+        if (TVekFrame *parentFrame = frame->ParentFrame()) {
             parentFrame->FrameRecord.BorderWidth = static_cast<std::uint8_t>(EBordoTra->value());
             parentFrame->ApplyFrameRecord();
         }
-        if (RGpagina->checkedId() == 2 && r.Page >= 0)
-            frame_->ShowPage(nullptr);
-        frame_->ApplyFrameRecord();
-        SetFrameSize(*frame_, EDimensione->value());
+        const TFramePageChoice::Action action = Model.FramePage.OkAction();
+        pageLeftFrame = action != TFramePageChoice::Action::Keep;
+        switch (action) {
+        case TFramePageChoice::Action::Keep: break;
+        case TFramePageChoice::Action::ShowPage:
+            if (TVekoggetto *chosen = document_ ? document_->GetObject(testoHtml, Model.FramePage.Page) : nullptr;
+                chosen && !chosen->IsFree())
+                frame->ShowPage(static_cast<TVektesto *>(chosen));
+            break;
+        case TFramePageChoice::Action::ShowNew: frame->ShowPage(nullptr); break;
+        }
+        frame->ApplyFrameRecord();
+        SetFrameSize(*frame, EDimensione->value());
     }
-    // The page's box takes its background at once.
+    // The page's box takes its background at once (not the box of another page the frame now shows).
     TVekFrame *shown =
-        frame_ ? frame_
-               : (host_ && host_->TopFrame && !host_->TopFrame->HasChildFrames() ? host_->TopFrame.data() : nullptr);
+        pageLeftFrame ? nullptr
+        : frame       ? frame
+                : (host_ && host_->TopFrame && !host_->TopFrame->HasChildFrames() ? host_->TopFrame.data() : nullptr);
     if (TVekbox *box = shown && shown->PageView() ? shown->PageView()->Box() : nullptr) {
         box->SetBackPicture(Model.UseBackPicture ? Model.BackPicture() : nullptr);
         box->SetBackColor(static_cast<TColor>(Model.BackColor));

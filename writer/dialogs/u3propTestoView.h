@@ -8,6 +8,7 @@
 #include "u3propTestoModel.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -45,8 +46,12 @@ public:
     QCheckBox *CBbordo, *CBscroll, *CBresize;
     QComboBox *CBdimensione;
     QSpinBox *EDimensione, *EBordoTra;
-    QButtonGroup *RGpagina;
+    QButtonGroup *RGpagina; // "choose existing one", "master", "new"
     QListWidget *VekListViewPag;
+    QWidget *PanelPagina; // the search bar, the list and the preview, hidden for "new"
+    QLineEdit *ECerca;
+    QPushButton *BCerca, *BIndietro;
+    TInsiemeCornici *PreviewPagina;
     // Header and footer
     QButtonGroup *RGintest, *RGpiede;
     QPushButton *BIntest, *BPiede;
@@ -62,15 +67,23 @@ public:
 
     // Writes the page (and the frame) as Ok does; the dialog is then accepted.
     void ApplyOk();
+    // "Search": the typed title looked up in the page list from the selected page.
+    void SearchPage();
 
 private:
     void fill();
+    void fillPageList();
+    void showFramePage();
+    // The frame that shows the page; found again by its identity when the editor rebuilt its frames meanwhile
+    // (the document options leave and show the page again).
+    TVekFrame *frame() const;
     void showEdges();
     void showSlide();
     void chooseColor(std::uint32_t &color, QPushButton *swatch);
     TVekset *document_;
     TVekCustomFrameSet *host_;
-    TVekFrame *frame_;
+    QPointer<TVekFrame> frame_;
+    std::int32_t frameId_ = 0;
     bool busy_ = false;
 };
 

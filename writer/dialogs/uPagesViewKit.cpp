@@ -4,6 +4,8 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -42,6 +44,36 @@ void paintSwatch(QPushButton *button, std::uint32_t color)
     const QColor c(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                    static_cast<int>((color >> 16) & 0xFF));
     button->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
+}
+
+namespace {
+
+class EnterSearches : public QObject {
+public:
+    EnterSearches(QLineEdit *field, std::function<void()> search) : QObject(field), search_(std::move(search)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                search_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> search_;
+};
+
+} // namespace
+
+void searchOnEnter(QLineEdit *field, std::function<void()> search)
+{
+    field->installEventFilter(new EnterSearches(field, std::move(search)));
 }
 
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected)

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QBoxLayout;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
@@ -23,6 +25,8 @@ void buttonRow(QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel, QWidg
 QToolButton *toolButton(const char *caption, const char *hint, QWidget *parent);
 // A colour button shows the colour (stored as blue, green, red from the high byte down).
 void paintSwatch(QPushButton *button, std::uint32_t color);
+// Enter in Field runs Search instead of pressing the dialog's default button.
+void searchOnEnter(QLineEdit *field, std::function<void()> search);
 // The items' captions; each row carries its object id as user data.
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected = -1);
 

@@ -11,6 +11,7 @@
 #include "objects/uMyyVisual.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/u3albumView.h"
@@ -31,6 +32,7 @@
 #include "writer/dialogs/u3slidesView.h"
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
+#include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -75,8 +77,6 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         // Checks the window as it opens (the tab a command asks for).
         std::function<void(QDialog &)> check;
         bool needsSelection = false;
-        // The contents dialog stores the document's page order the first time it reads one.
-        bool storesOrder = false;
     };
     const auto tabIndex = [](int expected) {
         return [expected](QDialog &dialog) {
@@ -111,7 +111,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         {"special link", form->Links->Collegamentospeciale1, typeid(TFLinkSpec), {}, true},
         {"floating frame", objects().FloatingButton, typeid(TFFloat), {}},
         {"page properties", objects().BpropPagina, typeid(TFpropTesto), {}},
-        {"contents", objects().Indice1, typeid(TFindice), {}, false, true},
+        {"contents", objects().Indice1, typeid(TFindice), {}},
         {"symbol", form->Editing().SymbolItem, typeid(TFInsSym), {}},
         {"slides", objects().Slides1, typeid(TFslides), {}},
         {"frame set", objects().PropCorn, typeid(TFpropCorn), {}},
@@ -141,7 +141,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         EXPECT_EQ(ran.front(), c.dialog);
         EXPECT_EQ(tagged(), before);
         EXPECT_EQ(undoDepth(), depth);
-        EXPECT_EQ(form->IsModified(), c.storesOrder);
+        EXPECT_FALSE(form->IsModified());
     }
 }
 
@@ -167,6 +167,59 @@ TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega), typeid(TFimmagini), typeid(TFlistErr)}));
     EXPECT_EQ(title, "Saving failed");
     EXPECT_EQ(rows, 2);
+}
+
+// The page dialogs' colour buttons go through the window's colour dialog, which starts at the colour a system
+// colour stands for, and the page password button opens the document options on their passwords tab.
+TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialogs)
+{
+    openCatching({"Words."});
+    // The dialog edits the page text the box shows, which the page host stores when it shows the page again.
+    TVekoggetto *shown = box().Model().PageText;
+    ASSERT_NE(shown, nullptr);
+    shown->Record.setI32(rec::page::BackColor, 0x102030);
+    shown->Record.setI32(rec::page::TextColor, 0x000000);
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectColor(0x00FF00);     // the background
+    prompter.expectColor(std::nullopt); // the text colour: cancelled
+    prompter.expectColor(0x0000FF);     // a new floating frame's margin
+    QString optionsTab;
+    answer = [&](QDialog &dialog) {
+        if (auto *properties = dynamic_cast<TFpropTesto *>(&dialog)) {
+            properties->PageControl1->setCurrentWidget(properties->TabText);
+            properties->BColoreSfondo->click();
+            properties->BColoreTesto->click();
+            properties->BPassword->click();
+            properties->BOk->click();
+            return dialog.result();
+        }
+        if (auto *options = dynamic_cast<writeroptions::TFopzHyp *>(&dialog))
+            optionsTab = options->Tabs()->tabText(options->Tabs()->currentIndex());
+        if (auto *floating = dynamic_cast<TFFloat *>(&dialog)) {
+            floating->BColor->click();
+            EXPECT_EQ(floating->Model.MarginColor, 0x0000FFu);
+        }
+        dialog.reject();
+        return dialog.result();
+    };
+    caret(0, 2);
+    form->Editing().EditorEditStart(&box());
+    objects().BpropPagina->trigger();
+    settle();
+    objects().FloatingButton->trigger();
+    settle();
+    EXPECT_EQ(ran,
+              (std::vector<std::type_index>{typeid(TFpropTesto), typeid(writeroptions::TFopzHyp), typeid(TFFloat)}));
+    EXPECT_EQ(optionsTab, QStringLiteral("Password"));
+    EXPECT_TRUE(prompter.finished());
+    ASSERT_EQ(prompter.seen().size(), 3u);
+    EXPECT_EQ(prompter.seen()[0].color, 0x102030u);
+    EXPECT_EQ(prompter.seen()[1].color, 0x000000u);
+    EXPECT_EQ(prompter.seen()[2].color, 0xC0C0C0u) << "the button face, as it shows";
+    const TVekoggetto *page = form->Document().GetObject(testoHtml, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Record.i32(rec::page::BackColor), 0x00FF00);
+    EXPECT_EQ(page->Record.i32(rec::page::TextColor), 0x000000);
 }
 
 // The keyword window and the link explorer are kept by the window: made once, shown again on the next command.

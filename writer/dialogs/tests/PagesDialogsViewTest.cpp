@@ -1,6 +1,9 @@
 // The page dialogs' windows offscreen: each driven through its buttons and lists as the author would, its result
 // checked in the document, and rendered into the build folder.
 #include "document/uVekogge.h"
+#include "document/uVekorderedTree.h"
+#include "document/uVekorderedTreeModel.h"
+#include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
@@ -17,15 +20,19 @@
 #include "writer/dialogs/u3ricercaView.h"
 #include "writer/dialogs/u3slidesView.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -34,6 +41,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::DocumentBuilder;
 using testing_support::ScriptedPrompter;
@@ -45,6 +54,35 @@ void render(QWidget &w, const char *name)
     w.show();
     QTest::qWait(10);
     EXPECT_TRUE(SaveRendering(w.grab().toImage(), name));
+}
+
+// The editor a frame-set dialog works for: a page host of 400 x 300 showing Page.
+void showInEditor(TInsiemeCornici &editor, TVekset &document, int page)
+{
+    editor.resize(400, 300);
+    editor.SetLinkedVekset(&document);
+    editor.SetMainPageNumber(page);
+    editor.show();
+}
+
+// The layout stream of one frame split in two (Direction 0 rows, 1 columns) at Position; Adjust may change the
+// two frames first.
+std::string splitLayout(TVekset &document, int direction, int position,
+                        const std::function<void(TVekFrame &, TVekFrame &)> &adjust = {})
+{
+    TInsiemeCornici maker;
+    maker.resize(400, 300);
+    maker.SetLinkedVekset(&document);
+    maker.SetShowFramesOnly(true);
+    maker.BuildSingleFrame(nullptr);
+    maker.show();
+    maker.TopFrame->SplitFrame(direction, position);
+    EXPECT_EQ(maker.TopFrame->ChildFrames.size(), 2u);
+    if (adjust && maker.TopFrame->ChildFrames.size() == 2)
+        adjust(*maker.TopFrame->ChildFrames[0], *maker.TopFrame->ChildFrames[1]);
+    plat::MemoryStream layout;
+    EXPECT_TRUE(SaveFrameLayout(maker, layout, 0));
+    return layout.data();
 }
 
 void clearPlaces(TVekoggetto *page)
@@ -169,6 +207,125 @@ TEST(PagesDialogsView, ContentsDialogListsSelectedPagesAndTheAnchorTakesAnyNumbe
     EXPECT_EQ(anchor.Eancora->value(), 2147483647);
 }
 
+// Opening the contents dialog only reads the page order: whether the document has one stored or not, a dialog
+// cancelled or closed with Ok leaves the document unmodified and its stored order as it was.
+TEST(PagesDialogsView, TheContentsDialogLeavesTheDocumentUnmodified)
+{
+    struct Case {
+        const char *name;
+        bool storedOrder;
+        bool ok;
+    } cases[] = {
+        {"no order stored, cancelled", false, false},
+        {"no order stored, Ok on the predefined order", false, true},
+        {"an order stored, cancelled", true, false},
+        {"an order stored, Ok on the predefined order", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentBuilder b;
+        b.page("alpha");
+        b.page("beta");
+        if (c.storedOrder) {
+            TVekorderedTree tree(&b.doc);
+            tree.Reload();
+            tree.StoreOrder();
+        }
+        const std::string before = StoredPageOrder(b.doc);
+        b.doc.Modified = false;
+        const std::optional<TContentsChoice> chosen = RunContentsDialog(nullptr, &b.doc, [&](QDialog &dialog) {
+            auto &contents = dynamic_cast<TFindice &>(dialog);
+            if (!c.ok)
+                return static_cast<int>(QDialog::Rejected);
+            contents.PageControl1->setCurrentIndex(1);
+            contents.BOk->click();
+            return dialog.result();
+        });
+        EXPECT_EQ(chosen.has_value(), c.ok);
+        if (chosen) {
+            EXPECT_EQ(chosen->Lines.size(), 2u);
+        }
+        EXPECT_FALSE(b.doc.Modified);
+        EXPECT_EQ(StoredPageOrder(b.doc), before);
+        EXPECT_EQ(FindOrderHolder(b.doc, testoHtml) != nullptr, c.storedOrder);
+    }
+}
+
+// A global keyword dragged onto the page's keywords joins the page as "Add keyword to page" would add it; a
+// keyword already there, a full page and a drag of anything else change nothing.
+TEST(PagesDialogsView, AGlobalKeywordDroppedOnThePageListIsAddedToThePage)
+{
+    DocumentBuilder b;
+    TVekoggetto *page = b.page("Home");
+    clearPlaces(page);
+    TVekoggetto *sea = b.named(keyword, "sea");
+    TVekoggetto *hill = b.named(keyword, "hill");
+    int modified = 0;
+    TFKeywords window(&b.doc);
+    window.Model.PageModified = [&] { ++modified; };
+    window.Reload(page);
+    window.show();
+    const auto dragged = [&](TVekoggetto *k) {
+        const QModelIndex index = window.VekListViewKW->model()->index(window.Model.Globals.IndexOfId(k->Id()), 0);
+        return std::unique_ptr<QMimeData>(window.VekListViewKW->model()->mimeData({index}));
+    };
+    const auto plainText = [] {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QStringLiteral("sea"));
+        return data;
+    };
+    // Enter, move and drop over the page's list as a drag would; whether the move was accepted.
+    const auto drop = [&](const QMimeData &data) {
+        QWidget *target = window.KeyList->viewport();
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        QDropEvent release(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &release);
+        return move.isAccepted() && release.isAccepted();
+    };
+    const auto place = [&](int i) { return page->Record.i32(rec::page::Keywords + i * 4); };
+    const auto slot = [](TVekoggetto *k) { return static_cast<std::int32_t>(k->Id() & 0xFFFFFF); };
+
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<QMimeData>()> data;
+        bool accepted;
+        std::vector<std::string> shown; // the page's keywords afterwards
+        int modifiedAfter;
+    } cases[] = {
+        {"a keyword from the global list", [&] { return dragged(sea); }, true, {"sea"}, 1},
+        {"the same keyword again", [&] { return dragged(sea); }, true, {"sea"}, 1},
+        {"another one, listed by text", [&] { return dragged(hill); }, true, {"hill", "sea"}, 2},
+        {"text from elsewhere", plainText, false, {"hill", "sea"}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QMimeData> data = c.data();
+        EXPECT_EQ(drop(*data), c.accepted);
+        std::vector<std::string> shown;
+        for (int i = 0; i < window.KeyList->count(); ++i)
+            shown.push_back(window.KeyList->item(i)->text().toStdString());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(modified, c.modifiedAfter);
+    }
+    EXPECT_EQ(place(0), slot(sea));
+    EXPECT_EQ(place(1), slot(hill));
+    render(window, "keywords_window_drop");
+
+    // A page whose 20 places are taken refuses a 21st keyword, dropped or not.
+    for (int i = 0; i < 20; ++i)
+        page->Record.setI32(rec::page::Keywords + i * 4, slot(hill));
+    TVekoggetto *sky = b.named(keyword, "sky");
+    window.Reload(page);
+    const std::unique_ptr<QMimeData> data = dragged(sky);
+    drop(*data);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(place(i), slot(hill)) << i;
+}
+
 TEST(PagesDialogsView, PagePropertiesWriteTheFooterAndShowThePageAgain)
 {
     DocumentBuilder b;
@@ -232,30 +389,16 @@ TEST(PagesDialogsView, FrameSetEditorCopiesATemplateAndStoresTheMap)
     TVekoggetto *page = b.page("Main", "The page that gets frames.");
     page->Record.setI32(rec::page::FrameSet, -1);
     TInsiemeCornici editor;
-    editor.resize(400, 300);
-    editor.SetLinkedVekset(&b.doc);
-    editor.SetMainPageNumber(page->Number);
-    editor.show();
+    showInEditor(editor, b.doc, page->Number);
 
     // A template of two rows, the lower one showing a page of its own, written as a layout file.
     QTemporaryDir dir;
     const std::string good = dir.path().toStdString() + "/rows.frm";
     const std::string cut = dir.path().toStdString() + "/cut.frm";
-    {
-        TInsiemeCornici maker;
-        maker.resize(400, 300);
-        maker.SetLinkedVekset(&b.doc);
-        maker.SetShowFramesOnly(true);
-        maker.BuildSingleFrame(nullptr);
-        maker.show();
-        maker.TopFrame->SplitFrame(0, 80);
-        ASSERT_EQ(maker.TopFrame->ChildFrames.size(), 2u);
-        maker.TopFrame->ChildFrames[1]->FrameRecord.Page = page->Number;
-        plat::MemoryStream layout;
-        ASSERT_TRUE(SaveFrameLayout(maker, layout, 0));
-        layout.saveToFile(good);
-        plat::MemoryStream(layout.data().substr(0, layout.data().size() - 10)).saveToFile(cut);
-    }
+    const std::string layout =
+        splitLayout(b.doc, 0, 80, [&](TVekFrame &, TVekFrame &lower) { lower.FrameRecord.Page = page->Number; });
+    plat::MemoryStream(layout).saveToFile(good);
+    plat::MemoryStream(layout.substr(0, layout.size() - 10)).saveToFile(cut);
 
     TFpropCorn dialog(&b.doc, &editor);
     dialog.resize(700, 480);
@@ -357,6 +500,158 @@ TEST(PagesDialogsView, PagePropertiesWriteTheFrameOnlyOnceItsTabWasOpened)
         EXPECT_EQ(frame->FrameRecord.Name(), c.name);
         EXPECT_TRUE(host.Modified);
     }
+}
+
+// "Page in frame:" of the page properties: a page clicked or found in the list, the frame set's main page or a new
+// page; on Ok the frame shows it, and a choice that comes back to the page at opening leaves the frame alone.
+TEST(PagesDialogsView, PagePropertiesChooseThePageInTheFrame)
+{
+    InstallTextBoxFactory();
+    DocumentBuilder b;
+    TVekoggetto *main = b.page("Main", "The page with frames.");
+    TVekoggetto *other = b.page("Other", "Another page.");
+    TVekoggetto *third = b.page("Third", "A third page.");
+    for (TVekoggetto *p : {main, other, third}) {
+        p->Record.setI32(rec::page::NextSlide, -1);
+        p->Record.setI32(rec::page::FrameSet, -1);
+    }
+    using Kind = TFramePageChoice::Kind;
+    struct Case {
+        const char *name;
+        int frame;                                 // 0 shows a new page, 1 shows Other
+        std::function<void(TFpropTesto &)> choose; // what the author does
+        Kind shown;                                // the radio item then checked
+        int page;                                  // the frame's page after Ok; -1 a new one
+    } cases[] = {
+        {"master for a new page", 0, [](TFpropTesto &d) { d.RGpagina->button(1)->click(); }, Kind::Master, 0},
+        {"a page clicked in the list", 0,
+         [&](TFpropTesto &d) { d.VekListViewPag->setCurrentRow(d.Model.FramePage.Pages.IndexOfId(third->Id())); },
+         Kind::Existing, 2},
+        {"the main page clicked is master", 1,
+         [&](TFpropTesto &d) { d.VekListViewPag->setCurrentRow(d.Model.FramePage.Pages.IndexOfId(main->Id())); },
+         Kind::Master, 0},
+        {"new", 1, [](TFpropTesto &d) { d.RGpagina->button(2)->click(); }, Kind::New, -1},
+        {"found by the search", 1,
+         [](TFpropTesto &d) {
+             d.ECerca->setText(QStringLiteral("thi"));
+             d.BCerca->click();
+         },
+         Kind::Existing, 2},
+        {"back to the page at opening", 1,
+         [&](TFpropTesto &d) {
+             d.RGpagina->button(1)->click();
+             d.VekListViewPag->setCurrentRow(d.Model.FramePage.Pages.IndexOfId(other->Id()));
+         },
+         Kind::Existing, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TInsiemeCornici host;
+        host.resize(500, 300);
+        host.SetLinkedVekset(&b.doc);
+        host.SetMainPageNumber(main->Number);
+        host.show();
+        ASSERT_NE(host.TopFrame, nullptr);
+        host.TopFrame->SplitFrame(1, 200);
+        ASSERT_EQ(host.TopFrame->ChildFrames.size(), 2u);
+        host.TopFrame->ChildFrames[0]->ShowPage(nullptr);
+        host.TopFrame->ChildFrames[1]->ShowPage(static_cast<TVektesto *>(other));
+        TVekFrame *frame = host.TopFrame->ChildFrames[static_cast<std::size_t>(c.frame)];
+        TVekoggetto *page = c.frame == 1 ? other : main;
+
+        TFpropTesto dialog(&b.doc, page, &host, frame, TFpropTestoModel::Tab::Frame);
+        dialog.resize(640, 480);
+        dialog.show();
+        const Kind opening = c.frame == 0 ? Kind::New : Kind::Existing;
+        EXPECT_TRUE(dialog.RGpagina->button(static_cast<int>(opening))->isChecked());
+        EXPECT_EQ(dialog.PanelPagina->isHidden(), opening == Kind::New);
+        c.choose(dialog);
+        EXPECT_TRUE(dialog.RGpagina->button(static_cast<int>(c.shown))->isChecked());
+        EXPECT_EQ(dialog.PanelPagina->isHidden(), c.shown == Kind::New);
+        if (c.shown != Kind::New) {
+            EXPECT_EQ(dialog.PreviewPagina->MainPageNumber(), c.page);
+        }
+        if (c.frame == 1 && std::string(c.name) == "found by the search")
+            render(dialog, "page_properties_frame_tab");
+        dialog.ApplyOk();
+        const TVektesto *shown = frame->PageObject();
+        EXPECT_EQ(shown ? static_cast<int>(shown->Number) : -1, c.page);
+    }
+}
+
+// The frame-set editor's frame properties: "Page in frame:" with the page list and its search for a frame
+// without child frames, written into the frame's page reference and kept in the page's frame map on Ok.
+TEST(PagesDialogsView, FrameSetEditorChoosesThePageOfTheSelectedFrame)
+{
+    InstallTextBoxFactory();
+    DocumentBuilder b;
+    TVekoggetto *main = b.page("Main", "The page that gets frames.");
+    TVekoggetto *other = b.page("Other", "Another page.");
+    TVekoggetto *third = b.page("Third", "A third page.");
+    for (TVekoggetto *p : {main, other, third})
+        p->Record.setI32(rec::page::FrameSet, -1);
+    TInsiemeCornici editor;
+    showInEditor(editor, b.doc, main->Number);
+
+    QTemporaryDir dir;
+    const std::string layout = dir.path().toStdString() + "/columns.frm";
+    plat::MemoryStream(splitLayout(b.doc, 1, 120)).saveToFile(layout);
+    TFpropCorn dialog(&b.doc, &editor);
+    dialog.resize(760, 520);
+    dialog.show();
+    ASSERT_TRUE(dialog.CopyTemplate(layout));
+    ASSERT_EQ(dialog.Editing->TopFrame->ChildFrames.size(), 2u);
+    TVekFrame *left = dialog.Editing->TopFrame->ChildFrames[0];
+    TVekFrame *right = dialog.Editing->TopFrame->ChildFrames[1];
+
+    using Kind = TFramePageChoice::Kind;
+    struct Case {
+        const char *name;
+        TVekFrame *frame;
+        std::function<void()> act;
+        Kind shown;
+        int page; // the frame's page reference
+    } cases[] = {
+        {"a frame from a template starts new", left, [] {}, Kind::New, -1},
+        {"master", left, [&] { dialog.RGpagina->button(1)->click(); }, Kind::Master, 0},
+        {"a page clicked", right,
+         [&] { dialog.VekListViewPag->setCurrentRow(dialog.FramePage.Pages.IndexOfId(other->Id())); }, Kind::Existing,
+         1},
+        {"Enter in the search field searches and keeps the dialog open", right,
+         [&] {
+             dialog.ECerca->setText(QStringLiteral("thi"));
+             dialog.ECerca->setFocus();
+             QTest::keyClick(dialog.ECerca, Qt::Key_Return);
+         },
+         Kind::Existing, 2},
+        {"the left frame keeps its page when selected again", left, [] {}, Kind::Master, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SelectFrame(c.frame);
+        c.act();
+        EXPECT_TRUE(dialog.RGpagina->button(static_cast<int>(c.shown))->isChecked());
+        EXPECT_EQ(dialog.VekListViewPag->isHidden(), c.shown == Kind::New);
+        EXPECT_EQ(c.frame->FrameRecord.Page, c.page);
+        EXPECT_EQ(dialog.PagePreview->MainPageNumber(), c.page);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    render(dialog, "frame_set_editor_page_in_frame");
+    // A frame with child frames has no page of its own.
+    dialog.SelectFrame(dialog.Editing->TopFrame);
+    EXPECT_TRUE(dialog.PanelPagina->isHidden());
+    EXPECT_EQ(dialog.PagePreview->MainPageNumber(), -1);
+
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const TVekoggetto *map = b.doc.PageFrameSet(main->Number);
+    ASSERT_NE(map, nullptr);
+    const std::optional<TFrameNode> tree =
+        ReadFrameTree(map->PrimaryBytes(), map->Record.i32(rec::frameset::ModelValue));
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->Children.size(), 2u);
+    EXPECT_EQ(tree->Children[0].Record.Page, static_cast<std::int32_t>(main->Number));
+    EXPECT_EQ(tree->Children[1].Record.Page, static_cast<std::int32_t>(third->Number));
 }
 
 } // namespace
