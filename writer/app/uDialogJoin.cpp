@@ -210,7 +210,7 @@ TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *sta
 // current box; a page object's is the box holding it (a click zone's: its picture's box).
 TVekbox *currentBox(TMainForm &form)
 {
-    QObject *control = form.Objects ? form.Objects->PopupControl.data() : nullptr;
+    QObject *control = form.Editing().PopupControl();
     if (!control && form.EditorHost())
         control = form.EditorHost()->CurrentBox();
     if (auto *zone = qobject_cast<TMyyZona *>(control))

@@ -150,6 +150,13 @@ public:
     // The control the last object pop-up menu opened on; every selection change forgets it.
     QObject *PopupControl() const { return popupControl_.data(); }
     void SetPopupControl(QObject *control) { popupControl_ = control; }
+    // The pop-up's control for the command that acts on it: read once, then forgotten.
+    QObject *TakePopupControl()
+    {
+        QObject *control = popupControl_.data();
+        popupControl_ = nullptr;
+        return control;
+    }
     void UpdateTextControls();
     void UpdateImageControls();
     void UpdateFloatingControls();

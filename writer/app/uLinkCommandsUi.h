@@ -89,8 +89,6 @@ private:
     TVekbox *currentTextBox() const;
     // The picture of the current control (a zone stands for its picture).
     TMyyImage *linkPicture() const;
-    // The control the last pop-up opened on, read once.
-    QObject *takePopupControl();
     TClickedLink takeClickedLink();
     // The special-links dialog on Link (mode 2).
     void editSpecialLink(TVekoggetto *link);

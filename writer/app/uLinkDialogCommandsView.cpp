@@ -204,13 +204,6 @@ TClickedLink TLinkCommands::takeClickedLink()
     return clicked;
 }
 
-QObject *TLinkCommands::takePopupControl()
-{
-    QObject *control = form_.Editing().PopupControl();
-    form_.Editing().SetPopupControl(nullptr);
-    return control;
-}
-
 void TLinkCommands::editSpecialLink(TVekoggetto *link)
 {
     TObjectDialogs *d = dialogs();
@@ -359,7 +352,7 @@ void TLinkCommands::DefCollSpecImageClick()
 
 void TLinkCommands::Segui1Click()
 {
-    auto *image = qobject_cast<TMyyImage *>(takePopupControl());
+    auto *image = qobject_cast<TMyyImage *>(form_.Editing().TakePopupControl());
     if (TInsiemeCornici *host = form_.EditorHost(); !image && host)
         image = qobject_cast<TMyyImage *>(host->CurrentControl());
     if (image)
@@ -384,7 +377,7 @@ void TLinkCommands::LinkZoneClick()
 
 void TLinkCommands::SeguiCollZoneClick()
 {
-    auto *zone = qobject_cast<TMyyZona *>(takePopupControl());
+    auto *zone = qobject_cast<TMyyZona *>(form_.Editing().TakePopupControl());
     if (!zone)
         zone = currentZone();
     if (zone)

@@ -82,8 +82,6 @@ public:
     std::string FrameTemplatesFolder;
 
     // ---- objects, pictures and tables
-    // The control a pop-up menu was opened on (cleared by the command that reads it).
-    QPointer<QObject> PopupControl;
     QAction *ProprietaOggetto = nullptr, *SeguicollegamentoBtn = nullptr, *PrecFloating = nullptr, *FloatProp = nullptr,
             *EditaFloating = nullptr, *ImageProp = nullptr, *BEditImage = nullptr, *Img100perc = nullptr,
             *Img50perc = nullptr, *AddClickZone = nullptr, *TableProp = nullptr, *Selezionatabella1 = nullptr,

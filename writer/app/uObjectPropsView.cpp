@@ -137,8 +137,7 @@ void TObjectCommands::buildObjects()
 
 TVekoggetto *TObjectCommands::PopupObject()
 {
-    QObject *control = PopupControl.data();
-    PopupControl = nullptr;
+    QObject *control = form_.Editing().TakePopupControl();
     if (!control) {
         TInsiemeCornici *h = host();
         auto *visual = h ? qobject_cast<TMyyVisual *>(h->CurrentControl()) : nullptr;
@@ -201,8 +200,7 @@ void TObjectCommands::SeguicollegamentoBtnClick()
 
 TMyyFloating *TObjectCommands::FindFloating()
 {
-    QObject *control = PopupControl.data();
-    PopupControl = nullptr;
+    QObject *control = form_.Editing().TakePopupControl();
     // The frame itself, or a page object or text box shown inside it.
     for (QObject *o = control; o; o = o->parent())
         if (auto *floating = qobject_cast<TMyyFloating *>(o))
@@ -244,8 +242,7 @@ TMyyImage *TObjectCommands::currentPicture(bool popupToo)
     TInsiemeCornici *h = host();
     QObject *control = h ? h->CurrentControl() : nullptr;
     if (!control && popupToo) {
-        control = PopupControl.data();
-        PopupControl = nullptr;
+        control = form_.Editing().TakePopupControl();
     }
     if (auto *zone = qobject_cast<TMyyZona *>(control))
         return zone->Image();
@@ -331,8 +328,7 @@ bool TObjectCommands::FindTable(TMyyTable *&table, TVekbox *&cell)
     TInsiemeCornici *h = host();
     if (h && tableOf(h->CurrentControl(), table, cell))
         return true;
-    QObject *control = PopupControl.data();
-    PopupControl = nullptr;
+    QObject *control = form_.Editing().TakePopupControl();
     return tableOf(control, table, cell);
 }
 

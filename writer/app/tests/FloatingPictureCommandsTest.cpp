@@ -72,10 +72,10 @@ TEST_F(FloatingFrameCommands, PropertiesFindTheFrameFromThePopupOrTheCurrentCont
         SCOPED_TRACE(c.name);
         asked.clear();
         host().SetCurrentControl(c.current);
-        objects().PopupControl = c.popupOn;
+        form->Editing().SetPopupControl(c.popupOn);
         objects().FloatProp->trigger();
         EXPECT_EQ(asked, c.found ? std::vector<TVekoggetto *>{floating->Obj()} : std::vector<TVekoggetto *>{});
-        EXPECT_EQ(objects().PopupControl, nullptr) << "the pop-up's control is read once";
+        EXPECT_EQ(form->Editing().PopupControl(), nullptr) << "the pop-up's control is read once";
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(FloatingFrameCommands, EditShowsTheFramesPageAsTheMainPage)
 {
     openFloating();
     ASSERT_EQ(inner->MainPageNumber(), 1);
-    objects().PopupControl = floating;
+    form->Editing().SetPopupControl(floating);
     objects().EditaFloating->trigger();
     settle();
     EXPECT_EQ(host().MainPageNumber(), 1);
@@ -93,7 +93,7 @@ TEST_F(FloatingFrameCommands, PreviousGoesBackInTheFrameOnly)
 {
     openFloating();
     inner->History = {2}; // the frame came to page 1 from page 2
-    objects().PopupControl = floating;
+    form->Editing().SetPopupControl(floating);
     objects().PrecFloating->trigger();
     settle();
     EXPECT_EQ(inner->MainPageNumber(), 2);
@@ -212,7 +212,7 @@ TEST_F(PictureCommands, PropertiesAndEditActOnThePictureOfTheCurrentControlOrThe
         edited.clear();
         for (QAction *item : {objects().ImageProp, objects().BEditImage}) {
             host().SetCurrentControl(c.current);
-            objects().PopupControl = c.popupOn;
+            form->Editing().SetPopupControl(c.popupOn);
             item->trigger();
         }
         if (c.found) {

@@ -358,6 +358,20 @@ TEST_F(PictureLinkPopups, ThePictureMenuActsOnTheClickedPicturesLink)
     }
 }
 
+// The object commands see the control the window's pop-up opened on, and read it once.
+TEST_F(PictureLinkPopups, TheObjectCommandsSeeThePicturesPopUpOnce)
+{
+    openPicture();
+    TMyyImage *image = picture();
+    ASSERT_NE(image, nullptr);
+    QMenu *open = rightClick(image, TPopupMenu::Image);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(form->Objects->PopupObject(), image->Obj());
+    EXPECT_EQ(form->Editing().PopupControl(), nullptr) << "read once";
+    open->close();
+    form->SetModified(false);
+}
+
 // The zone's menu acts on the zone clicked: following it shows its own target, defining starts on that target.
 TEST_F(PictureLinkPopups, TheZoneMenuActsOnTheClickedZone)
 {

@@ -48,9 +48,9 @@ TEST_F(ObjectCommandsTest, APopupStandsForThePageObjectItsControlBelongsTo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host().SetCurrentControl(c.current);
-        objects().PopupControl = c.popupOn;
+        form->Editing().SetPopupControl(c.popupOn);
         EXPECT_EQ(objects().PopupObject(), c.expected);
-        EXPECT_EQ(objects().PopupControl, nullptr) << "the pop-up's control is read once";
+        EXPECT_EQ(form->Editing().PopupControl(), nullptr) << "the pop-up's control is read once";
     }
 }
 
