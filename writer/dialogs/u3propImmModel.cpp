@@ -35,10 +35,11 @@ bool TFPropImmModel::Show()
         const int position = r.u8(rec::placed::VerticalAlign) - 3;
         Position = position >= 0 && position <= 2 ? position : 1;
         Border = r.u8(rec::placed::PlacementHigh) == 1;
-        NaturalWidth = r.i16(rec::placed::Width);
-        NaturalHeight = r.i16(rec::placed::Height);
-        EditX = r.i16(rec::placed::PictureWidth);
-        EditY = r.i16(rec::placed::PictureHeight);
+        // The record keeps the shown size first and the picture's own size after it, as the page shows them.
+        NaturalWidth = r.i16(rec::placed::PictureWidth);
+        NaturalHeight = r.i16(rec::placed::PictureHeight);
+        EditX = r.i16(rec::placed::Width);
+        EditY = r.i16(rec::placed::Height);
         Percent = r.u8(rec::placed::Flag) == 1;
         if (ClipImage) {
             naturalFrom(*ClipImage.get());
@@ -161,10 +162,10 @@ bool TFPropImmModel::Ok()
     // The shown picture's own size: the fields convert against it.
     naturalFrom(*shown_.get());
     const int width = DisplayWidth(), height = DisplayHeight();
-    r.setI16(rec::placed::Width, static_cast<std::int16_t>(NaturalWidth));
-    r.setI16(rec::placed::Height, static_cast<std::int16_t>(NaturalHeight));
-    r.setI16(rec::placed::PictureWidth, static_cast<std::int16_t>(width));
-    r.setI16(rec::placed::PictureHeight, static_cast<std::int16_t>(height));
+    r.setI16(rec::placed::Width, static_cast<std::int16_t>(width));
+    r.setI16(rec::placed::Height, static_cast<std::int16_t>(height));
+    r.setI16(rec::placed::PictureWidth, static_cast<std::int16_t>(NaturalWidth));
+    r.setI16(rec::placed::PictureHeight, static_cast<std::int16_t>(NaturalHeight));
     r.setU8(rec::placed::Flag, Percent ? 1 : 0);
     constexpr std::size_t zonesLength = rec::placed::ZoneSize * rec::placed::ZoneCount;
     if (shown_.IsRegistered())

@@ -41,8 +41,8 @@ TEST_F(ImagePropertiesModel, PercentOfTheNaturalSizeIsStoredInPixels)
     ASSERT_TRUE(m.Ok());
     ASSERT_NE(m.NewPicture, nullptr);
     const TVekRecord &r = m.NewPicture->Record;
-    EXPECT_EQ(r.i16(rec::placed::PictureWidth), 100);
-    EXPECT_EQ(r.i16(rec::placed::PictureHeight), 50);
+    EXPECT_EQ(r.i16(rec::placed::Width), 100);
+    EXPECT_EQ(r.i16(rec::placed::Height), 50);
     EXPECT_EQ(r.u8(rec::placed::Flag), 1);
     // And back: percent off shows the pixels again.
     TFPropImmModel again(doc);
@@ -118,10 +118,10 @@ TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
 {
     TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "p", 10, 10));
     TVekRecord &r = placed->Record;
-    r.setI16(rec::placed::Width, 0);
-    r.setI16(rec::placed::Height, 0);
-    r.setI16(rec::placed::PictureWidth, 77);
-    r.setI16(rec::placed::PictureHeight, 33);
+    r.setI16(rec::placed::PictureWidth, 0);
+    r.setI16(rec::placed::PictureHeight, 0);
+    r.setI16(rec::placed::Width, 77);
+    r.setI16(rec::placed::Height, 33);
     r.setU8(rec::placed::Flag, 1);
     TFPropImmModel m(doc);
     m.PictureObject = placed;
@@ -132,8 +132,8 @@ TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
     m.SetPercent(true); // nothing to take a percentage of
     EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(77, 33));
     ASSERT_TRUE(m.Ok());
-    EXPECT_EQ(r.i16(rec::placed::PictureWidth), 77);
-    EXPECT_EQ(r.i16(rec::placed::PictureHeight), 33);
+    EXPECT_EQ(r.i16(rec::placed::Width), 77);
+    EXPECT_EQ(r.i16(rec::placed::Height), 33);
 }
 
 TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)

@@ -186,8 +186,8 @@ TEST(PictureDialogsView, ImagePropertiesStoresThePercentSize)
     render(window, "image_properties");
     QTest::mouseClick(window.BOk, Qt::LeftButton);
     ASSERT_NE(model.NewPicture, nullptr);
-    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::PictureWidth), 100);
-    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::PictureHeight), 50);
+    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::Width), 100);
+    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::Height), 50);
 }
 
 TEST(PictureDialogsView, ClipboardPictureFlagsALargeMetafileAndCancelLeavesNothing)
