@@ -167,6 +167,7 @@ void lendEditHooks(TMainForm &form, TFeditImgModel &model)
         if (form.Objects)
             form.Objects->InsertAtCaret(std::move(placed));
     };
+    model.ShowOptions = [&form] { writerapp::ShowImageEditorOptions(form); };
 }
 
 // The pictures dialog choosing one picture: the chosen one, nothing when cancelled.

@@ -10,6 +10,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/dialogs/uRunModal.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
@@ -37,31 +38,9 @@ PageReadOnlyHooks pageReadOnly(TMainForm &form)
 void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogState &search)
 {
     switch (target.dialog) {
-    case ToolDialog::ProgramOptions: {
-        TOxProgramSpeller speller(*form.SpellChecker());
-        ProgramOptionsHost host;
-        host.formLim = [&form] { return form.Tools->ToolWindows.FormLim; };
-        host.setFormLim = [&form](int v) { form.Tools->ToolWindows.FormLim = v; };
-        host.speller = &speller;
-        host.setDocumentLanguage = [&form](int lcid) {
-            form.Document().Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(lcid));
-        };
-        host.autoSpell = [&form] { return form.Editor() && form.Editor()->AutoSpellCheck(); };
-        host.setAutoSpell = [&form](bool on) {
-            if (form.Editor())
-                form.Editor()->SetAutoSpellCheck(on);
-        };
-        host.page = pageReadOnly(form);
-        host.applied = [&form] { form.LoadProgramOptions(); };
-        host.placesReset = [&form] {
-            if (TFormPlaceKeeper *keeper = TFormPlaceKeeper::Of(form))
-                keeper->Keep = false;
-        };
-        auto dialog = std::make_unique<TFopzProg>(
-            host, target.tab == 1 ? TFopzProg::Tab::Browser : TFopzProg::Tab::Editor, &form);
-        dialog->exec();
+    case ToolDialog::ProgramOptions:
+        ShowProgramOptions(form, target.tab == 1 ? TFopzProg::Tab::Browser : TFopzProg::Tab::Editor, {});
         break;
-    }
     case ToolDialog::DocumentOptions: ShowDocumentOptions(form, target.tab == 1); break;
     case ToolDialog::MailOptions:
         if (MailSettings().Ask)
@@ -98,6 +77,39 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
 }
 
 } // namespace
+
+void ShowProgramOptions(TMainForm &form, TFopzProg::Tab tab, const std::function<void(TFopzProg &)> &prepare)
+{
+    TOxProgramSpeller speller(*form.SpellChecker());
+    ProgramOptionsHost host;
+    host.formLim = [&form] { return form.Tools->ToolWindows.FormLim; };
+    host.setFormLim = [&form](int v) { form.Tools->ToolWindows.FormLim = v; };
+    host.speller = &speller;
+    host.setDocumentLanguage = [&form](int lcid) {
+        form.Document().Header().setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(lcid));
+    };
+    host.autoSpell = [&form] { return form.Editor() && form.Editor()->AutoSpellCheck(); };
+    host.setAutoSpell = [&form](bool on) {
+        if (form.Editor())
+            form.Editor()->SetAutoSpellCheck(on);
+    };
+    host.page = pageReadOnly(form);
+    host.applied = [&form] { form.LoadProgramOptions(); };
+    host.placesReset = [&form] {
+        if (TFormPlaceKeeper *keeper = TFormPlaceKeeper::Of(form))
+            keeper->Keep = false;
+    };
+    TFopzProg dialog(host, tab, &form);
+    if (prepare)
+        prepare(dialog);
+    RunModally(dialog, form.RunModal);
+}
+
+void ShowImageEditorOptions(TMainForm &form)
+{
+    ShowProgramOptions(form, TFopzProg::Tab::Extensions,
+                       [](TFopzProg &dialog) { dialog.ExplainExtensions("Define extensions for image editor:", ""); });
+}
 
 void ShowDocumentOptions(TMainForm &form, bool onPasswords)
 {

@@ -37,6 +37,8 @@ public:
     std::function<void(std::unique_ptr<TVekoggetto>)> InsertAtCaret;
     // A bitmap the program wrote instead of the file: its converted file, empty when refused. Unset: GIF.
     std::function<std::string(const std::string &bitmap)> ConvertBitmap;
+    // "&Options...": the program options where image editors are defined; unset, the button does nothing.
+    std::function<void()> ShowOptions;
     // The dialog closes with this result (1 OK, 2 Cancel).
     std::function<void(int)> Closed;
 

@@ -245,6 +245,7 @@ std::string ConvertWrittenBitmap(TVekset &document, const std::string &bitmap, Q
 int RunImageEdit(TFeditImgModel &model, QWidget *parent, const TRunModal &runModal)
 {
     TFeditImg window(model, parent);
+    window.ShowOptions = model.ShowOptions;
     window.Prepare();
     const int result = RunModally(window, runModal);
     return result == 0 ? 2 : result;

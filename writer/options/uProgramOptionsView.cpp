@@ -110,6 +110,14 @@ void TOxProgramSpeller::SetShowProgress(bool on)
     checker_.ShowProgressWin = on;
 }
 
+void TFopzProg::ExplainExtensions(const std::string &first, const std::string &second)
+{
+    ExtensionsLabel1->setText(qs(first));
+    ExtensionsLabel1->setVisible(!first.empty());
+    ExtensionsLabel2->setText(qs(second));
+    ExtensionsLabel2->setVisible(!second.empty());
+}
+
 TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialog(parent), model_(std::move(host))
 {
     setObjectName("FopzProg");
@@ -176,7 +184,15 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
 
     // Applications/Extensions tab.
     auto *helper = new QWidget;
-    auto *helperLayout = new QHBoxLayout(helper);
+    auto *helperColumn = new QVBoxLayout(helper);
+    ExtensionsLabel1 = new QLabel(helper);
+    ExtensionsLabel2 = new QLabel(helper);
+    for (QLabel *label : {ExtensionsLabel1, ExtensionsLabel2}) {
+        label->hide();
+        helperColumn->addWidget(label);
+    }
+    auto *helperLayout = new QHBoxLayout;
+    helperColumn->addLayout(helperLayout, 1);
     listExt_ = new TCaptionList;
     listExt_->setObjectName("ListViewExt");
     helperLayout->addWidget(listExt_);
@@ -203,7 +219,7 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
     extDetails->addWidget(compBox);
     extDetails->addStretch();
     helperLayout->addLayout(extDetails);
-    tabs_->addTab(helper, "Applications/Extensions");
+    const int extensionsTab = tabs_->addTab(helper, "Applications/Extensions");
     connect(addExt, &QPushButton::clicked, this, &TFopzProg::BaggiungiClick);
     connect(delExt, &QPushButton::clicked, this, &TFopzProg::BcancExtClick);
     connect(listExt_, &QListWidget::currentRowChanged, this, [this] { showExtDetails(); });
@@ -263,7 +279,9 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
         if (!filling_ && row >= 0 && row < static_cast<int>(model_.browsers.size()))
             model_.browsers[row].appPath = es(text);
     });
-    (void)tab; // asked-for Browser tab: it stays hidden, the Editor tab shows
+    // An asked-for Browser tab stays hidden: the Editor tab shows.
+    if (tab == Tab::Extensions)
+        tabs_->setCurrentIndex(extensionsTab);
 
     auto *buttons = new QDialogButtonBox;
     auto *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);

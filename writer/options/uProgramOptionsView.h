@@ -44,12 +44,16 @@ class TCaptionList;
 class TFopzProg : public QDialog {
     Q_OBJECT
 public:
-    enum class Tab { Editor, Browser };
+    enum class Tab { Editor, Browser, Extensions };
     TFopzProg(ProgramOptionsHost host, Tab tab = Tab::Editor, QWidget *parent = nullptr);
 
     TProgramOptions &Model() { return model_; }
     QTabWidget *Tabs() const { return tabs_; }
     QListWidget *ListViewExt() const;
+    // The two explanation lines above the extension list (a caller says why it opened the dialog there); an
+    // empty line is hidden.
+    void ExplainExtensions(const std::string &first, const std::string &second);
+    QLabel *ExtensionsLabel1 = nullptr, *ExtensionsLabel2 = nullptr;
     // True while a row caption is being edited; the dialog may not close then.
     bool CaptionEdited();
 

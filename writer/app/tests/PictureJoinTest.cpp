@@ -15,6 +15,7 @@
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3imgFromClipView.h"
 #include "writer/dialogs/u3ricercaView.h"
+#include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -238,3 +240,35 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
 }
 
 } // namespace
+
+// The image editing window's "&Options..." opens the program options on the extensions where image editors are
+// defined, with the line that says so.
+TEST_F(PictureJoin, TheEditWindowsOptionsShowTheImageEditorExtensions)
+{
+    openCatching({""}, [&](DocumentBuilder &b) {
+        TVekoggetto *p = pictures_test::registeredPicture(b.doc, root, "photo", 20, 10);
+        return std::vector<std::string>{"See " + testing_support::tag(b.placed(p->Number)->Id()) + " here."};
+    });
+    const QList<TMyyImage *> images = form->findChildren<TMyyImage *>();
+    ASSERT_EQ(images.size(), 1);
+    std::string tab, line;
+    bool lineShown = false;
+    answer = [&](QDialog &dialog) {
+        if (auto *window = dynamic_cast<TFeditImg *>(&dialog)) {
+            EXPECT_TRUE(window->BOptions->isVisibleTo(window));
+            window->BOptions->click();
+        } else if (auto *options = dynamic_cast<writeroptions::TFopzProg *>(&dialog)) {
+            tab = options->Tabs()->tabText(options->Tabs()->currentIndex()).toStdString();
+            line = options->ExtensionsLabel1->text().toStdString();
+            lineShown = options->ExtensionsLabel1->isVisibleTo(options);
+        }
+        return int(QDialog::Rejected);
+    };
+    host().SetCurrentControl(images.front());
+    objects().BEditImage->trigger();
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFeditImg), typeid(writeroptions::TFopzProg)}));
+    EXPECT_EQ(tab, "Applications/Extensions");
+    EXPECT_EQ(line, "Define extensions for image editor:");
+    EXPECT_TRUE(lineShown);
+    form->SetModified(false);
+}
