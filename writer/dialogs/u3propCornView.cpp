@@ -287,15 +287,12 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
     };
     connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
     pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
-    connect(BOk, &QPushButton::clicked, this, [this] {
-        // Ok with the search field focused searches.
-        if (ECerca->hasFocus()) {
-            SearchPage();
-            return;
-        }
-        ApplyOk();
-        accept();
-    });
+    pagesview::okOrSearch(
+        BOk, ECerca, [this] { SearchPage(); },
+        [this] {
+            ApplyOk();
+            accept();
+        });
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
     FramePage.Reload();

@@ -228,15 +228,12 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     pagesview::buttonRow(layout, BOk, BAnnulla, this, "&Cancel");
 
     // ---- behaviour
-    connect(BOk, &QPushButton::clicked, this, [this] {
-        // Ok with the search field focused searches.
-        if (ECerca->hasFocus()) {
-            SearchPage();
-            return;
-        }
-        ApplyOk();
-        accept();
-    });
+    pagesview::okOrSearch(
+        BOk, ECerca, [this] { SearchPage(); },
+        [this] {
+            ApplyOk();
+            accept();
+        });
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         const QWidget *shown = PageControl1->widget(index);

@@ -76,6 +76,16 @@ void searchOnEnter(QLineEdit *field, std::function<void()> search)
     field->installEventFilter(new EnterSearches(field, std::move(search)));
 }
 
+void okOrSearch(QPushButton *ok, QLineEdit *field, std::function<void()> search, std::function<void()> accept)
+{
+    QObject::connect(ok, &QPushButton::clicked, ok, [field, search = std::move(search), accept = std::move(accept)] {
+        if (field->hasFocus())
+            search();
+        else
+            accept();
+    });
+}
+
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected)
 {
     const QSignalBlocker block(list);

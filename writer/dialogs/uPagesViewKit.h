@@ -27,6 +27,8 @@ QToolButton *toolButton(const char *caption, const char *hint, QWidget *parent);
 void paintSwatch(QPushButton *button, std::uint32_t color);
 // Enter in Field runs Search instead of pressing the dialog's default button.
 void searchOnEnter(QLineEdit *field, std::function<void()> search);
+// OK of a dialog with a page search field: while the field has the focus it searches instead of closing.
+void okOrSearch(QPushButton *ok, QLineEdit *field, std::function<void()> search, std::function<void()> accept);
 // The items' captions; each row carries its object id as user data.
 void fill(QListWidget *list, const std::vector<TVekListItem> &items, int selected = -1);
 
