@@ -52,6 +52,8 @@ protected:
     std::unique_ptr<TInsiemeCornici> fs;
     int changes = 0;
     std::vector<std::pair<QObject *, TVekoggetto *>> links; // what OnDoLink heard
+    // The kind and name of each link heard, read during the call: a copied link lives only as long as the call.
+    std::vector<std::pair<TOggettiHel, std::string>> heard;
 
     void SetUp() override
     {
@@ -63,7 +65,10 @@ protected:
         fs->resize(400, 300);
         fs->SetLinkedVekset(&doc);
         fs->OnPageChanged = [this](QObject *) { ++changes; };
-        fs->OnDoLink = [this](QObject *sender, TVekoggetto *object) { links.emplace_back(sender, object); };
+        fs->OnDoLink = [this](QObject *sender, TVekoggetto *object) {
+            links.emplace_back(sender, object);
+            heard.emplace_back(object ? object->Kind : none, object ? object->DisplayName() : std::string());
+        };
         fs->show();
     }
     void TearDown() override { fs.reset(); }
@@ -168,8 +173,8 @@ TEST_F(PageHost, ALinkOfAnotherDocumentIsIgnoredAndAPageLocalLinkSurvivesARebuil
     fs->SetMainPageNumber(1);
     run();
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].second->Kind, internetLink);
-    EXPECT_EQ(links[0].second->DisplayName(), "http://example.org/");
+    EXPECT_EQ(heard[0].first, internetLink);
+    EXPECT_EQ(heard[0].second, "http://example.org/");
 }
 
 TEST_F(PageHost, AFailedPageChangeBreaksTheFrameSetForGood)
@@ -209,6 +214,7 @@ TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
         SCOPED_TRACE(c.delay);
         fs->Clear();
         links.clear();
+        heard.clear();
         pages[0]->Record.setI32(rec::page::NextSlide, pages[1]->Id());
         pages[0]->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(c.delay));
         fs->SetReadOnly(true);

@@ -43,7 +43,9 @@ std::string LoginName()
 
 void TFcommentiModel::Show(const std::string &author)
 {
-    Made.reset();
+    // An object made by an earlier OK and not yet taken by the caller may be the one edited now.
+    if (!Made || Object != Made.get())
+        Made.reset();
     Author = author.substr(0, 47);
     Note.clear();
     Program.clear();

@@ -31,7 +31,9 @@ std::string lineOf(const std::string &text, int index)
 
 void TFLinkSpecModel::Show(int randomProduct)
 {
-    Made.reset();
+    // A link made by an earlier OK and not yet taken by the link operation may be the one edited now.
+    if (!Made || LinkObject != Made.get())
+        Made.reset();
     Cart = {"id" + std::to_string(randomProduct % 100000), "0", "$", ""};
     Target = LinkAnchor = -1;
     if (Mode != EditLink || !LinkObject) {
