@@ -58,11 +58,16 @@ void TVekset::SetVekFileName(const std::string &path)
 // ---------------------------------------------------------------------------------------------------------------
 // Records and data of one object
 
-void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size)
+void TVekoggetto::ReadRecord(std::string_view stored, std::int32_t size, std::shared_ptr<const void> keep)
 {
-    Record.fill(0xFF);
     const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, TVekRecord::Size));
-    Record.assign(0, stored.substr(0, std::min(n, stored.size())));
+    stored = stored.substr(0, std::min(n, stored.size()));
+    if (keep) {
+        Record.share(std::move(keep), stored);
+    } else {
+        Record.fill(0xFF);
+        Record.assign(0, stored);
+    }
     const std::int32_t before = Set ? Set->Header().saveCounterPlus(-1) : 0;
     switch (Kind) {
     case testoHtml:
@@ -247,33 +252,25 @@ bool TVekset::loadObjects(const std::string &path)
     if (styles < 1)
         CreateDefaultStyles();
 
-    // The records of each kind in reads of up to 1 MB into one reused buffer: the records end up in their objects,
-    // so a copy of the whole area would only be memory filled once more.
-    constexpr std::size_t kRecordRead = std::size_t{1} << 20;
-    std::string block;
+    // The records of each kind in one read into one block that their objects share: a record is copied only when
+    // it is first written, so a document of many pages holds its records once.
     for (std::size_t k = 0; k < table.size(); ++k) {
         const TVekDirectoryEntry &e = table[k];
         auto &list = lists_[k];
         list.reserve(list.size() + static_cast<std::size_t>(e.Count));
         const auto recordBytes = static_cast<std::size_t>(e.RecordSize);
-        const std::int32_t perRead =
-            recordBytes == 0 ? e.Count : static_cast<std::int32_t>(std::max<std::size_t>(1, kRecordRead / recordBytes));
-        std::string_view records;
+        const std::size_t areaBytes = recordBytes * static_cast<std::size_t>(e.Count);
+        std::shared_ptr<char[]> area = std::make_shared_for_overwrite<char[]>(std::max<std::size_t>(areaBytes, 1));
+        if (areaBytes > 0)
+            fileStream_->readPiecesAt(recordStart + e.Offset, {{area.get(), areaBytes}});
+        const std::string_view records(area.get(), areaBytes);
         for (std::int32_t n = 0; n < e.Count; ++n) {
-            if (n % perRead == 0) {
-                const auto count = static_cast<std::size_t>(std::min(perRead, e.Count - n));
-                block.resize(count * recordBytes);
-                fileStream_->readPiecesAt(recordStart + e.Offset + static_cast<std::int64_t>(n) * e.RecordSize,
-                                          {{block.data(), block.size()}});
-                records = block;
-            }
             auto o = k == testoHtml ? std::unique_ptr<TVekoggetto>(std::make_unique<TVektesto>())
                                     : std::make_unique<TVekoggetto>();
             o->Kind = static_cast<TOggettiHel>(k);
             o->Set = this;
             o->Number = static_cast<std::int32_t>(list.size());
-            o->ReadRecord(records.substr(static_cast<std::size_t>(n % perRead) * recordBytes, recordBytes),
-                          e.RecordSize);
+            o->ReadRecord(records.substr(static_cast<std::size_t>(n) * recordBytes, recordBytes), e.RecordSize, area);
             o->Registered = true;
             o->Record.reportWritesTo(&freeSlots_[k], o->Number);
             if (o->IsFree())

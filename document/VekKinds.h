@@ -2,11 +2,15 @@
 // access to its little-endian fields and length-prefixed strings.
 #pragma once
 
-#include "FixedBytes.h"
 #include "FreeSlotMarks.h"
+#include "platform/ByteStream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -67,60 +71,132 @@ int RecordSizeOfKind(unsigned kind);
 // The 668-byte record. Fields are read and written at named offsets (see VekRecords.h); bytes no code interprets
 // are kept as they are. A new record is cleared: every byte 0xFF.
 //
+// A record read from a document file shares the bytes the file stored (a kind stores fewer than 668; the rest
+// reads 0xFF) with the block its whole kind was read into, and takes a 668-byte copy of its own on its first
+// write. A document of many pages then holds each record once, in one block, instead of one padded copy per
+// object.
+//
 // Whether an object is free is read from its record bytes, and any code may write them, so the record of a
 // registered object reports its writes: each one marks the object's slot in its document's free-slot marks (see
-// TVekset::RegisterObject). Copies never take the report over. Writes only go through the members below, which
-// is why the block is a private base.
-class TVekRecord : private FixedBytes<668> {
-    using Base = FixedBytes<668>;
-
+// TVekset::RegisterObject). Copies never take the report over. Writes only go through the members below.
+class TVekRecord {
 public:
-    using Base::i16;
-    using Base::i32;
-    using Base::Size;
-    using Base::str;
-    using Base::u8;
-    using Base::view;
+    static constexpr std::size_t Size = 668;
+    using Bytes = std::array<std::uint8_t, Size>;
 
-    TVekRecord() { Base::fill(0xFF); }
-    TVekRecord(const TVekRecord &other) : Base(other) {}
+    TVekRecord() = default;
+    TVekRecord(const TVekRecord &other) { copyFrom(other); }
     TVekRecord &operator=(const TVekRecord &other)
     {
-        Base::operator=(other);
+        if (this != &other)
+            copyFrom(other);
         written();
         return *this;
     }
-    bool operator==(const TVekRecord &other) const { return Base::operator==(other); }
+    bool operator==(const TVekRecord &other) const { return bytes() == other.bytes(); }
 
-    const std::uint8_t *data() const { return Base::data(); }
+    // Shares `stored` (at most Size bytes), which `keep` holds alive, instead of copying it.
+    void share(std::shared_ptr<const void> keep, std::string_view stored)
+    {
+        own_.reset();
+        keep_ = std::move(keep);
+        shared_ = reinterpret_cast<const std::uint8_t *>(stored.data());
+        sharedSize_ = static_cast<std::uint16_t>(std::min(stored.size(), Size));
+        written();
+    }
+
+    std::uint8_t u8(std::size_t ofs) const
+    {
+        check(ofs, 1);
+        return at(ofs);
+    }
+    std::int16_t i16(std::size_t ofs) const
+    {
+        check(ofs, 2);
+        return static_cast<std::int16_t>(at(ofs) | at(ofs + 1) << 8);
+    }
+    std::int32_t i32(std::size_t ofs) const
+    {
+        check(ofs, 4);
+        if (const std::uint8_t *p = contiguous(ofs, 4))
+            return static_cast<std::int32_t>(plat::getU32(p));
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(at(ofs)) | static_cast<std::uint32_t>(at(ofs + 1)) << 8 |
+            static_cast<std::uint32_t>(at(ofs + 2)) << 16 | static_cast<std::uint32_t>(at(ofs + 3)) << 24);
+    }
+    // A string[n]: a length byte and n characters. The length read is never more than n (a cleared record holds
+    // 255 there) nor beyond the record.
+    std::string str(std::size_t ofs, std::size_t n) const
+    {
+        check(ofs, 1);
+        const std::size_t len = std::min<std::size_t>({at(ofs), n, Size - ofs - 1});
+        return view(ofs + 1, len);
+    }
+    // A copy of `length` bytes from `offset` (cut at the record's end).
+    std::string view(std::size_t offset = 0, std::size_t length = Size) const
+    {
+        check(offset, 0);
+        length = std::min(length, Size - offset);
+        std::string out(length, '\xFF');
+        if (own_)
+            std::memcpy(out.data(), own_->data() + offset, length);
+        else if (offset < sharedSize_)
+            std::memcpy(out.data(), shared_ + offset, std::min<std::size_t>(length, sharedSize_ - offset));
+        return out;
+    }
+    // All the bytes.
+    Bytes bytes() const
+    {
+        if (own_)
+            return *own_;
+        Bytes b;
+        b.fill(0xFF);
+        if (sharedSize_)
+            std::memcpy(b.data(), shared_, sharedSize_);
+        return b;
+    }
+
     void fill(std::uint8_t value)
     {
-        Base::fill(value);
+        if (value == 0xFF) {
+            release();
+        } else {
+            owned().fill(value);
+        }
         written();
     }
     void assign(std::size_t offset, std::string_view bytes)
     {
-        Base::assign(offset, bytes);
+        check(offset, bytes.size());
+        std::memcpy(owned().data() + offset, bytes.data(), bytes.size());
         written();
     }
     void setU8(std::size_t ofs, std::uint8_t v)
     {
-        Base::setU8(ofs, v);
+        check(ofs, 1);
+        owned()[ofs] = v;
         written();
     }
     void setI16(std::size_t ofs, std::int16_t v)
     {
-        Base::setI16(ofs, v);
+        check(ofs, 2);
+        plat::putU16(owned().data() + ofs, static_cast<std::uint16_t>(v));
         written();
     }
     void setI32(std::size_t ofs, std::int32_t v)
     {
-        Base::setI32(ofs, v);
+        check(ofs, 4);
+        plat::putU32(owned().data() + ofs, static_cast<std::uint32_t>(v));
         written();
     }
+    // Stores at most n characters; the bytes after them are left as they were.
     void setStr(std::size_t ofs, std::size_t n, std::string_view text)
     {
-        Base::setStr(ofs, n, text);
+        check(ofs, n + 1);
+        const std::size_t len = std::min(text.size(), n);
+        Bytes &b = owned();
+        b[ofs] = static_cast<std::uint8_t>(len);
+        std::memcpy(b.data() + ofs + 1, text.data(), len);
         written();
     }
 
@@ -132,12 +208,58 @@ public:
     }
 
 private:
+    static void check(std::size_t ofs, std::size_t n)
+    {
+        if (ofs > Size || n > Size - ofs)
+            throw std::out_of_range("field outside the record");
+    }
+    std::uint8_t at(std::size_t ofs) const
+    {
+        if (own_)
+            return (*own_)[ofs];
+        return ofs < sharedSize_ ? shared_[ofs] : 0xFF;
+    }
+    // The n bytes at ofs where they lie in one piece; nil when they run past the shared bytes.
+    const std::uint8_t *contiguous(std::size_t ofs, std::size_t n) const
+    {
+        if (own_)
+            return own_->data() + ofs;
+        return ofs + n <= sharedSize_ ? shared_ + ofs : nullptr;
+    }
+    Bytes &owned()
+    {
+        if (!own_) {
+            own_ = std::make_unique<Bytes>(bytes());
+            keep_.reset();
+            shared_ = nullptr;
+            sharedSize_ = 0;
+        }
+        return *own_;
+    }
+    void release()
+    {
+        own_.reset();
+        keep_.reset();
+        shared_ = nullptr;
+        sharedSize_ = 0;
+    }
+    void copyFrom(const TVekRecord &other)
+    {
+        own_ = other.own_ ? std::make_unique<Bytes>(*other.own_) : nullptr;
+        keep_ = other.keep_;
+        shared_ = other.shared_;
+        sharedSize_ = other.sharedSize_;
+    }
     void written()
     {
         if (marks_)
             marks_->mark(slot_);
     }
 
-    TFreeSlotMarks *marks_ = nullptr;
+    std::unique_ptr<Bytes> own_;       // the record's own bytes, once written
+    std::shared_ptr<const void> keep_; // holds the block the shared bytes lie in
+    const std::uint8_t *shared_ = nullptr;
+    std::uint16_t sharedSize_ = 0;
     std::int32_t slot_ = 0;
+    TFreeSlotMarks *marks_ = nullptr;
 };

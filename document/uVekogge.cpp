@@ -409,7 +409,8 @@ void TVekoggetto::SaveToStream(plat::Stream &out, std::vector<std::string> *erro
 {
     out.writeI32(Number);
     out.writeU8(Kind);
-    out.writeBuffer(Record.data(), TVekRecord::Size);
+    const TVekRecord::Bytes bytes = Record.bytes();
+    out.writeBuffer(bytes.data(), TVekRecord::Size);
     out.writeI32(static_cast<std::int32_t>(ExternalFile.size()));
     out.writeBytes(ExternalFile);
     WritePrimaryData(out, true, errors);

@@ -164,8 +164,9 @@ public:
     std::optional<DataPlace> SecondaryDataPlace() const;
 
     // ---- the document file (VekFile.cpp)
-    // Takes the first `size` bytes of a stored record and brings records of older versions up to date.
-    void ReadRecord(std::string_view stored, std::int32_t size);
+    // Takes the first `size` bytes of a stored record and brings records of older versions up to date. With
+    // `keep`, the record shares the stored bytes, which `keep` holds alive, until it is first written.
+    void ReadRecord(std::string_view stored, std::int32_t size, std::shared_ptr<const void> keep = nullptr);
     // Turns a page text of format version 1 (the old HTML-like tag set) into the current tagged text; the pictures
     // and old page elements it shows become objects of their current kinds (uVekupgrade.cpp).
     void UpgradePageText();
@@ -294,17 +295,39 @@ public:
     const std::string &ImportName();
 
     // ---- working copies (uVektesto.cpp)
-    std::unique_ptr<TVektesto> HeaderCopy; // main copies only
-    std::unique_ptr<TVektesto> FooterCopy;
-    // Embedded objects whose printable twins the printable box holds; index = the object's PrintableIndex.
-    std::vector<TVekoggetto *> PrintedObjects;
-    // Page-local objects; index = low 24 bits of the local identifier. An entry committed is set to nil.
-    std::vector<TVekoggetto *> LocalObjects;
-    // Embedded objects waiting for their controls (of this copy and of its header and footer copies), where the
-    // "$" of each one's tag lies, and which text holds that tag.
-    std::vector<TVekoggetto *> EmbeddedObjects;
-    std::vector<std::size_t> EmbeddedPositions;
-    std::vector<TVektesto *> EmbeddedTexts;
+    // What only a working copy holds. A stored page has none until something asks for it, so a document of many
+    // pages does not carry it once per page.
+    struct TWorkingState {
+        // What the digits of a "<$FF" tag of the copy's text count: embedded objects until the controls are made,
+        // then control-registry indexes, or printed objects in a printable copy.
+        enum class EmbeddedMeaning { EmbeddedIndex, RegistryIndex, PrintedIndex };
+
+        std::unique_ptr<TVektesto> HeaderCopy; // main copies only
+        std::unique_ptr<TVektesto> FooterCopy;
+        // Embedded objects whose printable twins the printable box holds; index = the object's PrintableIndex.
+        std::vector<TVekoggetto *> PrintedObjects;
+        // Page-local objects; index = low 24 bits of the local identifier. An entry committed is set to nil.
+        std::vector<TVekoggetto *> LocalObjects;
+        // Embedded objects waiting for their controls (of this copy and of its header and footer copies), where
+        // the "$" of each one's tag lies, and which text holds that tag.
+        std::vector<TVekoggetto *> EmbeddedObjects;
+        std::vector<std::size_t> EmbeddedPositions;
+        std::vector<TVektesto *> EmbeddedTexts;
+
+        std::vector<std::unique_ptr<TVekoggetto>> Held; // the unregistered objects the copy owns
+        TVekPageModel *View = nullptr;                  // the page view the box was made on, while it lives
+        QPointer<QObject> ViewObject;
+        std::vector<std::pair<int, TVekoggetto *>> Controlled; // registry index -> object, for the controls made
+        EmbeddedMeaning Embedded = EmbeddedMeaning::EmbeddedIndex;
+        bool StandIn = false;
+    };
+    // The copy's state, made on first use.
+    TWorkingState &Work() const
+    {
+        if (!work_)
+            work_ = std::make_unique<TWorkingState>();
+        return *work_;
+    }
 
     // Makes the page's text box through the installed text-box factory, registers it on Page, gives every
     // embedded object its control (the tags then carry registry indexes) and has the box read the texts.
@@ -335,24 +358,17 @@ public:
     ObjectId AdoptLocal(std::unique_ptr<TVekoggetto> object);
     // The copy shows a text of its own instead of a page that could not be decoded (the wrong-password text) or
     // whose text its file could no longer give; such a copy is never committed.
-    bool ShowsStandInText() const { return standIn_; }
+    bool ShowsStandInText() const { return work_ && work_->StandIn; }
 
 private:
-    // What the digits of a "<$FF" tag of this copy's text count: embedded objects until the controls are made,
-    // then control-registry indexes, or printed objects in a printable copy.
-    enum class EmbeddedMeaning { EmbeddedIndex, RegistryIndex, PrintedIndex };
+    using EmbeddedMeaning = TWorkingState::EmbeddedMeaning;
     friend class TVekoggetto;
     friend class WorkingPageCommit;
     std::unique_ptr<TVekoggetto> release(TVekoggetto *object);
     void forEachEmbedded(const std::function<void(TVekoggetto &, TVektesto &, std::size_t)> &f);
 
     std::string importName_;
-    std::vector<std::unique_ptr<TVekoggetto>> held_; // the unregistered objects this page owns
-    TVekPageModel *view_ = nullptr;                  // the page view the box was made on, while it lives
-    QPointer<QObject> viewObject_;
-    std::vector<std::pair<int, TVekoggetto *>> controlled_; // registry index -> object, for the controls made here
-    EmbeddedMeaning embedded_ = EmbeddedMeaning::EmbeddedIndex;
-    bool standIn_ = false;
+    mutable std::unique_ptr<TWorkingState> work_;
 };
 
 // Rewrites the "<Z S" tags of a page that use paragraph style A to style B; 1 for a page, 0 otherwise.

@@ -151,7 +151,7 @@ inline void keepData(TVekoggetto &o, const std::string *changed, std::string &ho
 inline std::int32_t field(const TVekoggetto &o, std::size_t ofs)
 {
     static_assert(rec::placed::Zones + rec::placed::ZoneSize * rec::placed::ZoneCount <= TVekRecord::Size);
-    return static_cast<std::int32_t>(plat::getU32(o.Record.data() + ofs));
+    return o.Record.i32(ofs);
 }
 
 // What Id names as the object sees it: a page-local identifier through the working page that holds the object,

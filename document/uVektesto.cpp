@@ -174,10 +174,10 @@ ObjectId TVekoggetto::IsContainedIn(TVektesto *page)
     // The cached identifier holds only for the page that gave it.
     if (LocalId != NoObject && Page == page)
         return LocalId;
-    const std::size_t index = page->LocalObjects.size();
+    const std::size_t index = page->Work().LocalObjects.size();
     if (index > kMaxIndex)
         return NoObject;
-    page->LocalObjects.push_back(this);
+    page->Work().LocalObjects.push_back(this);
     Page = page;
     LocalId = MakeObjectId(LocalIdKind, static_cast<std::uint32_t>(index));
     return LocalId;
@@ -190,8 +190,8 @@ TVekoggetto *TVektesto::Adopt(std::unique_ptr<TVekoggetto> object)
     // Its page-local references are found through the page that holds it; it has no identifier here yet.
     object->Page = this;
     object->LocalId = NoObject;
-    held_.push_back(std::move(object));
-    return held_.back().get();
+    Work().Held.push_back(std::move(object));
+    return Work().Held.back().get();
 }
 
 ObjectId TVektesto::AdoptLocal(std::unique_ptr<TVekoggetto> object)
@@ -202,11 +202,12 @@ ObjectId TVektesto::AdoptLocal(std::unique_ptr<TVekoggetto> object)
 
 std::unique_ptr<TVekoggetto> TVektesto::release(TVekoggetto *object)
 {
-    const auto it = std::find_if(held_.begin(), held_.end(), [object](const auto &h) { return h.get() == object; });
-    if (it == held_.end())
+    const auto it =
+        std::find_if(Work().Held.begin(), Work().Held.end(), [object](const auto &h) { return h.get() == object; });
+    if (it == Work().Held.end())
         return nullptr;
     std::unique_ptr<TVekoggetto> out = std::move(*it);
-    held_.erase(it);
+    Work().Held.erase(it);
     out->Page = nullptr;
     return out;
 }
@@ -219,18 +220,20 @@ TVekoggetto *TVektesto::ObjectById(ObjectId id) const
         return Set ? Set->ObjectById(id) : nullptr;
     if (KindOfId(id) == LocalIdKind) {
         const auto index = static_cast<std::size_t>(NumberOfId(id));
-        return index < LocalObjects.size() ? LocalObjects[index] : nullptr;
+        return work_ && index < work_->LocalObjects.size() ? work_->LocalObjects[index] : nullptr;
     }
     return nullptr;
 }
 
 TVektesto::~TVektesto()
 {
-    HeaderCopy.reset();
-    FooterCopy.reset();
+    if (!work_)
+        return;
+    work_->HeaderCopy.reset();
+    work_->FooterCopy.reset();
     // The page elements (special links, reference elements) that the page took over from the document go with
     // it; links are shared by every page and stay.
-    for (TVekoggetto *o : LocalObjects) {
+    for (TVekoggetto *o : work_->LocalObjects) {
         if (!o || !o->Registered)
             continue;
         // A registered object keeps no identifier of a page that is gone.
@@ -246,11 +249,12 @@ TVektesto::~TVektesto()
             // The page goes all the same.
         }
     }
-    LocalObjects.clear();
-    EmbeddedObjects.clear();
-    PrintedObjects.clear();
-    controlled_.clear();
-    held_.clear();
+    work_->LocalObjects.clear();
+    work_->EmbeddedObjects.clear();
+    work_->PrintedObjects.clear();
+    work_->Controlled.clear();
+    work_->Held.clear();
+    work_.reset();
 }
 
 // ---- decoding
@@ -313,7 +317,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
         copy->SetPrimary(std::make_unique<plat::MemoryStream>(unreadable ? unreadableText() : wrongPasswordText()));
         copy->Record.setU8(rec::page::Protection, 0);
         copy->Slot127Decoded = false;
-        copy->standIn_ = true;
+        copy->Work().StandIn = true;
     } else if (!copy->PrimaryMemory()) {
         if (copy->PrimaryIsDocumentFile())
             copy->SetPrimary(std::make_unique<plat::MemoryStream>(PrimaryBytes()));
@@ -326,7 +330,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
     else if (t.back() != '\0')
         t.push_back('\0');
 
-    if (!copy->standIn_ && Set) {
+    if (!copy->ShowsStandInText() && Set) {
         forEachObjectTag(t, [&](std::size_t lt, const ObjectTag &tag) {
             const unsigned k = KindOfId(tag.id);
             if (!isCopiedKind(k))
@@ -340,10 +344,10 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
                 writeId(t, tag.digits, holder.AdoptLocal(std::move(element)));
                 return;
             }
-            const std::size_t index = holder.EmbeddedObjects.size();
-            holder.EmbeddedObjects.push_back(holder.Adopt(std::move(element)));
-            holder.EmbeddedPositions.push_back(lt + 1);
-            holder.EmbeddedTexts.push_back(copy.get());
+            const std::size_t index = holder.Work().EmbeddedObjects.size();
+            holder.Work().EmbeddedObjects.push_back(holder.Adopt(std::move(element)));
+            holder.Work().EmbeddedPositions.push_back(lt + 1);
+            holder.Work().EmbeddedTexts.push_back(copy.get());
             writeEmbedded(t, tag.digits, static_cast<std::int64_t>(index));
         });
     }
@@ -360,22 +364,22 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
                 return nullptr;
             return page->CreateWorkingPage(1, readOnly, copy.get(), context);
         };
-        copy->HeaderCopy = side(rec::page::HeaderPage, VekHeader::OfsDefaultHeader);
-        copy->FooterCopy = side(rec::page::FooterPage, VekHeader::OfsDefaultFooter);
+        copy->Work().HeaderCopy = side(rec::page::HeaderPage, VekHeader::OfsDefaultHeader);
+        copy->Work().FooterCopy = side(rec::page::FooterPage, VekHeader::OfsDefaultFooter);
     }
     return copy;
 }
 
 void TVektesto::forEachEmbedded(const std::function<void(TVekoggetto &, TVektesto &, std::size_t)> &f)
 {
-    for (TVektesto *list : {this, HeaderCopy.get(), FooterCopy.get()}) {
+    for (TVektesto *list : {this, Work().HeaderCopy.get(), Work().FooterCopy.get()}) {
         if (!list)
             continue;
-        const std::size_t n =
-            std::min({list->EmbeddedObjects.size(), list->EmbeddedPositions.size(), list->EmbeddedTexts.size()});
+        const std::size_t n = std::min({list->Work().EmbeddedObjects.size(), list->Work().EmbeddedPositions.size(),
+                                        list->Work().EmbeddedTexts.size()});
         for (std::size_t i = 0; i < n; ++i)
-            if (TVekoggetto *o = list->EmbeddedObjects[i]; o && list->EmbeddedTexts[i])
-                f(*o, *list->EmbeddedTexts[i], list->EmbeddedPositions[i]);
+            if (TVekoggetto *o = list->Work().EmbeddedObjects[i]; o && list->Work().EmbeddedTexts[i])
+                f(*o, *list->Work().EmbeddedTexts[i], list->Work().EmbeddedPositions[i]);
     }
 }
 
@@ -391,8 +395,8 @@ QObject *TVektesto::CreateControl(TVekPageModel *page)
     if (!made)
         return nullptr;
     control_ = made;
-    view_ = page;
-    viewObject_ = page->PageObject();
+    Work().View = page;
+    Work().ViewObject = page->PageObject();
     auto *box = dynamic_cast<TPageTextBox *>(made);
     const int boxIndex = page->RegisterControl(made);
     if (box) {
@@ -405,19 +409,19 @@ QObject *TVektesto::CreateControl(TVekPageModel *page)
         object.CreateControl(page);
         const int index = object.ControlIndex();
         if (index >= 0)
-            controlled_.emplace_back(index, &object);
+            Work().Controlled.emplace_back(index, &object);
         rewriteTagAt(text, dollar, [&](std::string &t, std::size_t digits) { writeEmbedded(t, digits, index); });
     });
-    for (TVektesto *list : {this, HeaderCopy.get(), FooterCopy.get()}) {
+    for (TVektesto *list : {this, Work().HeaderCopy.get(), Work().FooterCopy.get()}) {
         if (list) {
-            list->EmbeddedObjects.clear();
-            list->EmbeddedPositions.clear();
-            list->EmbeddedTexts.clear();
+            list->Work().EmbeddedObjects.clear();
+            list->Work().EmbeddedPositions.clear();
+            list->Work().EmbeddedTexts.clear();
         }
     }
-    embedded_ = EmbeddedMeaning::RegistryIndex;
+    Work().Embedded = EmbeddedMeaning::RegistryIndex;
     if (box) {
-        if (standIn_)
+        if (ShowsStandInText())
             box->SetReadOnly(true);
         box->LoadFromPage();
     }
@@ -428,7 +432,7 @@ QObject *TVektesto::CreateControl(TVekPageModel *page)
 QObject *TVektesto::CreatePrintable(QObject *owner)
 {
     FreePrintable();
-    PrintedObjects.clear();
+    Work().PrintedObjects.clear();
     const auto &factory = Engine().PrintableTextBoxes;
     if (!factory)
         return nullptr;
@@ -442,13 +446,13 @@ QObject *TVektesto::CreatePrintable(QObject *owner)
         box->SetBackColor(Record.i32(rec::page::BackColor));
     }
     forEachEmbedded([&](TVekoggetto &object, TVektesto &text, std::size_t dollar) {
-        const auto index = static_cast<std::int64_t>(PrintedObjects.size());
-        PrintedObjects.push_back(&object);
+        const auto index = static_cast<std::int64_t>(Work().PrintedObjects.size());
+        Work().PrintedObjects.push_back(&object);
         object.CreatePrintable(owner);
         object.PrintableIndex = static_cast<std::int32_t>(index);
         rewriteTagAt(text, dollar, [&](std::string &t, std::size_t digits) { writeEmbedded(t, digits, index); });
     });
-    embedded_ = EmbeddedMeaning::PrintedIndex;
+    Work().Embedded = EmbeddedMeaning::PrintedIndex;
     if (box)
         box->ReadTexts();
     ControlMade = true;
@@ -457,26 +461,29 @@ QObject *TVektesto::CreatePrintable(QObject *owner)
 
 TVekoggetto *TVektesto::PrintableAt(int n) const
 {
-    if (n < 0 || static_cast<std::size_t>(n) >= PrintedObjects.size())
+    if (!work_ || n < 0 || static_cast<std::size_t>(n) >= work_->PrintedObjects.size())
         return nullptr;
-    return PrintedObjects[static_cast<std::size_t>(n)];
+    return work_->PrintedObjects[static_cast<std::size_t>(n)];
 }
 
 void TVektesto::SetEmbeddedReference(int index, std::int32_t number, std::uint8_t kind)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= EmbeddedPositions.size() ||
-        static_cast<std::size_t>(index) >= EmbeddedTexts.size() || !EmbeddedTexts[static_cast<std::size_t>(index)])
+    if (index < 0 || static_cast<std::size_t>(index) >= Work().EmbeddedPositions.size() ||
+        static_cast<std::size_t>(index) >= Work().EmbeddedTexts.size() ||
+        !Work().EmbeddedTexts[static_cast<std::size_t>(index)])
         return;
     const auto i = static_cast<std::size_t>(index);
-    rewriteTagAt(*EmbeddedTexts[i], EmbeddedPositions[i], [&](std::string &t, std::size_t digits) {
+    rewriteTagAt(*Work().EmbeddedTexts[i], Work().EmbeddedPositions[i], [&](std::string &t, std::size_t digits) {
         writeId(t, digits, MakeObjectId(kind, static_cast<std::uint32_t>(number)));
     });
 }
 
 void TVektesto::FreeHeaderFooter()
 {
-    HeaderCopy.reset();
-    FooterCopy.reset();
+    if (!work_)
+        return;
+    work_->HeaderCopy.reset();
+    work_->FooterCopy.reset();
 }
 
 // ---- commit
@@ -495,7 +502,7 @@ public:
         // What the text no longer names goes: unregistered copies are freed, page elements that the page had taken
         // over from the document are cleared.
         std::vector<TVekoggetto *> left;
-        left.swap(page_.LocalObjects);
+        left.swap(page_.Work().LocalObjects);
         for (TVekoggetto *o : left) {
             if (!o)
                 continue;
@@ -507,7 +514,7 @@ public:
                 o->Clear();
         }
         // The controls' objects now belong to the document, which may free them.
-        page_.controlled_.clear();
+        page_.Work().Controlled.clear();
     }
 
 private:
@@ -552,9 +559,9 @@ private:
         const auto index = static_cast<std::size_t>(NumberOfId(tag.id));
         TVekoggetto *o = nullptr;
         if (k == LocalIdKind) {
-            if (index < page_.LocalObjects.size()) {
-                o = page_.LocalObjects[index];
-                page_.LocalObjects[index] = nullptr;
+            if (index < page_.Work().LocalObjects.size()) {
+                o = page_.Work().LocalObjects[index];
+                page_.Work().LocalObjects[index] = nullptr;
             }
         } else {
             o = embeddedAt(index);
@@ -576,19 +583,19 @@ private:
 
     TVekoggetto *embeddedAt(std::size_t index) const
     {
-        switch (page_.embedded_) {
+        switch (page_.Work().Embedded) {
         case TVektesto::EmbeddedMeaning::EmbeddedIndex:
-            return index < page_.EmbeddedObjects.size() ? page_.EmbeddedObjects[index] : nullptr;
+            return index < page_.Work().EmbeddedObjects.size() ? page_.Work().EmbeddedObjects[index] : nullptr;
         case TVektesto::EmbeddedMeaning::PrintedIndex:
-            return index < page_.PrintedObjects.size() ? page_.PrintedObjects[index] : nullptr;
+            return index < page_.Work().PrintedObjects.size() ? page_.Work().PrintedObjects[index] : nullptr;
         case TVektesto::EmbeddedMeaning::RegistryIndex: break;
         }
-        if (page_.view_ && page_.viewObject_)
-            if (TVekoggetto *o = page_.view_->IndexedObject(static_cast<int>(index)))
+        if (page_.Work().View && page_.Work().ViewObject)
+            if (TVekoggetto *o = page_.Work().View->IndexedObject(static_cast<int>(index)))
                 return o;
         // The page view is gone, or no longer answers for the control: the controls this page made still know
         // their objects.
-        for (const auto &[i, o] : page_.controlled_)
+        for (const auto &[i, o] : page_.Work().Controlled)
             if (static_cast<std::size_t>(i) == index)
                 return o;
         return nullptr;
@@ -635,12 +642,12 @@ private:
     ObjectId takeLocal(ObjectId localId, int depth)
     {
         const auto index = static_cast<std::size_t>(NumberOfId(localId));
-        TVekoggetto *o = index < page_.LocalObjects.size() ? page_.LocalObjects[index] : nullptr;
+        TVekoggetto *o = index < page_.Work().LocalObjects.size() ? page_.Work().LocalObjects[index] : nullptr;
         if (!o) {
             const auto it = became_.find(localId);
             return it == became_.end() ? NoObject : it->second;
         }
-        page_.LocalObjects[index] = nullptr;
+        page_.Work().LocalObjects[index] = nullptr;
         const ObjectId stored = commitObject(*o, depth);
         became_[localId] = stored;
         return stored;
@@ -658,7 +665,7 @@ void TVektesto::RewriteReferences()
 
 TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t slot, bool bump)
 {
-    if (!copy || !copy->Set || copy->standIn_)
+    if (!copy || !copy->Set || copy->ShowsStandInText())
         return nullptr;
     TVekset *set = copy->Set;
     TVektesto *page = copy.get();

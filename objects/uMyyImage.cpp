@@ -368,7 +368,7 @@ void TMyyImage::LoadObject()
         return;
     TakeOwnPopup(TFramePopup::Image);
     UpdateView();
-    const std::string_view zoneSlots =
+    const std::string zoneSlots =
         object->Record.view(rec::placed::Zones, std::size_t{rec::placed::ZoneCount} * rec::placed::ZoneSize);
     for (const TLoadedZone &loaded : ReadZoneSlots(zoneSlots)) {
         auto *zone = new TMyyZona(this);

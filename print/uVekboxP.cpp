@@ -34,8 +34,8 @@ void TVekboxP::ReadTexts()
     model_.LengthScaleX = printer_.LengthScaleX();
     model_.LengthScaleY = printer_.LengthScaleY();
     model_.LayoutWidth = std::max(printer_.PrintableWidth, 2 * MinMargin);
-    model_.LoadText(0, body, page_.HeaderCopy ? page_.HeaderCopy->LoadedPrimary() : nullptr,
-                    page_.FooterCopy ? page_.FooterCopy->LoadedPrimary() : nullptr);
+    model_.LoadText(0, body, page_.Work().HeaderCopy ? page_.Work().HeaderCopy->LoadedPrimary() : nullptr,
+                    page_.Work().FooterCopy ? page_.Work().FooterCopy->LoadedPrimary() : nullptr);
 }
 
 int TVekboxP::SheetsNeeded(int bandHeight) const

@@ -551,7 +551,7 @@ void TVekbox::LoadFromPage()
     TVekboxModel &m = *model_;
     if (m.LayoutWidth <= 0)
         m.LayoutWidth = Page() ? Page()->ClientWidth() : width();
-    m.LoadText(0, body, memoryOf(text->HeaderCopy.get()), memoryOf(text->FooterCopy.get()));
+    m.LoadText(0, body, memoryOf(text->Work().HeaderCopy.get()), memoryOf(text->Work().FooterCopy.get()));
     TVekTextPos start;
     start.ParaIndex = m.HeaderCount;
     start.CharIndex = 0;

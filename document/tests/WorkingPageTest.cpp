@@ -211,32 +211,34 @@ TEST_F(WorkingPage, OpeningMakesLinksPageLocalAndElementsEmbedded)
 
     // The link, and the special link, link and link the picture's zones name, are copies local to the page; the
     // special link's own target was made local before it.
-    ASSERT_EQ(copy->LocalObjects.size(), 4u);
-    TVekoggetto *localLink = copy->LocalObjects[0];
+    ASSERT_EQ(copy->Work().LocalObjects.size(), 4u);
+    TVekoggetto *localLink = copy->Work().LocalObjects[0];
     EXPECT_NE(localLink, link);
     EXPECT_FALSE(localLink->Registered);
     EXPECT_EQ(localLink->Record.str(rec::link::Address, rec::link::AddressLen), "http://one.example/");
     EXPECT_EQ(localLink->LocalId, 0x6F000000);
     EXPECT_EQ(localLink->Page, copy.get());
-    ASSERT_EQ(copy->EmbeddedObjects.size(), 2u);
-    TVekoggetto *pictureCopy = copy->EmbeddedObjects[0];
+    ASSERT_EQ(copy->Work().EmbeddedObjects.size(), 2u);
+    TVekoggetto *pictureCopy = copy->Work().EmbeddedObjects[0];
     EXPECT_NE(pictureCopy, picture);
     EXPECT_EQ(pictureCopy->Kind, immagineNew);
     EXPECT_FALSE(pictureCopy->Locked);
     EXPECT_EQ(zone(*pictureCopy, 0), 0x6F000002);
     EXPECT_EQ(zone(*pictureCopy, 1), 0x6F000003);
     EXPECT_EQ(zone(*pictureCopy, 2), 0);
-    EXPECT_EQ(copy->LocalObjects[2]->Kind, speclink);
-    EXPECT_EQ(copy->LocalObjects[2]->Record.i32(rec::speclink::Target), 0x6F000001);
-    EXPECT_EQ(copy->LocalObjects[1]->Record.str(rec::link::Address, rec::link::AddressLen), "http://one.example/");
-    EXPECT_EQ(copy->LocalObjects[3]->Record.str(rec::link::Address, rec::link::AddressLen), "http://two.example/");
+    EXPECT_EQ(copy->Work().LocalObjects[2]->Kind, speclink);
+    EXPECT_EQ(copy->Work().LocalObjects[2]->Record.i32(rec::speclink::Target), 0x6F000001);
+    EXPECT_EQ(copy->Work().LocalObjects[1]->Record.str(rec::link::Address, rec::link::AddressLen),
+              "http://one.example/");
+    EXPECT_EQ(copy->Work().LocalObjects[3]->Record.str(rec::link::Address, rec::link::AddressLen),
+              "http://two.example/");
     EXPECT_EQ(zone(*picture, 0), jump->Id()) << "the stored picture keeps its references";
     // Positions name the "$" of each tag in the copy's own text.
     const std::string t = text(*copy);
-    ASSERT_EQ(copy->EmbeddedPositions.size(), 2u);
-    EXPECT_EQ(t.compare(copy->EmbeddedPositions[0] - 1, 11, "<$FF000000>"), 0);
-    EXPECT_EQ(t.compare(copy->EmbeddedPositions[1] - 1, 11, "<$FF000001>"), 0);
-    EXPECT_EQ(copy->EmbeddedTexts, (std::vector<TVektesto *>{copy.get(), copy.get()}));
+    ASSERT_EQ(copy->Work().EmbeddedPositions.size(), 2u);
+    EXPECT_EQ(t.compare(copy->Work().EmbeddedPositions[0] - 1, 11, "<$FF000000>"), 0);
+    EXPECT_EQ(t.compare(copy->Work().EmbeddedPositions[1] - 1, 11, "<$FF000001>"), 0);
+    EXPECT_EQ(copy->Work().EmbeddedTexts, (std::vector<TVektesto *>{copy.get(), copy.get()}));
 
     // Look-ups: stored identifiers below 0x08000000 and page-local ones.
     EXPECT_EQ(copy->ObjectById(0x6F000000), localLink);
@@ -269,8 +271,8 @@ TEST_F(WorkingPage, ControlsTurnEmbeddedIndexesIntoRegistryIndexes)
     EXPECT_TRUE(box->fixed);
     EXPECT_FALSE(box->readOnly);
     EXPECT_EQ(text(*copy), z("<Z S0 ><$FF000002><$FF000003>"));
-    EXPECT_TRUE(copy->EmbeddedObjects.empty());
-    EXPECT_TRUE(copy->EmbeddedPositions.empty());
+    EXPECT_TRUE(copy->Work().EmbeddedObjects.empty());
+    EXPECT_TRUE(copy->Work().EmbeddedPositions.empty());
     ASSERT_EQ(controls.size(), 2u);
     EXPECT_EQ(view.IndexedObject(2)->Kind, inputStat);
     EXPECT_EQ(view.IndexedObject(3)->Kind, tabellaHtml);
@@ -308,7 +310,7 @@ TEST_F(WorkingPage, CommitWritesStoredIdentifiersBackAndReusesEqualLinks)
     EXPECT_EQ(box->steps.back(), "store");
     EXPECT_EQ(committed->Record.u8(rec::page::TextVersion), 2);
     EXPECT_EQ(committed->Revision(), 9);
-    EXPECT_TRUE(committed->LocalObjects.empty());
+    EXPECT_TRUE(committed->Work().LocalObjects.empty());
 
     // The link is the stored link again; no second link with the same address was registered.
     std::vector<ObjectId> ids = committed->TextReferences();
@@ -422,7 +424,7 @@ TEST_F(WorkingPage, ElementsNameTheirSubjectsAsThePageThatShowsThemHoldsThem)
         addPage(z("<Z S0 >" + tag(button->Id()) + tag(jumpButton->Id()) + "<Z S0 >" + tag(reference->Id())));
 
     auto copy = open(*page);
-    ASSERT_EQ(copy->EmbeddedObjects.size(), 3u);
+    ASSERT_EQ(copy->Work().EmbeddedObjects.size(), 3u);
     struct Case {
         const char *what;
         TVekoggetto *stored;
@@ -430,9 +432,9 @@ TEST_F(WorkingPage, ElementsNameTheirSubjectsAsThePageThatShowsThemHoldsThem)
         std::size_t field;
     };
     const Case cases[] = {
-        {"button", button, copy->EmbeddedObjects[0], rec::button::Target},
-        {"button through a jump", jumpButton, copy->EmbeddedObjects[1], rec::button::Target},
-        {"reference element", reference, copy->EmbeddedObjects[2], rec::element::Subject},
+        {"button", button, copy->Work().EmbeddedObjects[0], rec::button::Target},
+        {"button through a jump", jumpButton, copy->Work().EmbeddedObjects[1], rec::button::Target},
+        {"reference element", reference, copy->Work().EmbeddedObjects[2], rec::element::Subject},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,7 +461,7 @@ TEST_F(WorkingPage, ObjectsOwnedByThePageLiveAndDieWithIt)
     // A registered special link the page took over is cleared when the page goes uncommitted.
     EXPECT_EQ(owned->IsContainedIn(copy.get()), 0x6F000000);
     EXPECT_EQ(owned->IsContainedIn(copy.get()), 0x6F000000) << "the identifier is kept";
-    EXPECT_EQ(copy->LocalObjects.size(), 1u);
+    EXPECT_EQ(copy->Work().LocalObjects.size(), 1u);
     TVekoggetto *shared = addLink("http://shared.example/");
     EXPECT_EQ(shared->IsContainedIn(copy.get()), 0x6F000001);
     EXPECT_EQ(picture->IsContainedIn(copy.get()), picture->Id()) << "elements keep their stored identifier";
@@ -493,36 +495,36 @@ TEST_F(WorkingPage, HeaderAndFooterCopiesHoldLockedObjectsInTheMainCopysLists)
     doc.Header().setI32(VekHeader::OfsDefaultFooter, foot->Number);
 
     auto copy = open(*page);
-    ASSERT_NE(copy->HeaderCopy, nullptr);
-    ASSERT_NE(copy->FooterCopy, nullptr);
-    EXPECT_EQ(copy->HeaderCopy->HeaderCopy, nullptr) << "a header copy has no header of its own";
-    EXPECT_EQ(text(*copy->HeaderCopy), z("<Z S0 >Head <$FF000001>"));
-    EXPECT_EQ(text(*copy->FooterCopy), z("<Z S0 >Foot <$6f000000>x<%>"));
-    ASSERT_EQ(copy->EmbeddedObjects.size(), 2u);
-    EXPECT_FALSE(copy->EmbeddedObjects[0]->Locked);
-    EXPECT_TRUE(copy->EmbeddedObjects[1]->Locked);
-    EXPECT_EQ(copy->EmbeddedTexts[1], copy->HeaderCopy.get());
-    ASSERT_EQ(copy->LocalObjects.size(), 1u);
-    EXPECT_TRUE(copy->LocalObjects[0]->Locked);
-    EXPECT_TRUE(copy->HeaderCopy->EmbeddedObjects.empty());
+    ASSERT_NE(copy->Work().HeaderCopy, nullptr);
+    ASSERT_NE(copy->Work().FooterCopy, nullptr);
+    EXPECT_EQ(copy->Work().HeaderCopy->Work().HeaderCopy, nullptr) << "a header copy has no header of its own";
+    EXPECT_EQ(text(*copy->Work().HeaderCopy), z("<Z S0 >Head <$FF000001>"));
+    EXPECT_EQ(text(*copy->Work().FooterCopy), z("<Z S0 >Foot <$6f000000>x<%>"));
+    ASSERT_EQ(copy->Work().EmbeddedObjects.size(), 2u);
+    EXPECT_FALSE(copy->Work().EmbeddedObjects[0]->Locked);
+    EXPECT_TRUE(copy->Work().EmbeddedObjects[1]->Locked);
+    EXPECT_EQ(copy->Work().EmbeddedTexts[1], copy->Work().HeaderCopy.get());
+    ASSERT_EQ(copy->Work().LocalObjects.size(), 1u);
+    EXPECT_TRUE(copy->Work().LocalObjects[0]->Locked);
+    EXPECT_TRUE(copy->Work().HeaderCopy->Work().EmbeddedObjects.empty());
 
     copy->CreateControl(&view);
     EXPECT_EQ(text(*copy), z("<Z S0 >Body <$FF000001>"));
-    EXPECT_EQ(text(*copy->HeaderCopy), z("<Z S0 >Head <$FF000002>"));
+    EXPECT_EQ(text(*copy->Work().HeaderCopy), z("<Z S0 >Head <$FF000002>"));
     ASSERT_EQ(controls.size(), 2u);
     EXPECT_FALSE(controls[0]->locked);
     EXPECT_TRUE(controls[1]->locked);
 
     copy->FreeHeaderFooter();
-    EXPECT_EQ(copy->HeaderCopy, nullptr);
-    EXPECT_EQ(copy->FooterCopy, nullptr);
+    EXPECT_EQ(copy->Work().HeaderCopy, nullptr);
+    EXPECT_EQ(copy->Work().FooterCopy, nullptr);
 
     // -2: no header; a page that does not exist: none either.
     page->Record.setI32(rec::page::HeaderPage, -2);
     page->Record.setI32(rec::page::FooterPage, 999);
     auto bare = open(*page);
-    EXPECT_EQ(bare->HeaderCopy, nullptr);
-    EXPECT_EQ(bare->FooterCopy, nullptr);
+    EXPECT_EQ(bare->Work().HeaderCopy, nullptr);
+    EXPECT_EQ(bare->Work().FooterCopy, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -752,7 +754,7 @@ TEST_F(WorkingPage, PrintableCopiesIndexTheirElementsByPrintedObjects)
     auto copy = open(*page);
     ASSERT_NE(copy->CreatePrintable(&owner), nullptr);
     EXPECT_EQ(printBox->steps, (std::vector<std::string>{"picture", "color", "read"}));
-    ASSERT_EQ(copy->PrintedObjects.size(), 2u);
+    ASSERT_EQ(copy->Work().PrintedObjects.size(), 2u);
     EXPECT_EQ(copy->PrintableAt(0)->Kind, inputStat);
     EXPECT_EQ(copy->PrintableAt(1)->PrintableIndex, 1);
     EXPECT_NE(copy->PrintableAt(1)->Printable(), nullptr);

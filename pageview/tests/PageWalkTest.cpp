@@ -225,7 +225,7 @@ TEST(DocumentWalk, AWalkOverEveryPageOfADocumentVisitsEveryParagraphAndCell)
         std::unique_ptr<TVektesto> copy = stored->CreateWorkingPage(0, false, nullptr, nullptr);
         ASSERT_NE(copy, nullptr);
         testing_support::FakePageView view;
-        view.objects = copy->EmbeddedObjects;
+        view.objects = copy->Work().EmbeddedObjects;
         std::map<const TVekoggetto *, std::unique_ptr<VekTableModel>> cells;
         view.tables = [&](TVekoggetto &t) -> TVekTableCells * {
             auto &c = cells[&t];

@@ -418,9 +418,9 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
                 ++pictures;
         EXPECT_EQ(pictures, 1);
         // The special link leads to the link copied with it, both local to the new page.
-        ASSERT_FALSE(other.text->LocalObjects.empty());
+        ASSERT_FALSE(other.text->Work().LocalObjects.empty());
         TVekoggetto *newJump = nullptr;
-        for (TVekoggetto *o : other.text->LocalObjects)
+        for (TVekoggetto *o : other.text->Work().LocalObjects)
             if (o->Kind == speclink)
                 newJump = o;
         ASSERT_NE(newJump, nullptr);
