@@ -698,6 +698,8 @@ int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVeko
     dialog.Model.StyleToEdit = styleToEdit;
     dialog.Model.PrototypeStyle = prototype;
     dialog.Model.OnModified = std::move(hooks.OnModified);
+    dialog.Model.OnLeavePage = std::move(hooks.LeavePage);
+    dialog.Model.OnShowPage = std::move(hooks.ShowPage);
     dialog.ChooseImportFile = std::move(hooks.ChooseImportFile);
     dialog.RunModal = runModal;
     dialog.Prepare();

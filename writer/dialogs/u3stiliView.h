@@ -61,10 +61,13 @@ private:
 };
 
 // What the styles dialog asks of the program: the document marked modified, the other hypertext to import styles
-// from (unset: a file dialog).
+// from (unset: a file dialog), and the page host letting go of its page while a style is deleted (its edits stored
+// first) and showing it again afterwards.
 struct TStylesDialogHooks {
     std::function<void()> OnModified;
     THypertextChooser ChooseImportFile;
+    std::function<void()> LeavePage;
+    std::function<void()> ShowPage;
 };
 
 class TFstili : public QDialog {
