@@ -372,7 +372,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         "Left margin:", "Right margin:", "Before paragraph:", "After paragraph:", "Interline", "First line:"};
     for (int i = 0; i < kLengthCount; ++i) {
         auto *box = new QDoubleSpinBox(this);
-        box->setRange(-9999, 9999);
+        box->setRange(-32767, 32767); // a length's 16-bit field, in any unit
         box->setDecimals(2);
         Lengths[static_cast<std::size_t>(i)] = box;
     }
@@ -460,6 +460,14 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
     connect(FontColor, &QPushButton::clicked, this, [this, colour] { colour(FontColor, false); });
     connect(BcustomLC, &QPushButton::clicked, this, [this, colour] { colour(LinkColor, true); });
     connect(LinkColor, &QPushButton::clicked, this, [this, colour] { colour(LinkColor, true); });
+    // "Apply": the link size follows the font size, or links keep the text size.
+    connect(cbLkSiz, &QCheckBox::toggled, this, [this](bool on) {
+        if (Loading)
+            return;
+        Model.SetLinkSizeApplied(on);
+        ShowStyle();
+    });
+    connect(ELinkSize, &QSpinBox::valueChanged, this, [this] { takeLink(); });
     connect(Alignment, &QButtonGroup::idClicked, this, [this](int id) {
         if (!Loading)
             Model.SetAlignment(id);
