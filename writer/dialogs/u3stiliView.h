@@ -16,8 +16,9 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
+class TFColorComboBox;
+class TFFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -86,9 +87,11 @@ public:
     QLineEdit *Enome;
     QLabel *Note;
     QTabWidget *Tabs;
-    QComboBox *FontName;
+    // The program's font and colour boxes; "..." opens the colour dialog, as the colour box's "Custom" does.
+    TFFontComboBox *FontName;
     QSpinBox *FontSize;
-    QPushButton *FontColor, *BcustomFC, *LinkColor, *BcustomLC;
+    TFColorComboBox *FontColor, *LinkColor;
+    QPushButton *BcustomFC, *BcustomLC;
     QToolButton *BoldButton, *ItalicButton, *UndButton, *BoldLink, *ItalicLink, *UndLink;
     QButtonGroup *Alignment, *RGnumb, *RGmis;
     std::array<QDoubleSpinBox *, styles::kLengthCount> Lengths;

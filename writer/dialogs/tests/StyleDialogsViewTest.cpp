@@ -3,6 +3,7 @@
 // styles from a saved hypertext through its field and its file list, and the style-choice question through its
 // entry; each rendered into the build folder.
 #include "document/uVekListView.h"
+#include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekstyleView.h"
@@ -98,6 +99,42 @@ TEST(StyleDialogsView, LinkSizeApplyFollowsTheFontSize)
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(quote->Record.i16(rec::style::LinkSize), -1);
     EXPECT_EQ(quote->Record.i16(rec::style::Size), 14);
+}
+
+// The text and link colours are the program's colour boxes: a colour chosen in the list, "Custom" and "..." (both
+// through the colour dialog) reach the working copy; the font box's choice too.
+TEST(StyleDialogsView, ColourAndFontBoxesEditTheWorkingCopy)
+{
+    testing_support::DocumentBuilder b;
+    TVekoggetto *quote = b.paragraphStyle("Quote");
+    testing_support::ScriptedPrompter prompts;
+    TFstili dialog(b.doc);
+    dialog.Model.Mode = TFstiliModel::Modify;
+    dialog.Model.StyleToEdit = quote;
+    ASSERT_TRUE(dialog.Prepare());
+    const TVekRecord &working = dialog.Model.Working().Record;
+    EXPECT_EQ(dialog.FontColor->ColorValue(), 0) << "the style's black shown";
+    EXPECT_EQ(dialog.LinkColor->ColorValue(), 0xFF0000);
+    EXPECT_EQ(dialog.FontName->FontName(), "Arial");
+
+    const auto &items = dialog.FontColor->List().Items();
+    ASSERT_GT(items.size(), 2u);
+    emit dialog.FontColor->activated(2);
+    EXPECT_EQ(static_cast<TColor>(working.i32(rec::style::Color)), items[2].Color);
+    prompts.expectColor(0x00336699u);
+    dialog.BcustomFC->click();
+    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699);
+    prompts.expectColor(0x00445566u);
+    emit dialog.LinkColor->activated(TFColorList::CustomIndex);
+    EXPECT_EQ(working.i32(rec::style::LinkColor), 0x00445566);
+    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699) << "the text colour stays";
+
+    const auto &fonts = dialog.FontName->List().Items();
+    ASSERT_FALSE(fonts.empty());
+    emit dialog.FontName->activated(0);
+    EXPECT_EQ(working.str(rec::style::FontName, rec::style::FontNameLen), fonts.front().substr(0, 32));
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(quote->Record.i32(rec::style::LinkColor), 0x00445566);
 }
 
 // A length far beyond what the old boxes held survives an edit of another length.
