@@ -246,6 +246,28 @@ TTargetHooks targetHooks(TMainForm &form)
     return hooks;
 }
 
+// For a dialog that rewrites stored pages: Leave stores the editor's page and lets it go, Return shows it again.
+// LeftPage (the page let go, -1 none) is the caller's and outlives the dialog's run.
+struct TPageLeave {
+    std::function<void()> Leave, Return;
+};
+TPageLeave pageLeave(TMainForm &form, int &leftPage)
+{
+    TPageLeave out;
+    out.Leave = [&form, &leftPage] {
+        if (TInsiemeCornici *host = form.EditorHost()) {
+            leftPage = host->MainPageNumber();
+            host->SetMainPageNumber(-1);
+        }
+    };
+    out.Return = [&form, &leftPage] {
+        TInsiemeCornici *host = form.EditorHost();
+        if (host && leftPage >= 0)
+            host->SetMainPageNumber(std::exchange(leftPage, -1));
+    };
+    return out;
+}
+
 // The table on the page a table object and its caret cell belong to: the cell's own table first, else the page
 // host's table showing the object.
 TMyyTable *tableOnPage(TMainForm &form, TVekoggetto *object, QObject *cell)
@@ -444,17 +466,9 @@ void joinPictures(TMainForm &form, TObjectDialogs &d, TKeptWindows &kept)
                                                        : nullptr;
         };
         int leftPage = -1;
-        model.LeaveEditorPage = [&form, &leftPage] {
-            if (TInsiemeCornici *host = form.EditorHost()) {
-                leftPage = host->MainPageNumber();
-                host->SetMainPageNumber(-1);
-            }
-        };
-        model.ReturnToEditorPage = [&form, &leftPage] {
-            TInsiemeCornici *host = form.EditorHost();
-            if (host && leftPage >= 0)
-                host->SetMainPageNumber(std::exchange(leftPage, -1));
-        };
+        TPageLeave leave = pageLeave(form, leftPage);
+        model.LeaveEditorPage = std::move(leave.Leave);
+        model.ReturnToEditorPage = std::move(leave.Return);
         model.CloseSearchWindow = [&kept] {
             if (kept.Explorer && kept.Explorer->isVisible())
                 kept.Explorer->close();
@@ -615,6 +629,11 @@ void joinEditing(TMainForm &form)
         TVekoggetto *edited = nullptr;
         TStylesDialogHooks hooks;
         hooks.OnModified = [&form] { form.SetModified(true); };
+        // A deletion rewrites the stored pages: the shown page is stored and let go first, and shown again after.
+        int leftPage = -1;
+        TPageLeave leave = pageLeave(form, leftPage);
+        hooks.LeavePage = std::move(leave.Leave);
+        hooks.ShowPage = std::move(leave.Return);
         // The other hypertext is found through the window's file search.
         hooks.ChooseImportFile = [&form] {
             const auto found = form.Dialogs.FileSearch ? form.Dialogs.FileSearch() : std::nullopt;

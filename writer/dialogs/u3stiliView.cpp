@@ -1,6 +1,7 @@
 #include "writer/dialogs/u3stiliView.h"
 
 #include "document/uVekListView.h"
+#include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
 #include "frames/uVekstyleView.h"
 #include "platform/Prompter.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -326,17 +326,15 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
     // Text
     auto *text = new QWidget(Tabs);
     auto *tf = new QFormLayout(text);
-    FontName = new QComboBox(text);
-    FontName->setEditable(true);
+    FontName = new TFFontComboBox(text);
     FontName->setToolTip(QStringLiteral("Change font"));
-    for (const QString &family : QFontDatabase::families())
-        FontName->addItem(family);
     tf->addRow(QStringLiteral("Font:"), FontName);
     FontSize = new QSpinBox(text);
     FontSize->setRange(1, 999);
     tf->addRow(QStringLiteral("Size:"), FontSize);
     auto *colourRow = new QHBoxLayout;
-    FontColor = SwatchButton(text);
+    FontColor = new TFColorComboBox(text);
+    FontColor->setMinimumWidth(140);
     BcustomFC = new QPushButton(QStringLiteral("..."), text);
     BcustomFC->setToolTip(QStringLiteral("Custom color"));
     colourRow->addWidget(FontColor);
@@ -372,7 +370,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         "Left margin:", "Right margin:", "Before paragraph:", "After paragraph:", "Interline", "First line:"};
     for (int i = 0; i < kLengthCount; ++i) {
         auto *box = new QDoubleSpinBox(this);
-        box->setRange(-9999, 9999);
+        box->setRange(-32767, 32767); // a length's 16-bit field, in any unit
         box->setDecimals(2);
         Lengths[static_cast<std::size_t>(i)] = box;
     }
@@ -401,7 +399,8 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
     auto *link = new QWidget(Tabs);
     auto *kf = new QFormLayout(link);
     auto *linkColourRow = new QHBoxLayout;
-    LinkColor = SwatchButton(link);
+    LinkColor = new TFColorComboBox(link);
+    LinkColor->setMinimumWidth(140);
     BcustomLC = new QPushButton(QStringLiteral("..."), link);
     BcustomLC->setToolTip(QStringLiteral("Custom color"));
     linkColourRow->addWidget(LinkColor);
@@ -439,27 +438,45 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         if (!Loading)
             Model.SetName(plat::fromQString(t));
     });
-    connect(FontName, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+    // A font chosen in the list, or Return in the box.
+    FontName->OnClick = [this](QObject *) {
         if (!Loading)
-            Model.SetFontName(plat::fromQString(t).substr(0, rec::style::FontNameLen));
-    });
+            Model.SetFontName(FontName->FontName().substr(0, rec::style::FontNameLen));
+    };
     connect(FontSize, &QSpinBox::valueChanged, this, [this] { takeText(); });
     for (QToolButton *b : {BoldButton, ItalicButton, UndButton})
         connect(b, &QToolButton::toggled, this, [this] { takeText(); });
     for (QToolButton *b : {BoldLink, ItalicLink, UndLink})
         connect(b, &QToolButton::toggled, this, [this] { takeLink(); });
-    auto colour = [this](QPushButton *swatch, bool forLink) {
-        const TVekRecord &r = Model.Working().Record;
-        const auto now = static_cast<std::uint32_t>(r.i32(forLink ? rec::style::LinkColor : rec::style::Color));
-        if (auto c = plat::prompter().color({"Custom color", now})) {
-            swatch->setProperty("colour", *c);
-            forLink ? takeLink() : takeText();
+    // The colour dialog on the box's colour; on OK the box shows the chosen one.
+    const auto customColour = [](TFColorComboBox *box) {
+        if (auto c = plat::prompter().color({"Custom color", static_cast<std::uint32_t>(box->ColorValue())})) {
+            box->SetColorValue(static_cast<TColor>(*c));
+            return true;
         }
+        return false;
     };
-    connect(BcustomFC, &QPushButton::clicked, this, [this, colour] { colour(FontColor, false); });
-    connect(FontColor, &QPushButton::clicked, this, [this, colour] { colour(FontColor, false); });
-    connect(BcustomLC, &QPushButton::clicked, this, [this, colour] { colour(LinkColor, true); });
-    connect(LinkColor, &QPushButton::clicked, this, [this, colour] { colour(LinkColor, true); });
+    for (TFColorComboBox *box : {FontColor, LinkColor}) {
+        // A colour chosen in the list (also "Custom", after the colour dialog), or Return in the box.
+        box->OnClick = [this, box](QObject *) { box == LinkColor ? takeLink() : takeText(); };
+        box->OnCustomColor = [customColour, box](QObject *) { customColour(box); };
+    }
+    connect(BcustomFC, &QPushButton::clicked, this, [this, customColour] {
+        if (customColour(FontColor))
+            takeText();
+    });
+    connect(BcustomLC, &QPushButton::clicked, this, [this, customColour] {
+        if (customColour(LinkColor))
+            takeLink();
+    });
+    // "Apply": the link size follows the font size, or links keep the text size.
+    connect(cbLkSiz, &QCheckBox::toggled, this, [this](bool on) {
+        if (Loading)
+            return;
+        Model.SetLinkSizeApplied(on);
+        ShowStyle();
+    });
+    connect(ELinkSize, &QSpinBox::valueChanged, this, [this] { takeLink(); });
     connect(Alignment, &QButtonGroup::idClicked, this, [this](int id) {
         if (!Loading)
             Model.SetAlignment(id);
@@ -599,11 +616,10 @@ void TFstili::ShowStyle()
     Loading = true;
     const TVekRecord &r = Model.Working().Record;
     Enome->setText(plat::toQString(Model.ListShown ? Model.Working().DisplayName() : Model.NameBox));
-    FontName->setCurrentText(plat::toQString(r.str(rec::style::FontName, rec::style::FontNameLen)));
+    FontName->SetFontName(r.str(rec::style::FontName, rec::style::FontNameLen));
     FontSize->setValue(r.i16(rec::style::Size));
     const auto colour = static_cast<std::uint32_t>(r.i32(rec::style::Color));
-    FontColor->setProperty("colour", colour);
-    PaintSwatch(FontColor, colour);
+    FontColor->SetColorValue(static_cast<TColor>(colour));
     const std::uint8_t bits = r.u8(rec::style::Style);
     BoldButton->setChecked(bits & kBold);
     ItalicButton->setChecked(bits & kItalic);
@@ -627,8 +643,7 @@ void TFstili::ShowStyle()
     ItalicLink->setChecked(linkBits & kItalic);
     UndLink->setChecked(linkBits & kUnderline);
     const auto linkColour = static_cast<std::uint32_t>(r.i32(rec::style::LinkColor));
-    LinkColor->setProperty("colour", linkColour);
-    PaintSwatch(LinkColor, linkColour);
+    LinkColor->SetColorValue(static_cast<TColor>(linkColour));
     Loading = false;
 }
 
@@ -638,9 +653,7 @@ void TFstili::takeText()
         return;
     const std::uint8_t bits = (BoldButton->isChecked() ? kBold : 0) | (ItalicButton->isChecked() ? kItalic : 0) |
                               (UndButton->isChecked() ? kUnderline : 0);
-    const auto colour = FontColor->property("colour").toUInt();
-    Model.SetTextAttributes(FontSize->value(), bits, colour);
-    PaintSwatch(FontColor, colour);
+    Model.SetTextAttributes(FontSize->value(), bits, static_cast<std::uint32_t>(FontColor->ColorValue()));
 }
 
 void TFstili::takeLink()
@@ -649,9 +662,8 @@ void TFstili::takeLink()
         return;
     const std::uint8_t bits = (BoldLink->isChecked() ? kBold : 0) | (ItalicLink->isChecked() ? kItalic : 0) |
                               (UndLink->isChecked() ? kUnderline : 0);
-    const auto colour = LinkColor->property("colour").toUInt();
-    Model.SetLinkAttributes(cbLkSiz->isChecked() ? ELinkSize->value() : -1, bits, colour);
-    PaintSwatch(LinkColor, colour);
+    Model.SetLinkAttributes(cbLkSiz->isChecked() ? ELinkSize->value() : -1, bits,
+                            static_cast<std::uint32_t>(LinkColor->ColorValue()));
 }
 
 // ---- TFstileRif
@@ -698,6 +710,8 @@ int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVeko
     dialog.Model.StyleToEdit = styleToEdit;
     dialog.Model.PrototypeStyle = prototype;
     dialog.Model.OnModified = std::move(hooks.OnModified);
+    dialog.Model.OnLeavePage = std::move(hooks.LeavePage);
+    dialog.Model.OnShowPage = std::move(hooks.ShowPage);
     dialog.ChooseImportFile = std::move(hooks.ChooseImportFile);
     dialog.RunModal = runModal;
     dialog.Prepare();

@@ -16,8 +16,9 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
+class TFColorComboBox;
+class TFFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -61,10 +62,13 @@ private:
 };
 
 // What the styles dialog asks of the program: the document marked modified, the other hypertext to import styles
-// from (unset: a file dialog).
+// from (unset: a file dialog), and the page host letting go of its page while a style is deleted (its edits stored
+// first) and showing it again afterwards.
 struct TStylesDialogHooks {
     std::function<void()> OnModified;
     THypertextChooser ChooseImportFile;
+    std::function<void()> LeavePage;
+    std::function<void()> ShowPage;
 };
 
 class TFstili : public QDialog {
@@ -83,9 +87,11 @@ public:
     QLineEdit *Enome;
     QLabel *Note;
     QTabWidget *Tabs;
-    QComboBox *FontName;
+    // The program's font and colour boxes; "..." opens the colour dialog, as the colour box's "Custom" does.
+    TFFontComboBox *FontName;
     QSpinBox *FontSize;
-    QPushButton *FontColor, *BcustomFC, *LinkColor, *BcustomLC;
+    TFColorComboBox *FontColor, *LinkColor;
+    QPushButton *BcustomFC, *BcustomLC;
     QToolButton *BoldButton, *ItalicButton, *UndButton, *BoldLink, *ItalicLink, *UndLink;
     QButtonGroup *Alignment, *RGnumb, *RGmis;
     std::array<QDoubleSpinBox *, styles::kLengthCount> Lengths;

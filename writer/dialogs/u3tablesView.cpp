@@ -267,8 +267,10 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
         return;
     }
     Tabs->setTabVisible(1, Model.CellTabOffered());
-    if (TVekoggetto *t = Model.Table())
+    if (TVekoggetto *t = Model.Table()) {
+        Html->SetMainVekset(t->Set);
         Html->LoadFromStream(t->Secondary());
+    }
     Model.Host.WriteTagAttributes = [this](TVekoggetto &t) {
         std::unique_ptr<plat::MemoryStream> stream;
         if (Html->SaveToStream(stream) > 0 && stream) {

@@ -545,3 +545,48 @@ TEST_F(DialogJoinTest, F1InTheWindowsDialogsStartsTheHelp)
     for (const auto &arguments : starts)
         EXPECT_EQ(arguments, (std::vector<std::string>{"/HELP", folder + "es_vek/indexE.vek"}));
 }
+
+// Deleting a style in the window's styles dialog while a page that uses it is shown: the page is let go first (its
+// edits stored), the replacement reaches the stored text and the page shown again, and nothing writes the deleted
+// style back when the page is stored later.
+TEST_F(DialogJoinTest, DeletingAStyleInUseReplacesItOnTheShownPage)
+{
+    openCatching({""}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *quote = b.paragraphStyle("Quote");
+        testing_support::DocumentBuilder::setData(b.doc.GetObject(testoHtml, 0),
+                                                  "<Z S" + std::to_string(quote->Number) + " >Quoted<Z S0 >Body" +
+                                                      std::string(1, '\0'));
+        return std::vector<std::string>{};
+    });
+    TVekoggetto *quote = doc().StyleByName("Quote");
+    ASSERT_NE(quote, nullptr);
+    const std::string quoteMark = "<Z S" + std::to_string(quote->Number) + " ";
+    caret(1, 4);
+    QTest::keyClicks(&box(), "!");
+    answer = [&](QDialog &dialog) {
+        auto *styles = dynamic_cast<TFstili *>(&dialog);
+        if (!styles) {
+            dialog.reject();
+            return dialog.result();
+        }
+        for (int i = 0; i < styles->Vekstili->topLevelItemCount(); ++i)
+            if (styles->Vekstili->topLevelItem(i)->text(0) == "Quote")
+                styles->Vekstili->setCurrentItem(styles->Vekstili->topLevelItem(i));
+        prompts.expectMessage(styles::TFstiliModel::kAskDelete, plat::IdYes).expectInput("");
+        styles->BCanc->click();
+        styles->BOk->click();
+        return dialog.result();
+    };
+    form->Editing().EditorEditStart(&box());
+    form->Editing().Stili1->trigger();
+    settle();
+    ASSERT_EQ(ran, std::vector<std::type_index>{typeid(TFstili)});
+    EXPECT_TRUE(quote->IsFree());
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
+    EXPECT_EQ(tagged().find(quoteMark), std::string::npos) << tagged();
+    const std::string stored = storedText(0);
+    EXPECT_EQ(stored.find(quoteMark), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<Z S0 >Quoted"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Body!"), std::string::npos) << "the edit made before the dialog is kept: " << stored;
+}

@@ -3,6 +3,7 @@
 // styles from a saved hypertext through its field and its file list, and the style-choice question through its
 // entry; each rendered into the build folder.
 #include "document/uVekListView.h"
+#include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekstyleView.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +41,7 @@ namespace {
 TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
 {
     InstallTextBoxFactory(); // the example lays its sample out in a text box
+    InstallBoxEditing();     // which the writer measures again after every edit of the style
     testing_support::DocumentBuilder b;
     TVekoggetto *title = b.paragraphStyle("Title");
     b.paragraphStyle("Quote");
@@ -50,7 +53,15 @@ TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
     EXPECT_FALSE(dialog.PanelStili->isHidden());
     ASSERT_EQ(dialog.Vekstili->topLevelItemCount(), 4);
     EXPECT_EQ(dialog.Vekstili->currentItem()->text(0), "Title");
+    const auto sampleQ = [&dialog] {
+        // The "q" of the sample's first "quick", as the example measured it.
+        auto *sample = qobject_cast<TVekbox *>(dialog.VekstyleView1->CurrentBox());
+        return sample ? sample->Model().Paragraphs.front()->Chars[4].Width : -1;
+    };
+    const int plainQ = sampleQ();
+    ASSERT_GT(plainQ, 0);
     dialog.BoldButton->click();
+    EXPECT_GT(sampleQ(), plainQ) << "the example is measured again in bold";
     dialog.RGmis->button(0)->click(); // centimetres
     EXPECT_NEAR(dialog.Lengths[LeftMargin]->value(), 0.26, 0.005) << "10 pixels in centimetres";
     dialog.resize(640, 520);
@@ -61,6 +72,84 @@ TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
     EXPECT_EQ(b.doc.UndoList().UndoStack().size(), 1u);
     EXPECT_EQ(dialog.Model.StyleToEdit->DisplayName(), "Quote");
     EXPECT_FALSE(dialog.BoldButton->isChecked());
+}
+
+// The link tab's "Apply" and its size box: checked, links take the font size (then the box's); unchecked, links
+// keep the text size (-1).
+TEST(StyleDialogsView, LinkSizeApplyFollowsTheFontSize)
+{
+    testing_support::DocumentBuilder b;
+    TVekoggetto *quote = b.paragraphStyle("Quote");
+    TFstili dialog(b.doc);
+    dialog.Model.Mode = TFstiliModel::Modify;
+    dialog.Model.StyleToEdit = quote;
+    ASSERT_TRUE(dialog.Prepare());
+    const TVekRecord &working = dialog.Model.Working().Record;
+    EXPECT_FALSE(dialog.cbLkSiz->isChecked());
+    EXPECT_FALSE(dialog.ELinkSize->isEnabled());
+    dialog.FontSize->setValue(14);
+    dialog.cbLkSiz->setChecked(true);
+    EXPECT_EQ(working.i16(rec::style::LinkSize), 14);
+    EXPECT_TRUE(dialog.ELinkSize->isEnabled());
+    dialog.ELinkSize->setValue(9);
+    EXPECT_EQ(working.i16(rec::style::LinkSize), 9);
+    dialog.cbLkSiz->setChecked(false);
+    EXPECT_EQ(working.i16(rec::style::LinkSize), -1);
+    EXPECT_FALSE(dialog.ELinkSize->isEnabled());
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(quote->Record.i16(rec::style::LinkSize), -1);
+    EXPECT_EQ(quote->Record.i16(rec::style::Size), 14);
+}
+
+// The text and link colours are the program's colour boxes: a colour chosen in the list, "Custom" and "..." (both
+// through the colour dialog) reach the working copy; the font box's choice too.
+TEST(StyleDialogsView, ColourAndFontBoxesEditTheWorkingCopy)
+{
+    testing_support::DocumentBuilder b;
+    TVekoggetto *quote = b.paragraphStyle("Quote");
+    testing_support::ScriptedPrompter prompts;
+    TFstili dialog(b.doc);
+    dialog.Model.Mode = TFstiliModel::Modify;
+    dialog.Model.StyleToEdit = quote;
+    ASSERT_TRUE(dialog.Prepare());
+    const TVekRecord &working = dialog.Model.Working().Record;
+    EXPECT_EQ(dialog.FontColor->ColorValue(), 0) << "the style's black shown";
+    EXPECT_EQ(dialog.LinkColor->ColorValue(), 0xFF0000);
+    EXPECT_EQ(dialog.FontName->FontName(), "Arial");
+
+    const auto &items = dialog.FontColor->List().Items();
+    ASSERT_GT(items.size(), 2u);
+    emit dialog.FontColor->activated(2);
+    EXPECT_EQ(static_cast<TColor>(working.i32(rec::style::Color)), items[2].Color);
+    prompts.expectColor(0x00336699u);
+    dialog.BcustomFC->click();
+    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699);
+    prompts.expectColor(0x00445566u);
+    emit dialog.LinkColor->activated(TFColorList::CustomIndex);
+    EXPECT_EQ(working.i32(rec::style::LinkColor), 0x00445566);
+    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699) << "the text colour stays";
+
+    const auto &fonts = dialog.FontName->List().Items();
+    ASSERT_FALSE(fonts.empty());
+    emit dialog.FontName->activated(0);
+    EXPECT_EQ(working.str(rec::style::FontName, rec::style::FontNameLen), fonts.front().substr(0, 32));
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(quote->Record.i32(rec::style::LinkColor), 0x00445566);
+}
+
+// A length far beyond what the old boxes held survives an edit of another length.
+TEST(StyleDialogsView, LongLengthsSurviveAnotherEdit)
+{
+    testing_support::DocumentBuilder b;
+    TVekoggetto *quote = b.paragraphStyle("Quote");
+    quote->Record.setI16(rec::style::RightMargin, 20000);
+    TFstili dialog(b.doc);
+    dialog.Model.Mode = TFstiliModel::Modify;
+    dialog.Model.StyleToEdit = quote;
+    ASSERT_TRUE(dialog.Prepare());
+    dialog.Lengths[LeftMargin]->setValue(12);
+    EXPECT_EQ(dialog.Model.Working().Record.i16(rec::style::LeftMargin), 12);
+    EXPECT_EQ(dialog.Model.Working().Record.i16(rec::style::RightMargin), 20000);
 }
 
 TEST(StyleDialogsView, CreateModeNamesTheNewStyle)

@@ -78,6 +78,8 @@ TEST(TableDialogsView, TablePropertiesOnACaretCell)
     TFtabelle dialog(table, std::pair{1, 3});
     ASSERT_TRUE(dialog.Loaded);
     EXPECT_TRUE(dialog.Tabs->isTabVisible(1));
+    dialog.resize(480, 380);
+    RenderShown(dialog, "table_properties_table");
     dialog.Tabs->setCurrentIndex(1);
     prompts.expectColor(0x000000FFu);
     QTest::mouseClick(dialog.BCellColor, Qt::LeftButton);
