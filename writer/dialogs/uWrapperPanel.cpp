@@ -556,6 +556,15 @@ TVekset *TWrapperPanel::MainVekset() const
     return Vekset1->WrapperSet;
 }
 
+void TWrapperPanel::JoinHost(TVekset *mainDocument, const wrapper::TReferencePick &pick)
+{
+    SetMainVekset(mainDocument);
+    model_->OnGetRif = [&pick](int subtype, std::int32_t &value) {
+        if (pick)
+            pick(subtype, value);
+    };
+}
+
 void TWrapperPanel::LoadFromStream(plat::Stream *stream)
 {
     if (!stream) {

@@ -78,6 +78,9 @@ public:
     // The main document: the private document's references resolve in it.
     void SetMainVekset(TVekset *document);
     TVekset *MainVekset() const;
+    // What a host dialog gives the panel: the main document, and its answer to the reference buttons. Pick is the
+    // host's own and is read when a button asks, so the host may fill it after making the panel.
+    void JoinHost(TVekset *mainDocument, const wrapper::TReferencePick &pick);
     // The private document the editor shows.
     TVekset &PrivateDocument() { return *Vekset1; }
 
