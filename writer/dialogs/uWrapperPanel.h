@@ -103,6 +103,8 @@ public:
     TFloatListBox *FloatList() const { return floatList_.data(); }
     // How the choice list of a parameter or file reference runs (tests answer it).
     TRunModal RunModal;
+    // A click on the information bar or on the reference bar (outside its buttons).
+    std::function<void()> OnClick;
 
     // The controls, for the host and for tests.
     QLabel *Label1;
@@ -125,6 +127,9 @@ public:
     QAction *MImage, *MImageGeneric, *MLink, *MLinkGeneric, *MTextPage, *MSizeX, *MSizeY, *MMainObject, *MMainGeneric;
     QAction *MCut, *MCopy, *MPaste, *MLoad, *MSave, *MSelectAll, *MUndo;
     QAction *RProperties, *RCut, *RCopy;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Editor;

@@ -340,4 +340,23 @@ TEST_F(WrapperPanelView, AHostsDocumentNamesTheReferencesAndItsPickAnswersTheBut
     EXPECT_EQ(refs[0]->Description(), "Image reference: ");
 }
 
+// The panel tells its host of a click on the information bar or on the reference bar, not of one on a button.
+TEST_F(WrapperPanelView, ClicksOnTheInformationAndReferenceBarsReachTheHost)
+{
+    panel->SetCaption("You can insert HTML parameters.");
+    panel->SetCanIns(false, false, false);
+    ASSERT_TRUE(testing_support::ShowActive(*panel));
+    int clicks = 0;
+    panel->OnClick = [&clicks] { ++clicks; };
+    QTest::mouseClick(panel->Label1, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    const QPoint empty(panel->PanelNormal1->width() - 3, panel->PanelNormal1->height() / 2);
+    ASSERT_EQ(panel->PanelNormal1->childAt(empty), nullptr) << "the bar's free end";
+    QTest::mouseClick(panel->PanelNormal1, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(panel->BImageGeneric, Qt::LeftButton);
+    QTest::mouseClick(panel->Lfile, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2) << "a button and the file label are no bars";
+}
+
 } // namespace
