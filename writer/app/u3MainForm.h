@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ struct TMainFormDialogs {
     std::function<std::optional<std::string>()> FileSearch;
     // The list of save errors under its caption.
     std::function<void(const std::string &caption, const std::vector<std::string> &errors)> ErrorList;
+    // The raw-HTML panels' reference buttons: kind 21 a picture of the album, 22 to 24 a page, address or embedded
+    // file; Ref the object id in and out, left as it was when the choice is cancelled.
+    std::function<void(int kind, std::int32_t &ref)> PickReferenceObject;
 };
 
 class TOxSpellChecker;

@@ -39,6 +39,7 @@
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/dialogs/uDialogControls.h"
 #include "writer/dialogs/uSpecialLinkRecord.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -191,6 +192,10 @@ TLinkChoice runLink(TMainForm &form, TLinkRequest request)
             showPage(form, *page);
     };
     request.ShowDialogHelp = dialogHelp(form);
+    request.SaveAs = [&form] { form.FileSaveAs(); };
+    request.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects) {
+        RunDeleteObjects(form.Document(), objects, false, &form, modalOf(form));
+    };
     return RunLinkDialog(form.Document(), request, &form, modalOf(form));
 }
 
@@ -205,6 +210,45 @@ TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *sta
     if (!choice.Accepted)
         return nullptr;
     return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
+}
+
+// PickReferenceObject: the object a raw-HTML panel's reference points to. An image reference takes a picture of
+// the document's album, a page, file or main-object reference a page, address or embedded file of the link
+// dialog in its pick mode (a new address joins the document); Ref starts the choice and takes the chosen id, and
+// is left alone when the choice is cancelled. The window is not ready meanwhile; in help mode nothing happens.
+void pickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
+{
+    if (form.HelpMode())
+        return;
+    struct ReadyCleared {
+        TMainForm &form;
+        bool was;
+        explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
+        ~ReadyCleared() { form.SetReady(was); }
+    } notReady(form);
+    TVekoggetto *current = ref >= 0 ? form.Document().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
+    TVekoggetto *chosen = nullptr;
+    if (kind == wrapper::RefImage) {
+        TFimmaginiModel model(form.Document());
+        model.Mode = TFimmaginiModel::AlbumOnly;
+        model.StartImage = current && current->Kind == immagine ? current->Id() : NoObject;
+        if (RunInsertImage(model, &form, modalOf(form)) != 1 || !model.ResultImage)
+            return;
+        chosen = model.ResultImage.IsRegistered() ? model.ResultImage.get() : adopt(form, model.ResultImage.Take());
+    } else if (kind >= wrapper::RefLink && kind <= wrapper::RefMainObject) {
+        chosen = chooseWithLink(form, 4, 0, current);
+    }
+    if (chosen)
+        ref = static_cast<std::int32_t>(chosen->Id());
+}
+
+// The reference buttons of the dialogs that host a raw-HTML panel go to the window's PickReferenceObject.
+wrapper::TReferencePick referencePick(TMainForm &form)
+{
+    return [&form](int kind, std::int32_t &ref) {
+        if (form.Dialogs.PickReferenceObject)
+            form.Dialogs.PickReferenceObject(kind, ref);
+    };
 }
 
 // The text box the dialogs work on: the one of the control a pop-up menu was opened for, else the page host's
@@ -239,6 +283,7 @@ TTargetHooks targetHooks(TMainForm &form)
     hooks.PageText = [&form] { return currentPageText(form); };
     hooks.RunModal = modalOf(form);
     hooks.ShowDialogHelp = dialogHelp(form);
+    hooks.PickReference = referencePick(form);
     hooks.AddRecentPage = [&form](TVekoggetto *page) {
         if (page)
             form.Editing().AddRecentPageItem(NumberOfId(page->Id()));
@@ -290,7 +335,8 @@ tables::TPicturePick picturePick(TMainForm &form)
 media::TMultimediaHost multimediaHost(TMainForm &form)
 {
     media::TMultimediaHost host;
-    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 0, 2); };
+    // "choose file...": the link dialog on its embedded files alone (mode 11).
+    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 11, 0); };
     host.PickPicture = picturePick(form);
     // The entry goes on the editor's undo list through the object's control on the page.
     host.CreateUndoBackup = [](TVekoggetto &object) {
@@ -316,6 +362,7 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
     };
     host.Library = &form.VeksetLib();
     host.CustomOffered = true;
+    host.PickReference = referencePick(form);
     return host;
 }
 
@@ -499,7 +546,7 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
     d.NewTable = [&form] { return RunNewTableDialog(form.Document(), picturePick(form), &form, modalOf(form)); };
     d.TableProperties = [&form](TVekoggetto *object, TVekbox *cell) {
         if (TMyyTable *table = tableOnPage(form, object, cell))
-            if (RunTablePropertiesDialog(*table, cell, picturePick(form), &form, modalOf(form)))
+            if (RunTablePropertiesDialog(*table, cell, picturePick(form), &form, modalOf(form), referencePick(form)))
                 form.SetModified(true);
     };
     // The command adds the rows itself (one undo step): the dialog only asks.
@@ -556,6 +603,7 @@ TPageDialogHooks pageHooks(TMainForm &form)
             return page->Id();
         return std::nullopt;
     };
+    hooks.PickReference = referencePick(form);
     hooks.PickPicture = [&form](TVekoggetto *&registered) -> std::unique_ptr<TVekoggetto> {
         std::optional<TVekPictureResult> chosen = pickPicture(form, registered);
         registered = chosen ? chosen->Existing : nullptr;
@@ -715,6 +763,7 @@ void joinWindow(TMainForm &form)
             return std::nullopt;
         return search.Model.FoundFile;
     };
+    form.Dialogs.PickReferenceObject = [&form](int kind, std::int32_t &ref) { pickReferenceObject(form, kind, ref); };
     form.Dialogs.ErrorList = [&form](const std::string &caption, const std::vector<std::string> &errors) {
         TFlistErr list(errors, &form);
         list.setWindowTitle(QString::fromStdString(caption));

@@ -208,6 +208,9 @@ bool TFCollegaModel::Ok(bool jump)
             ShowPage(ResultObject);
         break;
     case Tab::AltroIpertesto:
+        // Nothing loaded and no text typed: there is nothing to link to.
+        if (!OkEnabled())
+            return false;
         if (linkText_.empty())
             linkText_ = AutomaticLink(document_.VekFileName(), otherFile_, otherPage_);
         MadeObject = document_.NewLinkObject(linkText_.substr(0, 127));

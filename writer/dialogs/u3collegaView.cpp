@@ -296,6 +296,11 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
     connect(BOk, &QPushButton::clicked, this, [this] { ok(true); });
     connect(BNoJump, &QPushButton::clicked, this, [this] { ok(false); });
     connect(BCancel, &QPushButton::clicked, this, [this] {
+        // An address being typed in place is dropped first: the dialog stays until the next press.
+        if (ListInternet->CaptionEditor()) {
+            ListInternet->FinishEditing(false);
+            return;
+        }
         Model.Cancel();
         closeDown();
         reject();
@@ -347,6 +352,7 @@ void TFCollega::buildInterno()
     VekListView1 = pageList(&document_, testoHtml, left);
     l->addWidget(VekListView1, 1);
     PageListStyle = new TListViewStyle(VekListView1, views);
+    PageListStyle->SetStyle(TListViewStyle::SmallIcons);
     views->addStretch();
     label("Search for page:", left, l);
     auto *search = new QHBoxLayout;
@@ -526,12 +532,11 @@ void TFCollega::buildInternet()
           TSinternet, layout);
 
     connect(BAdd, &QPushButton::clicked, this, [this] { internetAdd(RGkind->checkedId()); });
-    connect(BDelInternet, &QPushButton::clicked, this, [this] {
-        if (DeleteObjects)
-            DeleteObjects(ListInternet->GetSelectedObjects());
-        ListInternet->Reload();
-        UpdateOk();
-    });
+    connect(BDelInternet, &QPushButton::clicked, this, [this] { deleteListed(ListInternet); });
+    ListInternet->OnDel = [this](ObjectId) {
+        deleteListed(ListInternet);
+        return false; // the list is reloaded already
+    };
     connect(ListInternet, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
     connect(ListInternet, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (BOk->isEnabled())
@@ -589,12 +594,7 @@ void TFCollega::buildZip()
         if (found >= 0)
             selectObject(ListArchive, ListArchive->Model().Items[static_cast<std::size_t>(found)].Id);
     });
-    connect(BDelArchive, &QPushButton::clicked, this, [this] {
-        if (DeleteObjects)
-            DeleteObjects(ListArchive->GetSelectedObjects());
-        ListArchive->Reload();
-        UpdateOk();
-    });
+    connect(BDelArchive, &QPushButton::clicked, this, [this] { deleteListed(ListArchive); });
     connect(ZipTabs, &QTabWidget::currentChanged, this, [this] { UpdateOk(); });
     connect(FileListZip, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
     connect(ListArchive, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateOk(); });
@@ -789,6 +789,9 @@ void TFCollega::Prepare()
     NextSlideAction->setEnabled(!anchorMode);
     showScratch(false);
     BNoJump->setVisible(Model.Mode <= 1);
+    // Deleting listed objects is the main window's dialog: without it there is nothing to delete with.
+    BDelInternet->setVisible(static_cast<bool>(DeleteObjects));
+    BDelArchive->setVisible(static_cast<bool>(DeleteObjects));
 
     VekListView1->Reload();
     if (!anchorMode)
@@ -1064,6 +1067,15 @@ void TFCollega::internetAdd(int kind)
     UpdateOk();
 }
 
+void TFCollega::deleteListed(TVekListView *list)
+{
+    if (!DeleteObjects)
+        return;
+    DeleteObjects(list->GetSelectedObjects());
+    list->Reload();
+    UpdateOk();
+}
+
 void TFCollega::templateSelected()
 {
     const std::string path = selectedFile(FileListMod);
@@ -1232,6 +1244,12 @@ void TFCollega::ok(bool jump)
     // With the focus in a search box OK searches; the dialog stays open.
     if (searchIn(QApplication::focusWidget()))
         return;
+    // An address being typed in place is kept first: the dialog stays until the next press.
+    if (ListInternet->CaptionEditor()) {
+        ListInternet->FinishEditing(true);
+        UpdateOk();
+        return;
+    }
     syncModel();
     if (Model.Active() == Tab::Html && (!CBpreview->isChecked() || CBfast->isChecked())) {
         // Without a full preview the page is imported now; its text is what is copied.
@@ -1379,6 +1397,8 @@ TLinkChoice RunLinkDialog(TVekset &document, const TLinkRequest &request, QWidge
     dialog.PasteSourceFile = request.PasteSourceFile;
     dialog.PasteSourcePage = request.PasteSourcePage;
     dialog.ShowDialogHelp = request.ShowDialogHelp;
+    dialog.SaveAs = request.SaveAs;
+    dialog.DeleteObjects = request.DeleteObjects;
     dialog.Prepare();
     TLinkChoice choice;
     choice.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;

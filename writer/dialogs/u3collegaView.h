@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -48,6 +49,11 @@ struct TLinkRequest {
     std::function<void(const std::string &text, bool background, bool caretToStart)> InsertCopy;
     // F1: the main window's help on the dialog.
     std::function<void()> ShowDialogHelp;
+    // The main window's "File Save As", offered when another hypertext is chosen while this one is untitled.
+    std::function<void()> SaveAs;
+    // The main window's delete-objects dialog over listed addresses or embedded files (without it the delete
+    // buttons are hidden).
+    std::function<void(const std::vector<TVekoggetto *> &objects)> DeleteObjects;
 };
 
 // What it answers. Object is the chosen or made object; Made owns it when it is new and unregistered.
@@ -186,6 +192,8 @@ private:
     void otherFileSelected();
     void otherPageSelected();
     void internetAdd(int kind);
+    // The delete button of an object list: the selected objects through DeleteObjects, the list reloaded.
+    void deleteListed(TVekListView *list);
     void templateSelected();
     void htmlSelected();
     bool importHtml(bool fast);

@@ -70,6 +70,8 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
     auto *html = new QWidget(PageControl1);
     auto *htmlLayout = new QVBoxLayout(html);
     WrapperPanel1 = new TWrapperPanel(html);
+    WrapperPanel1->JoinHost(document, Hooks.PickReference);
+    WrapperPanel1->Model().Confirm = true;
     WrapperPanel1->SetMask("*.flo_txt;");
     WrapperPanel1->SetCaption("You can insert HTML parameters. They will be inserted in <IFRAME> tag, without any "
                               "check.");

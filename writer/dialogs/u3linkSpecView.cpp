@@ -152,6 +152,10 @@ TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &pr
     auto *kind = new QVBoxLayout(kindPage);
     Outer->addTab(kindPage, "Link kind");
     Html = new TWrapperPanel(Outer, programFolder);
+    Html->JoinHost(&document, Hooks.PickReference);
+    Html->Model().Confirm = true;
+    Html->SetMask("*.lk_txt;");
+    Html->SetCaption("You can insert HTML parameters. They will be inserted in <A> (or other) tag, without any check.");
     Outer->addTab(Html, "Html");
     // The raw HTML of a special link survives editing but is not edited here.
     Outer->setTabVisible(1, false);
@@ -511,10 +515,12 @@ TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &pr
     l->addWidget(CBinHtml);
 
     Html = new TWrapperPanel(Tabs, programFolder);
+    Html->JoinHost(&document, Hooks.PickReference);
+    Html->Model().Confirm = true;
     Html->SetMask("*.htm_txt;");
     Html->SetKind(wrapper::TWrapperKind::wkNormal);
-    Html->SetCanIns(true, false, true);
-    Html->setToolTip("The HTML code will not be syntax checked. You can insert a reference to any object internal to "
+    Html->SetCanIns(false, false, true);
+    Html->SetCaption("The HTML code will not be syntax checked. You can insert a reference to any object internal to "
                      "the hypertext.");
     Tabs->addTab(Html, "Html");
     Model.Html = &Html->Model();

@@ -8,6 +8,7 @@
 #include "document/uVekset.h"
 #include "writer/dialogs/u3commentiModel.h"
 #include "writer/dialogs/u3linkSpecModel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -53,6 +54,8 @@ struct TTargetHooks {
     // How the link dialog that chooses a target runs (unset: its own exec), and its F1.
     TRunModal RunModal;
     std::function<void()> ShowDialogHelp;
+    // The raw-HTML panel's reference buttons: the main window's picture or link dialog in pick mode.
+    wrapper::TReferencePick PickReference;
 };
 
 class TFLinkSpec : public QDialog {

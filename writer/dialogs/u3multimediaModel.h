@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "foundation/MediaPlayer.h"
 #include "writer/dialogs/u3newTabModel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,8 @@ struct TMultimediaHost {
     std::function<TVekoggetto *(TVekoggetto *start, int tab)> PickObject;
     // "Edit file...": the album on its files tab with File.
     std::function<void(TVekoggetto &file)> EditFile;
+    // The code tab's reference buttons: the main window's picture or link dialog in pick mode.
+    wrapper::TReferencePick PickReference;
     // The custom-component library (nil: none) and whether the main window offers custom components.
     TVekset *Library = nullptr;
     bool CustomOffered = false;

@@ -103,6 +103,8 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     Tabs->addTab(MediaTab, QStringLiteral("Multimedia object"));
 
     Html = new TWrapperPanel(Tabs);
+    Html->JoinHost(&document, Model.Host.PickReference);
+    Html->Model().Confirm = true;
     Html->SetMask("*.ogg_txt;*.jav_txt;*.ocx_txt");
     Html->SetCanIns(true, true, true);
     Html->SetCaption("Insert code for the object. You can use references to any object internal to the hypertext.");

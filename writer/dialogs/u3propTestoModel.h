@@ -7,6 +7,7 @@
 #include "document/VekKinds.h"
 #include "frames/uVekCorniceModel.h"
 #include "uFramePageChoice.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,8 @@ struct TPageDialogHooks {
     std::function<std::optional<std::uint32_t>(std::uint32_t start)> ChooseColor;
     // The document options on their passwords tab.
     std::function<void()> ShowPasswords;
+    // The raw-HTML panel's reference buttons: the main window's picture or link dialog in pick mode.
+    wrapper::TReferencePick PickReference;
     std::optional<std::uint32_t> Color(std::uint32_t start) const;
 };
 

@@ -203,6 +203,8 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     TabScript = new QWidget(PageControl1);
     auto *script = new QVBoxLayout(TabScript);
     WrapperPanel1 = new TWrapperPanel(TabScript);
+    WrapperPanel1->JoinHost(document, Model.Hooks.PickReference);
+    WrapperPanel1->Model().Confirm = true;
     WrapperPanel1->SetMask("*.hd_txt;");
     WrapperPanel1->SetCaption("You can insert a script, or HTML text that will be inserted between <HEAD> and "
                               "</HEAD> tag, without any check.");

@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "writer/dialogs/u3newTabModel.h"
 #include "writer/dialogs/uCellGrid.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,8 @@ public:
 
     TTableHost Host;
     TPicturePick PickPicture;
+    // The "Html" tab's reference buttons: the main window's picture or link dialog in pick mode.
+    wrapper::TReferencePick PickReference;
 
     // Table tab.
     TBackgroundChoice TableBackground;

@@ -255,6 +255,8 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
     Tabs->addTab(CellTab, QStringLiteral("Cell, row, column"));
 
     Html = new TWrapperPanel(Tabs);
+    Html->JoinHost(table ? table->Set : nullptr, Model.PickReference);
+    Html->Model().Confirm = true;
     Html->SetMask("*.tab_txt;");
     Html->SetCaption("You can insert HTML parameters. They will be inserted in <TABLE> tag, without any check.");
     Tabs->addTab(Html, QStringLiteral("Html"));
@@ -430,12 +432,13 @@ std::optional<std::pair<int, int>> caretCellOf(TMyyTable &table, QObject *caretC
 } // namespace
 
 bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, TPicturePick pick, QWidget *parent,
-                              const TRunModal &runModal)
+                              const TRunModal &runModal, wrapper::TReferencePick pickReference)
 {
     TFtabelle dialog(table.TableObject, caretCellOf(table, caretCell), parent);
     if (!dialog.Loaded)
         return false;
     dialog.Model.PickPicture = std::move(pick);
+    dialog.Model.PickReference = std::move(pickReference);
     TTableHost &host = dialog.Model.Host;
     host.BeginModify = [&table] { table.BeginModify(); };
     // A percentage is of the text box that holds the table, not of the dialog.

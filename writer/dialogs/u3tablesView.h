@@ -93,9 +93,11 @@ public:
 // The commands' entries. The new table for Main (nil after Cancel), unregistered, for the caller to insert.
 std::unique_ptr<TVekoggetto> RunNewTableDialog(TVekset &main, tables::TPicturePick pick, QWidget *parent = nullptr,
                                                const TRunModal &runModal = {});
-// The properties of the table on its page; the caret cell when the caret is in one. True after OK.
+// The properties of the table on its page; the caret cell when the caret is in one; PickReference answers the
+// "Html" tab's reference buttons. True after OK.
 bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, tables::TPicturePick pick,
-                              QWidget *parent = nullptr, const TRunModal &runModal = {});
+                              QWidget *parent = nullptr, const TRunModal &runModal = {},
+                              wrapper::TReferencePick pickReference = {});
 // Rows or columns added around the caret cell. True after OK when the table took them.
 bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *parent = nullptr,
                              const TRunModal &runModal = {});

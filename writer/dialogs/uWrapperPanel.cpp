@@ -290,6 +290,8 @@ TWrapperPanel::TWrapperPanel(QWidget *parent, std::string programFolder)
     layout->addLayout(bottom);
 
     buildMenus();
+    Label1->installEventFilter(this);
+    PanelNormal1->installEventFilter(this);
     EditHtml->SetLinkedVekset(Vekset1.get());
     EditHtml->OnGetHint = [](TVekoggetto &object) { return "File: " + object.PrimaryBytes(); };
     EditHtml->OnProperties = [this](TVekoggetto &object) { ReferenceProperties(object); };
@@ -428,6 +430,14 @@ void TWrapperPanel::buildMenus()
     EditHtml->SetPopup(TFramePopup::Comment, PopupReference);
 }
 
+bool TWrapperPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Label1 || watched == PanelNormal1) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && OnClick)
+        OnClick();
+    return QFrame::eventFilter(watched, event);
+}
+
 QObject *TWrapperPanel::menuReference() const
 {
     return PopupComponentOf(PopupReference);
@@ -554,6 +564,15 @@ void TWrapperPanel::SetMainVekset(TVekset *document)
 TVekset *TWrapperPanel::MainVekset() const
 {
     return Vekset1->WrapperSet;
+}
+
+void TWrapperPanel::JoinHost(TVekset *mainDocument, const wrapper::TReferencePick &pick)
+{
+    SetMainVekset(mainDocument);
+    model_->OnGetRif = [&pick](int subtype, std::int32_t &value) {
+        if (pick)
+            pick(subtype, value);
+    };
 }
 
 void TWrapperPanel::LoadFromStream(plat::Stream *stream)

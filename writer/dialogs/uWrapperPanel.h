@@ -78,6 +78,9 @@ public:
     // The main document: the private document's references resolve in it.
     void SetMainVekset(TVekset *document);
     TVekset *MainVekset() const;
+    // What a host dialog gives the panel: the main document, and its answer to the reference buttons. Pick is the
+    // host's own and is read when a button asks, so the host may fill it after making the panel.
+    void JoinHost(TVekset *mainDocument, const wrapper::TReferencePick &pick);
     // The private document the editor shows.
     TVekset &PrivateDocument() { return *Vekset1; }
 
@@ -100,6 +103,8 @@ public:
     TFloatListBox *FloatList() const { return floatList_.data(); }
     // How the choice list of a parameter or file reference runs (tests answer it).
     TRunModal RunModal;
+    // A click on the information bar or on the reference bar (outside its buttons).
+    std::function<void()> OnClick;
 
     // The controls, for the host and for tests.
     QLabel *Label1;
@@ -122,6 +127,9 @@ public:
     QAction *MImage, *MImageGeneric, *MLink, *MLinkGeneric, *MTextPage, *MSizeX, *MSizeY, *MMainObject, *MMainGeneric;
     QAction *MCut, *MCopy, *MPaste, *MLoad, *MSave, *MSelectAll, *MUndo;
     QAction *RProperties, *RCut, *RCopy;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Editor;

@@ -37,6 +37,11 @@ std::string ReferenceCode(int subtype, std::int32_t value, const std::string &te
 
 enum class TWrapperKind { wkNormal = 0, wkPrototype = 1 };
 
+// The host's answer to a reference button: asked with the reference's subtype and its value (the object id it
+// points to, -1 for none), it puts the chosen object's id into Value; a cancelled choice leaves Value as it was.
+// The writer's hosts all pass it on to the main window, which opens the picture or link dialog in its pick mode.
+using TReferencePick = std::function<void(int subtype, std::int32_t &value)>;
+
 // Reference subtypes, the values the host's pick callback is asked with.
 enum TRefSubtype : int {
     RefImage = 21,
@@ -157,7 +162,7 @@ public:
     // Asked before a template replaces the text; the answer allows it.
     std::function<bool(Source source)> OnChangeFile;
     // Asked for the object a reference points to: (subtype, value in and out). A cancelled pick leaves it as it was.
-    std::function<void(int subtype, std::int32_t &value)> OnGetRif;
+    TReferencePick OnGetRif;
     // The lists of the prototype kind (nothing fills them yet).
     std::vector<std::string> Parameters, Files;
     // The choice list over a reference's parameters or files: the model's items and preselection in, True and its

@@ -32,6 +32,7 @@
 #include "writer/dialogs/u3slidesView.h"
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
+#include "writer/dialogs/uWrapperPanel.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uToolCommands.h"
 
@@ -44,6 +45,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -589,4 +591,248 @@ TEST_F(DialogJoinTest, DeletingAStyleInUseReplacesItOnTheShownPage)
     EXPECT_EQ(stored.find(quoteMark), std::string::npos) << stored;
     EXPECT_NE(stored.find("<Z S0 >Quoted"), std::string::npos) << stored;
     EXPECT_NE(stored.find("Body!"), std::string::npos) << "the edit made before the dialog is kept: " << stored;
+}
+
+namespace {
+
+// The raw-HTML panel a dialog hosts; nil when it has none.
+TWrapperPanel *rawHtmlPanel(QDialog &dialog)
+{
+    return dialog.findChild<TWrapperPanel *>();
+}
+
+} // namespace
+
+// Every dialog with a raw-HTML panel hands it the open document and sends its reference buttons to the window: an
+// image reference opens the pictures dialog on the album alone, and a cancelled pick inserts nothing.
+TEST_F(DialogJoinTest, EveryRawHtmlPanelWorksOnTheDocumentAndPicksThroughTheWindow)
+{
+    openCatching({"Some words here.", "Second page."});
+    // What each host sets up: the template mask, the question before a template replaces the text, the main
+    // object, size and text page references, and the sentence above the editor.
+    struct Setup {
+        std::string mask;
+        bool confirm, object, size, text;
+        std::string caption;
+        bool operator==(const Setup &) const = default;
+    };
+    struct Case {
+        const char *name;
+        QAction *action;
+        std::type_index dialog;
+        Setup setup;
+        bool needsSelection = false;
+    };
+    const std::string anyObject =
+        "The HTML code will not be syntax checked. You can insert a reference to any object internal to the hypertext.";
+    const Case cases[] = {
+        {"page properties",
+         objects().BpropPagina,
+         typeid(TFpropTesto),
+         {"*.hd_txt;", true, false, false, false,
+          "You can insert a script, or HTML text that will be inserted between <HEAD> and </HEAD> tag, without any "
+          "check."}},
+        {"floating frame",
+         objects().FloatingButton,
+         typeid(TFFloat),
+         {"*.flo_txt;", true, false, false, false,
+          "You can insert HTML parameters. They will be inserted in <IFRAME> tag, without any check."}},
+        {"html within text",
+         objects().HtmlWithinText,
+         typeid(TFcommenti),
+         {"*.htm_txt;", true, false, false, true, anyObject}},
+        {"multimedia",
+         objects().AniButton,
+         typeid(TFmultimedia),
+         {"*.ogg_txt;*.jav_txt;*.ocx_txt", true, true, true, true,
+          "Insert code for the object. You can use references to any object internal to the hypertext."}},
+        {"special link",
+         form->Links->Collegamentospeciale1,
+         typeid(TFLinkSpec),
+         {"*.lk_txt;", true, false, false, false,
+          "You can insert HTML parameters. They will be inserted in <A> (or other) tag, without any check."},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsSelection)
+            select(0, 0, 4);
+        else
+            caret(0, 5);
+        form->Editing().EditorEditStart(&box());
+        ran.clear();
+        TVekset *panelDocument = nullptr;
+        std::string textBefore = "(no panel)", textAfter;
+        int pictureMode = -1;
+        Setup setup{};
+        answer = [&](QDialog &dialog) {
+            if (auto *pictures = dynamic_cast<TFimmagini *>(&dialog)) {
+                pictureMode = pictures->Model.Mode;
+            } else if (TWrapperPanel *panel = rawHtmlPanel(dialog)) {
+                panelDocument = panel->MainVekset();
+                const wrapper::TWrapperPanelModel &m = panel->Model();
+                setup = {m.Mask(), m.Confirm, m.CanInsObj, m.CanInsDim, m.CanInsText, m.Caption};
+                textBefore = panel->Model().Editor().Text();
+                panel->BImage->click();
+                textAfter = panel->Model().Editor().Text();
+            }
+            dialog.reject();
+            return dialog.result();
+        };
+        c.action->trigger();
+        settle();
+        EXPECT_EQ(ran, (std::vector<std::type_index>{c.dialog, typeid(TFimmagini)}));
+        EXPECT_EQ(panelDocument, &doc());
+        EXPECT_EQ(pictureMode, TFimmaginiModel::AlbumOnly);
+        EXPECT_EQ(textAfter, textBefore) << "the cancelled pick inserted nothing";
+        EXPECT_TRUE(setup == c.setup) << setup.mask << " " << setup.confirm << setup.object << setup.size << setup.text
+                                      << " " << setup.caption;
+    }
+}
+
+// The window's PickReferenceObject: an image reference takes a picture of the album, a page, file or main-object
+// reference the link dialog in its pick mode (mode 4) opened on the object the reference points to; the window is
+// not ready meanwhile and is as ready as before afterwards; a cancelled choice keeps the reference.
+TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickMode)
+{
+    ObjectId picture = 0;
+    openCatching({"Words.", "Target page."}, [&](testing_support::DocumentBuilder &b) {
+        picture = b.picture("Harbour")->Id();
+        return std::vector<std::string>{};
+    });
+    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(form->Dialogs.PickReferenceObject);
+    bool readyMeanwhile = true;
+    int linkMode = -1;
+    TVekoggetto *linkStart = nullptr;
+    bool choose = true;
+    answer = [&](QDialog &dialog) {
+        readyMeanwhile = form->Ready();
+        if (auto *pictures = dynamic_cast<TFimmagini *>(&dialog); pictures && choose) {
+            pictures->AlbumList->setCurrentRow(0);
+            pictures->BOk->click();
+        } else if (auto *link = dynamic_cast<TFCollega *>(&dialog); link && choose) {
+            linkMode = link->Model.Mode;
+            linkStart = link->VekListView1->SelectedObject();
+            link->VekListView1->SelectObjectId(target->Id());
+            link->BOk->click();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    };
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "ready" : "not ready");
+        form->SetReady(ready);
+        ran.clear();
+        std::int32_t image = -1, page = 0x7fffffff, size = 5;
+        form->Dialogs.PickReferenceObject(21, image);
+        EXPECT_FALSE(readyMeanwhile);
+        EXPECT_EQ(form->Ready(), ready);
+        form->Dialogs.PickReferenceObject(22, page);
+        EXPECT_EQ(form->Ready(), ready);
+        form->Dialogs.PickReferenceObject(25, size);
+        EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFimmagini), typeid(TFCollega)}));
+        EXPECT_EQ(image, static_cast<std::int32_t>(picture));
+        EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
+        EXPECT_EQ(size, 5) << "a size reference asks nothing";
+        EXPECT_EQ(linkMode, 4);
+        EXPECT_EQ(linkStart, nullptr) << "an id of no object starts nowhere";
+    }
+    form->SetReady(true);
+
+    // The reference's own object starts the choice; a cancelled choice leaves the reference as it was.
+    std::int32_t page = static_cast<std::int32_t>(target->Id());
+    for (int kind : {23, 24}) {
+        form->Dialogs.PickReferenceObject(kind, page);
+        EXPECT_EQ(linkStart, target) << kind;
+    }
+    choose = false;
+    std::int32_t image = static_cast<std::int32_t>(picture);
+    form->Dialogs.PickReferenceObject(21, image);
+    form->Dialogs.PickReferenceObject(22, page);
+    EXPECT_EQ(image, static_cast<std::int32_t>(picture));
+    EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
+    EXPECT_TRUE(form->Ready());
+}
+
+// Through a host: the page properties' head HTML gets an image and a page reference from the window's dialogs,
+// shown by the names they have in the open document, and the page keeps them after OK.
+TEST_F(DialogJoinTest, RawHtmlReferencesResolveInTheOpenDocument)
+{
+    ObjectId picture = 0;
+    openCatching({"Words.", "Target page."}, [&](testing_support::DocumentBuilder &b) {
+        picture = b.picture("Harbour")->Id();
+        return std::vector<std::string>{};
+    });
+    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    ASSERT_NE(target, nullptr);
+    std::vector<std::string> shownAs;
+    answer = [&](QDialog &dialog) {
+        if (auto *pictures = dynamic_cast<TFimmagini *>(&dialog)) {
+            pictures->AlbumList->setCurrentRow(0);
+            pictures->BOk->click();
+        } else if (auto *link = dynamic_cast<TFCollega *>(&dialog)) {
+            link->VekListView1->SelectObjectId(target->Id());
+            link->BOk->click();
+        } else if (auto *properties = dynamic_cast<TFpropTesto *>(&dialog)) {
+            TWrapperPanel *panel = properties->WrapperPanel1;
+            panel->BImage->click();
+            panel->BLink->click();
+            auto *b = qobject_cast<TVekbox *>(panel->EditHtml->CurrentBox());
+            if (b)
+                for (TVekoggetto *reference : b->Model().Paragraphs[0]->Objects)
+                    shownAs.push_back(reference->Description());
+            properties->BOk->click();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    };
+    caret(0, 2);
+    form->Editing().EditorEditStart(&box());
+    objects().BpropPagina->trigger();
+    settle();
+    ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFpropTesto), typeid(TFimmagini), typeid(TFCollega)}));
+    EXPECT_EQ(shownAs, (std::vector<std::string>{"Image reference: Harbour",
+                                                 "Page or link reference: " + target->DisplayName()}));
+    const TVekoggetto *page = doc().GetObject(testoHtml, 0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Secondary(), nullptr);
+    char digits[2][9];
+    std::snprintf(digits[0], sizeof digits[0], "%08x", static_cast<unsigned>(picture));
+    std::snprintf(digits[1], sizeof digits[1], "%08x", static_cast<unsigned>(target->Id()));
+    EXPECT_NE(page->Secondary()->data().find(std::string("!RefI:") + digits[0] + "!RefL:" + digits[1]),
+              std::string::npos)
+        << page->Secondary()->data();
+}
+
+// In help mode the window picks nothing.
+TEST(DialogJoinHelp, PickReferenceObjectDoesNothingInHelpMode)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words.");
+    TVekoggetto *picture = b.picture("Harbour");
+    const ObjectId id = picture->Id();
+    const std::string book = testing_support::testRoot() + "/help.vek";
+    ASSERT_TRUE(b.doc.SaveToFile(book));
+    std::unique_ptr<TMainForm> form = CreateMainForm({"/HELP", book});
+    form->SettleSteps = 0;
+    ASSERT_TRUE(form->HelpMode());
+    const bool ready = form->Ready();
+    int ran = 0;
+    form->RunModal = [&ran](QDialog &dialog) {
+        ++ran;
+        dialog.reject();
+        return dialog.result();
+    };
+    ASSERT_TRUE(form->Dialogs.PickReferenceObject);
+    for (int kind : {21, 22, 23, 24}) {
+        std::int32_t ref = static_cast<std::int32_t>(id);
+        form->Dialogs.PickReferenceObject(kind, ref);
+        EXPECT_EQ(ref, static_cast<std::int32_t>(id)) << kind;
+    }
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(form->Ready(), ready);
 }

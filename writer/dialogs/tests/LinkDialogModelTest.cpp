@@ -127,6 +127,9 @@ TEST_F(LinkDialog, TheMainDocumentIsNoOtherHypertext)
     model.ChooseOtherFile(main);
     EXPECT_TRUE(loaded.empty());
     EXPECT_FALSE(model.OkEnabled()) << "the main document itself";
+    EXPECT_FALSE(model.Ok()) << "OK reached anyway makes no link to nothing";
+    EXPECT_EQ(model.ResultObject, nullptr);
+    EXPECT_TRUE(linked.empty());
     model.ChooseOtherFile(dir.path().toStdString() + "/missing.vek");
     EXPECT_FALSE(model.OkEnabled());
 

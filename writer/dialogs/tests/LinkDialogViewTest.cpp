@@ -163,7 +163,9 @@ TEST_F(LinkDialogView, EachModeShowsItsTabsAndBars)
         EXPECT_EQ(d->TopBar->isVisible(), c.topBar) << c.mode;
         EXPECT_EQ(d->BNoJump->isVisible(), c.noJump) << c.mode;
         EXPECT_EQ(d->CBsfondo->isVisible(), c.background) << c.mode;
-        EXPECT_EQ(d->VekListView1->isVisible(), c.mode != 3) << c.mode << " the page list or its copy tab";
+        EXPECT_EQ(d->PageListStyle->Icons->isVisible(), c.mode != 3) << c.mode << " the page list or its copy tab";
+        EXPECT_EQ(d->PageListStyle->CurrentStyle(), TListViewStyle::SmallIcons) << c.mode << " opens in small icons";
+        EXPECT_EQ(d->PageListStyle->Icons->viewMode(), QListView::ListMode) << c.mode;
     }
 }
 
@@ -263,6 +265,69 @@ TEST_F(LinkDialogView, AnEmptyAddressListStartsANewAddress)
     ASSERT_EQ(d->result(), QDialog::Accepted);
     EXPECT_NE(d->Model.ResultObject, mail) << "a new unregistered copy";
     EXPECT_EQ(d->Model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "mailto:");
+}
+
+// The delete buttons and the Del key hand the selected addresses or embedded files to the main window's
+// delete-objects dialog, and the list shows what is left; without that dialog there are no delete buttons. OK
+// or Cancel while an address is typed in place ends the typing (kept or dropped) and the dialog stays.
+TEST_F(LinkDialogView, ListedObjectsAreDeletedThroughTheMainWindowsDialog)
+{
+    TVekoggetto *web = doc.Register(doc.NewLinkObject("http://example.org/"));
+    TVekoggetto *mail = doc.Register(doc.NewLinkObject("mailto:a@example.org"));
+    auto bare = dialog(8);
+    bare->Prepare();
+    bare->show();
+    EXPECT_FALSE(bare->BDelInternet->isVisible());
+
+    auto d = dialog(8);
+    std::vector<std::vector<TVekoggetto *>> asked;
+    d->DeleteObjects = [&](const std::vector<TVekoggetto *> &objects) {
+        asked.push_back(objects);
+        std::vector<ObjectId> ids;
+        for (TVekoggetto *o : objects)
+            ids.push_back(o->Id());
+        doc.DeleteObjects(ids);
+    };
+    d->Prepare();
+    d->show();
+    ASSERT_TRUE(d->BDelInternet->isVisible());
+    ASSERT_EQ(d->ListInternet->topLevelItemCount(), 2);
+    d->ListInternet->SelectObjectId(web->Id());
+    d->ListInternet->setFocus();
+    QTest::keyClick(d->ListInternet, Qt::Key_Delete);
+    ASSERT_EQ(asked.size(), 1u) << "the Del key";
+    EXPECT_EQ(asked[0], std::vector<TVekoggetto *>{web});
+    ASSERT_EQ(d->ListInternet->topLevelItemCount(), 1);
+    d->ListInternet->SelectObjectId(mail->Id());
+    QTest::mouseClick(d->BDelInternet, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2u) << "the button";
+    EXPECT_EQ(asked[1], std::vector<TVekoggetto *>{mail});
+    EXPECT_EQ(d->ListInternet->topLevelItemCount(), 0);
+    EXPECT_FALSE(d->BOk->isEnabled());
+
+    // An address typed in place: OK keeps the text and waits for the next press.
+    QTest::mouseClick(d->BAdd, Qt::LeftButton);
+    auto *editor = qobject_cast<QLineEdit *>(d->ListInternet->CaptionEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("http://example.net/");
+    d->BOk->click();
+    EXPECT_TRUE(d->isVisible()) << "the typing ended, the dialog stays";
+    EXPECT_EQ(d->ListInternet->CaptionEditor(), nullptr);
+    d->BOk->click();
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.net/");
+
+    // Cancel drops the typing first.
+    auto again = dialog(8);
+    again->Prepare();
+    again->show();
+    QTest::mouseClick(again->BAdd, Qt::LeftButton);
+    ASSERT_NE(again->ListInternet->CaptionEditor(), nullptr);
+    again->BCancel->click();
+    EXPECT_TRUE(again->isVisible());
+    again->BCancel->click();
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(again->result(), QDialog::Rejected);
 }
 
 TEST_F(LinkDialogView, AFileOfTheDiskIsEmbeddedOnOk)

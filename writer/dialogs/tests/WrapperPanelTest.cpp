@@ -12,6 +12,7 @@
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
 #include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
@@ -284,6 +285,78 @@ TEST_F(WrapperPanelView, AsTheMultimediaDialogSetsItUpWithATemplate)
     ASSERT_TRUE(testing_support::ShowActive(*panel));
     QTest::qWait(20);
     EXPECT_TRUE(SaveRendering(panel->grab().toImage(), "wrapper_panel"));
+}
+
+// Every reference code of the object kinds and sizes comes in as a reference object of its subtype and value and
+// goes out as the same code: the stream is kept whole while untouched and written anew, byte for byte, once edited.
+TEST_F(WrapperPanelView, AStreamWithEveryReferenceKindComesBackByteForByte)
+{
+    const std::string codes = "<embed src=\"!RefI:00000105\" alt=\"!RefI:ffffffff\" href=\"!RefL:0000002a\" "
+                              "data=\"!RefP:00000003\" code=\"!RefF:ffffffff\" width=\"!RefX:ffffffff\" "
+                              "height=\"!RefY:ffffffff\">";
+    const std::string golden = stream(codes);
+    plat::MemoryStream in(golden);
+    panel->LoadFromStream(&in);
+    std::vector<std::pair<int, std::int32_t>> got;
+    for (TVekoggetto *reference : references())
+        got.emplace_back(reference->Subtype(), reference->Record.i32(rec::element::Subject));
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::int32_t>>{
+                       {21, 0x105}, {21, -1}, {22, 0x2a}, {23, 3}, {24, -1}, {25, -1}, {26, -1}}));
+    EXPECT_EQ(saved(), "(untouched)");
+    EXPECT_EQ(text(), codes);
+
+    ASSERT_TRUE(testing_support::ShowActive(*panel));
+    caretToEnd();
+    QTest::keyClicks(box(), "x");
+    QTest::keyClick(box(), Qt::Key_Backspace);
+    EXPECT_EQ(saved(), golden) << "an edit that ends where it began writes the same bytes";
+}
+
+// A host joins the panel to its document and its pick: references are named after the document's objects, and
+// the buttons ask the pick the host holds when they are pressed, even one the host filled in afterwards.
+TEST_F(WrapperPanelView, AHostsDocumentNamesTheReferencesAndItsPickAnswersTheButtons)
+{
+    testing_support::DocumentBuilder main;
+    TVekoggetto *harbour = main.picture("Harbour");
+    wrapper::TReferencePick pick;
+    panel->JoinHost(&main.doc, pick);
+    EXPECT_EQ(panel->MainVekset(), &main.doc);
+    panel->LoadFromStream(nullptr);
+    ASSERT_TRUE(testing_support::ShowActive(*panel));
+    QTest::mouseClick(panel->BImage, Qt::LeftButton);
+    EXPECT_EQ(text(), "") << "no pick yet: nothing chosen";
+
+    std::vector<int> asked;
+    pick = [&](int subtype, std::int32_t &value) {
+        asked.push_back(subtype);
+        value = static_cast<std::int32_t>(harbour->Id());
+    };
+    QTest::mouseClick(panel->BImage, Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<int>{21});
+    const std::vector<TVekoggetto *> refs = references();
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0]->Description(), "Image reference: Harbour") << "named in the main document";
+    panel->SetMainVekset(nullptr);
+    EXPECT_EQ(refs[0]->Description(), "Image reference: ");
+}
+
+// The panel tells its host of a click on the information bar or on the reference bar, not of one on a button.
+TEST_F(WrapperPanelView, ClicksOnTheInformationAndReferenceBarsReachTheHost)
+{
+    panel->SetCaption("You can insert HTML parameters.");
+    panel->SetCanIns(false, false, false);
+    ASSERT_TRUE(testing_support::ShowActive(*panel));
+    int clicks = 0;
+    panel->OnClick = [&clicks] { ++clicks; };
+    QTest::mouseClick(panel->Label1, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    const QPoint empty(panel->PanelNormal1->width() - 3, panel->PanelNormal1->height() / 2);
+    ASSERT_EQ(panel->PanelNormal1->childAt(empty), nullptr) << "the bar's free end";
+    QTest::mouseClick(panel->PanelNormal1, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(clicks, 2);
+    QTest::mouseClick(panel->BImageGeneric, Qt::LeftButton);
+    QTest::mouseClick(panel->Lfile, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2) << "a button and the file label are no bars";
 }
 
 } // namespace
