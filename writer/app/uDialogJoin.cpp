@@ -28,6 +28,7 @@
 #include "writer/dialogs/u3keywordsView.h"
 #include "writer/dialogs/u3linkSpecView.h"
 #include "writer/dialogs/u3multimediaView.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/dialogs/u3newHypView.h"
 #include "writer/dialogs/u3propCornView.h"
 #include "writer/dialogs/u3propImmView.h"
@@ -265,10 +266,30 @@ tables::TPicturePick picturePick(TMainForm &form)
     return [&form](TVekoggetto *preset) { return pickPicture(form, preset); };
 }
 
+// An object reference of a raw-HTML editor: a picture through the pictures dialog (a new one registered), a page,
+// address or embedded file through the link dialog in its picking mode; Value keeps the current identifier when
+// the choice is cancelled.
+void pickReference(TMainForm &form, int subtype, std::int32_t &value)
+{
+    TVekoggetto *current = value < 0 ? nullptr : form.Document().ObjectById(static_cast<ObjectId>(value));
+    if (current && current->IsFree())
+        current = nullptr;
+    if (subtype == wrapper::RefImage) {
+        auto chosen = pickPicture(form, current && current->Kind == immagine ? current : nullptr);
+        if (!chosen || !chosen->get())
+            return;
+        TVekoggetto *picture = chosen->Created ? form.Document().Register(std::move(chosen->Created)) : chosen->Existing;
+        value = static_cast<std::int32_t>(picture->Id());
+    } else if (subtype >= wrapper::RefLink && subtype <= wrapper::RefMainObject) {
+        if (TVekoggetto *chosen = chooseWithLink(form, 4, 0, current))
+            value = static_cast<std::int32_t>(chosen->Id());
+    }
+}
+
 media::TMultimediaHost multimediaHost(TMainForm &form)
 {
     media::TMultimediaHost host;
-    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 0, 2); };
+    host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 11, 0); };
     host.PickPicture = picturePick(form);
     // The entry goes on the editor's undo list through the object's control on the page.
     host.CreateUndoBackup = [](TVekoggetto &object) {
@@ -287,13 +308,16 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
         }
         form.SetModified(true);
     };
-    host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 0, tab, start); };
+    host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 4, tab, start); };
+    host.PickReference = [&form](int subtype, std::int32_t &value) { pickReference(form, subtype, value); };
     host.EditFile = [&form](TVekoggetto &file) {
         if (form.Objects->Dialogs.AlbumOn)
             form.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
     };
     host.Library = &form.VeksetLib();
-    host.CustomOffered = true;
+    // The custom tab follows the window's own custom-component command.
+    host.CustomOffered = form.Objects && form.Objects->Componentepersonalizzato1 &&
+                         form.Objects->Componentepersonalizzato1->isVisible();
     return host;
 }
 
@@ -497,7 +521,10 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
     };
     d.Multimedia = [&form](bool custom) {
         TMultimediaAnswer answer;
-        answer.Result = RunMultimediaDialog(form.Document(), nullptr, multimediaHost(form), &answer.Made, &form,
+        media::TMultimediaHost host = multimediaHost(form);
+        // The custom-component command itself offers the tab it opens on.
+        host.CustomOffered = host.CustomOffered || custom;
+        answer.Result = RunMultimediaDialog(form.Document(), nullptr, std::move(host), &answer.Made, &form,
                                             modalWith(form, [custom](QDialog &dialog) {
                                                 auto *window = dynamic_cast<TFmultimedia *>(&dialog);
                                                 if (custom && window)

@@ -6,6 +6,7 @@
 #include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
 #include "foundation/MediaPlayer.h"
+#include "platform/Services.h"
 #include "writer/dialogs/u3newTabModel.h"
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class QObject;
 
 namespace media {
 
@@ -28,11 +31,23 @@ constexpr int kFileCaptionLength = 30;
 
 // ".WAV", ".MID", ".MP3", ".WMA" and ".AU" (any case) are sound; every other clip is video.
 bool IsAudioFile(const std::string &name);
+// A chosen clip is a sound when its page control (nil: none) reports media flags with kMediaFlagAudio; a control
+// that reports no flags, or none at all, leaves it to the extension of Name.
+bool IsAudioClip(const QObject *pageControl, const std::string &name);
 // kResultGif for ".gif", kResultFlash for ".swf", else 0.
 int RedirectedResult(const std::string &name);
 // The last part of a name from a document (either separator), with no way out of a folder: never empty, never
 // "." or "..".
 std::string SafeBaseName(const std::string &name);
+
+// The prototype chosen last in the dialog, offered again at its next opening while the program runs: the library
+// file it was chosen from and its identifier there.
+struct MultimediaMemoryPart : plat::ServicePart {
+    bool Kept = false;
+    std::string LibraryFile;
+    ObjectId Prototype = 0;
+};
+MultimediaMemoryPart &MultimediaMemory();
 
 struct TMultimediaHost {
     // The link dialog in its embedded-file mode: a file object (kind 3) of the document, nil when cancelled.
@@ -47,6 +62,9 @@ struct TMultimediaHost {
     std::function<TVekoggetto *(TVekoggetto *start, int tab)> PickObject;
     // "Edit file...": the album on its files tab with File.
     std::function<void(TVekoggetto &file)> EditFile;
+    // The HTML editor's object references (21 picture, 22 to 24 pages, files and the main object): the current
+    // identifier in, the chosen one out; a cancelled choice leaves it as it was.
+    std::function<void(int subtype, std::int32_t &value)> PickReference;
     // The custom-component library (nil: none) and whether the main window offers custom components.
     TVekset *Library = nullptr;
     bool CustomOffered = false;
@@ -103,6 +121,8 @@ public:
     // The library's custom components in their stored order (chapters and components), read again.
     TVekorderedTree PrototypeTree;
     void ReloadPrototypeTree();
+    // The prototype chosen at an earlier opening, when the library still holds it; nil otherwise.
+    TVekoggetto *RememberedPrototype() const;
 
     // ---- the grid's object-valued rows (kinds 6 to 8): the value is the object's identifier as decimal text
     // The live object of the document a value names; nil for anything else.
