@@ -28,7 +28,6 @@
 #include "writer/dialogs/u3keywordsView.h"
 #include "writer/dialogs/u3linkSpecView.h"
 #include "writer/dialogs/u3multimediaView.h"
-#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/dialogs/u3newHypView.h"
 #include "writer/dialogs/u3propCornView.h"
 #include "writer/dialogs/u3propImmView.h"
@@ -40,6 +39,7 @@
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/dialogs/uDialogControls.h"
 #include "writer/dialogs/uSpecialLinkRecord.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -278,7 +278,8 @@ void pickReference(TMainForm &form, int subtype, std::int32_t &value)
         auto chosen = pickPicture(form, current && current->Kind == immagine ? current : nullptr);
         if (!chosen || !chosen->get())
             return;
-        TVekoggetto *picture = chosen->Created ? form.Document().Register(std::move(chosen->Created)) : chosen->Existing;
+        TVekoggetto *picture =
+            chosen->Created ? form.Document().Register(std::move(chosen->Created)) : chosen->Existing;
         value = static_cast<std::int32_t>(picture->Id());
     } else if (subtype >= wrapper::RefLink && subtype <= wrapper::RefMainObject) {
         if (TVekoggetto *chosen = chooseWithLink(form, 4, 0, current))
@@ -316,8 +317,8 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
     };
     host.Library = &form.VeksetLib();
     // The custom tab follows the window's own custom-component command.
-    host.CustomOffered = form.Objects && form.Objects->Componentepersonalizzato1 &&
-                         form.Objects->Componentepersonalizzato1->isVisible();
+    host.CustomOffered =
+        form.Objects && form.Objects->Componentepersonalizzato1 && form.Objects->Componentepersonalizzato1->isVisible();
     return host;
 }
 

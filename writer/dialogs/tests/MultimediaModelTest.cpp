@@ -6,6 +6,7 @@
 #include "foundation/u3propLoader.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/u3multimediaModel.h"
@@ -47,28 +48,12 @@ TEST(MultimediaFiles, ExtensionsDecideTheKind)
         EXPECT_EQ(SafeBaseName(name), base) << name;
 }
 
-// A page control that reports media flags (or none), as a clip's control would.
-class ClipControl : public QObject, public TObjectControl {
-public:
-    explicit ClipControl(std::optional<std::uint32_t> flags) : flags_(flags) {}
-    void SetRegistryIndex(int) override {}
-    int RegistryIndex() const override { return -1; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *) override {}
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool) override {}
-    void HideControl() override {}
-    std::optional<std::uint32_t> MediaFlags() const override { return flags_; }
-
-private:
-    std::optional<std::uint32_t> flags_;
-};
-
 // The clip's page control decides by its audio flag when it reports flags; otherwise the extension does.
 TEST(MultimediaFiles, PageControlFlagsDecideBeforeTheExtension)
 {
-    ClipControl sound(kMediaFlagAudio | 1u), video(0x0000FFFFu | (1u << 17)), silent(std::nullopt);
+    testing_support::FakeControl sound, video, silent;
+    sound.mediaFlags = kMediaFlagAudio | 1u;
+    video.mediaFlags = 0x0000FFFFu | (1u << 17);
     QObject plain;
     struct Case {
         const char *what;
