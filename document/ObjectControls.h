@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QObject;
 class TVekoggetto;
@@ -58,7 +59,12 @@ public:
     // The control's current size; a control that reports none counts as 0 by 0.
     virtual int ControlWidth() const { return 0; }
     virtual int ControlHeight() const { return 0; }
+    // What a control that plays a clip knows of it (kMediaFlagAudio: a sound); nothing for any other control.
+    virtual std::optional<std::uint32_t> MediaFlags() const { return std::nullopt; }
 };
+
+// The media flag of a clip that is a sound only.
+inline constexpr std::uint32_t kMediaFlagAudio = 1u << 16;
 
 class TVekundoIndiciList;
 // The object shown by the control at Index of a page's control registry (the "<$FF" tags of a box's text name

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     using QObject::QObject;
     int index = -1;
     TVekoggetto *object = nullptr;
+    std::optional<std::uint32_t> mediaFlags; // what a clip's control reports
     void SetRegistryIndex(int i) override { index = i; }
     int RegistryIndex() const override { return index; }
     void SetFrameSet(QObject *) override {}
@@ -34,6 +36,7 @@ public:
     void SetAnimated(bool) override {}
     void SetLocked(bool) override {}
     void HideControl() override {}
+    std::optional<std::uint32_t> MediaFlags() const override { return mediaFlags; }
 };
 
 // A widget, so page views can stand in it as they stand in a real frame set.

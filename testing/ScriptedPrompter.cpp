@@ -116,7 +116,8 @@ std::optional<std::string> ScriptedPrompter::input(const plat::InputRequest &req
 
 std::vector<std::string> ScriptedPrompter::files(const plat::FileRequest &request)
 {
-    auto e = next({Kind::Files, request.title, request.title, plat::MsgIcon::None, plat::MsgButtons::OkCancel});
+    auto e = next({Kind::Files, request.title, request.title, plat::MsgIcon::None, plat::MsgButtons::OkCancel, 0,
+                   request.initialDir});
     return e ? e->filesAnswer : std::vector<std::string>{};
 }
 

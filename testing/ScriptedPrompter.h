@@ -23,6 +23,7 @@ public:
         plat::MsgIcon icon = plat::MsgIcon::None;
         plat::MsgButtons buttons = plat::MsgButtons::Ok;
         std::uint32_t color = 0; // the colour a colour dialog started with
+        std::string folder;      // the folder a file dialog opened in
     };
 
     // What the next prompt must look like; unset fields are not checked.

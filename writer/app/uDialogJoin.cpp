@@ -355,13 +355,15 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
         }
         form.SetModified(true);
     };
-    host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 0, tab, start); };
+    host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 4, tab, start); };
     host.EditFile = [&form](TVekoggetto &file) {
         if (form.Objects->Dialogs.AlbumOn)
             form.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
     };
     host.Library = &form.VeksetLib();
-    host.CustomOffered = true;
+    // The custom tab follows the window's own custom-component command.
+    host.CustomOffered =
+        form.Objects && form.Objects->Componentepersonalizzato1 && form.Objects->Componentepersonalizzato1->isVisible();
     host.PickReference = referencePick(form);
     return host;
 }
@@ -558,7 +560,10 @@ void joinTables(TMainForm &form, TObjectDialogs &d)
     };
     d.Multimedia = [&form](bool custom) {
         TMultimediaAnswer answer;
-        answer.Result = RunMultimediaDialog(form.Document(), nullptr, multimediaHost(form), &answer.Made, &form,
+        media::TMultimediaHost host = multimediaHost(form);
+        // The custom-component command itself offers the tab it opens on.
+        host.CustomOffered = host.CustomOffered || custom;
+        answer.Result = RunMultimediaDialog(form.Document(), nullptr, std::move(host), &answer.Made, &form,
                                             modalWith(form, [custom](QDialog &dialog) {
                                                 auto *window = dynamic_cast<TFmultimedia *>(&dialog);
                                                 if (custom && window)

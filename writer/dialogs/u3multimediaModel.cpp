@@ -53,6 +53,19 @@ bool IsAudioFile(const std::string &name)
     return ext == ".WAV" || ext == ".MID" || ext == ".MP3" || ext == ".WMA" || ext == ".AU";
 }
 
+bool IsAudioClip(const QObject *pageControl, const std::string &name)
+{
+    if (const auto *control = dynamic_cast<const TObjectControl *>(pageControl))
+        if (const auto flags = control->MediaFlags())
+            return (*flags & kMediaFlagAudio) != 0;
+    return IsAudioFile(name);
+}
+
+MultimediaMemoryPart &MultimediaMemory()
+{
+    return plat::services().Part<MultimediaMemoryPart>();
+}
+
 int RedirectedResult(const std::string &name)
 {
     const std::string ext = extensionOf(name);
@@ -90,6 +103,8 @@ void TFmultimediaModel::Show()
         Infinite = true;
         Video = false;
         ActionKind = 0;
+        if (!Prototype)
+            Prototype = RememberedPrototype();
         if (Prototype)
             SelectPrototype(Prototype);
         Active = TMediaTab::Multimedia;
@@ -126,6 +141,8 @@ void TFmultimediaModel::Show()
     default: {
         Tabs = {TMediaTab::Multimedia};
         ActionKind = r.u8(rec::media::Autostart) ? 1 : 0;
+        // A clip keeps no code: whatever an earlier form of the object left there goes.
+        Object->ClearSecondary();
         const std::uint8_t subtype = Object->Subtype();
         Video = subtype != rec::media::Sound && subtype != rec::media::Sound2;
         Loops = r.i16(rec::media::Loops);
@@ -161,7 +178,7 @@ int TFmultimediaModel::ChooseFile()
     FileCaption = AbbreviateText(name, kFileCaptionLength);
     MediaFile = file;
     LoadPlayer(*file);
-    Video = !IsAudioFile(name);
+    Video = !IsAudioClip(file->Control(), name);
     return 0;
 }
 
@@ -226,6 +243,15 @@ void TFmultimediaModel::ReloadPrototypeTree()
         PrototypeTree.Reload();
     if (Prototype && Prototype->Set == Host.Library)
         PrototypeTree.SelectObjectId(Prototype->Id());
+}
+
+TVekoggetto *TFmultimediaModel::RememberedPrototype() const
+{
+    const MultimediaMemoryPart &kept = MultimediaMemory();
+    if (!kept.Kept || !Host.Library || Host.Library->VekFileName() != kept.LibraryFile)
+        return nullptr;
+    TVekoggetto *prototype = Host.Library->ObjectById(kept.Prototype);
+    return prototype && prototype->Kind == custom && !prototype->IsFree() ? prototype : nullptr;
 }
 
 TVekoggetto *TFmultimediaModel::ValueObject(const std::string &value) const
@@ -303,6 +329,12 @@ void TFmultimediaModel::SelectPrototype(TVekoggetto *prototype)
         Values.emplace_back(d.first, value);
     }
     SizeShown = prototype->Subtype() == 2;
+    if (Host.Library && prototype->Set == Host.Library) {
+        MultimediaMemoryPart &kept = MultimediaMemory();
+        kept.Kept = true;
+        kept.LibraryFile = Host.Library->VekFileName();
+        kept.Prototype = prototype->Id();
+    }
 }
 
 bool TFmultimediaModel::Ok()

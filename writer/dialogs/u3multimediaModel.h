@@ -6,6 +6,7 @@
 #include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
 #include "foundation/MediaPlayer.h"
+#include "platform/Services.h"
 #include "writer/dialogs/u3newTabModel.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class QObject;
 
 namespace media {
 
@@ -29,11 +32,23 @@ constexpr int kFileCaptionLength = 30;
 
 // ".WAV", ".MID", ".MP3", ".WMA" and ".AU" (any case) are sound; every other clip is video.
 bool IsAudioFile(const std::string &name);
+// A chosen clip is a sound when its page control (nil: none) reports media flags with kMediaFlagAudio; a control
+// that reports no flags, or none at all, leaves it to the extension of Name.
+bool IsAudioClip(const QObject *pageControl, const std::string &name);
 // kResultGif for ".gif", kResultFlash for ".swf", else 0.
 int RedirectedResult(const std::string &name);
 // The last part of a name from a document (either separator), with no way out of a folder: never empty, never
 // "." or "..".
 std::string SafeBaseName(const std::string &name);
+
+// The prototype chosen last in the dialog, offered again at its next opening while the program runs: the library
+// file it was chosen from and its identifier there.
+struct MultimediaMemoryPart : plat::ServicePart {
+    bool Kept = false;
+    std::string LibraryFile;
+    ObjectId Prototype = 0;
+};
+MultimediaMemoryPart &MultimediaMemory();
 
 struct TMultimediaHost {
     // The link dialog in its embedded-file mode: a file object (kind 3) of the document, nil when cancelled.
@@ -106,6 +121,8 @@ public:
     // The library's custom components in their stored order (chapters and components), read again.
     TVekorderedTree PrototypeTree;
     void ReloadPrototypeTree();
+    // The prototype chosen at an earlier opening, when the library still holds it; nil otherwise.
+    TVekoggetto *RememberedPrototype() const;
 
     // ---- the grid's object-valued rows (kinds 6 to 8): the value is the object's identifier as decimal text
     // The live object of the document a value names; nil for anything else.

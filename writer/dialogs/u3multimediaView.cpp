@@ -29,6 +29,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 using namespace media;
 using namespace dialogbits;
@@ -227,8 +230,10 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     connect(BLibrary, &QPushButton::clicked, this, [this] {
         if (!Model.Host.Library)
             return;
+        const std::string current = Model.Host.Library->VekFileName();
+        const std::string folder = current.empty() ? std::string() : fs::path(current).parent_path().string();
         const auto files = plat::prompter().files(
-            {plat::FileRequest::Kind::Open, "Library", "Prototypes Libraries (*.cus)|*.cus;", "", "", "cus"});
+            {plat::FileRequest::Kind::Open, "Library", "Prototypes Libraries (*.cus)|*.cus;", folder, "", "cus"});
         if (files.empty() || !Model.Host.Library->LoadFromFile(files.front()))
             return;
         WriteOption("DefaultLib", files.front());
@@ -246,6 +251,7 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
 
 TFmultimedia::~TFmultimedia()
 {
+    ImagePreview->SetPicture(TPicture());
     PreviewPage->SetMainPageNumber(-1);
     PreviewPage->SetLinkedVekset(nullptr);
     Model.Close();
@@ -269,6 +275,7 @@ void TFmultimedia::Prepare()
         Html->SetSizeX(Model.Width);
         Html->SetSizeY(Model.Height);
         Html->SetPercent(Model.Percent);
+        Html->Model().SetMainObject(Model.MainObject);
     }
     LibraryPanel->setVisible(Model.TreeShown);
     if (Model.TreeShown)
@@ -357,6 +364,7 @@ void TFmultimedia::takeControls()
         Model.Width = Html->GetSizeX();
         Model.Height = Html->GetSizeY();
         Model.Percent = Html->IsPercent();
+        Model.MainObject = Html->Model().MainObject();
         std::unique_ptr<plat::MemoryStream> stream;
         if (Html->SaveToStream(stream) > 0 && stream) {
             Model.Code = wrapper::ReadStream(stream->data()).value_or(std::string());

@@ -212,6 +212,11 @@ public:
     // selection, and whether the private document's undo list holds a step.
     TWrapperCommands Commands(bool objectSelected, bool textSelected, bool canUndo) const;
 
+    // The object last chosen for a "main object" reference (-1: none yet), offered again by the next one; a host
+    // keeps it as the main object of what it edits.
+    std::int32_t MainObject() const { return lastMainObject_; }
+    void SetMainObject(std::int32_t id) { lastMainObject_ = id; }
+
     TWrapperEditor &Editor() { return *editor_; }
     const TWrapperEditor &Editor() const { return *editor_; }
     bool Filling() const { return filling_; }

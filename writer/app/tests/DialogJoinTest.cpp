@@ -33,6 +33,7 @@
 #include "writer/dialogs/u3stiliView.h"
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/dialogs/uWrapperPanel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uToolCommands.h"
 
@@ -473,6 +474,37 @@ TEST_F(DialogJoinTest, TheStyleImportFindsItsHypertextThroughTheWindowsFileSearc
     settle();
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFstili), typeid(TFimpStili), typeid(TFTrovaFile)}));
     EXPECT_EQ(listed, file);
+}
+
+// The multimedia dialog chooses its clip through the link dialog's embedded-file mode and its HTML editor's
+// references through the pictures dialog and the link dialog's picking mode; its custom tab follows the window's
+// (hidden) custom-component command.
+TEST_F(DialogJoinTest, TheMultimediaDialogChoosesThroughTheWindowsDialogs)
+{
+    openCatching({"Some words here."});
+    caret(0, 5);
+    form->Editing().EditorEditStart(&box());
+    std::vector<int> linkModes;
+    bool customShown = true;
+    answer = [&](QDialog &dialog) {
+        if (auto *link = dynamic_cast<TFCollega *>(&dialog))
+            linkModes.push_back(link->Model.Mode);
+        if (auto *window = dynamic_cast<TFmultimedia *>(&dialog)) {
+            customShown = window->Tabs->isTabVisible(2);
+            window->BFile->click();
+            window->Tabs->setCurrentWidget(window->Html);
+            EXPECT_FALSE(window->Html->Model().InsertReference(wrapper::RefImage, false)) << "cancelled";
+            EXPECT_FALSE(window->Html->Model().InsertReference(wrapper::RefLink, false)) << "cancelled";
+        }
+        dialog.reject();
+        return dialog.result();
+    };
+    objects().AniButton->trigger();
+    settle();
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFmultimedia), typeid(TFCollega), typeid(TFimmagini),
+                                                 typeid(TFCollega)}));
+    EXPECT_EQ(linkModes, (std::vector<int>{11, 4}));
+    EXPECT_FALSE(customShown);
 }
 
 // OK in the properties of a clip on the page goes on the editor's undo list through the clip's control.

@@ -1,10 +1,12 @@
 // The multimedia dialog's logic with a fake player and fake choosers: sound or video by extension, GIF and Flash
 // sent to their own commands, the loops stored, the player's private copy removed at closing, the "Preview"
 // option, the generic and the custom-component forms, and OK doing nothing without a prototype.
+#include "document/ObjectControls.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3propLoader.h"
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/u3multimediaModel.h"
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QTemporaryDir>
+
 #include <filesystem>
+#include <optional>
 
 using namespace media;
 
@@ -40,6 +46,31 @@ TEST(MultimediaFiles, ExtensionsDecideTheKind)
                               {"c:", "media"},
                               {"dir/", "media"}})
         EXPECT_EQ(SafeBaseName(name), base) << name;
+}
+
+// The clip's page control decides by its audio flag when it reports flags; otherwise the extension does.
+TEST(MultimediaFiles, PageControlFlagsDecideBeforeTheExtension)
+{
+    testing_support::FakeControl sound, video, silent;
+    sound.mediaFlags = kMediaFlagAudio | 1u;
+    video.mediaFlags = 0x0000FFFFu | (1u << 17);
+    QObject plain;
+    struct Case {
+        const char *what;
+        const QObject *control;
+        const char *name;
+        bool audio;
+    } cases[] = {
+        {"no control, a MIDI file", nullptr, "song.mid", true},
+        {"no control, an AVI file", nullptr, "film.avi", false},
+        {"audio flag on an AVI file", &sound, "film.avi", true},
+        {"flags without the audio bit on a WAV file", &video, "song.wav", false},
+        {"a control without flags", &silent, "song.mid", true},
+        {"a control without flags, video", &silent, "film.avi", false},
+        {"not a page control", &plain, "song.au", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsAudioClip(c.control, c.name), c.audio) << c.what;
 }
 
 using Multimedia = testing_support::MediaFixture;
@@ -129,6 +160,7 @@ TEST_F(Multimedia, EditingAVideoKeepsItsFileAndPicture)
     object->Record.setI32(rec::media::Picture, poster->Number);
     object->Record.setI16(rec::media::Loops, 2);
     object->Record.setI16(rec::media::Width, 320);
+    object->NewSecondary().writeBytes(std::string("\0\0\0\0<embed>", 11));
     TFmultimediaModel m(b.doc);
     m.Object = object;
     int backups = 0, updates = 0;
@@ -141,6 +173,7 @@ TEST_F(Multimedia, EditingAVideoKeepsItsFileAndPicture)
     EXPECT_FALSE(m.Infinite);
     EXPECT_EQ(m.MediaFile, film);
     EXPECT_EQ(m.AltPicture.Existing, poster);
+    EXPECT_EQ(object->Secondary(), nullptr) << "a clip keeps no code";
     m.NoImage();
     ASSERT_TRUE(m.Ok());
     EXPECT_FALSE(m.Created);
@@ -207,6 +240,53 @@ TEST_F(Multimedia, CustomInstanceNeedsAPrototype)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[0].Name, "Caption");
     EXPECT_EQ(values[0].Text, "Next");
+}
+
+// The prototype chosen in the library's tree comes back at the next insertion, while the library still holds it.
+TEST_F(Multimedia, ChosenPrototypeIsOfferedAgain)
+{
+    QTemporaryDir dir;
+    const std::string parts = dir.filePath("parts.cus").toStdString();
+    const std::string other = dir.filePath("other.cus").toStdString();
+    testing_support::DocumentBuilder library;
+    library.component("Plain", {}, {{"Text", "1"}});
+    const ObjectId counterId = library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}})->Id();
+    ASSERT_TRUE(library.doc.SaveToFile(other)); // the same components in another file
+    ASSERT_TRUE(library.doc.SaveToFile(parts));
+    const auto counter = [&] { return library.doc.ObjectById(counterId); };
+    ASSERT_NE(counter(), nullptr);
+    const auto opened = [&] {
+        auto m = std::make_unique<TFmultimediaModel>(b.doc);
+        m->Host.Library = &library.doc;
+        m->Host.CustomOffered = true;
+        m->Show();
+        return m;
+    };
+    EXPECT_EQ(opened()->Prototype, nullptr) << "nothing chosen yet";
+    {
+        auto first = opened();
+        first->SelectPrototype(counter());
+    }
+    auto again = opened();
+    EXPECT_EQ(again->Prototype, counter());
+    ASSERT_EQ(again->Values.size(), 2u);
+    EXPECT_EQ(again->Values[1].first, "Step");
+
+    // An existing instance shows its own prototype and leaves the remembered one alone.
+    TVekoggetto *own = b.component("Own", {}, {{"Label", "1"}});
+    TFmultimediaModel edit(b.doc);
+    edit.Host.Library = &library.doc;
+    edit.Object = b.instance(own->Id(), {});
+    edit.Show();
+    EXPECT_EQ(edit.Prototype, own);
+    EXPECT_EQ(opened()->Prototype, counter());
+
+    ASSERT_TRUE(library.doc.LoadFromFile(other));
+    EXPECT_EQ(opened()->Prototype, nullptr) << "another library";
+    ASSERT_TRUE(library.doc.LoadFromFile(parts));
+    EXPECT_EQ(opened()->Prototype, counter()) << "the same library read again";
+    counter()->Clear();
+    EXPECT_EQ(opened()->Prototype, nullptr) << "a prototype gone from the library";
 }
 
 // The grid's object rows: what a value names and shows (only with "Preview" on, only the kinds a row may hold),

@@ -9,10 +9,15 @@
 #include "frames/uVekCornice.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekboxView.h"
 #include "writer/dialogs/tests/MediaFixture.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 #include "writer/dialogs/u3multimediaView.h"
+#include "writer/dialogs/uWrapperPanel.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -111,6 +116,79 @@ TEST_F(MultimediaView, CustomPrototypeFillsTheGrid)
     EXPECT_EQ(values[1].Name, "step");
     EXPECT_EQ(values[1].Text, "5");
     EXPECT_EQ(dialog.Model.Created->Subtype(), rec::media::Instance);
+}
+
+// A prototype chosen in the tree is selected and shown again at the next insertion; the library button opens in
+// the library's folder.
+TEST_F(MultimediaView, ChosenPrototypeComesBackAtTheNextInsertion)
+{
+    QTemporaryDir dir;
+    testing_support::DocumentBuilder library;
+    library.component("Plain", {}, {{"Text", "1"}});
+    const ObjectId counterId = library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}})->Id();
+    const std::string file = dir.filePath("parts.cus").toStdString();
+    ASSERT_TRUE(library.doc.SaveToFile(file));
+    TMultimediaHost host;
+    host.Library = &library.doc;
+    host.CustomOffered = true;
+    const auto itemOf = [](TFmultimedia &dialog, const char *caption) -> QTreeWidgetItem * {
+        const auto found = dialog.Prototypes->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    };
+    {
+        TFmultimedia first(b.doc, host, nullptr);
+        first.Prepare();
+        EXPECT_EQ(first.Grid->count(), 0);
+        QTreeWidgetItem *counter = itemOf(first, "Counter");
+        ASSERT_NE(counter, nullptr);
+        first.Prototypes->setCurrentItem(counter);
+        ASSERT_EQ(first.Grid->count(), 2);
+        prompts.expectFiles({});
+        QTest::mouseClick(first.BLibrary, Qt::LeftButton);
+        ASSERT_FALSE(prompts.seen().empty());
+        EXPECT_EQ(prompts.seen().back().folder, dir.path().toStdString());
+        EXPECT_EQ(first.Grid->count(), 2) << "a cancelled library choice keeps the prototype";
+    }
+    TFmultimedia again(b.doc, host, nullptr);
+    again.Prepare();
+    EXPECT_EQ(again.Model.Prototype, library.doc.ObjectById(counterId));
+    EXPECT_EQ(again.Prototypes->currentItem(), itemOf(again, "Counter"));
+    EXPECT_EQ(again.Grid->count(), 2);
+    again.Tabs->setCurrentWidget(again.CustomTab);
+    again.resize(760, 460);
+    again.show();
+    EXPECT_TRUE(SaveRendering(again.grab().toImage(), "multimedia_remembered_prototype"));
+}
+
+// An existing generic object: its HTML editor works on the main document, starts its main-object reference at the
+// object's main object, asks the host for another and OK keeps the one chosen.
+TEST_F(MultimediaView, GenericObjectKeepsItsMainObject)
+{
+    InstallTextBoxFactory();
+    InstallBoxEditing();
+    InstallTextEditor();
+    TVekoggetto *page = b.page("Applet page", "Text.");
+    TVekoggetto *other = b.page("Other page", "More.");
+    TVekoggetto *object = b.make(multiMedia, rec::media::Plugin);
+    object->Record.setI32(rec::media::Played, page->Id());
+    std::vector<std::pair<int, std::int32_t>> asked;
+    TMultimediaHost host;
+    host.PickReference = [&](int subtype, std::int32_t &value) {
+        asked.emplace_back(subtype, value);
+        value = static_cast<std::int32_t>(other->Id());
+    };
+    TFmultimedia dialog(b.doc, host, object);
+    dialog.Prepare();
+    EXPECT_EQ(dialog.Html->MainVekset(), &b.doc);
+    EXPECT_EQ(dialog.Html->Model().MainObject(), static_cast<std::int32_t>(page->Id()));
+    ASSERT_TRUE(testing_support::ShowActive(dialog));
+    QTest::mouseClick(dialog.Html->BMainObject, Qt::LeftButton);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::int32_t>>{
+                         {wrapper::RefMainObject, static_cast<std::int32_t>(page->Id())}}));
+    QTest::mouseClick(dialog.BOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), kResultOk);
+    EXPECT_EQ(object->Record.i32(rec::media::Played), static_cast<std::int32_t>(other->Id()));
+    EXPECT_TRUE(object->Secondary()) << "the inserted reference is code to keep";
 }
 
 // The rows naming objects: their names in the grid, the preview of the selected row (a page, the "Edit file..."
