@@ -91,7 +91,8 @@ public:
         size_ += n;
     }
     // A page text that waits in the file it was loaded from is copied from there, when that file is unchanged;
-    // false (with nothing written) when it is not.
+    // false (with nothing written) when it is not. A file is checked when its first text is copied and again
+    // after the copies (changedSource), not once per text.
     bool copyText(TVekPageTexts &texts, std::int64_t at, std::int64_t n)
     {
         if (std::find(sources_.begin(), sources_.end(), &texts) == sources_.end()) {
@@ -99,7 +100,7 @@ public:
                 return false;
             sources_.push_back(&texts);
         }
-        copy(*texts.UnchangedFile(), at, n);
+        copy(texts.File(), at, n);
         return true;
     }
     // A file texts were copied from that changed while they were copied; nil when none did.

@@ -35,6 +35,9 @@ public:
     std::unique_ptr<plat::MemoryStream> Read(std::int64_t at, std::int64_t size);
     // The open file when it is still as it was at the open; nil (and the error box, once) otherwise.
     const plat::FileStream *UnchangedFile();
+    // The open file, unchecked: for a caller that checked it once before a run of copies and checks it again
+    // after them.
+    const plat::FileStream &File() const { return *file_; }
     const std::string &FileName() const;
 
     // The most a read takes in, and the largest gap between texts it reads over.

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -122,6 +123,8 @@ TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Mode
     layout->addWidget(tabs);
     OkCancelRow(this, layout, BOk, BCancel);
     ChooseFile = defaultChooser;
+    RefreshCount = new QLabel(this);
+    RefreshCount->hide();
 
     PanelStiliAI->hide();
     VekstyleView1->NewStyle();
@@ -235,8 +238,19 @@ void TFimpStili::Search()
     UpdateStyleList();
 }
 
+void TFimpStili::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    refreshes_ = 0;
+    VekstyleView1->NewStyle();
+    PanelStiliAI->hide();
+}
+
 void TFimpStili::UpdateStyleList()
 {
+    RefreshCount->setText(QString::number(refreshes_++));
     const QList<QTreeWidgetItem *> selected = FileListAI->selectedItems();
     if (!selected.isEmpty())
         if (const std::string file = FileListAI->GetItemFileName(selected.front()); !file.empty())

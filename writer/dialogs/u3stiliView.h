@@ -50,15 +50,22 @@ public:
     QWidget *PanelStiliAI;
     QListWidget *VekListViewAI;
     TVekstyleView *VekstyleView1;
+    // Hidden: how many times the list was refreshed since the dialog was shown.
+    QLabel *RefreshCount;
     // What a search, a tick or a selection leads to: the selected file's path into the field, the file read, the
     // list and the example shown, OK enabled.
     void UpdateStyleList();
     // "Search": the list goes to the typed path's folder and selects the line its name finds.
     void Search();
 
+protected:
+    // The refresh count starts again, the example shows a fresh style and the style panel is hidden.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fileViewStyle(int style);
     bool filling_ = false;
+    int refreshes_ = 0;
 };
 
 // What the styles dialog asks of the program: the document marked modified, the other hypertext to import styles

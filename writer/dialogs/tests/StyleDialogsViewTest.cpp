@@ -188,6 +188,8 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     dialog.EditFileAI->setText(QString::fromStdString(file));
     QTest::keyClick(dialog.EditFileAI, Qt::Key_Return);
     EXPECT_FALSE(dialog.PanelStiliAI->isHidden());
+    EXPECT_TRUE(dialog.RefreshCount->isHidden());
+    EXPECT_EQ(dialog.RefreshCount->text(), "0") << "the first refresh shows the count before it grows";
     ASSERT_EQ(dialog.VekListViewAI->count(), 3);
     EXPECT_FALSE(dialog.BOk->isEnabled());
     dialog.VekListViewAI->setCurrentRow(2);
@@ -201,6 +203,18 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     QTest::mouseClick(dialog.CercaFileAI, Qt::LeftButton);
     EXPECT_TRUE(dialog.PanelStiliAI->isHidden());
     EXPECT_FALSE(dialog.BOk->isEnabled());
+    const int refreshed = dialog.RefreshCount->text().toInt();
+    EXPECT_GE(refreshed, 2);
+
+    // Shown again: the count starts over and the panel is hidden until a file counts.
+    dialog.EditFileAI->setText(QString::fromStdString(file));
+    QTest::keyClick(dialog.EditFileAI, Qt::Key_Return);
+    EXPECT_FALSE(dialog.PanelStiliAI->isHidden());
+    dialog.hide();
+    dialog.show();
+    EXPECT_TRUE(dialog.PanelStiliAI->isHidden());
+    QTest::mouseClick(dialog.CercaFileAI, Qt::LeftButton);
+    EXPECT_EQ(dialog.RefreshCount->text(), "0");
 }
 
 // Renaming the style being edited in the list: the new name survives storing the working copy (which still held
