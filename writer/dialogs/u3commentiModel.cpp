@@ -8,6 +8,7 @@
 #include "platform/Prompter.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
+#include <exception>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -123,6 +124,12 @@ bool TFcommentiModel::Ok()
         made->Clear();
         made->InitNew();
         object = made.get();
+    } else if (CreateUndoBackup) {
+        try {
+            CreateUndoBackup(*object);
+        } catch (const std::exception &) {
+            // The change goes ahead without its undo entry.
+        }
     }
     object->SetSubtype(static_cast<std::uint8_t>(Active));
     switch (Active) {
@@ -153,5 +160,7 @@ bool TFcommentiModel::Ok()
     }
     if (made)
         Made = std::move(made);
+    else if (UpdateView)
+        UpdateView(*object);
     return true;
 }

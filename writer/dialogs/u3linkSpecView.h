@@ -53,6 +53,9 @@ struct TTargetHooks {
     // How the link dialog that chooses a target runs (unset: its own exec), and its F1.
     TRunModal RunModal;
     std::function<void()> ShowDialogHelp;
+    // The raw-HTML panel's reference requests: the object a reference of that subtype points to (Value in: the
+    // current one, out: the chosen one; left alone when nothing was chosen).
+    std::function<void(int subtype, std::int32_t &value)> PickReference;
 };
 
 class TFLinkSpec : public QDialog {
@@ -150,6 +153,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void choosePage();
@@ -180,6 +184,8 @@ struct TInsertObjectRequest {
     TVekoggetto *Object = nullptr; // nil: a new object
     std::function<TVekoggetto *(ObjectId id)> LocalObject;
     std::function<ObjectId(std::unique_ptr<TVekoggetto> link)> AdoptLocal;
+    // An edited object's control: its undo entry before the change, its view after it.
+    std::function<void(TVekoggetto &object)> CreateUndoBackup, UpdateView;
     TTargetHooks Hooks;
 };
 struct TInsertObjectResult {

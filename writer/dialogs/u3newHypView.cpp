@@ -1,12 +1,13 @@
 #include "writer/dialogs/u3newHypView.h"
 
 #include "foundation/OxFileViewsView.h"
-#include "foundation/uFormPlace.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/shared/DialogHelpKey.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,6 +68,7 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
 {
     setWindowTitle("New hypertext:");
     setMinimumSize(560, 380);
+    (new TFormPlaceKeeper(*this, "FNewHyp"))->PositionOnly = true;
     auto *outer = new QVBoxLayout(this);
     Tabs = new QTabWidget(this);
     outer->addWidget(Tabs, 1);
@@ -195,7 +197,6 @@ void TFNewHyp::ok()
 {
     if (!Model.Ok())
         return;
-    WriteFormPlace("FNewHyp", geometry());
     accept();
 }
 
@@ -214,6 +215,8 @@ bool TFNewHyp::eventFilter(QObject *watched, QEvent *event)
 
 void TFNewHyp::keyPressEvent(QKeyEvent *event)
 {
+    if (HandleDialogHelpKey(event, ShowHelp))
+        return;
     const bool copy =
         (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert);
     if (copy) {
@@ -223,9 +226,11 @@ void TFNewHyp::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent, const TRunModal &runModal)
+std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent, const TRunModal &runModal,
+                                                 const std::function<void()> &showHelp)
 {
     TFNewHyp dialog(parent);
+    dialog.ShowHelp = showHelp;
     dialog.Model.ChosenPath = preset;
     dialog.Prepare();
     if (RunModally(dialog, runModal) != QDialog::Accepted)

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
 
     TFNewHypModel Model;
     TVekset VeksetMod; // what both previews show
+    // F1: the program's help (nothing without it).
+    std::function<void()> ShowHelp;
 
     QTabWidget *Tabs;
     QWidget *TSmodel, *TSdaEsis, *TSnuovo;
@@ -52,5 +55,7 @@ private:
 };
 
 // Runs the window: nothing after Cancel, an empty path for a new empty document, else the chosen document.
+// Preset: a document to copy, shown on "From existing one".
 std::optional<std::string> RunNewHypertextDialog(const std::string &preset = {}, QWidget *parent = nullptr,
-                                                 const TRunModal &runModal = {});
+                                                 const TRunModal &runModal = {},
+                                                 const std::function<void()> &showHelp = {});

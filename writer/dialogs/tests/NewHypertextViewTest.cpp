@@ -1,6 +1,6 @@
 // The new-hypertext window offscreen: the first template chosen and previewed, a preset document found by its
-// full path from the search box, a folder leaving OK off and the preview empty, and "New" giving an empty path;
-// rendered into the build folder.
+// full path from the search box, a folder leaving OK off and the preview empty, "New" giving an empty path, F1
+// asking for the program's help; rendered into the build folder.
 #include "document/uVekset.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
@@ -97,6 +97,18 @@ TEST_F(NewHypertextView, NewGivesAnEmptyPath)
     QTest::mouseClick(d.BOk, Qt::LeftButton);
     ASSERT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.Model.ChosenPath.empty());
+}
+
+TEST_F(NewHypertextView, F1AsksForTheProgramsHelp)
+{
+    TFNewHyp d(nullptr, root + "/program/");
+    int asked = 0;
+    d.ShowHelp = [&asked] { ++asked; };
+    d.Prepare();
+    d.show();
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.isVisible());
 }
 
 } // namespace
