@@ -39,6 +39,7 @@
 #include "writer/dialogs/u3tablesView.h"
 #include "writer/dialogs/uDialogControls.h"
 #include "writer/dialogs/uSpecialLinkRecord.h"
+#include "writer/dialogs/uWrapperPanelModel.h"
 #include "writer/options/uToolCommands.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace writerapp {
@@ -233,6 +235,24 @@ TVektesto *currentPageText(TMainForm &form)
     return view ? view->WorkingCopy() : nullptr;
 }
 
+// The object a raw-HTML reference points to: a picture from the pictures dialog (registered when it is new), or a
+// page, address or file from the link dialog choosing a target; Value is left alone when nothing was chosen.
+void pickReference(TMainForm &form, int subtype, std::int32_t &value)
+{
+    if (form.HelpMode())
+        return;
+    TVekoggetto *current = value >= 0 ? form.Document().ObjectById(value) : nullptr;
+    TVekoggetto *chosen = nullptr;
+    if (subtype == wrapper::RefImage) {
+        if (std::optional<TVekPictureResult> picture = pickPicture(form, current))
+            chosen = picture->Created ? adopt(form, std::move(picture->Created)) : picture->Existing;
+    } else if (subtype >= wrapper::RefLink && subtype <= wrapper::RefMainObject) {
+        chosen = chooseWithLink(form, 4, 0, current);
+    }
+    if (chosen)
+        value = chosen->Id();
+}
+
 TTargetHooks targetHooks(TMainForm &form)
 {
     TTargetHooks hooks;
@@ -243,6 +263,7 @@ TTargetHooks targetHooks(TMainForm &form)
         if (page)
             form.Editing().AddRecentPageItem(NumberOfId(page->Id()));
     };
+    hooks.PickReference = [&form](int subtype, std::int32_t &value) { pickReference(form, subtype, value); };
     return hooks;
 }
 
@@ -365,7 +386,24 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
     d.EditInsertedObject = [&form](TVekoggetto *object) {
         TInsertObjectRequest request = insertObjectRequest(form);
         request.Object = object;
-        if (RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
+        // The object's control records the undo entry and shows the change; the page stays shown, so its undo
+        // list is kept. An object no control shows has its page shown again.
+        request.CreateUndoBackup = [](TVekoggetto &edited) {
+            if (TMyyVisual *control = controlOf(edited))
+                control->CreateUndoBackup();
+        };
+        request.UpdateView = [](TVekoggetto &edited) {
+            if (TMyyVisual *control = controlOf(edited)) {
+                control->UpdateView();
+                if (TVekFrameSetLink *frames = control->GetFrameSet())
+                    frames->SetModified();
+            }
+        };
+        if (!RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
+            return;
+        if (controlOf(*object))
+            form.SetModified(true);
+        else
             afterEdit(form);
     };
 }
@@ -689,7 +727,29 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
 
 void joinWindow(TMainForm &form)
 {
-    form.Dialogs.NewHypertext = [&form] { return RunNewHypertextDialog({}, &form, modalOf(form)); };
+    form.Dialogs.NewHypertext = [&form](const std::string &preset) {
+        return RunNewHypertextDialog(preset, &form, modalOf(form), [&form] {
+            if (form.Tools)
+                form.Tools->Help1Click();
+        });
+    };
+    form.Dialogs.OpenHtmlChoice = [&form](std::string &source) -> std::optional<int> {
+        TFScegliApriHtml choice(&form);
+        choice.RunModal = modalOf(form);
+        choice.Model.SourceDocument = source;
+        choice.Prepare();
+        if (modalOf(form)(choice) != QDialog::Accepted)
+            return std::nullopt;
+        source = choice.Model.SourceDocument;
+        return choice.Model.Choice;
+    };
+    form.Dialogs.PastePage = [&form](const std::string &source, int page) {
+        TLinkRequest request;
+        request.Mode = 10;
+        request.PasteSourceFile = source;
+        request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
+        adopt(form, runLink(form, request).Made);
+    };
     form.Dialogs.FileSearch = [&form]() -> std::optional<std::string> {
         TFTrovaFile search(0, &form);
         if (modalOf(form)(search) != QDialog::Accepted || search.Model.FoundFile.empty())
