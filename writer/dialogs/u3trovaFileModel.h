@@ -78,10 +78,7 @@ public:
     std::string Pattern() const;
     // "&Search..." starts a search, or stops the one running.
     void SearchClicked();
-    std::string SearchCaption() const
-    {
-        return Search.Running() ? "&Interrompi" : Searched ? "&Search" : "&Search...";
-    }
+    std::string SearchCaption() const { return Search.Running() ? "&Interrompi" : Searched ? "&Search" : "&Search..."; }
     bool OkEnabled() const;
     bool Ok();
 };

@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -215,8 +215,7 @@ TEST_F(OpenHtml, AnExportedPageIsEditedInItsOwnHypertext)
     form->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, std::vector<std::string>{"TFScegliApriHtml"});
     EXPECT_FALSE(plainOffered);
-    EXPECT_NE(explanation.find("comes from the hypertext  \"" + dir + "/book.vek\""), std::string::npos)
-        << explanation;
+    EXPECT_NE(explanation.find("comes from the hypertext  \"" + dir + "/book.vek\""), std::string::npos) << explanation;
     EXPECT_EQ(form->DocumentName(), dir + "/book.vek");
     EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
     EXPECT_FALSE(pageHolds("Exported words")) << "nothing imported";

@@ -17,11 +17,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QImage>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>

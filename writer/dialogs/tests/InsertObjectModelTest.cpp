@@ -14,8 +14,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 using testing_support::DocumentBuilder;
 using testing_support::ScriptedPrompter;
