@@ -48,6 +48,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -91,6 +92,18 @@ void showPage(TMainForm &form, TVekoggetto &page)
 {
     if (TInsiemeCornici *host = form.EditorHost())
         host->SetMainPageNumber(NumberOfId(page.Id()));
+}
+
+// "Ok, E&dit" of the insert-object dialog: the chosen page is shown once the command that ran the dialog is over
+// (an inserted object goes in at the caret first).
+void showPageAfterwards(TMainForm &form, ObjectId page)
+{
+    if (page < 0)
+        return;
+    QTimer::singleShot(0, &form, [&form, page] {
+        if (TVekoggetto *shown = form.Document().ObjectById(page))
+            showPage(form, *shown);
+    });
 }
 
 // A change of one object on the page: the document is modified and the page shown again.
@@ -381,7 +394,10 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
                                       if (auto *window = dynamic_cast<TFcommenti *>(&dialog))
                                           window->Tabs->setCurrentIndex(tab);
                                   }));
-        return result.Accepted ? std::move(result.Made) : nullptr;
+        if (!result.Accepted)
+            return nullptr;
+        showPageAfterwards(form, result.PageToShow);
+        return std::move(result.Made);
     };
     d.EditInsertedObject = [&form](TVekoggetto *object) {
         TInsertObjectRequest request = insertObjectRequest(form);
@@ -399,12 +415,15 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
                     frames->SetModified();
             }
         };
-        if (!RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
+        const TInsertObjectResult result =
+            RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form));
+        if (!result.Accepted)
             return;
         if (controlOf(*object))
             form.SetModified(true);
         else
             afterEdit(form);
+        showPageAfterwards(form, result.PageToShow);
     };
 }
 

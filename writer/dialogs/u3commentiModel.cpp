@@ -5,7 +5,6 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
-#include "platform/Prompter.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
 #include <exception>
@@ -101,7 +100,7 @@ bool TFcommentiModel::Ok()
         link.Name = CloseTab ? CloseName : SeparateWindow ? WindowName : FrameName;
         // Cancel goes back to the dialog rather than asking for ever.
         while (link.Name.empty()) {
-            std::optional<std::string> name = plat::prompter().input({"Pellio", "Insert a name for the window", ""});
+            std::optional<std::string> name = speclinks::AskWindowName();
             if (!name)
                 return false;
             link.Name = *name;

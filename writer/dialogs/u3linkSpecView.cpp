@@ -755,6 +755,9 @@ TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectReques
     result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
     if (result.Accepted) {
         result.EditPage = dialog.EditPage;
+        const TVekoggetto *page = speclinks::TargetSeenFrom(document, pageTextOf(dialog.Hooks), dialog.Model.Page);
+        if (dialog.EditPage && page && page->Kind == testoHtml)
+            result.PageToShow = page->Id();
         result.Made = std::move(dialog.Model.Made);
     }
     return result;

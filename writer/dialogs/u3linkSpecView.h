@@ -191,6 +191,7 @@ struct TInsertObjectRequest {
 struct TInsertObjectResult {
     bool Accepted = false;
     bool EditPage = false;             // "Ok, E&dit": show the chosen page
+    ObjectId PageToShow = -1;          // then the stored id of that text page
     std::unique_ptr<TVekoggetto> Made; // the new object, to insert at the caret
 };
 TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent = nullptr,

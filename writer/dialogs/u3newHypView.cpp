@@ -7,6 +7,7 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/uListViewStyle.h"
 #include "writer/shared/DialogHelpKey.h"
 
 #include <QHBoxLayout>
@@ -25,14 +26,18 @@ constexpr const char *kPreviewNote = "For a better preview, press Ok, then choos
                                      "also browse the pages of the hypertext in the preview by clicking its links.";
 
 QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left,
-                 TInsiemeCornici *&preview, TVekset *document)
+                 QHBoxLayout *&views, TListViewStyle *&style, TInsiemeCornici *&preview, TVekset *document)
 {
     auto *page = new QWidget(tabs);
     auto *row = new QHBoxLayout(page);
     left = new QVBoxLayout;
+    views = new QHBoxLayout;
+    views->addStretch();
+    left->addLayout(views);
     list = new TOxFileListView(page);
     list->SetMask("*.vek;");
     left->addWidget(list, 1);
+    style = new TListViewStyle(list, views);
     row->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     preview = new TInsiemeCornici(page);
@@ -74,14 +79,15 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
     outer->addWidget(Tabs, 1);
 
     QVBoxLayout *left = nullptr;
-    TSmodel = listTab(Tabs, "From template", ModelliList, left, PreviewMod, &VeksetMod);
+    QHBoxLayout *views = nullptr;
+    TSmodel = listTab(Tabs, "From template", ModelliList, left, views, ModelliStyle, PreviewMod, &VeksetMod);
     ModelliList->SetOptions(flSeeFiles | flSeeReadOnly);
-    left->insertWidget(0, new QLabel("Templates:", TSmodel));
+    views->insertWidget(0, new QLabel("Templates:", TSmodel));
     EditMod = searchRow("Search template by name:", left, CercaMod, TSmodel);
 
-    TSdaEsis = listTab(Tabs, "From existing one", FileListAI, left, PreviewAI, &VeksetMod);
+    TSdaEsis = listTab(Tabs, "From existing one", FileListAI, left, views, FileAIStyle, PreviewAI, &VeksetMod);
     BPrevDir = new QPushButton("Previous directory", TSdaEsis);
-    left->insertWidget(0, BPrevDir);
+    views->insertWidget(0, BPrevDir);
     EditFileAI = searchRow("Search hypertext:", left, CercaFileAI, TSdaEsis);
     BTrovaFile = new QPushButton("...", TSdaEsis);
     BTrovaFile->setToolTip("Find file...");

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TInsiemeCornici;
+class TListViewStyle;
 class TOxFileListView;
 
 class TFNewHyp : public QDialog {
@@ -37,6 +38,8 @@ public:
     QLineEdit *EditMod, *EditFileAI;
     QPushButton *CercaMod, *BPrevDir, *CercaFileAI, *BTrovaFile, *BOk, *BAnnulla;
     TInsiemeCornici *PreviewMod, *PreviewAI;
+    // "Big icons", "Small icons", "List" of each tab's list.
+    TListViewStyle *ModelliStyle, *FileAIStyle;
 
     // FormShow: the caller presets Model.ChosenPath (or leaves it empty) first.
     void Prepare();

@@ -175,6 +175,18 @@ protected:
             return next(dialog);
         };
     }
+    // The next window, which must be a Window (listed as Name): Act acts on it and leaves it with its result.
+    template <class Window> std::function<int(QDialog &)> then(const char *name, std::function<void(Window &)> act)
+    {
+        return [this, name, act](QDialog &dialog) {
+            auto *window = dynamic_cast<Window *>(&dialog);
+            ran.push_back(window ? name : "other");
+            if (!window)
+                return int(QDialog::Rejected);
+            act(*window);
+            return window->result();
+        };
+    }
     // A page this program exported from the hypertext Source (its page Page).
     void exported(const std::string &name, const std::string &source, int page)
     {
@@ -224,16 +236,11 @@ TEST_F(OpenHtml, AnExportedPageIsEditedInItsOwnHypertext)
 TEST_F(OpenHtml, ACopyOfItsHypertextStartsFromTheNewHypertextWindow)
 {
     exported("exported.htm", "book.vek", 0);
-    answer(1, [this](QDialog &dialog) {
-        auto *fresh = dynamic_cast<TFNewHyp *>(&dialog);
-        ran.push_back(fresh ? "TFNewHyp" : "other");
-        if (!fresh)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(fresh->Tabs->currentWidget(), fresh->TSdaEsis) << "the hypertext to copy preset";
-        EXPECT_EQ(fresh->EditFileAI->text().toStdString(), dir + "/book.vek");
-        fresh->BOk->click();
-        return fresh->result();
-    });
+    answer(1, then<TFNewHyp>("TFNewHyp", [this](TFNewHyp &fresh) {
+               EXPECT_EQ(fresh.Tabs->currentWidget(), fresh.TSdaEsis) << "the hypertext to copy preset";
+               EXPECT_EQ(fresh.EditFileAI->text().toStdString(), dir + "/book.vek");
+               fresh.BOk->click();
+           }));
     form->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFNewHyp"}));
     EXPECT_NE(form->DocumentName(), dir + "/book.vek") << "a copy, untitled";
@@ -244,17 +251,12 @@ TEST_F(OpenHtml, APageWhoseHypertextIsGoneIsImportedAsASite)
 {
     exported("moved.htm", "gone.vek", 2);
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdYes});
-    answer(0, [this](QDialog &dialog) {
-        auto *import = dynamic_cast<TFimp *>(&dialog);
-        ran.push_back(import ? "TFimp" : "other");
-        if (!import)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(import->Tabs->currentWidget(), import->AutoTab);
-        EXPECT_EQ(import->EStart->text().toStdString(), dir + "/moved.htm");
-        EXPECT_GE(import->AutoList->count(), 1) << "the pages to import listed";
-        import->reject();
-        return import->result();
-    });
+    answer(0, then<TFimp>("TFimp", [this](TFimp &import) {
+               EXPECT_EQ(import.Tabs->currentWidget(), import.AutoTab);
+               EXPECT_EQ(import.EStart->text().toStdString(), dir + "/moved.htm");
+               EXPECT_GE(import.AutoList->count(), 1) << "the pages to import listed";
+               import.reject();
+           }));
     form->OpenFileByType(dir + "/moved.htm", false);
     EXPECT_TRUE(prompts.finished()) << "the not-found question";
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFimp"}));
@@ -265,17 +267,12 @@ TEST_F(OpenHtml, APageWhoseHypertextIsGoneIsImportedAsASite)
 TEST_F(OpenHtml, ACopyOfThePageIsPastedFromItsHypertext)
 {
     exported("exported.htm", "book.vek", 1);
-    answer(3, [this](QDialog &dialog) {
-        auto *link = dynamic_cast<TFCollega *>(&dialog);
-        ran.push_back(link ? "TFCollega" : "other");
-        if (!link)
-            return int(QDialog::Rejected);
-        EXPECT_EQ(link->Model.Mode, 10);
-        EXPECT_EQ(link->PasteSourceFile, dir + "/book.vek");
-        EXPECT_EQ(link->PasteSourcePage, MakeObjectId(testoHtml, 1));
-        link->reject();
-        return link->result();
-    });
+    answer(3, then<TFCollega>("TFCollega", [this](TFCollega &link) {
+               EXPECT_EQ(link.Model.Mode, 10);
+               EXPECT_EQ(link.PasteSourceFile, dir + "/book.vek");
+               EXPECT_EQ(link.PasteSourcePage, MakeObjectId(testoHtml, 1));
+               link.reject();
+           }));
     form->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFCollega"}));
     EXPECT_EQ(form->DocumentName(), dir + "/book.vek") << "into the hypertext that was open";

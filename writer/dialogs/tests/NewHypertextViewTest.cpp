@@ -9,8 +9,11 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/uListViewStyle.h"
 
 #include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -55,6 +58,13 @@ TEST_F(NewHypertextView, TheFirstTemplateIsChosenAndPreviewed)
     EXPECT_TRUE(SaveRendering(d.grab().toImage(), "new_hypertext"));
     EXPECT_EQ(d.Tabs->currentWidget(), d.TSmodel);
     EXPECT_EQ(d.EditMod->text().toStdString(), root + "/program/HypTemplates/album.vek");
+    for (TListViewStyle *style : {d.ModelliStyle, d.FileAIStyle}) {
+        EXPECT_EQ(style->BBig->text(), "Big icons");
+        EXPECT_EQ(style->BList->text(), "List");
+    }
+    d.ModelliStyle->BBig->click();
+    EXPECT_EQ(d.ModelliStyle->CurrentStyle(), TListViewStyle::BigIcons);
+    EXPECT_TRUE(d.BOk->isEnabled()) << "the chosen template stays chosen in another view";
     EXPECT_NE(d.PreviewMod->MainPageNumber(), -1);
     ASSERT_TRUE(d.BOk->isEnabled());
     QTest::mouseClick(d.BOk, Qt::LeftButton);

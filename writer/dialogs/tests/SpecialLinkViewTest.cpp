@@ -154,7 +154,8 @@ TEST_F(SpecialLinkView, AFrameLinkAsksForItsNameAndCancelGoesBack)
     QTest::keyClick(d->EFrame, Qt::Key_Return);
     EXPECT_TRUE(d->isVisible()) << "Enter in the frame name selects the frame";
     ScriptedPrompter prompter;
-    prompter.expect({.kind = ScriptedPrompter::Kind::Input, .text = "Insert a name for the window"});
+    prompter.expect(
+        {.kind = ScriptedPrompter::Kind::Input, .caption = "Pellio", .text = "Insert a name for the window"});
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     EXPECT_TRUE(prompter.finished());
     EXPECT_TRUE(d->isVisible());
@@ -216,6 +217,21 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     EXPECT_TRUE(d.EditPage);
     EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNamed);
     EXPECT_FALSE(link->HasPrimary()) << "no window record for a frame";
+
+    // Run by its call, "Ok, E&dit" names the page to show; OK names none.
+    for (const bool edit : {true, false}) {
+        TInsertObjectRequest request;
+        request.Object = object;
+        request.LocalObject = [this](ObjectId id) { return doc.ObjectById(id); };
+        const TInsertObjectResult result = RunInsertObjectDialog(doc, std::move(request), nullptr, [edit](QDialog &w) {
+            auto &window = static_cast<TFcommenti &>(w);
+            (edit ? window.BOkEdit : window.BOk)->click();
+            return window.result();
+        });
+        ASSERT_TRUE(result.Accepted);
+        EXPECT_EQ(result.EditPage, edit);
+        EXPECT_EQ(result.PageToShow, edit ? cover->Id() : -1);
+    }
 }
 
 TEST_F(SpecialLinkView, TheHtmlPanelsPickReferencesThroughTheMainWindow)
