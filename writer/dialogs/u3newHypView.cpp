@@ -25,8 +25,8 @@ namespace {
 constexpr const char *kPreviewNote = "For a better preview, press Ok, then choose \"Hypertext >Read only\".\nYou can "
                                      "also browse the pages of the hypertext in the preview by clicking its links.";
 
-QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left,
-                 QHBoxLayout *&views, TListViewStyle *&style, TInsiemeCornici *&preview, TVekset *document)
+QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left, QHBoxLayout *&views,
+                 TListViewStyle *&style, TInsiemeCornici *&preview, TVekset *document)
 {
     auto *page = new QWidget(tabs);
     auto *row = new QHBoxLayout(page);

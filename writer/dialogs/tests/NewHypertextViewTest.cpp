@@ -13,11 +13,11 @@
 
 #include <QLineEdit>
 #include <QListView>
-#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
