@@ -8,6 +8,7 @@
 #include "foundation/OxSpellers.h"
 
 #include "convert/uVekconvWrite.h"
+#include "convert/uVekexp.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
@@ -257,7 +258,7 @@ void TMainForm::buildMenus()
     OpenAction = item(FileMenu, "&Open ebook", [this] { FileOpen(); });
     OpenAction->setShortcut(QKeySequence::Open);
     NewFromAction = item(FileMenu, "Ne&w from...", [this] {
-        if (auto path = Dialogs.NewHypertext ? Dialogs.NewHypertext() : std::nullopt) {
+        if (auto path = Dialogs.NewHypertext ? Dialogs.NewHypertext({}) : std::nullopt) {
             if (!AskSaveChanges())
                 return;
             path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
@@ -600,12 +601,91 @@ void TMainForm::OpenFileByType(const std::string &fileName, bool askFirst)
             }
             editModeUsed_ = true;
         } else if (ext == ".htm" || ext == ".html") {
-            if (Dialogs.Import)
-                Dialogs.Import({fileName}, false);
+            openHtml(fileName, askFirst);
         } else {
             plat::ShellOpen(fileName);
         }
     });
+}
+
+void TMainForm::openHtml(const std::string &fileName, bool askFirst)
+{
+    if (!Dialogs.OpenHtmlChoice) {
+        if (Dialogs.Import)
+            Dialogs.Import({fileName}, false);
+        return;
+    }
+    // A page this program exported names its hypertext (beside the page when the name has no folder).
+    int page = -1;
+    std::string source;
+    TVektoHtml().ReadPageMarker(fileName, page, source);
+    if (source.empty())
+        page = -1;
+    else if (fs::path(source).is_relative())
+        source = (fs::path(fileName).parent_path() / source).string();
+    const std::optional<int> chosen = Dialogs.OpenHtmlChoice(source);
+    if (!chosen)
+        return;
+    std::error_code ec;
+    const bool found = !source.empty() && fs::is_regular_file(source, ec);
+    // Without its hypertext a page is imported: as a site (native edit or copy), as a new book's first page, or
+    // into this one.
+    int choice = *chosen;
+    if (!found && (choice == 3 || choice == 4))
+        choice = 2;
+    else if (!found && choice == 5)
+        choice = 1;
+    else if (!found && choice == 6)
+        choice = 0;
+    const auto replaced = [&] {
+        if (askFirst && !AskSaveChanges())
+            return false;
+        NewBlankDocument();
+        return true;
+    };
+    const auto import = [&] {
+        if (Dialogs.Import)
+            Dialogs.Import({fileName}, true);
+    };
+    switch (choice) {
+    case 0: import(); return;
+    case 1:
+        if (!replaced())
+            return;
+        import();
+        break;
+    case 2:
+        if (!replaced())
+            return;
+        if (!Dialogs.ImportSite || !Dialogs.ImportSite(fileName))
+            editor_->ShowCoverPage();
+        break;
+    case 3:
+        OpenFileByType(source, false);
+        if (page >= 0 && vekset_->VekFileName() == source)
+            editor_->SetMainPageNumber(page);
+        break;
+    case 4: {
+        const std::optional<std::string> path = Dialogs.NewHypertext ? Dialogs.NewHypertext(source) : std::nullopt;
+        if (!path || (askFirst && !AskSaveChanges()))
+            return;
+        path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
+        break;
+    }
+    case 5:
+        if (!replaced())
+            return;
+        editor_->ShowCoverPage();
+        if (Dialogs.PastePage)
+            Dialogs.PastePage(source, page);
+        break;
+    default:
+        if (Dialogs.PastePage)
+            Dialogs.PastePage(source, page);
+        return;
+    }
+    SetModified(true);
+    SetEditMode(true);
 }
 
 void TMainForm::AddRecentFile(const std::string &fileName)

@@ -55,8 +55,16 @@ struct TMainFormDialogs {
     std::function<void(const std::string &fileName)> Export;
     // The import dialog with these files (single: one text file as a new document).
     std::function<void(const std::vector<std::string> &files, bool single)> Import;
-    // The new-hypertext dialog: the chosen path ("" for a blank document), nothing when cancelled.
-    std::function<std::optional<std::string>()> NewHypertext;
+    // The new-hypertext dialog, Preset (a hypertext to copy, or "") chosen at first: the chosen path ("" for a
+    // blank document), nothing when cancelled.
+    std::function<std::optional<std::string>(const std::string &preset)> NewHypertext;
+    // The open-HTML choice for a page whose marker names Source (empty for a plain page): the choice 0 to 6, the
+    // hypertext its search found put into Source; nothing when cancelled.
+    std::function<std::optional<int>(std::string &source)> OpenHtmlChoice;
+    // The import dialog on its automatic import from StartPage with the linked pages listed: true when it imported.
+    std::function<bool(const std::string &startPage)> ImportSite;
+    // The link dialog copying page Page of the hypertext Source into the document.
+    std::function<void(const std::string &source, int page)> PastePage;
     // The file-search dialog: the file found, nothing when cancelled.
     std::function<std::optional<std::string>()> FileSearch;
     // The list of save errors under its caption.
@@ -229,6 +237,8 @@ private:
     // The section "orto": the speller's options and language, the page host's automatic check.
     void LoadSpellerOptions();
     void buildMenus();
+    // An HTML page opened: imported, or its own hypertext worked on, as the open-HTML choice says.
+    void openHtml(const std::string &fileName, bool askFirst);
     void buildHistoryBar();
     void syncHistoryCombo();
     int runModal(QDialog &dialog);

@@ -100,6 +100,19 @@ public:
         });
     }
 
+    // An HTML page worked on as a site: the automatic import from it, with its linked pages listed.
+    bool ImportSite(const std::string &startPage)
+    {
+        bool imported = false;
+        withStyles([&] {
+            TFimp dialog(Host(), &pictures_, &form_);
+            prepare(dialog);
+            dialog.StartAutomaticImport(startPage);
+            imported = run(dialog) == QDialog::Accepted;
+        });
+        return imported;
+    }
+
     // Edit > Import: the dialog as it opens.
     void ImportDialog()
     {
@@ -190,6 +203,7 @@ void InstallConvertCommands(TMainForm &form)
     auto *join = new TConvertJoin(form);
     form.Dialogs.Export = [join](const std::string &fileName) { join->Export(fileName); };
     form.Dialogs.Import = [join](const std::vector<std::string> &files, bool single) { join->Import(files, single); };
+    form.Dialogs.ImportSite = [join](const std::string &startPage) { return join->ImportSite(startPage); };
     form.Editing().Dialogs.Import = [join] { join->ImportDialog(); };
     if (form.FileMenu && form.NewFromAction) {
         auto *item = new QAction("New ebook importing .doc; .rtf; ...", form.FileMenu);

@@ -48,7 +48,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace writerapp {
@@ -90,6 +92,18 @@ void showPage(TMainForm &form, TVekoggetto &page)
 {
     if (TInsiemeCornici *host = form.EditorHost())
         host->SetMainPageNumber(NumberOfId(page.Id()));
+}
+
+// "Ok, E&dit" of the insert-object dialog: the chosen page is shown once the command that ran the dialog is over
+// (an inserted object goes in at the caret first).
+void showPageAfterwards(TMainForm &form, ObjectId page)
+{
+    if (page < 0)
+        return;
+    QTimer::singleShot(0, &form, [&form, page] {
+        if (TVekoggetto *shown = form.Document().ObjectById(page))
+            showPage(form, *shown);
+    });
 }
 
 // A change of one object on the page: the document is modified and the page shown again.
@@ -431,13 +445,36 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
                                       if (auto *window = dynamic_cast<TFcommenti *>(&dialog))
                                           window->Tabs->setCurrentIndex(tab);
                                   }));
-        return result.Accepted ? std::move(result.Made) : nullptr;
+        if (!result.Accepted)
+            return nullptr;
+        showPageAfterwards(form, result.PageToShow);
+        return std::move(result.Made);
     };
     d.EditInsertedObject = [&form](TVekoggetto *object) {
         TInsertObjectRequest request = insertObjectRequest(form);
         request.Object = object;
-        if (RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form)).Accepted)
+        // The object's control records the undo entry and shows the change; the page stays shown, so its undo
+        // list is kept. An object no control shows has its page shown again.
+        request.CreateUndoBackup = [](TVekoggetto &edited) {
+            if (TMyyVisual *control = controlOf(edited))
+                control->CreateUndoBackup();
+        };
+        request.UpdateView = [](TVekoggetto &edited) {
+            if (TMyyVisual *control = controlOf(edited)) {
+                control->UpdateView();
+                if (TVekFrameSetLink *frames = control->GetFrameSet())
+                    frames->SetModified();
+            }
+        };
+        const TInsertObjectResult result =
+            RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form));
+        if (!result.Accepted)
+            return;
+        if (controlOf(*object))
+            form.SetModified(true);
+        else
             afterEdit(form);
+        showPageAfterwards(form, result.PageToShow);
     };
 }
 
@@ -761,7 +798,29 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
 
 void joinWindow(TMainForm &form)
 {
-    form.Dialogs.NewHypertext = [&form] { return RunNewHypertextDialog({}, &form, modalOf(form)); };
+    form.Dialogs.NewHypertext = [&form](const std::string &preset) {
+        return RunNewHypertextDialog(preset, &form, modalOf(form), [&form] {
+            if (form.Tools)
+                form.Tools->Help1Click();
+        });
+    };
+    form.Dialogs.OpenHtmlChoice = [&form](std::string &source) -> std::optional<int> {
+        TFScegliApriHtml choice(&form);
+        choice.RunModal = modalOf(form);
+        choice.Model.SourceDocument = source;
+        choice.Prepare();
+        if (modalOf(form)(choice) != QDialog::Accepted)
+            return std::nullopt;
+        source = choice.Model.SourceDocument;
+        return choice.Model.Choice;
+    };
+    form.Dialogs.PastePage = [&form](const std::string &source, int page) {
+        TLinkRequest request;
+        request.Mode = 10;
+        request.PasteSourceFile = source;
+        request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
+        adopt(form, runLink(form, request).Made);
+    };
     form.Dialogs.FileSearch = [&form]() -> std::optional<std::string> {
         TFTrovaFile search(0, &form);
         if (modalOf(form)(search) != QDialog::Accepted || search.Model.FoundFile.empty())

@@ -1,20 +1,34 @@
 #include "writer/dialogs/u3choosersView.h"
 
+#include "foundation/uFormPlaceKeeper.h"
+#include "frames/uVekCornice.h"
 #include "platform/Win1252.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 namespace {
+
+// The form keeps its position (not its size) under the program's "forms" key.
+void keepPosition(QDialog *dialog, const char *formName)
+{
+    (new TFormPlaceKeeper(*dialog, formName))->PositionOnly = true;
+}
 
 QHBoxLayout *buttonRow(QVBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel, const char *okText,
                        const char *cancelText, QWidget *parent)
@@ -52,6 +66,7 @@ TFlist::TFlist(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Choose:"));
     setMinimumSize(200, 250);
+    keepPosition(this, "Flist");
     auto *layout = new QVBoxLayout(this);
     ListBox = new QListWidget(this);
     layout->addWidget(ListBox);
@@ -92,11 +107,13 @@ TFlistErr::TFlistErr(const std::vector<std::string> &errors, QWidget *parent) : 
     buttonRow(layout, ok, cancel, "&Ok", "&Cancel", this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TFScegliApriHtml::TFScegliApriHtml(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Open"));
+    keepPosition(this, "FScegliApriHtml");
     auto *layout = new QVBoxLayout(this);
     RGkind =
         radioGroup("You want to:",
@@ -125,6 +142,14 @@ TFScegliApriHtml::TFScegliApriHtml(QWidget *parent) : QDialog(parent)
             accept();
     });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BCerca, &QPushButton::clicked, this, [this] {
+        // The hypertext searched for by its name; the label keeps what it said.
+        TFTrovaFile search(0, this);
+        search.Model.ByType = false;
+        search.Model.Name = std::filesystem::path(Model.SourceDocument).filename().string();
+        if (RunModally(search, RunModal) == QDialog::Accepted && !search.Model.FoundFile.empty())
+            Model.SourceDocument = search.Model.FoundFile;
+    });
 }
 
 void TFScegliApriHtml::Prepare()
@@ -135,6 +160,8 @@ void TFScegliApriHtml::Prepare()
     Label1->setVisible(!plain);
     Label1->setText(plat::toQString(Model.Explanation()));
     BCerca->setVisible(Model.SearchVisible());
+    QButtonGroup *group = plain ? KindGroup : VekGroup;
+    (group->checkedButton() ? group->checkedButton() : group->button(0))->setFocus();
 }
 
 TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
@@ -143,6 +170,7 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
     Model.Show();
     setWindowTitle(QStringLiteral("Search file"));
     setMinimumSize(400, 350);
+    keepPosition(this, "FTrovaFile");
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     RByType = new QRadioButton(QStringLiteral("Search files of this type:"), this);
@@ -174,8 +202,20 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
     grid->addWidget(CBplace, 2, 1);
     grid->addWidget(CBsub, 3, 1);
     layout->addLayout(grid);
+    auto *found = new QHBoxLayout;
     Results = new QListWidget(this);
-    layout->addWidget(Results, 1);
+    found->addWidget(Results, 1);
+    PreviewArea = new QStackedWidget(this);
+    PreviewPage = new TInsiemeCornici(PreviewArea);
+    PreviewPage->SetReadOnly(true);
+    PreviewPage->SetLinkedVekset(&PreviewDocument);
+    PreviewPicture = new QLabel(PreviewArea);
+    PreviewPicture->setAlignment(Qt::AlignCenter);
+    PreviewArea->addWidget(PreviewPage);
+    PreviewArea->addWidget(PreviewPicture);
+    PreviewArea->setMinimumSize(160, 120);
+    found->addWidget(PreviewArea, 1);
+    layout->addLayout(found, 1);
     auto *row = new QHBoxLayout;
     BSearch = new QPushButton(this);
     row->addWidget(BSearch);
@@ -204,6 +244,7 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
     connect(Results, &QListWidget::currentRowChanged, this, [this](int row) {
         Model.Selected = row;
         refresh();
+        preview();
     });
     connect(BOk, &QPushButton::clicked, this, [this] {
         if (Model.Ok())
@@ -212,6 +253,57 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
     connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [this] { Model.Search.Stop(); });
     refresh();
+}
+
+TFTrovaFile::~TFTrovaFile()
+{
+    Model.Search.Stop();
+    // The page view goes before the document it shows.
+    PreviewPage->Clear();
+    delete PreviewPage;
+}
+
+void TFTrovaFile::showEvent(QShowEvent *event)
+{
+    if (!shown_) {
+        // What the caller preset: a named file instead of a type, and the recursion.
+        shown_ = true;
+        (Model.ByType ? RByType : RByName)->setChecked(true);
+        EName->setText(QString::fromStdString(Model.Name));
+        CBsub->setChecked(Model.Recursive);
+    }
+    QDialog::showEvent(event);
+}
+
+void TFTrovaFile::preview()
+{
+    PreviewPage->Clear();
+    PreviewDocument.Clear();
+    PreviewPicture->clear();
+    if (!Model.OkEnabled())
+        return;
+    const std::string path = Model.Search.Results()[static_cast<std::size_t>(Model.Selected)];
+    switch (PreviewOf(path)) {
+    case TFilePreview::Document:
+        PreviewArea->setCurrentWidget(PreviewPage);
+        // What was waiting is painted before the load holds the window up.
+        QCoreApplication::processEvents();
+        if (PreviewDocument.LoadFromFile(path))
+            PreviewPage->ShowCoverPage();
+        break;
+    case TFilePreview::Picture: {
+        PreviewArea->setCurrentWidget(PreviewPicture);
+        const QImage image(QString::fromStdString(path));
+        if (image.isNull())
+            break;
+        QPixmap picture = QPixmap::fromImage(image);
+        if (picture.width() > PreviewArea->width() || picture.height() > PreviewArea->height())
+            picture = picture.scaled(PreviewArea->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        PreviewPicture->setPixmap(picture);
+        break;
+    }
+    case TFilePreview::None: break;
+    }
 }
 
 void TFTrovaFile::refresh()

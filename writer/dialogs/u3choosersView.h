@@ -2,8 +2,10 @@
 // error list, the open-HTML choice and the file search.
 #pragma once
 
+#include "document/uVekset.h"
 #include "writer/dialogs/u3choosersModel.h"
 #include "writer/dialogs/u3trovaFileModel.h"
+#include "writer/dialogs/uRunModal.h"
 
 #include <QDialog>
 
@@ -15,6 +17,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
+class TInsiemeCornici;
 
 class TFlist : public QDialog {
 public:
@@ -26,6 +30,7 @@ public:
     void Fill();
 };
 
+// A fixed-size window that keeps no place.
 class TFlistErr : public QDialog {
 public:
     explicit TFlistErr(const std::vector<std::string> &errors, QWidget *parent = nullptr);
@@ -40,20 +45,33 @@ public:
     QButtonGroup *KindGroup, *VekGroup;
     QLabel *Label1;
     QPushButton *BCerca, *Button1, *Button2;
+    // How "Search..." runs the file search (unset: its own exec).
+    TRunModal RunModal;
     void Prepare(); // FormShow
 };
 
+// The caller may preset Model.ByType, Model.Name and Model.Recursive (and the caption) before showing it.
 class TFTrovaFile : public QDialog {
 public:
     explicit TFTrovaFile(int fileKind, QWidget *parent = nullptr);
+    ~TFTrovaFile() override;
     TFTrovaFileModel Model;
+    TVekset PreviewDocument; // the chosen hypertext, shown by PreviewPage
     QComboBox *CBtype, *CBplace;
     QLineEdit *EName;
     QRadioButton *RByType, *RByName;
     QCheckBox *CBsub;
     QListWidget *Results;
+    QStackedWidget *PreviewArea;
+    TInsiemeCornici *PreviewPage;
+    QLabel *PreviewPicture;
     QPushButton *BSearch, *BOk, *BClose;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    void preview();
+    bool shown_ = false;
 };

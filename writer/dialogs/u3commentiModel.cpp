@@ -5,9 +5,9 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
-#include "platform/Prompter.h"
 #include "writer/dialogs/uWrapperPanelModel.h"
 
+#include <exception>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -102,7 +102,7 @@ bool TFcommentiModel::Ok()
         link.Name = CloseTab ? CloseName : SeparateWindow ? WindowName : FrameName;
         // Cancel goes back to the dialog rather than asking for ever.
         while (link.Name.empty()) {
-            std::optional<std::string> name = plat::prompter().input({"Pellio", "Insert a name for the window", ""});
+            std::optional<std::string> name = speclinks::AskWindowName();
             if (!name)
                 return false;
             link.Name = *name;
@@ -125,6 +125,12 @@ bool TFcommentiModel::Ok()
         made->Clear();
         made->InitNew();
         object = made.get();
+    } else if (CreateUndoBackup) {
+        try {
+            CreateUndoBackup(*object);
+        } catch (const std::exception &) {
+            // The change goes ahead without its undo entry.
+        }
     }
     object->SetSubtype(static_cast<std::uint8_t>(Active));
     switch (Active) {
@@ -155,5 +161,7 @@ bool TFcommentiModel::Ok()
     }
     if (made)
         Made = std::move(made);
+    else if (UpdateView)
+        UpdateView(*object);
     return true;
 }

@@ -39,6 +39,9 @@ public:
     // The current page: its page-local object of an id, and a new link adopted into it (its page-local id).
     std::function<TVekoggetto *(ObjectId id)> LocalObject;
     std::function<ObjectId(std::unique_ptr<TVekoggetto> link)> AdoptLocal;
+    // The edited object's control: the undo entry recorded before it changes (errors ignored), its view refreshed
+    // after.
+    std::function<void(TVekoggetto &object)> CreateUndoBackup, UpdateView;
 
     std::string Caption = "Insert object";
     Tab Active = Tab::Annotation;

@@ -247,6 +247,15 @@ void TFimp::AddImportFile(const std::string &fileName)
     showModel();
 }
 
+void TFimp::StartAutomaticImport(const std::string &startPage)
+{
+    AddImportFile(startPage);
+    model_.StartPage = startPage;
+    model_.BDetListaClick();
+    showModel();
+    Tabs->setCurrentWidget(AutoTab);
+}
+
 bool TFimp::BOkClick()
 {
     takeControls();

@@ -32,6 +32,8 @@ public:
 
     TFimpModel &Model() { return model_; }
     void AddImportFile(const std::string &fileName);
+    // The automatic import from StartPage, on its tab, with the pages linked from it listed.
+    void StartAutomaticImport(const std::string &startPage);
     bool BOkClick();
 
     QListWidget *FormatList, *AutoList;

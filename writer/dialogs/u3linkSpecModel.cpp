@@ -158,10 +158,10 @@ bool TFLinkSpecModel::Ok()
         if (link.Subtype == rec::speclink::Jump && (link.How == HowNamed || link.How == HowIndependent)) {
             // Asked before anything is written: cancelling goes back to the dialog with the object untouched.
             while (link.Name.empty() || IsBadIdentifier(link.Name)) {
-                std::optional<std::string> name = plat::prompter().input({"", "Insert a name for the window", ""});
+                std::optional<std::string> name = AskWindowName();
                 if (!name)
                     return false;
-                link.Name = name->substr(0, kNameLength);
+                link.Name = *name;
             }
         }
         const bool choose = link.Subtype == rec::speclink::Jump && (Mode == NewLink || Mode == NewCartLink);

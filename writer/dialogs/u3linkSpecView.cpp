@@ -2,7 +2,8 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
-#include "foundation/uFormPlace.h"
+#include "foundation/u3LowResources.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "frames/uVekCorniceEdit.h"
 #include "platform/ByteStream.h"
@@ -11,6 +12,7 @@
 #include "writer/dialogs/u3datiFinestra.h"
 #include "writer/dialogs/uDialogParts.h"
 #include "writer/dialogs/uWrapperPanel.h"
+#include "writer/shared/DialogHelpKey.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QApplication>
@@ -116,6 +118,11 @@ void loadWindowRecord(TDatiFinPanel *panel, const std::string &record)
     panel->LoadFromStream(&stream);
 }
 
+void keepPosition(QDialog *dialog, const char *formName)
+{
+    (new TFormPlaceKeeper(*dialog, formName))->PositionOnly = true;
+}
+
 } // namespace
 
 TNameCombo::TNameCombo(QWidget *parent) : QComboBox(parent)
@@ -145,6 +152,7 @@ TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &pr
     : QDialog(parent), Model(document), document_(document)
 {
     setMinimumSize(600, 410);
+    keepPosition(this, "FLinkSpec");
     auto *outer = new QVBoxLayout(this);
     Outer = new QTabWidget(this);
     outer->addWidget(Outer, 1);
@@ -406,6 +414,8 @@ TVekoggetto *TFLinkSpec::targetOf(std::int32_t id)
 
 void TFLinkSpec::chooseTarget(bool visual)
 {
+    if (CheckLowResources(true))
+        return;
     TLinkRequest request;
     request.Mode = visual ? 3 : (Model.Mode == TFLinkSpecModel::EditLink ? 2 : 1);
     request.AnchorNumber = Model.LinkAnchor;
@@ -444,6 +454,8 @@ void TFLinkSpec::readControls()
 
 void TFLinkSpec::ok()
 {
+    if (CheckLowResources(true))
+        return;
     readControls();
     if (!Model.ChooseTarget)
         Model.ChooseTarget = [this](bool anchorMode, std::int32_t &anchor, std::int32_t &target) {
@@ -461,7 +473,6 @@ void TFLinkSpec::ok()
         };
     if (!Model.Ok())
         return;
-    WriteFormPlace("FLinkSpec", geometry());
     accept();
 }
 
@@ -498,6 +509,7 @@ TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &pr
     : QDialog(parent), Model(document), document_(document)
 {
     setMinimumSize(596, 410);
+    keepPosition(this, "Fcommenti");
     auto *outer = new QVBoxLayout(this);
     Tabs = new QTabWidget(this);
     outer->addWidget(Tabs, 1);
@@ -675,6 +687,13 @@ bool TFcommenti::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TFcommenti::keyPressEvent(QKeyEvent *event)
+{
+    if (HandleDialogHelpKey(event, Hooks.ShowDialogHelp))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
 void TFcommenti::ok(bool edit)
 {
     Model.Active = static_cast<ObjectTab>(Tabs->currentIndex() + static_cast<int>(ObjectTab::Annotation));
@@ -693,7 +712,6 @@ void TFcommenti::ok(bool edit)
     if (!Model.Ok())
         return;
     EditPage = edit;
-    WriteFormPlace("Fcommenti", geometry());
     accept();
 }
 
@@ -723,12 +741,17 @@ TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectReques
     dialog.Model.Object = request.Object;
     dialog.Model.LocalObject = std::move(request.LocalObject);
     dialog.Model.AdoptLocal = std::move(request.AdoptLocal);
+    dialog.Model.CreateUndoBackup = std::move(request.CreateUndoBackup);
+    dialog.Model.UpdateView = std::move(request.UpdateView);
     dialog.Hooks = std::move(request.Hooks);
     dialog.Prepare();
     TInsertObjectResult result;
     result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
     if (result.Accepted) {
         result.EditPage = dialog.EditPage;
+        const TVekoggetto *page = speclinks::TargetSeenFrom(document, pageTextOf(dialog.Hooks), dialog.Model.Page);
+        if (dialog.EditPage && page && page->Kind == testoHtml)
+            result.PageToShow = page->Id();
         result.Made = std::move(dialog.Model.Made);
     }
     return result;

@@ -153,6 +153,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void choosePage();
@@ -183,11 +184,14 @@ struct TInsertObjectRequest {
     TVekoggetto *Object = nullptr; // nil: a new object
     std::function<TVekoggetto *(ObjectId id)> LocalObject;
     std::function<ObjectId(std::unique_ptr<TVekoggetto> link)> AdoptLocal;
+    // An edited object's control: its undo entry before the change, its view after it.
+    std::function<void(TVekoggetto &object)> CreateUndoBackup, UpdateView;
     TTargetHooks Hooks;
 };
 struct TInsertObjectResult {
     bool Accepted = false;
     bool EditPage = false;             // "Ok, E&dit": show the chosen page
+    ObjectId PageToShow = -1;          // then the stored id of that text page
     std::unique_ptr<TVekoggetto> Made; // the new object, to insert at the caret
 };
 TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent = nullptr,

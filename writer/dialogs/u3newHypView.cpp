@@ -1,12 +1,14 @@
 #include "writer/dialogs/u3newHypView.h"
 
 #include "foundation/OxFileViewsView.h"
-#include "foundation/uFormPlace.h"
+#include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/uListViewStyle.h"
+#include "writer/shared/DialogHelpKey.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,15 +25,19 @@ namespace {
 constexpr const char *kPreviewNote = "For a better preview, press Ok, then choose \"Hypertext >Read only\".\nYou can "
                                      "also browse the pages of the hypertext in the preview by clicking its links.";
 
-QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left,
-                 TInsiemeCornici *&preview, TVekset *document)
+QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left, QHBoxLayout *&views,
+                 TListViewStyle *&style, TInsiemeCornici *&preview, TVekset *document)
 {
     auto *page = new QWidget(tabs);
     auto *row = new QHBoxLayout(page);
     left = new QVBoxLayout;
+    views = new QHBoxLayout;
+    views->addStretch();
+    left->addLayout(views);
     list = new TOxFileListView(page);
     list->SetMask("*.vek;");
     left->addWidget(list, 1);
+    style = new TListViewStyle(list, views);
     row->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     preview = new TInsiemeCornici(page);
@@ -67,19 +73,21 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
 {
     setWindowTitle("New hypertext:");
     setMinimumSize(560, 380);
+    (new TFormPlaceKeeper(*this, "FNewHyp"))->PositionOnly = true;
     auto *outer = new QVBoxLayout(this);
     Tabs = new QTabWidget(this);
     outer->addWidget(Tabs, 1);
 
     QVBoxLayout *left = nullptr;
-    TSmodel = listTab(Tabs, "From template", ModelliList, left, PreviewMod, &VeksetMod);
+    QHBoxLayout *views = nullptr;
+    TSmodel = listTab(Tabs, "From template", ModelliList, left, views, ModelliStyle, PreviewMod, &VeksetMod);
     ModelliList->SetOptions(flSeeFiles | flSeeReadOnly);
-    left->insertWidget(0, new QLabel("Templates:", TSmodel));
+    views->insertWidget(0, new QLabel("Templates:", TSmodel));
     EditMod = searchRow("Search template by name:", left, CercaMod, TSmodel);
 
-    TSdaEsis = listTab(Tabs, "From existing one", FileListAI, left, PreviewAI, &VeksetMod);
+    TSdaEsis = listTab(Tabs, "From existing one", FileListAI, left, views, FileAIStyle, PreviewAI, &VeksetMod);
     BPrevDir = new QPushButton("Previous directory", TSdaEsis);
-    left->insertWidget(0, BPrevDir);
+    views->insertWidget(0, BPrevDir);
     EditFileAI = searchRow("Search hypertext:", left, CercaFileAI, TSdaEsis);
     BTrovaFile = new QPushButton("...", TSdaEsis);
     BTrovaFile->setToolTip("Find file...");
@@ -195,7 +203,6 @@ void TFNewHyp::ok()
 {
     if (!Model.Ok())
         return;
-    WriteFormPlace("FNewHyp", geometry());
     accept();
 }
 
@@ -214,6 +221,8 @@ bool TFNewHyp::eventFilter(QObject *watched, QEvent *event)
 
 void TFNewHyp::keyPressEvent(QKeyEvent *event)
 {
+    if (HandleDialogHelpKey(event, ShowHelp))
+        return;
     const bool copy =
         (event->modifiers() & Qt::ControlModifier) && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert);
     if (copy) {
@@ -223,9 +232,11 @@ void TFNewHyp::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent, const TRunModal &runModal)
+std::optional<std::string> RunNewHypertextDialog(const std::string &preset, QWidget *parent, const TRunModal &runModal,
+                                                 const std::function<void()> &showHelp)
 {
     TFNewHyp dialog(parent);
+    dialog.ShowHelp = showHelp;
     dialog.Model.ChosenPath = preset;
     dialog.Prepare();
     if (RunModally(dialog, runModal) != QDialog::Accepted)

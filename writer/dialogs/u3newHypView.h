@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TInsiemeCornici;
+class TListViewStyle;
 class TOxFileListView;
 
 class TFNewHyp : public QDialog {
@@ -27,6 +29,8 @@ public:
 
     TFNewHypModel Model;
     TVekset VeksetMod; // what both previews show
+    // F1: the program's help (nothing without it).
+    std::function<void()> ShowHelp;
 
     QTabWidget *Tabs;
     QWidget *TSmodel, *TSdaEsis, *TSnuovo;
@@ -34,6 +38,8 @@ public:
     QLineEdit *EditMod, *EditFileAI;
     QPushButton *CercaMod, *BPrevDir, *CercaFileAI, *BTrovaFile, *BOk, *BAnnulla;
     TInsiemeCornici *PreviewMod, *PreviewAI;
+    // "Big icons", "Small icons", "List" of each tab's list.
+    TListViewStyle *ModelliStyle, *FileAIStyle;
 
     // FormShow: the caller presets Model.ChosenPath (or leaves it empty) first.
     void Prepare();
@@ -52,5 +58,7 @@ private:
 };
 
 // Runs the window: nothing after Cancel, an empty path for a new empty document, else the chosen document.
+// Preset: a document to copy, shown on "From existing one".
 std::optional<std::string> RunNewHypertextDialog(const std::string &preset = {}, QWidget *parent = nullptr,
-                                                 const TRunModal &runModal = {});
+                                                 const TRunModal &runModal = {},
+                                                 const std::function<void()> &showHelp = {});

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QStorageInfo>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -140,10 +141,24 @@ std::vector<std::string> SearchPlaces()
     return places;
 }
 
+TFilePreview PreviewOf(const std::string &path)
+{
+    std::string extension = fs::path(path).extension().string();
+    for (char &c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == ".VEK")
+        return TFilePreview::Document;
+    for (const char *picture : {".GIF", ".JPG", ".JPEG", ".BMP", ".WMF"})
+        if (extension == picture)
+            return TFilePreview::Picture;
+    return TFilePreview::None;
+}
+
 void TFTrovaFileModel::Show()
 {
     FoundFile.clear();
     Selected = -1;
+    Searched = false;
     TypeIndex = 0;
     if (Folder.empty())
         Folder = QDir::homePath().toStdString();
@@ -164,6 +179,7 @@ void TFTrovaFileModel::SearchClicked()
         return;
     }
     Selected = -1;
+    Searched = true;
     Search.Start(Folder, Pattern(), Recursive);
 }
 

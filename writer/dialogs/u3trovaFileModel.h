@@ -55,6 +55,11 @@ std::string ResultText(const std::string &path);
 // The places offered in "Search in:": the mounted file systems, then the home folder.
 std::vector<std::string> SearchPlaces();
 
+// What the preview shows of a chosen file, by its extension (without case): a hypertext's cover page, a picture,
+// or nothing (component libraries and any other file).
+enum class TFilePreview { None, Document, Picture };
+TFilePreview PreviewOf(const std::string &path);
+
 class TFTrovaFileModel {
 public:
     int FileKind = 0;
@@ -66,12 +71,14 @@ public:
     bool Recursive = true;
     int Selected = -1;
     TFileSearch Search;
+    // Whether a search was started since the dialog showed: the button then reads "&Search".
+    bool Searched = false;
 
     void Show();
     std::string Pattern() const;
     // "&Search..." starts a search, or stops the one running.
     void SearchClicked();
-    std::string SearchCaption() const { return Search.Running() ? "&Interrompi" : "&Search..."; }
+    std::string SearchCaption() const { return Search.Running() ? "&Interrompi" : Searched ? "&Search" : "&Search..."; }
     bool OkEnabled() const;
     bool Ok();
 };

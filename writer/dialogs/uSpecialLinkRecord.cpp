@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "platform/Prompter.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,14 @@ std::string CartLines(const std::string &code, const std::string &price, const s
                       const std::string &description)
 {
     return ReplaceUnsafeChars(code) + "\r\n" + price + "\r\n" + currency + "\r\n" + description;
+}
+
+std::optional<std::string> AskWindowName()
+{
+    std::optional<std::string> name = plat::prompter().input({"Pellio", "Insert a name for the window", ""});
+    if (name)
+        name->resize(std::min(name->size(), kNameLength));
+    return name;
 }
 
 void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)

@@ -51,6 +51,10 @@ struct TSpecialLink {
 std::string CartLines(const std::string &code, const std::string &price, const std::string &currency,
                       const std::string &description);
 
+// The input box, captioned with the product's name, asking for the name of the window a link opens or closes: the
+// answer cut to kNameLength, nothing when cancelled.
+std::optional<std::string> AskWindowName();
+
 // Writes Link into Object: a copy of the record and streams is built first and stored only when it is complete,
 // so an error (thrown out of here) leaves the object as it was.
 void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link);

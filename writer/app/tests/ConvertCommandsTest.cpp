@@ -1,6 +1,7 @@
 // The export and import dialogs joined to the writer's window: saving in another format runs the export dialog,
 // opening a text file imports it at once, dropped files open the import dialog with those that fit its format,
-// and "New ebook importing" turns an RTF file into a book whose first page lists the others.
+// "New ebook importing" turns an RTF file into a book whose first page lists the others, and an opened HTML page
+// goes where the open-HTML choice says: imported, its own hypertext opened or copied, a site import, a page pasted.
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -11,12 +12,19 @@
 #include "testing/TestEnv.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uMainFormModel.h"
+#include "writer/dialogs/u3choosersView.h"
+#include "writer/dialogs/u3collegaView.h"
 #include "writer/dialogs/u3expFView.h"
 #include "writer/dialogs/u3impFView.h"
+#include "writer/dialogs/u3newHypView.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -143,6 +151,131 @@ TEST_F(ConvertCommands, NewEbookImportingListsThePagesOnTheFirst)
     for (int n = 1; n < form->Document().SlotCount(testoHtml); ++n)
         one = one || pageText(n).find(">One<") != std::string::npos;
     EXPECT_TRUE(one);
+}
+
+// Opening HTML pages: the choice dialog answered with a choice, then whatever that route runs.
+class OpenHtml : public ConvertCommands {
+protected:
+    // Answers the choice dialog with item Index of the group it shows, then hands further windows to Next.
+    void answer(int index, std::function<int(QDialog &)> next = {})
+    {
+        form->RunModal = [this, index, next](QDialog &dialog) {
+            if (auto *choice = dynamic_cast<TFScegliApriHtml *>(&dialog)) {
+                ran.push_back("TFScegliApriHtml");
+                plainOffered = !choice->RGkind->isHidden();
+                explanation = choice->Label1->text().toStdString();
+                (plainOffered ? choice->KindGroup : choice->VekGroup)->button(index)->setChecked(true);
+                choice->Button1->click();
+                return choice->result();
+            }
+            if (!next) {
+                ADD_FAILURE() << "an unexpected window";
+                return int(QDialog::Rejected);
+            }
+            return next(dialog);
+        };
+    }
+    // The next window, which must be a Window (listed as Name): Act acts on it and leaves it with its result.
+    template <class Window> std::function<int(QDialog &)> then(const char *name, std::function<void(Window &)> act)
+    {
+        return [this, name, act](QDialog &dialog) {
+            auto *window = dynamic_cast<Window *>(&dialog);
+            ran.push_back(window ? name : "other");
+            if (!window)
+                return int(QDialog::Rejected);
+            act(*window);
+            return window->result();
+        };
+    }
+    // A page this program exported from the hypertext Source (its page Page).
+    void exported(const std::string &name, const std::string &source, int page)
+    {
+        write(name, "<html><head><!--pagePellio=\"" + std::to_string(page) + ";" + source +
+                        "\"--></head><body><p>Exported words</p></body></html>");
+    }
+    bool pageHolds(const std::string &text)
+    {
+        for (int n = 0; n < form->Document().SlotCount(testoHtml); ++n)
+            if (pageText(n).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    bool plainOffered = false;
+    std::string explanation;
+};
+
+TEST_F(OpenHtml, APlainPageIsImportedIntoTheCurrentHypertext)
+{
+    write("plain.htm", "<html><body><p>Plain words</p></body></html>");
+    // The HTML import's own note on what it can do.
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
+    answer(0);
+    form->OpenFileByType(dir + "/plain.htm", false);
+    EXPECT_EQ(ran, std::vector<std::string>{"TFScegliApriHtml"});
+    EXPECT_TRUE(plainOffered) << "only the import choices";
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_TRUE(pageHolds("Plain words"));
+    EXPECT_TRUE(pageHolds("The second page.")) << "into the hypertext that was open";
+    EXPECT_EQ(form->DocumentName(), dir + "/book.vek");
+}
+
+TEST_F(OpenHtml, AnExportedPageIsEditedInItsOwnHypertext)
+{
+    exported("exported.htm", "book.vek", 1);
+    form->NewBlankDocument();
+    answer(0);
+    form->OpenFileByType(dir + "/exported.htm", false);
+    EXPECT_EQ(ran, std::vector<std::string>{"TFScegliApriHtml"});
+    EXPECT_FALSE(plainOffered);
+    EXPECT_NE(explanation.find("comes from the hypertext  \"" + dir + "/book.vek\""), std::string::npos) << explanation;
+    EXPECT_EQ(form->DocumentName(), dir + "/book.vek");
+    EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
+    EXPECT_FALSE(pageHolds("Exported words")) << "nothing imported";
+}
+
+TEST_F(OpenHtml, ACopyOfItsHypertextStartsFromTheNewHypertextWindow)
+{
+    exported("exported.htm", "book.vek", 0);
+    answer(1, then<TFNewHyp>("TFNewHyp", [this](TFNewHyp &fresh) {
+               EXPECT_EQ(fresh.Tabs->currentWidget(), fresh.TSdaEsis) << "the hypertext to copy preset";
+               EXPECT_EQ(fresh.EditFileAI->text().toStdString(), dir + "/book.vek");
+               fresh.BOk->click();
+           }));
+    form->OpenFileByType(dir + "/exported.htm", false);
+    EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFNewHyp"}));
+    EXPECT_NE(form->DocumentName(), dir + "/book.vek") << "a copy, untitled";
+    EXPECT_TRUE(pageHolds("The second page."));
+}
+
+TEST_F(OpenHtml, APageWhoseHypertextIsGoneIsImportedAsASite)
+{
+    exported("moved.htm", "gone.vek", 2);
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdYes});
+    answer(0, then<TFimp>("TFimp", [this](TFimp &import) {
+               EXPECT_EQ(import.Tabs->currentWidget(), import.AutoTab);
+               EXPECT_EQ(import.EStart->text().toStdString(), dir + "/moved.htm");
+               EXPECT_GE(import.AutoList->count(), 1) << "the pages to import listed";
+               import.reject();
+           }));
+    form->OpenFileByType(dir + "/moved.htm", false);
+    EXPECT_TRUE(prompts.finished()) << "the not-found question";
+    EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFimp"}));
+    EXPECT_FALSE(pageHolds("The second page.")) << "a new hypertext";
+    EXPECT_EQ(form->Editor()->MainPageNumber(), form->Document().CoverPage()) << "the cover shown after Cancel";
+}
+
+TEST_F(OpenHtml, ACopyOfThePageIsPastedFromItsHypertext)
+{
+    exported("exported.htm", "book.vek", 1);
+    answer(3, then<TFCollega>("TFCollega", [this](TFCollega &link) {
+               EXPECT_EQ(link.Model.Mode, 10);
+               EXPECT_EQ(link.PasteSourceFile, dir + "/book.vek");
+               EXPECT_EQ(link.PasteSourcePage, MakeObjectId(testoHtml, 1));
+               link.reject();
+           }));
+    form->OpenFileByType(dir + "/exported.htm", false);
+    EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFCollega"}));
+    EXPECT_EQ(form->DocumentName(), dir + "/book.vek") << "into the hypertext that was open";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The window's commands open the real dialogs: each command's dialog is caught where the window runs it modally
 // (TMainForm::RunModal) and cancelled without touching the page, and some commands run end to end through the
-// dialog (a picture, a link and a new table go into the page, a clip's change is one undo step, the style import
+// dialog (a picture, a link and a new table go into the page, a clip's and an annotation's change are one undo
+// step each, a raw-HTML reference is picked through the link dialog, the style import
 // finds its file through the window's file search, F1 reaches the window's help).
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
@@ -9,6 +10,7 @@
 #include "document/uVekListView.h"
 #include "foundation/ProgramSwitches.h"
 #include "objects/uMyyVisual.h"
+#include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
@@ -42,6 +44,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -545,6 +548,54 @@ TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
         if (control->Obj() && control->Obj()->Kind == multiMedia)
             restored = control->Obj()->Record.u8(rec::media::Autostart);
     EXPECT_EQ(restored, action);
+}
+
+// OK in the properties of an annotation on the page goes on the editor's undo list through its control; its raw-HTML
+// panel asks the window for the objects of references, through the link dialog choosing a target.
+TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
+{
+    openCatching({""}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *note = b.make(shortObj, rec::element::TextElement);
+        note->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("ann\r\nold note")));
+        return std::vector<std::string>{"See " + testing_support::tag(note->Id()) + " here."};
+    });
+    TVekoggetto *note = nullptr;
+    for (TMyyVisual *control : form->findChildren<TMyyVisual *>())
+        if (control->Obj() && control->Obj()->Kind == shortObj)
+            note = control->Obj();
+    ASSERT_NE(note, nullptr);
+    int linkMode = -1;
+    answer = [&linkMode](QDialog &dialog) {
+        if (auto *link = dynamic_cast<TFCollega *>(&dialog)) {
+            linkMode = link->Model.Mode;
+            link->reject();
+            return link->result();
+        }
+        auto *window = dynamic_cast<TFcommenti *>(&dialog);
+        if (!window)
+            return int(QDialog::Rejected);
+        std::int32_t value = -1;
+        window->Html->Model().OnGetRif(22, value);
+        EXPECT_EQ(value, -1) << "nothing chosen, nothing changed";
+        window->MNote->setPlainText("new note");
+        window->BOk->click();
+        return dialog.result();
+    };
+    const int depth = undoDepth();
+    dialogs().EditInsertedObject(note);
+    EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFcommenti), typeid(TFCollega)}));
+    EXPECT_EQ(linkMode, 4);
+    EXPECT_EQ(undoDepth(), depth + 1);
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_EQ(note->PrimaryBytes(), "ann\r\nnew note");
+    form->Editing().UndoButtonClick();
+    settle();
+    EXPECT_EQ(undoDepth(), depth);
+    std::string restored;
+    for (TMyyVisual *control : form->findChildren<TMyyVisual *>())
+        if (control->Obj() && control->Obj()->Kind == shortObj)
+            restored = control->Obj()->PrimaryBytes();
+    EXPECT_EQ(restored, "ann\r\nold note");
 }
 
 // F1 in a dialog the window runs, and in a dialog opened from that one, asks the window for its help.

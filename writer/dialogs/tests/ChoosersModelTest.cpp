@@ -71,6 +71,7 @@ TEST(FileSearch, StoppingKeepsWhatWasFound)
     model.Folder = root;
     model.Show();
     EXPECT_EQ(model.Pattern(), "*.vek");
+    EXPECT_EQ(model.SearchCaption(), "&Search...");
     // The user presses the button again as soon as the first paths show.
     int batches = 0;
     model.Search.OnFound = [&](const std::vector<std::string> &) {
@@ -82,7 +83,7 @@ TEST(FileSearch, StoppingKeepsWhatWasFound)
     model.SearchClicked();
     ASSERT_TRUE(QTest::qWaitFor([&] { return batches > 0; }, 5000));
     EXPECT_FALSE(model.Search.Running());
-    EXPECT_EQ(model.SearchCaption(), "&Search...");
+    EXPECT_EQ(model.SearchCaption(), "&Search") << "after a search the button reads without dots";
     const std::vector<std::string> kept = model.Search.Results();
     EXPECT_FALSE(kept.empty());
     EXPECT_LT(kept.size(), 300u);
@@ -109,6 +110,23 @@ TEST(FileSearch, KindsLongPathsAndPlaces)
     const std::vector<std::string> places = SearchPlaces();
     ASSERT_FALSE(places.empty());
     EXPECT_EQ(places.back(), QDir::homePath().toStdString());
+}
+
+TEST(FileSearch, ThePreviewFollowsTheExtension)
+{
+    const struct Case {
+        const char *path;
+        TFilePreview preview;
+    } cases[] = {
+        {"/books/Diary.VEK", TFilePreview::Document}, {"/books/diary.vek", TFilePreview::Document},
+        {"/pics/a.gif", TFilePreview::Picture},       {"/pics/b.JPEG", TFilePreview::Picture},
+        {"/pics/c.Jpg", TFilePreview::Picture},       {"/pics/d.bmp", TFilePreview::Picture},
+        {"/pics/e.wmf", TFilePreview::Picture},       {"/lib/parts.cus", TFilePreview::None},
+        {"/pics/f.png", TFilePreview::None},          {"/pages/index.htm", TFilePreview::None},
+        {"/books/vek", TFilePreview::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PreviewOf(c.path), c.preview) << c.path;
 }
 
 TEST(ChoiceList, NothingSelectedGivesMinusOne)

@@ -1,6 +1,7 @@
 // The insert-object dialog's logic: annotations with an empty author and with markup characters written and read
 // back, a show-window object for a frame (target 1, no window record) and for a separate window, a close link
-// for the main window, the window-name box whose Cancel goes back to the dialog, and the close tab's name list.
+// for the main window, the window-name box whose Cancel goes back to the dialog, the close tab's name list, and the
+// undo entry and refresh of an edited object's control.
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -12,7 +13,9 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using testing_support::DocumentBuilder;
 using testing_support::ScriptedPrompter;
@@ -40,10 +43,13 @@ protected:
             return id;
         };
     }
+    // The objects made by OK, kept while they are edited again.
+    std::vector<std::unique_ptr<TVekoggetto>> made;
     // Edits the object made by the last OK.
     void reopen()
     {
-        model.Object = model.Made.get();
+        made.push_back(std::move(model.Made));
+        model.Object = made.back().get();
         model.Show("someone");
     }
 };
@@ -143,6 +149,31 @@ TEST_F(InsertObject, CloseLinksAndTheWindowNameBox)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Subtype(), rec::speclink::CloseWindow);
     EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), speclinks::kCloseMain);
+}
+
+TEST_F(InsertObject, AnEditedObjectsControlRecordsItsUndoEntryFirstAndShowsTheChange)
+{
+    std::vector<std::string> calls;
+    model.CreateUndoBackup = [&](TVekoggetto &o) { calls.push_back("backup " + o.PrimaryBytes()); };
+    model.UpdateView = [&](TVekoggetto &o) { calls.push_back("view " + o.PrimaryBytes()); };
+    model.Show();
+    model.Active = Tab::Program;
+    model.Program = "run.cgi";
+    ASSERT_TRUE(model.Ok());
+    EXPECT_TRUE(calls.empty()) << "a new object has no control yet";
+
+    reopen();
+    model.Program = "other.cgi";
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(calls, (std::vector<std::string>{"backup run.cgi", "view other.cgi"}));
+
+    // An undo entry that cannot be made does not stop the change.
+    calls.clear();
+    model.CreateUndoBackup = [](TVekoggetto &) { throw std::runtime_error("no room"); };
+    model.Show("x");
+    model.Program = "third.cgi";
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(calls, (std::vector<std::string>{"view third.cgi"}));
 }
 
 TEST_F(InsertObject, TheCloseListIsSortedWithoutDuplicates)

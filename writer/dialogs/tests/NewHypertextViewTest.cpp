@@ -1,6 +1,6 @@
 // The new-hypertext window offscreen: the first template chosen and previewed, a preset document found by its
-// full path from the search box, a folder leaving OK off and the preview empty, and "New" giving an empty path;
-// rendered into the build folder.
+// full path from the search box, a folder leaving OK off and the preview empty, "New" giving an empty path, F1
+// asking for the program's help; rendered into the build folder.
 #include "document/uVekset.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
@@ -9,12 +9,15 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/uListViewStyle.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +58,13 @@ TEST_F(NewHypertextView, TheFirstTemplateIsChosenAndPreviewed)
     EXPECT_TRUE(SaveRendering(d.grab().toImage(), "new_hypertext"));
     EXPECT_EQ(d.Tabs->currentWidget(), d.TSmodel);
     EXPECT_EQ(d.EditMod->text().toStdString(), root + "/program/HypTemplates/album.vek");
+    for (TListViewStyle *style : {d.ModelliStyle, d.FileAIStyle}) {
+        EXPECT_EQ(style->BBig->text(), "Big icons");
+        EXPECT_EQ(style->BList->text(), "List");
+    }
+    d.ModelliStyle->BBig->click();
+    EXPECT_EQ(d.ModelliStyle->CurrentStyle(), TListViewStyle::BigIcons);
+    EXPECT_TRUE(d.BOk->isEnabled()) << "the chosen template stays chosen in another view";
     EXPECT_NE(d.PreviewMod->MainPageNumber(), -1);
     ASSERT_TRUE(d.BOk->isEnabled());
     QTest::mouseClick(d.BOk, Qt::LeftButton);
@@ -97,6 +107,18 @@ TEST_F(NewHypertextView, NewGivesAnEmptyPath)
     QTest::mouseClick(d.BOk, Qt::LeftButton);
     ASSERT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.Model.ChosenPath.empty());
+}
+
+TEST_F(NewHypertextView, F1AsksForTheProgramsHelp)
+{
+    TFNewHyp d(nullptr, root + "/program/");
+    int asked = 0;
+    d.ShowHelp = [&asked] { ++asked; };
+    d.Prepare();
+    d.show();
+    QTest::keyClick(&d, Qt::Key_F1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.isVisible());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The special-links and insert-object windows offscreen: a new link on a page without anchors, an edited pop-up
 // link written back unchanged, the close-window names filled on the first drop-down, Enter in the frame name,
-// a cancelled window-name box, a cart link; a new annotation and an edited show-window object; each main view
-// rendered into the build folder.
+// a cancelled window-name box, a cart link; a new annotation and an edited show-window object; the raw-HTML
+// panels joined to the document and the main window's reference picking, F1; each main view rendered into the
+// build folder.
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -153,7 +154,8 @@ TEST_F(SpecialLinkView, AFrameLinkAsksForItsNameAndCancelGoesBack)
     QTest::keyClick(d->EFrame, Qt::Key_Return);
     EXPECT_TRUE(d->isVisible()) << "Enter in the frame name selects the frame";
     ScriptedPrompter prompter;
-    prompter.expect({.kind = ScriptedPrompter::Kind::Input, .text = "Insert a name for the window"});
+    prompter.expect(
+        {.kind = ScriptedPrompter::Kind::Input, .caption = "Pellio", .text = "Insert a name for the window"});
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     EXPECT_TRUE(prompter.finished());
     EXPECT_TRUE(d->isVisible());
@@ -215,6 +217,56 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     EXPECT_TRUE(d.EditPage);
     EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNamed);
     EXPECT_FALSE(link->HasPrimary()) << "no window record for a frame";
+
+    // Run by its call, "Ok, E&dit" names the page to show; OK names none.
+    for (const bool edit : {true, false}) {
+        TInsertObjectRequest request;
+        request.Object = object;
+        request.LocalObject = [this](ObjectId id) { return doc.ObjectById(id); };
+        const TInsertObjectResult result = RunInsertObjectDialog(doc, std::move(request), nullptr, [edit](QDialog &w) {
+            auto &window = static_cast<TFcommenti &>(w);
+            (edit ? window.BOkEdit : window.BOk)->click();
+            return window.result();
+        });
+        ASSERT_TRUE(result.Accepted);
+        EXPECT_EQ(result.EditPage, edit);
+        EXPECT_EQ(result.PageToShow, edit ? cover->Id() : -1);
+    }
+}
+
+TEST_F(SpecialLinkView, TheHtmlPanelsPickReferencesThroughTheMainWindow)
+{
+    std::vector<int> asked;
+    const auto pick = [&asked](int subtype, std::int32_t &value) {
+        asked.push_back(subtype);
+        value = 0x77;
+    };
+    auto links = dialog(TFLinkSpecModel::NewLink);
+    links->Hooks.PickReference = pick;
+    TFcommenti objects(doc);
+    objects.Hooks.PickReference = pick;
+    objects.Prepare("");
+    for (TWrapperPanel *panel : {links->Html, objects.Html}) {
+        EXPECT_EQ(panel->MainVekset(), &doc) << "references resolve in the document";
+        ASSERT_TRUE(panel->Model().OnGetRif);
+        std::int32_t value = -1;
+        panel->Model().OnGetRif(22, value);
+        EXPECT_EQ(value, 0x77);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{22, 22}));
+}
+
+TEST_F(SpecialLinkView, F1OnTheInsertObjectWindowAsksForTheHelpOnDialogs)
+{
+    TFcommenti d(doc);
+    d.Prepare("");
+    d.show();
+    int asked = 0;
+    d.Hooks.ShowDialogHelp = [&asked] { ++asked; };
+    QTest::keyClick(d.EAuthor, Qt::Key_F1);
+    QTest::keyClick(&d, Qt::Key_F2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(d.isVisible());
 }
 
 } // namespace
