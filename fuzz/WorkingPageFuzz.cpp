@@ -189,15 +189,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto copy = page->CreateWorkingPage(0, false, nullptr, nullptr);
     check(copy != nullptr && copy->PrimaryMemory() && !copy->PrimaryMemory()->data().empty());
     check(copy->PrimaryMemory()->data().back() == '\0');
-    check(copy->Work().copy != nullptr);
+    check(copy->Work().HeaderCopy != nullptr);
     copy->TitleFromText();
     copy->FindWords("alpha", "", 0, "", "");
     check(copy->CreateControl(&view) != nullptr && box != nullptr);
-    check(copy->Work().copy.empty());
+    check(copy->Work().EmbeddedObjects.empty());
     if (split)
         box->edited = &editedText;
     TVektesto *committed = TVektesto::CommitPage(std::move(copy), page->Number, true);
-    check(committed != nullptr && committed->Work().committed.empty());
+    check(committed != nullptr && committed->Work().LocalObjects.empty());
     if (committed->PrimaryMemory())
         checkCommitted(doc, committed->PrimaryMemory()->data());
 
