@@ -56,16 +56,22 @@
 namespace writerapp {
 namespace {
 
+// F1 in a dialog: the window's help.
+std::function<void()> dialogHelp(TMainForm &form)
+{
+    return [&form] {
+        if (form.Tools)
+            form.Tools->ShowDialogHelp();
+    };
+}
+
 // The window's modal runner as the dialog entries take it: read when the dialog runs, so a runner set later (a
 // test's) is the one used. A dialog that answers F1 gets the window's help on dialogs.
 TRunModal modalOf(TMainForm &form)
 {
     return [&form](QDialog &dialog) {
         if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
-            key->Help = [&form] {
-                if (form.Tools)
-                    form.Tools->ShowDialogHelp();
-            };
+            key->Help = dialogHelp(form);
         return form.RunModal ? form.RunModal(dialog) : dialog.exec();
     };
 }
@@ -76,15 +82,6 @@ TRunModal modalWith(TMainForm &form, std::function<void(QDialog &)> setUp)
     return [&form, setUp = std::move(setUp)](QDialog &dialog) {
         setUp(dialog);
         return modalOf(form)(dialog);
-    };
-}
-
-// F1 in a dialog: the window's help.
-std::function<void()> dialogHelp(TMainForm &form)
-{
-    return [&form] {
-        if (form.Tools)
-            form.Tools->ShowDialogHelp();
     };
 }
 
@@ -125,11 +122,26 @@ TMyyVisual *controlOf(TVekoggetto &object)
     return qobject_cast<TMyyVisual *>(object.Control());
 }
 
-// Before a picture on the page changes: its control records the undo entry that brings the old picture back.
-void backupPicture(TVekoggetto &placed)
+// Before an object on the page changes: its control records the undo entry that brings the old one back.
+void backupObject(TVekoggetto &object)
 {
-    if (TMyyVisual *control = controlOf(placed))
+    if (TMyyVisual *control = controlOf(object))
         control->CreateUndoBackup();
+}
+
+// After it changed: its control shows it anew (its line laid out again when Relayout) and its frame set is marked
+// modified. False when no control shows it.
+bool showChangeInControl(TVekoggetto &object, bool relayout)
+{
+    TMyyVisual *control = controlOf(object);
+    if (!control)
+        return false;
+    control->UpdateView();
+    if (relayout)
+        control->RequestRelayout(true);
+    if (TVekFrameSetLink *frames = control->GetFrameSet())
+        frames->SetModified();
+    return true;
 }
 
 // After it changed: its control shows it anew and its line is laid out again. The page stays shown, since leaving
@@ -162,7 +174,7 @@ void relayoutPictures(TMainForm &form)
 // the picture it edits, the relayout after a replacement in every use.
 void lendPropertiesHooks(TMainForm &form, TFPropImmModel &model)
 {
-    model.BeforeEdit = backupPicture;
+    model.BeforeEdit = backupObject;
     model.AfterEdit = [&form](TVekoggetto &placed) { refreshPicture(form, placed); };
     model.Relayout = [&form] { relayoutPictures(form); };
 }
@@ -172,7 +184,7 @@ void lendPropertiesHooks(TMainForm &form, TFPropImmModel &model)
 // picture of a text or object plug-in put at the caret.
 void lendEditHooks(TMainForm &form, TFeditImgModel &model)
 {
-    model.BeforeEdit = backupPicture;
+    model.BeforeEdit = backupObject;
     model.AfterEdit = [&form](TVekoggetto &placed) { refreshPicture(form, placed); };
     model.Relayout = [&form] { relayoutPictures(form); };
     model.ConvertBitmap = [&form](const std::string &bitmap) {
@@ -353,20 +365,11 @@ media::TMultimediaHost multimediaHost(TMainForm &form)
     host.ChooseEmbeddedFile = [&form] { return chooseWithLink(form, 11, 0); };
     host.PickPicture = picturePick(form);
     // The entry goes on the editor's undo list through the object's control on the page.
-    host.CreateUndoBackup = [](TVekoggetto &object) {
-        if (auto *control = qobject_cast<TMyyVisual *>(object.Control()))
-            control->CreateUndoBackup();
-    };
+    host.CreateUndoBackup = backupObject;
     // The clip's control shows it again and, when it was there before, lays its line out again; the page keeps its
     // undo list (reloading the page would drop the entry just made).
     host.UpdateView = [&form](TVekoggetto &object, bool existed) {
-        if (auto *control = qobject_cast<TMyyVisual *>(object.Control())) {
-            control->UpdateView();
-            if (existed)
-                control->RequestRelayout(true);
-            if (TVekFrameSetLink *frames = control->GetFrameSet())
-                frames->SetModified();
-        }
+        showChangeInControl(object, existed);
         form.SetModified(true);
     };
     host.PickObject = [&form](TVekoggetto *start, int tab) { return chooseWithLink(form, 4, tab, start); };
@@ -455,17 +458,8 @@ void joinLinks(TMainForm &form, TObjectDialogs &d)
         request.Object = object;
         // The object's control records the undo entry and shows the change; the page stays shown, so its undo
         // list is kept. An object no control shows has its page shown again.
-        request.CreateUndoBackup = [](TVekoggetto &edited) {
-            if (TMyyVisual *control = controlOf(edited))
-                control->CreateUndoBackup();
-        };
-        request.UpdateView = [](TVekoggetto &edited) {
-            if (TMyyVisual *control = controlOf(edited)) {
-                control->UpdateView();
-                if (TVekFrameSetLink *frames = control->GetFrameSet())
-                    frames->SetModified();
-            }
-        };
+        request.CreateUndoBackup = backupObject;
+        request.UpdateView = [](TVekoggetto &edited) { showChangeInControl(edited, false); };
         const TInsertObjectResult result =
             RunInsertObjectDialog(form.Document(), std::move(request), &form, modalOf(form));
         if (!result.Accepted)
