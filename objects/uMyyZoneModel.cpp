@@ -56,14 +56,14 @@ ClickZoneRecord ClickZoneRecord::FromBytes(std::string_view bytes)
     return r;
 }
 
-std::vector<TLoadedZone> ReadZoneSlots(std::string_view slots)
+std::vector<TLoadedZone> ReadZoneSlots(std::string_view stored)
 {
     std::vector<TLoadedZone> zones;
     for (int slot = MaxZones - 1; slot >= 0; --slot) {
         const std::size_t offset = static_cast<std::size_t>(slot) * ClickZoneRecord::Size;
-        if (offset + ClickZoneRecord::Size > slots.size())
+        if (offset + ClickZoneRecord::Size > stored.size())
             continue;
-        const ClickZoneRecord zone = ClickZoneRecord::FromBytes(slots.substr(offset));
+        const ClickZoneRecord zone = ClickZoneRecord::FromBytes(stored.substr(offset));
         if (!zone.IsFree() && zone.IsValid())
             zones.push_back({slot, zone});
     }

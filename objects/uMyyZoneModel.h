@@ -53,7 +53,7 @@ struct TLoadedZone {
 
 // The zones of the 30 slots (MaxZones * 16 bytes; a shorter block counts as free slots), back to front: slot 29
 // first, slot 0 last (topmost). Free slots are skipped, and so are slots of bad data.
-std::vector<TLoadedZone> ReadZoneSlots(std::string_view slots);
+std::vector<TLoadedZone> ReadZoneSlots(std::string_view stored);
 // The 30 slots for the zones listed back to front: the topmost takes slot 0, the next slot 1 and so on; the
 // remaining slots are free with a zero rectangle. Only the MaxZones topmost zones are written.
 std::string WriteZoneSlots(const std::vector<ClickZoneRecord> &backToFront);
