@@ -33,7 +33,10 @@ inline std::vector<std::string> listFiles(const std::string &folder)
     return names;
 }
 
-// Compares with tests/golden/html/Name; PM_UPDATE_GOLDENS=1 writes the file instead.
+// Compares with the file Name in the golden folder of the test group (PM_GOLDEN_DIR); PM_UPDATE_GOLDENS=1 writes
+// the file instead. Groups with different golden folders share one test program, so the function is local to each
+// file that includes it: an inline function would be one for the whole program, reading one group's folder.
+namespace {
 inline void expectGolden(const std::string &name, const std::string &actual)
 {
     const std::string path = std::string(PM_GOLDEN_DIR) + "/" + name;
@@ -43,6 +46,7 @@ inline void expectGolden(const std::string &name, const std::string &actual)
     }
     EXPECT_EQ(actual, readFile(path)) << "golden " << name;
 }
+} // namespace
 
 struct ProgramRun {
     int code = -1;
