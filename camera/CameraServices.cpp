@@ -2,12 +2,17 @@
 
 namespace cam {
 
-TCameraCore::~TCameraCore()
+void TCameraCore::End()
 {
-    // The profile's last save reports through its own sink: the services are going away.
+    // The profile's last save reports into this core's own list.
     if (Profile)
         Profile->OnError = [this](const std::string &text) { AddToEventsList(Events, {"Error:" + text}); };
     Profile.reset();
+}
+
+TCameraCore::~TCameraCore()
+{
+    End();
 }
 
 TCameraCore &CameraCore()

@@ -27,5 +27,8 @@ int main(int argc, char *argv[])
                            [&window, path] { QCoreApplication::exit(window.grab().save(path, "PNG") ? 0 : 1); });
     }
     window.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The camera core ends while the rest of the services stand.
+    services.End();
+    return result;
 }

@@ -1053,7 +1053,7 @@ void TVekbox::keyPressEvent(QKeyEvent *e)
             const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
             if (!plat::startsWithText(address, "pellio:") && !plat::startsWithText(address, "prog:") &&
                 !plat::startsWithText(address, "run:")) {
-                plat::ShellOpen(plat::cp1252ToUtf8(address));
+                OpenAddressOnDesktop(address);
                 return;
             }
         }

@@ -91,5 +91,7 @@ int main(int argc, char *argv[])
         window.show();
         result = QApplication::exec();
     }
+    // The camera core saves its profile while the rest of the services stand.
+    services.End();
     return result;
 }

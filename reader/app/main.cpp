@@ -71,5 +71,6 @@ int main(int argc, char *argv[])
     }
     if (!pending.empty())
         plat::StartProgram(pending.program, pending.arguments);
+    services.End();
     return status;
 }

@@ -60,5 +60,7 @@ int main(int argc, char *argv[])
                                                           SnapshotOnRequest(*form, "PENMOOR_SNAPSHOT");
                                                           return form;
                                                       });
-    return RunProgramBlock(argc, argv, hooks);
+    const int result = RunProgramBlock(argc, argv, hooks);
+    services.End();
+    return result;
 }

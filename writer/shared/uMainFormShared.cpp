@@ -149,15 +149,6 @@ SpecialAction ActionForSpecial(const TSpecialLinkState &s)
     }
 }
 
-bool IsSafeAddress(const std::string &address)
-{
-    const std::string lower = plat::lowerAscii(address);
-    for (const char *scheme : {"http://", "https://", "ftp://", "mailto:"})
-        if (lower.rfind(scheme, 0) == 0)
-            return true;
-    return false;
-}
-
 TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &documentFolder,
                                  const std::function<std::string(const std::string &)> &readRegistry,
                                  const std::function<std::string(const std::string &)> &expandCdDrive)
@@ -216,11 +207,6 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
     plan.kind = TProgramLinkPlan::OpenParamsFile;
     plan.target = plan.paramsName;
     return plan;
-}
-
-std::string ProgramLinkQuestion(const std::string &target)
-{
-    return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
 }
 
 void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link)
