@@ -2,17 +2,12 @@
 
 namespace cam {
 
-void TCameraCore::End()
+TCameraCore::~TCameraCore()
 {
-    // The profile's last save reports into this core's own list.
+    // The profile's last save reports through its own sink: the services are going away.
     if (Profile)
         Profile->OnError = [this](const std::string &text) { AddToEventsList(Events, {"Error:" + text}); };
     Profile.reset();
-}
-
-TCameraCore::~TCameraCore()
-{
-    End();
 }
 
 TCameraCore &CameraCore()

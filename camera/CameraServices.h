@@ -21,8 +21,6 @@ struct TCameraCore : plat::ServicePart {
     bool RecordCurrentUser = true;
     bool CreatingSingleton = false;
     std::unique_ptr<TSingletonProfile> Profile;
-    // The profile's last save, while the rest of the services still stand.
-    void End() override;
     ~TCameraCore() override;
 };
 

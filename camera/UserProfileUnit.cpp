@@ -3,6 +3,7 @@
 #include "camera/CameraServices.h"
 #include "camera/ComponentStream.h"
 #include "camera/FtpServerList.h"
+#include "platform/ServicesEnd.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -706,6 +707,14 @@ TSingletonProfile &SingletonUserProfile()
         }
         core.CreatingSingleton = false;
         core.Profile->SaveEnabled = true;
+        // Its last save runs at the end of the services while they still stand, under this core's rules, and
+        // reports into this core's list.
+        plat::AtServicesEnd([&core] {
+            if (!core.Profile)
+                return;
+            core.Profile->OnError = [&core](const std::string &text) { AddToEventsList(core.Events, {"Error:" + text}); };
+            core.Profile.reset();
+        });
     }
     return *core.Profile;
 }

@@ -4,7 +4,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "platform/Shell.h"
 #include "platform/ShellIcons.h"
 #include "platform/Win1252.h"
 
@@ -113,28 +112,6 @@ void ShowInfoBox(const std::string &message) { box("Information", message, plat:
 void ShowWarningBox(const std::string &message) { box("Warning!", message, plat::MsgIcon::Warning, plat::MsgButtons::Ok); }
 
 void ShowErrorBox(const std::string &message) { box("Error!", message, plat::MsgIcon::Error, plat::MsgButtons::Ok); }
-
-bool IsSafeAddress(const std::string &address)
-{
-    const std::string lower = plat::lowerAscii(address);
-    for (const char *scheme : {"http://", "https://", "ftp://", "mailto:"})
-        if (lower.rfind(scheme, 0) == 0)
-            return true;
-    return false;
-}
-
-std::string ProgramLinkQuestion(const std::string &target)
-{
-    return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
-}
-
-TDesktopOpen OpenAddressOnDesktop(const std::string &address)
-{
-    const std::string target = plat::cp1252ToUtf8(address);
-    if (!IsSafeAddress(address) && AskYesNo(ProgramLinkQuestion(target)) != plat::IdYes)
-        return TDesktopOpen::Declined;
-    return plat::ShellOpen(target) ? TDesktopOpen::Opened : TDesktopOpen::Failed;
-}
 
 int AskYesNo(const std::string &question)
 {

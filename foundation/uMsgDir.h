@@ -21,15 +21,6 @@ int AskYesNoCancel(const std::string &question);
 // Yes 6, No 7, All 8: asks once for a whole series of objects.
 int AskYesNoAll(const std::string &question);
 
-// Addresses the desktop may open without asking: web, FTP and mail addresses.
-bool IsSafeAddress(const std::string &address);
-// The question asked before a program link or an unsafe address runs; Target is UTF-8.
-std::string ProgramLinkQuestion(const std::string &target);
-enum class TDesktopOpen { Opened, Declined, Failed };
-// The one way an address from a document (engine text) reaches the desktop's opener, from every window: a safe
-// address at once, any other only after the question is answered Yes.
-TDesktopOpen OpenAddressOnDesktop(const std::string &address);
-
 // Paths are this machine's (UTF-8). Deleting never follows a symbolic link: a link is removed, not entered.
 // Deletes Folder and everything in it; single failures are ignored. Hidden entries (names beginning with ".")
 // are removed as files only, so a hidden subfolder, and the folders above it, stay.

@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/OxNetThreads.h"
 #include "foundation/Picture.h"
 #include "foundation/uMsgDir.h"

@@ -16,30 +16,7 @@ std::atomic<Services *> &installed()
 } // namespace
 
 Services::Services() = default;
-
-Services::~Services()
-{
-    End();
-}
-
-void Services::End()
-{
-    // A part may make other parts as it ends; they are ended too, before the parts made before them.
-    for (;;) {
-        ServicePart *part = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (auto it = order_.rbegin(); it != order_.rend() && !part; ++it)
-                if (!it->second) {
-                    it->second = true;
-                    part = it->first;
-                }
-        }
-        if (!part)
-            return;
-        part->End();
-    }
-}
+Services::~Services() = default;
 
 Services &services()
 {

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace plat {
 
@@ -20,9 +18,6 @@ class Prompter;
 class ServicePart {
 public:
     virtual ~ServicePart() = default;
-    // Called once at the end of the services, while every part still stands: a part that saves or reports as it
-    // ends does it here, where it may still use the others.
-    virtual void End() {}
 };
 
 class Services {
@@ -43,21 +38,14 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::unique_ptr<ServicePart> &slot = parts_[std::type_index(typeid(T))];
-        if (!slot) {
+        if (!slot)
             slot = std::make_unique<T>();
-            order_.push_back({slot.get(), false});
-        }
         return static_cast<T &>(*slot);
     }
-
-    // Ends every part (ServicePart::End), the last made first, while all of them still stand. A program calls it
-    // before its services go, with them still installed; the destructor calls it for whatever was not ended.
-    void End();
 
 private:
     std::mutex mutex_;
     std::unordered_map<std::type_index, std::unique_ptr<ServicePart>> parts_;
-    std::vector<std::pair<ServicePart *, bool>> order_; // in the order made, each with whether it has ended
 };
 
 // The services in force: the innermost installed, else the program's own.

@@ -1,5 +1,6 @@
 // Tessel, the camera's page wizard: the Qt application and its services, then the wizard window.
 #include "camera/CameraServices.h"
+#include "platform/ServicesEnd.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "tessel/WizardWindow.h"
@@ -29,6 +30,6 @@ int main(int argc, char *argv[])
     window.show();
     const int result = QApplication::exec();
     // The camera core ends while the rest of the services stand.
-    services.End();
+    plat::EndServices();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompter.h"
 
+#include "platform/ServicesEnd.h"
 #include "platform/Services.h"
 
 #include <cstdlib>
@@ -48,7 +49,7 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         strict_.reset();
-        services_->End(); // still installed: a part that saves as it ends finds the others
+        plat::EndServices(); // still installed: a part that saves as it ends finds the others
         scope_.reset();
         services_.reset();
         std::error_code ec;

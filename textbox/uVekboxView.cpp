@@ -4,6 +4,7 @@
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"

@@ -7,6 +7,7 @@
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/QtMediaPlayer.h"
+#include "platform/ServicesEnd.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 
@@ -92,6 +93,6 @@ int main(int argc, char *argv[])
         result = QApplication::exec();
     }
     // The camera core saves its profile while the rest of the services stand.
-    services.End();
+    plat::EndServices();
     return result;
 }

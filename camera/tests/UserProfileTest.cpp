@@ -6,6 +6,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +268,7 @@ TEST_F(UserProfileFiles, TheCoreEndsWhileTheServicesItUsesStand)
         plat::ScopedServices scope(own);
         CameraCore().RecordCurrentUser = false;
         CurrentProfile().FrameRate = 33;
-        own.End();
+        plat::EndServices();
         EXPECT_EQ(CameraCore().Profile, nullptr);
     }
     EXPECT_EQ(CurrentUserValue(), "<none>");

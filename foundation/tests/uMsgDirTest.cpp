@@ -1,3 +1,4 @@
+#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/Shell.h"

@@ -3,6 +3,7 @@
 // start at the end (the private copy that deletes an installation folder).
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
+#include "platform/ServicesEnd.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
@@ -71,6 +72,6 @@ int main(int argc, char *argv[])
     }
     if (!pending.empty())
         plat::StartProgram(pending.program, pending.arguments);
-    services.End();
+    plat::EndServices();
     return status;
 }

@@ -4,6 +4,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/ServicesEnd.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
@@ -61,6 +62,6 @@ int main(int argc, char *argv[])
                                                           return form;
                                                       });
     const int result = RunProgramBlock(argc, argv, hooks);
-    services.End();
+    plat::EndServices();
     return result;
 }

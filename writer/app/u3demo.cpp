@@ -2,6 +2,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
 #include "pageview/uVekpage.h"
 #include "platform/Prompter.h"

@@ -5,6 +5,7 @@
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"

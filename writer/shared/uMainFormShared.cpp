@@ -2,6 +2,7 @@
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
@@ -149,6 +150,11 @@ SpecialAction ActionForSpecial(const TSpecialLinkState &s)
     }
 }
 
+bool IsSafeAddress(const std::string &address)
+{
+    return ::IsSafeAddress(address);
+}
+
 TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &documentFolder,
                                  const std::function<std::string(const std::string &)> &readRegistry,
                                  const std::function<std::string(const std::string &)> &expandCdDrive)
@@ -207,6 +213,11 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
     plan.kind = TProgramLinkPlan::OpenParamsFile;
     plan.target = plan.paramsName;
     return plan;
+}
+
+std::string ProgramLinkQuestion(const std::string &target)
+{
+    return ::ProgramLinkQuestion(target);
 }
 
 void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link)

@@ -2,8 +2,6 @@
 // untitled name, and how a followed link, a special link and a program link are carried out.
 #pragma once
 
-#include "foundation/uMsgDir.h"
-
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -83,8 +81,8 @@ struct TSpecialLinkState {
 };
 SpecialAction ActionForSpecial(const TSpecialLinkState &s);
 
-// Addresses the shell may open without asking (the message boxes' unit holds the rule).
-using ::IsSafeAddress;
+// Addresses the shell may open without asking: web, FTP and mail addresses.
+bool IsSafeAddress(const std::string &address);
 
 // How a "run:" or "prog:" address is carried out. Nothing starts before the user agreed (`question`).
 struct TProgramLinkPlan {
@@ -102,7 +100,7 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
                                  const std::function<std::string(const std::string &)> &readRegistry,
                                  const std::function<std::string(const std::string &)> &expandCdDrive);
 // The question asked before a program link or an unsafe address runs.
-using ::ProgramLinkQuestion;
+std::string ProgramLinkQuestion(const std::string &target);
 
 // Carries out a "run:" or "prog:" address of a link of Document: asks first, naming the program; writes the link's
 // attributes to the parameters file in the document's temporary folder; starts the program with its argument list

@@ -5,7 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
-#include "foundation/uMsgDir.h"
+#include "foundation/DesktopOpen.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"

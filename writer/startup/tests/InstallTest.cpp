@@ -402,14 +402,20 @@ TEST(RemovalRefusal, AFolderSwappedForALinkWhileItIsRemovedLeadsNowhereElse)
     // Unraced, it goes whole.
     touch(target + "/sub/file");
     ASSERT_TRUE(plat::WriteInstallMarker(target, {}));
-    EXPECT_EQ(plat::RemoveMarkedFolder(target, ""), std::nullopt);
+    {
+        const auto failure = plat::RemoveMarkedFolder(target, "");
+        EXPECT_FALSE(failure) << failure.value_or("");
+    }
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(fs::exists(victim + "/keep/file"));
     // A link in the folder is removed as the link it is.
     touch(target + "/sub/file");
     ASSERT_TRUE(plat::WriteInstallMarker(target, {}));
     fs::create_directory_symlink(victim, target + "/sub/to-victim");
-    EXPECT_EQ(plat::RemoveMarkedFolder(target, ""), std::nullopt);
+    {
+        const auto failure = plat::RemoveMarkedFolder(target, "");
+        EXPECT_FALSE(failure) << failure.value_or("");
+    }
     EXPECT_TRUE(fs::exists(victim + "/keep/file"));
     RecordProperty("removedWhileRaced", removed);
 }
