@@ -3,11 +3,11 @@
 #include "camera/CameraServices.h"
 #include "camera/ComponentStream.h"
 #include "camera/FtpServerList.h"
-#include "platform/ServicesEnd.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/ReplacingFile.h"
+#include "platform/ServicesEnd.h"
 #include "platform/Win1252.h"
 #include "platform/XdgInstall.h"
 
@@ -712,7 +712,9 @@ TSingletonProfile &SingletonUserProfile()
         plat::AtServicesEnd([&core] {
             if (!core.Profile)
                 return;
-            core.Profile->OnError = [&core](const std::string &text) { AddToEventsList(core.Events, {"Error:" + text}); };
+            core.Profile->OnError = [&core](const std::string &text) {
+                AddToEventsList(core.Events, {"Error:" + text});
+            };
             core.Profile.reset();
         });
     }

@@ -1,9 +1,9 @@
 #include "DesktopOpen.h"
 
-#include "uMsgDir.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
+#include "uMsgDir.h"
 
 bool IsSafeAddress(const std::string &address)
 {

@@ -53,7 +53,8 @@ LineParts classify(const IniText &ini, std::size_t index)
     if (t.front() == '[') {
         const std::size_t close = t.find(']');
         p.kind = Kind::Section;
-        p.name = plat::trimLineBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        p.name =
+            plat::trimLineBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         return p;
     }
     const std::size_t eq = t.find('=');

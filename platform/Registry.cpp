@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sys/file.h>

@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>

@@ -411,7 +411,8 @@ std::optional<std::string> RemoveMarkedFolder(const std::string &root, const std
     // The emptied folder itself goes from its parent, and only while its name still leads to it.
     const fs::path path(given);
     const UniqueFd parent(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (parent.fd < 0 || ::fstat(dir.fd, &opened) != 0 ||
         ::fstatat(parent.fd, path.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {

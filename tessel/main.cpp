@@ -1,8 +1,8 @@
 // Tessel, the camera's page wizard: the Qt application and its services, then the wizard window.
 #include "camera/CameraServices.h"
-#include "platform/ServicesEnd.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 #include "tessel/WizardWindow.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "ScriptedPrompter.h"
 
-#include "platform/ServicesEnd.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -171,13 +171,15 @@ TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
     };
     const std::string real = addIns + ".real";
     const std::vector<Case> cases = {
-        {"a folder anyone may write into", [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::add); },
+        {"a folder anyone may write into",
+         [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::add); },
          [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::remove); },
          "anyone may write into the AddIns folder"},
         {"a library anyone may write", [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::add); },
          [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::remove); },
          "anyone may write the library"},
-        {"another user's library", [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)), 0); },
+        {"another user's library",
+         [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)), 0); },
          [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0); },
          "the library belongs to another user"},
         {"a folder that is a link",

@@ -1,5 +1,5 @@
-#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/Shell.h"
 #include "platform/ShellIcons.h"
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testing_support::ScriptedPrompter;

@@ -3,9 +3,9 @@
 // start at the end (the private copy that deletes an installation folder).
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
-#include "platform/ServicesEnd.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 #include "platform/Shell.h"
 #include "reader/app/u3MainFormReader.h"
 #include "reader/app/uNeedHelpServer.h"

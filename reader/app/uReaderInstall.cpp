@@ -368,9 +368,8 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
     plat::RemoveMarkedFolder(folder, ctx.Home);
 }
 
-bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
-                   TReaderInstallContext &ctx, TPendingStart &pending,
-                   const std::function<void()> &waitBeforeDelete)
+bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args, TReaderInstallContext &ctx,
+                   TPendingStart &pending, const std::function<void()> &waitBeforeDelete)
 {
     if (!switches.deinstall && !switches.remove && !StartResourcesEnough(ctx.Resources)) {
         // The install run's request stands two blanks after the first sentence, as the box always had it.

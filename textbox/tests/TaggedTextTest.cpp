@@ -677,8 +677,7 @@ TEST_F(TaggedText, TransferStreamsOfBothModesCarryTheBackgroundPicturesOfTables)
     table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000 | background->Number));
     load(box, "<Z S0 >a<Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
     ASSERT_EQ(box.Paragraphs.size(), 2u);
-    box.SetSelectionEnds(testing_support::TextPos(0, 0),
-                         testing_support::TextPos(1, box.Paragraphs[1]->Length()));
+    box.SetSelectionEnds(testing_support::TextPos(0, 0), testing_support::TextPos(1, box.Paragraphs[1]->Length()));
     for (const int local : {0, 1}) {
         SCOPED_TRACE(local ? "local" : "full");
         plat::MemoryStream out;

@@ -244,8 +244,8 @@ TEST(Spoolix, TheStatementIsAskedFirstAndTheArchiveUnpacksWithinBounds)
 {
     // 40 MB of one byte deflate to some 40 KB: past a hundred times the package's size.
     const std::string license = "a=Run.sh /INIT b.vek\r\nThe bomb's statement.\r\n";
-    const std::string bomb = makePackage(
-        makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", std::string(40u << 20, 'x')}}, {"b.vek"}));
+    const std::string bomb = makePackage(makeZip(
+        {{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", std::string(40u << 20, 'x')}}, {"b.vek"}));
     ASSERT_LT(bomb.size(), 2u << 20);
 
     // Declined: asked before anything is unpacked.
