@@ -186,7 +186,7 @@ TEST_F(Pictures, AFailedConversionLeavesTargetNameAndFileAsTheyWere)
     EXPECT_EQ(target.FrameCount(), 3);
 
     TPicture metafile;
-    metafile.LoadFromFile(write("drawing.wmf", "\xD7\xCD\xC6\x9A not drawn here"));
+    metafile.LoadFromFile(write("drawing.wmf", "\xD7\xCD\xC6\x9A a placeable metafile not drawn here"));
     EXPECT_THROW(SaveConverted(metafile, target, true, outName, 80, existing, false), TPictureError);
     EXPECT_EQ(read(existing), threeFrameGif()) << "the old file is untouched";
 }
@@ -226,7 +226,7 @@ TEST_F(Pictures, DamagedFilesGiveAClearErrorAndLeaveThePicture)
 
 TEST_F(Pictures, MetafilesKeepTheirBytesAndPaintAPlaceholder)
 {
-    std::string bytes = "\x01\x00\x00\x00 an enhanced metafile we do not draw";
+    std::string bytes = std::string("\x01\x00\x00\x00", 4) + " an enhanced metafile we do not draw";
     bytes.resize(96, ' ');
     bytes.replace(40, 4, " EMF");
     TPicture picture;
