@@ -267,9 +267,13 @@ bool TCapturePipeline::CaptureAndDeliver(int captureType)
             }
             localName = TempFolder() + TempImageName();
         }
-        if (!GrabFrameAndSave(localName))
+        bool saved = false;
+        if (!GrabFrameAndSave(localName, &saved))
             return false;
-        // A picture that could not be written is not sent: the upload would carry the previous one.
+        // A picture that could not be written is not sent: the upload would carry the previous one. A failed save
+        // has said so already.
+        if (!saved)
+            return false;
         if (Imaging.SaveFileName != localName || !QFile::exists(Q(localName))) {
             AddToEventsList({"Camera Error:Could not save " + localName + " - " + Imaging.LastError});
             return false;
@@ -360,12 +364,16 @@ bool TCapturePipeline::CopyToNetworkDrive(const std::string &localName)
     return !Profile.FTPThumbnail || LastSavedFile == localName || CopyOne(LastSavedFile, folder, ThumbImageName());
 }
 
-bool TCapturePipeline::GrabFrameAndSave(const std::string &fileName)
+bool TCapturePipeline::GrabFrameAndSave(const std::string &fileName, bool *saved)
 {
+    if (saved)
+        *saved = false;
     if (!RunCaptureCommand(ccGrabFrame, Capture().DeviceIndex()))
         return false;
     if (!fileName.empty()) {
         if (SaveImage(true, fileName, Profile.SaveFileType)) {
+            if (saved)
+                *saved = true;
             AddToGallery(fileName);
             if (Hooks.OnCapture)
                 Hooks.OnCapture(fileName, 0);

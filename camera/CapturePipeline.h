@@ -74,8 +74,9 @@ public:
     // cancelled, or the picture could not be saved or delivered; each of those says why in the events list.
     bool CaptureAndDeliver(int captureType);
     // Grabs a frame; with a name saves it there (gallery and OnCapture follow), without one only takes it into
-    // Imaging. The result is the grab's.
-    bool GrabFrameAndSave(const std::string &fileName);
+    // Imaging. The result is the grab's; Saved, when given, tells whether the picture was saved (a failed save is
+    // reported in the events list, once).
+    bool GrabFrameAndSave(const std::string &fileName, bool *saved = nullptr);
     // The device's frame into Imaging with the caption; then, with Apply, the save filter and the save.
     bool SaveImage(bool apply, const std::string &fileName, int fileType);
     bool LoadFrameIntoImage();

@@ -1,11 +1,13 @@
 // The add-ins collection and the add-in loader.
 #include "camera/IAddInsImpl.h"
 
+#include "camera/uEventsList.h"
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -104,6 +106,30 @@ TAddInHost::~TAddInHost()
     Unload(none);
 }
 
+namespace {
+
+// Why a library may not be loaded from where it lies, or "" when it may: the add-in folder is the user's own, no
+// link and writable by nobody else, and so is the library.
+std::string Untrusted(std::string givenFolder, const std::string &folder, const std::string &file)
+{
+    while (givenFolder.size() > 1 && givenFolder.back() == '/')
+        givenFolder.pop_back();
+    struct stat st {};
+    if (lstat(givenFolder.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
+        return "the AddIns folder is a link";
+    if (stat(folder.c_str(), &st) != 0 || st.st_uid != geteuid())
+        return "the AddIns folder belongs to another user";
+    if (st.st_mode & S_IWOTH)
+        return "anyone may write into the AddIns folder";
+    if (stat(file.c_str(), &st) != 0 || st.st_uid != geteuid())
+        return "the library belongs to another user";
+    if (st.st_mode & S_IWOTH)
+        return "anyone may write the library";
+    return {};
+}
+
+} // namespace
+
 TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path)
 {
     // Only a regular file inside the add-in folder, after every link is followed, is ever loaded.
@@ -114,6 +140,10 @@ TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path)
     struct stat st {};
     if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
+    if (const std::string why = Untrusted(folder_, folder, file); !why.empty()) {
+        AddToEventsList({"Add-in not loaded: " + file, why});
+        return nullptr;
+    }
     for (auto &lib : libraries_)
         if (lib.path == file)
             return &lib;

@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/ReplacingFile.h"
+#include "platform/ServicesEnd.h"
 #include "platform/Win1252.h"
 #include "platform/XdgInstall.h"
 
@@ -706,6 +707,16 @@ TSingletonProfile &SingletonUserProfile()
         }
         core.CreatingSingleton = false;
         core.Profile->SaveEnabled = true;
+        // Its last save runs at the end of the services while they still stand, under this core's rules, and
+        // reports into this core's list.
+        plat::AtServicesEnd([&core] {
+            if (!core.Profile)
+                return;
+            core.Profile->OnError = [&core](const std::string &text) {
+                AddToEventsList(core.Events, {"Error:" + text});
+            };
+            core.Profile.reset();
+        });
     }
     return *core.Profile;
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -246,8 +247,15 @@ std::uint32_t THtmlAttributes::Color(const std::string &name, std::uint32_t fall
 
 bool PathInsideFolder(const std::string &root, const std::string &path)
 {
-    const std::string r = QDir::cleanPath(QString::fromStdString(root)).toStdString();
-    const std::string p = QDir::cleanPath(QString::fromStdString(path)).toStdString();
+    // Links are resolved first (a folder or file linked from inside may lie anywhere); what does not exist yet is
+    // taken as written, and cannot be read anyway.
+    std::error_code ec;
+    const std::string r = std::filesystem::weakly_canonical(root, ec).string();
+    if (ec)
+        return false;
+    const std::string p = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec)
+        return false;
     if (r.empty() || p.size() <= r.size() || p.compare(0, r.size(), r) != 0)
         return false;
     return r.back() == '/' || p[r.size()] == '/';

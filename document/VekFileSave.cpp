@@ -413,10 +413,18 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
     // file's companions, so they go beside it too, and the link keeps pointing at the document.
     const std::string target = plat::resolveLink(path);
 
+    // A backup name taken by a folder would fail only after the document was replaced: it is refused first.
+    std::string refusal;
+    if (const std::string backup = withExtension(target, ".bak");
+        KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
+        refusal = "Error writing file " + plat::utf8ToCp1252(backup) + ": a folder has the backup's name";
+
     std::optional<plat::ReplacingFile> out;
     std::string loaded = path;
     bool written = false;
     try {
+        if (!refusal.empty())
+            throw std::runtime_error(refusal);
         for (;;) {
             try {
                 step("create");
@@ -456,8 +464,9 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         written = false;
     }
     if (!written) {
-        if (errors_.empty() || errors_.back() != "Error writing file ")
-            errors_.push_back("Error writing file ");
+        const std::string why = refusal.empty() ? "Error writing file " : refusal;
+        if (errors_.empty() || errors_.back() != why)
+            errors_.push_back(why);
         out.reset();
         header_ = headerBefore;
     } else {

@@ -25,6 +25,30 @@ TGraphicKind GraphicKindForName(const std::string &fileName)
     return TGraphicKind::None;
 }
 
+namespace {
+
+std::uint32_t littleEndian(const QByteArray &b, int at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// A Windows metafile (with or without the placeable header before it) or an enhanced metafile: the bytes begin as
+// one does. Anything else named ".wmf" or ".emf" is no picture.
+bool HasMetafileHeader(const QByteArray &b)
+{
+    if (b.size() >= 22 && littleEndian(b, 0, 4) == 0x9AC6CDD7u)
+        return true; // the placeable header
+    if (b.size() >= 18 && (littleEndian(b, 0, 2) == 1 || littleEndian(b, 0, 2) == 2) && littleEndian(b, 2, 2) == 9 &&
+        (littleEndian(b, 4, 2) == 0x0100 || littleEndian(b, 4, 2) == 0x0300))
+        return true;
+    return b.size() >= 88 && littleEndian(b, 0, 4) == 1 && littleEndian(b, 40, 4) == 0x464D4520u; // " EMF"
+}
+
+} // namespace
+
 void TPicture::LoadFromFile(const std::string &path)
 {
     const TGraphicKind kind = GraphicKindForName(path);
@@ -45,6 +69,8 @@ void TPicture::LoadFromBytes(const QByteArray &bytes, TGraphicKind kind, const s
     loaded.kind_ = kind;
     if (kind == TGraphicKind::Metafile) {
         // Metafiles are not drawn here: their bytes are kept unchanged and a placeholder stands for them.
+        if (!HasMetafileHeader(bytes))
+            throw TPictureError("Damaged picture " + nameForErrors + " (no metafile header)");
         loaded.bytes_ = bytes;
         *this = std::move(loaded);
         return;

@@ -151,8 +151,10 @@ TProp *TOxPropList::PropAt(int row) const
 
 void TOxPropList::LoadDefinitions(plat::Stream &in)
 {
+    // A refused list leaves the rows as they were: it is read whole before any row is dropped.
+    const std::vector<TVekPropEntry> entries = ReadPropertyListStream(in);
     clearRows();
-    for (const TVekPropEntry &e : ReadPropertyListStream(in))
+    for (const TVekPropEntry &e : entries)
         addRow(std::make_unique<TProp>(TProp{PropKindOf(e.Text), e.Name, {}}));
     setCurrentRow(count() > 0 ? 0 : -1);
     PlaceEditor(false);

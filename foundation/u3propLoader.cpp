@@ -63,8 +63,10 @@ void TOxPropLoader::LoadDefinitions(plat::Stream &in)
 {
     if (in.remaining() < 4)
         return;
+    // A refused list leaves the definitions held as they were: it is read whole before any is dropped.
+    const std::vector<TVekPropEntry> entries = ReadPropertyListStream(in);
     props_.clear();
-    for (const TVekPropEntry &e : ReadPropertyListStream(in))
+    for (const TVekPropEntry &e : entries)
         props_.push_back(std::make_unique<TProp>(TProp{PropKindOf(e.Text), e.Name, {}}));
 }
 

@@ -29,8 +29,9 @@ struct Scratch {
     std::string path;
     Scratch()
     {
-        char pattern[] = "/tmp/pmfuzz-XXXXXX";
-        const char *made = ::mkdtemp(pattern);
+        // In memory where the system has it: the files the targets replace are synced to the disk at every input.
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/pmfuzz-XXXXXX" : "/tmp/pmfuzz-XXXXXX";
+        const char *made = ::mkdtemp(pattern.data());
         if (!made)
             std::abort();
         path = made;

@@ -6,6 +6,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/OxNetThreads.h"
 #include "foundation/Picture.h"
 #include "foundation/uMsgDir.h"
@@ -749,7 +750,7 @@ void SendFormSubmission(const TFormSubmission &s, const std::string &documentNam
     case Send::Nothing:
     case Send::Reset: return;
     case Send::Shell:
-        if (!plat::ShellOpen(s.address))
+        if (OpenAddressOnDesktop(s.address) == TDesktopOpen::Failed)
             ShowErrorBox(CannotOpen);
         return;
     case Send::Post: TOxWebThread::Start(s.address, std::move(onDone), s.text); return;

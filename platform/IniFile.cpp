@@ -6,9 +6,14 @@
 #include "ReplacingFile.h"
 #include "Win1252.h"
 
+#include "FileIdentity.h"
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unordered_map>
 
 namespace plat {
 
@@ -30,25 +35,26 @@ struct IniText {
 
 enum class Kind { Other, Section, Key };
 
-struct Parsed {
+struct LineParts {
     Kind kind = Kind::Other;
     std::string_view name;  // section or key, without blanks
     std::string_view value; // without blanks and matching quotes
 };
 
-Parsed classify(const IniText &ini, std::size_t index)
+LineParts classify(const IniText &ini, std::size_t index)
 {
     std::string_view t = ini.lines[index].text;
     if (index == 0 && t.substr(0, kUtf8Mark.size()) == kUtf8Mark)
         t.remove_prefix(kUtf8Mark.size());
     t = plat::trimLineBlanks(t);
-    Parsed p;
+    LineParts p;
     if (t.empty() || t.front() == ';')
         return p;
     if (t.front() == '[') {
         const std::size_t close = t.find(']');
         p.kind = Kind::Section;
-        p.name = plat::trimLineBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        p.name =
+            plat::trimLineBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         return p;
     }
     const std::size_t eq = t.find('=');
@@ -62,25 +68,32 @@ Parsed classify(const IniText &ini, std::size_t index)
     return p;
 }
 
-// Reads the file into lines; false when it exists but cannot be read. A missing file is an empty one.
-bool load(const std::string &path, IniText &ini)
+// The file's bytes; false when it exists but cannot be read (or is no regular file, or is too large). A missing
+// file is an empty one. `id` and `settled` tell later reads whether these bytes can still be trusted.
+bool readFile(const std::string &path, std::string &bytes, bool &exists, FileIdentity *id = nullptr,
+              bool *settled = nullptr)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found)
-        return status.type() == std::filesystem::file_type::not_found;
-    if (status.type() != std::filesystem::file_type::regular)
+    const timespec before = realNow();
+    // Without blocking: a pipe planted at the name must not hang the reader.
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    exists = file.fd >= 0;
+    if (!exists)
+        return errno == ENOENT || errno == ENOTDIR;
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxIniBytes)
         return false;
-    std::string bytes;
-    try {
-        FileStream file(path, FileMode::OpenRead);
-        const std::int64_t size = file.size();
-        if (size < 0 || static_cast<std::uint64_t>(size) > kMaxIniBytes)
-            return false;
-        bytes = file.readBytes(static_cast<std::size_t>(size));
-    } catch (const StreamError &) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (readWholeFile(file.fd, kMaxIniBytes, bytes) != 0)
         return false;
-    }
+    if (id)
+        *id = FileIdentity::of(st);
+    if (settled)
+        *settled = settledBefore(st, before);
+    return true;
+}
+
+void splitLines(const std::string &bytes, IniText &ini)
+{
     bool styleSeen = false;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -101,6 +114,16 @@ bool load(const std::string &path, IniText &ini)
         ini.lines.push_back(std::move(line));
         start = end + 1;
     }
+}
+
+// Reads the file into lines for a change; false when it exists but cannot be read.
+bool load(const std::string &path, IniText &ini)
+{
+    std::string bytes;
+    bool exists;
+    if (!readFile(path, bytes, exists))
+        return false;
+    splitLines(bytes, ini);
     return true;
 }
 
@@ -118,7 +141,7 @@ std::string joined(const IniText &ini)
 std::size_t findSection(const IniText &ini, std::string_view section)
 {
     for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-        const Parsed p = classify(ini, i);
+        const LineParts p = classify(ini, i);
         if (p.kind == Kind::Section && sameText(p.name, section))
             return i;
     }
@@ -138,7 +161,7 @@ std::size_t findKey(const IniText &ini, std::size_t header, std::string_view ide
 {
     const std::size_t end = sectionEnd(ini, header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        const Parsed p = classify(ini, i);
+        const LineParts p = classify(ini, i);
         if (p.kind == Kind::Key && sameText(p.name, ident))
             return i;
     }
@@ -220,20 +243,80 @@ bool parseInteger(std::string_view s, int &out)
 
 } // namespace
 
+// What reads need of the file, parsed once: each section's name as first spelt, in file order, with the keys
+// of its first block (the first of two equal keys wins), and the bytes it was parsed from.
+struct IniFile::Parsed {
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::unordered_map<std::string, std::size_t> byKey; // upper-case key -> index in values
+    };
+
+    bool readable = true; // false: the file exists but cannot be read, and every read gives its default
+    bool exists = false;
+    bool settled = false;
+    FileIdentity id;
+    std::string bytes;
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> byName; // upper-case section -> index in sections
+
+    const Section *section(std::string_view name) const
+    {
+        const auto it = byName.find(upperCase(name));
+        return it == byName.end() ? nullptr : &sections[it->second];
+    }
+
+    void index()
+    {
+        IniText ini;
+        splitLines(bytes, ini);
+        Section *current = nullptr;
+        for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+            const LineParts p = classify(ini, i);
+            if (p.kind == Kind::Section) {
+                const auto [it, added] = byName.emplace(upperCase(p.name), sections.size());
+                current = added ? &sections.emplace_back(Section{std::string(p.name), {}, {}}) : nullptr;
+            } else if (p.kind == Kind::Key && current &&
+                       current->byKey.emplace(upperCase(p.name), current->values.size()).second) {
+                current->values.emplace_back(std::string(p.name), std::string(p.value));
+            }
+        }
+    }
+};
+
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+const IniFile::Parsed &IniFile::current() const
+{
+    if (parsed_ && parsed_->exists && parsed_->settled) {
+        struct stat st;
+        if (::stat(path_.c_str(), &st) == 0 && parsed_->id == FileIdentity::of(st))
+            return *parsed_;
+    }
+    auto fresh = std::make_shared<Parsed>();
+    fresh->readable = readFile(path_, fresh->bytes, fresh->exists, &fresh->id, &fresh->settled);
+    if (!fresh->readable)
+        fresh->bytes.clear();
+    if (parsed_ && parsed_->readable && fresh->readable && parsed_->exists == fresh->exists &&
+        parsed_->bytes == fresh->bytes) {
+        // The same text under a new identity: what was parsed still holds.
+        parsed_->id = fresh->id;
+        parsed_->settled = fresh->settled;
+        return *parsed_;
+    }
+    if (fresh->readable)
+        fresh->index();
+    parsed_ = std::move(fresh);
+    return *parsed_;
+}
 
 std::string IniFile::readString(std::string_view section, std::string_view ident, std::string_view def) const
 {
-    IniText ini;
-    if (!load(path_, ini))
+    const Parsed::Section *s = current().section(section);
+    if (!s)
         return std::string(def);
-    const std::size_t header = findSection(ini, section);
-    if (header == std::string::npos)
-        return std::string(def);
-    const std::size_t at = findKey(ini, header, ident);
-    if (at == std::string::npos)
-        return std::string(def);
-    return std::string(classify(ini, at).value);
+    const auto at = s->byKey.find(upperCase(ident));
+    return at == s->byKey.end() ? std::string(def) : s->values[at->second].second;
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view ident, int def) const
@@ -296,43 +379,15 @@ std::vector<std::string> IniFile::readSection(std::string_view section) const
 
 std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(std::string_view section) const
 {
-    std::vector<std::pair<std::string, std::string>> values;
-    IniText ini;
-    if (!load(path_, ini))
-        return values;
-    const std::size_t header = findSection(ini, section);
-    if (header == std::string::npos)
-        return values;
-    const std::size_t end = sectionEnd(ini, header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        const Parsed p = classify(ini, i);
-        if (p.kind != Kind::Key)
-            continue;
-        bool seen = false;
-        for (const auto &v : values)
-            seen = seen || sameText(v.first, p.name);
-        if (!seen)
-            values.emplace_back(std::string(p.name), std::string(p.value));
-    }
-    return values;
+    const Parsed::Section *s = current().section(section);
+    return s ? s->values : std::vector<std::pair<std::string, std::string>>{};
 }
 
 std::vector<std::string> IniFile::readSections() const
 {
     std::vector<std::string> names;
-    IniText ini;
-    if (!load(path_, ini))
-        return names;
-    for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-        const Parsed p = classify(ini, i);
-        if (p.kind != Kind::Section)
-            continue;
-        bool seen = false;
-        for (const auto &name : names)
-            seen = seen || sameText(name, p.name);
-        if (!seen)
-            names.emplace_back(p.name);
-    }
+    for (const Parsed::Section &s : current().sections)
+        names.push_back(s.name);
     return names;
 }
 
@@ -343,10 +398,8 @@ bool IniFile::sectionExists(std::string_view section) const
 
 bool IniFile::valueExists(std::string_view section, std::string_view ident) const
 {
-    for (const auto &name : readSection(section))
-        if (sameText(name, ident))
-            return true;
-    return false;
+    const Parsed::Section *s = current().section(section);
+    return s && s->byKey.count(upperCase(ident)) > 0;
 }
 
 void IniFile::eraseSection(std::string_view section)
@@ -372,7 +425,7 @@ void IniFile::deleteKey(std::string_view section, std::string_view ident)
     bool changed = false;
     bool inSection = false;
     for (std::size_t i = 0; i < ini.lines.size();) {
-        const Parsed p = classify(ini, i);
+        const LineParts p = classify(ini, i);
         if (p.kind == Kind::Section)
             inSection = sameText(p.name, section);
         if (inSection && p.kind == Kind::Key && sameText(p.name, ident)) {

@@ -2,9 +2,11 @@
 // found without regard to case; blanks around keys and values are dropped and a value written between matching
 // quotes is read without them; the first of two equal keys wins; unknown lines and comments are kept. A read of
 // a missing file, section or key gives the default. Every write goes to the file at once, through a temporary
-// file renamed over it, and keeps the rest of the file as it was. Keys and values are engine text.
+// file renamed over it, and keeps the rest of the file as it was. Keys and values are engine text. Reads parse the
+// file once and use that until the file changes (another program's edit is seen at the next read).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -46,7 +48,12 @@ public:
     void deleteKey(std::string_view section, std::string_view ident);
 
 private:
+    struct Parsed;
+    // The file as last read, brought up to date with the file on disk.
+    const Parsed &current() const;
+
     std::string path_;
+    mutable std::shared_ptr<Parsed> parsed_;
     mode_t createMode_ = 0644;
     bool followLinks_ = true;
 };

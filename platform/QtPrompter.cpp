@@ -1,5 +1,6 @@
 #include "QtPrompter.h"
 
+#include "ReplacingFile.h"
 #include "Win1252.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ struct QtPart : ServicePart {
 
 void InstallGuiServices(Services &services)
 {
+    IgnoreFileSizeSignal();
     services.Prompt = &services.Part<QtPart>().prompter;
     services.BusyCursor = [](bool on) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

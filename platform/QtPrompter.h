@@ -16,7 +16,8 @@ public:
     std::optional<std::uint32_t> color(const ColorRequest &request) override;
 };
 
-// Puts the Qt prompter and the busy cursor into `services`.
+// Puts the Qt prompter and the busy cursor into `services`, and lets a write past the file-size limit fail as an
+// error (IgnoreFileSizeSignal).
 void InstallGuiServices(Services &services);
 
 } // namespace plat

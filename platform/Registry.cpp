@@ -2,6 +2,7 @@
 
 #include "Services.h"
 
+#include "FileIdentity.h"
 #include "ProgramFolder.h"
 #include "ReplacingFile.h"
 #include "TextScan.h"
@@ -9,11 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sys/file.h>
@@ -312,9 +313,12 @@ bool readKeyName(std::string_view s, std::string &out)
     return true;
 }
 
+// A key's heading is written only where the key cannot be told from the headings below it: when it holds values
+// or has no subkeys. A chain of keys without values is then one heading, and the file grows with the keys and
+// their names, not with their depth times their path.
 void writeValues(std::string &out, const Node &node, const std::string &path)
 {
-    if (!node.values.empty() || !path.empty()) {
+    if (!node.values.empty() || (!path.empty() && node.children.empty())) {
         out += '\n';
         out += '[';
         out += path;
@@ -492,61 +496,10 @@ void parseHive(std::string_view text, Node &root, std::vector<std::string> *refu
 // Hive files on disk, shared by every Registry object of the process so that a read does not parse an unchanged
 // file again.
 
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    timespec ctime{};
-};
-
-FileId fileIdOf(const struct stat &st)
-{
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-bool sameTime(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool sameFile(const FileId &a, const FileId &b)
-{
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && sameTime(a.mtime, b.mtime) &&
-           sameTime(a.ctime, b.ctime);
-}
-
-timespec realNow()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return t;
-}
-
-std::int64_t nanoseconds(const timespec &t)
-{
-    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// Longer than any file system's timestamp granularity.
-constexpr std::int64_t kSettleTime = 1100000000;
-
 std::string errorText(int err)
 {
     return std::strerror(err);
 }
-
-struct FdGuard {
-    int fd = -1;
-    explicit FdGuard(int f) : fd(f) {}
-    ~FdGuard()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FdGuard(const FdGuard &) = delete;
-    FdGuard &operator=(const FdGuard &) = delete;
-};
 
 struct Hive {
     explicit Hive(std::string p) : path(std::move(p)) {}
@@ -557,7 +510,7 @@ struct Hive {
     std::string text;    // what `root` was read from
     bool loaded = false; // root holds the file as `id` names it (or its absence)
     bool exists = false;
-    FileId id;
+    FileIdentity id;
     // True once the file's times lie far enough in the past that a later file cannot carry the same ones: from
     // then on an unchanged identity proves an unchanged file (an inode number may be reused by the next rewrite).
     bool settled = false;
@@ -596,14 +549,14 @@ void refresh(Hive &h, bool force)
     if (!force && h.loaded) {
         struct stat st;
         if (::stat(h.path.c_str(), &st) == 0) {
-            if (h.exists && h.settled && sameFile(h.id, fileIdOf(st)))
+            if (h.exists && h.settled && h.id == FileIdentity::of(st))
                 return;
         } else if (errno == ENOENT && !h.exists) {
             return;
         }
     }
     const timespec before = realNow();
-    FdGuard file(::open(h.path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd file(::open(h.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.fd < 0) {
         const int err = errno;
         forgetContents(h);
@@ -629,20 +582,10 @@ void refresh(Hive &h, bool force)
     }
     std::string text;
     text.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxHiveBytes) {
-            const int err = n < 0 ? errno : EFBIG;
-            forgetContents(h);
-            h.error = errorText(err);
-            return;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    if (const int err = readWholeFile(file.fd, kMaxHiveBytes, text)) {
+        forgetContents(h);
+        h.error = errorText(err);
+        return;
     }
     if (!(h.loaded && h.exists && text == h.text)) {
         Node fresh;
@@ -654,11 +597,11 @@ void refresh(Hive &h, bool force)
         h.root = std::move(fresh);
         h.text = std::move(text);
     }
-    h.id = fileIdOf(st);
+    h.id = FileIdentity::of(st);
     h.loaded = true;
     h.exists = true;
     h.error.clear();
-    h.settled = nanoseconds(before) - std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)) > kSettleTime;
+    h.settled = settledBefore(st, before);
 }
 
 [[noreturn]] void hiveWriteError(const std::string &path, const std::string &why)
@@ -714,7 +657,7 @@ struct Registry::Impl {
         Hive &h = *hive;
         std::lock_guard guard(h.mutex);
         ensureFolder(h.path);
-        FdGuard lock(::open((h.path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        UniqueFd lock(::open((h.path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         if (lock.fd < 0)
             hiveWriteError(h.path, errorText(errno));
         while (::flock(lock.fd, LOCK_EX) != 0) {
@@ -728,6 +671,11 @@ struct Registry::Impl {
             return;
         std::string text = serializeHive(h.root);
         try {
+            // A file the next open would refuse would lose every setting: the old one stays instead.
+            if (text.size() > kMaxHiveBytes)
+                hiveWriteError(h.path, "the change would make the file larger than the " +
+                                           std::to_string(kMaxHiveBytes >> 20) +
+                                           " MB the registry reads; the file is kept as it was");
             replaceFile(h.path, text);
         } catch (...) {
             forgetContents(h);
@@ -739,7 +687,7 @@ struct Registry::Impl {
             return;
         }
         h.text = std::move(text);
-        h.id = fileIdOf(st);
+        h.id = FileIdentity::of(st);
         h.exists = true;
         h.loaded = true;
         h.settled = false;

@@ -1,15 +1,23 @@
 #include "ReplacingFile.h"
 
+#include "Services.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -56,6 +64,63 @@ int makeTemp(std::string &pattern)
     return ::mkostemps(pattern.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
 }
 
+// A second handle of the temporary `fd`, locked for as long as it is open: the mark of a living writer.
+int lockedHandle(int fd)
+{
+    const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
+// The locks of temporaries handed to their callers: kept until the services end, so no later replacement of the
+// same target takes the file a document now reads from for a leftover.
+struct ReleasedTemporaries : ServicePart {
+    std::mutex mutex;
+    std::vector<int> locks;
+    ~ReleasedTemporaries() override
+    {
+        for (int fd : locks)
+            ::close(fd);
+    }
+};
+
+bool isTempNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes the temporaries of earlier replacements of `target` whose writer ended without finishing (a save
+// killed midway leaves its temporary full size, and only the next replacement of that file knows its name): files
+// of exactly our naming, ours, that nobody holds locked.
+void removeStaleTemporaries(const std::string &target)
+{
+    const std::string pattern = std::filesystem::path(tempPattern(target)).filename().string();
+    const std::string prefix = pattern.substr(0, pattern.size() - 6 - kTempSuffix.size());
+    DIR *folder = ::opendir(folderOf(target).c_str());
+    if (!folder)
+        return;
+    const int dir = ::dirfd(folder);
+    while (const dirent *e = ::readdir(folder)) {
+        const std::string_view name = e->d_name;
+        if (name.size() != pattern.size() || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - kTempSuffix.size()) != kTempSuffix ||
+            !std::all_of(name.begin() + prefix.size(), name.end() - kTempSuffix.size(), isTempNameChar))
+            continue;
+        const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dir, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 // 0, or the error of the first of the two calls that failed.
 int syncAndClose(int fd, bool durable = true)
 {
@@ -82,6 +147,14 @@ ReplaceError::ReplaceError(const std::string &file, std::string reason)
 {
 }
 
+void IgnoreFileSizeSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 std::string resolveLink(const std::string &path)
 {
     struct stat st {};
@@ -106,6 +179,7 @@ ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
     if (regular && options_.refuseReadOnly && ((old.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0))
         throw ReplaceError(target_, std::strerror(EACCES));
 
+    removeStaleTemporaries(target_);
     std::string pattern = tempPattern(target_);
     const int fd = makeTemp(pattern);
     if (fd < 0)
@@ -118,6 +192,7 @@ ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
         ::unlink(temp_.c_str());
         throw;
     }
+    lock_ = lockedHandle(fd);
     mode_t mode = 0;
     if (options_.fixedMode) {
         mode = options_.createMode;
@@ -146,6 +221,14 @@ void ReplacingFile::abandon()
 {
     stream_.reset();
     ::unlink(temp_.c_str());
+    dropLock();
+}
+
+void ReplacingFile::dropLock()
+{
+    if (lock_ >= 0)
+        ::close(lock_);
+    lock_ = -1;
 }
 
 void ReplacingFile::keepBackupAs(std::string backup)
@@ -211,6 +294,7 @@ void ReplacingFile::commit()
         throw ReplaceError(target_, std::strerror(err));
     }
     committed_ = true;
+    dropLock();
     int late = 0;
     if (!pending.empty() && ::rename(pending.c_str(), backup_.c_str()) != 0) {
         late = errno;
@@ -227,6 +311,12 @@ std::string ReplacingFile::release()
 {
     finishData();
     released_ = true;
+    if (lock_ >= 0) {
+        auto &kept = services().Part<ReleasedTemporaries>();
+        std::lock_guard guard(kept.mutex);
+        kept.locks.push_back(lock_);
+        lock_ = -1;
+    }
     return temp_;
 }
 

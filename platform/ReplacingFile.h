@@ -39,7 +39,8 @@ struct ReplaceOptions {
 // The new content goes to a file made with mkstemp in the target's own folder (so the rename never crosses file
 // systems and never uses a guessable name); commit pushes it to the disk, renames it over the target and syncs
 // the folder so the rename survives a crash. Until then the target is untouched, and a replacement that is not
-// committed removes its temporary file.
+// committed removes its temporary file. A temporary holds a lock while its writer lives (a released one until the
+// services end): a replacement first removes the temporaries of the same target whose writer died midway.
 class ReplacingFile {
 public:
     // Throws ReplaceError when the temporary file cannot be made, when the target is there but is no regular file
@@ -71,6 +72,7 @@ private:
     void finishData();
     std::string pendingBackup();
     void abandon();
+    void dropLock();
 
     std::string target_;
     std::string temp_;
@@ -78,9 +80,14 @@ private:
     std::string dataError_;
     ReplaceOptions options_;
     std::unique_ptr<FileStream> stream_;
+    int lock_ = -1; // a second handle of the temporary, locked, until the temporary has its final name or is gone
     bool committed_ = false;
     bool released_ = false;
 };
+
+// A write past the process's file-size limit (ulimit -f) then fails with EFBIG, which the writer reports as any
+// write error, instead of ending the program with SIGXFSZ. Each program's start calls it.
+void IgnoreFileSizeSignal();
 
 // The file a link at `path` names, every link followed; `path` itself when it is no link or names nothing.
 std::string resolveLink(const std::string &path);

@@ -1,5 +1,6 @@
 #include "XdgInstall.h"
 
+#include "FileIdentity.h"
 #include "ProgramFolder.h"
 #include "ReplacingFile.h"
 
@@ -7,11 +8,15 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -301,44 +306,122 @@ bool WriteInstallMarker(const std::string &folder, const std::vector<std::string
     return WriteWholeFile((fs::path(folder) / kInstallMarkerName).string(), text);
 }
 
-bool HoldsInstallMarker(const std::string &folder)
+namespace {
+
+// True when the folder open as `dir` holds a marker (a regular file, not a link) that starts with the header.
+bool holdsMarkerAt(int dir)
 {
-    const std::string marker = (fs::path(folder) / kInstallMarkerName).string();
+    const UniqueFd marker(::openat(dir, kInstallMarkerName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (::lstat(marker.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (marker.fd < 0 || ::fstat(marker.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const std::optional<std::string> text = ReadWholeFile(marker);
-    if (!text)
-        return false;
-    const std::string header = kInstallMarkerHeader;
-    return text->compare(0, header.size() + 1, header + "\n") == 0;
+    const std::string header = std::string(kInstallMarkerHeader) + "\n";
+    std::string text;
+    const int err = readWholeFile(marker.fd, std::size_t(1) << 20, text);
+    return (err == 0 || err == EFBIG) && text.compare(0, header.size(), header) == 0;
 }
 
-std::optional<std::string> RefuseRemovalOf(const std::string &root, const std::string &home)
+// Opens Root for removal into `dir` and says why it may not be removed, or nothing when it may.
+std::optional<std::string> openForRemoval(const std::string &root, const std::string &home, UniqueFd &dir,
+                                          std::string &given)
 {
     if (root.empty())
         return "no folder given";
     if (root.front() != '/')
         return "not an absolute path: " + root;
-    struct stat st {};
     // The path as given, trailing "/" removed, so a link to a folder is seen as the link it is.
-    std::string given = root;
+    given = root;
     while (given.size() > 1 && given.back() == '/')
         given.pop_back();
-    if (::lstat(given.c_str(), &st) != 0)
-        return "no such folder: " + root;
-    if (S_ISLNK(st.st_mode))
-        return "a link, not a folder: " + root;
-    if (!S_ISDIR(st.st_mode))
-        return "not a folder: " + root;
-    const std::string real = canonicalOrEmpty(given);
+    dir.fd = ::open(given.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir.fd < 0) {
+        struct stat st {};
+        if (::lstat(given.c_str(), &st) != 0)
+            return "no such folder: " + root;
+        if (S_ISLNK(st.st_mode))
+            return "a link, not a folder: " + root;
+        if (!S_ISDIR(st.st_mode))
+            return "not a folder: " + root;
+        return "cannot open " + root + ": " + std::strerror(errno);
+    }
+    // Where the opened folder really is, whatever its name leads to now.
+    const std::string real = canonicalOrEmpty("/proc/self/fd/" + std::to_string(dir.fd));
     if (real.empty() || real == "/")
         return "the root folder is never removed";
     const std::string realHome = home.empty() ? std::string() : canonicalOrEmpty(home);
     if (!realHome.empty() && (real == realHome || realHome.compare(0, real.size() + 1, real + "/") == 0))
         return "the home folder is never removed: " + root;
-    if (!HoldsInstallMarker(real))
+    if (!holdsMarkerAt(dir.fd))
         return "no installation marker in " + root;
+    return std::nullopt;
+}
+
+// Removes everything inside the folder open as `dir`, never following a link; the first failure is kept.
+void removeContentsAt(int dir, std::string &failure)
+{
+    DIR *listing = ::fdopendir(::dup(dir));
+    if (!listing) {
+        failure = std::strerror(errno);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent *e = ::readdir(listing))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    ::closedir(listing);
+    for (const std::string &name : names) {
+        struct stat st {};
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            const UniqueFd sub(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.fd >= 0)
+                removeContentsAt(sub.fd, failure);
+            else if (failure.empty())
+                failure = name + ": " + std::strerror(errno);
+        }
+        if (::unlinkat(dir, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0 && failure.empty())
+            failure = name + ": " + std::strerror(errno);
+    }
+}
+
+} // namespace
+
+bool HoldsInstallMarker(const std::string &folder)
+{
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.fd >= 0 && holdsMarkerAt(dir.fd);
+}
+
+std::optional<std::string> RefuseRemovalOf(const std::string &root, const std::string &home)
+{
+    UniqueFd dir(-1);
+    std::string given;
+    return openForRemoval(root, home, dir, given);
+}
+
+std::optional<std::string> RemoveMarkedFolder(const std::string &root, const std::string &home)
+{
+    UniqueFd dir(-1);
+    std::string given;
+    if (auto refusal = openForRemoval(root, home, dir, given))
+        return refusal;
+    std::string failure;
+    removeContentsAt(dir.fd, failure);
+    // The emptied folder itself goes from its parent, and only while its name still leads to it.
+    const fs::path path(given);
+    const UniqueFd parent(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat opened {
+    }, named{};
+    if (parent.fd < 0 || ::fstat(dir.fd, &opened) != 0 ||
+        ::fstatat(parent.fd, path.filename().c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        return failure.empty() ? root + " was moved while it was being removed" : failure;
+    }
+    if (::unlinkat(parent.fd, path.filename().c_str(), AT_REMOVEDIR) != 0 && failure.empty())
+        failure = std::strerror(errno);
+    if (!failure.empty())
+        return failure;
     return std::nullopt;
 }
 

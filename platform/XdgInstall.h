@@ -92,6 +92,10 @@ bool HoldsInstallMarker(const std::string &folder);
 // Why Root may not be removed as a whole, or nothing when it may: Root must be an absolute path to a real
 // folder (not a link), must not be "/", the home folder Home or a folder above it, and must hold the marker.
 std::optional<std::string> RefuseRemovalOf(const std::string &root, const std::string &home);
+// Removes Root and everything in it when RefuseRemovalOf allows it. The folder is opened once, without following a
+// link, and checked, emptied and removed through that handle: a folder swapped for a link meanwhile leads nowhere
+// else. Nothing when it is gone; else why it was refused, or what could not be removed.
+std::optional<std::string> RemoveMarkedFolder(const std::string &root, const std::string &home);
 
 // ---- what install modes run and how they wait
 // Runs a desktop tool (update-mime-database and the like) to its end; its exit status, or -1 when it could not be

@@ -2,6 +2,7 @@
 #include "camera/CameraServices.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 #include "tessel/WizardWindow.h"
 
 #include <QApplication>
@@ -27,5 +28,8 @@ int main(int argc, char *argv[])
                            [&window, path] { QCoreApplication::exit(window.grab().save(path, "PNG") ? 0 : 1); });
     }
     window.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The camera core ends while the rest of the services stand.
+    plat::EndServices();
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,7 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         strict_.reset();
+        plat::EndServices(); // still installed: a part that saves as it ends finds the others
         scope_.reset();
         services_.reset();
         std::error_code ec;

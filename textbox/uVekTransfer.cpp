@@ -211,11 +211,11 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
     }
     TVekoggetto *firstPicture = nullptr;
     if (local != 0) {
-        // Within one document the objects stay where they are; a picture that lives in a file names it.
+        // Within one document the objects stay where they are; a picture that lives in a file names it. The
+        // background pictures of tables and cells already collected travel all the same; nothing more is added.
         for (TVekoggetto *o : embedded)
             if (o->Kind == immagineNew && o->Record.i32(rec::placed::Picture) < 0 && !o->ExternalFile.empty())
                 o->SetAttribute("externalfile", o->ExternalFile);
-        shared.clear();
     } else {
         std::vector<TVekoggetto *> styles;
         for (int i = ends.sp; i <= ends.ep; ++i)

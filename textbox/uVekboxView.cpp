@@ -4,6 +4,7 @@
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/OxClipbrd.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
@@ -1053,7 +1054,7 @@ void TVekbox::keyPressEvent(QKeyEvent *e)
             const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
             if (!plat::startsWithText(address, "pellio:") && !plat::startsWithText(address, "prog:") &&
                 !plat::startsWithText(address, "run:")) {
-                plat::ShellOpen(plat::cp1252ToUtf8(address));
+                OpenAddressOnDesktop(address);
                 return;
             }
         }

@@ -9,6 +9,7 @@
 #include "foundation/QtMediaPlayer.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -91,5 +92,7 @@ int main(int argc, char *argv[])
         window.show();
         result = QApplication::exec();
     }
+    // The camera core saves its profile while the rest of the services stand.
+    plat::EndServices();
     return result;
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using com::ComPtr;
@@ -139,6 +141,70 @@ TEST(AddInHost, NoKeyMakesAnEmptyOneAndLoadsNothing)
     EXPECT_TRUE(server.AddIns().Items.empty());
     EXPECT_TRUE(plat::Registry(plat::RegRoot::CurrentUser).keyExists(cam::kAddInsKey));
     EXPECT_FALSE(cam::AddInsButtonVisible(host.tree.Root()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
+{
+    const std::string good = addIns + "/" + fs::path(PM_FIXTURE_GOOD).filename().string();
+    const auto loadedAndSaid = [&] {
+        cam::EventsList().Lines.clear();
+        cam::TAutomationServer server(host, addIns);
+        server.LoadAddIns();
+        std::vector<std::string> said;
+        for (const auto &line : cam::EventsList().Lines)
+            if (line.rfind("Add-in not loaded: ", 0) == 0)
+                said.push_back(line);
+        const std::size_t loaded = server.AddIns().Items.size();
+        server.Shutdown();
+        return std::make_pair(loaded, said);
+    };
+    ASSERT_EQ(loadedAndSaid().first, 2u);
+
+    struct Case {
+        const char *what;
+        std::function<void()> make, undo;
+        const char *why;
+    };
+    const std::string real = addIns + ".real";
+    const std::vector<Case> cases = {
+        {"a folder anyone may write into",
+         [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::add); },
+         [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::remove); },
+         "anyone may write into the AddIns folder"},
+        {"a library anyone may write", [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::add); },
+         [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::remove); },
+         "anyone may write the library"},
+        {"another user's library",
+         [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)), 0); },
+         [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0); },
+         "the library belongs to another user"},
+        {"a folder that is a link",
+         [&] {
+             fs::rename(addIns, real);
+             fs::create_directory_symlink(real, addIns);
+         },
+         [&] {
+             fs::remove(addIns);
+             fs::rename(real, addIns);
+         },
+         "the AddIns folder is a link"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "another user's library" && ::geteuid() != 0)
+            continue; // only the super-user can give a file away
+        c.make();
+        const auto [loaded, said] = loadedAndSaid();
+        c.undo();
+        EXPECT_EQ(loaded, std::string(c.what).find("library") != std::string::npos ? 1u : 0u);
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.front().find(c.why), std::string::npos) << said.front();
+    }
+    EXPECT_EQ(loadedAndSaid().first, 2u);
 }
 
 } // namespace

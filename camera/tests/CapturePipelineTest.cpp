@@ -148,6 +148,18 @@ TEST_F(PipelineTest, AnUploadSavesAPrivateTemporaryFileAndSendsItUnderTheTempora
     EXPECT_EQ(uploads.back().first, "cam.jpg");
 }
 
+TEST_F(PipelineTest, AnUploadWhoseSaveFailsIsReportedOnceAndSendsNothing)
+{
+    // A folder holds the upload file's name: the save fails.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(pipe.TempFolder() + "webcam_tmp.jpg")));
+    EXPECT_FALSE(pipe.CaptureAndDeliver(ctUpload));
+    int reports = 0;
+    for (const std::string &line : EventsList().Lines)
+        reports += line.rfind("Camera Error:Could not save ", 0) == 0;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(uploads.empty());
+}
+
 TEST_F(PipelineTest, TheThumbnailBecomesTheLastSavedFileWhileTheFullPictureStaysLoaded)
 {
     profile.FTPThumbnail = true;

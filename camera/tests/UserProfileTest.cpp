@@ -5,6 +5,8 @@
 #include "camera/UserProfileUnit.h"
 #include "platform/ByteStream.h"
 #include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,24 @@ TEST_F(UserProfileFiles, AFreshFolderGetsTheDefaultFilePrivateAndRecorded)
     EXPECT_EQ(CurrentUserValue(), file);
     const std::string header = StreamBytes().header("TSingletonProfile").b;
     EXPECT_EQ(ReadFile(file).substr(0, header.size()), header);
+}
+
+TEST_F(UserProfileFiles, TheCoreEndsWhileTheServicesItUsesStand)
+{
+    // A program's own services, ended while installed: the profile is saved by the core that holds it, under that
+    // core's rules (the wizard never records the current user), and nothing reaches other services.
+    {
+        plat::Services own;
+        plat::ScopedServices scope(own);
+        CameraCore().RecordCurrentUser = false;
+        CurrentProfile().FrameRate = 33;
+        plat::EndServices();
+        EXPECT_EQ(CameraCore().Profile, nullptr);
+    }
+    EXPECT_EQ(CurrentUserValue(), "<none>");
+    TUserProfile saved;
+    ReadInto(saved, ReadFile(DefaultProfileFile()));
+    EXPECT_EQ(saved.FrameRate, 33);
 }
 
 TEST_F(UserProfileFiles, AnUnknownOptionIsSkippedAndTheFileKeepsItsName)

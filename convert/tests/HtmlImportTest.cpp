@@ -219,6 +219,38 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
     EXPECT_EQ(countOf(text, "[i] "), 3) << "outside the folder tree, by a relative or an absolute path, and missing";
 }
 
+TEST_F(HtmlImport, LinksOutOfTheFolderTreeAreNotFollowed)
+{
+    // A linked file or folder inside the site that leads outside it reads as outside; a link within the site is
+    // read as its target.
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QDir().mkpath(dir.path() + "/private");
+    QDir().mkpath(dir.path() + "/site/img");
+    ASSERT_TRUE(image.save(dir.path() + "/private/secret.jpg"));
+    ASSERT_TRUE(image.save(dir.path() + "/site/img/in.jpg"));
+    write("private/evil.css", "/* x */\n/* Evil */\nDIV.s5 { font-size:40pt }\n");
+    write("private/away.htm", "x");
+    namespace fs = std::filesystem;
+    fs::create_symlink(path("private/secret.jpg"), path("site/img/file.jpg"));
+    fs::create_symlink(path("private"), path("site/folder"));
+    fs::create_symlink("in.jpg", path("site/img/alias.jpg"));
+    fs::create_symlink(path("private/away.htm"), path("site/away.htm"));
+    const int stylesBefore = doc.SlotCount(stileParagrafo);
+    const std::string start = write("site/page.htm", "<HEAD><LINK REL=stylesheet HREF=\"folder/evil.css\"></HEAD>"
+                                                     "<IMG SRC=\"img/file.jpg\"><IMG SRC=\"folder/secret.jpg\">"
+                                                     "<IMG SRC=\"img/alias.jpg\"><A HREF=\"away.htm\">a</A>"
+                                                     "<A HREF=\"folder/away.htm\">b</A>");
+    const int number = conv.ImportFiles({start}, 0);
+    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
+    const std::string text = page->PrimaryBytes();
+    EXPECT_EQ(objects(text).size(), 1u) << "only the picture linked within the site";
+    EXPECT_EQ(countOf(text, "[i] "), 2);
+    EXPECT_EQ(doc.SlotCount(stileParagrafo), stylesBefore) << "the linked sheet is not read";
+    EXPECT_TRUE(conv.CollectLinkedFiles(start, 3, {}).empty());
+}
+
 // The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte
 // holds the options.
 TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)

@@ -178,7 +178,7 @@ TEST_F(PictureObjects, PicturesOnPages)
 
 TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
 {
-    TVekoggetto *wmf = doc.AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A metafile bytes"));
+    TVekoggetto *wmf = doc.AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A placeable metafile bytes"));
     ASSERT_NE(wmf, nullptr);
     wmf->Record.setI16(rec::picture::Width, 120);
     const auto placeholder = wmf->Picture();

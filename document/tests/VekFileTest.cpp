@@ -321,6 +321,21 @@ TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
     (void)second;
 }
 
+TEST_F(VekFileTest, ABackupNameTakenByAFolderIsRefusedWithTheReasonBeforeAnythingChanges)
+{
+    TVekset doc;
+    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    const std::string first = readFile(path("book.vek"));
+    fs::create_directory(path("book.bak"));
+    EXPECT_FALSE(doc.SaveToFile(path("book.vek")));
+    EXPECT_EQ(doc.ErrorList(),
+              std::vector<std::string>{"Error writing file " + path("book.bak") + ": a folder has the backup's name"});
+    EXPECT_EQ(readFile(path("book.vek")), first);
+    EXPECT_TRUE(fs::is_directory(path("book.bak")));
+    doc.KeepBackup = false; // without a backup the save goes through
+    EXPECT_TRUE(doc.SaveToFile(path("book.vek")));
+}
+
 TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
 {
     TVekset doc;

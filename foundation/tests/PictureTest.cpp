@@ -186,7 +186,7 @@ TEST_F(Pictures, AFailedConversionLeavesTargetNameAndFileAsTheyWere)
     EXPECT_EQ(target.FrameCount(), 3);
 
     TPicture metafile;
-    metafile.LoadFromFile(write("drawing.wmf", "\xD7\xCD\xC6\x9A not drawn here"));
+    metafile.LoadFromFile(write("drawing.wmf", "\xD7\xCD\xC6\x9A a placeable metafile not drawn here"));
     EXPECT_THROW(SaveConverted(metafile, target, true, outName, 80, existing, false), TPictureError);
     EXPECT_EQ(read(existing), threeFrameGif()) << "the old file is untouched";
 }
@@ -226,7 +226,9 @@ TEST_F(Pictures, DamagedFilesGiveAClearErrorAndLeaveThePicture)
 
 TEST_F(Pictures, MetafilesKeepTheirBytesAndPaintAPlaceholder)
 {
-    const std::string bytes = "\x01\x00\x00\x00 an enhanced metafile we do not draw";
+    std::string bytes = std::string("\x01\x00\x00\x00", 4) + " an enhanced metafile we do not draw";
+    bytes.resize(96, ' ');
+    bytes.replace(40, 4, " EMF");
     TPicture picture;
     picture.LoadFromFile(write("chart.emf", bytes));
     EXPECT_EQ(picture.Kind(), TGraphicKind::Metafile);
@@ -237,6 +239,37 @@ TEST_F(Pictures, MetafilesKeepTheirBytesAndPaintAPlaceholder)
     PaintPicture(painter, picture, canvas.rect());
     painter.end();
     EXPECT_NE(canvas.pixel(10, 3), qRgb(255, 255, 255)) << "the placeholder is drawn";
+}
+
+TEST_F(Pictures, MetafilesWithoutAMetafileHeaderAreRefused)
+{
+    const std::string placeable = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, '\0');
+    const std::string plain = std::string("\x01\x00\x09\x00\x00\x03", 6) + std::string(12, '\0');
+    std::string enhanced = std::string("\x01\x00\x00\x00", 4) + std::string(84, '\0');
+    enhanced.replace(40, 4, " EMF");
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"placeable.wmf", placeable, true},
+        {"plain.wmf", plain, true},
+        {"enhanced.emf", enhanced, true},
+        {"key.wmf", "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n", false},
+        {"short.wmf", placeable.substr(0, 10), false},
+        {"unsigned.emf", std::string("\x01\x00\x00\x00", 4) + std::string(84, '\0'), false},
+        {"empty.emf", "", false},
+    };
+    for (const auto &c : cases) {
+        TPicture picture;
+        if (c.loads) {
+            EXPECT_NO_THROW(picture.LoadFromFile(write(c.name, c.bytes))) << c.name;
+            EXPECT_EQ(picture.Kind(), TGraphicKind::Metafile) << c.name;
+        } else {
+            EXPECT_THROW(picture.LoadFromFile(write(c.name, c.bytes)), TPictureError) << c.name;
+            EXPECT_TRUE(picture.Empty()) << c.name;
+        }
+    }
 }
 
 TEST_F(Pictures, APaletteScreenReducesJpegsToTheColourCube)

@@ -52,6 +52,11 @@ TEST(PropertyGrid, DefiningNamesTheyAreMadeValidAndUnique)
     MemoryStream defs(le32(4) + "Alpha\r\n1\r\nBeta\r\n3\r\n");
     g.grid.LoadDefinitions(defs);
     ASSERT_EQ(g.grid.count(), 2);
+    // A refused list leaves the rows held.
+    MemoryStream refused(le32(-4) + "Gamma\r\n1\r\n");
+    EXPECT_THROW(g.grid.LoadDefinitions(refused), PropertyListError);
+    ASSERT_EQ(g.grid.count(), 2);
+    EXPECT_EQ(g.grid.PropAt(1)->Name, "Beta");
 
     g.click(0, false);
     ASSERT_TRUE(g.grid.EditBox()->isVisible());

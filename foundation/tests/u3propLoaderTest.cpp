@@ -70,6 +70,11 @@ TEST(PropertyLoader, DefinitionsThenValues)
     MemoryStream bad(le32(-2) + "x\r\ny\r\n");
     EXPECT_THROW(loader.LoadValues(bad), PropertyListError);
     EXPECT_EQ(loader.FindProp("title")->Value, "Hello");
+    // A refused list of definitions keeps the ones held.
+    MemoryStream badDefinitions(le32(0x7FFFFFFF) + "Other\r\n1\r\n");
+    EXPECT_THROW(loader.LoadDefinitions(badDefinitions), PropertyListError);
+    ASSERT_EQ(loader.Props().size(), 4u);
+    EXPECT_EQ(loader.FindProp("title")->Value, "Hello");
 }
 
 TEST(PropertyLoader, SaveAndLoadRoundTrip)

@@ -1,6 +1,9 @@
 #include "foundation/uMsgDir.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ProgramSwitches.h"
+#include "platform/Shell.h"
 #include "platform/ShellIcons.h"
+#include "platform/Win1252.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testing_support::ScriptedPrompter;
@@ -173,4 +177,42 @@ TEST(Folders, TempAndProgramsFolders)
     EXPECT_EQ(GetTempFolder(), tmp); // created again
     EXPECT_TRUE(fs::is_directory(tmp));
     EXPECT_EQ(GetProgramsFolder(), testRoot() + "/data/applications");
+}
+
+TEST(DesktopOpen, AnAddressReachesTheDesktopOnlyWhenSafeOrAllowed)
+{
+    std::vector<std::string> opened;
+    bool openerWorks = true;
+    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+        opened.push_back(address);
+        return openerWorks;
+    };
+    const struct {
+        const char *address;
+        std::optional<int> answer; // the question's answer; nothing: no question
+        bool works;
+        TDesktopOpen result;
+        const char *opened;
+    } cases[] = {
+        {"http://example.org/", std::nullopt, true, TDesktopOpen::Opened, "http://example.org/"},
+        {"MAILTO:me@example.org", std::nullopt, true, TDesktopOpen::Opened, "MAILTO:me@example.org"},
+        {"https://example.org/", std::nullopt, false, TDesktopOpen::Failed, "https://example.org/"},
+        {"file:///etc/passwd", plat::IdNo, true, TDesktopOpen::Declined, nullptr},
+        {"/home/user/run.sh", plat::IdNo, true, TDesktopOpen::Declined, nullptr},
+        {"caf\xE9.txt", plat::IdYes, true, TDesktopOpen::Opened, "caf\xC3\xA9.txt"},
+        {"javascript:x", plat::IdYes, false, TDesktopOpen::Failed, "javascript:x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        openerWorks = c.works;
+        testing_support::ScriptedPrompter prompter;
+        if (c.answer)
+            prompter.expect({.text = ProgramLinkQuestion(plat::cp1252ToUtf8(c.address)),
+                             .buttons = plat::MsgButtons::YesNo,
+                             .result = *c.answer});
+        EXPECT_EQ(OpenAddressOnDesktop(c.address), c.result);
+        EXPECT_TRUE(prompter.finished());
+        EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -341,4 +342,65 @@ TEST(IniFile, AWriteThroughALinkChangesTheFileItPointsTo)
     ini.writeString("A", "x", "2");
     EXPECT_TRUE(fs::is_symlink(root + "/link.ini"));
     EXPECT_EQ(fileText(root + "/real.ini"), "[A]\nx=2\n");
+}
+
+TEST(IniFile, ReadsSeeChangesMadeBehindTheirBack)
+{
+    // An object reads the file once and keeps what it parsed only while the file is the one it parsed: another
+    // program's edit in place (same size, modification time put back), a replacement, a removal and something
+    // that is not a file are all seen at the next read, fresh or settled.
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "settled" : "fresh");
+        const std::string path = testing_support::testRoot() + "/watched" + (settled ? "1" : "0") + ".ini";
+        putFile(path, "[S]\nk=aaaa\n");
+        const IniFile ini(path);
+        if (settled)
+            ::usleep(1300 * 1000);
+        EXPECT_EQ(ini.readString("S", "k"), "aaaa");
+        EXPECT_EQ(ini.readString("S", "k"), "aaaa");
+
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.write("[S]\nk=bbbb\n", 11);
+        }
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        EXPECT_EQ(ini.readString("S", "k"), "bbbb");
+
+        putFile(path + ".new", "[T]\nk=1\n");
+        fs::rename(path + ".new", path);
+        EXPECT_EQ(ini.readSections(), std::vector<std::string>{"T"});
+        EXPECT_EQ(ini.readInteger("T", "k", 0), 1);
+        fs::remove(path);
+        EXPECT_TRUE(ini.readSections().empty());
+        fs::create_directory(path);
+        EXPECT_EQ(ini.readString("T", "k", "def"), "def");
+        fs::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); // a pipe at the name reads as unreadable, without waiting
+        EXPECT_EQ(ini.readString("T", "k", "def"), "def");
+    }
+}
+
+TEST(IniFile, ASectionOfManyKeysReadsWholeAndInOrder)
+{
+    // The shape of a large password store: many sections, one with many keys, duplicates spelt differently.
+    std::string text;
+    for (int s = 0; s < 300; ++s)
+        text += "[Sec" + std::to_string(s) + "]\nk=" + std::to_string(s) + "\n";
+    text += "[Big]\n";
+    for (int k = 0; k < 5000; ++k)
+        text += "key" + std::to_string(k) + "=" + std::to_string(k) + "\nKEY" + std::to_string(k) + "=dup\n";
+    const std::string path = testing_support::testRoot() + "/big.ini";
+    putFile(path, text);
+    const IniFile ini(path);
+    const auto sections = ini.readSections();
+    ASSERT_EQ(sections.size(), 301u);
+    EXPECT_EQ(sections[299], "Sec299");
+    const auto values = ini.readSectionValues("big");
+    ASSERT_EQ(values.size(), 5000u);
+    EXPECT_EQ(values[4999], (std::pair<std::string, std::string>{"key4999", "4999"}));
+    for (int k = 0; k < 5000; k += 499)
+        EXPECT_EQ(ini.readInteger("BIG", "Key" + std::to_string(k), -1), k);
 }

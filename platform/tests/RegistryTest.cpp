@@ -136,7 +136,8 @@ TEST(Registry, TheFileIsTextAPersonCanRead)
     reg.writeBinary("SOFTWARE\\Corvane", "B", std::string("\x01\xff", 2));
     reg.writeString("SOFTWARE\\Corvane", "c1", "\x81");
     const std::string text = fileText(reg.file());
-    EXPECT_NE(text.find("[SOFTWARE]\n"), std::string::npos);
+    // A key with no values of its own is implied by the heading of its subkey.
+    EXPECT_EQ(text.find("[SOFTWARE]\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[SOFTWARE\\Corvane]\n"
                         "\"Name\"=sz:\"caf\xC3\xA9 \\\"x\\\"\\n\"\n"
                         "\"N\"=dword:0000002a\n"
@@ -352,6 +353,58 @@ TEST(Registry, KeysNestedTooDeepAreRefusedAndTheRestStays)
     EXPECT_EQ(reloaded(reg)->readValue(allowed, "depth")->dword, 512u);
     EXPECT_FALSE(reg.createKey(nested(513, "a")));
     EXPECT_THROW(reg.writeDword(nested(513, "a"), "depth", 513), RegistryError);
+}
+
+TEST(Registry, AWriteToAHiveOfDeepChainsKeepsItsSizeAndItsSettings)
+{
+    // 16 chains of 512 keys with names of 31 characters: every chain's leaf heading is near the longest path
+    // allowed, and only the leaves hold values.
+    std::string text;
+    std::vector<std::string> leaves;
+    for (int chain = 0; chain < 16; ++chain) {
+        std::string path;
+        for (int level = 0; level < 512; ++level) {
+            std::string name(31, static_cast<char>('a' + level % 26));
+            name[0] = static_cast<char>('A' + chain);
+            path += (level ? "\\" : "") + name;
+        }
+        leaves.push_back(path);
+        text += "[" + path + "]\n\"n\"=dword:" + std::string(7, '0') + std::to_string(chain % 10) + "\n";
+    }
+    text += "[Settings]\n\"kept\"=sz:\"yes\"\n";
+    const std::string path = testing_support::testRoot() + "/chains.reg";
+    putFile(path, text);
+
+    Registry reg(path);
+    ASSERT_EQ(reg.readValue(leaves[3], "n")->dword, 3u);
+    reg.writeString("Settings", "after", "ok");
+    // The output grows with the keys: about the input's size, never the square of the depth.
+    EXPECT_LT(fs::file_size(path), text.size() + 200);
+    const auto fresh = reloaded(reg);
+    EXPECT_EQ(fresh->readValue("Settings", "kept")->data, "yes");
+    EXPECT_EQ(fresh->readValue("Settings", "after")->data, "ok");
+    EXPECT_EQ(fresh->readValue(leaves[15], "n")->dword, 5u);
+    EXPECT_EQ(fresh->subKeyNames("").size(), 17u);
+}
+
+TEST(Registry, AWriteTheReaderWouldRefuseKeepsTheOldFileAndSaysWhy)
+{
+    Registry reg(RegRoot::CurrentUser);
+    reg.writeString("Settings", "kept", "yes");
+    const std::string before = fileText(reg.file());
+    // Written as hexadecimal pairs, 22 MB of bytes take more than the 64 MB a hive may have.
+    const std::string huge(22u << 20, '\x5a');
+    try {
+        reg.writeBinary("Settings", "huge", huge);
+        ADD_FAILURE() << "no error";
+    } catch (const RegistryError &e) {
+        EXPECT_NE(std::string(e.what()).find("larger than the 64 MB"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(fileText(reg.file()), before);
+    EXPECT_FALSE(reg.valueExists("Settings", "huge"));
+    EXPECT_EQ(reg.readValue("Settings", "kept")->data, "yes");
+    reg.writeString("Settings", "next", "fine");
+    EXPECT_EQ(reloaded(reg)->readValue("Settings", "next")->data, "fine");
 }
 
 TEST(Registry, ReadsSeeChangesMadeBehindTheirBack)

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace plat;
@@ -313,4 +316,77 @@ TEST_F(ReplacingFileTest, AFailedRenameChangesNothingAndMayBeTriedAgainOrGivenUp
         EXPECT_EQ(fs::exists(temp), !retry);
         EXPECT_EQ(text(temp), retry ? "" : "new");
     }
+}
+
+namespace {
+
+// Runs `body` in a child process and gives its wait status.
+int inChild(const std::function<int()> &body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+} // namespace
+
+TEST_F(ReplacingFileTest, TheTemporaryOfAWriterKilledMidwayGoesAtTheNextReplacement)
+{
+    put(target, "old");
+    put(path(".other.ab12CD.tmp"), "another file's temporary");
+    put(path(".doc.notOurs.tmp"), "not our naming");
+    // A writer killed while it writes leaves its temporary full size.
+    const int status = inChild([&] {
+        ReplacingFile out(target);
+        out.stream().writeBytes(std::string(100000, 'x'));
+        ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(names().size(), 4u) << "the killed writer's temporary is there";
+    // A writer still at work keeps its own.
+    ReplacingFile living(target);
+    living.stream().writeBytes("being written");
+
+    replace(target, "new");
+    EXPECT_EQ(text(target), "new");
+    const std::vector<std::string> left = names();
+    EXPECT_EQ(left.size(), 4u);
+    EXPECT_TRUE(std::count(left.begin(), left.end(), fs::path(living.temporaryName()).filename().string()));
+    EXPECT_TRUE(std::count(left.begin(), left.end(), ".other.ab12CD.tmp"));
+    EXPECT_TRUE(std::count(left.begin(), left.end(), ".doc.notOurs.tmp"));
+    living.commit();
+    EXPECT_EQ(text(target), "being written");
+
+    // A temporary handed to its caller stays while the program runs.
+    ReplacingFile kept(target);
+    kept.stream().writeBytes("kept");
+    const std::string keptName = kept.release();
+    replace(target, "again");
+    EXPECT_EQ(text(keptName), "kept");
+}
+
+TEST_F(ReplacingFileTest, AWritePastTheFileSizeLimitFailsAsAnError)
+{
+    put(target, "old");
+    const int status = inChild([&] {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        IgnoreFileSizeSignal();
+        try {
+            ReplacingFile out(target);
+            out.stream().writeBytes(std::string(100000, 'x'));
+            out.commit();
+        } catch (const StreamError &) {
+            return 0;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text(target), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"doc"}) << "no temporary left";
 }

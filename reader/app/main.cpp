@@ -5,6 +5,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 #include "platform/Shell.h"
 #include "reader/app/u3MainFormReader.h"
 #include "reader/app/uNeedHelpServer.h"
@@ -71,5 +72,6 @@ int main(int argc, char *argv[])
     }
     if (!pending.empty())
         plat::StartProgram(pending.program, pending.arguments);
+    plat::EndServices();
     return status;
 }

@@ -364,13 +364,12 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
         return;
     if (AskYesNo("Can I delete " + folder + "?") != plat::IdYes)
         return;
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    // Checked again through the one handle it is removed by: the answer may have taken a while.
+    plat::RemoveMarkedFolder(folder, ctx.Home);
 }
 
-bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
-                   TReaderInstallContext &ctx, TPendingStart &pending,
-                   const std::function<void()> &waitBeforeDelete)
+bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args, TReaderInstallContext &ctx,
+                   TPendingStart &pending, const std::function<void()> &waitBeforeDelete)
 {
     if (!switches.deinstall && !switches.remove && !StartResourcesEnough(ctx.Resources)) {
         // The install run's request stands two blanks after the first sentence, as the box always had it.

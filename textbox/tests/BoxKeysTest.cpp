@@ -3,10 +3,12 @@
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/OxClipbrd.h"
 #include "platform/ByteStream.h"
 #include "platform/Shell.h"
 #include "testing/FakePageView.h"
+#include "testing/ScriptedPrompter.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -310,6 +312,17 @@ TEST_F(BoxKeys, F2OpensAnInternetLinkThroughTheShell)
     caret(0, 1);
     press({{Qt::Key_F2}});
     EXPECT_EQ(opened, std::vector<std::string>{"http://example.org/page"});
+
+    // Any other address is asked about first, as the main window asks.
+    l->SetName("file:///etc/passwd");
+    opened.clear();
+    {
+        testing_support::ScriptedPrompter prompter;
+        prompter.expect({.text = ProgramLinkQuestion("file:///etc/passwd"), .result = plat::IdNo});
+        press({{Qt::Key_F2}});
+        EXPECT_TRUE(prompter.finished());
+    }
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(BoxKeys, TheMouseSelectsFromWhereItWasPressed)

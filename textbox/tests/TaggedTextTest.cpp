@@ -4,8 +4,11 @@
 #include "platform/Prompter.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestBox.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
+#include "textbox/uVekTextAttributes.h"
+#include "textbox/uVekTransfer.h"
 #include "textbox/uVekbox.h"
 
 #include <gtest/gtest.h>
@@ -664,6 +667,29 @@ TEST_F(TaggedText, CollectionsDescendIntoTableCells)
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0], std::make_pair("target"s, localObject.get()));
     EXPECT_EQ(elements[1], std::make_pair("email"s, field));
+}
+
+TEST_F(TaggedText, TransferStreamsOfBothModesCarryTheBackgroundPicturesOfTables)
+{
+    auto pic = doc.NewObject(immagine);
+    pic->InitNew();
+    TVekoggetto *background = doc.Register(std::move(pic));
+    table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000 | background->Number));
+    load(box, "<Z S0 >a<Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
+    ASSERT_EQ(box.Paragraphs.size(), 2u);
+    box.SetSelectionEnds(testing_support::TextPos(0, 0), testing_support::TextPos(1, box.Paragraphs[1]->Length()));
+    for (const int local : {0, 1}) {
+        SCOPED_TRACE(local ? "local" : "full");
+        plat::MemoryStream out;
+        box.TextAttributes().SaveSelection(out, local);
+        transfer::Refusal why;
+        const auto read = transfer::Read(out.data(), &doc, why);
+        ASSERT_TRUE(read.has_value());
+        bool carried = false;
+        for (const auto &o : read->SharedObjects)
+            carried = carried || o->Kind == immagine;
+        EXPECT_TRUE(carried) << "the table's background picture travels with it";
+    }
 }
 
 // ---- background record

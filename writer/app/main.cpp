@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
+#include "platform/ServicesEnd.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/shared/u3email.h"
 #include "writer/shared/uSnapshot.h"
@@ -60,5 +61,7 @@ int main(int argc, char *argv[])
                                                           SnapshotOnRequest(*form, "PENMOOR_SNAPSHOT");
                                                           return form;
                                                       });
-    return RunProgramBlock(argc, argv, hooks);
+    const int result = RunProgramBlock(argc, argv, hooks);
+    plat::EndServices();
+    return result;
 }

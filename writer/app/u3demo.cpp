@@ -2,6 +2,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
 #include "pageview/uVekpage.h"
 #include "platform/Prompter.h"
@@ -187,7 +188,7 @@ bool TFdemo::ShowInTarget(QObject *frame, TVekoggetto *object, int anchor, int m
                 OpenDocumentLink(object->DisplayName());
                 bringToFront();
             } else {
-                plat::ShellOpen(plat::cp1252ToUtf8(object->DisplayName()));
+                OpenAddressOnDesktop(object->DisplayName());
                 done(0);
             }
         }
@@ -240,13 +241,8 @@ void TFdemo::FollowDemoLink(TVekoggetto *link, int anchor, QObject *control)
         switch (writerapp::DemoAddressActionFor(address)) {
         case writerapp::DemoAddressAction::DocumentLink: OpenDocumentLink(address); break;
         case writerapp::DemoAddressAction::ProgramLink: main_.RunProgramLink(address, link); break;
-        case writerapp::DemoAddressAction::Open: plat::ShellOpen(plat::cp1252ToUtf8(address)); break;
-        case writerapp::DemoAddressAction::AskFirst: {
-            const std::string target = plat::cp1252ToUtf8(address);
-            if (AskYesNo(appshared::ProgramLinkQuestion(target)) == plat::IdYes)
-                plat::ShellOpen(target);
-            break;
-        }
+        case writerapp::DemoAddressAction::Open:
+        case writerapp::DemoAddressAction::AskFirst: OpenAddressOnDesktop(address); break;
         }
     } else if (link->Kind == genLink) {
         main_.ShowFileLink(link);

@@ -34,16 +34,15 @@ int main(int argc, char **argv)
         return 2;
     }
     const char *home = std::getenv("HOME");
-    if (const auto refusal = plat::RefuseRemovalOf(argv[1], home ? home : "")) {
+    const auto refusal = plat::RefuseRemovalOf(argv[1], home ? home : "");
+    const auto failure = refusal ? refusal : plat::RemoveMarkedFolder(argv[1], home ? home : "");
+    removeOwnCopy();
+    if (refusal) {
         std::fprintf(stderr, "purgelo: nothing removed: %s\n", refusal->c_str());
-        removeOwnCopy();
         return 2;
     }
-    std::error_code ec;
-    fs::remove_all(fs::canonical(argv[1], ec), ec);
-    removeOwnCopy();
-    if (ec) {
-        std::fprintf(stderr, "purgelo: %s could not be removed whole: %s\n", argv[1], ec.message().c_str());
+    if (failure) {
+        std::fprintf(stderr, "purgelo: %s could not be removed whole: %s\n", argv[1], failure->c_str());
         return 1;
     }
     return 0;

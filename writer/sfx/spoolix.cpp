@@ -1,6 +1,7 @@
-// spoolix: the program at the front of an ebook package. It finds the archive behind itself, extracts it into a
-// private folder, shows the licence statement and, once the reader accepts it, starts the program the statement's
-// first line names there, with that line's switch and document as two arguments (no shell in between).
+// spoolix: the program at the front of an ebook package. It finds the archive behind itself, shows the licence
+// statement and, once the reader accepts it, extracts the archive (bounded in size) into a private folder and
+// starts the program the statement's first line names there, with that line's switch and document as two
+// arguments (no shell in between).
 //   spoolix [--accept]    --accept answers Yes to the statement
 #include "writer/sfx/uSpoolixPackage.h"
 
@@ -77,24 +78,25 @@ int main(int argc, char **argv)
     if (std::find(entries->begin(), entries->end(), spoolix::kLicenseEntry) == entries->end())
         return fail("the package holds no licence statement");
 
+    // The statement is read and answered before anything is unpacked.
+    const auto text = spoolix::ReadEntry(self, *place, spoolix::kLicenseEntry, spoolix::kMaxLicenseBytes, error);
+    if (!text)
+        return fail(error);
+    const spoolix::TLicense license = spoolix::SplitLicense(*text);
+    const auto run = spoolix::ParseAutoRun(license.autoRunLine);
+    if (!run || !spoolix::IsSafeEntryName(run->program) || run->program == spoolix::kLicenseEntry ||
+        std::find(entries->begin(), entries->end(), run->program) == entries->end())
+        return fail("the package names no program of its own to start");
+
+    std::cout << license.statement << std::flush;
+    if (!accepted(accept))
+        return fail("not accepted: nothing installed");
+
     const std::string folder = privateFolder();
     if (folder.empty())
         return fail("cannot make a folder to extract into");
     if (!spoolix::ExtractAll(self, *place, folder, error))
         return fail(error, folder);
-
-    std::ifstream in(folder + "/" + spoolix::kLicenseEntry, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const spoolix::TLicense license = spoolix::SplitLicense(text.str());
-    const auto run = spoolix::ParseAutoRun(license.autoRunLine);
-    if (!run || !spoolix::IsSafeEntryName(run->program) || run->program == spoolix::kLicenseEntry ||
-        std::find(entries->begin(), entries->end(), run->program) == entries->end())
-        return fail("the package names no program of its own to start", folder);
-
-    std::cout << license.statement << std::flush;
-    if (!accepted(accept))
-        return fail("not accepted: nothing installed", folder);
 
     const std::string program = folder + "/" + run->program;
     if (::chmod(program.c_str(), 0700) != 0 || ::chdir(folder.c_str()) != 0)

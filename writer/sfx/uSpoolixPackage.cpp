@@ -250,6 +250,46 @@ std::optional<std::vector<std::string>> ListEntriesInMemory(const std::string &z
     return archive ? names(archive.get(), error) : std::nullopt;
 }
 
+std::optional<std::string> ReadEntry(const std::string &path, const TZipPlace &place, const std::string &name,
+                                     std::size_t limit, std::string &error)
+{
+    Archive archive = openAt(path, place, error);
+    if (!archive)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive.get(), name.c_str(), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        error = "cannot read the entry " + name;
+        return std::nullopt;
+    }
+    if (st.size > limit) {
+        error = "the entry " + name + " is too large";
+        return std::nullopt;
+    }
+    zip_file_t *in = zip_fopen_index(archive.get(), st.index, 0);
+    if (!in) {
+        error = "cannot open the entry " + name + ": " + zip_strerror(archive.get());
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(st.size) + 1, '\0');
+    std::size_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(in, text.data() + total, text.size() - total);
+        if (got <= 0)
+            break;
+        total += static_cast<std::size_t>(got);
+        if (total == text.size())
+            break; // one byte more than it says: it is not what it says
+    }
+    zip_fclose(in);
+    if (total != st.size) {
+        error = "the entry " + name + " is damaged";
+        return std::nullopt;
+    }
+    text.resize(total);
+    return text;
+}
+
 bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error)
 {
     Archive archive = openAt(path, place, error);
@@ -258,6 +298,25 @@ bool ExtractAll(const std::string &path, const TZipPlace &place, const std::stri
     const auto entries = names(archive.get(), error);
     if (!entries)
         return false;
+    // Each entry is written only up to the size it says; so the sizes said bound the whole.
+    std::uint64_t unpacked = 0;
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            error = "cannot read the entry " + (*entries)[i];
+            return false;
+        }
+        unpacked += std::min<std::uint64_t>(st.size, kMaxUnpackedBytes + 1);
+    }
+    if (unpacked > kMaxUnpackedBytes) {
+        error = "the archive would unpack to more than " + std::to_string(kMaxUnpackedBytes >> 20) + " MB";
+        return false;
+    }
+    if (unpacked > kUnpackRatioFloor && unpacked / kMaxUnpackRatio > place.size) {
+        error = "the archive would unpack to more than " + std::to_string(kMaxUnpackRatio) + " times its size";
+        return false;
+    }
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
         error = "cannot open the folder " + folder;

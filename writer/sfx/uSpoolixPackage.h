@@ -19,6 +19,12 @@ constexpr std::size_t kEndRecordComment = 20;  // u16: comment length
 constexpr std::size_t kFrameSize = 8;          // u32 total length, u32 zero, just before the zip
 constexpr const char *kLicenseEntry = "!!licenseE.txt";
 constexpr int kMaxEntries = 64;
+// What an archive may unpack to, as archive tools bound it: in all, and as a multiple of the archive's own size
+// (once past a floor below which any ratio is harmless). The licence statement is read into memory whole.
+constexpr std::uint64_t kMaxUnpackedBytes = std::uint64_t(1) << 30;
+constexpr std::uint64_t kMaxUnpackRatio = 100;
+constexpr std::uint64_t kUnpackRatioFloor = std::uint64_t(1) << 20;
+constexpr std::size_t kMaxLicenseBytes = std::size_t(1) << 20;
 
 // Where the zip lies in a package file.
 struct TZipPlace {
@@ -41,8 +47,14 @@ std::optional<std::vector<std::string>> ListEntries(const std::string &path, con
 // The same over bytes in memory (the fuzz target's way in).
 std::optional<std::vector<std::string>> ListEntriesInMemory(const std::string &zipBytes, std::string &error);
 
+// The entry Name read whole, when it holds at most Limit bytes; nothing with Error otherwise.
+std::optional<std::string> ReadEntry(const std::string &path, const TZipPlace &place, const std::string &name,
+                                     std::size_t limit, std::string &error);
+
 // Extracts every entry into Folder (which must exist and be empty); files are created new, never followed through
-// a link. False with Error on the first failure (what was written stays inside Folder).
+// a link. An archive that says it unpacks past kMaxUnpackedBytes, or past kMaxUnpackRatio times its own size, is
+// refused before anything is written, and no entry is written past the size it says. False with Error on the
+// first failure (what was written stays inside Folder).
 bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error);
 
 // The start line "a=<program> <switch> <rest of the line>" split: the rest is one argument, blanks and all.

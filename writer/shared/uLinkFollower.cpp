@@ -5,6 +5,7 @@
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
@@ -76,12 +77,8 @@ void TLinkFollower::FollowObjectLink(TVekoggetto *link, int anchor, QObject *con
             main_.OpenLinkAddress(address);
         else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:"))
             main_.RunProgramLink(address, link);
-        else if (editor->ReadOnly()) {
-            // Web, FTP and mail addresses open at once; anything else the shell would run is asked for first.
-            const std::string target = plat::cp1252ToUtf8(address);
-            if (IsSafeAddress(address) || AskYesNo(ProgramLinkQuestion(target)) == plat::IdYes)
-                plat::ShellOpen(target);
-        }
+        else if (editor->ReadOnly())
+            OpenAddressOnDesktop(address);
     } else if (link->Kind == genLink) {
         main_.ShowFileLink(link);
     }

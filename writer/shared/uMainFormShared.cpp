@@ -2,6 +2,7 @@
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
@@ -151,11 +152,7 @@ SpecialAction ActionForSpecial(const TSpecialLinkState &s)
 
 bool IsSafeAddress(const std::string &address)
 {
-    const std::string lower = plat::lowerAscii(address);
-    for (const char *scheme : {"http://", "https://", "ftp://", "mailto:"})
-        if (lower.rfind(scheme, 0) == 0)
-            return true;
-    return false;
+    return ::IsSafeAddress(address);
 }
 
 TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &documentFolder,
@@ -220,7 +217,7 @@ TProgramLinkPlan PlanProgramLink(const std::string &address, const std::string &
 
 std::string ProgramLinkQuestion(const std::string &target)
 {
-    return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
+    return ::ProgramLinkQuestion(target);
 }
 
 void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link)

@@ -4,6 +4,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/ProgramSwitches.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
@@ -331,7 +332,7 @@ bool TFseparato::ShowLinkTarget(QObject *frame, TVekoggetto *target, int anchor,
                 OpenAddressInWindow(target->DisplayName());
                 bringToFront();
             } else {
-                plat::ShellOpen(plat::cp1252ToUtf8(target->DisplayName()));
+                OpenAddressOnDesktop(target->DisplayName());
                 close();
             }
         }
@@ -481,7 +482,7 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
             if (main)
                 main->RunProgramLink(address, link);
         } else
-            plat::ShellOpen(plat::cp1252ToUtf8(address));
+            OpenAddressOnDesktop(address);
     } else if (link->Kind == genLink) {
         if (main)
             main->ShowFileLink(link);

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -49,23 +52,45 @@ void put32(std::string &out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-// A zip of stored entries: local headers with their data, the central directory, the end record.
-std::string makeZip(const std::vector<std::pair<std::string, std::string>> &entries)
+// Raw deflate of Data (as a zip entry holds it).
+std::string deflated(const std::string &data)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A zip of stored entries (deflated ones where named): local headers with their data, the central directory, the
+// end record.
+std::string makeZip(const std::vector<std::pair<std::string, std::string>> &entries,
+                    const std::vector<std::string> &deflate = {})
 {
     std::string zip, directory;
     for (const auto &[name, data] : entries) {
         const auto offset = static_cast<std::uint32_t>(zip.size());
         const std::uint32_t crc = crc32(data);
         const auto size = static_cast<std::uint32_t>(data.size());
+        const bool packed = std::find(deflate.begin(), deflate.end(), name) != deflate.end();
+        const std::string stored = packed ? deflated(data) : data;
+        const auto method = packed ? 8u : 0u;
+        const auto storedSize = static_cast<std::uint32_t>(stored.size());
         put32(zip, 0x04034b50);
-        put16(zip, 20), put16(zip, 0), put16(zip, 0), put16(zip, 0), put16(zip, 0);
-        put32(zip, crc), put32(zip, size), put32(zip, size);
+        put16(zip, 20), put16(zip, 0), put16(zip, method), put16(zip, 0), put16(zip, 0);
+        put32(zip, crc), put32(zip, storedSize), put32(zip, size);
         put16(zip, static_cast<std::uint32_t>(name.size())), put16(zip, 0);
-        zip += name + data;
+        zip += name + stored;
         put32(directory, 0x02014b50);
-        put16(directory, 20), put16(directory, 20), put16(directory, 0), put16(directory, 0);
+        put16(directory, 20), put16(directory, 20), put16(directory, 0), put16(directory, method);
         put16(directory, 0), put16(directory, 0);
-        put32(directory, crc), put32(directory, size), put32(directory, size);
+        put32(directory, crc), put32(directory, storedSize), put32(directory, size);
         put16(directory, static_cast<std::uint32_t>(name.size()));
         put16(directory, 0), put16(directory, 0), put16(directory, 0), put16(directory, 0);
         put32(directory, 0), put32(directory, offset);
@@ -213,6 +238,38 @@ TEST(Spoolix, RefusesHostilePackagesAndWritesNothingOutside)
     EXPECT_NE(declined.exit, 0);
     EXPECT_TRUE(declined.started.empty());
     EXPECT_TRUE(declined.left.empty());
+}
+
+TEST(Spoolix, TheStatementIsAskedFirstAndTheArchiveUnpacksWithinBounds)
+{
+    // 40 MB of one byte deflate to some 40 KB: past a hundred times the package's size.
+    const std::string license = "a=Run.sh /INIT b.vek\r\nThe bomb's statement.\r\n";
+    const std::string bomb = makePackage(makeZip(
+        {{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", std::string(40u << 20, 'x')}}, {"b.vek"}));
+    ASSERT_LT(bomb.size(), 2u << 20);
+
+    // Declined: asked before anything is unpacked.
+    const RunResult declined = runPackage(bomb, "bomb-declined", false);
+    EXPECT_NE(declined.exit, 0);
+    EXPECT_TRUE(declined.left.empty());
+    const std::string said = readFile(testing_support::testRoot() + "/bomb-declined/out.txt");
+    EXPECT_NE(said.find("The bomb's statement."), std::string::npos) << said;
+    EXPECT_NE(said.find("not accepted"), std::string::npos) << said;
+
+    // Accepted: refused with the reason, nothing started and nothing left.
+    const RunResult accepted = runPackage(bomb, "bomb-accepted", true);
+    EXPECT_NE(accepted.exit, 0);
+    EXPECT_TRUE(accepted.started.empty());
+    EXPECT_TRUE(accepted.left.empty());
+    const std::string refused = readFile(testing_support::testRoot() + "/bomb-accepted/out.txt");
+    EXPECT_NE(refused.find("more than 100 times its size"), std::string::npos) << refused;
+
+    // A well compressed document of ordinary size unpacks.
+    const std::string small = makePackage(
+        makeZip({{"Run.sh", kProgram}, {"!!licenseE.txt", license}, {"b.vek", std::string(200000, 'x')}}, {"b.vek"}));
+    const RunResult fine = runPackage(small, "small", true);
+    EXPECT_EQ(fine.exit, 0);
+    EXPECT_FALSE(fine.started.empty());
 }
 
 } // namespace

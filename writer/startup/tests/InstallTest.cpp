@@ -15,8 +15,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::ScriptedPrompter;
@@ -363,6 +366,58 @@ TEST(DesktopFiles, ExecArgumentsAreQuotedAsTheDesktopReadsThem)
     plat::DesktopEntry e{"x.desktop", "X", "", "/opt/a\\b %c/x", {"my file"}, true, {}, {}};
     const std::string text = plat::DesktopEntryText(e);
     EXPECT_NE(text.find("Exec=\"/opt/a\\\\\\\\b %%c/x\" \"my file\" %f\n"), std::string::npos) << text;
+}
+
+TEST(RemovalRefusal, AFolderSwappedForALinkWhileItIsRemovedLeadsNowhereElse)
+{
+    // Another process swaps the marked folder for a link to an unmarked one, over and over, while it is removed:
+    // whatever the moment, the unmarked folder keeps every file.
+    const std::string base = testRoot() + "/race";
+    const std::string victim = base + "/victim", target = base + "/app", saved = base + "/saved";
+    touch(victim + "/keep/file");
+    int removed = 0;
+    for (int round = 0; round < 150; ++round) {
+        touch(target + "/sub/file");
+        ASSERT_TRUE(plat::WriteInstallMarker(target, {}));
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                if (::rename(target.c_str(), saved.c_str()) != 0)
+                    continue;
+                (void)::symlink(victim.c_str(), target.c_str());
+                std::this_thread::yield();
+                (void)::unlink(target.c_str());
+                (void)::rename(saved.c_str(), target.c_str());
+            }
+        });
+        const bool gone = !plat::RemoveMarkedFolder(target, "").has_value();
+        stop = true;
+        swapper.join();
+        removed += gone;
+        ASSERT_TRUE(fs::exists(victim + "/keep/file")) << "round " << round;
+        std::error_code ec;
+        fs::remove_all(target, ec);
+        fs::remove_all(saved, ec);
+    }
+    // Unraced, it goes whole.
+    touch(target + "/sub/file");
+    ASSERT_TRUE(plat::WriteInstallMarker(target, {}));
+    {
+        const auto failure = plat::RemoveMarkedFolder(target, "");
+        EXPECT_FALSE(failure) << failure.value_or("");
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::exists(victim + "/keep/file"));
+    // A link in the folder is removed as the link it is.
+    touch(target + "/sub/file");
+    ASSERT_TRUE(plat::WriteInstallMarker(target, {}));
+    fs::create_directory_symlink(victim, target + "/sub/to-victim");
+    {
+        const auto failure = plat::RemoveMarkedFolder(target, "");
+        EXPECT_FALSE(failure) << failure.value_or("");
+    }
+    EXPECT_TRUE(fs::exists(victim + "/keep/file"));
+    RecordProperty("removedWhileRaced", removed);
 }
 
 TEST(DesktopFiles, DefaultApplicationEditsKeepOtherLines)

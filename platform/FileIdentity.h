@@ -1,0 +1,40 @@
+// What tells a reader that a file it parsed is still the file it parsed, and the bounded read of a whole file.
+// An identity (device, inode, size, modification and status-change times) proves an unchanged file only once
+// the file is settled: its times lie far enough before the moment the reader looked that a later file cannot
+// carry the same ones (an inode number may be reused by the next rewrite within one clock tick).
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+namespace plat {
+
+struct FileIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    static FileIdentity of(const struct stat &st);
+    bool operator==(const FileIdentity &other) const;
+};
+
+// The wall clock, taken before a file is looked at.
+timespec realNow();
+// True when the file's times lie far enough before `before` (longer than any file system's timestamp step).
+bool settledBefore(const struct stat &st, const timespec &before);
+// A file descriptor closed at the end of its scope.
+struct UniqueFd {
+    int fd = -1;
+    explicit UniqueFd(int f) : fd(f) {}
+    ~UniqueFd();
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+};
+
+// Reads the open file `fd` to its end into `out`: 0, or the error number (EFBIG once more than `limit` bytes).
+int readWholeFile(int fd, std::size_t limit, std::string &out);
+
+} // namespace plat
