@@ -293,8 +293,7 @@ TFastCam::TFastCam(TUserProfile &profile) : Profile(profile), held_(std::make_sh
 
 TFastCam::~TFastCam()
 {
-    if (server_ && serving_ && server_->thread() == serving_.get())
-        OnServingThread([this] { server_->Close(); });
+    StopServing();
     server_.reset();
     if (serving_) {
         serving_->quit();
@@ -317,6 +316,17 @@ void TFastCam::OnServingThread(const std::function<void()> &work)
     QMetaObject::invokeMethod(server_.get(), work, Qt::BlockingQueuedConnection);
     std::lock_guard lock(held_->Lock);
     held_->Stopping = false;
+}
+
+void TFastCam::StopServing()
+{
+    if (!server_ || !serving_ || server_->thread() != serving_.get())
+        return;
+    OnServingThread([this] {
+        server_->Close();
+        // Back to this thread, where it is freed.
+        server_->moveToThread(QCoreApplication::instance()->thread());
+    });
 }
 
 void TFastCam::Started()
@@ -363,10 +373,7 @@ void TFastCam::Execute()
         if (checked_ && !Profile.IPLookupHost.empty())
             IPLookupRequest(Profile.IPLookupHost);
     } else if (server_) {
-        OnServingThread([this] {
-            server_->Close();
-            server_->moveToThread(QCoreApplication::instance()->thread());
-        });
+        StopServing();
         ServerStopped(0);
     }
     if (RepaintStatus)

@@ -139,6 +139,8 @@ private:
     std::optional<QByteArray> EncodeFrame();
     // Runs Work on the serving thread and waits for it; a request waiting for a frame is let go first.
     void OnServingThread(const std::function<void()> &work);
+    // Closes the server on the serving thread and hands it back to this one.
+    void StopServing();
     void Started();
     // The reason the look-up failed; empty when it stored an address.
     std::string LookupDone(QNetworkReply *reply);

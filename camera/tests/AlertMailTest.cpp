@@ -80,7 +80,7 @@ TEST(AlertMailTest, AnAlertsMailReachesTheServerWithThePictureAttached)
     // The sender is the mail settings' own, and the mail carries an identity of its sender's domain.
     EXPECT_EQ(mails[0]["from"].toString(), "camera@home.example.net");
     const QByteArray data = QByteArray::fromBase64(mails[0]["data"].toString().toLatin1());
-    EXPECT_TRUE(data.contains("\r\nFrom: camera@home.example.net\r\n")) << data.left(400).toStdString();
+    EXPECT_TRUE(data.startsWith("From: camera@home.example.net\r\n")) << data.left(400).toStdString();
     const QRegularExpression id("\r\nMessage-ID: <[0-9a-f-]{36}@home\\.example\\.net>\r\n");
     EXPECT_TRUE(QRegularExpression(id).match(QString::fromLatin1(data)).hasMatch()) << data.left(400).toStdString();
     EXPECT_TRUE(data.contains("\r\nSomething moved.\r\n.\r\nThat dot was alone.\r\n"));

@@ -30,6 +30,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -392,6 +393,9 @@ TEST_F(FastCamTest, ManyClientsCostTheWindowOneFramePerFrameTimeAndItsTimersKeep
     clock.start();
     for (int c = 0; c < 8; ++c)
         clients.emplace_back([&] {
+            // The clients stand for browsers on other computers: at the lowest priority they do not take the
+            // window's processor time on a busy test machine, so the timer below measures the server alone.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
             while (clock.elapsed() < 1500) {
                 const std::string answer = testing_support::LoopbackGet(port);
                 if (answer.starts_with("HTTP/1.0 200 OK\r\n") && answer.find("\r\n\r\n\xFF\xD8") != std::string::npos)

@@ -322,11 +322,12 @@ TEST_F(UploadTest, AMissingFolderIsMadeWhenTheUserSaysYes)
 
 namespace {
 
-// Answers every input box only after the FTP time-out has passed three times over on the manual clock.
+// Answers every input box only after the FTP time-out has passed three times over on the manual clock; the offer
+// to make a missing folder is declined.
 class SlowPrompter : public plat::Prompter {
 public:
     SlowPrompter(int waitMs, std::string answer) : waitMs_(waitMs), answer_(std::move(answer)) {}
-    int message(const plat::MessageRequest &) override { return plat::IdCancel; }
+    int message(const plat::MessageRequest &) override { return plat::IdNo; }
     std::optional<std::string> input(const plat::InputRequest &) override
     {
         plat::services().Part<plat::TimerDriver>().Advance(waitMs_);

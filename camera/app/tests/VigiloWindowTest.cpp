@@ -498,11 +498,16 @@ TEST_F(VigiloWindowTest, TakePictureThatCannotBeSavedSaysSoAndNotSuccessful)
 // before the first-run wizard asks for them again.
 TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
 {
+    // A profile cut off half-way, as a full disk or a crash leaves it.
     const std::string file = testing_support::testRoot() + "/Broken.wcp";
     {
+        TUserProfile whole;
+        whole.SetFTPServer("ftp.example.test");
+        TStorageCfg(file).Save(whole);
         QFile broken(QString::fromStdString(file));
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write("TPF0\x0bnot a profile at all");
+        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+        const QByteArray bytes = broken.readAll();
+        ASSERT_TRUE(broken.resize(bytes.size() / 2));
     }
     prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
     TVigiloWindow window({file});
