@@ -270,6 +270,11 @@ struct TFastCam::Held {
     std::mutex Lock;
     std::condition_variable Changed;
     bool HasFrame = false; // false: no camera gave one
+    // The frame as grabbed, with the profile's JPEG settings of that moment; the serving thread encodes it into
+    // Bytes for the first request that wants it.
+    QImage Frame;
+    plat::JpegOptions Options;
+    bool Encoded = false;
     QByteArray Bytes;
     std::chrono::steady_clock::time_point Taken;
     std::chrono::milliseconds FrameTime{66};
@@ -484,48 +489,68 @@ std::optional<QByteArray> TFastCam::GetDocument()
         if (h.Generation == seen)
             return std::nullopt;
     }
-    return h.HasFrame ? std::optional<QByteArray>(h.Bytes) : std::nullopt;
-}
-
-std::optional<QByteArray> TFastCam::EncodeFrame()
-{
-    if (!IsCameraConnected())
+    if (!h.HasFrame)
         return std::nullopt;
-    const QImage frame = GrabFrame();
-    if (frame.isNull())
-        return std::nullopt;
+    if (h.Encoded)
+        return h.Bytes;
+    // Encoded here, once per frame, so that the window's thread only grabs; this thread alone serves, so no other
+    // request encodes the same frame meanwhile.
+    h.Encoded = true;
+    const quint64 generation = h.Generation;
+    const QImage frame = h.Frame;
+    const plat::JpegOptions options = h.Options;
+    lock.unlock();
+    QByteArray bytes;
     try {
-        return QByteArray::fromStdString(plat::EncodeJpeg(frame, JpegOptionsFromProfile(Profile)));
+        bytes = QByteArray::fromStdString(plat::EncodeJpeg(frame, options));
+        ++framesEncoded_;
+        WriteCopy(bytes);
     } catch (const plat::JpegError &e) {
-        AddToEventsList({"Camera Error:Could not encode the Dara Dad picture - " + std::string(e.what())});
-        return std::nullopt;
+        const std::string line = "Camera Error:Could not encode the Dara Dad picture - " + std::string(e.what());
+        QMetaObject::invokeMethod(
+            this, [line] { AddToEventsList({line}); }, Qt::QueuedConnection);
     }
+    lock.lock();
+    if (h.Generation == generation) {
+        h.Bytes = bytes;
+        h.HasFrame = !bytes.isEmpty();
+        h.Frame = QImage();
+    }
+    return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
 }
 
 void TFastCam::Refresh()
 {
-    const std::optional<QByteArray> bytes = EncodeFrame();
-    if (bytes)
-        ++framesEncoded_;
+    QImage frame;
+    if (IsCameraConnected())
+        frame = GrabFrame();
+    const plat::JpegOptions options = JpegOptionsFromProfile(Profile);
     {
         std::lock_guard lock(held_->Lock);
-        held_->HasFrame = bytes.has_value();
-        held_->Bytes = bytes.value_or(QByteArray());
+        held_->HasFrame = !frame.isNull();
+        held_->Frame = frame;
+        held_->Options = options;
+        held_->Encoded = false;
+        held_->Bytes.clear();
         held_->Taken = std::chrono::steady_clock::now();
         ++held_->Generation;
         held_->RefreshAsked = false;
     }
     held_->Changed.notify_all();
+}
+
+void TFastCam::WriteCopy(const QByteArray &bytes)
+{
     // The copy for whoever looks at the folder, once per new picture; a scratch copy, so no sync to the disk, but
     // moved into place whole so that no reader sees half of it.
-    if (!bytes || *bytes == written_ || !folder_.isValid())
+    if (bytes == written_ || !folder_.isValid())
         return;
     const QString target = QString::fromStdString(DocumentFolder() + kFastCamFileName);
     QFile part(target + ".part");
-    if (part.open(QIODevice::WriteOnly | QIODevice::Truncate) && part.write(*bytes) == bytes->size()) {
+    if (part.open(QIODevice::WriteOnly | QIODevice::Truncate) && part.write(bytes) == bytes.size()) {
         part.close();
         if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
-            written_ = *bytes;
+            written_ = bytes;
     }
 }
 

@@ -96,9 +96,9 @@ inline constexpr const char *kFastCamFileName = "fastcam.jpg";
 
 // The Fast Cam switch: the server object (made on first switch-on, freed after it reported its stop) serving on a
 // thread of its own, the frame it serves, the look-up request and its answer, the events lines and status texts.
-// The frame is grabbed and encoded on this object's (the window's) thread once per camera frame time, when a
-// request finds the held one older; every request in between gets the held bytes without leaving the serving
-// thread, so many browsers cost the window no more than one.
+// The frame is grabbed on this object's (the window's) thread once per camera frame time, when a request finds
+// the held one older, and encoded once on the serving thread; every request in between gets the held bytes
+// without leaving the serving thread, so many browsers cost the window no more than one grab per frame time.
 class TFastCam : public QObject {
 public:
     explicit TFastCam(TUserProfile &profile);
@@ -128,15 +128,15 @@ public:
     // The body of "/" (on the serving thread): the held frame while it is younger than a camera frame time,
     // else a new one, grabbed on this object's thread.
     std::optional<QByteArray> GetDocument();
-    // The frames grabbed and encoded for serving so far.
-    int FramesEncoded() const { return framesEncoded_; }
+    // The frames encoded for serving so far.
+    int FramesEncoded() const { return framesEncoded_.load(); }
 
 private:
     struct Held;
-    // On this object's thread: grabs and encodes a frame, hands it to the serving thread and writes the copy in
-    // the document folder when it changed.
+    // On this object's thread: grabs a frame (none without a camera) and hands it to the serving thread.
     void Refresh();
-    std::optional<QByteArray> EncodeFrame();
+    // On the serving thread: the document folder's copy, when the picture changed.
+    void WriteCopy(const QByteArray &bytes);
     // Runs Work on the serving thread and waits for it; a request waiting for a frame is let go first.
     void OnServingThread(const std::function<void()> &work);
     // Closes the server on the serving thread and hands it back to this one.
@@ -153,8 +153,8 @@ private:
     QTemporaryDir folder_;
     std::shared_ptr<Held> held_;
     std::unique_ptr<QThread> serving_;
-    QByteArray written_; // what fastcam.jpg holds
-    int framesEncoded_ = 0;
+    QByteArray written_; // what fastcam.jpg holds (the serving thread's)
+    std::atomic<int> framesEncoded_{0};
 };
 
 } // namespace cam
