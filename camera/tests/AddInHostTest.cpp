@@ -85,23 +85,17 @@ TEST_F(AddInHostFixture, LoadsWhatItMayAndTellsEachOne)
                                               "Fixture 0: startup complete"}));
     EXPECT_TRUE(cam::AddInsButtonVisible(host.tree.Root())) << "the good add-in put an item into AddIns";
 
-    // Each refused one is named, with why.
+    // Each refused one is named, with why ("Fixture.Outside" shares its class with the link, which leads out).
     std::vector<std::string> refused;
     for (const auto &line : cam::EventsList().Lines)
         if (line.rfind("Automation Error:The add-in ", 0) == 0)
             refused.push_back(line);
-    const std::string outside = " was not loaded: its library ";
-    ASSERT_EQ(refused.size(), 4u);
+    ASSERT_EQ(refused.size(), 3u);
     EXPECT_EQ(refused[0], "Automation Error:The add-in Fixture.NoExtender was not loaded: it is not an add-in of "
                           "this program");
-    EXPECT_EQ(refused[1].rfind("Automation Error:The add-in Fixture.Outside" + outside + PM_FIXTURE_OUTSIDE +
-                                   " is not in the add-in folder ",
-                               0),
-              0u)
-        << refused[1];
-    EXPECT_EQ(refused[2].rfind("Automation Error:The add-in Fixture.Symlinked" + outside, 0), 0u) << refused[2];
-    EXPECT_NE(refused[2].find(" is not in the add-in folder "), std::string::npos) << refused[2];
-    EXPECT_EQ(refused[3], "Automation Error:The add-in Fixture.Unregistered was not loaded: it is not registered "
+    EXPECT_EQ(refused[1], "Automation Error:The add-in Fixture.Outside was not loaded: its library " + addIns +
+                              "/linked.so is not in the add-in folder " + addIns);
+    EXPECT_EQ(refused[2], "Automation Error:The add-in Fixture.Unregistered was not loaded: it is not registered "
                           "(run vigilo-regsvr on its library)");
 
     // Nothing from outside "AddIns" was ever loaded.

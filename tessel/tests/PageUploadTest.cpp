@@ -266,6 +266,7 @@ TEST_F(PageUploadTest, ACancelledFolderPromptEndsWithoutSuccess)
     ASSERT_TRUE(StartServer());
     auto m = Wizard(server.port(), "missing");
     ScriptedPrompter prompter;
+    prompter.expectMessage("The folder \"missing\" is not on 127.0.0.1. Do you want to create it?", plat::IdNo);
     prompter.expectInput(std::nullopt);
     Upload(*m);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);

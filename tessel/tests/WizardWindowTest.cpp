@@ -133,7 +133,10 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     TWizardFrm w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.Model().Upload();
+    for (int i = 0; i < 5 && w.Model().Panel() != TPanel::Done; ++i)
+        Click(w.NextButton());
+    ASSERT_EQ(w.Model().Panel(), TPanel::Done);
+    Click(w.UploadButton());
     EXPECT_EQ(w.Model().Progress, "Progress: Connecting to 127.0.0.1...");
     ASSERT_TRUE(w.TerminateButton()->isVisible());
     prompter.expectMessage("Do you wish to terminate the current upload session?", plat::IdYes);
