@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <memory>
 
@@ -52,7 +53,12 @@ bool MakeAlertMail(const TAlertMail &alert, net::SmtpMail &mail, std::string &er
 {
     mail = {};
     mail.To = SingleLine(alert.To);
-    mail.From = mail.To;
+    mail.From = alert.From.empty() ? mail.To : SingleLine(alert.From);
+    // Mail servers and filters expect one; the part after "@" is the sender's domain.
+    const std::size_t at = mail.From.rfind('@');
+    mail.MessageId =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@" +
+        (at == std::string::npos || at + 1 == mail.From.size() ? std::string("localhost") : mail.From.substr(at + 1));
     mail.Subject = SingleLine(alert.Subject);
     mail.Body = alert.Message;
     if (!alert.Attachment.empty()) {

@@ -123,7 +123,7 @@ bool CheckCameraDevices()
 {
     if (Capture().DeviceCount() > 0)
         return true;
-    const std::string text = Format1("%s did not detect any camera devices connected to the\r\ncomputer. Please "
+    const std::string text = Format1("%s did not detect any camera devices connected to the computer. Please "
                                      "make sure a camera is hooked to the computer.",
                                      kProgramName);
     plat::prompter().message({kProgramName, text, plat::MsgIcon::Information, plat::MsgButtons::Ok});

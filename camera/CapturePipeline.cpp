@@ -214,15 +214,19 @@ bool TCapturePipeline::EnsureGrabFolder(const std::string &typeText, std::string
     return true;
 }
 
+void TCapturePipeline::Fail(const std::string &text)
+{
+    LastFailure = text;
+    ReportError("Camera Error:", text);
+}
+
 bool TCapturePipeline::CaptureAndDeliver(int captureType)
 {
+    LastFailure.clear();
     ConnectDefaultCamera();
     const std::string typeText = CaptureTypeText(captureType);
     if (Profile.DeviceName.empty()) {
-        const std::string text =
-            "Could not perform " + typeText + ". Please make sure a camera is connected to the computer.";
-        Status(text);
-        AddToEventsList({"Camera Error:" + text});
+        Fail("Could not perform " + typeText + ". Please make sure a camera is connected to the computer.");
         return false;
     }
     if (Profile.CaptureAlert) {
@@ -247,7 +251,7 @@ bool TCapturePipeline::CaptureAndDeliver(int captureType)
             return false;
         const bool result =
             GrabFrameAndSave(NextFileName(WithSlash(ResolveFolder(folder, ProgramFolderPath)) + Profile.GrabFileName));
-        if (Profile.CaptureStatus)
+        if (result && Profile.CaptureStatus)
             Status(typeText + " successful");
         return result;
     }
@@ -267,17 +271,9 @@ bool TCapturePipeline::CaptureAndDeliver(int captureType)
             }
             localName = TempFolder() + TempImageName();
         }
-        bool saved = false;
-        if (!GrabFrameAndSave(localName, &saved))
+        // A picture that could not be written is not sent: the upload would carry the previous one.
+        if (!GrabFrameAndSave(localName))
             return false;
-        // A picture that could not be written is not sent: the upload would carry the previous one. A failed save
-        // has said so already.
-        if (!saved)
-            return false;
-        if (Imaging.SaveFileName != localName || !QFile::exists(Q(localName))) {
-            AddToEventsList({"Camera Error:Could not save " + localName + " - " + Imaging.LastError});
-            return false;
-        }
         LastSavedFile = Imaging.SaveFileName;
         if (Profile.FTPThumbnail) {
             Imaging.FileName = localName;
@@ -364,22 +360,20 @@ bool TCapturePipeline::CopyToNetworkDrive(const std::string &localName)
     return !Profile.FTPThumbnail || LastSavedFile == localName || CopyOne(LastSavedFile, folder, ThumbImageName());
 }
 
-bool TCapturePipeline::GrabFrameAndSave(const std::string &fileName, bool *saved)
+bool TCapturePipeline::GrabFrameAndSave(const std::string &fileName)
 {
-    if (saved)
-        *saved = false;
-    if (!RunCaptureCommand(ccGrabFrame, Capture().DeviceIndex()))
+    if (!RunCaptureCommand(ccGrabFrame, Capture().DeviceIndex())) {
+        LastFailure = "Could not grab a frame from the camera";
         return false;
+    }
     if (!fileName.empty()) {
-        if (SaveImage(true, fileName, Profile.SaveFileType)) {
-            if (saved)
-                *saved = true;
-            AddToGallery(fileName);
-            if (Hooks.OnCapture)
-                Hooks.OnCapture(fileName, 0);
-        } else {
-            AddToEventsList({"Camera Error:Could not save " + fileName + " - " + Imaging.LastError});
+        if (!SaveImage(true, fileName, Profile.SaveFileType)) {
+            Fail("Could not save " + fileName + " - " + Imaging.LastError);
+            return false;
         }
+        AddToGallery(fileName);
+        if (Hooks.OnCapture)
+            Hooks.OnCapture(fileName, 0);
     } else if (LoadFrameIntoImage() && Hooks.OnBackgroundCapture) {
         Hooks.OnBackgroundCapture(0);
     }
@@ -397,8 +391,10 @@ bool TCapturePipeline::LoadFrameIntoImage()
 
 bool TCapturePipeline::SaveImage(bool apply, const std::string &fileName, int fileType)
 {
-    if (!LoadFrameIntoImage())
+    if (!LoadFrameIntoImage()) {
+        Imaging.LastError = "the camera gave no picture";
         return false;
+    }
     if (!apply)
         return true;
     ApplyFilter(Imaging.Picture, Profile.FilterIndex);

@@ -74,9 +74,8 @@ public:
     // cancelled, or the picture could not be saved or delivered; each of those says why in the events list.
     bool CaptureAndDeliver(int captureType);
     // Grabs a frame; with a name saves it there (gallery and OnCapture follow), without one only takes it into
-    // Imaging. The result is the grab's; Saved, when given, tells whether the picture was saved (a failed save is
-    // reported in the events list, once).
-    bool GrabFrameAndSave(const std::string &fileName, bool *saved = nullptr);
+    // Imaging. False when the grab or the save failed (a failed save is said in the status line and the events).
+    bool GrabFrameAndSave(const std::string &fileName);
     // The device's frame into Imaging with the caption; then, with Apply, the save filter and the save.
     bool SaveImage(bool apply, const std::string &fileName, int fileType);
     bool LoadFrameIntoImage();
@@ -101,8 +100,12 @@ public:
     TGallery Gallery;
     // The file the upload sends: the last upload capture's save name, its thumbnail's when one was made.
     std::string LastSavedFile;
+    // What the last capture or save could not do, in words; empty when nothing failed (a cancel is no failure).
+    std::string LastFailure;
 
 private:
+    // A failure: said in the status line and the events, and kept in LastFailure.
+    void Fail(const std::string &text);
     plat::DateTime Now() const;
     // GrabFolder made sure of; False (with the " cancelled" status and line) when the user cancelled.
     bool EnsureGrabFolder(const std::string &typeText, std::string &folder);

@@ -13,8 +13,8 @@ namespace cam {
 inline constexpr int kMinRasRetries = 1;
 inline constexpr int kMaxRasRetries = 20;
 inline constexpr char kDialUpTimerNotice[] =
-    "Enabling the Dial-up timer will disable all upload timers. However, when \r\ndial-up is enabled, it will "
-    "dial, connect, then capture an image, and finally \r\nupload it.";
+    "Enabling the Dial-up timer will disable all upload timers. However, when dial-up is enabled, it will "
+    "dial, connect, then capture an image, and finally upload it.";
 
 class TDialUpOptions {
 public:

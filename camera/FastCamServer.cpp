@@ -7,18 +7,24 @@
 #include "platform/JpegWriter.h"
 #include "platform/Prompter.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 
 namespace cam {
 
@@ -127,6 +133,7 @@ bool TFastCamServer::Listen(std::string &error)
         return false;
     }
     connect(server_.get(), &QTcpServer::newConnection, this, &TFastCamServer::Accept);
+    listeningPort_.store(server_->serverPort());
     if (OnServerStarted)
         OnServerStarted();
     return true;
@@ -138,19 +145,21 @@ void TFastCamServer::Close()
         return;
     server_->close();
     server_.reset();
+    listeningPort_.store(0);
     connections_.clear();
+    Counted();
     if (OnServerStopped)
         OnServerStopped(0);
 }
 
 bool TFastCamServer::Listening() const
 {
-    return server_ && server_->isListening();
+    return listeningPort_.load() != 0;
 }
 
 quint16 TFastCamServer::ServerPort() const
 {
-    return server_ ? server_->serverPort() : 0;
+    return listeningPort_.load();
 }
 
 void TFastCamServer::Accept()
@@ -186,6 +195,7 @@ void TFastCamServer::Accept()
         });
         c->Deadline.start();
         connections_.push_back(std::move(c));
+        Counted();
         Read(raw);
     }
 }
@@ -229,6 +239,7 @@ void TFastCamServer::Drop(Connection *c)
     // Freed from the event loop: this may run inside one of its socket's or timer's own signals.
     Connection *gone = it->release();
     connections_.erase(it);
+    Counted();
     gone->Deadline.stop();
     gone->Socket->disconnect(this);
     gone->Socket->abort();
@@ -254,7 +265,25 @@ std::vector<std::string> LocalIPAddresses()
     return result;
 }
 
-TFastCam::TFastCam(TUserProfile &profile) : Profile(profile)
+// The frame the serving thread hands out, and the request for a newer one.
+struct TFastCam::Held {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool HasFrame = false; // false: no camera gave one
+    // The frame as grabbed, with the profile's JPEG settings of that moment; the serving thread encodes it into
+    // Bytes for the first request that wants it.
+    QImage Frame;
+    plat::JpegOptions Options;
+    bool Encoded = false;
+    QByteArray Bytes;
+    std::chrono::steady_clock::time_point Taken;
+    std::chrono::milliseconds FrameTime{66};
+    quint64 Generation = 0; // frames handed over so far
+    bool RefreshAsked = false;
+    bool Stopping = false; // the window is waiting for the serving thread: no request waits for a frame
+};
+
+TFastCam::TFastCam(TUserProfile &profile) : Profile(profile), held_(std::make_shared<Held>())
 {
     EnsureCamera = [] { return IsCameraConnected() || ConnectDefaultCamera(); };
     GrabFrame = [this] {
@@ -267,59 +296,109 @@ TFastCam::TFastCam(TUserProfile &profile) : Profile(profile)
     };
 }
 
-TFastCam::~TFastCam() = default;
+TFastCam::~TFastCam()
+{
+    StopServing();
+    server_.reset();
+    if (serving_) {
+        serving_->quit();
+        serving_->wait();
+    }
+}
 
 std::string TFastCam::DocumentFolder() const
 {
     return folder_.path().toStdString() + "/";
 }
 
+void TFastCam::OnServingThread(const std::function<void()> &work)
+{
+    {
+        std::lock_guard lock(held_->Lock);
+        held_->Stopping = true;
+    }
+    held_->Changed.notify_all();
+    QMetaObject::invokeMethod(server_.get(), work, Qt::BlockingQueuedConnection);
+    std::lock_guard lock(held_->Lock);
+    held_->Stopping = false;
+}
+
+void TFastCam::StopServing()
+{
+    if (!server_ || !serving_ || server_->thread() != serving_.get())
+        return;
+    OnServingThread([this] {
+        server_->Close();
+        // Back to this thread, where it is freed.
+        server_->moveToThread(QCoreApplication::instance()->thread());
+    });
+}
+
+void TFastCam::Started()
+{
+    SetStatusText("Dara Dad ON and waiting", kStatusPanel, kCodeInfo);
+    AddToEventsList({"Camera Info:Dara Dad ON and monitoring, listening at Address: " + server_->Addr +
+                     " Port: " + std::to_string(server_->Port)});
+}
+
 void TFastCam::Execute()
 {
     checked_ = !checked_;
     if (checked_) {
+        if (!serving_) {
+            serving_ = std::make_unique<QThread>();
+            serving_->setObjectName("Dara Dad");
+            serving_->start();
+        }
         if (!server_) {
+            // Its start and stop are reported here, on the window's thread, once the serving thread did them.
             server_ = std::make_unique<TFastCamServer>();
             server_->Limits = Limits;
             server_->OnGetDocument = [this] { return GetDocument(); };
-            TFastCamServer *s = server_.get();
-            server_->OnServerStarted = [s] {
-                SetStatusText("Dara Dad ON and waiting", kStatusPanel, kCodeInfo);
-                AddToEventsList({"Camera Info:Dara Dad ON and monitoring, listening at Address: " + s->Addr +
-                                 " Port: " + std::to_string(s->Port)});
-            };
-            server_->OnServerStopped = [this](int error) { ServerStopped(error); };
         }
-        server_->Port = static_cast<quint16>(Profile.LocalIPPort);
-        server_->Addr = Profile.IPAddress;
-        if (!EnsureCamera())
+        if (server_->thread() != serving_.get())
+            server_->moveToThread(serving_.get());
+        {
+            std::lock_guard lock(held_->Lock);
+            held_->FrameTime = std::chrono::milliseconds(1000 / std::clamp(Profile.FrameRate, 1, 1000));
+            held_->Generation = 0; // nothing held from an earlier session is served
+        }
+        if (!EnsureCamera()) {
             checked_ = false;
-        if (checked_) {
-            if (Profile.IPAddress == "0.0.0.0" || Profile.IPAddress.empty())
-                plat::prompter().message(
-                    {"",
-                     "Dara Dad is a highly advanced feature for experienced and power users. \r\nUsers behind "
-                     "firewalls or proxies may not be able to use Dara Dad due IP address \r\nissues.",
-                     plat::MsgIcon::Information, plat::MsgButtons::Ok});
-            IPLookupRequest();
+            ReportError("Camera Error:", "Dara Dad could not start: no camera is connected");
         }
+        if (checked_ && (Profile.IPAddress == "0.0.0.0" || Profile.IPAddress.empty()))
+            plat::prompter().message(
+                {"",
+                 "Dara Dad is a highly advanced feature for experienced and power users. Users behind "
+                 "firewalls or proxies may not be able to use Dara Dad due IP address issues.",
+                 plat::MsgIcon::Information, plat::MsgButtons::Ok});
+        if (checked_ && !StartListening())
+            checked_ = false;
+        if (checked_ && !Profile.IPLookupHost.empty())
+            IPLookupRequest(Profile.IPLookupHost);
     } else if (server_) {
-        server_->Close();
+        StopServing();
+        ServerStopped(0);
     }
     if (RepaintStatus)
         RepaintStatus();
 }
 
-void TFastCam::IPLookupRequest()
+void TFastCam::IPLookupRequest(const std::string &host, TLookupFinished finished)
 {
-    const QUrl url(QString::fromStdString(LookupHost + kIPLookupPath));
+    auto failed = [](const std::string &reason, const TLookupFinished &done) {
+        ReportError("Camera Error:", "Dara Dad could not look up this computer's Internet address - " + reason);
+        if (done)
+            done(reason);
+    };
+    if (host.empty()) {
+        failed("no look-up service is set", finished);
+        return;
+    }
+    const QUrl url(QString::fromStdString(host + kIPLookupPath));
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != "http" && url.scheme() != "https")) {
-        plat::prompter().message({"", "Unable to perform look up. Please make sure you are online.",
-                                  plat::MsgIcon::Warning, plat::MsgButtons::Ok});
-        if (checked_)
-            Execute();
-        if (LookupFinished)
-            LookupFinished();
+        failed("\"" + host + "\" is not a web address", finished);
         return;
     }
     if (!http_)
@@ -328,50 +407,55 @@ void TFastCam::IPLookupRequest()
     request.setHeader(QNetworkRequest::UserAgentHeader, "Mozilla/3.0 (compatible)");
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setRawHeader("Accept", "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+    request.setTransferTimeout(30000);
     QNetworkReply *reply = http_->post(request, QByteArray());
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, failed, finished = std::move(finished)] {
         reply->deleteLater();
-        LookupDone(reply);
-        if (LookupFinished)
-            LookupFinished();
+        const std::string error = LookupDone(reply);
+        if (!error.empty())
+            failed(error, finished);
+        else if (finished)
+            finished({});
     });
 }
 
-void TFastCam::LookupDone(QNetworkReply *reply)
+std::string TFastCam::LookupDone(QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError)
-        return;
+        return reply->errorString().toStdString();
     // Only the first line counts, and only so much of it as an address can take.
-    QByteArray first = reply->readLine(256).trimmed();
-    const std::string line = first.toStdString();
-    const bool accepted = ResolveOwnAddress(line, Addresses()) != "0.0.0.0";
-    if (accepted)
-        Profile.IPAddress = line;
-    if (accepted && checked_) {
-        StartListening();
-        return;
-    }
-    if (!accepted)
-        plat::prompter().message(
-            {"",
-             "Dara Dad was unable to resolve your machine's internet IP Address. You \r\nmight be using a firewall or "
-             "proxy server. If you are not using a firewall or \r\nproxy server, check your internet connection "
-             "setting and try again.",
-             plat::MsgIcon::Information, plat::MsgButtons::Ok});
+    const std::string line = reply->readLine(256).trimmed().toStdString();
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(line)))
+        return "the service did not answer with an address";
+    Profile.IPAddress = line;
+    // Behind a router the Internet address is not this machine's own: the router must pass the port on.
+    const bool own = ResolveOwnAddress(line, Addresses()) != "0.0.0.0";
+    AddToEventsList(
+        {"Camera Info:Dara Dad's Internet address is " + line +
+         (own ? std::string()
+              : " (a router's: it must forward port " + std::to_string(Profile.LocalIPPort) + " to this computer)")});
+    return {};
 }
 
-void TFastCam::StartListening()
+bool TFastCam::StartListening()
 {
     if (!server_)
-        return;
-    server_->Addr = Profile.IPAddress;
+        return false;
+    // Every interface: the looked-up address may be a router's, and a browser on this network uses another.
+    server_->Addr = "0.0.0.0";
     server_->Port = static_cast<quint16>(Profile.LocalIPPort);
     std::string error;
-    if (!server_->Listen(error)) {
-        AddToEventsList({"Camera Error:Dara Dad could not listen - " + error});
-        if (checked_)
-            Execute();
+    bool listening = server_->Listening();
+    if (!listening)
+        OnServingThread([&] { listening = server_->Listen(error); });
+    if (listening) {
+        Started();
+        return true;
     }
+    ReportError("Camera Error:",
+                "Dara Dad could not listen on port " + std::to_string(Profile.LocalIPPort) + " - " + error);
+    return false;
 }
 
 void TFastCam::ServerStopped(int /*error*/)
@@ -391,25 +475,83 @@ void TFastCam::ServerStopped(int /*error*/)
 
 std::optional<QByteArray> TFastCam::GetDocument()
 {
-    if (!IsCameraConnected())
+    Held &h = *held_;
+    std::unique_lock lock(h.Lock);
+    if (h.Generation == 0 || std::chrono::steady_clock::now() - h.Taken >= h.FrameTime) {
+        const quint64 seen = h.Generation;
+        if (!h.RefreshAsked) {
+            h.RefreshAsked = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Refresh(); }, Qt::QueuedConnection);
+        }
+        // The window's thread grabs it; a window that is busy for long gets the request answered 503.
+        h.Changed.wait_for(lock, std::chrono::seconds(5), [&] { return h.Generation != seen || h.Stopping; });
+        if (h.Generation == seen)
+            return std::nullopt;
+    }
+    if (!h.HasFrame)
         return std::nullopt;
-    const QImage frame = GrabFrame();
-    if (frame.isNull())
-        return std::nullopt;
+    if (h.Encoded)
+        return h.Bytes;
+    // Encoded here, once per frame, so that the window's thread only grabs; this thread alone serves, so no other
+    // request encodes the same frame meanwhile.
+    h.Encoded = true;
+    const quint64 generation = h.Generation;
+    const QImage frame = h.Frame;
+    const plat::JpegOptions options = h.Options;
+    lock.unlock();
     QByteArray bytes;
     try {
-        bytes = QByteArray::fromStdString(plat::EncodeJpeg(frame, JpegOptionsFromProfile(Profile)));
+        bytes = QByteArray::fromStdString(plat::EncodeJpeg(frame, options));
+        ++framesEncoded_;
+        WriteCopy(bytes);
     } catch (const plat::JpegError &e) {
-        AddToEventsList({"Camera Error:Could not encode the Dara Dad picture - " + std::string(e.what())});
-        return std::nullopt;
+        const std::string line = "Camera Error:Could not encode the Dara Dad picture - " + std::string(e.what());
+        QMetaObject::invokeMethod(
+            this, [line] { AddToEventsList({line}); }, Qt::QueuedConnection);
     }
-    // The file is a copy for whoever looks at the folder; the response already owns its bytes.
-    if (folder_.isValid()) {
-        QSaveFile file(QString::fromStdString(DocumentFolder() + kFastCamFileName));
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+    lock.lock();
+    if (h.Generation == generation) {
+        h.Bytes = bytes;
+        h.HasFrame = !bytes.isEmpty();
+        h.Frame = QImage();
     }
-    return bytes;
+    return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
+}
+
+void TFastCam::Refresh()
+{
+    QImage frame;
+    if (IsCameraConnected())
+        frame = GrabFrame();
+    const plat::JpegOptions options = JpegOptionsFromProfile(Profile);
+    {
+        std::lock_guard lock(held_->Lock);
+        held_->HasFrame = !frame.isNull();
+        held_->Frame = frame;
+        held_->Options = options;
+        held_->Encoded = false;
+        held_->Bytes.clear();
+        held_->Taken = std::chrono::steady_clock::now();
+        ++held_->Generation;
+        held_->RefreshAsked = false;
+    }
+    held_->Changed.notify_all();
+}
+
+void TFastCam::WriteCopy(const QByteArray &bytes)
+{
+    // The copy for whoever looks at the folder, once per new picture; a scratch copy, so no sync to the disk, but
+    // moved into place whole so that no reader sees half of it.
+    if (bytes == written_ || !folder_.isValid())
+        return;
+    const QString target = QString::fromStdString(DocumentFolder() + kFastCamFileName);
+    QFile part(target + ".part");
+    if (part.open(QIODevice::WriteOnly | QIODevice::Truncate) && part.write(bytes) == bytes.size()) {
+        part.close();
+        if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+            written_ = bytes;
+    }
 }
 
 } // namespace cam

@@ -1,6 +1,7 @@
 // The camera's picture server: a small HTTP server on a QTcpServer that answers GET and HEAD of "/" with a frame
-// taken for that request, and the switch around it that asks a look-up service for this machine's Internet
-// address before it listens. Window-less: the frame, the camera connection and the local addresses are hooks.
+// taken for that request, and the switch around it: it listens on the profile's port at once, and a look-up
+// service, when one is set, tells the Internet address shown to the user. Window-less: the frame, the camera connection
+// and the local addresses are hooks.
 #pragma once
 
 #include "camera/UserProfileUnit.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QThread;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -47,6 +50,8 @@ struct THttpLimits {
     int MaxConnections = 64;
 };
 
+// Thread-agnostic: it serves from the thread it lives in, and Listen and Close run there; Listening, ServerPort and
+// ConnectionCount may be asked from any thread.
 class TFastCamServer : public QObject {
 public:
     TFastCamServer();
@@ -55,7 +60,7 @@ public:
     std::string Addr = "0.0.0.0";
     quint16 Port = 8080;
     THttpLimits Limits;
-    // The body of "/": a frame encoded for this request, nothing when no camera gives one.
+    // The body of "/" (run on the server's thread): the current frame, nothing when no camera gives one.
     std::function<std::optional<QByteArray>()> OnGetDocument;
     std::function<void()> OnServerStarted;
     // Error 0 when it was told to stop.
@@ -66,15 +71,18 @@ public:
     void Close();
     bool Listening() const;
     quint16 ServerPort() const;
-    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    int ConnectionCount() const { return connectionCount_.load(); }
 
 private:
+    void Counted() { connectionCount_.store(static_cast<int>(connections_.size())); }
     struct Connection;
     void Accept();
     void Read(Connection *c);
     void Drop(Connection *c);
     std::unique_ptr<QTcpServer> server_;
     std::list<std::unique_ptr<Connection>> connections_;
+    std::atomic<int> connectionCount_{0};
+    std::atomic<quint16> listeningPort_{0}; // 0: not listening
 };
 
 // "0.0.0.0" unless Text is one of Addresses, then Text.
@@ -86,15 +94,16 @@ std::vector<std::string> LocalIPAddresses();
 inline constexpr const char *kIPLookupPath = "/cgi-bin/webcamiplookup.cgi";
 inline constexpr const char *kFastCamFileName = "fastcam.jpg";
 
-// The Fast Cam switch: the server object (made on first switch-on, freed after it reported its stop), the
-// look-up request and its answer, the events lines and status texts.
+// The Fast Cam switch: the server object (made on first switch-on, freed after it reported its stop) serving on a
+// thread of its own, the frame it serves, the look-up request and its answer, the events lines and status texts.
+// The frame is grabbed on this object's (the window's) thread once per camera frame time, when a request finds
+// the held one older, and encoded once on the serving thread; every request in between gets the held bytes
+// without leaving the serving thread, so many browsers cost the window no more than one grab per frame time.
 class TFastCam : public QObject {
 public:
     explicit TFastCam(TUserProfile &profile);
     ~TFastCam() override;
 
-    // The look-up service, "http://host[:port]"; the request goes to its kIPLookupPath.
-    std::string LookupHost = "http://www.brindlesoftware.com";
     THttpLimits Limits;
     // The camera: connected now, or after connecting the default one; and a frame (null when none).
     std::function<bool()> EnsureCamera;
@@ -106,25 +115,46 @@ public:
     bool Checked() const { return checked_; }
     // actToolsFastCamExecute: toggles the state.
     void Execute();
-    void IPLookupRequest();
-    // Runs once a look-up has ended, answered or not (the options page waits for it).
-    std::function<void()> LookupFinished;
+    // Asks the look-up service at Host ("http://host[:port]", the request goes to its kIPLookupPath) for this
+    // machine's Internet address; an answer only fills the profile's IPAddress, the address shown to the user.
+    // Finished runs once when this look-up has ended, with the reason when it failed (the options page waits for
+    // it). Each request keeps its own, so a caller's callback never outlives its request.
+    using TLookupFinished = std::function<void(const std::string &error)>;
+    void IPLookupRequest(const std::string &host, TLookupFinished finished = {});
     // The server object, null before the first switch-on and after a stop was reported.
     TFastCamServer *HttpServer() const { return server_.get(); }
     // Where fastcam.jpg is written: private to this process.
     std::string DocumentFolder() const;
-    // The body of "/": a frame as JPEG (the profile's settings), also written to fastcam.jpg.
+    // The body of "/" (on the serving thread): the held frame while it is younger than a camera frame time,
+    // else a new one, grabbed on this object's thread.
     std::optional<QByteArray> GetDocument();
+    // The frames encoded for serving so far.
+    int FramesEncoded() const { return framesEncoded_.load(); }
 
 private:
-    void LookupDone(QNetworkReply *reply);
-    void StartListening();
+    struct Held;
+    // On this object's thread: grabs a frame (none without a camera) and hands it to the serving thread.
+    void Refresh();
+    // On the serving thread: the document folder's copy, when the picture changed.
+    void WriteCopy(const QByteArray &bytes);
+    // Runs Work on the serving thread and waits for it; a request waiting for a frame is let go first.
+    void OnServingThread(const std::function<void()> &work);
+    // Closes the server on the serving thread and hands it back to this one.
+    void StopServing();
+    void Started();
+    // The reason the look-up failed; empty when it stored an address.
+    std::string LookupDone(QNetworkReply *reply);
+    bool StartListening();
     void ServerStopped(int error);
     TUserProfile &Profile;
     bool checked_ = false;
     std::unique_ptr<TFastCamServer> server_;
     std::unique_ptr<QNetworkAccessManager> http_;
     QTemporaryDir folder_;
+    std::shared_ptr<Held> held_;
+    std::unique_ptr<QThread> serving_;
+    QByteArray written_; // what fastcam.jpg holds (the serving thread's)
+    std::atomic<int> framesEncoded_{0};
 };
 
 } // namespace cam

@@ -160,6 +160,12 @@ void TFtpClient::Cwd()
     command(TFtpRequest::Cwd, "CWD " + HostDirName, Step::Simple);
 }
 
+void TFtpClient::Mkd()
+{
+    CheckCommandText(HostDirName, "The folder name");
+    command(TFtpRequest::Mkd, "MKD " + HostDirName, Step::Simple);
+}
+
 void TFtpClient::Pwd()
 {
     command(TFtpRequest::Pwd, "PWD", Step::Simple);

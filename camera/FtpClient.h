@@ -33,6 +33,7 @@ enum class TFtpRequest : int {
     Cwd = 4,
     Connect = 5, // open, user and password in one
     Nlst = 8,
+    Mkd = 9,
     Quit = 15,
     Put = 17,
     Abort = 20,
@@ -98,6 +99,7 @@ public:
     void Pass();
     void Connect();
     void Cwd();
+    void Mkd(); // makes HostDirName
     void Pwd();
     void TypeSet();
     void Put();  // LocalFileName stored as HostFileName

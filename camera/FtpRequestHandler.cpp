@@ -158,6 +158,10 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
         // Any success goes on: a server answering 200 or 257 rather than 250 is in the folder all the same.
         FolderReady();
         break;
+    case TFtpRequest::Mkd:
+        AddToEventsList({"Upload Info:Made the folder " + Client.HostDirName + " on " + Client.HostName});
+        Request(&TFtpClient::Cwd);
+        break;
     case TFtpRequest::Nlst:
         SetStatusText("", kFtpProgressPanel, -1);
         BuildHistoryLists();
@@ -326,6 +330,21 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
 
 void TFtpRequestHandler::AskFolder(const std::string &root)
 {
+    // The folder may simply not have been made yet: that is offered first.
+    const int answer = plat::prompter().message(
+        {"Folder Not Found",
+         "The folder \"" + Client.HostDirName + "\" is not on " + Client.HostName + ". Do you want to create it?",
+         plat::MsgIcon::Question, plat::MsgButtons::YesNoCancel});
+    if (answer == plat::IdYes) {
+        if (Request(&TFtpClient::Mkd))
+            Status("", -1);
+        return;
+    }
+    if (answer != plat::IdNo) {
+        Cancelled();
+        FinishUpload();
+        return;
+    }
     std::optional<std::string> folder;
     do {
         folder = plat::prompter().input({"Folder Not Found", "Root is " + root, Client.HostDirName});
@@ -544,7 +563,7 @@ void TFtpRequestHandler::Terminate()
 {
     const int answer = plat::prompter().message({"",
                                                  "Are you sure you want to terminate the current transfer? Changes "
-                                                 "to files \r\non the web server may not be complete.",
+                                                 "to files on the web server may not be complete.",
                                                  plat::MsgIcon::Question, plat::MsgButtons::YesNo});
     if (answer != plat::IdYes)
         return;

@@ -130,50 +130,68 @@ std::string Untrusted(std::string givenFolder, const std::string &folder, const 
 
 } // namespace
 
-TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path)
+TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::string &why)
 {
     // Only a regular file inside the add-in folder, after every link is followed, is ever loaded.
     const std::string folder = RealPath(folder_);
     const std::string file = RealPath(path);
-    if (folder.empty() || file.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0)
+    if (file.empty()) {
+        why = "its library " + path + " is not there";
         return nullptr;
+    }
+    if (folder.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) {
+        why = "its library " + path + " is not in the add-in folder " + folder_;
+        return nullptr;
+    }
     struct stat st {};
-    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "its library " + path + " is not a file";
         return nullptr;
-    if (const std::string why = Untrusted(folder_, folder, file); !why.empty()) {
-        AddToEventsList({"Add-in not loaded: " + file, why});
+    }
+    if (std::string untrusted = Untrusted(folder_, folder, file); !untrusted.empty()) {
+        why = std::move(untrusted);
         return nullptr;
     }
     for (auto &lib : libraries_)
         if (lib.path == file)
             return &lib;
     void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
+    if (!handle) {
+        const char *error = dlerror();
+        why = error ? error : "its library " + path + " cannot be loaded";
         return nullptr;
+    }
     TLibrary lib{file, handle, reinterpret_cast<com::DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject")),
                  reinterpret_cast<com::DllCanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"))};
     if (!lib.getClassObject) {
         dlclose(handle);
+        why = "its library " + path + " is not an add-in library";
         return nullptr;
     }
     libraries_.push_back(lib);
     return &libraries_.back();
 }
 
-ComPtr<IUnknown> TAddInHost::Create(const std::string &progId)
+ComPtr<IUnknown> TAddInHost::Create(const std::string &progId, std::string &why)
 {
     const auto entry = com::LookupClass(progId);
-    if (!entry)
+    if (!entry) {
+        why = "it is not registered (run vigilo-regsvr on its library)";
         return nullptr;
-    TLibrary *lib = OpenLibrary(entry->LibraryPath);
+    }
+    TLibrary *lib = OpenLibrary(entry->LibraryPath, why);
     if (!lib)
         return nullptr;
     ComPtr<com::IClassFactory> factory;
-    if (com::Failed(lib->getClassObject(&entry->ClassId, &com::IClassFactory::IID, factory.PutVoid())) || !factory)
+    if (com::Failed(lib->getClassObject(&entry->ClassId, &com::IClassFactory::IID, factory.PutVoid())) || !factory) {
+        why = "its library has no class for it";
         return nullptr;
+    }
     ComPtr<IUnknown> object;
-    if (com::Failed(factory->CreateInstance(nullptr, IUnknown::IID, object.PutVoid())))
+    if (com::Failed(factory->CreateInstance(nullptr, IUnknown::IID, object.PutVoid()))) {
+        why = "its library could not make it";
         return nullptr;
+    }
     return object;
 }
 
@@ -184,14 +202,21 @@ void TAddInHost::LoadAddIns(IUnknown *app, TAddInList &list)
     reg.createKey(kAddInsKey);
     for (const auto &progId : reg.subKeyNames(kAddInsKey)) {
         ComPtr<IUnknown> object;
+        std::string why;
         try {
-            object = Create(progId);
+            object = Create(progId, why);
+        } catch (const std::exception &e) {
+            why = e.what();
         } catch (...) {
+            why = "it failed while being made";
+        }
+        auto extender = object ? object.As<IZintraAppExtender>() : ComPtr<IZintraAppExtender>();
+        if (object && !extender)
+            why = "it is not an add-in of this program";
+        if (!extender) {
+            AddToEventsList({"Automation Error:The add-in " + progId + " was not loaded: " + why});
             continue;
         }
-        auto extender = object.As<IZintraAppExtender>();
-        if (!extender)
-            continue;
         list.Items.push_back(extender);
         (void)extender->OnConnection(app, 0, extender.Get());
     }

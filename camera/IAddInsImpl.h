@@ -28,7 +28,8 @@ public:
     TAddInHost &operator=(const TAddInHost &) = delete;
 
     // Creates every listed add-in, connects it to `app` and, once all are in, tells each the start-up is
-    // complete. Anything that fails is skipped without a word, as the add-ins' contract has it.
+    // complete. An add-in that is refused or fails is skipped, the others go on; each such one is named with
+    // the reason in the events list, so that its user learns why it is missing.
     void LoadAddIns(IUnknown *app, TAddInList &list);
     // Releases the add-ins, then closes each library whose DllCanUnloadNow agrees.
     void Unload(TAddInList &list);
@@ -42,8 +43,9 @@ private:
         com::DllGetClassObjectFn getClassObject = nullptr;
         com::DllCanUnloadNowFn canUnloadNow = nullptr;
     };
-    TLibrary *OpenLibrary(const std::string &path);
-    com::ComPtr<IUnknown> Create(const std::string &progId);
+    // Null with the reason in Why when the library is not one to load.
+    TLibrary *OpenLibrary(const std::string &path, std::string &why);
+    com::ComPtr<IUnknown> Create(const std::string &progId, std::string &why);
 
     std::string folder_;
     std::vector<TLibrary> libraries_;

@@ -219,7 +219,7 @@ std::string StripAmpersands(const std::string &caption)
 TMenuItem *FindMenuItemByPath(TMenuItem &root, const std::string &path)
 {
     const auto bar = path.find('|');
-    const std::string name = path.substr(0, bar);
+    const std::string name = StripAmpersands(path.substr(0, bar));
     TMenuItem *match = nullptr;
     for (int i = 0; i < root.Count(); ++i)
         if (StripAmpersands(root.Item(i)->Caption()) == name)

@@ -112,8 +112,9 @@ private:
 
 // The caption without its "&" access-key marks.
 std::string StripAmpersands(const std::string &caption);
-// The item a "|"-separated path of captions (compared without "&") names below `root`; the later of two equal
-// siblings wins. Null when nothing matches.
+// The item a "|"-separated path of captions names below `root`, the path's names and the captions both compared
+// without "&" (so "&File" and "File" name the same menu); the later of two equal siblings wins. Null when nothing
+// matches.
 TMenuItem *FindMenuItemByPath(TMenuItem &root, const std::string &path);
 
 } // namespace cam

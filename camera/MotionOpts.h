@@ -40,7 +40,7 @@ public:
     void Back();
     static std::string CancelQuestion()
     {
-        return "The Security Camera Setup Wizard has not finished, are you sure you \r\nwant to exit?";
+        return "The Security Camera Setup Wizard has not finished, are you sure you want to exit?";
     }
 };
 

@@ -159,6 +159,10 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     emailForm->addRow("Outgoing Email &Server", Host);
     emailForm->addRow("S&ubject", Subject);
     emailForm->addRow("&Send Email To:", Recipient);
+    Sender = new QLineEdit;
+    Sender->setObjectName("Sender");
+    Sender->setPlaceholderText("the recipient's address");
+    emailForm->addRow("Send Email &From:", Sender);
     AttachImage = new QCheckBox("&Attach image to message");
     emailForm->addRow(AttachImage);
     Message = new QPlainTextEdit;
@@ -290,6 +294,7 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     Host->setText(Q(s.EmailHost));
     Subject->setText(Q(s.EmailSubject));
     Recipient->setText(Q(s.EmailTo));
+    Sender->setText(Q(s.EmailFrom));
     Message->setPlainText(Q(s.EmailMessage));
     if (WizardHost) {
         WizardHost->setText(Q(s.EmailHost));
@@ -312,7 +317,15 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.EmailHost = S(WizardHost ? WizardHost->text() : Host->text());
     s.EmailSubject = S(Subject->text());
     s.EmailTo = S(WizardRecipient ? WizardRecipient->text() : Recipient->text());
+    s.EmailFrom = S(Sender->text());
     s.EmailMessage = S(Message->toPlainText());
+    // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
+    // picture.
+    if (WizardHost && !WizardHost->text().trimmed().isEmpty() && !WizardRecipient->text().trimmed().isEmpty() &&
+        s.EmailTo != kPlaceholderRecipient) {
+        s.Email = true;
+        s.EmailAttachImage = true;
+    }
     s.WatchAreaLeft = WatchArea->Area.Left;
     s.WatchAreaTop = WatchArea->Area.Top;
     s.WatchAreaRight = WatchArea->Area.Right;

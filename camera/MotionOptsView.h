@@ -62,7 +62,7 @@ public:
     QCheckBox *PlaySound = nullptr, *Upload = nullptr, *Email = nullptr, *AttachImage = nullptr;
     QPushButton *SoundButton = nullptr;
     QSpinBox *ActionDelay = nullptr, *RecordTime = nullptr;
-    QLineEdit *Host = nullptr, *Subject = nullptr, *Recipient = nullptr;
+    QLineEdit *Host = nullptr, *Subject = nullptr, *Recipient = nullptr, *Sender = nullptr;
     QPlainTextEdit *Message = nullptr;
     // The wizard's own server and recipient boxes (pages 1 and 2).
     QLineEdit *WizardHost = nullptr, *WizardRecipient = nullptr;

@@ -69,6 +69,7 @@ std::vector<TPublishedProperty> TMotionSettings::PublishedProperties()
             Text("EmailHost", EmailHost),
             Text("EmailSubject", EmailSubject),
             Text("EmailTo", EmailTo),
+            Text("EmailFrom", EmailFrom),
             Text("EmailMessage", EmailMessage),
             Bool("PlaySound", PlaySound),
             Int("RecordTime", RecordTime),
@@ -146,6 +147,7 @@ void TMotionSettings::Assign(const TMotionSettings &source)
     EmailHost = source.EmailHost;
     EmailSubject = source.EmailSubject;
     EmailTo = source.EmailTo;
+    EmailFrom = source.EmailFrom;
     EmailMessage = source.EmailMessage;
     PlaySound = source.PlaySound;
     RecordTime = source.RecordTime;

@@ -29,6 +29,8 @@ public:
     std::string EmailHost;
     std::string EmailSubject;
     std::string EmailTo;
+    // The sender's address of the alert mail; empty: the recipient's.
+    std::string EmailFrom;
     std::string EmailMessage;
     bool PlaySound = true;
     std::int32_t RecordTime = 5;

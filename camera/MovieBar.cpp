@@ -118,6 +118,9 @@ void TMovieBar::Record()
         QDir::isRelativePath(Q(folder)) && !folder.empty() ? pipe_.ProgramFolderPath + folder : folder;
     if (folder.empty() || !QFileInfo(Q(absolute)).isDir()) {
         folder = pipe_.ProgramFolderPath + "Grabs";
+        // The default folder is made when missing: a folder chooser opened on a folder that is not there offers
+        // nothing to choose.
+        QDir().mkpath(Q(folder));
         if (!pipe_.BrowseForFolder(folder, "Select a folder for the movie")) {
             profile.GrabFolder = "Grabs";
             Changed();

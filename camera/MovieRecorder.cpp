@@ -61,12 +61,13 @@ bool TMovieRecorder::AddFrame(const QImage &frame)
         const QImage scaled = frame.size() == size_ ? frame : frame.scaled(size_);
         jpeg = plat::EncodeJpeg(scaled, Jpeg);
     } catch (const plat::JpegError &e) {
-        StopWith(std::string("Recording stopped: ") + e.what());
+        StopWith(std::string("Recording stopped: ") + e.what(), true);
         return false;
     }
     if (writer_->ClosedSizeWith(jpeg.size()) >= Limits.MaxFileBytes) {
         StopWith("Recording stopped: the movie reached the largest file size of " +
-                 std::to_string(Limits.MaxFileBytes >> 20) + " MB");
+                     std::to_string(Limits.MaxFileBytes >> 20) + " MB",
+                 false);
         return false;
     }
     const std::uint64_t free =
@@ -74,22 +75,25 @@ bool TMovieRecorder::AddFrame(const QImage &frame)
                   : static_cast<std::uint64_t>(std::max<qint64>(
                         0, QStorageInfo(QFileInfo(QString::fromStdString(path_)).absolutePath()).bytesAvailable()));
     if (free < Limits.MinFreeBytes + jpeg.size() + 24) {
-        StopWith("Recording stopped: the disk is almost full");
+        StopWith("Recording stopped: the disk is almost full", true);
         return false;
     }
     try {
         writer_->AddFrame(jpeg);
     } catch (const TAviError &e) {
-        StopWith(std::string("Recording stopped: ") + e.what());
+        StopWith(std::string("Recording stopped: ") + e.what(), true);
         return false;
     }
     ++frames_;
     return true;
 }
 
-void TMovieRecorder::StopWith(const std::string &reason)
+void TMovieRecorder::StopWith(const std::string &reason, bool failure)
 {
-    AddToEventsList({"Camera Info:" + reason});
+    if (failure)
+        ReportError("Camera Error:", reason);
+    else
+        AddToEventsList({"Camera Info:" + reason});
     Close();
     if (OnStopped)
         OnStopped();
@@ -108,16 +112,14 @@ void TMovieRecorder::Close()
     timer_.stop();
     if (!writer_)
         return;
-    std::string note;
     try {
         writer_->Close();
-        note = "Movie saved to " + path_ + ": " + std::to_string(frames_) + " frames at " + std::to_string(rate_) +
-               " frames per second (video only, no sound is recorded)";
+        AddToEventsList({"Camera Info:Movie saved to " + path_ + ": " + std::to_string(frames_) + " frames at " +
+                         std::to_string(rate_) + " frames per second (video only, no sound is recorded)"});
     } catch (const TAviError &e) {
-        note = std::string("The movie could not be finished: ") + e.what();
+        ReportError("Camera Error:", std::string("The movie could not be finished: ") + e.what());
     }
     writer_.reset();
-    AddToEventsList({"Camera Info:" + note});
 }
 
 } // namespace cam

@@ -53,7 +53,8 @@ public:
 
 private:
     void Tick();
-    void StopWith(const std::string &reason);
+    // Ends the recording for Reason; a failure (not a limit reached) is said as an error in the status line too.
+    void StopWith(const std::string &reason, bool failure);
     // Finishes the file and adds the closing line.
     void Close();
     std::unique_ptr<TAviWriter> writer_;

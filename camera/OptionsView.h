@@ -35,8 +35,9 @@ struct TOptionsHooks {
     std::function<bool(TUserProfile &working)> DialSettings;
     // The setup wizard on the working copy; True on OK, with its connection choice and the camera chosen.
     std::function<bool(TUserProfile &working, bool &lan, std::string &camera)> SetupWizard;
-    // Starts the Internet address look-up; Done runs once when it answered or failed.
-    std::function<void(std::function<void()> done)> LookUpIP;
+    // Starts the Internet address look-up at the service Host; Done runs once when it answered or failed, with the
+    // reason when it failed.
+    std::function<void(const std::string &host, std::function<void(const std::string &error)> done)> LookUpIP;
     // The capture devices and the live profile's camera among them (-1: none).
     std::function<std::vector<std::string>()> DeviceNames;
     std::function<int()> DefaultCamera;

@@ -299,6 +299,7 @@ void TSecurityMode::SendAlertEmail()
     TAlertMail mail;
     mail.Host = Settings.EmailHost;
     mail.To = Settings.EmailTo;
+    mail.From = Settings.EmailFrom;
     // Answers hold for this mail only; a cancelled question drops the mail.
     for (auto [field, caption] :
          {std::pair{&mail.Host, " Email Server Name"}, std::pair{&mail.To, " Email Recipient"}}) {
@@ -317,18 +318,21 @@ void TSecurityMode::SendAlertEmail()
     if (Settings.EmailAttachImage && QFile::exists(QString::fromStdString(alertFile)))
         mail.Attachment = alertFile;
     if (!Hooks.SendMail) {
-        AddToEventsList({"Security: SMTP Connect error"});
+        ReportError("Security Error:", "The security alert email could not be sent - SMTP Connect error");
         return;
     }
     MailBusy = true;
     const std::string to = mail.To;
     const bool started = Hooks.SendMail(mail, [this, to](bool ok, const std::string &error) {
         MailBusy = false;
-        AddToEventsList({ok ? "Security:Security Alert email sent to " + to : "Security: SMTP error - " + error});
+        if (ok)
+            AddToEventsList({"Security:Security Alert email sent to " + to});
+        else
+            ReportError("Security Error:", "The security alert email could not be sent - SMTP error - " + error);
     });
     if (!started) {
         MailBusy = false;
-        AddToEventsList({"Security: SMTP Connect error"});
+        ReportError("Security Error:", "The security alert email could not be sent - SMTP Connect error");
     }
 }
 

@@ -30,6 +30,7 @@ std::int64_t MotionMeasure(const QImage &previous, const QImage &current, const 
 struct TAlertMail {
     std::string Host, To, Subject, Message;
     std::string Attachment; // the picture's path, or empty
+    std::string From;       // the sender; empty: the recipient
 };
 
 struct TSecurityHooks {

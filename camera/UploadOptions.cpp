@@ -156,6 +156,7 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
             SetBox(bProxy, false);
         return leave;
     }
+    case eLookupHost: return LeaveText(now, [&p](const std::string &t) { p.IPLookupHost = t; });
     case eLocalPort: {
         const std::string text = Trimmed(now);
         if (Unchanged(text))
@@ -250,8 +251,14 @@ void TUploadOptions::UpdateFastCamUrl(const std::string &portText)
         FastCamUrl = "http://" + address + ":" + portText;
 }
 
-void TUploadOptions::LookupDone(const std::string &portText)
+void TUploadOptions::LookupDone(const std::string &portText, const std::string &error)
 {
+    if (!error.empty()) {
+        FastCamUrl.clear();
+        plat::prompter().message({"", "Dara Dad could not look up this computer's Internet address: " + error + ".",
+                                  plat::MsgIcon::Warning, plat::MsgButtons::Ok});
+        return;
+    }
     TUserProfile &p = Profile();
     p.IPAddress = Dialog->Current.IPAddress;
     UpdateFastCamUrl(portText);
@@ -261,9 +268,9 @@ void TUploadOptions::LookupDone(const std::string &portText)
     }
     plat::prompter().message(
         {"",
-         "It appears you can use Dara Dad from your computer. All you need to do \r\nto use Dara Dad for your images "
+         "It appears you can use Dara Dad from your computer. All you need to do to use Dara Dad for your images "
          "is to change your image source tag (ie. " +
-             p.FTPFileName() + ")\r\nin your webpage to the location below.",
+             p.FTPFileName() + ") in your webpage to the location below.",
          plat::MsgIcon::Information, plat::MsgButtons::Ok});
 }
 

@@ -31,7 +31,8 @@ public:
         eThumbHeight = 8,
         eThumbWidth = 9,
         eInterval = 10,
-        eLocalPort = 12
+        eLocalPort = 12,
+        eLookupHost = 13
     };
     static constexpr TRange IntervalRange{1, 32767};
     static constexpr TRange ThumbRange{5, 500};
@@ -70,8 +71,8 @@ public:
     // The look-up started: the address box says so.
     void LookupStarted() { FastCamUrl = kLookingUpIP; }
     // The look-up answered (or failed): the program's address is copied (no change of the page) and, when
-    // known, the page tells how to use it.
-    void LookupDone(const std::string &portText);
+    // known, the page tells how to use it; a failed look-up (Error its reason) says so and shows no address.
+    void LookupDone(const std::string &portText, const std::string &error = {});
 
     // After the dial-up settings or the cycler dialog: the box states again.
     void RefreshUploadBox();

@@ -120,7 +120,10 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     servers->addWidget(cbFTPServerList, 1);
     servers->addWidget(btnNew);
     servers->addWidget(btnDelete);
-    b->addRow("&Current Servers", servers);
+    // A row of several controls gets no buddy from the form: the label is given the list, or its "&" would show.
+    auto *serversLabel = new QLabel("&Current Servers");
+    serversLabel->setBuddy(cbFTPServerList);
+    b->addRow(serversLabel, servers);
     txtFTPServer = LabelledEdit(b, "&Server name or website address:", "txtFTPServer");
     txtFTPServer->setPlaceholderText("ftp.example.com");
     txtFTPDirectory = LabelledEdit(b, "&Folder on your website to upload to: (eg: html/webcam)", "txtFTPDirectory");
@@ -174,6 +177,8 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     fastNote->setWordWrap(true);
     f->addRow(fastNote);
     txtLocalIPPort = LabelledEdit(f, "Local &Port:", "txtLocalIPPort");
+    txtIPLookupHost = LabelledEdit(f, "Address look-up &service:", "txtIPLookupHost");
+    txtIPLookupHost->setPlaceholderText("http://host - empty: no look-up");
     btnIPLookUp = Named(new QPushButton("&Look Up IP Address"), "btnIPLookUp");
     f->addRow(new QLabel("Click this button to see if Dara Dad will work on your computer."), btnIPLookUp);
     txtFastCamUrl = LabelledEdit(f, "Dara Dad I&mage Source Location", "txtFastCamUrl");
@@ -196,10 +201,11 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
             }
         });
     const std::pair<QLineEdit *, int> edits[] = {
-        {txtFTPServer, TUploadOptions::eServer},     {txtFTPUserName, TUploadOptions::eUserName},
-        {txtFTPPassword, TUploadOptions::ePassword}, {txtFTPDirectory, TUploadOptions::eDirectory},
-        {txtFTPFileName, TUploadOptions::eFileName}, {txtFTPPort, TUploadOptions::ePort},
-        {txtProxyServer, TUploadOptions::eProxy},    {txtLocalIPPort, TUploadOptions::eLocalPort}};
+        {txtFTPServer, TUploadOptions::eServer},       {txtFTPUserName, TUploadOptions::eUserName},
+        {txtFTPPassword, TUploadOptions::ePassword},   {txtFTPDirectory, TUploadOptions::eDirectory},
+        {txtFTPFileName, TUploadOptions::eFileName},   {txtFTPPort, TUploadOptions::ePort},
+        {txtProxyServer, TUploadOptions::eProxy},      {txtLocalIPPort, TUploadOptions::eLocalPort},
+        {txtIPLookupHost, TUploadOptions::eLookupHost}};
     for (const auto &[edit, tag] : edits)
         Watch(edit, [this, tag = tag](const std::string &now) {
             const TLeave leave = model_.Leave(tag, now);
@@ -282,17 +288,17 @@ void TUploadOptionsFrm::LookUp()
     txtFastCamUrl->setText(QText(model_.FastCamUrl));
     const auto &hook = ParentDlg()->Hooks.LookUpIP;
     QPointer<TUploadOptionsFrm> self(this);
-    auto done = [self] {
+    auto done = [self](const std::string &error) {
         if (!self)
             return;
-        self->model_.LookupDone(EngineText(self->txtLocalIPPort->text()));
+        self->model_.LookupDone(EngineText(self->txtLocalIPPort->text()), error);
         self->txtFastCamUrl->setText(QText(self->model_.FastCamUrl));
         self->btnIPLookUp->setEnabled(true);
     };
     if (hook)
-        hook(done);
+        hook(Trimmed(EngineText(txtIPLookupHost->text())), done);
     else
-        done();
+        done("no look-up service is set");
 }
 
 void TUploadOptionsFrm::ShowState()
@@ -350,6 +356,7 @@ void TUploadOptionsFrm::LoadPage()
     txtFTPThumbnailHeight->SetPosition(p.FTPThumbnailHeight);
     txtFTPTimeout->SetPosition(p.FTPTimeout);
     txtLocalIPPort->setText(QString::number(p.LocalIPPort));
+    txtIPLookupHost->setText(QText(p.IPLookupHost));
     txtFastCamUrl->setText(QText(model_.FastCamUrl));
     ShowServer();
     // Boxes the model sets itself (the cycler forcing upload on) are shown again, never stored twice.

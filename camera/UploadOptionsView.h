@@ -57,6 +57,7 @@ public:
     QCheckBox *chkProxyServer = nullptr;
     QLineEdit *txtProxyServer = nullptr;
     QLineEdit *txtLocalIPPort = nullptr;
+    QLineEdit *txtIPLookupHost = nullptr;
     QPushButton *btnIPLookUp = nullptr;
     QLineEdit *txtFastCamUrl = nullptr;
 

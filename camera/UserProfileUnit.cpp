@@ -214,8 +214,10 @@ const Option kOptions[] = {
     CAM_INT(MainToolbarLeft, 0),
     CAM_INT(MainToolbarTop, 0),
     CAM_BOOL(MainToolbarVisible, 1),
+    CAM_TEXT(IPLookupHost, ""),
+    CAM_BOOL(SetupWizardAsked, 0),
 };
-static_assert(std::size(kOptions) == 115);
+static_assert(std::size(kOptions) == 117);
 
 // The options Assign leaves out.
 bool NotAssigned(std::string_view name)
@@ -644,6 +646,7 @@ bool TStorageCfg::Load(TUserProfile &component)
         // whatever the profile held before.
         component.ResetOptions();
         component.ReadStream(m);
+        component.ReadFailure.clear();
         return true;
     } catch (const std::exception &e) {
         // The file is kept as it was beside itself, and the profile starts afresh under the same name.
@@ -656,8 +659,9 @@ bool TStorageCfg::Load(TUserProfile &component)
             kept.clear();
         }
         component.ResetOptions();
-        component.ReportError("Profile \"" + FileName + "\" could not be read (" + e.what() + ")" +
-                              (kept.empty() ? std::string() : "; kept as \"" + kept + "\""));
+        component.ReadFailure = "Profile \"" + FileName + "\" could not be read (" + e.what() + ")" +
+                                (kept.empty() ? std::string() : "; kept as \"" + kept + "\"");
+        component.ReportError(component.ReadFailure);
         return true;
     }
 }

@@ -79,6 +79,9 @@ public:
     bool SaveEnabled = false;
     // Where a failed save or read is reported; unset: the events list of the services in force.
     std::function<void(const std::string &text)> OnError;
+    // Why the last load could not read the file and where the old file was kept; empty after a good load. The
+    // window tells the user once, before the first-run wizard the fresh settings bring up.
+    std::string ReadFailure;
 
     // The options, in the order they stand in the file.
     std::uint8_t AudioBits = 0;
@@ -134,6 +137,10 @@ public:
     std::int32_t IncrementFileCount = 0;
     std::int32_t IncrementIndex = 0;
     std::string IPAddress;
+    // The address look-up service, "http://host[:port]"; empty: no look-up.
+    std::string IPLookupHost;
+    // The first-run setup wizard was shown once: a start without an upload server does not bring it back.
+    bool SetupWizardAsked = false;
     std::int32_t LocalIPPort = 0;
     bool LocalSaveOnUpload = false;
     bool LogFile = false;

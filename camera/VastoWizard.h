@@ -18,7 +18,7 @@ inline constexpr char kWizardCaption[] = "Setup Wizard";
 inline constexpr char kLoginWizardCaption[] = "Login Incorrect - Retry user information";
 inline constexpr char kWizardExitQuestion[] = "Would you like to exit without finishing VerEda's initial setup?";
 inline constexpr char kWizardCaseNote[] =
-    "If your server is case sensitive, be sure to match the \r\ncase (letter for letter) of the field.";
+    "If your server is case sensitive, be sure to match the case (letter for letter) of the field.";
 
 // What a button of the wizard shows and does; Result is what pressing it closes the wizard with (none: 0).
 struct TWizardButton {

@@ -77,7 +77,7 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
         this, 0,
         "<h3>Welcome to the Setup Wizard</h3>"
         "<p>This wizard guides you step by step through VerEda's initial setup. You can change these settings "
-        "later in the <b>Upload Settings</b> dialog of the View menu.</p>"
+        "later with <b>FTP Settings</b> in the Settings menu.</p>"
         "<p>Visit us at <a href=\"" +
             Site() + "\">" + Site() +
             "</a> for news and updates.</p>"

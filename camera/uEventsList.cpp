@@ -104,4 +104,13 @@ void SetStatusText(const std::string &text, int panel, int code)
     line->SetPanel(panel, text, code);
 }
 
+void ReportError(const std::string &prefix, const std::string &text)
+{
+    constexpr int kStepPanel = 4;
+    constexpr int kCodeError = 15;
+    SetStatusText(text, kStepPanel, kCodeError);
+    AddToEventsList({prefix + text});
+    WriteEventsLog({prefix + text}, false);
+}
+
 } // namespace cam

@@ -45,4 +45,8 @@ std::string EventsLogFile();
 // Sets one panel of the installed status line; nothing without one or for a panel it does not have.
 void SetStatusText(const std::string &text, int panel, int code);
 
+// A failure the user must see: Text in the status line's step panel as an error, the events line Prefix + Text
+// (Prefix such as "Camera Error:") and the log when it is kept.
+void ReportError(const std::string &prefix, const std::string &text);
+
 } // namespace cam

@@ -178,6 +178,8 @@ std::string BuildSmtpData(const SmtpMail &mail, const QDateTime &date)
     data += "To: " + QByteArray::fromStdString(mail.To) + "\r\n";
     data += "Subject: " + encodedHeaderText(mail.Subject) + "\r\n";
     data += "Date: " + mailDate(date) + "\r\n";
+    if (!mail.MessageId.empty())
+        data += "Message-ID: <" + QByteArray::fromStdString(mail.MessageId) + ">\r\n";
     data += "MIME-Version: 1.0\r\n";
     // The boundary only has to be absent from the parts: base64 and the stuffed text never hold "=_".
     const QByteArray boundary = "=_part_" + QByteArray::number(date.toMSecsSinceEpoch(), 16);

@@ -51,6 +51,8 @@ struct SmtpMail {
     std::string Subject;
     std::string Body; // may span several lines, with any of CR LF, LF or CR between them
     std::vector<SmtpAttachment> Attachments;
+    // The Message-ID header's value without its angle brackets; empty: no such header.
+    std::string MessageId;
 };
 
 // Why the mail cannot be sent as it is, or empty: addresses must be given and may hold no blank, no control

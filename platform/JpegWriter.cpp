@@ -1,5 +1,7 @@
 #include "platform/JpegWriter.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -26,9 +28,17 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(failure->jump, 1);
 }
 
+// The picture's rows as the library reads them: the first row, the distance between rows, and the pixel layout.
+struct JpegRows {
+    const unsigned char *first;
+    std::size_t stride;
+    int width, height, components;
+    J_COLOR_SPACE space;
+};
+
 // Kept apart from C++ objects with destructors, since the library leaves it by longjmp on an error.
-bool compressJpeg(const unsigned char *rgb, int width, int height, const JpegOptions &options, unsigned char **out,
-                  unsigned long *size, JpegFailure &failure)
+bool compressJpeg(const JpegRows &rows, const JpegOptions &options, unsigned char **out, unsigned long *size,
+                  JpegFailure &failure)
 {
     jpeg_compress_struct info;
     info.err = jpeg_std_error(&failure.manager);
@@ -39,10 +49,10 @@ bool compressJpeg(const unsigned char *rgb, int width, int height, const JpegOpt
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, out, size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.image_width = static_cast<JDIMENSION>(rows.width);
+    info.image_height = static_cast<JDIMENSION>(rows.height);
+    info.input_components = rows.components;
+    info.in_color_space = rows.space;
     jpeg_set_defaults(&info);
     // The library scales both tables from one quality: scale for luminance, keep table 0, then for chrominance.
     jpeg_set_quality(&info, std::clamp(options.LuminanceQuality, 1, 100), TRUE);
@@ -53,9 +63,8 @@ bool compressJpeg(const unsigned char *rgb, int width, int height, const JpegOpt
     if (options.Progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    const int stride = width * 3;
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char *>(rgb + static_cast<std::size_t>(info.next_scanline) * stride);
+        JSAMPROW row = const_cast<unsigned char *>(rows.first + info.next_scanline * rows.stride);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -121,16 +130,20 @@ std::string EncodeJpeg(const QImage &image, const JpegOptions &options)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         throw JpegError("Cannot write an empty picture as JPEG");
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::string packed(static_cast<std::size_t>(rgb.width()) * 3 * static_cast<std::size_t>(rgb.height()), '\0');
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(packed.data() + static_cast<std::size_t>(y) * rgb.width() * 3, rgb.constScanLine(y),
-                    static_cast<std::size_t>(rgb.width()) * 3);
+    // The library reads the picture's own rows: 32-bit pixels (a camera frame's usual form) as they lie in
+    // memory, 24-bit ones as they are; only other forms are converted first. Transparency is not kept.
+    const bool opaque32 = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const QImage source =
+        opaque32 || image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    JpegRows rows{source.constBits(), static_cast<std::size_t>(source.bytesPerLine()),
+                  source.width(),     source.height(),
+                  opaque32 ? 4 : 3,   JCS_RGB};
+    if (opaque32)
+        rows.space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     unsigned char *out = nullptr;
     unsigned long size = 0;
     JpegFailure failure{};
-    const bool ok = compressJpeg(reinterpret_cast<const unsigned char *>(packed.data()), rgb.width(), rgb.height(),
-                                 options, &out, &size, failure);
+    const bool ok = compressJpeg(rows, options, &out, &size, failure);
     std::string bytes;
     if (ok && out)
         bytes.assign(reinterpret_cast<const char *>(out), size);

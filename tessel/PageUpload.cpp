@@ -139,6 +139,10 @@ void TPageUpload::requestSucceeded(const cam::TFtpRequestDone &done)
         if (done.StatusCode == 250)
             runFtpRequest(&TFtpClient::TypeSet);
         return;
+    case TFtpRequest::Mkd:
+        progress("Made the folder " + target_.Folder);
+        runFtpRequest(&TFtpClient::Cwd);
+        return;
     case TFtpRequest::TypeSet:
         if (!files_.empty())
             sendFile(files_.front());
@@ -195,6 +199,22 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
     }
     if (done.Error == 550 && r == TFtpRequest::Cwd) {
         pauseTimer();
+        // The folder may simply not have been made yet: that is offered first.
+        const int answer = plat::prompter().message(
+            {kWizardTitle,
+             "The folder \"" + target_.Folder + "\" is not on " + target_.Host + ". Do you want to create it?",
+             plat::MsgIcon::Question, plat::MsgButtons::YesNoCancel});
+        if (!running_)
+            return;
+        if (answer == plat::IdYes) {
+            client_.HostDirName = target_.Folder;
+            runFtpRequest(&TFtpClient::Mkd);
+            return;
+        }
+        if (answer != plat::IdNo) {
+            quitFtpSession(TUploadEnd::Cancelled, kCancelled);
+            return;
+        }
         const std::optional<std::string> folder = plat::prompter().input(
             {"Folder Not Found", "Current Dir is " + client_.DirResult(), target_.Folder, false});
         if (!running_)
@@ -245,6 +265,8 @@ void TPageUpload::StopUpload()
     if (!wasRunning)
         return;
     end_ = TUploadEnd::Stopped;
+    // The line still told the last step ("Connecting to ..."): it tells the end instead.
+    progress("Upload to " + target_.Host + " stopped. The files on the server may be incomplete.");
     if (OnEnded)
         OnEnded(end_);
 }

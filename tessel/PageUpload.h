@@ -47,7 +47,8 @@ public:
     // Sends Files (names in LocalFolder) to Target; the second file, when there is one, is the pop-up kind's link
     // page. Returns at once; the end comes as OnEnded.
     void Start(const TUploadTarget &target, const std::string &localFolder, const std::vector<std::string> &files);
-    // Stops the timer and closes the connection at once; a running upload ends as Stopped.
+    // Stops the timer and closes the connection at once; a running upload ends as Stopped, and the progress line
+    // says so.
     void StopUpload();
     bool Running() const { return running_; }
     bool Connected() const { return client_.Connected(); }

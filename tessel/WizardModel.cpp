@@ -90,6 +90,7 @@ TWizardModel::TWizardModel() : profile_(cam::TUserProfile::CreateFromFile("", 1)
 TWizardModel::~TWizardModel()
 {
     upload_.OnEnded = nullptr;
+    upload_.OnProgress = nullptr;
     upload_.StopUpload();
 }
 

@@ -1,7 +1,9 @@
 // vigilo-regsvr: registers an add-in library in the class store (and its add-in entry) by calling its own
-// DllRegisterServer, or removes it with /u through DllUnregisterServer.
+// DllRegisterServer, or removes it with /u through DllUnregisterServer. Only a library in Vigilo's add-in folder
+// (the program folder's "AddIns") is registered: Vigilo loads add-ins from there alone.
 //   vigilo-regsvr [/u] <library>
 #include "platform/Com.h"
+#include "platform/ProgramFolder.h"
 
 #include <dlfcn.h>
 
@@ -34,6 +36,18 @@ int main(int argc, char **argv)
     if (!path) {
         std::fprintf(stderr, "vigilo-regsvr: %s: no such file\n", library);
         return 1;
+    }
+    if (!unregister) {
+        const std::string folder = plat::programFolder("vigilo") + "AddIns";
+        std::unique_ptr<char, decltype(&std::free)> addIns(realpath(folder.c_str(), nullptr), &std::free);
+        const std::string inside = addIns ? std::string(addIns.get()) + "/" : std::string();
+        if (inside.empty() || std::string(path.get()).compare(0, inside.size(), inside) != 0) {
+            std::fprintf(stderr,
+                         "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there and register that "
+                         "copy\n",
+                         path.get(), folder.c_str());
+            return 1;
+        }
     }
     void *handle = dlopen(path.get(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -7,6 +7,7 @@
 #include "camera/app/VigiloWindow.h"
 #include "platform/ProgramFolder.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -169,7 +170,15 @@ QWidget *TVigiloAutomation::MainWidget()
 
 bool TVigiloAutomation::GrabFrameAndSave(const std::string &fileName)
 {
-    return window_.Pipeline.GrabFrameAndSave(fileName);
+    // A bare or relative name goes into the picture folder, not into whatever folder the program was started from.
+    std::string path = fileName;
+    if (!path.empty() && QDir::isRelativePath(QString::fromStdString(path))) {
+        const TCapturePipeline &pipe = window_.Pipeline;
+        path = QDir(QString::fromStdString(ResolveFolder(pipe.Profile.GrabFolder, pipe.ProgramFolderPath)))
+                   .filePath(QString::fromStdString(path))
+                   .toStdString();
+    }
+    return window_.Pipeline.GrabFrameAndSave(path);
 }
 bool TVigiloAutomation::ConnectDefaultCamera()
 {
@@ -177,6 +186,14 @@ bool TVigiloAutomation::ConnectDefaultCamera()
 }
 bool TVigiloAutomation::ConnectCamera(int index)
 {
+    // Checked before anything is touched: a wrong number leaves the working camera connected, and a remote call
+    // never opens the camera choice on the user's screen (which the index -1 would).
+    const int count = Capture().DeviceCount();
+    if (index < 0 || index >= count) {
+        AddToEventsList({"Automation Error:There is no camera number " + std::to_string(index) +
+                         " (cameras: " + std::to_string(count) + ")"});
+        return false;
+    }
     return window_.ConnectCamera(index);
 }
 void TVigiloAutomation::DisconnectCamera()

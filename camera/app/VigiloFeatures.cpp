@@ -191,7 +191,10 @@ void TVigiloFeatures::SecurityToggle()
         }
     }
     // Upload and the movie bar step aside before the mode arms, so the arming text is the one left on show.
-    if (!Security.Checked() && Security.Hooks.EnsureCamera()) {
+    const bool wasArmed = Security.Checked();
+    if (!wasArmed && Security.Hooks.EnsureCamera()) {
+        uploadBeforeSecurity_ = w_.Timer.FtpToggleChecked;
+        previewBeforeSecurity_ = w_.Action("actViewPreview")->isChecked();
         if (w_.Timer.FtpToggleChecked)
             w_.Action("actToolsFTPToggle")->trigger();
         if (Movies.BarVisible)
@@ -199,6 +202,26 @@ void TVigiloFeatures::SecurityToggle()
     }
     Security.Execute();
     SetSecurityLook(Security.Checked());
+    if (wasArmed && !Security.Checked())
+        GiveBackAfterSecurity();
+}
+
+void TVigiloFeatures::GiveBackAfterSecurity()
+{
+    // The published picture must not go stale without a word: what was on before the mode is on again, and
+    // what could not be is said.
+    QAction *preview = w_.Action("actViewPreview");
+    if (previewBeforeSecurity_ && !preview->isChecked())
+        preview->trigger();
+    if (uploadBeforeSecurity_ && !w_.Timer.FtpToggleChecked)
+        w_.Action("actToolsFTPToggle")->trigger();
+    const bool uploadBack = !uploadBeforeSecurity_ || w_.Timer.FtpToggleChecked;
+    const std::string text = uploadBack ? std::string("Security mode off") +
+                                              (uploadBeforeSecurity_ ? ": the periodic upload is on again" : "")
+                                        : "Security mode off: the periodic upload stayed off";
+    SetStatusText(text, 4, uploadBack ? 13 : 14);
+    AddToEventsList({"Security:" + text});
+    uploadBeforeSecurity_ = previewBeforeSecurity_ = false;
 }
 
 QImage TVigiloFeatures::OptionsPicture()

@@ -45,6 +45,7 @@ public:
 
     // Security mode: the switch (with the set-up dialog at the first switch-on) and the settings command.
     void SecurityToggle();
+    void GiveBackAfterSecurity();
     bool SecuritySetup();
     void SecurityCamSettings();
     // The picture the options dialog shows: a fresh frame, else the last alert picture, else an empty one.
@@ -101,6 +102,8 @@ private:
     TMoviePlayerView *playerView_ = nullptr;
     std::unique_ptr<TMediaPlayer> sound_;
     bool fillingDevices_ = false;
+    // What the security mode put aside when it armed, given back when it is switched off.
+    bool uploadBeforeSecurity_ = false, previewBeforeSecurity_ = false;
 };
 
 } // namespace cam

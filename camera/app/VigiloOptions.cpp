@@ -42,13 +42,8 @@ void TVigiloOptions::Run(int pageKind)
             return true;
         };
     }
-    h.LookUpIP = [this](std::function<void()> done) {
-        TFastCam &fastCam = window_.Features().FastCam;
-        fastCam.LookupFinished = [&fastCam, done] {
-            fastCam.LookupFinished = nullptr;
-            done();
-        };
-        fastCam.IPLookupRequest();
+    h.LookUpIP = [this](const std::string &host, std::function<void(const std::string &)> done) {
+        window_.Features().FastCam.IPLookupRequest(host, std::move(done));
     };
     h.DeviceNames = [] {
         std::vector<std::string> names;

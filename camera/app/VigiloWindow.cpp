@@ -227,10 +227,17 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     BuildTray();
     connect(&previewTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshPreview(); }); });
 
+    std::vector<std::string> rest;
+    for (const std::string &arg : args) {
+        if (arg == "/nowizard" || arg == "--no-wizard")
+            noWizard_ = true;
+        else
+            rest.push_back(arg);
+    }
     RunGuarded([&] {
         RegisterProfileFileType(QCoreApplication::applicationFilePath().toStdString());
-        if (!args.empty() && !args.front().empty() && !OpenUserProfileFile(args.front()))
-            AddToEventsList({"Error:Cannot open the profile " + args.front()});
+        if (!rest.empty() && !rest.front().empty() && !OpenUserProfileFile(rest.front()))
+            AddToEventsList({"Error:Cannot open the profile " + rest.front()});
         RestoreLayout();
     });
     features_ = std::make_unique<TVigiloFeatures>(*this);
@@ -320,10 +327,8 @@ void TVigiloWindow::BuildMenus()
     toolbarAction->setChecked(true);
 
     QMenu *tools = menuBar()->addMenu("&Tools");
-    AddAction(tools, "actToolsUploadCapture", "&Upload Now", QKeySequence("Ctrl+U"),
-              [this] { Timer.GrabCapture(ctUpload); });
-    AddAction(tools, "actToolsGrabCapture", "&Take Picture", QKeySequence("Ctrl+G"),
-              [this] { Timer.GrabCapture(ctGrab); });
+    AddAction(tools, "actToolsUploadCapture", "&Upload Now", QKeySequence("Ctrl+U"), [this] { UserCapture(ctUpload); });
+    AddAction(tools, "actToolsGrabCapture", "&Take Picture", QKeySequence("Ctrl+G"), [this] { UserCapture(ctGrab); });
     AddAction(tools, "actToolsVideoCapture", "&Make Movie", QKeySequence("Ctrl+M"), [this] {
         if (Hooks.MakeMovie)
             Hooks.MakeMovie();
@@ -572,7 +577,7 @@ void TVigiloWindow::PageWizard()
         return;
     }
     const int answer = plat::prompter().message(
-        {kVigiloTitle, "You will first need to setup your upload settings. Do you want to lauch \r\nthe setup wizard?",
+        {kVigiloTitle, "You will first need to setup your upload settings. Do you want to launch the setup wizard?",
          plat::MsgIcon::Question, plat::MsgButtons::YesNo});
     if (answer == plat::IdYes)
         Action("actHelpSetupWizard")->trigger();
@@ -604,7 +609,16 @@ void TVigiloWindow::StartupCheck()
         return;
     startTag_ = 1;
     TUserProfile &p = CurrentProfile();
-    if (p.FTPServer().empty() && Hooks.SetupWizard) {
+    if (!p.ReadFailure.empty()) {
+        // Settings that were there and are gone are told before the wizard asks for them again.
+        plat::prompter().message(
+            {"", "Your settings could not be read, so VerEda starts with new ones. " + p.ReadFailure + ".",
+             plat::MsgIcon::Warning, plat::MsgButtons::Ok});
+        p.ReadFailure.clear();
+    }
+    // Asked once: a user who cancelled it is not stopped by it at every start (Help > Setup Wizard stays).
+    if (p.FTPServer().empty() && !p.SetupWizardAsked && !noWizard_ && Hooks.SetupWizard) {
+        p.SetupWizardAsked = true;
         // The first-run mark: the wizard asks before it is left unfinished.
         Action("actHelpSetupWizard")->setProperty("Tag", 1);
         Hooks.SetupWizard();
@@ -983,6 +997,16 @@ bool TVigiloWindow::ConnectCamera(int index)
 void TVigiloWindow::SelectServer(const std::string &name)
 {
     cam::SelectServer(CurrentProfile(), name);
+}
+
+void TVigiloWindow::UserCapture(int captureType)
+{
+    Pipeline.LastFailure.clear();
+    Timer.GrabCapture(captureType);
+    const std::string &failure = Pipeline.LastFailure;
+    if (!failure.empty())
+        plat::prompter().message(
+            {"", failure.ends_with('.') ? failure : failure + ".", plat::MsgIcon::Warning, plat::MsgButtons::Ok});
 }
 
 void TVigiloWindow::CaptureAndDeliver(int captureType)

@@ -194,6 +194,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A capture the user asked for: its failure, if any, also gets a box.
+    void UserCapture(int captureType);
     friend class TVigiloAutomation;
     QAction *AddAction(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
                        std::function<void()> handler);
@@ -218,6 +220,8 @@ private:
     std::array<std::string, kStatusPanelWidths.size()> panelTexts_;
     int statusCode_ = -1;
     int startTag_ = 0;
+    // "/nowizard" on the command line: a scripted start that must not stop at the first-run wizard.
+    bool noWizard_ = false;
     bool suppressDeviceErrors_ = false;
     bool minimizeToTray_ = false;
     bool largeLook_ = true;

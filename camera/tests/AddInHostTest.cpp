@@ -1,6 +1,7 @@
 // The add-in host with fixture libraries: which add-ins load, in which order, what each is told, and what is
-// refused without a word: an unregistered ProgID, an object without the add-in interface, a library outside the
-// program folder's "AddIns" or linked there from outside (a refused library is never even opened).
+// refused, each named with its reason in the events: an unregistered ProgID, an object without the add-in
+// interface, a library outside the program folder's "AddIns" or linked there from outside (a refused library is
+// never even opened).
 #include "FakeAutomationHost.h"
 #include "camera/AutomationServer.h"
 #include "camera/uEventsList.h"
@@ -86,6 +87,19 @@ TEST_F(AddInHostFixture, LoadsWhatItMayAndTellsEachOne)
                                               "Fixture 0: startup complete"}));
     EXPECT_TRUE(cam::AddInsButtonVisible(host.tree.Root())) << "the good add-in put an item into AddIns";
 
+    // Each refused one is named, with why ("Fixture.Outside" shares its class with the link, which leads out).
+    std::vector<std::string> refused;
+    for (const auto &line : cam::EventsList().Lines)
+        if (line.rfind("Automation Error:The add-in ", 0) == 0)
+            refused.push_back(line);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_EQ(refused[0], "Automation Error:The add-in Fixture.NoExtender was not loaded: it is not an add-in of "
+                          "this program");
+    EXPECT_EQ(refused[1], "Automation Error:The add-in Fixture.Outside was not loaded: its library " + addIns +
+                              "/linked.so is not in the add-in folder " + addIns);
+    EXPECT_EQ(refused[2], "Automation Error:The add-in Fixture.Unregistered was not loaded: it is not registered "
+                          "(run vigilo-regsvr on its library)");
+
     // Nothing from outside "AddIns" was ever loaded.
     const auto loads = ReadLines(markers);
     EXPECT_EQ(loads.size(), 3u);
@@ -156,7 +170,7 @@ TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
         server.LoadAddIns();
         std::vector<std::string> said;
         for (const auto &line : cam::EventsList().Lines)
-            if (line.rfind("Add-in not loaded: ", 0) == 0)
+            if (line.find(" was not loaded: ") != std::string::npos)
                 said.push_back(line);
         const std::size_t loaded = server.AddIns().Items.size();
         server.Shutdown();

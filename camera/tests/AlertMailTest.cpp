@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ TEST(AlertMailTest, AnAlertsMailReachesTheServerWithThePictureAttached)
     settings.EmailAttachImage = true;
     settings.EmailHost = server.host();
     settings.EmailTo = "guard@example.com";
+    settings.EmailFrom = "camera@home.example.net";
     settings.EmailSubject = "Motion!";
     settings.EmailMessage = "Something moved.\n.\nThat dot was alone.";
     TSecurityMode mode(profile, settings);
@@ -75,8 +77,12 @@ TEST(AlertMailTest, AnAlertsMailReachesTheServerWithThePictureAttached)
     ASSERT_TRUE(camera_test::HasLine("Security:Security Alert email sent to guard@example.com"));
     const auto mails = server.mails();
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0]["from"].toString(), "guard@example.com");
+    // The sender is the mail settings' own, and the mail carries an identity of its sender's domain.
+    EXPECT_EQ(mails[0]["from"].toString(), "camera@home.example.net");
     const QByteArray data = QByteArray::fromBase64(mails[0]["data"].toString().toLatin1());
+    EXPECT_TRUE(data.startsWith("From: camera@home.example.net\r\n")) << data.left(400).toStdString();
+    const QRegularExpression id("\r\nMessage-ID: <[0-9a-f-]{36}@home\\.example\\.net>\r\n");
+    EXPECT_TRUE(QRegularExpression(id).match(QString::fromLatin1(data)).hasMatch()) << data.left(400).toStdString();
     EXPECT_TRUE(data.contains("\r\nSomething moved.\r\n.\r\nThat dot was alone.\r\n"));
     const QByteArray marker = "filename=\"webcamalert.jpg\"\r\n\r\n";
     const qsizetype start = data.indexOf(marker);

@@ -70,7 +70,7 @@ TEST_F(CaptureTest, DeviceCountsBelowOneMeanNoCamera)
     for (int count : {-1, 0}) {
         synthetic->Count = count;
         testing_support::ScriptedPrompter prompts;
-        prompts.expectMessage("VerEda 3.5 did not detect any camera devices connected to the\r\ncomputer. Please make "
+        prompts.expectMessage("VerEda 3.5 did not detect any camera devices connected to the computer. Please make "
                               "sure a camera is hooked to the computer.");
         EXPECT_FALSE(CheckCameraDevices()) << count;
         EXPECT_FALSE(FillDeviceNames(names));

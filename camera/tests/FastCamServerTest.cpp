@@ -1,26 +1,36 @@
-// The picture server on loopback: what each request head gets, the look-up answer that decides whether it
-// listens, a taken port, a new server after a stop, and the limits that keep slow, huge or vanishing clients
-// from holding it, and a client that stops reading its answer.
+// The picture server on loopback: what each request head gets, listening at once whatever the look-up says,
+// a taken port and a failed look-up said in words, a new server after a stop, and the limits that keep slow, huge or
+// vanishing clients from holding it, and a client that stops reading its answer.
 #include "camera/FastCamServer.h"
+#include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/tests/CameraTestSupport.h"
+#include "camera/tests/MainTimerFakes.h"
+#include "testing/LoopbackGet.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,11 +41,8 @@ using camera_test::WaitFor;
 
 namespace {
 
-const char *kBehindRouter = "Dara Dad was unable to resolve your machine's internet IP Address. You \r\nmight be using "
-                            "a firewall or proxy server. If you are not using a firewall or \r\nproxy server, check "
-                            "your internet connection setting and try again.";
-const char *kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. \r\nUsers behind "
-                          "firewalls or proxies may not be able to use Dara Dad due IP address \r\nissues.";
+const char *kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. Users behind "
+                          "firewalls or proxies may not be able to use Dara Dad due IP address issues.";
 
 // Sends Request and reads until the server closes; empty when it never did.
 QByteArray Fetch(quint16 port, const QByteArray &request)
@@ -81,26 +88,30 @@ protected:
         profile.IPAddress = "0.0.0.0";
         profile.LocalIPPort = ClosedPort();
         lookup.body = "127.0.0.1\r\nsomething else\r\n";
-        fast.LookupHost = "http://127.0.0.1:" + std::to_string(lookup.port());
+        profile.IPLookupHost = "http://127.0.0.1:" + std::to_string(lookup.port());
+        CameraCore().StatusLine = &status;
         fast.Addresses = [] { return std::vector<std::string>{"127.0.0.1", "::1"}; };
         fast.Limits.HeadTimeoutMs = 400;
         EventsList().Lines.clear();
     }
+    void TearDown() override { CameraCore().StatusLine = nullptr; }
 
     // Switches on and waits for the look-up's answer.
     void SwitchOn()
     {
         const size_t asked = lookup.seen.size();
         fast.Execute();
-        ASSERT_TRUE(WaitFor([&] { return lookup.seen.size() > asked; }));
+        if (fast.Checked()) {
+            ASSERT_TRUE(WaitFor([&] { return lookup.seen.size() > asked; }));
+        }
         QCoreApplication::processEvents();
-        WaitFor([&] { return fast.HttpServer() && fast.HttpServer()->Listening(); }, 500);
     }
 
     quint16 Port() const { return static_cast<quint16>(profile.LocalIPPort); }
 
     TUserProfile &profile = CurrentProfile();
     TSyntheticDevice *synthetic = nullptr;
+    cam_test::RecordingStatusLine status;
     HttpTestServer lookup;
     TFastCam fast{CurrentProfile()};
 };
@@ -163,12 +174,12 @@ TEST_F(FastCamTest, AnOwnAddressListensAndTheRootGetsTheCurrentFrameAsJpeg)
     prompts.expectMessage(kPowerUsers);
     SwitchOn();
     ASSERT_TRUE(fast.HttpServer() && fast.HttpServer()->Listening());
-    EXPECT_EQ(profile.IPAddress, "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return profile.IPAddress == "127.0.0.1"; }));
     ASSERT_EQ(lookup.seen.size(), 1u);
     EXPECT_EQ(lookup.seen[0].method, "POST");
     EXPECT_EQ(lookup.seen[0].path, "/cgi-bin/webcamiplookup.cgi");
     EXPECT_EQ(lookup.seen[0].headers["user-agent"], "Mozilla/3.0 (compatible)");
-    EXPECT_TRUE(HasLine("Camera Info:Dara Dad ON and monitoring, listening at Address: 127.0.0.1 Port: " +
+    EXPECT_TRUE(HasLine("Camera Info:Dara Dad ON and monitoring, listening at Address: 0.0.0.0 Port: " +
                         std::to_string(Port())));
 
     const int grabbed = synthetic->FramesGrabbed;
@@ -187,41 +198,73 @@ TEST_F(FastCamTest, AnOwnAddressListensAndTheRootGetsTheCurrentFrameAsJpeg)
         SCOPED_TRACE(path);
         EXPECT_TRUE(Fetch(Port(), QByteArray("GET ") + path + " HTTP/1.1\r\n\r\n").startsWith("HTTP/1.0 404 "));
     }
-    // Without a camera the root gets no new frame.
+    // Without a camera the root gets no new frame (once the held one is older than a frame time).
     DisconnectCamera();
+    QThread::msleep(100);
     const int before = synthetic->FramesGrabbed;
     EXPECT_TRUE(Fetch(Port(), "GET / HTTP/1.1\r\n\r\n").startsWith("HTTP/1.0 503 "));
     EXPECT_EQ(synthetic->FramesGrabbed, before);
 }
 
-TEST_F(FastCamTest, AnAddressBehindARouterGivesTheInformationBoxAndNoListening)
+// Offline, or behind a home router, the server listens as soon as it is switched on; the look-up only tells
+// the address shown to the user, and one that fails is said, not hidden.
+TEST_F(FastCamTest, TheServerListensAtOnceWhateverTheLookUpAnswers)
 {
     profile.IPAddress = "10.0.0.2"; // known from before: no first-time box
-    lookup.body = "203.0.113.5\n";
-    testing_support::ScriptedPrompter prompts;
-    prompts.expectMessage(kBehindRouter);
-    SwitchOn();
-    EXPECT_TRUE(fast.Checked());
-    ASSERT_NE(fast.HttpServer(), nullptr);
-    EXPECT_FALSE(fast.HttpServer()->Listening());
-    EXPECT_EQ(profile.IPAddress, "10.0.0.2");
+    const struct {
+        const char *name;
+        std::string host;
+        QByteArray answer;
+        std::string address;    // the profile's shown address afterwards
+        std::string eventStart; // the events line the look-up leaves
+    } cases[] = {
+        {"no look-up set", "", "", "10.0.0.2", ""},
+        {"behind a router", "lookup", "203.0.113.5\n", "203.0.113.5",
+         "Camera Info:Dara Dad's Internet address is 203.0.113.5 (a router's: it must forward port "},
+        {"not an address", "lookup", "<html>busy</html>", "10.0.0.2",
+         "Camera Error:Dara Dad could not look up this computer's Internet address - the service did not answer"},
+        {"unreachable", "http://127.0.0.1:" + std::to_string(ClosedPort()), "", "10.0.0.2",
+         "Camera Error:Dara Dad could not look up this computer's Internet address - "},
+        {"not a web address", "not a host", "", "10.0.0.2",
+         "Camera Error:Dara Dad could not look up this computer's Internet address - \"not a host\" is not a web "
+         "address"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        profile.IPAddress = "10.0.0.2";
+        profile.IPLookupHost = c.host == "lookup" ? "http://127.0.0.1:" + std::to_string(lookup.port()) : c.host;
+        lookup.body = c.answer;
+        EventsList().Lines.clear();
+        fast.Execute();
+        // Listening before any answer could have come.
+        ASSERT_TRUE(fast.Checked());
+        ASSERT_TRUE(fast.HttpServer() && fast.HttpServer()->Listening());
+        EXPECT_TRUE(Fetch(Port(), "GET / HTTP/1.0\r\n\r\n").startsWith("HTTP/1.0 200 OK"));
+        if (!c.eventStart.empty()) {
+            EXPECT_TRUE(WaitFor([&] { return camera_test::AnyLineStartsWith(c.eventStart); }));
+        }
+        EXPECT_EQ(profile.IPAddress, c.address);
+        EXPECT_TRUE(fast.Checked());
+        fast.Execute();
+        ASSERT_TRUE(WaitFor([&] { return fast.HttpServer() == nullptr; }));
+    }
+    // A failed look-up is in the status bar too, as an error.
+    EXPECT_EQ(status.Texts[status.Texts.size() - 2],
+              "Dara Dad could not look up this computer's Internet address - \"not a host\" is not a web address|15");
 }
 
-TEST_F(FastCamTest, AnUnreachableLookupOrATakenPortSwitchesOff)
+TEST_F(FastCamTest, ATakenPortSwitchesOffAndSaysSo)
 {
     profile.IPAddress = "127.0.0.1";
-    {
-        QTcpServer taken;
-        ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, Port()));
-        SwitchOn();
-        EXPECT_FALSE(fast.Checked());
-        EXPECT_TRUE(camera_test::AnyLineStartsWith("Camera Error:Dara Dad could not listen"));
-    }
-    fast.LookupHost = "not a host";
-    testing_support::ScriptedPrompter prompts;
-    prompts.expectMessage("Unable to perform look up. Please make sure you are online.");
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, Port()));
     fast.Execute();
     EXPECT_FALSE(fast.Checked());
+    EXPECT_TRUE(camera_test::AnyLineStartsWith("Camera Error:Dara Dad could not listen on port " +
+                                               std::to_string(Port()) + " - "));
+    ASSERT_FALSE(status.Texts.empty());
+    EXPECT_TRUE(status.Texts.back().starts_with("Dara Dad could not listen on port "));
+    EXPECT_TRUE(status.Texts.back().ends_with("|15"));
 }
 
 TEST_F(FastCamTest, OffAndOnAgainGivesANewServer)
@@ -328,4 +371,66 @@ TEST(FastCamServerTest, AClientThatStopsReadingIsDroppedAfterTheWriteTimeOutWhil
 
     EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
     ::close(stuck);
+}
+
+// Eight clients asking as fast as they can for a second and a half: they are served from the serving thread, the
+// frame is grabbed and encoded at most once per camera frame time, the folder's copy is the last picture, and the
+// window's timers keep firing on time all along.
+TEST_F(FastCamTest, ManyClientsCostTheWindowOneFramePerFrameTimeAndItsTimersKeepFiring)
+{
+    profile.IPAddress = "127.0.0.1";
+    profile.IPLookupHost.clear();
+    profile.FrameRate = 15;
+    synthetic->Width = 640;
+    synthetic->Height = 480;
+    fast.Execute();
+    ASSERT_TRUE(fast.HttpServer() && fast.HttpServer()->Listening());
+    const quint16 port = Port();
+
+    std::atomic<int> served{0}, bad{0}, finished{0};
+    std::vector<std::thread> clients;
+    QElapsedTimer clock;
+    clock.start();
+    for (int c = 0; c < 8; ++c)
+        clients.emplace_back([&] {
+            // The clients stand for browsers on other computers: at the lowest priority they do not take the
+            // window's processor time on a busy test machine, so the timer below measures the server alone.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+            while (clock.elapsed() < 1500) {
+                const std::string answer = testing_support::LoopbackGet(port);
+                if (answer.starts_with("HTTP/1.0 200 OK\r\n") && answer.find("\r\n\r\n\xFF\xD8") != std::string::npos)
+                    served.fetch_add(1);
+                else
+                    bad.fetch_add(1);
+            }
+            finished.fetch_add(1);
+        });
+    // The window's side: a 10 ms timer, and the longest gap between its firings.
+    QTimer tick;
+    tick.setInterval(10);
+    qint64 last = clock.elapsed(), longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    const int grabbedBefore = synthetic->FramesGrabbed;
+    EXPECT_TRUE(WaitFor([&] { return finished.load() == 8; }, 20000));
+    tick.stop();
+    for (std::thread &t : clients)
+        t.join();
+
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(served.load(), 200);
+    EXPECT_LT(longest, 50) << "the window's timer waited " << longest << " ms";
+    // 1.5 s at 15 frames a second, with a frame or two of slack at either end.
+    const int grabbed = synthetic->FramesGrabbed - grabbedBefore;
+    EXPECT_LE(grabbed, 1500 / 66 + 3);
+    EXPECT_LE(fast.FramesEncoded(), 1500 / 66 + 3);
+    EXPECT_GT(served.load(), 4 * grabbed);
+    // The folder's copy is the last frame served.
+    const QByteArray lastFrame = Body(Fetch(port, "GET / HTTP/1.0\r\n\r\n"));
+    ASSERT_FALSE(lastFrame.isEmpty());
+    EXPECT_EQ(FileBytes(QString::fromStdString(fast.DocumentFolder() + "fastcam.jpg")), lastFrame);
 }

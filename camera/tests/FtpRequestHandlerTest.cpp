@@ -7,8 +7,8 @@
 #include "camera/CaptureCommands.h"
 #include "camera/CapturePipeline.h"
 #include "camera/FtpServerList.h"
-#include "camera/SecurityMode.h"
 #include "camera/GalleryUpload.h"
+#include "camera/SecurityMode.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
@@ -283,6 +283,8 @@ TEST_F(UploadTest, AMissingFolderIsAskedForUntilAnAnswerComes)
     QDir().mkpath(Root() + "/pics");
     profile.SetFTPDirectory("missing");
     testing_support::ScriptedPrompter prompter;
+    const std::string offer = "The folder \"missing\" is not on 127.0.0.1. Do you want to create it?";
+    prompter.expectMessage(offer, plat::IdNo);
     prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Input,
                      .caption = "Folder Not Found",
                      .text = "Root is /",
@@ -296,6 +298,7 @@ TEST_F(UploadTest, AMissingFolderIsAskedForUntilAnAnswerComes)
         HasLine("Upload Error:550 No such file or directory. - Please enter the folder to upload files on 127.0.0.1"));
 
     profile.SetFTPDirectory("missing");
+    prompter.expectMessage(offer, plat::IdNo);
     prompter.expectInput(std::nullopt);
     ASSERT_TRUE(Upload());
     EXPECT_TRUE(HasLine("Upload Info:File upload cancelled by user"));
@@ -303,13 +306,28 @@ TEST_F(UploadTest, AMissingFolderIsAskedForUntilAnAnswerComes)
     EXPECT_EQ(server.verbs().back(), "QUIT");
 }
 
+// A folder that was never made on the server is offered to be made: Yes makes it and the picture lands in it.
+TEST_F(UploadTest, AMissingFolderIsMadeWhenTheUserSaysYes)
+{
+    Serve();
+    profile.SetFTPDirectory("new-pics");
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage("The folder \"new-pics\" is not on 127.0.0.1. Do you want to create it?", plat::IdYes);
+    ASSERT_TRUE(Upload());
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(Count("MKD"), 1);
+    EXPECT_EQ(FileBytes(Root() + "/new-pics/webcam.jpg"), Sent(false));
+    EXPECT_EQ(profile.FTPDirectory(), "new-pics");
+}
+
 namespace {
 
-// Answers every input box only after the FTP time-out has passed three times over on the manual clock.
+// Answers every input box only after the FTP time-out has passed three times over on the manual clock; the offer
+// to make a missing folder is declined.
 class SlowPrompter : public plat::Prompter {
 public:
     SlowPrompter(int waitMs, std::string answer) : waitMs_(waitMs), answer_(std::move(answer)) {}
-    int message(const plat::MessageRequest &) override { return plat::IdCancel; }
+    int message(const plat::MessageRequest &) override { return plat::IdNo; }
     std::optional<std::string> input(const plat::InputRequest &) override
     {
         plat::services().Part<plat::TimerDriver>().Advance(waitMs_);
@@ -516,7 +534,7 @@ TEST_F(UploadTest, TerminatingAsksFirstAndEndsTheTransfer)
         f.write(QByteArray(1024 * 1024, 'x'));
     }
     testing_support::ScriptedPrompter prompter;
-    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the web "
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files on the web "
                            "server may not be complete.",
                            plat::IdYes);
     const int before = ended;

@@ -67,7 +67,9 @@ TEST_F(MenuFixture, PathsFindItemsByCaptionWithoutAmpersands)
     } cases[] = {
         {"View", view},
         {"Settings|Image Settings", imageSettings},
-        {"&File", nullptr},        // a path written with "&" finds nothing
+        {"&View", view},           // a path may be written with the captions' "&" or without
+        {"Se&ttings|&Image Settings", imageSettings},
+        {"&Nothing", nullptr},
         {"view", nullptr},         // compared with case
         {"Settings|Twin", second}, // the later of two equal siblings
         {"Settings|Nothing", nullptr},

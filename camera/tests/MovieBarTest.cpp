@@ -159,14 +159,17 @@ TEST_F(MovieBarTest, AnExistingFileIsKeptOnNo)
     EXPECT_EQ(camera_test::FileBytes(QString::fromStdString(movie)), "keep me");
 }
 
-// A missing movie folder is asked for; Cancel resets it to "Grabs" and records nothing.
+// A missing movie folder is asked for, the chooser opening on the default "Grabs" (made when missing, so that it
+// has a folder to choose); Cancel resets it to "Grabs" and records nothing.
 TEST_F(MovieBarTest, AMissingFolderCancelledRecordsNothing)
 {
     bar.ToggleBar();
     profile.GrabFolder = root + "/gone";
+    QDir(QString::fromStdString(root + "/prog/Grabs")).removeRecursively();
     testing_support::ScriptedPrompter prompter;
     prompter.expectFolder(std::nullopt);
     bar.Record();
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(root + "/prog/Grabs")).isDir());
     EXPECT_EQ(profile.GrabFolder, "Grabs");
     EXPECT_FALSE(Capture().Recorder().Recording());
 }

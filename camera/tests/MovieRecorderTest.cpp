@@ -136,7 +136,7 @@ TEST_F(RecordingTest, LimitsEndTheRecordingCleanly)
         {"size limit", 40000, std::uint64_t(1) << 40,
          "Camera Info:Recording stopped: the movie reached the largest file size of 0 MB"},
         {"full disk", std::uint64_t(1) << 30, (std::uint64_t(64) << 20) + 30000,
-         "Camera Info:Recording stopped: the disk is almost full"},
+         "Camera Error:Recording stopped: the disk is almost full"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

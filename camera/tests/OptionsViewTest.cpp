@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,4 +126,22 @@ TEST(OptionsView, PageOutsideADialog)
             }
         },
         std::logic_error);
+}
+
+// Every caption with an access key on every page reaches a control: a label without a buddy would show its "&".
+TEST(OptionsView, EveryLabelWithAnAccessKeyHasItsControl)
+{
+    for (int kind : {opGeneral, opUpload, opImage}) {
+        SCOPED_TRACE(kind);
+        TUserProfile current;
+        TOptionsDlg dlg(current, kind);
+        dlg.show();
+        QApplication::processEvents();
+        for (QLabel *label : dlg.findChildren<QLabel *>()) {
+            const QString text = label->text();
+            if (label->textFormat() == Qt::RichText || !text.contains('&') || text.contains("&&"))
+                continue;
+            EXPECT_NE(label->buddy(), nullptr) << text.toStdString();
+        }
+    }
 }

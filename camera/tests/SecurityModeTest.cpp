@@ -214,7 +214,12 @@ TEST_F(SecurityTest, OneMailAtATimeAndACancelledQuestionDropsTheMail)
     EXPECT_EQ(Mails.size(), 1u);
     EXPECT_TRUE(camera_test::HasLine(":Security alert email busy..."));
     Pending(false, "the server answered 550 no");
-    EXPECT_TRUE(camera_test::HasLine("Security: SMTP error - the server answered 550 no"));
+    // A mail that did not go is an error in the events and the status line, not only a line among others.
+    EXPECT_TRUE(camera_test::HasLine(
+        "Security Error:The security alert email could not be sent - SMTP error - the server answered 550 no"));
+    ASSERT_FALSE(status.Texts.empty());
+    EXPECT_EQ(status.Texts.back(),
+              "The security alert email could not be sent - SMTP error - the server answered 550 no|15");
 
     settings.EmailHost.clear();
     {

@@ -80,10 +80,10 @@ TEST(UploadOptionsView, ALateLookUpStillShowsTheAddress)
     current.IPAddress = "0.0.0.0";
     current.LocalIPPort = 8080;
     TOptionsDlg dlg(current, opUpload);
-    dlg.Hooks.LookUpIP = [&](std::function<void()> done) {
+    dlg.Hooks.LookUpIP = [&](const std::string &, std::function<void(const std::string &)> done) {
         QTimer::singleShot(200, [&current, done] {
             current.IPAddress = "198.51.100.7";
-            done();
+            done({});
         });
     };
     dlg.show();

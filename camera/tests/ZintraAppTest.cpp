@@ -112,13 +112,17 @@ TEST_F(AppFixture, MenuPathsAndTheMissingPathLine)
     item->get_Caption(&caption);
     EXPECT_EQ(caption, "&View");
 
-    ASSERT_EQ(app.Menu("&File", item.Put()), com::S_OK);
+    ASSERT_EQ(app.Menu("&Nothing", item.Put()), com::S_OK);
     EXPECT_FALSE(item);
-    EXPECT_EQ(EventsList().Lines.back(), "Automation Error:&File does not exist!");
+    EXPECT_EQ(EventsList().Lines.back(), "Automation Error:&Nothing does not exist!");
     bool exists = true;
-    app.MenuExists("&File", &exists);
+    app.MenuExists("&Nothing", &exists);
     EXPECT_FALSE(exists);
     app.MenuExists("View|Preview", &exists);
+    EXPECT_TRUE(exists);
+    // A path may carry the captions' "&" or not.
+    exists = false;
+    app.MenuExists("&View|&Preview", &exists);
     EXPECT_TRUE(exists);
 }
 

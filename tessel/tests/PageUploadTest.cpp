@@ -227,6 +227,7 @@ TEST_F(PageUploadTest, AMissingFolderIsAskedForAndKeptForTheNextUpload)
     auto m = Wizard(server.port(), "missing");
     {
         ScriptedPrompter prompter;
+        prompter.expectMessage("The folder \"missing\" is not on 127.0.0.1. Do you want to create it?", plat::IdNo);
         prompter.expect({.kind = ScriptedPrompter::Kind::Input,
                          .caption = "Folder Not Found",
                          .text = "Current Dir is /",
@@ -248,11 +249,24 @@ TEST_F(PageUploadTest, AMissingFolderIsAskedForAndKeptForTheNextUpload)
     EXPECT_EQ(cwds, 3); // missing, made, then made again
 }
 
+TEST_F(PageUploadTest, AMissingFolderIsMadeWhenTheUserSaysYes)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "fresh");
+    ScriptedPrompter prompter;
+    prompter.expectMessage("The folder \"fresh\" is not on 127.0.0.1. Do you want to create it?", plat::IdYes);
+    Upload(*m);
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Succeeded);
+    EXPECT_NE(ServerFile(server, "fresh/webcam.html"), "<none>");
+}
+
 TEST_F(PageUploadTest, ACancelledFolderPromptEndsWithoutSuccess)
 {
     ASSERT_TRUE(StartServer());
     auto m = Wizard(server.port(), "missing");
     ScriptedPrompter prompter;
+    prompter.expectMessage("The folder \"missing\" is not on 127.0.0.1. Do you want to create it?", plat::IdNo);
     prompter.expectInput(std::nullopt);
     Upload(*m);
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);
@@ -346,6 +360,10 @@ TEST_F(PageUploadTest, TerminateUploadAsksAndAborts)
     m->TerminateUpload();
     EXPECT_FALSE(m->Uploader().Running());
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Stopped);
+    // The line tells the stop, not the step it was at, and nothing after it claims success.
+    QTest::qWait(100);
+    EXPECT_EQ(progress.back(), "Progress: Upload to 127.0.0.1 stopped. The files on the server may be incomplete.");
+    EXPECT_EQ(m->UploadCaption.find("Successful"), std::string::npos);
     EXPECT_FALSE(m->TerminateVisible);
     EXPECT_TRUE(m->UploadEnabled);
     EXPECT_FALSE(m->AnimationRunning);

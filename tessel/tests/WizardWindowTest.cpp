@@ -1,16 +1,19 @@
 // The wizard's windows offscreen: each page as the user sees it (kept in rendered/ as pictures), clicks reaching
 // the model, and the code view's and login retry's windows.
 #include "tessel/WizardWindow.h"
+#include "tessel/PageMaker.h"
 #include "tessel/tests/WizardFixture.h"
 
 #include "foundation/tests/Rendered.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -114,4 +117,33 @@ TEST(WizardWindow, ShowsTheCodeAndAsksForTheLogin)
     EXPECT_EQ(login.Login()->UserName, "Cam");
     EXPECT_EQ(login.Login()->Password, "s3cret");
     EXPECT_FALSE(code.Login());
+}
+
+// "Terminate Upload" in the window during an upload to a server that never answers: the progress line tells the
+// stop (it read "Connecting to ..." before), and the upload button is back without any word of success.
+TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    tessel_test::WriteFixtureProfile(
+        tessel_test::ServerBlock("Local", "127.0.0.1", "cam", "secret", "", std::to_string(silent.serverPort()), ""),
+        "Local");
+    QDir(QString::fromStdString(HtmlFolder())).removeRecursively();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 5 && w.Model().Panel() != TPanel::Done; ++i)
+        Click(w.NextButton());
+    ASSERT_EQ(w.Model().Panel(), TPanel::Done);
+    Click(w.UploadButton());
+    EXPECT_EQ(w.Model().Progress, "Progress: Connecting to 127.0.0.1...");
+    ASSERT_TRUE(w.TerminateButton()->isVisible());
+    prompter.expectMessage("Do you wish to terminate the current upload session?", plat::IdYes);
+    w.TerminateButton()->click();
+    QTest::qWait(100);
+    EXPECT_EQ(w.Model().Progress, "Progress: Upload to 127.0.0.1 stopped. The files on the server may be incomplete.");
+    EXPECT_FALSE(w.TerminateButton()->isVisible());
+    EXPECT_EQ(w.UploadButton()->text().toStdString().find("Successful"), std::string::npos);
+    Render(w, "tessel_after_terminate");
 }

@@ -66,6 +66,8 @@ protected:
 
 TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
 {
+    // The library where it was built is refused: Vigilo would never load it from there.
+    EXPECT_EQ(RegSvr(PM_EXTENDER_PATH, false), 1);
     // Registering writes the class store and the four values of the add-in key.
     ASSERT_EQ(RegSvr(library, false), 0);
     plat::Registry reg(plat::RegRoot::CurrentUser);

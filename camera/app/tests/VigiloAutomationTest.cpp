@@ -11,7 +11,9 @@
 #include "testing/TestEnv.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -179,6 +181,50 @@ TEST(VigiloAutomation, UploadNowRunsWithoutTheCaptureAlertAndRestoresIt)
     ASSERT_EQ(window.Automation->Server().App()->UploadNow(), com::S_OK);
     EXPECT_TRUE(CurrentProfile().CaptureAlert);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Handler.Uploading(); }, 10000));
+}
+
+// CaptureFrame puts a bare name into the picture folder and answers False when the file was not written;
+// ConnectToDevice with a number no camera has fails without disconnecting the working camera or opening the
+// camera choice.
+TEST(VigiloAutomation, CaptureFrameAndConnectToDeviceSayWhatTheyDid)
+{
+    auto device = std::make_unique<TSyntheticDevice>();
+    device->Count = 2;
+    device->Names = {"Synthetic camera", "Second camera"};
+    CaptureHooks().Device = std::move(device);
+    TUserProfile &p = CurrentProfile();
+    p.DeviceName = "Synthetic camera";
+    const QString pictures = QString::fromStdString(testing_support::testRoot()) + "/automation-pictures";
+    QDir(pictures).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pictures + "/taken.jpg.d"));
+    p.GrabFolder = pictures.toStdString();
+    TVigiloWindow window({});
+    window.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(IsCameraConnected());
+    orvex::IZintraApp2 &app = *window.Automation->Server().App();
+
+    bool saved = false;
+    ASSERT_EQ(app.CaptureFrame("taken.jpg", &saved), com::S_OK);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(QFileInfo(pictures + "/taken.jpg").isFile());
+    // A name a folder already holds cannot be written: False, not success.
+    ASSERT_EQ(app.CaptureFrame("taken.jpg.d", &saved), com::S_OK);
+    EXPECT_FALSE(saved);
+
+    const int connected = Capture().DeviceIndex();
+    for (int wrong : {-1, 2, 99}) {
+        SCOPED_TRACE(wrong);
+        bool ok = true;
+        ASSERT_EQ(app.ConnectToDevice(wrong, &ok), com::S_OK);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(IsCameraConnected());
+        EXPECT_EQ(Capture().DeviceIndex(), connected);
+    }
+    bool ok = false;
+    ASSERT_EQ(app.ConnectToDevice(1, &ok), com::S_OK);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Capture().DeviceIndex(), 1);
 }
 
 } // namespace

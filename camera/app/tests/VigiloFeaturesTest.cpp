@@ -139,6 +139,9 @@ TEST_F(VigiloFeaturesTest, SwitchingOnArmsAndPutsUploadTheMovieBarAsideAndOffEnd
     EXPECT_TRUE(window->Action("actToolsSecurity")->isChecked());
     EXPECT_EQ(SecuritySettings().EmailHost, "smtp.example.test");
     EXPECT_EQ(SecuritySettings().EmailTo, "guard@example.test");
+    // A user who typed a mail server and a recipient into the wizard gets the alert mailed, with its picture.
+    EXPECT_TRUE(SecuritySettings().Email);
+    EXPECT_TRUE(SecuritySettings().EmailAttachImage);
     EXPECT_TRUE(f.Security.TimerCountDown.enabled());
     EXPECT_EQ(window->PanelText(4), "Armimg Security Mode in 10 seconds...");
     EXPECT_TRUE(window->Action("actViewPreview")->isChecked());
@@ -154,7 +157,9 @@ TEST_F(VigiloFeaturesTest, SwitchingOnArmsAndPutsUploadTheMovieBarAsideAndOffEnd
     EXPECT_FALSE(f.Security.Checked());
     EXPECT_FALSE(f.Security.Timer.enabled() || f.Security.TimerCountDown.enabled() ||
                  f.Security.TimerDuration.enabled());
-    EXPECT_EQ(window->PanelText(4), "Security Mode OFF");
+    // What the mode put aside is given back and said: the periodic upload was on, the preview was off.
+    EXPECT_EQ(window->PanelText(4), "Security mode off: the periodic upload is on again");
+    EXPECT_TRUE(window->Timer.FtpToggleChecked);
     EXPECT_FALSE(window->Action("actViewPreview")->isChecked());
     EXPECT_EQ(window->MainToolbar()->findChild<QToolButton *>("tbn_actToolsSecurity")->text(), " VerEda ");
 
@@ -244,20 +249,18 @@ TEST_F(VigiloFeaturesTest, SecurityCamSettingsShowsTheOptionsAndStoresThemOnOk)
 
 // --- the picture server -------------------------------------------------------------------------------------
 
-TEST_F(VigiloFeaturesTest, TheServerSwitchListensOnTheLookedUpAddressAndShowsInTheStatusBar)
+TEST_F(VigiloFeaturesTest, TheServerSwitchListensAtOnceAndShowsInTheStatusBar)
 {
-    HttpTestServer lookup;
-    lookup.body = "127.0.0.1\r\n";
     auto window = Open();
     TVigiloFeatures &f = window->Features();
     CurrentProfile().IPAddress = "127.0.0.1";
+    CurrentProfile().IPLookupHost.clear(); // offline: no look-up at all
     CurrentProfile().LocalIPPort = ClosedPort();
-    f.FastCam.LookupHost = "http://127.0.0.1:" + std::to_string(lookup.port());
-    f.FastCam.Addresses = [] { return std::vector<std::string>{"127.0.0.1"}; };
     EXPECT_EQ(window->PanelIcon(2), 51);
 
     window->Action("actToolsFastCam")->trigger();
-    ASSERT_TRUE(WaitFor([&] { return f.FastCam.HttpServer() && f.FastCam.HttpServer()->Listening(); }));
+    ASSERT_TRUE(f.FastCam.HttpServer() && f.FastCam.HttpServer()->Listening());
+    EXPECT_EQ(window->PanelText(4), "Dara Dad ON and waiting");
     EXPECT_TRUE(window->FastCamOn);
     EXPECT_EQ(window->PanelIcon(2), 39);
 

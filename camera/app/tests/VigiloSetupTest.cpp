@@ -53,6 +53,7 @@ struct VigiloSetupFixture : ::testing::Test {
     {
         camera_test::InstallSyntheticCamera();
         CurrentProfile().SetFTPServer("ftp.example.test");
+        CurrentProfile().SetupWizardAsked = false;
         CurrentProfile().RasConnection = "Home ISP";
     }
     std::unique_ptr<TVigiloSetup> Join(TVigiloWindow &window)

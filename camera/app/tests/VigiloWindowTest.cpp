@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
@@ -55,6 +56,7 @@ protected:
         p.ConnectAtStart = true;
         p.Preview = true;
         p.SetFTPServer("ftp.example.test");
+        p.SetupWizardAsked = false;
     }
 
     std::unique_ptr<TVigiloWindow> Open(const std::vector<std::string> &args = {})
@@ -105,6 +107,18 @@ TEST_F(VigiloWindowTest, TheSetupWizardRunsOnceAfterTheFirstShowingWhenNoServerI
     window.show();
     Settle();
     EXPECT_EQ(wizardRuns, 1);
+
+    // Cancelled or not, the next start does not bring it back; and a scripted start skips it from the outset.
+    {
+        auto next = Open();
+        EXPECT_EQ(wizardRuns, 1);
+    }
+    CurrentProfile().SetupWizardAsked = false;
+    {
+        auto scripted = Open({"/nowizard"});
+        EXPECT_EQ(wizardRuns, 1);
+        EXPECT_FALSE(CurrentProfile().SetupWizardAsked);
+    }
 }
 
 TEST_F(VigiloWindowTest, AProfileNamedOnTheCommandLineIsCurrentBeforeTheLayoutIsRestored)
@@ -167,17 +181,18 @@ TEST_F(VigiloWindowTest, StatusBarClicksRunTheCommandOfTheIconUnderThePointer)
     auto window = Open();
     // The switches' own work stays out of the way: the security set-up is cancelled, the look-up goes nowhere.
     window->Features().RunSecurityOptions = [](TMotionOptsFrm &) { return false; };
-    window->Features().FastCam.LookupHost = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    CurrentProfile().IPLookupHost = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    CurrentProfile().LocalIPPort = ClosedPort();
     CurrentProfile().IPAddress = "127.0.0.1";
     std::vector<std::string> ran;
     // The terminate command runs only while a connection is up (its update rule); enabled here so that the clicks
     // can be seen reaching it, with the prompt it asks answered No.
     EXPECT_FALSE(window->Action("actToolsFTPTerminate")->isEnabled());
     window->Action("actToolsFTPTerminate")->setEnabled(true);
-    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the "
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files on the "
                            "web server may not be complete.",
                            plat::IdNo);
-    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files \r\non the "
+    prompter.expectMessage("Are you sure you want to terminate the current transfer? Changes to files on the "
                            "web server may not be complete.",
                            plat::IdNo);
     for (const char *name : {"actToolsSecurity", "actToolsFTPToggle", "actToolsFastCam", "actToolsFTPTerminate"})
@@ -344,7 +359,7 @@ TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst
     EXPECT_TRUE(started[0].ends_with("/tessel"));
 
     const std::string ask =
-        "You will first need to setup your upload settings. Do you want to lauch \r\nthe setup wizard?";
+        "You will first need to setup your upload settings. Do you want to launch the setup wizard?";
     CurrentProfile().SetFTPServer("");
     prompter.expectMessage(ask, plat::IdNo).expectMessage(ask, plat::IdYes);
     window->Action("actFilePageWizard")->trigger();
@@ -449,4 +464,65 @@ TEST_F(VigiloWindowTest, TheSaveFilterMenuListsEveryFilterOnceAndAChoiceSetsTheP
     EXPECT_EQ(CurrentProfile().FilterIndex, 7);
     EXPECT_TRUE(items[7]->isChecked());
     EXPECT_FALSE(items[3]->isChecked());
+}
+
+// Take Picture into a folder that cannot take the file (here a folder already holds the picture's name, as a full
+// disk or a read-only share would refuse it): no "successful", but the failure in the status bar, the events and a
+// box, since the user asked for the picture.
+TEST_F(VigiloWindowTest, TakePictureThatCannotBeSavedSaysSoAndNotSuccessful)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/refusing-grabs";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder + "/webcam.jpg"));
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = folder.toStdString();
+    p.GrabFileName = "webcam.jpg";
+    p.IncrementMethod = 3; // the name as it is
+    p.CaptureStatus = true;
+    p.CaptureAlert = false;
+    auto window = Open();
+    EventsList().Lines.clear();
+    const std::string target = folder.toStdString() + "/webcam.jpg";
+    prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    window->Action("actToolsGrabCapture")->trigger();
+    Settle();
+    ASSERT_EQ(prompter.seen().size(), 1u);
+    EXPECT_TRUE(prompter.seen()[0].text.starts_with("Could not save " + target + " - ")) << prompter.seen()[0].text;
+    EXPECT_TRUE(window->PanelText(4).starts_with("Could not save " + target)) << window->PanelText(4);
+    EXPECT_TRUE(camera_test::AnyLineStartsWith("Camera Error:Could not save " + target));
+    EXPECT_FALSE(camera_test::AnyLineStartsWith("Camera Info:Capturing frame successful"));
+    SaveRendering(window->grab().toImage(), "vigilo_failed_save");
+}
+
+// A profile that cannot be read: the user is told that the settings were lost and where the old file was kept,
+// before the first-run wizard asks for them again.
+TEST_F(VigiloWindowTest, AnUnreadableProfileIsToldBeforeTheWizard)
+{
+    // A profile cut off half-way, as a full disk or a crash leaves it.
+    const std::string file = testing_support::testRoot() + "/Broken.wcp";
+    {
+        TUserProfile whole;
+        whole.SetFTPServer("ftp.example.test");
+        TStorageCfg(file).Save(whole);
+        QFile broken(QString::fromStdString(file));
+        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+        const QByteArray bytes = broken.readAll();
+        ASSERT_TRUE(broken.resize(bytes.size() / 2));
+    }
+    prompter.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    TVigiloWindow window({file});
+    std::size_t boxesBeforeWizard = 99;
+    window.Hooks.SetupWizard = [&] {
+        ++wizardRuns;
+        boxesBeforeWizard = prompter.seen().size();
+    };
+    window.show();
+    Settle();
+    ASSERT_EQ(prompter.seen().size(), 1u);
+    const std::string &text = prompter.seen()[0].text;
+    EXPECT_TRUE(text.starts_with("Your settings could not be read")) << text;
+    EXPECT_NE(text.find("kept as \"" + file + ".bad\""), std::string::npos) << text;
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(boxesBeforeWizard, 1u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file + ".bad")));
 }
