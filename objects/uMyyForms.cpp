@@ -1,4 +1,5 @@
 #include "objects/uMyyForms.h"
+#include "platform/HookSlots.h"
 
 #include "document/EngineServices.h"
 #include "document/VekKinds.h"
@@ -84,6 +85,7 @@ FormMailSettings &MailSettings()
 {
     return plat::services().Part<FormMailSettings>();
 }
+
 
 TFormMetrics &FormMetrics()
 {
@@ -757,6 +759,8 @@ void SendFormSubmission(const TFormSubmission &s, const std::string &documentNam
         if (ReadOption("email1").empty())
             if (const auto &ask = MailSettings().Ask)
                 ask();
+            else
+                plat::ReportEmptyHook("FormMailSettings::Ask");
         if (!onDone)
             onDone = [](bool ok) {
                 if (!ok)
