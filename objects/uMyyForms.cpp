@@ -756,11 +756,12 @@ void SendFormSubmission(const TFormSubmission &s, const std::string &documentNam
         return;
     case Send::Post: TOxWebThread::Start(s.address, std::move(onDone), s.text); return;
     case Send::Mail:
-        if (ReadOption("email1").empty())
+        if (ReadOption("email1").empty()) {
             if (const auto &ask = MailSettings().Ask)
                 ask();
             else
                 plat::ReportEmptyHook("FormMailSettings::Ask");
+        }
         if (!onDone)
             onDone = [](bool ok) {
                 if (!ok)
