@@ -114,7 +114,8 @@ TEST_F(VigiloProgram, TheCameraChoiceListsTheCameras)
 }
 
 // A right click on the capture picture offers the capture pop-up: connect and disconnect, then the four video
-// dialogs of the connected camera; its "Video &Display" opens the video settings.
+// dialogs the connected camera has (the synthetic one has no source settings); "Video &Display" opens the video
+// settings.
 TEST_F(VigiloProgram, TheCapturePopupOffersTheVideoDialogs)
 {
     auto *picture = window->findChild<QLabel *>("CapturePRO");
@@ -129,7 +130,7 @@ TEST_F(VigiloProgram, TheCapturePopupOffersTheVideoDialogs)
         if (!a->isSeparator())
             items.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (off)"));
     EXPECT_EQ(items, (std::vector<std::string>{"&Connect Default Camera (off)", "&Disconnect Camera", "Video &Format",
-                                               "Video &Display", "Video &Source", "Video Co&mpression"}));
+                                               "Video &Display", "Video &Source (off)", "Video Co&mpression"}));
     SaveRendering(pop->grab().toImage(), "vigilo_capture_popup");
     SaveRendering(window->grab().toImage(), "vigilo_window_with_capture_popup");
     pop->close();
