@@ -1,6 +1,7 @@
 #include "camera/CaptureCommands.h"
 
 #include "camera/CameraServices.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 
@@ -135,6 +136,8 @@ int ChooseCameraDialog()
 {
     plat::BusyScope busy;
     std::vector<std::string> names;
+    if (!CaptureHooks().ChooseCamera)
+        plat::ReportEmptyHook("TCaptureHooks::ChooseCamera");
     if (!FillDeviceNames(names) || !CaptureHooks().ChooseCamera)
         return -1;
     const int chosen = CaptureHooks().ChooseCamera(names);
@@ -207,8 +210,10 @@ bool ShowVideoDialog(int kind)
 {
     if (!CanShowVideoDialog(kind))
         return false;
-    if (!CaptureHooks().EditVideoSettings)
+    if (!CaptureHooks().EditVideoSettings) {
+        plat::ReportEmptyHook("TCaptureHooks::EditVideoSettings");
         return true;
+    }
     TVideoSettings settings(Capture(), kind);
     if (!CaptureHooks().EditVideoSettings(settings))
         return true;

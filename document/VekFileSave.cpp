@@ -9,6 +9,7 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "platform/HookSlots.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Services.h"
@@ -298,6 +299,8 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
     }
     case DataForm::FrameSetLayout: {
         r.setI32(rec::frameset::BlockPos, static_cast<std::int32_t>(p));
+        if (!Engine().FrameSetBlocks)
+            plat::ReportEmptyHook("EngineServices::FrameSetBlocks");
         const std::string block = Engine().FrameSetBlocks ? Engine().FrameSetBlocks(o) : o.FrameSetBlock;
         r.setI32(rec::frameset::BlockLength, put(block));
         r.setI32(rec::frameset::LayoutPos, static_cast<std::int32_t>(data.position()));

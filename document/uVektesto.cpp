@@ -2,6 +2,7 @@
 // elements embedded and given controls) and its commit back into the document; protected pages decoded on
 // demand; and what both programs read from a page's text: its place in a browse sequence and word search. The
 // title, the navigation line and auto imports are the writer's (uVektestoWrite.cpp).
+#include "platform/HookSlots.h"
 #include "uVekogge.h"
 
 #include "EngineServices.h"
@@ -690,6 +691,8 @@ TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t s
     // The writer takes the page's title from its text here (EngineServices::PageCommitted); the reader does not.
     if (const auto &committed = Engine().PageCommitted)
         committed(*copy);
+    else
+        plat::ReportEmptyHook("EngineServices::PageCommitted");
     return set->Register(std::move(copy), slot) ? page : nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Undo and redo, the writer's: the steps of the list, the history box, finding a backup's control again, and the
 // object backup (a picture or a paragraph style as it was).
+#include "platform/HookSlots.h"
 #include "uVekundo.h"
 
 #include "EngineServices.h"
@@ -149,6 +150,8 @@ QObject *TVekundoList::ShowHistory(int mode, QObject *button)
     } busy(busy_);
 
     const std::vector<TUndoEntry> &stack = mode == 0 ? undo_ : redo_;
+    if (!Engine().UndoHistory)
+        plat::ReportEmptyHook("EngineServices::UndoHistory");
     if (stack.empty() || !Engine().UndoHistory)
         return nullptr;
     std::vector<std::string> captions;

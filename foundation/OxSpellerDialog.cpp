@@ -1,4 +1,5 @@
 #include "foundation/OxSpellerDialog.h"
+#include "platform/HookSlots.h"
 
 #include "foundation/Langs.h"
 #include "foundation/OxSpellers.h"
@@ -34,6 +35,8 @@ TOxSpellerDialog::TOxSpellerDialog(TOxSpellChecker &Checker) : checker_(Checker)
     Retitle();
     if (const auto &make = plat::services().Part<SpellDialogViews>().MakeView)
         view_ = make(*this);
+    else
+        plat::ReportEmptyHook("SpellDialogViews::MakeView");
 }
 
 TOxSpellerDialog::~TOxSpellerDialog() = default;

@@ -1,4 +1,5 @@
 #include "objects/uMyyForms.h"
+#include "platform/HookSlots.h"
 
 #include "document/EngineServices.h"
 #include "document/VekKinds.h"
@@ -85,6 +86,7 @@ FormMailSettings &MailSettings()
 {
     return plat::services().Part<FormMailSettings>();
 }
+
 
 TFormMetrics &FormMetrics()
 {
@@ -755,9 +757,12 @@ void SendFormSubmission(const TFormSubmission &s, const std::string &documentNam
         return;
     case Send::Post: TOxWebThread::Start(s.address, std::move(onDone), s.text); return;
     case Send::Mail:
-        if (ReadOption("email1").empty())
+        if (ReadOption("email1").empty()) {
             if (const auto &ask = MailSettings().Ask)
                 ask();
+            else
+                plat::ReportEmptyHook("FormMailSettings::Ask");
+        }
         if (!onDone)
             onDone = [](bool ok) {
                 if (!ok)

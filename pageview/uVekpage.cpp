@@ -1,4 +1,5 @@
 #include "uVekpage.h"
+#include "platform/HookSlots.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
@@ -442,6 +443,8 @@ bool TVekpage::SpellTimerRunning() const
 void TVekpage::ScheduleSpellCheck(int mode)
 {
     // Only an editable text is checked, and only where a spelling library installed its starter.
+    if (!PageSpellingHook().Start && !readOnly_)
+        plat::ReportEmptyHook("PageSpelling::Start");
     if (!PageSpellingHook().Start || readOnly_ || !box_)
         return;
     // A check of everything asked for is not narrowed by an edit that follows before it starts.

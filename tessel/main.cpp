@@ -1,8 +1,7 @@
 // Tessel, the camera's page wizard: the Qt application and its services, then the wizard window.
-#include "camera/CameraServices.h"
-#include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
+#include "tessel/TesselProgram.h"
 #include "tessel/WizardWindow.h"
 
 #include <QApplication>
@@ -16,9 +15,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(tessel::kWizardTitle);
     plat::Services services;
     plat::ScopedServices scope(services);
-    plat::InstallGuiServices(services);
-    // The wizard reads the camera profile but never records it as the current one.
-    cam::CameraCore().RecordCurrentUser = false;
+    tessel::InstallTesselProgram(services);
 
     tessel::TWizardFrm window;
     // TESSEL_SNAPSHOT=<file.png>: the window is written as a picture once shown, and the program ends.

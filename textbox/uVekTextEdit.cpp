@@ -2,6 +2,7 @@
 // selection, inserting objects and link paragraphs, and the character attributes of the selection. Each command
 // records its undo entry before it changes anything, changes the paragraphs while the box is updating, then lays
 // out what changed and tells the box's widget.
+#include "platform/HookSlots.h"
 #include "uVekTextAttributes.h"
 
 #include "document/VekPlainTextWrite.h"
@@ -742,6 +743,8 @@ bool TVekTextAttributes::PasteRtf(std::string_view rtf)
 {
     TVekboxModel &m = Box;
     const TextEditHooks &hooks = EditHooks();
+    if (!hooks.RtfToTransfer)
+        plat::ReportEmptyHook("TextEditHooks::RtfToTransfer");
     if (paragraphCount(m) == 0 || !hooks.RtfToTransfer)
         return false;
     plat::BusyScope hourglass;

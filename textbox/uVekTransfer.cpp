@@ -1,4 +1,5 @@
 #include "uVekTransfer.h"
+#include "platform/HookSlots.h"
 
 #include "document/ObjectControls.h"
 #include "document/VekPlainText.h"
@@ -20,6 +21,7 @@ TextEditHooks &EditHooks()
 {
     return plat::services().Part<TextEditHooks>();
 }
+
 
 namespace transfer {
 
@@ -328,6 +330,8 @@ std::string TVekTextAttributes::SelectionToRtf()
 {
     TVekboxModel &m = Box;
     const TextEditHooks &hooks = EditHooks();
+    if (!hooks.TaggedToRtf)
+        plat::ReportEmptyHook("TextEditHooks::TaggedToRtf");
     if (!m.SelectionExists || paragraphCount(m) == 0 || !hooks.TaggedToRtf)
         return {};
     const std::string tagged = selectionTagged(m) + '\0';

@@ -7,6 +7,7 @@
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
 #include "camera/SaveFilters.h"
+#include "camera/VideoDialogs.h"
 #include "camera/app/VigiloFeatures.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -225,6 +226,7 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     BuildMenus();
     BuildToolbar();
     BuildTray();
+    BuildCapturePopup();
     connect(&previewTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { RefreshPreview(); }); });
 
     std::vector<std::string> rest;
@@ -488,6 +490,51 @@ void TVigiloWindow::BuildTray()
     menu->addAction(Action("actFileExit"));
     tray_->setContextMenu(menu);
     tray_->show();
+}
+
+void TVigiloWindow::BuildCapturePopup()
+{
+    // The capture picture's pop-up: connect and disconnect (without short cuts), then the device's four video
+    // dialogs, each offered when the connected device has it.
+    auto *pop = new QMenu(this);
+    pop->setObjectName("popCapPro");
+    const auto relay = [this, pop](const char *name, const char *action) {
+        QAction *item = pop->addAction(Action(action) ? Action(action)->text() : QString());
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, action] {
+            if (QAction *a = Action(action))
+                a->trigger();
+        });
+        return item;
+    };
+    QAction *connectItem = relay("popCapProConnectItem", "actFileConnectCamera");
+    QAction *disconnectItem = relay("popCapProDisconnectItem", "actFileDisconnectCamera");
+    pop->addSeparator();
+    const struct {
+        const char *name, *caption;
+        int kind;
+    } videoItems[] = {{"popCapProFormatItem", "Video &Format", vdFormat},
+                      {"popCapProDisplayItem", "Video &Display", vdDisplay},
+                      {"popCapProSourceItem", "Video &Source", vdSource},
+                      {"popCapProCompressionItem", "Video Co&mpression", vdCompression}};
+    std::vector<std::pair<QAction *, int>> video;
+    for (const auto &v : videoItems) {
+        QAction *item = pop->addAction(v.caption);
+        item->setObjectName(v.name);
+        const int kind = v.kind;
+        connect(item, &QAction::triggered, this, [this, kind] { RunGuarded([kind] { ShowVideoDialog(kind); }); });
+        video.emplace_back(item, kind);
+    }
+    connect(pop, &QMenu::aboutToShow, this, [connectItem, disconnectItem, video] {
+        const bool connected = IsCameraConnected();
+        connectItem->setEnabled(!connected);
+        disconnectItem->setEnabled(connected);
+        for (const auto &[item, kind] : video)
+            item->setEnabled(CanShowVideoDialog(kind));
+    });
+    preview_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(preview_, &QWidget::customContextMenuRequested, this,
+            [this, pop](const QPoint &at) { pop->popup(preview_->mapToGlobal(at)); });
 }
 
 void TVigiloWindow::BuildCameraMenu()

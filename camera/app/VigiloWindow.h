@@ -202,6 +202,7 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void BuildTray();
+    void BuildCapturePopup();
     void BuildCameraMenu();
     void RestoreLayout();
     void StartCamera();

@@ -1,13 +1,9 @@
 // Vigilo, the camera program: the Qt application and its services, the capture device, then the main window.
 #include "camera/CaptureCommands.h"
 #include "camera/UserProfileUnit.h"
-#include "camera/V4l2Device.h"
 #include "camera/ZintraBus.h"
-#include "camera/app/VigiloOptions.h"
-#include "camera/app/VigiloSetup.h"
+#include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
-#include "foundation/QtMediaPlayer.h"
-#include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 
@@ -56,15 +52,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(cam::kVigiloTitle);
     plat::Services services;
     plat::ScopedServices scope(services);
-    plat::InstallGuiServices(services);
-    InstallQtMediaPlayer();
-
     // VIGILO_SYNTHETIC=1 keeps to the synthetic camera even where real ones are plugged in.
     const char *synthetic = std::getenv("VIGILO_SYNTHETIC");
-    if (synthetic && std::string(synthetic) == "1")
-        cam::CaptureHooks().Device = std::make_unique<cam::TSyntheticDevice>();
-    else
-        cam::CaptureHooks().Device = cam::MakeCaptureDevice(cam::SystemV4l2Kernel());
+    cam::InstallVigiloProgram(services, synthetic && std::string(synthetic) == "1");
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -86,8 +76,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         cam::TVigiloWindow window(args);
-        const auto setup = cam::InstallVigiloSetup(window);
-        cam::TVigiloOptions options(window, setup.get());
+        const cam::TVigiloJoins joins = cam::JoinVigiloWindow(window);
         SnapshotOnRequest(window);
         window.show();
         result = QApplication::exec();

@@ -3,10 +3,10 @@
 // start at the end (the private copy that deletes an installation folder).
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
-#include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
 #include "platform/Shell.h"
+#include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
 #include "reader/app/uNeedHelpServer.h"
 #include "reader/app/uReaderInstall.h"
@@ -26,8 +26,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     plat::Services services;
     plat::ScopedServices scope(services);
-    plat::InstallGuiServices(services);
-    SetIdentity(ProgramIdentity::readerProgram());
+    InstallReaderProgram(services);
 
     std::vector<std::string> args;
     const QStringList all = QCoreApplication::arguments();
@@ -57,7 +56,6 @@ int main(int argc, char *argv[])
             splash->show();
             splash->repaint();
         }
-        InstallReaderServices();
         TMainFormReader form;
         form.show();
         // Another program shows a page through the topic; a second reader runs without it.

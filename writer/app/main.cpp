@@ -1,15 +1,12 @@
 // Penmoor, the writer: the Qt application and its services, then the program block (switches, install modes,
 // crash guard, splash) around the main window made from the arguments.
-#include "foundation/OxSpellers.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
-#include "platform/ProgramFolder.h"
-#include "platform/QtPrompter.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"
+#include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/shared/u3email.h"
 #include "writer/shared/uSnapshot.h"
 #include "writer/startup/StartupWindows.h"
 
@@ -42,11 +39,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     plat::Services services;
     plat::ScopedServices scope(services);
-    plat::InstallGuiServices(services);
-    SetIdentity(ProgramIdentity::writer());
-    InstallMailSettingsDialog();
-    // The installed hunspell dictionaries are the speller's languages; the user's words go to the program folder.
-    RegisterInstalledDictionaries(SystemDictionaryFolder, plat::programFolder(Identity().program) + "CUSTOM.DIC");
+    InstallWriterProgram(services);
 
     std::vector<std::string> all;
     for (const QString &a : QCoreApplication::arguments())
@@ -56,7 +49,7 @@ int main(int argc, char *argv[])
 
     ProgramBlockHooks hooks = WriterProgramBlockHooks(QCoreApplication::applicationFilePath().toStdString(),
                                                       [&args]() -> std::unique_ptr<QWidget> {
-                                                          std::unique_ptr<TMainForm> form = CreateMainForm(args);
+                                                          std::unique_ptr<TMainForm> form = StartWriterWindow(args);
                                                           settleSplash(*form);
                                                           SnapshotOnRequest(*form, "PENMOOR_SNAPSHOT");
                                                           return form;

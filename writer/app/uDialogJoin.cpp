@@ -18,6 +18,7 @@
 #include "writer/app/uOptionsCommands.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3cancellaModel.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3collegaView.h"
 #include "writer/dialogs/u3floatView.h"
@@ -89,6 +90,28 @@ void showPage(TMainForm &form, TVekoggetto &page)
 {
     if (TInsiemeCornici *host = form.EditorHost())
         host->SetMainPageNumber(NumberOfId(page.Id()));
+}
+
+// The delete-objects dialog over the window's document: the editor lets go of its page while the objects go (its
+// stored text would otherwise come back into a deleted page's slot) and shows it again, or page 0, or nothing
+// when no page is left to show.
+int deleteObjects(TMainForm &form, const std::vector<TVekoggetto *> &objects, bool unusedOnly, QWidget *owner)
+{
+    TFCancellaModel model(form.Document());
+    model.UnusedOnly = unusedOnly;
+    model.SetObjects(objects);
+    model.ShownPage = [&form] {
+        TInsiemeCornici *host = form.EditorHost();
+        return host ? host->MainPageNumber() : -1;
+    };
+    model.ShowPage = [&form](int page) {
+        TInsiemeCornici *host = form.EditorHost();
+        if (!host)
+            return;
+        const TVekoggetto *shown = page >= 0 ? form.Document().GetObject(testoHtml, page) : nullptr;
+        host->SetMainPageNumber(shown && !shown->IsFree() ? page : -1);
+    };
+    return RunDeleteObjects(model, owner, modalOf(form));
 }
 
 // "Ok, E&dit" of the insert-object dialog: the chosen page is shown once the command that ran the dialog is over
@@ -220,7 +243,7 @@ TLinkChoice runLink(TMainForm &form, TLinkRequest request)
     request.ShowDialogHelp = dialogHelp(form);
     request.SaveAs = [&form] { form.FileSaveAs(); };
     request.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects) {
-        RunDeleteObjects(form.Document(), objects, false, &form, modalOf(form));
+        deleteObjects(form, objects, false, &form);
     };
     return RunLinkDialog(form.Document(), request, &form, modalOf(form));
 }
@@ -537,7 +560,7 @@ void joinPictures(TMainForm &form, TObjectDialogs &d, TKeptWindows &kept)
         model.NewPage = [&form] { return chooseWithLink(form, 9, 0); };
         model.ShowPage = [&form](TVekoggetto &page) { showPage(form, page); };
         model.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
-            return RunDeleteObjects(form.Document(), objects, unusedOnly, &form, modalOf(form));
+            return deleteObjects(form, objects, unusedOnly, &form);
         };
         model.Relayout = [&form] { relayoutPictures(form); };
         model.EditorPage = [&form]() -> TVekoggetto * {
@@ -773,12 +796,32 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
             return;
         kept->Explorer = ShowLinkExplorer(kept->Explorer, &window->Document(), window);
         kept->Explorer->OnClosed = [](TFricerca *explorer) { explorer->deleteLater(); };
+        // The explorer follows the editor: its page, showing a page there, following an address or a file link.
+        TFricercaModel &model = kept->Explorer->Model;
+        model.EditorPage = [window]() -> ObjectId {
+            TInsiemeCornici *host = window ? window->EditorHost() : nullptr;
+            return host && host->MainPageNumber() >= 0
+                       ? MakeObjectId(testoHtml, static_cast<std::uint32_t>(host->MainPageNumber()))
+                       : NoObject;
+        };
+        model.ShowPage = [window](ObjectId page) {
+            if (TVekoggetto *shown = window ? window->Document().ObjectById(page) : nullptr)
+                showPage(*window, *shown);
+        };
+        model.FollowLink = [window](TVekoggetto &link) {
+            if (window && window->Editor())
+                window->EditorDoLink(window->Editor(), nullptr, &link);
+        };
+        model.ShowFileLink = [window](TVekoggetto &file) {
+            if (window)
+                window->ShowFileLink(&file);
+        };
         kept->Explorer->DeleteObjects = [window](const std::vector<ObjectId> &ids) {
             std::vector<TVekoggetto *> objects;
             for (ObjectId id : ids)
                 if (TVekoggetto *object = window->Document().ObjectById(id))
                     objects.push_back(object);
-            RunDeleteObjects(window->Document(), objects, false, window, modalOf(*window));
+            deleteObjects(*window, objects, false, window);
         };
         kept->Explorer->PageControl1->setCurrentIndex(tab);
         kept->Explorer->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);

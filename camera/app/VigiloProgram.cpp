@@ -1,0 +1,43 @@
+#include "camera/app/VigiloProgram.h"
+
+#include "camera/CaptureCommands.h"
+#include "camera/CaptureDialogsView.h"
+#include "camera/CaptureSlots.h"
+#include "camera/V4l2Device.h"
+#include "camera/app/VigiloWindow.h"
+#include "foundation/FoundationSlots.h"
+#include "foundation/QtMediaPlayer.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+
+namespace cam {
+
+void InstallVigiloProgram(plat::Services &services, bool synthetic)
+{
+    plat::InstallGuiServices(services);
+    InstallQtMediaPlayer();
+    if (synthetic)
+        CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
+    else
+        CaptureHooks().Device = MakeCaptureDevice(SystemV4l2Kernel());
+    plat::MarkProgramStarted();
+}
+
+TVigiloJoins JoinVigiloWindow(TVigiloWindow &window)
+{
+    InstallCaptureDialogs(&window);
+    TVigiloJoins joins;
+    joins.Setup = InstallVigiloSetup(window);
+    joins.Options = std::make_unique<TVigiloOptions>(window, joins.Setup.get());
+    return joins;
+}
+
+plat::HookSlots VigiloProgramSlots()
+{
+    plat::HookSlots all = plat::PlatformSlots();
+    plat::AppendSlots(all, CaptureSlots());
+    plat::AppendSlots(all, MediaPlayerSlots());
+    return all;
+}
+
+} // namespace cam

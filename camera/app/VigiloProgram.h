@@ -1,0 +1,35 @@
+// Vigilo's start-up in one place: the services, the capture device and every hook and dialog the program has,
+// for `main` and for the test that starts the real window the same way.
+#pragma once
+
+#include "camera/app/VigiloOptions.h"
+#include "camera/app/VigiloSetup.h"
+#include "platform/HookSlots.h"
+
+#include <memory>
+
+namespace plat {
+class Services;
+}
+
+namespace cam {
+
+class TVigiloWindow;
+
+// Fills the services of the camera program: the window system's prompter, the media player and the capture
+// device (the synthetic camera when Synthetic, else the machine's cameras).
+void InstallVigiloProgram(plat::Services &services, bool synthetic);
+
+// What the main window is joined to for its life: the setup wizard and dial-up settings, and the options dialog.
+struct TVigiloJoins {
+    std::unique_ptr<TVigiloSetup> Setup;
+    std::unique_ptr<TVigiloOptions> Options;
+};
+
+// Joins the capture dialogs (camera choice, video settings), the setup and the options dialog to the main window.
+TVigiloJoins JoinVigiloWindow(TVigiloWindow &window);
+
+// Every hook slot of the libraries the camera program links, by name.
+plat::HookSlots VigiloProgramSlots();
+
+} // namespace cam

@@ -1,0 +1,52 @@
+// The hook slots of a program: an empty one is named unless the program says its feature is absent, and a call
+// that finds one empty in a started program is reported once (a debug build stops there instead).
+#include "platform/HookSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DemoHooks : plat::ServicePart {
+    std::function<void()> Filled;
+    std::function<void()> Empty;
+    std::function<void()> Absent;
+};
+
+plat::HookSlots demoSlots()
+{
+    return {plat::SlotOf("DemoHooks::Filled", &DemoHooks::Filled), plat::SlotOf("DemoHooks::Empty", &DemoHooks::Empty),
+            plat::SlotOf("DemoHooks::Absent", &DemoHooks::Absent)};
+}
+
+} // namespace
+
+TEST(HookSlots, EmptySlotsAreNamedUnlessTheProgramSaysTheyAreAbsent)
+{
+    plat::services().Part<DemoHooks>().Filled = [] {};
+    EXPECT_EQ(plat::EmptySlots(demoSlots()), (std::vector<std::string>{"DemoHooks::Empty", "DemoHooks::Absent"}));
+    plat::MarkNotInThisProgram("DemoHooks::Absent");
+    EXPECT_EQ(plat::EmptySlots(demoSlots()), std::vector<std::string>{"DemoHooks::Empty"});
+    plat::services().Part<DemoHooks>().Empty = [] {};
+    EXPECT_TRUE(plat::EmptySlots(demoSlots()).empty());
+}
+
+#ifdef NDEBUG
+TEST(HookSlots, ACallOnAnEmptySlotIsLoggedOnceAndOnlyInAStartedProgram)
+{
+    const auto logged = [](const char *slot) {
+        testing::internal::CaptureStderr();
+        plat::ReportEmptyHook(slot);
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(logged("DemoHooks::Empty"), "") << "a component test fills what it needs";
+    plat::MarkProgramStarted();
+    plat::MarkNotInThisProgram("DemoHooks::Absent");
+    EXPECT_EQ(logged("DemoHooks::Absent"), "");
+    EXPECT_EQ(logged("DemoHooks::Empty"), "hook slot DemoHooks::Empty was never filled by the program's start-up\n");
+    EXPECT_EQ(logged("DemoHooks::Empty"), "") << "once";
+}
+#endif

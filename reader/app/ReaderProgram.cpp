@@ -1,0 +1,48 @@
+#include "reader/app/ReaderProgram.h"
+
+#include "document/EngineSlots.h"
+#include "foundation/FoundationSlots.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/QtMediaPlayer.h"
+#include "frames/FrameSetSlots.h"
+#include "objects/ObjectSlots.h"
+#include "pageview/PageSpellingSlots.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+#include "reader/app/u3MainFormReader.h"
+#include "textbox/TextBoxSlots.h"
+#include "writer/shared/u3email.h"
+
+namespace {
+
+// The reader shows and prints pages but edits nothing: these slots stay empty on purpose.
+plat::HookSlots editingSlots()
+{
+    plat::HookSlots all;
+    for (const plat::HookSlots &part : {EngineWriterSlots(), TextEditSlots(), BoxEditingSlots(), FrameSetEditingSlots(),
+                                        ObjectEditingSlots(), PageSpellingSlots()})
+        plat::AppendSlots(all, part);
+    return all;
+}
+
+} // namespace
+
+void InstallReaderProgram(plat::Services &services)
+{
+    plat::InstallGuiServices(services);
+    SetIdentity(ProgramIdentity::readerProgram());
+    InstallReaderServices();
+    InstallMailSettingsDialog();
+    InstallQtMediaPlayer();
+    for (const plat::HookSlot &slot : editingSlots())
+        plat::MarkNotInThisProgram(slot.Name);
+    plat::MarkProgramStarted();
+}
+
+plat::HookSlots ReaderProgramSlots()
+{
+    plat::HookSlots all = plat::PlatformSlots();
+    for (const plat::HookSlots &part : {EngineSlots(), editingSlots(), FormMailSlots(), MediaPlayerSlots()})
+        plat::AppendSlots(all, part);
+    return all;
+}

@@ -1,0 +1,16 @@
+// Glassleaf's start-up in one place: every hook the reader's libraries offer is filled here, or named as a
+// feature the reader does not have (its editing), for `main` and for the test that starts the real window.
+#pragma once
+
+#include "platform/HookSlots.h"
+
+namespace plat {
+class Services;
+}
+
+// Fills the services of the reader: the window system's prompter, the program's identity, the controls and
+// printable twins of page objects, the mail settings asked before a page form mails, and the media player.
+void InstallReaderProgram(plat::Services &services);
+
+// Every hook slot of the libraries the reader links, by name.
+plat::HookSlots ReaderProgramSlots();

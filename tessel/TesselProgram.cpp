@@ -1,0 +1,27 @@
+#include "tessel/TesselProgram.h"
+
+#include "camera/CameraServices.h"
+#include "camera/CaptureSlots.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+
+namespace tessel {
+
+void InstallTesselProgram(plat::Services &services)
+{
+    plat::InstallGuiServices(services);
+    // The wizard reads the camera profile but never records it as the current one.
+    cam::CameraCore().RecordCurrentUser = false;
+    for (const plat::HookSlot &slot : cam::CaptureSlots())
+        plat::MarkNotInThisProgram(slot.Name);
+    plat::MarkProgramStarted();
+}
+
+plat::HookSlots TesselProgramSlots()
+{
+    plat::HookSlots all = plat::PlatformSlots();
+    plat::AppendSlots(all, cam::CaptureSlots());
+    return all;
+}
+
+} // namespace tessel

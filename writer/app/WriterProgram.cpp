@@ -1,0 +1,64 @@
+#include "writer/app/WriterProgram.h"
+
+#include "convert/TextImportSlots.h"
+#include "convert/uVekrtf.h"
+#include "document/EngineSlots.h"
+#include "foundation/FoundationSlots.h"
+#include "foundation/OxSpellerDialogView.h"
+#include "foundation/OxSpellers.h"
+#include "foundation/ProgramSwitches.h"
+#include "foundation/QtMediaPlayer.h"
+#include "frames/FrameSetSlots.h"
+#include "frames/uVekCorniceWrite.h"
+#include "objects/ObjectSlots.h"
+#include "pageview/PageSpellingSlots.h"
+#include "pageview/uVekPageSpellCheck.h"
+#include "platform/ProgramFolder.h"
+#include "platform/QtPrompter.h"
+#include "platform/Services.h"
+#include "textbox/TextBoxSlots.h"
+#include "textbox/uUndoBox.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/dialogs/u3printF.h"
+#include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/options/ToolDialogSlots.h"
+#include "writer/shared/u3email.h"
+
+void InstallWriterProgram(plat::Services &services)
+{
+    plat::InstallGuiServices(services);
+    SetIdentity(ProgramIdentity::writer());
+    InstallWriterServices();
+    EngineServices &engine = Engine();
+    InstallDocumentWriter(engine);
+    InstallFrameSetBlockWriter(engine);
+    InstallUndoHistoryBox();
+    InstallRtfClipboard();
+    InstallSpellerDialogView();
+    InstallPagePicker();
+    InstallMailSettingsDialog();
+    InstallQtMediaPlayer();
+    // The installed hunspell dictionaries are the speller's languages; the user's words go to the program folder.
+    RegisterInstalledDictionaries(SystemDictionaryFolder, plat::programFolder(Identity().program) + "CUSTOM.DIC");
+    plat::MarkProgramStarted();
+}
+
+std::unique_ptr<TMainForm> StartWriterWindow(const std::vector<std::string> &args)
+{
+    auto form = std::make_unique<TMainForm>();
+    InstallPageSpelling(*form->SpellChecker());
+    form->Start(args);
+    return form;
+}
+
+plat::HookSlots WriterProgramSlots()
+{
+    plat::HookSlots all = plat::PlatformSlots();
+    for (const plat::HookSlots &part : {EngineSlots(), TextEditSlots(), BoxEditingSlots(), FrameSetEditingSlots(),
+                                        FormMailSlots(), ObjectEditingSlots(), TextImportSlots(), PageSpellingSlots(),
+                                        MediaPlayerSlots(), SpellerDialogSlots(), writeroptions::ToolDialogSlots()})
+        plat::AppendSlots(all, part);
+    // The page picker's slot belongs to the print and export dialogs, which the reader shares without it.
+    all.push_back(plat::SlotOf("PagePickerPart::Pick", &PagePickerPart::Pick));
+    return all;
+}

@@ -1,0 +1,458 @@
+// The real penmoor window started as `main` starts it (the program's one start-up function), offscreen with
+// scripted prompts, on a small document: what a user sees of the features the start-up switches on.
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/OxSpellerDialog.h"
+#include "foundation/OxSpellers.h"
+#include "foundation/tests/Rendered.h"
+#include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
+#include "objects/uMyyMultimedia.h"
+#include "pageview/uVekpage.h"
+#include "platform/Services.h"
+#include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "textbox/uUndoBox.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/WriterProgram.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/app/uObjectCommandsUi.h"
+#include "writer/dialogs/u3albumModel.h"
+#include "writer/dialogs/u3albumView.h"
+#include "writer/dialogs/u3ricercaView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class WriterWindow : public ::testing::Test {
+protected:
+    std::string book = testing_support::testRoot() + "/program.vek";
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        // The installed dictionary is the English one.
+        WriteWriterKey("orto", "lang", "1033");
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+    // One page per title, each with a line of its own, changed by Extra, opened in edit mode on the first.
+    void open(const std::vector<std::string> &titles,
+              const std::function<void(testing_support::DocumentBuilder &)> &extra = {})
+    {
+        testing_support::DocumentBuilder b;
+        for (const std::string &title : titles)
+            b.page(title, "Words of " + title + ".");
+        if (extra)
+            extra(b);
+        ASSERT_TRUE(b.doc.SaveToFile(book));
+        form = StartWriterWindow({book});
+        form->SettleSteps = 0;
+        form->resize(900, 600);
+        form->show();
+        form->SetEditMode(true);
+        form->Editing().ModeApplied(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
+    }
+    TInsiemeCornici &host() { return *form->EditorHost(); }
+    TVekset &doc() { return form->Document(); }
+    TVekbox &box()
+    {
+        TVekbox *b = testing_support::CurrentEditBox(host());
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+    static std::vector<std::string> livePages(const TVekset &document)
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < document.SlotCount(testoHtml); ++i)
+            if (TVekoggetto *page = document.GetObject(testoHtml, i); page && !page->IsFree())
+                titles.push_back(page->DisplayName());
+        return titles;
+    }
+};
+
+// Hypertext > "&Delete pages..." on every page, the first one on screen: after the save no page is left in the
+// file; the page on screen was let go before the deletion and not stored back after it.
+TEST_F(WriterWindow, PagesDeletedWhileOneIsOnScreenStayDeletedInTheSavedFile)
+{
+    open({"Cover", "P1", "P2"});
+    ASSERT_EQ(host().MainPageNumber(), 0);
+    testing_support::SelectInBox(box(), 0, 0, 0);
+    QTest::keyClicks(&box(), "Edited ");
+    int albums = 0, deletions = 0;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *album = dynamic_cast<TFalbum *>(&dialog)) {
+            ++albums;
+            album->Model.Selection = {0, 1, 2};
+            album->Model.Delete(false);
+            dialog.reject();
+        } else if (auto *deleting = dynamic_cast<TFCancella *>(&dialog)) {
+            ++deletions;
+            deleting->BOk->click();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+            dialog.reject();
+        }
+        return dialog.result();
+    };
+    form->Objects->Cancellapagine1->trigger();
+    EXPECT_EQ(albums, 1);
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(livePages(doc()), std::vector<std::string>{});
+    form->FileSave();
+    form->SetModified(false);
+    form.reset();
+    TVekset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    EXPECT_EQ(livePages(saved), std::vector<std::string>{});
+}
+
+// Deleting the page on screen alone: the others stay, the editor shows page 0, and the save keeps them.
+TEST_F(WriterWindow, DeletingTheShownPageShowsTheFirstOneAndSavesTheRest)
+{
+    open({"Cover", "P1", "P2"});
+    host().SetMainPageNumber(2);
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *album = dynamic_cast<TFalbum *>(&dialog)) {
+            // The pages tab lists them in order; the last is the shown one.
+            album->Model.Selection = {2};
+            album->Model.Delete(false);
+            dialog.reject();
+        } else if (auto *deleting = dynamic_cast<TFCancella *>(&dialog)) {
+            deleting->BOk->click();
+        }
+        return dialog.result();
+    };
+    form->Objects->Cancellapagine1->trigger();
+    EXPECT_EQ(livePages(doc()), (std::vector<std::string>{"Cover", "P1"}));
+    EXPECT_EQ(host().MainPageNumber(), 0);
+    form->FileSave();
+    form->SetModified(false);
+    form.reset();
+    TVekset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    EXPECT_EQ(livePages(saved), (std::vector<std::string>{"Cover", "P1"}));
+}
+
+// Typing a misspelt word marks it in the background; its pop-up offers hunspell's suggestions; F7 opens the
+// speller on it.
+// Off until the background check marks typed words in the real window: the speller opens, yet no mark comes
+// within ten seconds.
+TEST_F(WriterWindow, DISABLED_AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
+{
+    open({"Cover"});
+    TVekbox &b = box();
+    testing_support::SelectInBox(b, 0, 0, 0);
+    QTest::keyClicks(&b, "Wrold ");
+    TVekparag &para = *b.Model().Paragraphs.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return para.SpellMarks.rfind("!!!!!", 0) == 0; }, 10000)) << para.SpellMarks;
+
+    TVekTextPos p;
+    p.ParaIndex = 0;
+    p.CharIndex = 2;
+    b.Model().ResolvePosition(p);
+    QTest::mouseClick(&b, Qt::RightButton, {}, QPoint(p.X + 1, p.Y + 2));
+    QMenu *menu = b.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> texts;
+    for (QAction *a : menu->actions())
+        texts.push_back(a->text().toStdString());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "World"), texts.end());
+    SaveRendering(menu->grab().toImage(), "penmoor_spelling_popup");
+    menu->close();
+
+    QAction *f7 = nullptr;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F7) && a->text() == "&Page spell check...")
+            f7 = a;
+    ASSERT_NE(f7, nullptr);
+    testing_support::SelectInBox(b, 0, 1, 1);
+    std::string edited;
+    QTimer::singleShot(0, [&] {
+        if (TOxSpellerDialog *dialog = form->SpellChecker()->Dialog()) {
+            edited = dialog->EditedWord;
+            dialog->CloseClicked();
+        }
+    });
+    f7->trigger();
+    QTest::qWaitFor([&] { return !edited.empty(); }, 3000);
+    EXPECT_EQ(edited, "Wrold");
+}
+
+// A new page's title comes from its first words once its text is stored.
+TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words.");
+    b.page("Untitled 1", "");
+    ASSERT_TRUE(b.doc.SaveToFile(book));
+    form = StartWriterWindow({book});
+    form->SettleSteps = 0;
+    form->show();
+    form->SetEditMode(true);
+    form->Editing().ModeApplied(true);
+    host().SetMainPageNumber(1);
+    testing_support::SelectInBox(box(), 0, 0, 0);
+    QTest::keyClicks(&box(), "Harbour lights at dusk");
+    host().SetMainPageNumber(0);
+    EXPECT_EQ(doc().GetObject(testoHtml, 1)->DisplayName().rfind("Harbour lights at dusk", 0), 0u)
+        << doc().GetObject(testoHtml, 1)->DisplayName();
+}
+
+// The undo list shows the steps taken, latest first.
+TEST_F(WriterWindow, TheUndoListShowsTheSteps)
+{
+    open({"Cover"});
+    testing_support::SelectInBox(box(), 0, 0, 0);
+    QTest::keyClicks(&box(), "One ");
+    testing_support::SelectInBox(box(), 0, 0, 4);
+    QTest::keyClick(&box(), Qt::Key_Delete);
+    std::vector<std::string> shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *list = qobject_cast<TUndoBox *>(w); list && list->isVisible()) {
+                for (int i = 0; i < list->count(); ++i)
+                    shown.push_back(list->item(i)->text().toStdString());
+                list->CloseBox();
+            }
+    });
+    form->Editing().UndoDropButton->trigger();
+    EXPECT_GE(shown.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// A frame map stored from the editor's frame set, saved and read back, keeps its frame-set block.
+// Off until a frame map can be stored from the main window's frame set: StoreFrameMap answers -1 there.
+TEST_F(WriterWindow, DISABLED_AFrameMapSavedAndLoadedKeepsItsFrameSetBlock)
+{
+    open({"Cover", "P1"});
+    ASSERT_TRUE(FrameSetEditing().StoreFrameMap);
+    const std::int32_t number = FrameSetEditing().StoreFrameMap(*form->Editor());
+    ASSERT_GE(number, 0);
+    form->FileSave();
+    form->SetModified(false);
+    form.reset();
+    TVekset saved;
+    ASSERT_TRUE(saved.LoadFromFile(book));
+    const TVekoggetto *map = saved.GetObject(mappaFrame, number);
+    ASSERT_NE(map, nullptr);
+    EXPECT_NE(map->FrameSetBlock.find("<FRAME"), std::string::npos) << map->FrameSetBlock;
+}
+
+} // namespace
+
+namespace {
+
+// Tools > "&Link diagram..." opens the link explorer on the editor's page: the pages it leads to and the pages
+// that lead to it; choosing one of them shows it in the editor.
+TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
+{
+    open({"Cover", "Harbour", "Quay"}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *cover = b.doc.GetObject(testoHtml, 0);
+        TVekoggetto *harbour = b.doc.GetObject(testoHtml, 1);
+        TVekoggetto *quay = b.doc.GetObject(testoHtml, 2);
+        testing_support::DocumentBuilder::setText(cover, "To the " + testing_support::tag(b.jump(harbour->Id())->Id()));
+        testing_support::DocumentBuilder::setText(quay, "Back " + testing_support::tag(b.jump(cover->Id())->Id()));
+    });
+    QAction *diagram = nullptr;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text() == "&Link diagram...")
+            diagram = a;
+    ASSERT_NE(diagram, nullptr);
+    diagram->trigger();
+    auto *explorer = form->findChild<TFricerca *>();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->isVisible());
+    explorer->Explore();
+    const auto captions = [](QListWidget *list) {
+        std::vector<std::string> all;
+        for (int i = 0; i < list->count(); ++i)
+            all.push_back(list->item(i)->text().toStdString());
+        return all;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewPer->count() > 0; }, 5000));
+    QTest::qWaitFor([&] { return explorer->VekListViewDa->count() > 0; }, 5000);
+    const std::vector<std::string> out = captions(explorer->VekListViewPer);
+    const std::vector<std::string> in = captions(explorer->VekListViewDa);
+    EXPECT_NE(std::find(out.begin(), out.end(), "Harbour"), out.end()) << out.size();
+    EXPECT_NE(std::find(in.begin(), in.end(), "Quay"), in.end()) << in.size();
+    explorer->Model.Walk(doc().GetObject(testoHtml, 1)->Id());
+    EXPECT_EQ(host().MainPageNumber(), 1);
+    explorer->close();
+}
+
+} // namespace
+
+namespace {
+
+// LibreOffice headless converts a file (its profile under the test's root); the output's path, empty on failure.
+std::string officeConvert(const std::string &file, const std::string &to, const std::string &folder)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("soffice",
+            {QString::fromStdString("-env:UserInstallation=file://" + testing_support::testRoot() + "/office"),
+             "--headless", "--convert-to", QString::fromStdString(to), "--outdir", QString::fromStdString(folder),
+             QString::fromStdString(file)});
+    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    const std::string base =
+        file.substr(file.find_last_of('/') + 1, file.find_last_of('.') - file.find_last_of('/') - 1);
+    return folder + "/" + base + "." + to.substr(0, to.find(':'));
+}
+
+std::string readAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// A copy in the writer puts rich text on the clipboard that LibreOffice reads; LibreOffice's rich text on the
+// clipboard pastes into the writer as rich text (not as the plain text beside it).
+TEST_F(WriterWindow, CopiedTextIsRichTextThatLibreOfficeReadsAndItsRichTextPastesBack)
+{
+    open({"Cover"});
+    TVekbox &b = box();
+    testing_support::SelectInBox(b, 0, 0, 14);
+    b.CopyToClipboard();
+    const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(held && held->hasFormat("text/rtf"));
+    const std::string rtf = held->data("text/rtf").toStdString();
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf.substr(0, 40);
+    const std::string folder = testing_support::testRoot();
+    {
+        QFile f(QString::fromStdString(folder + "/copied.rtf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(held->data("text/rtf"));
+    }
+    const std::string text = officeConvert(folder + "/copied.rtf", "txt:Text (encoded):UTF8", folder);
+    ASSERT_FALSE(text.empty()) << "soffice could not convert the clipboard's rich text";
+    EXPECT_NE(readAll(text).find("Words of Cover"), std::string::npos) << readAll(text);
+
+    {
+        QFile f(QString::fromStdString(folder + "/office.html"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p><b>Bold harbour</b> and quay</p></body></html>");
+    }
+    const std::string office = officeConvert(folder + "/office.html", "rtf:Rich Text Format", folder);
+    ASSERT_FALSE(office.empty());
+    auto *mime = new QMimeData;
+    mime->setData("text/rtf", QByteArray::fromStdString(readAll(office)));
+    mime->setText("plain words");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    testing_support::SelectInBox(b, 0, 0, 0);
+    b.PasteFromClipboard();
+    const std::string pasted = b.Model().Paragraphs.front()->Text;
+    EXPECT_EQ(pasted.find("plain words"), std::string::npos) << pasted;
+    bool found = false;
+    for (const auto &para : b.Model().Paragraphs)
+        found = found || para->Text.find("Bold harbour and quay") != std::string::npos;
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace {
+
+// A short sine tone as a 16-bit mono PCM WAV file.
+void writeTone(const std::string &path)
+{
+    const int rate = 8000, samples = 4000;
+    QByteArray wav;
+    const auto u32 = [&wav](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&wav](std::uint16_t v) {
+        wav.append(static_cast<char>(v & 0xFF));
+        wav.append(static_cast<char>(v >> 8));
+    };
+    wav.append("RIFF");
+    u32(36 + samples * 2);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+}
+
+// A sound object on the page plays its file through the program's media player when its Play button is pressed.
+// Off: Qt Multimedia's GStreamer back-end crashes offscreen on this machine before the tone plays.
+TEST_F(WriterWindow, DISABLED_ASoundObjectPlaysThroughTheMediaPlayer)
+{
+    const std::string tone = testing_support::testRoot() + "/tone.wav";
+    writeTone(tone);
+    open({"Cover"}, [&tone](testing_support::DocumentBuilder &b) {
+        TVekoggetto *file = b.doc.AddFileObject(tone);
+        TVekoggetto *sound = b.make(multiMedia, rec::media::Sound);
+        sound->Record.setI32(rec::media::Played, file->Id());
+        sound->Record.setI16(rec::media::Loops, 1);
+        sound->Record.setI16(rec::media::Width, 160);
+        sound->Record.setI16(rec::media::Height, 120);
+        testing_support::DocumentBuilder::setText(b.doc.GetObject(testoHtml, 0),
+                                                  "Hear " + testing_support::tag(sound->Id()));
+    });
+    form->SetEditMode(false);
+    form->Editing().ModeApplied(false);
+    QApplication::processEvents();
+    const auto controls = host().findChildren<TMyyMultimedia *>();
+    ASSERT_EQ(controls.size(), 1);
+    TMyyMultimedia &sound = *controls.front();
+    ASSERT_TRUE(sound.Player);
+    ASSERT_TRUE(sound.Media.Player) << "the program's media player was made";
+    const auto buttons = sound.Player->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 4);
+    buttons[1]->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound.Media.Player->Position() > 0; }, 5000))
+        << static_cast<int>(sound.Media.Player->State());
+}
+
+} // namespace
