@@ -350,9 +350,13 @@ void TAviReader::Parse()
     if (!video.Mjpeg)
         throw TAviError("The movie's video is not Motion-JPEG");
     width_ = video.Width > 0 ? video.Width : static_cast<int>(mainWidth);
-    height_ = video.Height < 0 ? -video.Height : (video.Height > 0 ? video.Height : static_cast<int>(mainHeight));
-    if (width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide)
+    // A negative height is a top-down picture; the smallest int has no positive of its own and is refused below.
+    const std::int64_t height = video.Height < 0   ? -std::int64_t(video.Height)
+                                : video.Height > 0 ? std::int64_t(video.Height)
+                                                   : std::int64_t(mainHeight);
+    if (width_ <= 0 || height <= 0 || width_ > kMaxSide || height > kMaxSide)
         throw TAviError("The movie's frame size is damaged");
+    height_ = static_cast<int>(height);
     if (video.Rate > 0 && video.Scale > 0)
         usPerFrame_ = static_cast<std::uint32_t>(
             std::min<std::uint64_t>(std::uint64_t(video.Scale) * 1000000 / video.Rate, 0xFFFFFFFFu));
