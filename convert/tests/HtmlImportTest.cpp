@@ -245,8 +245,9 @@ TEST_F(HtmlImport, LinksOutOfTheFolderTreeAreNotFollowed)
     TVekoggetto *page = doc.GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
     const std::string text = page->PrimaryBytes();
-    EXPECT_EQ(objects(text).size(), 1u) << "only the picture linked within the site";
-    EXPECT_EQ(countOf(text, "[i] "), 2);
+    // The picture linked within the site, and the two links as addresses (never read: see the list below).
+    EXPECT_EQ(objects(text).size(), 3u);
+    EXPECT_EQ(countOf(text, "[i] "), 2) << "the two pictures outside the site are not embedded";
     EXPECT_EQ(doc.SlotCount(stileParagrafo), stylesBefore) << "the linked sheet is not read";
     EXPECT_TRUE(conv.CollectLinkedFiles(start, 3, {}).empty());
 }

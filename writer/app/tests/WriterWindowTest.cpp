@@ -210,7 +210,7 @@ TEST_F(WriterWindow, DISABLED_AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTh
         }
     });
     f7->trigger();
-    QTest::qWaitFor([&] { return !edited.empty(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
     EXPECT_EQ(edited, "Wrold");
 }
 
@@ -309,7 +309,7 @@ TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
         return all;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewPer->count() > 0; }, 5000));
-    QTest::qWaitFor([&] { return explorer->VekListViewDa->count() > 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return explorer->VekListViewDa->count() > 0; }, 5000));
     const std::vector<std::string> out = captions(explorer->VekListViewPer);
     const std::vector<std::string> in = captions(explorer->VekListViewDa);
     EXPECT_NE(std::find(out.begin(), out.end(), "Harbour"), out.end()) << out.size();
