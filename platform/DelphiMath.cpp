@@ -312,7 +312,7 @@ constexpr std::string_view kTimePMString = "PM";
 // The named formats expand into others only one level deep; the limit keeps a format from expanding forever.
 constexpr int kMaxFormatDepth = 2;
 
-char upperAscii(char c)
+char upperAsciiChar(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -322,7 +322,7 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
     if (text.size() - at < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (upperAscii(text[at + i]) != prefix[i])
+        if (upperAsciiChar(text[at + i]) != prefix[i])
             return false;
     return true;
 }
@@ -361,7 +361,7 @@ bool twelveHourAhead(std::string_view format, std::size_t from)
             quote = c;
             continue;
         }
-        const char u = upperAscii(c);
+        const char u = upperAsciiChar(c);
         if (u == 'H')
             return false;
         if (u == 'A')
@@ -385,7 +385,7 @@ void appendFormat(std::string &out, std::string_view format, const DateTime &m, 
     std::size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
-        char token = upperAscii(c);
+        char token = upperAsciiChar(c);
         if (token >= 'A' && token <= 'Z') {
             // "m" straight after an hour means minutes ("hh:mm", "hhmm").
             if (token == 'M' && lastLetter == 'H')
@@ -394,7 +394,7 @@ void appendFormat(std::string &out, std::string_view format, const DateTime &m, 
         }
         std::size_t count = 1;
         if (token >= 'A' && token <= 'Z' && token != 'A')
-            while (i + count < format.size() && upperAscii(format[i + count]) == upperAscii(c))
+            while (i + count < format.size() && upperAsciiChar(format[i + count]) == upperAsciiChar(c))
                 ++count;
         const int n = static_cast<int>(count);
         switch (token) {

@@ -1,0 +1,78 @@
+# Sources compiled on their own in a unity build: each shares the name of a file-local helper or constant with
+# another source of its target, so the two cannot stand in one batch. Paths are relative to the repository root.
+# Renaming or folding the helper into a shared header takes a file off this list.
+set(PM_UNITY_SEPARATE
+    camera/CapturePipeline.cpp
+    camera/FtpRequestHandler.cpp
+    camera/FtpRequests.cpp
+    camera/GalleryModel.cpp
+    camera/MainTimer.cpp
+    camera/MotionOptsView.cpp
+    camera/MovieBar.cpp
+    camera/OptionsDialog.cpp
+    camera/UploadDialogs.cpp
+    camera/UploadOptions.cpp
+    camera/app/VigiloWindow.cpp
+    camera/app/tests/VigiloSetupTest.cpp
+    camera/app/tests/VigiloWindowTest.cpp
+    camera/tests/GalleryModelTest.cpp
+    convert/uVekexpPage.cpp
+    convert/uVekrtfPicture.cpp
+    document/tests/KindTableTest.cpp
+    document/tests/UndoListTest.cpp
+    document/tests/UpgradeTest.cpp
+    document/tests/WorkingPageTest.cpp
+    document/uVekpictureWrite.cpp
+    document/uVektesto.cpp
+    document/uVektestoWrite.cpp
+    foundation/tests/uHtmlEntitiesTest.cpp
+    platform/tests/RegistryTest.cpp
+    testing/TestMain.cpp
+    textbox/tests/TaggedTextTest.cpp
+    textbox/tests/TextEditTest.cpp
+    textbox/uVekParaEdit.cpp
+    textbox/uVekTextEdit.cpp
+    textbox/uVekTransfer.cpp
+    writer/dialogs/tests/InsertObjectModelTest.cpp
+    writer/dialogs/tests/LinkDialogViewTest.cpp
+    writer/dialogs/tests/SpecialLinkModelTest.cpp
+    writer/dialogs/tests/SpecialLinkViewTest.cpp
+    writer/dialogs/u3albumView.cpp
+    writer/dialogs/u3cercaFView.cpp
+    writer/dialogs/u3collegaView.cpp
+    writer/dialogs/u3impF.cpp
+    writer/dialogs/u3impFView.cpp
+    writer/dialogs/u3linkSpecView.cpp
+    writer/dialogs/u3propImmView.cpp
+    writer/dialogs/uConvPathPanel.cpp
+    writer/options/uDocumentOptionsView.cpp
+    writer/options/uWindowsToolbarsView.cpp
+    writer/sfx/tests/SpoolixTest.cpp
+)
+
+# Marks the sources above in every target that compiles them. Called once, after every folder.
+function(pm_apply_unity_exclusions)
+    if(NOT PM_UNITY)
+        return()
+    endif()
+    list(TRANSFORM PM_UNITY_SEPARATE PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE separate)
+    set(dirs ${PROJECT_SOURCE_DIR})
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(t ${targets})
+            get_target_property(sources ${t} SOURCES)
+            if(NOT sources)
+                continue()
+            endif()
+            foreach(source ${sources})
+                get_filename_component(full "${source}" ABSOLUTE BASE_DIR "${dir}")
+                if(full IN_LIST separate)
+                    set_property(SOURCE "${full}" DIRECTORY "${dir}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+                endif()
+            endforeach()
+        endforeach()
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+    endwhile()
+endfunction()
