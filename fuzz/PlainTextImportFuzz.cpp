@@ -1,12 +1,11 @@
 // Hostile bytes as a text file or clipboard text brought into a page: the first byte picks plain text or code
 // (reference codes become embedded objects). Whatever the text, the transfer stream made of it must read back
 // whole, with one paragraph per line.
+#include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "document/VekPlainTextWrite.h"
 #include "document/uVekset.h"
 #include "textbox/uVekTransfer.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,10 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     fuzzing::scratchFolder();
     fuzzing::quietPrompts();
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    fuzzing::guiApplication();
     static TVekset doc;
     doc.New();
 

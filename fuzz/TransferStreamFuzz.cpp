@@ -1,6 +1,7 @@
 // Hostile bytes as a transfer stream (any program can put bytes on the clipboard under the private format): the
 // staging reader refuses what does not hold together, and what it accepts inserts into a box whose paragraphs
 // stay whole and whose text writes back.
+#include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -9,7 +10,6 @@
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekbox.h"
 
-#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 
@@ -35,10 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzzing::scratchFolder();
     fuzzing::quietPrompts();
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    fuzzing::guiApplication();
     static TVekset doc;
     // Every run starts from the same document: a new one, so registrations of earlier inputs do not pile up.
     doc.New();
