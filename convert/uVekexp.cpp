@@ -440,7 +440,15 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
             continue;
         const std::string path = localPath(name);
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        object->SaveDataToFile(path);
+        // A file of the user's site, made with the user's umask.
+        std::vector<std::string> errors;
+        const std::string bytes = object->PrimaryBytes(&errors);
+        if (errors.empty()) {
+            try {
+                htmlout::WriteSiteFile(path, bytes);
+            } catch (const std::exception &) {
+            }
+        }
     }
     AfterExport();
 }

@@ -614,7 +614,7 @@ std::string TVektortf::WriteRowDefinition(const TVekoggetto &table, int row, int
             std::uint32_t v = 0;
             std::memcpy(&v, cells.data() + at, 4);
             if ((v >> 24) < 2)
-                out += "\\clcfpat" + num(ColorIndex(v & 0xFFFFFF)) + "\\clshdng10000";
+                out += "\\clcbpat" + num(ColorIndex(v & 0xFFFFFF)); // the background colour every reader takes
         }
         if (border > 0)
             out += "\\clbrdrb" + b + "\\clbrdrt" + b + "\\clbrdrl" + b + "\\clbrdrr" + b;
@@ -819,7 +819,7 @@ void TVektortf::writeExport(const std::string &body)
     const std::string all = WriteHeader() + body + "}";
     clearTables();
     try {
-        plat::ReplacingFile file(LocalExportFileName());
+        plat::ReplacingFile file(LocalExportFileName(), {.createMode = 0666}); // the user's umask decides
         file.stream().writeBuffer(all.data(), all.size());
         file.commit();
     } catch (const std::exception &) {

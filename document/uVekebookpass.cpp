@@ -69,6 +69,7 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     plat::InputRequest ask;
     ask.caption = "Quillmere";
     ask.prompt = "Please insert password #" + std::to_string(slot);
+    ask.password = true; // typed characters hidden
     password = plat::prompter().input(ask).value_or(std::string());
     if (password.size() > MaxPasswordLength)
         password.resize(MaxPasswordLength);
@@ -211,8 +212,13 @@ bool DecodeProtectedPage(std::uint8_t &Protection, plat::MemoryStream &Text, con
         } catch (const plat::StreamError &) {
             // A store on a read-only medium keeps its wrong password; the page still stays encoded and is told.
         }
-        ShowErrorBox("Password KO. Please exit from the application without saving, correct the problem, then "
-                     "restart it.");
+        // The reader asked the reader's user: the password typed was wrong, and the next opening asks again. In
+        // the writer the stored password no longer fits the page.
+        if (Identity().reader)
+            ShowErrorBox("Wrong password: the page stays closed. Open the page again to type the password again.");
+        else
+            ShowErrorBox("Password KO. Please exit from the application without saving, correct the problem, then "
+                         "restart it.");
         return false;
     }
     Protection = static_cast<std::uint8_t>(Protection + 128);

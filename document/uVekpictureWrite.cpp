@@ -11,9 +11,12 @@
 #include "uVekset.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -81,27 +84,34 @@ TVekPictureResult TVekset::NewImageObject(const std::string &path, bool transpar
 
 TVekoggetto *TVekset::AddImageFile(const std::string &path)
 {
-    const std::string ext = plat::lowerCase(plat::windowsExtension(path));
-    const bool direct = ext == ".gif" || ext == ".jpeg" || ext == ".jpg" || ext == ".wmf" || ext == ".emf";
-    if (!direct && ext != ".bmp")
-        return nullptr;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return nullptr;
+    const std::string ext = plat::lowerCase(plat::windowsExtension(path));
+    const bool direct =
+        ext == ".gif" || ext == ".jpeg" || ext == ".jpg" || ext == ".png" || ext == ".wmf" || ext == ".emf";
     std::string converted;
     try {
         TPicture picture;
-        picture.LoadFromFile(path);
         std::string file = path;
-        if (ext == ".bmp") {
-            // Documents keep no bitmaps: a GIF of its colours (quantised when it has more), else a JPEG.
+        if (direct) {
+            picture.LoadFromFile(path);
+        } else {
+            // Any other picture Qt reads is stored in a format documents carry: a GIF when that loses nothing (up
+            // to 256 colours, fully transparent pixels as its transparent colour), else a high-quality JPEG.
+            QImageReader reader(QString::fromStdString(path));
+            reader.setAutoTransform(true);
+            const QImage image = reader.read();
+            if (image.isNull())
+                return nullptr;
+            const std::string base(plat::windowsFileName(path));
             std::string bytes, name;
-            try {
-                bytes = EncodeGif(GifFromImage(picture.Image(), false));
-                name = withExtension(std::string(plat::windowsFileName(path)), ".gif");
-            } catch (const TPictureError &) {
-                bytes = EncodeJpeg(picture.Image(), 90);
-                name = withExtension(std::string(plat::windowsFileName(path)), ".jpg");
+            if (std::optional<TGifImage> gif = LosslessGif(image)) {
+                bytes = EncodeGif(*gif);
+                name = withExtension(base, ".gif");
+            } else {
+                bytes = EncodeJpeg(image, 95);
+                name = withExtension(base, ".jpg");
             }
             converted = TempFileName(name);
             WritePictureFile(converted, bytes);

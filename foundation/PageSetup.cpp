@@ -2,22 +2,26 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/IniFile.h"
+#include "platform/Prompter.h"
 #include "platform/Registry.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
+const char *const kNoPrinterMessage =
+    "No printer is available.\rAdd a printer in the system's printer settings, or print to a PDF file.";
+
 namespace {
 
-const char *const kNoPrinters = "No printers available in Windows.\rPlease exit from the application and use Control "
-                                "Panel in order to add printers.";
 constexpr int kDefaultMargin = 2500; // 25 mm
 
 // One profile, as an INI section or a registry key: values that may be missing.
@@ -317,7 +321,7 @@ void TPageSetupDialog::SaveSettings()
 void TPageSetupDialog::Execute()
 {
     if (noPrinter_) {
-        ShowInfoBox(kNoPrinters);
+        ShowInfoBox(kNoPrinterMessage);
         return;
     }
     givePrinterMargins();
@@ -333,4 +337,54 @@ void TPageSetupDialog::Execute()
     dialog.exec();
     takePrinterMargins();
     UpdatePageMetrics();
+}
+
+bool TPageSetupDialog::ExecutePrinterSetup(QWidget *parent, const std::function<int(QDialog &)> &runModal)
+{
+    if (noPrinter_) {
+        ShowInfoBox(kNoPrinterMessage);
+        return false;
+    }
+    givePrinterMargins();
+    QPrintDialog dialog(printer_, parent);
+    dialog.setWindowTitle("Printer setup");
+    const bool accepted = (runModal ? runModal(dialog) : dialog.exec()) == QDialog::Accepted;
+    takePrinterMargins();
+    UpdatePageMetrics();
+    return accepted;
+}
+
+TPrintDestination::TPrintDestination(TPageSetupDialog *setup, const std::string &proposedName)
+{
+    printer_ = setup && !setup->NoPrinter() ? setup->Printer() : nullptr;
+    if (!printer_) {
+        ShowErrorBox(kNoPrinterMessage);
+        return;
+    }
+    if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
+        plat::FileRequest request;
+        request.kind = plat::FileRequest::Kind::Save;
+        request.title = "Print to PDF file";
+        request.filter = "PDF files (*.pdf)|*.pdf";
+        request.defaultExt = "pdf";
+        const std::filesystem::path proposed(proposedName.empty() ? std::string("print") : proposedName);
+        if (proposed.has_parent_path())
+            request.initialDir = proposed.parent_path().string();
+        request.fileName = proposed.stem().string() + ".pdf";
+        const std::vector<std::string> chosen = plat::prompter().files(request);
+        if (chosen.empty() || chosen.front().empty())
+            return;
+        file_ = chosen.front();
+        asked_ = true;
+        printer_->setOutputFileName(QString::fromStdString(file_));
+    } else if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        file_ = printer_->outputFileName().toStdString();
+    }
+    ready_ = true;
+}
+
+TPrintDestination::~TPrintDestination()
+{
+    if (asked_ && printer_)
+        printer_->setOutputFileName({});
 }

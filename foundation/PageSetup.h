@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QPrinter;
+class QDialog;
+class QWidget;
 
 enum TPageSetupFlags : std::uint8_t {
     poDefaultMinMargins,
@@ -92,6 +95,10 @@ public:
 
     // Shows the page-setup dialog over the printer; the margins come back from it whether accepted or not.
     void Execute();
+    // Printer setup: the desktop's print dialog over the printer (the printer queues and a PDF file); False when
+    // cancelled or without a printer (said).
+    // RunModal runs the dialog when given (else its own exec).
+    bool ExecutePrinterSetup(QWidget *parent = nullptr, const std::function<int(QDialog &)> &runModal = {});
 
     bool NoPrinter() const { return noPrinter_; }
     QPrinter *Printer() const { return printer_; }
@@ -116,6 +123,28 @@ private:
     int min_[4] = {0, 0, 0, 0};
     std::string iniSettings_;
 };
+
+// Where one print goes. A printer that writes a PDF file (no printer queue, or a PDF file chosen in printer setup)
+// without a file name asks for one first, proposing ProposedName (".pdf" added); that name lasts for this print
+// only. Not Ready: there is no printer (said once) or the file dialog was cancelled; print nothing then.
+class TPrintDestination {
+public:
+    TPrintDestination(TPageSetupDialog *setup, const std::string &proposedName);
+    ~TPrintDestination();
+    TPrintDestination(const TPrintDestination &) = delete;
+    TPrintDestination &operator=(const TPrintDestination &) = delete;
+    bool Ready() const { return ready_; }
+    // The PDF file written ("" for a printer queue).
+    const std::string &FileName() const { return file_; }
+
+private:
+    QPrinter *printer_ = nullptr;
+    bool ready_ = false, asked_ = false;
+    std::string file_;
+};
+
+// The message when there is no printer at all.
+extern const char *const kNoPrinterMessage;
 
 // The section or key name of a profile.
 std::string PrinterProfileName(const std::string &settings);

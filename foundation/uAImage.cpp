@@ -215,6 +215,47 @@ TGifImage GifFromImage(const QImage &image, bool transparent)
     return gif;
 }
 
+std::optional<TGifImage> LosslessGif(const QImage &image)
+{
+    if (image.isNull() || image.width() > 65535 || image.height() > 65535)
+        return std::nullopt;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    TGifFrame frame;
+    frame.Width = argb.width();
+    frame.Height = argb.height();
+    frame.Pixels.resize(static_cast<std::size_t>(frame.Width) * frame.Height);
+    std::vector<QRgb> colors;
+    std::unordered_map<QRgb, std::uint8_t> index;
+    constexpr QRgb kTransparent = 0x00000000u; // every fully transparent pixel is one colour
+    for (int y = 0; y < frame.Height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < frame.Width; ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha != 0 && alpha != 255)
+                return std::nullopt; // a GIF has no partial transparency
+            const QRgb key = alpha == 0 ? kTransparent : line[x];
+            auto found = index.find(key);
+            if (found == index.end()) {
+                if (colors.size() == 256)
+                    return std::nullopt;
+                found = index.emplace(key, static_cast<std::uint8_t>(colors.size())).first;
+                colors.push_back(key == kTransparent ? qRgb(255, 255, 255) : (key | 0xFF000000u));
+            }
+            frame.Pixels[static_cast<std::size_t>(y) * frame.Width + x] = found->second;
+        }
+    }
+    if (const auto transparent = index.find(kTransparent); transparent != index.end()) {
+        frame.HasControl = true;
+        frame.TransparentIndex = transparent->second;
+    }
+    TGifImage gif;
+    gif.Width = frame.Width;
+    gif.Height = frame.Height;
+    gif.GlobalColors = std::move(colors);
+    gif.Frames.push_back(std::move(frame));
+    return gif;
+}
+
 std::string EncodeJpeg(const QImage &image, int quality)
 {
     if (image.isNull())

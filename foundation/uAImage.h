@@ -5,6 +5,7 @@
 
 #include "Picture.h"
 
+#include <optional>
 #include <string>
 
 // A GIF89a file of the frames. Throws TPictureError for a GIF giflib refuses (a frame without a palette, sizes
@@ -14,6 +15,9 @@ std::string EncodeGif(const TGifImage &gif);
 // (median cut), else (the quantiser failing) the 216-colour cube. Transparent: the colour of the bottom-left
 // pixel becomes the transparent colour. Throws TPictureError for an empty bitmap or one too large for a GIF.
 TGifImage GifFromImage(const QImage &image, bool transparent);
+// A one-frame GIF that shows the bitmap exactly: at most 256 colours, each pixel opaque or fully transparent
+// (transparent pixels become the GIF's transparent colour). Nothing when a GIF would lose something.
+std::optional<TGifImage> LosslessGif(const QImage &image);
 // A baseline JPEG of the bitmap at Quality (1 to 100; outside values are brought inside). Throws TPictureError.
 std::string EncodeJpeg(const QImage &image, int quality);
 // Replaces the file with the bytes (a temporary file renamed over it). Throws TPictureError naming the file; the

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/ShellIcons.h"
 #include "platform/Win1252.h"
+#include "uOxLangs.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 
 int box(const std::string &caption, const std::string &text, plat::MsgIcon icon, plat::MsgButtons buttons)
 {
-    return plat::prompter().message({caption, text, icon, buttons});
+    return plat::prompter().message({caption, EnglishMessage(text), icon, buttons});
 }
 
 struct CaseBlindLess {
@@ -45,9 +46,15 @@ struct MsgDirState : plat::ServicePart {
     }();
 };
 
-std::map<std::string, int, CaseBlindLess> &extIconCache() { return plat::services().Part<MsgDirState>().extIcons; }
+std::map<std::string, int, CaseBlindLess> &extIconCache()
+{
+    return plat::services().Part<MsgDirState>().extIcons;
+}
 
-std::vector<std::string> &commandLine() { return plat::services().Part<MsgDirState>().args; }
+std::vector<std::string> &commandLine()
+{
+    return plat::services().Part<MsgDirState>().args;
+}
 
 // Names in a directory opened as `dirFd`, without "." and "..".
 std::vector<std::string> entries(int dirFd)
@@ -71,7 +78,10 @@ std::vector<std::string> entries(int dirFd)
     return names;
 }
 
-bool hidden(const std::string &name) { return !name.empty() && name[0] == '.'; }
+bool hidden(const std::string &name)
+{
+    return !name.empty() && name[0] == '.';
+}
 
 // Deletes the contents of the directory `dirFd`; a subfolder is entered only when it is a real directory
 // (opened with O_NOFOLLOW), so a link inside the tree can never lead the deletion out of it.
@@ -107,11 +117,20 @@ std::string withoutSlash(std::string path)
 
 } // namespace
 
-void ShowInfoBox(const std::string &message) { box("Information", message, plat::MsgIcon::Information, plat::MsgButtons::Ok); }
+void ShowInfoBox(const std::string &message)
+{
+    box("Information", message, plat::MsgIcon::Information, plat::MsgButtons::Ok);
+}
 
-void ShowWarningBox(const std::string &message) { box("Warning!", message, plat::MsgIcon::Warning, plat::MsgButtons::Ok); }
+void ShowWarningBox(const std::string &message)
+{
+    box("Warning!", message, plat::MsgIcon::Warning, plat::MsgButtons::Ok);
+}
 
-void ShowErrorBox(const std::string &message) { box("Error!", message, plat::MsgIcon::Error, plat::MsgButtons::Ok); }
+void ShowErrorBox(const std::string &message)
+{
+    box("Error!", message, plat::MsgIcon::Error, plat::MsgButtons::Ok);
+}
 
 int AskYesNo(const std::string &question)
 {
@@ -186,7 +205,10 @@ std::int64_t FileSizeOf(const std::string &path)
     return static_cast<std::int64_t>(st.st_size);
 }
 
-void SetCommandLine(std::vector<std::string> args) { commandLine() = std::move(args); }
+void SetCommandLine(std::vector<std::string> args)
+{
+    commandLine() = std::move(args);
+}
 
 std::string ParamsFrom(int index)
 {
@@ -230,7 +252,10 @@ int GetExtIconIndex(const std::string &nameOrExt)
     return index;
 }
 
-SystemImageLists CreateSystemImageLists() { return {&plat::smallSystemImages(), &plat::largeSystemImages()}; }
+SystemImageLists CreateSystemImageLists()
+{
+    return {&plat::smallSystemImages(), &plat::largeSystemImages()};
+}
 
 std::string GetTempFolder()
 {
@@ -248,4 +273,7 @@ std::string GetTempFolder()
     return dir;
 }
 
-std::string GetProgramsFolder() { return plat::dataHome() + "/applications"; }
+std::string GetProgramsFolder()
+{
+    return plat::dataHome() + "/applications";
+}

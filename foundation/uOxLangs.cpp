@@ -2,6 +2,7 @@
 
 #include "platform/Win1252.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -79,4 +80,42 @@ std::string LoadLocalizationFile(const std::string &path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+namespace {
+
+// The English of the messages designed in Italian, as localisation texts (Windows-1252).
+constexpr std::string_view kMessageTable =
+    "*msg*Salvataggio non riuscito!\n"
+    " Saving failed!\n"
+    "*msg*Errore in salvataggio frames.\n"
+    " Error while saving the frames.\n"
+    "*msg*Errore in creazione cornice, non c'\xe8 Vekpage.\n"
+    " Error while making a frame: it has no page view.\n"
+    "*msg*bug: ogg immagine non deve + esser presente qui\n"
+    " Internal error: a picture object must not be here.\n"
+    "*msg*Errore nella catena undo list!\n"
+    " Error in the chain of the undo list!\n"
+    "*msg*Mah.Occorre salvare oggetti reg?\n"
+    " Must the registered objects be saved?\n"
+    "*msg*Non si deve usare questo!\n"
+    " This must not be used!\n"
+    "*msg*Attenzione: file salvato con una versione del programma anteriore alla 0.98. Non pi\xF9 supportato. "
+    "UNSUPPORTED \n"
+    " Warning: this file was saved by a version of the program older than 0.98, which is no longer "
+    "supported.\n"
+    "*msg*Errore leggendo dati da stream!\n"
+    " Error reading data from a stream!\n"
+    "*msg*\xe8 autopop! correggi bug!\n"
+    " The pop-up menu opens by itself: this is a fault of the program.\n";
+
+} // namespace
+
+std::string EnglishMessage(const std::string &text)
+{
+    static const TLocalizationText table(kMessageTable);
+    std::string ident = text;
+    std::replace(ident.begin(), ident.end(), '\r', ' ');
+    std::replace(ident.begin(), ident.end(), '\n', ' ');
+    return table.Find("msg", ident).value_or(text);
 }

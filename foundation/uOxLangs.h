@@ -27,5 +27,10 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A message box's text in English: the messages designed in Italian are looked up in the programs' message
+// table (section "msg", the designed text as ident, its line breaks read as blanks); any other text is returned
+// as it is.
+std::string EnglishMessage(const std::string &text);
+
 // The bytes of a language file, as they are (Windows-1252); empty when it cannot be read.
 std::string LoadLocalizationFile(const std::string &path);

@@ -320,6 +320,12 @@ public:
     QObject *CurrentControl() const override { return currentControl_.data(); }
     bool IsReadOnly() const override { return ReadOnly(); }
     void DoRulerPosChanged(QObject *object) override;
+    // Every change of a control's selection (mouse, keys, select all, find) refreshes the commands that act on it.
+    void SelectionChanged(QObject *control) override
+    {
+        if (control && OnSelectionChange)
+            OnSelectionChange(control);
+    }
     void SetModified() override { Modified = true; }
     bool IsModified() const override { return Modified; }
     bool AutoEngQuote() const override { return AutoEngQuoteOn; }

@@ -385,11 +385,9 @@ void TVekCustomFrameSet::PrintPage(bool showDialog, QObject *source)
     }
     if (!confirmed)
         return;
-    if (PageSetupDialog->NoPrinter() || !PageSetupDialog->Printer()) {
-        ShowErrorBox("No printers available in Windows.\rPlease exit from the application and use Control Panel in "
-                     "order to add printers. (no printer)");
+    const TPrintDestination destination(PageSetupDialog, document->VekFileName());
+    if (!destination.Ready())
         return;
-    }
     // What prints is what the box shows: in the writer, edits not yet committed are committed first (the page
     // shown again with its caret); the stored page then holds them.
     int number = view->ShownPageNumber;

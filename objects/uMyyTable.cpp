@@ -9,6 +9,7 @@
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekboxPainter.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -205,6 +206,7 @@ TVekbox *TMyyTable::NewCell()
     m.Transparent = true;
     cell->SetReadOnly(IsReadOnly());
     cell->SetLocked(IsLocked());
+    cell->installEventFilter(this);
     return cell;
 }
 
@@ -518,6 +520,29 @@ void TMyyTable::LeaveCell(TVekbox &cell, TVekCellExit exit)
         }
     }
     caretInto(*parentBox, paragraphEnd(m, target, exit == ceLeftOut), false);
+}
+
+bool TMyyTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto *cell = qobject_cast<TVekbox *>(watched); cell && cell->parentWidget() == this && !IsReadOnly()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                TabFromCell(*cell, key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier));
+                return true;
+            }
+        }
+    return TVekbox::eventFilter(watched, event);
+}
+
+void TMyyTable::TabFromCell(TVekbox &cell, bool backwards)
+{
+    int row = -1, col = -1;
+    if (!CellPosition(&cell, row, col))
+        return;
+    if (TVekbox *next = NeighbourCell(row, col, backwards ? 1 : 2); next && next != &cell)
+        caretInto(*next, std::nullopt, false);
 }
 
 void TMyyTable::EnterTable(TVekCellExit exit)

@@ -136,6 +136,9 @@ public:
     // Left into the table: the end of the last cell; up: the end of the last row's first cell; right and down:
     // the start of the first cell.
     void EnterTable(TVekCellExit exit) override;
+    // Tab (Shift+Tab: Backwards) in Cell of an editable table: the caret goes to the start of the next (previous)
+    // cell, across row ends; in the last (first) cell it stays.
+    void TabFromCell(TVekbox &cell, bool backwards);
 
     // ---- the writer's (uMyyTableEdit, objects_edit)
     bool InsertCols(int pos, int count);
@@ -177,6 +180,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab in a cell move between the cells (before the focus chain could take them).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildCells();

@@ -554,6 +554,17 @@ void TVekTextAttributes::InsertCharacter(unsigned char ch)
     placeCaret(m, e.sp, ci + 1);
 }
 
+// A new table's cells, each one empty paragraph of style 1, read as the tagged text of a loaded table would be.
+static void initCells(TVekTableCells &cells, TVekboxModel &parent, int mark)
+{
+    std::string empty;
+    for (int i = cells.RowCount() * cells.ColCount(); i > 0; --i)
+        empty += "<Z S1 ><T>";
+    empty += '\0';
+    plat::MemoryStream stream(std::move(empty));
+    cells.LoadCells(parent, stream, {}, mark);
+}
+
 bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
 {
     TVekboxModel &m = Box;
@@ -597,8 +608,13 @@ bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
     const int top = p.Top, bottom = p.Bottom;
     {
         TVekboxModel::UpdateScope update(m);
-        if (TVekPageModel *page = m.Page())
+        if (TVekPageModel *page = m.Page()) {
             object->CreateControl(page);
+            // A new table starts with one empty paragraph in each cell, laid out at the next layout.
+            if (object->Kind == tabellaHtml)
+                if (TVekTableCells *cells = page->TableOf(*object))
+                    initCells(*cells, m, p.Mark);
+        }
         const ObjectSize size =
             m.Page() ? m.Page()->EmbeddedSize(*object, m.ReadOnly) : object->ControlSize(m.ReadOnly);
         TVekCharInfo record;

@@ -254,6 +254,68 @@ TEST_F(HtmlImport, LinksOutOfTheFolderTreeAreNotFollowed)
 
 // The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte
 // holds the options.
+
+// Every picture Qt reads comes in: PNG as it is; other formats as a GIF when that loses nothing (few colours,
+// transparency kept), else as a JPEG.
+TEST_F(HtmlImport, PicturesOfEveryFormatQtReadsAreKeptOrConvertedWithoutLoss)
+{
+    QImage photo(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) % 256, x < 8 ? 0 : 255));
+    ASSERT_TRUE(photo.save(dir.path() + "/photo.png"));
+    QImage few(20, 10, QImage::Format_ARGB32);
+    few.fill(qRgba(0, 0, 0, 0));
+    for (int x = 0; x < 20; ++x)
+        few.setPixel(x, 5, x % 2 ? qRgb(10, 200, 30) : qRgb(250, 250, 0));
+    ASSERT_TRUE(few.save(dir.path() + "/few.xpm"));
+    QImage many = photo.convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(many.save(dir.path() + "/many.ppm"));
+    const std::string start = write("page.htm", "<IMG SRC=\"photo.png\"><IMG SRC=\"few.xpm\"><IMG SRC=\"many.ppm\">");
+    const int number = conv.ImportFiles({start}, 0);
+    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    ASSERT_NE(page, nullptr);
+    const std::string text = page->PrimaryBytes();
+    EXPECT_EQ(countOf(text, "[i] "), 0) << text;
+    const std::vector<TVekoggetto *> placed = objects(text);
+    ASSERT_EQ(placed.size(), 3u);
+    const auto picture = [&](int i) {
+        TVekoggetto *o = doc.GetObject(immagine, placed[static_cast<std::size_t>(i)]->Record.i32(rec::placed::Picture));
+        EXPECT_NE(o, nullptr);
+        return o;
+    };
+    const auto decoded = [](TVekoggetto *o) {
+        const std::string bytes = o->PrimaryBytes();
+        return QImage::fromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    struct Case {
+        const char *file, *stored;
+        QImage expected; // null: a JPEG, compared by size only
+    };
+    const Case cases[] = {
+        {"photo.png", "photo.png", photo},
+        {"few.xpm", "few.gif", few},
+        {"many.ppm", "many.jpg", QImage()},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.file);
+        TVekoggetto *o = picture(i);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->FileName(), c.stored);
+        const QImage shown = decoded(o);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.size(), QSize(c.file[0] == 'f' ? 20 : 64, c.file[0] == 'f' ? 10 : 48));
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(shown, c.expected.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << "no pixel changed";
+        }
+    }
+    EXPECT_EQ(picture(1)->Record.i32(rec::picture::Transparency), -1) << "the GIF keeps the transparent pixels";
+}
+
+// The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte
+// holds the options.
 TEST_F(HtmlImport, HostileFilesEndWithWellFormedTables)
 {
     // Damaged style definitions may show their box: answered without a window.

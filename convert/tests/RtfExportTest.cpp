@@ -15,17 +15,21 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/PictureFixtures.h"
+#include "foundation/tests/Rendered.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekattr.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace testing_support;
 using namespace htmltest;
@@ -279,6 +283,20 @@ TEST_F(RtfExport, ALargeExportAsksOnceAndNoKeepsThePagesSoFar)
     }
 }
 
+// What the user exports is made with the user's umask, as any program of the desktop makes its files.
+TEST_F(RtfExport, TheExportedFileTakesTheUsersUmask)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        exportPages(twoPages(), "mask" + std::to_string(mask) + ".rtf");
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(exported.back().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
 // What the word processors people open our files with make of them: LibreOffice and unrtf read the pages as the
 // words of our plain-text export, LibreOffice's PDF of a page with a picture holds that picture, and a help topic
 // file loads. LibreOffice is slow to start: one run converts all files, with a profile of its own.
@@ -307,7 +325,7 @@ TEST_F(RtfExport, WordProcessorsReadThePagesBack)
     ProgramRun txt =
         run("soffice", profile + QStringList{"--convert-to", "txt:Text (encoded):UTF8", "--outdir", out} + files);
     ASSERT_EQ(txt.code, 0) << txt.out;
-    ProgramRun pdf = run("soffice", profile + QStringList{"--convert-to", "pdf", "--outdir", out, files[1]});
+    ProgramRun pdf = run("soffice", profile + QStringList{"--convert-to", "pdf", "--outdir", out, files[0], files[1]});
     ASSERT_EQ(pdf.code, 0) << pdf.out;
 
     // Our words, and a reader's with what it adds of its own (list numbers, bullets, the note) left out.
@@ -344,6 +362,23 @@ TEST_F(RtfExport, WordProcessorsReadThePagesBack)
     const ProgramRun unrtf = run("unrtf", {"--text", files[0]});
     ASSERT_EQ(unrtf.code, 0) << unrtf.out;
     EXPECT_EQ(pageWords(QString::fromLatin1(unrtf.out.c_str()).toStdString()), want) << unrtf.out;
+
+    // The table's first cell shows its light blue background, not a black block.
+    const ProgramRun shown =
+        run("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", out + "/words.pdf", out + "/words"});
+    ASSERT_EQ(shown.code, 0) << shown.out;
+    const QImage sheet(out + "/words-1.png");
+    ASSERT_FALSE(sheet.isNull());
+    int blue = 0, black = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QColor c = sheet.pixelColor(x, y);
+            blue += std::abs(c.red() - 204) < 8 && std::abs(c.green() - 204) < 8 && c.blue() > 245;
+            black += c.red() < 40 && c.green() < 40 && c.blue() < 40;
+        }
+    SaveRendering(sheet, "rtf_table_in_libreoffice");
+    EXPECT_GT(blue, 400) << "the cell's background colour";
+    EXPECT_LT(black, sheet.width() * sheet.height() / 50) << "no solid black cell";
 
     const ProgramRun images = run("pdfimages", {"-list", out + "/picture.pdf"});
     ASSERT_EQ(images.code, 0) << images.out;

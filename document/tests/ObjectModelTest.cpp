@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string text(const TVekoggetto &o) { return o.PrimaryMemory() ? o.PrimaryMemory()->data() : std::string(); }
+std::string text(const TVekoggetto &o)
+{
+    return o.PrimaryMemory() ? o.PrimaryMemory()->data() : std::string();
+}
 
 } // namespace
 
@@ -31,9 +34,9 @@ TEST(ObjectKinds, RecordSizesResetAndNewValuesSubtypesAndFreeSlots)
     struct Case {
         TOggettiHel kind;
         int recordSize;
-        int resetSubtype;   // -1: byte 4 stays 0xFF (or is not a subtype)
+        int resetSubtype; // -1: byte 4 stays 0xFF (or is not a subtype)
         bool freeAfterReset;
-        int newSubtype;     // after InitNew
+        int newSubtype; // after InitNew
         bool freeAfterNew;
     };
     const Case cases[] = {
@@ -191,7 +194,9 @@ TEST(Snapshot, GoldenBytesOfAnObjectWithoutPrimaryData)
     std::string record(668, '\xFF');
     record.replace(0, 4, "\x03key");
     expected += record;
-    expected += std::string("\x02\x00\x00\x00" "ab", 6);
+    expected += std::string("\x02\x00\x00\x00"
+                            "ab",
+                            6);
     expected += std::string(4, '\0'); // PrimarySize 0
     expected += std::string(4, '\0'); // Reserved 0
     expected += std::string(4, '\0'); // SecondarySize 0
@@ -311,7 +316,7 @@ TEST(Settings, KeysAreLowerCasedLineBreaksCodedAndEmptyValuesDelete)
     auto page = doc.NewObject(testoHtml);
     EXPECT_EQ(page->SetSetting("a", "b"), 0);
     EXPECT_EQ(page->GetSetting("a"), "");
-    EXPECT_EQ(IndexOfSettingValue({"a", "1", "b"}, "b"), -1); // a key without its value line
+    EXPECT_EQ(IndexOfSettingValue({"a", "1", "b"}, "b"), -1);     // a key without its value line
     EXPECT_EQ(IndexOfSettingValue({"1", "a", "a", "2"}, "a"), 3); // only key lines count
 }
 
@@ -333,7 +338,9 @@ TEST(Attributes, ReadSetReplaceAndAllFields)
     other->SetAttribute("CLASS", "b");
     EXPECT_EQ(other->GetAttribute("class"), "b");
     EXPECT_EQ(other->GetAttribute("id"), "x");
-    EXPECT_EQ(other->Secondary()->data().substr(0, 7), std::string("\x03\x00\x00\x00" "abc", 7));
+    EXPECT_EQ(other->Secondary()->data().substr(0, 7), std::string("\x03\x00\x00\x00"
+                                                                   "abc",
+                                                                   7));
     bool found = false;
     EXPECT_EQ(other->FindAttribute("allfields", found), "class=\"b\"\r\nid='x'\r\nnote\r\n");
     EXPECT_TRUE(found);
@@ -359,7 +366,9 @@ TEST(Attributes, ParserHandlesQuotesSeparatorsAndHostileLengths)
     // A leading block longer than the stream is cut at its end.
     TVekset doc;
     auto field = doc.NewObject(inputStat);
-    field->NewSecondary().writeBytes(std::string("\xFF\xFF\x00\x00" "abc", 7));
+    field->NewSecondary().writeBytes(std::string("\xFF\xFF\x00\x00"
+                                                 "abc",
+                                                 7));
     EXPECT_EQ(field->AttributeText(), "");
     EXPECT_EQ(field->GetAttribute("x"), "");
 }
@@ -675,8 +684,8 @@ TEST_F(Container, StyleNamesUniqueAndReplaced)
     doc.MakeStyleNamesUnique();
     EXPECT_EQ(dup->DisplayName(), "Style 2");
     EXPECT_EQ(a->DisplayName(), "Style");
-    EXPECT_EQ(doc.StyleNames(), (std::vector<std::string>{"[no style intab]", "[no style]", "Style", "Style 1",
-                                                          "Style 2"}));
+    EXPECT_EQ(doc.StyleNames(),
+              (std::vector<std::string>{"[no style intab]", "[no style]", "Style", "Style 1", "Style 2"}));
 
     TVekoggetto *p1 = addPage("x");
     p1->NewPrimary().writeBytes(std::string("<Z S2 A1 >one<Z S20 >two<Z S2 >three\0", 37));
@@ -686,8 +695,8 @@ TEST_F(Container, StyleNamesUniqueAndReplaced)
     EXPECT_EQ(doc.ReplaceStyle(a->Number, a->Number), 0);
     EXPECT_EQ(doc.ReplaceStyle(a->Number, 99), 0);
     EXPECT_EQ(doc.ReplaceStyle(a->Number, b), 2); // every live page counts
-    EXPECT_EQ(text(*p1), "<Z S" + std::to_string(b) + " A1 >one<Z S20 >two<Z S" + std::to_string(b) +
-                             " >three" + std::string(1, '\0'));
+    EXPECT_EQ(text(*p1), "<Z S" + std::to_string(b) + " A1 >one<Z S20 >two<Z S" + std::to_string(b) + " >three" +
+                             std::string(1, '\0'));
     EXPECT_TRUE(a->IsFree());
     EXPECT_GE(p1->Revision(), before);
     EXPECT_EQ(doc.ReplaceStyle(a->Number, b), 0); // a deleted style
@@ -1020,8 +1029,8 @@ TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)
         std::string address;
         int subtype;
     };
-    for (const auto &c : {Case{"pellio://a.vek|1", 6}, Case{"http://x", 7}, Case{"mailto:a@b.c", 8},
-                          Case{"ftp://x", 4}, Case{"run:notepad", 4}}) {
+    for (const auto &c : {Case{"pellio://a.vek|1", 6}, Case{"http://x", 7}, Case{"mailto:a@b.c", 8}, Case{"ftp://x", 4},
+                          Case{"run:notepad", 4}}) {
         auto link = doc.NewLinkObject(c.address);
         EXPECT_EQ(link->Subtype(), c.subtype) << c.address;
         EXPECT_FALSE(link->Registered);
@@ -1120,8 +1129,8 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     field->SetName("");
     auto *c = dynamic_cast<FakeControl *>(field->CreateControl(&page));
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->steps, (std::vector<std::string>{"index", "frameset", "object", "readonly", "animated", "locked",
-                                                  "hide"}));
+    EXPECT_EQ(c->steps,
+              (std::vector<std::string>{"index", "frameset", "object", "readonly", "animated", "locked", "hide"}));
     EXPECT_EQ(field->ControlIndex(), 40);
     EXPECT_TRUE(field->ControlMade);
     // A second control replaces the first; a table gets fewer steps.
@@ -1132,7 +1141,7 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     auto *t = dynamic_cast<FakeControl *>(table->CreateControl(&page));
     EXPECT_EQ(t->steps, (std::vector<std::string>{"index", "frameset", "object", "readonly", "hide"}));
     EXPECT_EQ(made, (std::vector<ControlClass>{ControlClass::TMyyCheckBox, ControlClass::TMyyCheckBox,
-                                              ControlClass::TMyyTable}));
+                                               ControlClass::TMyyTable}));
     EXPECT_EQ(field->ElementName(), "element41");
     // The page deletes its children first: the object's reference is cleared, nothing is freed twice.
     delete page.page.children().front();
@@ -1144,7 +1153,7 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     TVekoggetto base;
     base.Kind = testoHtml;
     ScriptedPrompter prompts;
-    prompts.expectMessage("Non si deve usare questo!").expectMessage("Non si deve usare questo!");
+    prompts.expectMessage("This must not be used!").expectMessage("This must not be used!");
     EXPECT_EQ(base.CreateControl(&page), nullptr);
     EXPECT_EQ(base.CreatePrintable(nullptr), nullptr);
 }

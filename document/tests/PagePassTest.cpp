@@ -347,6 +347,38 @@ TEST_F(PagePass, EverySlotGoesRoundTheStates)
     }
 }
 
+// The reader's question hides what is typed; a wrong answer is said to be wrong, is forgotten, and the next
+// opening asks again.
+// The scripted prompter, noting whether each input box hides what is typed.
+class HiddenInputPrompter : public testing_support::ScriptedPrompter {
+public:
+    std::vector<bool> hidden;
+    std::optional<std::string> input(const plat::InputRequest &request) override
+    {
+        hidden.push_back(request.password);
+        return ScriptedPrompter::input(request);
+    }
+};
+
+TEST_F(PagePass, TheReaderHidesThePasswordAndSaysAWrongOneWasWrong)
+{
+    const std::string enc = encoded(pageText(400), "right");
+    ReaderRunning reader;
+    HiddenInputPrompter prompter;
+    prompter.expectInput("wrong");
+    prompter.expectMessage("Wrong password: the page stays closed. Open the page again to type the password again.");
+    plat::MemoryStream page(enc);
+    std::uint8_t protection = 2;
+    EXPECT_FALSE(DecodeProtectedPage(protection, page, doc));
+    EXPECT_EQ(page.data(), enc);
+    prompter.expectInput("right");
+    EXPECT_TRUE(DecodeProtectedPage(protection, page, doc));
+    EXPECT_EQ(protection, 130);
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_EQ(prompter.seen().size(), 3u);
+    EXPECT_EQ(prompter.hidden, std::vector<bool>(2, true)) << "the password box hides what is typed";
+}
+
 TEST_F(PagePass, PagesStayEncodedWithoutTheirPassword)
 {
     const std::string enc = encoded(pageText(500), "three");

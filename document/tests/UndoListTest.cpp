@@ -337,7 +337,7 @@ TEST_F(UndoChain, BrokenChainsShowTheirErrorAndGoneControlsYieldNothing)
     const Case cases[] = {
         {"box destroyed", [&] { delete box; }, nullptr},
         {"page destroyed", [&] { delete page; }, "Error in undo list chain!"},
-        {"frame set destroyed", [&] { fs.reset(); }, "Errore nella catena undo list!"},
+        {"frame set destroyed", [&] { fs.reset(); }, "Error in the chain of the undo list!"},
     };
     // One entry per case, undone newest first: the cases break the chain from the inside out.
     for (const auto &c : cases)

@@ -457,8 +457,7 @@ TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)
         {"h27.vek", h27, {unsupported}},
         {"v1old.vek",
          v1old,
-         {"Attenzione: file salvato con una versione del programma\ranteriore alla 0.98. Non pi\xF9 supportato. "
-          "UNSUPPORTED\r"}},
+         {"Warning: this file was saved by a version of the program older than 0.98, which is no longer supported."}},
         {"table.vek", table, {"Unrecognized format."}},
         {"bigR.vek", bigR, {"Unrecognized format."}},
         {"cut.vek", good.substr(0, 1978 + 12 * 26 + 4 + 100), {"Unrecognized format."}},

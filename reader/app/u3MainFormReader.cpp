@@ -93,6 +93,8 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     editor_ = new TInsiemeCornici(this);
     editor_->SetLinkedVekset(vekset_.get());
     editor_->PageSetupDialog = pageSetup_.get();
+    // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
+    editor_->PrinterSetupDialog = [this] { return pageSetup_->ExecutePrinterSetup(this); };
     editor_->SetSaveOnExit(false);
     // The window follows every link itself (history, other ebooks, permissions): the page host does not jump.
     editor_->SetAutoJump(false);

@@ -474,7 +474,7 @@ TEST_F(TextEdit, StreamsOfOtherVersionsAndDamagedStreamsInsertNothing)
          "#12: Internal error!\r\nIt may be possible to use \"Save as...\" to "
          "save your work. You should save and exit from the program."},
         {"no end of text", noZero, nullptr},
-        {"a shared page", badSharedKind, "Errore leggendo dati da stream!"},
+        {"a shared page", badSharedKind, "Error reading data from a stream!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,10 +16,12 @@
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
+#include "foundation/ThemeIcons.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "foundation/uOxLangs.h"
 #include "foundation/uScreenCursors.h"
 #include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyForms.h"
@@ -86,9 +88,6 @@ constexpr const char *OpenFilter =
     "*.pas;*.doc;*.wri;*.mcw;*.wpd;*.wps;|";
 constexpr const char *FailSaveText = "Unknown error. File saved as ";
 constexpr const char *FailSaveTail = ". Please exit from the program! You might have to reboot.";
-constexpr const char *NoPrinterText =
-    "No printers available in Windows.\rPlease exit from the application and use Control Panel in order to add "
-    "printers.";
 constexpr const char *ToolbarKey = "\\SOFTWARE\\Corvane\\Quillmere_E\\toolbar";
 constexpr const char *ToolbarLayoutValue = "Layout";
 
@@ -163,6 +162,10 @@ TMainForm::TMainForm(QWidget *parent)
     editor_ = new TInsiemeCornici(this);
     editor_->SetLinkedVekset(vekset_.get());
     editor_->PageSetupDialog = pageSetup_.get();
+    // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
+    editor_->PrinterSetupDialog = [this] {
+        return pageSetup_->ExecutePrinterSetup(this, [this](QDialog &dialog) { return runModal(dialog); });
+    };
     editor_->SetHintMoveToCreate("Move this for creating frames");
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
@@ -225,6 +228,48 @@ TMainForm::TMainForm(QWidget *parent)
     editing_->JoinProgress(txt_);
     Popups = new TObjectPopups(*this);
     writerapp::InstallWriterDialogs(*this);
+    applyThemeIcons();
+}
+
+void TMainForm::applyThemeIcons()
+{
+    // The desktop's icons on the tool bars and beside the menu items; a command the theme has no icon for shows
+    // its caption.
+    TEditingUi &e = *editing_;
+    SetThemeIcons({{NewAction, "document-new"},
+                   {OpenAction, "document-open"},
+                   {SaveAction, "document-save"},
+                   {SaveAsAction, "document-save-as"},
+                   {PrintAction, "document-print"},
+                   {ExitAction, "application-exit"},
+                   {BPrecedente, "go-previous"},
+                   {Bseguente, "go-next"},
+                   {Indietro1, "go-previous"},
+                   {Avanti1, "go-next"},
+                   {CercaKeyButton, "edit-find"},
+                   {e.CutButton, "edit-cut"},
+                   {e.CopyButton, "edit-copy"},
+                   {e.PasteButton, "edit-paste"},
+                   {e.UndoButton, "edit-undo"},
+                   {e.RedoButton, "edit-redo"},
+                   {e.EditCutItem, "edit-cut"},
+                   {e.EditCopyItem, "edit-copy"},
+                   {e.EditPasteItem, "edit-paste"},
+                   {e.UndoItem, "edit-undo"},
+                   {e.RedoItem, "edit-redo"},
+                   {e.SearchItem, "edit-find"},
+                   {e.ReplaceItem, "edit-find-replace"},
+                   {e.BoldButton, "format-text-bold"},
+                   {e.ItalicButton, "format-text-italic"},
+                   {e.LinkButton, "insert-link"},
+                   {e.LeftAlign, "format-justify-left"},
+                   {e.CenterAlign, "format-justify-center"},
+                   {e.RightAlign, "format-justify-right"},
+                   {e.Justify, "format-justify-fill"},
+                   {e.RiduciRientroButton, "format-indent-less"},
+                   {e.AumentaRientroButton, "format-indent-more"},
+                   {Objects ? Objects->ImageButton : nullptr, "insert-image"},
+                   {Objects ? Objects->NuovaPagina : nullptr, "document-new"}});
 }
 
 TMainForm::~TMainForm()
@@ -868,7 +913,7 @@ void TMainForm::FileSaveAs()
         if (!broken && page >= 0)
             editor_->SetMainPageNumber(page);
         // The name is made safe first, so the overwrite question names the file that is really written.
-        file = SafeTargetName(choice->file);
+        file = safeChosenName(choice->file);
         if (fileExists(file) &&
             AskYesNo(plat::utf8ToCp1252(file) + " already exists.\rDo you want to replace it?") != plat::IdYes)
             return;
@@ -877,6 +922,14 @@ void TMainForm::FileSaveAs()
     });
     if (broken && saved)
         ShowErrorBox(FailSaveText + plat::utf8ToCp1252(file) + FailSaveTail);
+}
+
+std::string TMainForm::safeChosenName(const std::string &chosen)
+{
+    const std::string file = SafeTargetName(chosen);
+    if (file != chosen)
+        ShowInfoBox("A file name cannot hold control characters: the file is saved as " + plat::utf8ToCp1252(file));
+    return file;
 }
 
 void TMainForm::SaveAsTemplate()
@@ -897,7 +950,7 @@ void TMainForm::SaveAsTemplate()
             documentName_ == Untitled ? std::string("Untitled1.vek") : fs::path(documentName_).filename().string();
         editor_->SaveCaretPath(caretPath_);
         if (auto choice = SaveDialog ? SaveDialog->Save(request) : std::nullopt) {
-            const std::string file = SafeTargetName(choice->file);
+            const std::string file = safeChosenName(choice->file);
             if (!fileExists(file) ||
                 AskYesNo(plat::utf8ToCp1252(file) + " already exists.\rDo you want to replace it?") == plat::IdYes) {
                 vekset_->SetExpPrefix(ExportPrefixFor(file));
@@ -1012,10 +1065,10 @@ void TMainForm::showErrorListOnSaveFailure()
     if (helpMode_ || vekset_->ErrorList().empty())
         return;
     if (Dialogs.ErrorList) {
-        Dialogs.ErrorList("Salvataggio non riuscito!", vekset_->ErrorList());
+        Dialogs.ErrorList(EnglishMessage("Salvataggio non riuscito!"), vekset_->ErrorList());
         return;
     }
-    std::string text = "Salvataggio non riuscito!";
+    std::string text = EnglishMessage("Salvataggio non riuscito!");
     for (const std::string &e : vekset_->ErrorList())
         text += "\r" + e;
     ShowErrorBox(text);
@@ -1397,7 +1450,7 @@ void TMainForm::SetPrinter(std::unique_ptr<QPrinter> printer)
 
 // The start the printing commands share: refused on low resources or by the document's permission; the page being
 // edited is committed, so what prints is what is shown; a missing printer is reported before anything starts.
-void TMainForm::printCommand(const std::string &noPrinterDetail, const std::function<void()> &print)
+void TMainForm::printCommand(const std::function<void()> &print)
 {
     if (CheckLowResources(true) || PrintDisabled())
         return;
@@ -1406,7 +1459,7 @@ void TMainForm::printCommand(const std::string &noPrinterDetail, const std::func
             commitCurrentPage();
         pageSetup_->SetIniSettings("PrinterSettings1");
         if (pageSetup_->NoPrinter() || !pageSetup_->Printer()) {
-            ShowErrorBox(NoPrinterText + noPrinterDetail);
+            ShowErrorBox(kNoPrinterMessage);
             return;
         }
         print();
@@ -1415,7 +1468,7 @@ void TMainForm::printCommand(const std::string &noPrinterDetail, const std::func
 
 void TMainForm::PrintAll()
 {
-    printCommand("", [this] {
+    printCommand([this] {
         // The dialog does the printing: every page in the contents order, never shown.
         TFprint dialog(this);
         dialog.PrintDialogMode = 0;
@@ -1427,9 +1480,12 @@ void TMainForm::PrintAll()
 
 void TMainForm::PrintCurrentPage()
 {
-    printCommand(" (no printer)", [this] {
+    printCommand([this] {
         TVektesto *page = editor_->MainPageObject();
         if (!page)
+            return;
+        const TPrintDestination destination(pageSetup_.get(), documentName_);
+        if (!destination.Ready())
             return;
         TPrintPageOptions options;
         options.Background = true;

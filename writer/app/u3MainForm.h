@@ -242,7 +242,10 @@ private:
     void buildHistoryBar();
     void syncHistoryCombo();
     int runModal(QDialog &dialog);
-    void printCommand(const std::string &noPrinterDetail, const std::function<void()> &print);
+    void printCommand(const std::function<void()> &print);
+    void applyThemeIcons();
+    // The chosen name as it is written; a changed name is said first.
+    std::string safeChosenName(const std::string &chosen);
     void loadToolbarLayout();
     void saveToolbarLayout();
     void rebuildRecentMenu();

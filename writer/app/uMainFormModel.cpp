@@ -168,9 +168,13 @@ std::string EmergencyName(const std::string &documentName)
 
 std::string SafeTargetName(const std::string &path)
 {
+    // The file system takes any name but "/" and NUL: spaces and every script stay as the user typed them; only
+    // control characters, which no file dialog can show, become "_".
     const fs::path p(path);
-    const std::string name = plat::utf8ToCp1252(p.filename().string());
-    const std::string safe = plat::cp1252ToUtf8(ReplaceUnsafeChars(name));
+    std::string safe = p.filename().string();
+    for (char &c : safe)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '_';
     return p.has_parent_path() ? (p.parent_path() / safe).string() : safe;
 }
 

@@ -95,7 +95,8 @@ SaveRoute RouteFor(const std::string &fileName, int saveType);
 bool SaveNeedsSaveAs(const std::string &documentName);
 // "book.vek" -> "book-(EmergencySaving).vek", in the same folder.
 std::string EmergencyName(const std::string &documentName);
-// The file-name part of a path with unsafe characters made "_" (the folder is kept as it is).
+// The file-name part of a path with its control characters made "_" (the folder is kept as it is); any other
+// name is the user's and stays.
 std::string SafeTargetName(const std::string &path);
 // The export prefix for a chosen file: its name with unsafe characters replaced, cut to 16 characters,
 // lower-cased, then without extension.

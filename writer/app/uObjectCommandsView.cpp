@@ -159,8 +159,14 @@ void TObjectCommands::TableButtonClick()
     if (!Dialogs.NewTable)
         return;
     inserting(true, [this](TVekbox &box) {
-        if (insertObject(box, Dialogs.NewTable()))
-            form_.Editing().UpdateTextControls();
+        std::unique_ptr<TVekoggetto> table = Dialogs.NewTable();
+        TVekoggetto *made = table.get();
+        if (!insertObject(box, std::move(table)))
+            return;
+        // The author types into the new table's first cell next.
+        if (auto *shown = qobject_cast<TVekbox *>(made->Control()); shown && shown->IsTableBox())
+            shown->EnterTable(ceRightIntoTable);
+        form_.Editing().UpdateTextControls();
     });
 }
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -301,8 +302,16 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
             continue;
         const std::string path = folder + name;
         QDir().mkpath(QFileInfo(q(path)).absolutePath());
-        if (!object->SaveDataToFile(path))
+        // A file of the user's site, made with the user's umask.
+        std::vector<std::string> errors;
+        const std::string bytes = object->PrimaryBytes(&errors);
+        try {
+            if (!errors.empty())
+                throw std::runtime_error(path);
+            htmlout::WriteSiteFile(path, bytes);
+        } catch (const std::exception &) {
             failures.Add(path);
+        }
     }
     failures.Tell();
     return failures.Empty();

@@ -97,7 +97,7 @@ TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::
     auto *options = new QWidget;
     auto *help = new QGroupBox("Windows Help:");
     CTitKey = new QCheckBox("Set page titles as keywords");
-    RDefaultHcp = new QRadioButton("Use the program registered for .HPJ in Windows");
+    RDefaultHcp = new QRadioButton("Use the program the desktop opens .HPJ files with");
     RPathHcp = new QRadioButton("Path of help compiler RTF->WinHelp:");
     EHcpPath = new QLineEdit;
     EHcpPath->setMaxLength(127);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -308,9 +309,13 @@ void TFimmagini::OpenFolder(const std::string &folder)
     const bool wasFilling = std::exchange(filling_, true);
     Folder->setText(q(folder));
     FileList->clear();
-    const QDir dir(q(folder));
-    for (const QFileInfo &f : dir.entryInfoList(
-             {"*.gif", "*.jpg", "*.jpeg", "*.bmp", "*.wmf", "*.GIF", "*.JPG", "*.BMP"}, QDir::Files, QDir::Name)) {
+    // Every picture file Qt reads, and the metafiles documents keep as they are.
+    QStringList patterns{"*.wmf", "*.emf"};
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format);
+    QDir dir(q(folder));
+    dir.setNameFilters(patterns);
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files, QDir::Name)) {
         auto *item = new QListWidgetItem(f.fileName(), FileList);
         item->setData(Qt::UserRole, f.absoluteFilePath());
         if (std::find(Model.DiskSelection.begin(), Model.DiskSelection.end(), f.absoluteFilePath().toStdString()) !=

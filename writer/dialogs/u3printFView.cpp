@@ -481,16 +481,29 @@ void TFprint::BOkClick()
     BOk->setEnabled(false);
     model_.Options = {CBsfondo->isChecked(), CBsfondoTab->isChecked(), Escale->value()};
     TPageSetupDialog *setup = MainForm() ? MainForm()->PageSetupDialog() : nullptr;
-    QPrinter *printer = setup ? setup->Printer() : nullptr;
+    // A printer queue or a PDF file; nothing prints without one.
+    const TVekset *document = mainDocument();
+    const TPrintDestination destination(setup, document ? document->VekFileName() : std::string());
+    if (!destination.Ready()) {
+        BOk->setEnabled(true);
+        return;
+    }
+    QPrinter *printer = setup->Printer();
     // Pages printed into a file are one document: each page a job of its own would leave only the last one.
     QPainter job;
-    const bool oneJob = printer && !setup->NoPrinter() && !printer->outputFileName().isEmpty();
-    bool started = false;
+    const bool oneJob = !printer->outputFileName().isEmpty();
+    bool started = false, failed = false;
     int printed = 0;
     model_.PrintOne = [&](TVekoggetto &page, const TPrintPageOptions &options) {
         if (oneJob) {
-            if (!started && !(started = job.begin(printer)))
+            if (failed)
                 return;
+            if (!started && !(started = job.begin(printer))) {
+                // Said once for the whole print, not once per page.
+                failed = true;
+                ShowErrorBox("The printer could not start the print job.");
+                return;
+            }
             if (printed++ > 0)
                 printer->newPage();
             PrintPageOnPrinter(page, options, setup, &job);

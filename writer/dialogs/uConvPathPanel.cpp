@@ -5,6 +5,7 @@
 #include "foundation/uMsgDir.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +50,7 @@ TConvPathPanel::TConvPathPanel(const QString &folderCaption, const QString &refr
     // Whichever view moves, the field follows; the list and the tree keep each other in step.
     Files->OnDirectoryChanged = [this](QObject *) { folderFromViews(Files->Directory()); };
     Tree->OnDirectoryChanged = [this](QObject *) { folderFromViews(Tree->GetSelectedPath()); };
-    connect(EFolder, &QLineEdit::returnPressed, this, &TConvPathPanel::GoToTypedFolder);
+    EFolder->installEventFilter(this);
     connect(BSearch, &QPushButton::clicked, this, &TConvPathPanel::GoToTypedFolder);
     connect(BUp, &QPushButton::clicked, this, [this] { Files->GoUp(); });
     connect(BNewFolder, &QPushButton::clicked, this, [this] { NewFolder(); });
@@ -58,6 +59,18 @@ TConvPathPanel::TConvPathPanel(const QString &folderCaption, const QString &refr
         if (!Files->GetItemFileName(item).empty() && OnFileActivated)
             OnFileActivated();
     });
+}
+
+bool TConvPathPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EFolder && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            GoToTypedFolder();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TConvPathPanel::ShowTree(bool tree)

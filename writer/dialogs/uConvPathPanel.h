@@ -51,6 +51,11 @@ public:
     // A file of the list was double-clicked.
     std::function<void()> OnFileActivated;
 
+protected:
+    // Enter in the folder field goes to the folder and stays in the dialog (the dialog's default button would
+    // close it).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void folderFromViews(const std::string &folder);
     QStackedWidget *views_;

@@ -210,7 +210,7 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
     comp_ = new QButtonGroup(this);
     id = 0;
     for (const char *caption :
-         {"ask user", "save", "run, by using respective application registered in Windows ", "run by using:"}) {
+         {"ask user", "save", "run, by using the application the desktop opens it with", "run by using:"}) {
         auto *rb = new QRadioButton(caption);
         comp_->addButton(rb, id++);
         compLayout->addWidget(rb);

@@ -195,10 +195,11 @@ bool DoInit(const StartupState &state, const StartupContext &ctx)
         const std::string directoryName = fs::path(files.directoryFile).filename().string();
         if (!write(files.directoryFile, plat::DirectoryFileText(reg.group)) ||
             !write(files.menuFile, plat::MenuFileText(reg.group, directoryName, reg.entries)))
-            ShowInfoBox("Error talking with MSWindows PM.  Please reinstall. (1)");
+            ShowInfoBox("Error writing the desktop menu entries.  Please reinstall. (1)");
         for (std::size_t i = 0; i < reg.entries.size(); ++i)
             if (!write(files.entryFiles[i], plat::DesktopEntryText(reg.entries[i])))
-                ShowWarningBox("Error talking with MSWindows PM.  Please reinstall. (" + std::to_string(i + 2) + ")");
+                ShowWarningBox("Error writing the desktop menu entries.  Please reinstall. (" + std::to_string(i + 2) +
+                               ")");
         settle(ctx, 1, 0);
 
         // The file type, with the writer as its default in place of any other.

@@ -182,8 +182,12 @@ TEST(SaveNames, RoutesNamesAndPrefixes)
     }
     EXPECT_EQ(EmergencyName("/d/book.vek"), "/d/book-(EmergencySaving).vek");
     EXPECT_EQ(EmergencyName("/d/my.book.vek"), "/d/my.book-(EmergencySaving).vek");
-    EXPECT_EQ(SafeTargetName("/my dir/my book.vek"), "/my dir/my_book.vek");
-    EXPECT_EQ(SafeTargetName("/d/a<b>=c?.vek"), "/d/a_b__c_.vek");
+    EXPECT_EQ(SafeTargetName("/my dir/my book.vek"), "/my dir/my book.vek");
+    EXPECT_EQ(SafeTargetName("/d/a<b>=c?.vek"), "/d/a<b>=c?.vek");
+    EXPECT_EQ(SafeTargetName("/d/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0 \xe6\x9b\xb8.vek"),
+              "/d/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0 \xe6\x9b\xb8.vek")
+        << "non-Latin letters stay";
+    EXPECT_EQ(SafeTargetName("/d/tab\there.vek"), "/d/tab_here.vek");
     EXPECT_EQ(SafeTargetName("/d/plain.vek"), "/d/plain.vek");
     for (auto [file, prefix] :
          std::vector<std::pair<std::string, std::string>>{{"/d/My Book.vek", "my_book"},

@@ -216,6 +216,22 @@ TEST_F(ConvDialogsView, ImportAddsFromTheFileListAndShowsTheHelpReport)
     EXPECT_NE(reportText.find("  Non imported links:\nnowhere"), std::string::npos) << reportText;
 }
 
+// Enter in the folder field goes to the folder typed; the dialog stays open.
+TEST_F(ConvDialogsView, EnterInTheFolderFieldGoesThereAndKeepsTheDialogOpen)
+{
+    QDir(dir.path()).mkpath("typed");
+    TFimp dialog(host());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.Path->EFolder->setFocus();
+    dialog.Path->EFolder->setText(dir.path() + "/typed");
+    QTest::keyClick(dialog.Path->EFolder, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter did not close the dialog";
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(QDir(QString::fromStdString(dialog.Path->Folder())).canonicalPath(),
+              QDir(dir.path() + "/typed").canonicalPath());
+}
+
 TEST_F(ConvDialogsView, TheWordProcessorButtonLooksAgainOnlyAfterYes)
 {
     int detections = 0;

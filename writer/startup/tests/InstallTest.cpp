@@ -244,7 +244,7 @@ TEST_F(Install, FailuresAreToldAndTheInstallGoesOn)
         ScriptedPrompter prompter;
         for (const char *n : {"(2)", "(3)", "(4)"})
             prompter.expect({.caption = std::string("Warning!"),
-                             .text = std::string("Error talking with MSWindows PM.  Please reinstall. ") + n});
+                             .text = std::string("Error writing the desktop menu entries.  Please reinstall. ") + n});
         install();
         EXPECT_TRUE(fs::exists(files.menuFile));
         EXPECT_TRUE(fs::exists(files.mimePackage));
@@ -256,7 +256,7 @@ TEST_F(Install, FailuresAreToldAndTheInstallGoesOn)
         fs::remove(ctx.ProgramFolder + plat::kInstallMarkerName);
         ScriptedPrompter prompter;
         for (const char *n : {"(2)", "(3)", "(4)"})
-            prompter.expect({.text = std::string("Error talking with MSWindows PM.  Please reinstall. ") + n});
+            prompter.expect({.text = std::string("Error writing the desktop menu entries.  Please reinstall. ") + n});
         prompter.expect({.caption = std::string("Information"),
                          .text = std::string("Error in DoInit. Please report this to support@corvane.example. "
                                              "Please reinstall.")});

@@ -1,0 +1,158 @@
+// Printing from the writer's window without a printer queue: the pages go into a PDF file the author names, read
+// back with poppler (pages, text, pictures); a missing printer is said once; printer setup opens the desktop's
+// print dialog.
+#include "document/VekRecords.h"
+#include "document/uVekset.h"
+#include "foundation/PageSetup.h"
+#include "foundation/tests/Rendered.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/dialogs/u3printFView.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::DocumentBuilder;
+
+// A tool of poppler run on File; its output.
+std::string poppler(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return "failed: " + p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+class PrintToPdf : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string book = testing_support::testRoot() + "/printed.vek";
+    testing_support::ScriptedPrompter prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+    }
+    // Three pages, the second with a picture.
+    void open()
+    {
+        DocumentBuilder b;
+        b.page("Cover", "Cover words.");
+        b.page("P1", "");
+        b.page("P2", "Closing words.");
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 30));
+        const QString path = dir.path() + "/red.bmp";
+        ASSERT_TRUE(image.save(path, "BMP"));
+        TVekoggetto *picture = b.doc.AddImageFile(path.toStdString());
+        ASSERT_NE(picture, nullptr);
+        TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+        ASSERT_NE(placed, nullptr);
+        placed->Record.setI16(rec::placed::PictureWidth, 120);
+        placed->Record.setI16(rec::placed::PictureHeight, 80);
+        placed->Record.setI16(rec::placed::Width, 120);
+        placed->Record.setI16(rec::placed::Height, 80);
+        DocumentBuilder::setText(b.doc.GetObject(0, 1),
+                                 "Picture page <$" + testing_support::hex(placed->Id()) + "> here.");
+        ASSERT_TRUE(b.doc.SaveToFile(book));
+        form = CreateMainForm({book});
+        form->SettleSteps = 0;
+        form->resize(900, 600);
+        form->show();
+    }
+    // File > Print... answered with "All" and "Print"; the dialog's picture is kept.
+    void printAll()
+    {
+        form->RunModal = [](QDialog &dialog) {
+            auto *print = dynamic_cast<TFprint *>(&dialog);
+            if (!print)
+                return int(QDialog::Rejected);
+            print->show();
+            print->SpeedButton2->click();
+            SaveRendering(print->grab().toImage(), "print_dialog_to_pdf");
+            print->BOk->click();
+            return print->result();
+        };
+        form->PrintAction->trigger();
+    }
+};
+
+TEST_F(PrintToPdf, WithoutAPrinterQueueThePagesGoIntoTheNamedPdfFile)
+{
+    open();
+    ASSERT_EQ(form->PageSetupDialog()->Printer()->outputFormat(), QPrinter::PdfFormat)
+        << "the test machine has no printer queue";
+    const QString pdf = dir.path() + "/pages printed.pdf";
+    prompts.expectFiles({pdf.toStdString()});
+    printAll();
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_EQ(prompts.seen().size(), 1u) << "no error message";
+
+    const std::string info = poppler("pdfinfo", {pdf});
+    EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
+    const std::string text = poppler("pdftotext", {"-layout", pdf, "-"});
+    for (const char *words : {"Cover words.", "Picture page", "Closing words."})
+        EXPECT_NE(text.find(words), std::string::npos) << words << " in " << text;
+    const std::string images = poppler("pdfimages", {"-list", pdf});
+    EXPECT_NE(images.find("\n   2 "), std::string::npos) << "the picture on page 2:\n" << images;
+    EXPECT_TRUE(form->PageSetupDialog()->Printer()->outputFileName().isEmpty())
+        << "the next print asks for its file again";
+
+    // A cancelled file dialog prints nothing and says nothing more.
+    QFile::remove(pdf);
+    prompts.expectFiles({});
+    printAll();
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PrintToPdf, NoPrinterAtAllIsSaidOnceAndPrinterSetupOpensThePrintDialog)
+{
+    open();
+    bool setupShown = false;
+    form->RunModal = [&](QDialog &dialog) {
+        setupShown = dynamic_cast<QPrintDialog *>(&dialog) != nullptr;
+        if (setupShown) {
+            dialog.show();
+            dialog.adjustSize();
+            SaveRendering(dialog.grab().toImage(), "printer_setup");
+        }
+        return int(QDialog::Rejected);
+    };
+    form->PrinterSetupAction->trigger();
+    EXPECT_TRUE(setupShown);
+
+    form->SetPrinter(nullptr);
+    prompts.expectMessage(kNoPrinterMessage);
+    form->RunModal = [](QDialog &dialog) {
+        auto *print = dynamic_cast<TFprint *>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->SpeedButton2->click();
+        print->BOk->click();
+        return print->result();
+    };
+    form->PrintAction->trigger();
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_EQ(prompts.seen().size(), 1u) << "said once, not once per page";
+}
+
+} // namespace
