@@ -101,17 +101,45 @@ TEST_F(PictureObjects, ImportingTheSameFileTwiceGivesOneObject)
     EXPECT_EQ(imported.Created, nullptr);
 }
 
-TEST_F(PictureObjects, ABitmapIsImportedAsAGif)
+// Pictures in formats a document does not carry are converted: a GIF when that loses nothing (up to 256
+// colours), else a high-quality JPEG; a PNG is kept as it is.
+TEST_F(PictureObjects, OtherFormatsAreStoredLosslesslyWhereThePictureAllows)
 {
-    TVekoggetto *p = doc.AddImageFile(write("Photo.BMP", encoded(colourfulImage(), "BMP")));
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->FileName(), "Photo.gif");
-    EXPECT_EQ(p->Subtype(), rec::picture::Gif);
-    EXPECT_EQ(p->PrimaryBytes().substr(0, 6), "GIF89a");
-    EXPECT_EQ(p->Record.i16(rec::picture::Width), 64);
-    const auto picture = p->Picture();
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Kind(), TGraphicKind::Gif);
+    QImage few(64, 48, QImage::Format_RGB32);
+    few.fill(Qt::white);
+    for (int x = 0; x < 64; ++x)
+        few.setPixelColor(x, x % 48, QColor(x * 4, 0, 255 - x * 4));
+    struct Case {
+        const char *file;
+        std::string bytes;
+        const char *storedName;
+        unsigned char subtype;
+        std::string magic;
+        TGraphicKind kind;
+    };
+    const Case cases[] = {
+        {"Few.BMP", encoded(few, "BMP"), "Few.gif", rec::picture::Gif, "GIF89a", TGraphicKind::Gif},
+        {"Photo.bmp", encoded(colourfulImage(), "BMP"), "Photo.jpg", rec::picture::Other, "\xFF\xD8\xFF",
+         TGraphicKind::Jpeg},
+        {"Shot.png", encoded(colourfulImage(), "PNG"), "Shot.png", rec::picture::Other, "\x89PNG", TGraphicKind::Png},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TVekoggetto *p = doc.AddImageFile(write(c.file, c.bytes));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->FileName(), c.storedName);
+        EXPECT_EQ(p->Subtype(), c.subtype);
+        EXPECT_EQ(p->PrimaryBytes().substr(0, c.magic.size()), c.magic);
+        EXPECT_EQ(p->Record.i16(rec::picture::Width), 64);
+        const auto picture = p->Picture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Kind(), c.kind);
+        if (c.kind == TGraphicKind::Gif) {
+            QImage back;
+            ASSERT_TRUE(back.loadFromData(QByteArray::fromStdString(p->PrimaryBytes())));
+            EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), few) << "the GIF loses nothing";
+        }
+    }
 }
 
 TEST_F(PictureObjects, UnsupportedMissingAndDamagedFilesGiveNothingWithoutMessage)

@@ -150,8 +150,9 @@ TEST(PageSetupWithoutPrinter, DoesNothingAndExecuteSaysSo)
     setup.SetIniSettings("PrinterSettings1");
     EXPECT_EQ(setup.IniSettings(), "");
     ScriptedPrompter prompter;
-    prompter.expectMessage("No printers available in Windows.\rPlease exit from the application and use Control "
-                           "Panel in order to add printers.");
+    prompter.expectMessage(
+        "No printer is available.\rAdd a printer in the system's printer settings, or print to a PDF "
+        "file.");
     setup.Execute();
 }
 

@@ -400,7 +400,7 @@ TEST_F(MainForm, AFailedSaveKeepsTheWindowAndTheEdits)
     int errorRows = 0;
     catchErrorList(*form, errorCaption, errorRows);
     EXPECT_FALSE(tryClose());
-    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_EQ(errorCaption, "Saving failed!"); // the Italian caption through the English table
     EXPECT_GT(errorRows, 0);
     EXPECT_FALSE(form->SavedOK());
     EXPECT_EQ(shownTitle(), "Cover");
@@ -426,20 +426,22 @@ TEST_F(MainForm, ABrokenPageHostClosesWithoutAQuestionAndSavesAnEmergencyCopy)
     EXPECT_TRUE(tryClose());
 }
 
-// Save as: the name is made safe before anything is asked, so the overwrite question names the file really
-// written; the export prefix follows the name.
+// Save as: a name the file system would take badly (a control character) is made safe before anything is asked,
+// so the overwrite question names the file really written; the export prefix follows the name.
 TEST_F(MainForm, SaveAsMakesTheNameSafeBeforeAskingToReplace)
 {
     writeFixture(dir + "/my_book.vek", {"Other"});
     const std::string other = readFile(dir + "/my_book.vek");
     open({book});
-    saves->answers = {TSaveChoice{dir + "/my book.vek", 1}, TSaveChoice{dir + "/my book.vek", 1}};
+    saves->answers = {TSaveChoice{dir + "/my\tbook.vek", 1}, TSaveChoice{dir + "/my\tbook.vek", 1}};
+    prompts.expectMessage("A file name cannot hold control characters: the file is saved as " + dir + "/my_book.vek");
     prompts.expectMessage(dir + "/my_book.vek already exists.\rDo you want to replace it?", plat::IdNo);
     form->SaveAsAction->trigger();
     EXPECT_EQ(readFile(dir + "/my_book.vek"), other) << "declined: the existing file stays";
     EXPECT_EQ(form->DocumentName(), book);
     EXPECT_EQ(shownTitle(), "Cover") << "the page comes back after the dialog";
 
+    prompts.expectMessage("A file name cannot hold control characters: the file is saved as " + dir + "/my_book.vek");
     prompts.expectMessage(dir + "/my_book.vek already exists.\rDo you want to replace it?", plat::IdYes);
     form->SaveAsAction->trigger();
     EXPECT_NE(readFile(dir + "/my_book.vek"), other);
@@ -584,7 +586,7 @@ TEST_F(MainForm, LinkAddressesToPagesAndDocuments)
     int errorRows = 0;
     catchErrorList(*form, errorCaption, errorRows);
     form->OpenLinkAddress("pellio:" + other + "|");
-    EXPECT_EQ(errorCaption, "Salvataggio non riuscito!");
+    EXPECT_EQ(errorCaption, "Saving failed!"); // the Italian caption through the English table
     EXPECT_GT(errorRows, 0);
     EXPECT_EQ(form->DocumentName(), dir + "/blocker/book.vek") << "the unsaved document stays";
     EXPECT_TRUE(form->IsModified());
@@ -860,11 +862,10 @@ TEST_F(MainForm, PrintAllCurrentPageAndThePageOrder)
 
     form->SetPrinter(nullptr);
     const std::string noPrinter =
-        "No printers available in Windows.\rPlease exit from the application and use Control Panel in order to add "
-        "printers.";
+        "No printer is available.\rAdd a printer in the system's printer settings, or print to a PDF file.";
     prompts.expectMessage(noPrinter);
     form->PrintAllAction->trigger();
-    prompts.expectMessage(noPrinter + " (no printer)");
+    prompts.expectMessage(noPrinter); // the same one message, without an error text that adds nothing
     form->PrintPageAction->trigger();
     EXPECT_TRUE(prompts.finished());
 }

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include <memory>
 #include <string>
@@ -107,7 +108,7 @@ TEST_F(PrintToPdf, WithoutAPrinterQueueThePagesGoIntoTheNamedPdfFile)
     EXPECT_EQ(prompts.seen().size(), 1u) << "no error message";
 
     const std::string info = poppler("pdfinfo", {pdf});
-    EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\\nPages: +3\\n"))) << info;
     const std::string text = poppler("pdftotext", {"-layout", pdf, "-"});
     for (const char *words : {"Cover words.", "Picture page", "Closing words."})
         EXPECT_NE(text.find(words), std::string::npos) << words << " in " << text;

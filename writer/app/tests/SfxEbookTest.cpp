@@ -99,9 +99,9 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
     ASSERT_TRUE(prompts.finished());
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_TRUE(form->Tools->BEbook->isEnabled());
-    const std::string saved = form->DocumentName(); // the native save's safe name
-    EXPECT_EQ(fs::path(saved).filename(), "my_book.vek");
-    EXPECT_EQ(readFile(utils + "!!licenseE.txt"), "a=Glassleaf.exe /INIT my_book.vek\r\nFree to read.\r\n");
+    const std::string saved = form->DocumentName(); // the user's name kept, spaces and all
+    EXPECT_EQ(fs::path(saved).filename(), "my book.vek");
+    EXPECT_EQ(readFile(utils + "!!licenseE.txt"), "a=Glassleaf.exe /INIT my book.vek\r\nFree to read.\r\n");
 
     // The package run in a world of its own, as a reader who downloaded it would.
     const std::string world = root + "/reader";
@@ -131,8 +131,8 @@ TEST_F(SfxEbook, PackedInstalledAndShownByTheRealReader)
 
     // Installed: the reader and the ebook moved into the reader's folder, the ebook is listed there and has its
     // launchers in the "Ebooks" menu, starting the moved reader; the extraction folder is gone.
-    EXPECT_EQ(readerapp::InstalledEbooks(world + "/program/"), std::vector<std::string>{"my_book.vek"});
-    EXPECT_TRUE(fs::is_regular_file(world + "/program/my_book.vek"));
+    EXPECT_EQ(readerapp::InstalledEbooks(world + "/program/"), std::vector<std::string>{"my book.vek"});
+    EXPECT_TRUE(fs::is_regular_file(world + "/program/my book.vek"));
     EXPECT_TRUE(fs::is_regular_file(world + "/program/Glassleaf.exe"));
     for (const auto &entry : fs::recursive_directory_iterator(world + "/tmp"))
         ADD_FAILURE() << "left in the temporary folder: " << entry.path();

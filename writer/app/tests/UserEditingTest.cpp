@@ -60,13 +60,20 @@ const std::vector<bool> kAllOn(5, true), kAllOff(5, false);
 
 TEST_F(UserEditing, EveryMouseSelectionTurnsOnTheSelectionCommandsAndAClickTurnsThemOff)
 {
-    open("<Z S0 >Alpha beta gamma delta");
+    open("Alpha beta gamma delta");
     struct Gesture {
         const char *what;
         std::function<void()> make;
     };
     const Gesture gestures[] = {
-        {"double click on a word", [&] { QTest::mouseDClick(box(), Qt::LeftButton, {}, at(7)); }},
+        {"double click on a word",
+         [&] {
+             // What the window system delivers for a double click: press, release, double click, release.
+             using testing_support::SendMouse;
+             for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                       QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                 SendMouse(box(), type, Qt::LeftButton, at(7));
+         }},
         {"drag over characters",
          [&] {
              using testing_support::SendMouse;
@@ -93,7 +100,7 @@ TEST_F(UserEditing, EveryMouseSelectionTurnsOnTheSelectionCommandsAndAClickTurns
 // The tool bars show the desktop theme's icons for the standard commands, their captions as tips.
 TEST_F(UserEditing, TheToolBarsShowTheDesktopThemesIcons)
 {
-    open("<Z S0 >Icons");
+    open("Icons");
     const std::pair<const char *, QAction *> commands[] = {
         {"new", form->NewAction},     {"open", form->OpenAction}, {"save", form->SaveAction},
         {"print", form->PrintAction}, {"cut", ui().CutButton},    {"copy", ui().CopyButton},
@@ -126,19 +133,19 @@ protected:
         form->Objects->TableButton->trigger();
         form->RunModal = nullptr;
     }
-    TMyyTable *table()
+    static TMyyTable *table(TVekbox *page)
     {
-        for (const auto &paragraph : box()->Model().Paragraphs)
+        for (const auto &paragraph : page->Model().Paragraphs)
             for (TVekoggetto *o : paragraph->Objects)
                 if (o && o->Kind == tabellaHtml)
                     return qobject_cast<TMyyTable *>(o->Control());
         return nullptr;
     }
     TVekbox *focused() { return qobject_cast<TVekbox *>(QApplication::focusWidget()); }
-    std::string cellText(int row, int col)
+    static std::string cellText(TMyyTable *table, int row, int col)
     {
         std::string all;
-        for (const auto &paragraph : table()->Cell(row, col).Paragraphs)
+        for (const auto &paragraph : table->Cell(row, col).Paragraphs)
             all += paragraph->Text;
         return all;
     }
@@ -146,15 +153,16 @@ protected:
 
 TEST_F(NewTable, IsLaidOutAtOnceTakesWhatIsTypedAndTabMovesBetweenItsCells)
 {
-    open("<Z S0 >Before the table.");
+    open("Before the table.");
     QTest::mouseClick(box(), Qt::LeftButton, {}, at(17));
+    TVekbox *const pageBox = box(); // the focus moves into the table's cells from here on
     insertTable(3, 3);
-    TMyyTable *t = table();
+    TMyyTable *t = table(pageBox);
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->RowCount(), 3);
     ASSERT_EQ(t->ColCount(), 3);
     // Laid out across the page, each cell a box of its own with one empty paragraph.
-    EXPECT_GT(t->width(), box()->width() / 2);
+    EXPECT_GT(t->width(), pageBox->width() / 2);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             SCOPED_TRACE(testing::Message() << "cell " << r << "," << c);
@@ -188,16 +196,16 @@ TEST_F(NewTable, IsLaidOutAtOnceTakesWhatIsTypedAndTabMovesBetweenItsCells)
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focused(), t->CellAt(0, 0)) << "Shift+Tab in the first cell keeps the caret there";
 
-    EXPECT_EQ(cellText(0, 0), "one");
-    EXPECT_EQ(cellText(0, 1), "two");
-    EXPECT_EQ(cellText(1, 0), "four!");
+    EXPECT_EQ(cellText(t, 0, 0), "one");
+    EXPECT_EQ(cellText(t, 0, 1), "two");
+    EXPECT_EQ(cellText(t, 1, 0), "!four") << "Tab enters a cell at its start";
     SaveRendering(form->grab().toImage(), "new_table_typed");
 
     // What was typed is in the stored page.
     ui().RefreshCurrentPage();
     QCoreApplication::sendPostedEvents();
     const std::string stored = testing_support::text(form->Document().GetObject(testoHtml, 0));
-    for (const char *word : {"one", "two", "four!"})
+    for (const char *word : {"one", "two", "!four"})
         EXPECT_NE(stored.find(word), std::string::npos) << word << " in " << stored;
 }
 
