@@ -1,4 +1,5 @@
 #include "camera/MotionOptsView.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
 #include "platform/Prompter.h"
@@ -305,7 +306,7 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     Recipient->setText(Q(s.EmailTo));
     Sender->setText(Q(s.EmailFrom));
     MailUser->setText(Q(s.EmailUser));
-    MailPassword->setText(Q(UnscramblePassword(s.EmailPassword)));
+    MailPassword->setText(Q(RecallPassword(s.EmailPassword)));
     Message->setPlainText(Q(s.EmailMessage));
     if (WizardHost) {
         WizardHost->setText(Q(s.EmailHost));
@@ -330,7 +331,8 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.EmailTo = S(WizardRecipient ? WizardRecipient->text() : Recipient->text());
     s.EmailFrom = S(Sender->text());
     s.EmailUser = S(MailUser->text().trimmed());
-    s.EmailPassword = ScramblePassword(S(MailPassword->text()));
+    s.EmailPassword =
+        KeepPassword(S(MailPassword->text()), s.EmailPassword, "Vigilo mail server password for " + s.EmailHost);
     s.EmailMessage = S(Message->toPlainText());
     // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
     // picture.

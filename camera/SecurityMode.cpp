@@ -1,4 +1,5 @@
 #include "camera/SecurityMode.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
 #include "camera/ImagXUtils.h"
@@ -302,7 +303,7 @@ void TSecurityMode::SendAlertEmail()
     mail.To = Settings.EmailTo;
     mail.From = Settings.EmailFrom;
     mail.User = Settings.EmailUser;
-    mail.Password = UnscramblePassword(Settings.EmailPassword);
+    mail.Password = RecallPassword(Settings.EmailPassword);
     // Answers hold for this mail only; a cancelled question drops the mail.
     for (auto [field, caption] :
          {std::pair{&mail.Host, " Email Server Name"}, std::pair{&mail.To, " Email Recipient"}}) {
