@@ -29,18 +29,32 @@ bool IsKeyringMarker(const std::string &stored)
     return marker.match(QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size()))).hasMatch();
 }
 
+namespace {
+
+// The password `stored` stands for; nothing, with the reason, when a marker's entry cannot be read.
+std::optional<std::string> Recalled(const std::string &stored, std::string &error)
+{
+    if (!IsKeyringMarker(stored))
+        return UnscramblePassword(stored);
+    error = "no keyring";
+    if (plat::SecretStore *keyring = CameraCore().Secrets.get())
+        return keyring->Lookup(MarkerId(stored), error);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::string KeepPassword(const std::string &plain, const std::string &stored, const std::string &label)
 {
-    plat::SecretStore *keyring = CameraCore().Secrets.get();
-    if (plain.empty()) {
-        if (keyring && IsKeyringMarker(stored))
-            keyring->Remove(MarkerId(stored));
+    if (plain.empty())
         return {};
-    }
+    plat::SecretStore *keyring = CameraCore().Secrets.get();
+    // Unchanged: the same marker, or the same scrambled text where no keyring could take it over.
+    std::string unused;
+    if ((IsKeyringMarker(stored) || !keyring) && Recalled(stored, unused) == plain)
+        return stored;
     if (keyring) {
-        const std::string id = IsKeyringMarker(stored)
-                                   ? MarkerId(stored)
-                                   : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         std::string error;
         if (keyring->Store(id, label, plain, error))
             return kMarkerStart + id + "}";
@@ -50,12 +64,9 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
 
 std::string RecallPassword(const std::string &stored)
 {
-    if (!IsKeyringMarker(stored))
-        return UnscramblePassword(stored);
-    std::string error = "no keyring";
-    if (plat::SecretStore *keyring = CameraCore().Secrets.get())
-        if (std::optional<std::string> found = keyring->Lookup(MarkerId(stored), error))
-            return *found;
+    std::string error;
+    if (std::optional<std::string> found = Recalled(stored, error))
+        return *found;
     AddToEventsList({"Error:A password kept in the desktop's keyring cannot be read (" + error +
                      "); enter it again in the settings"});
     return {};

@@ -10,9 +10,11 @@
 
 namespace cam {
 
-// What the file keeps for `plain`: a marker when the keyring took it (an entry the old value named is reused),
-// else the scrambled password. `label` names the entry for the user ("Vigilo FTP password for ..."). An empty
-// password keeps nothing, and the keyring's old entry goes.
+// What the file keeps for `plain` in place of `stored`: `stored` itself when it already stands for `plain`; else a
+// marker when the keyring took the password, or the scrambled password. `label` names the entry for the user
+// ("Vigilo FTP password for ..."). An empty password keeps nothing. A new password gets an entry of its own and
+// the entry `stored` names is left alone: an options dialog works on a copy of the profile, and its Cancel must
+// find the old password where the live profile's marker says.
 std::string KeepPassword(const std::string &plain, const std::string &stored, const std::string &label);
 // The password a stored value stands for. A marker whose entry the keyring cannot give (it does not run, the
 // entry is gone) gives "", and the events say so.

@@ -41,16 +41,23 @@ TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
     const std::string marker = KeepPassword("s3cret pass", "", "Vigilo FTP password for test");
     ASSERT_TRUE(IsKeyringMarker(marker)) << marker;
     EXPECT_EQ(RecallPassword(marker), "s3cret pass");
-    // A new password for the same entry stays under its marker.
-    EXPECT_EQ(KeepPassword("changed", marker, "Vigilo FTP password for test"), marker);
-    EXPECT_EQ(RecallPassword(marker), "changed");
+    // The same password keeps its marker; a new one gets an entry of its own, and the old entry still answers
+    // (a cancelled options dialog goes back to it).
+    EXPECT_EQ(KeepPassword("s3cret pass", marker, "Vigilo FTP password for test"), marker);
+    const std::string changed = KeepPassword("changed", marker, "Vigilo FTP password for test");
+    ASSERT_TRUE(IsKeyringMarker(changed));
+    EXPECT_NE(changed, marker);
+    EXPECT_EQ(RecallPassword(changed), "changed");
+    EXPECT_EQ(RecallPassword(marker), "s3cret pass");
+    // A password scrambled before the keyring ran moves into it when it is kept again.
+    EXPECT_TRUE(IsKeyringMarker(KeepPassword("old", ScramblePassword("old"), "Vigilo FTP password for test")));
 
     // What the profile file holds: the marker, not the password in any form.
     std::filesystem::create_directories(ProgramFolder() + "User");
     const std::string file = ProgramFolder() + "User/Keyring.wcp";
     std::unique_ptr<TUserProfile> p = TUserProfile::CreateFromFile(file, 1);
     p->SaveEnabled = true;
-    p->SetFTPPassword(marker);
+    p->SetFTPPassword(changed);
     p->RasPassword = KeepPassword("dial me", "", "Vigilo dial-up password for test");
     ASSERT_TRUE(p->Save());
     QFile saved(QString::fromStdString(p->FileName()));
@@ -60,11 +67,12 @@ TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
         EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(secret)));
         EXPECT_FALSE(bytes.contains(QByteArray::fromStdString(ScramblePassword(secret))));
     }
-    EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(marker)));
+    EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(changed)));
 
-    // An emptied password takes its entry out of the keyring; a marker without an entry is said.
-    EXPECT_EQ(KeepPassword("", marker, "Vigilo FTP password for test"), "");
-    EXPECT_EQ(RecallPassword(marker), "");
+    // An emptied password keeps nothing; a marker whose entry is gone from the keyring is said.
+    EXPECT_EQ(KeepPassword("", changed, "Vigilo FTP password for test"), "");
+    CameraCore().Secrets->Remove(changed.substr(9, changed.size() - 10));
+    EXPECT_EQ(RecallPassword(changed), "");
     ASSERT_FALSE(EventsList().Lines.empty());
     EXPECT_EQ(EventsList().Lines.back().rfind("Error:A password kept in the desktop's keyring cannot be read", 0), 0u);
 
