@@ -20,9 +20,12 @@ std::string SingleLine(std::string text)
 
 class TAlertMailThread : public plat::WorkerThread {
 public:
-    TAlertMailThread(net::SmtpMail mail, std::string host, std::function<void(bool, const std::string &)> done)
+    TAlertMailThread(net::SmtpMail mail, std::string host, const TAlertMail &alert,
+                     std::function<void(bool, const std::string &)> done)
         : mail_(std::move(mail)), host_(std::move(host)), done_(std::move(done))
     {
+        client_.User = alert.User;
+        client_.Password = alert.Password;
     }
     void Abort() override
     {
@@ -80,7 +83,7 @@ bool SendAlertMail(const TAlertMail &alert, std::function<void(bool ok, const st
     if (!MakeAlertMail(alert, mail, error))
         return false;
     plat::workerThreads().Start(
-        std::make_unique<TAlertMailThread>(std::move(mail), SingleLine(alert.Host), std::move(done)));
+        std::make_unique<TAlertMailThread>(std::move(mail), SingleLine(alert.Host), alert, std::move(done)));
     return true;
 }
 

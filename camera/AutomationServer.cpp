@@ -70,8 +70,8 @@ bool SetCaptureProperty(TCaptureProperties &p, const std::string &name, const QV
     return false;
 }
 
-TAutomationServer::TAutomationServer(TAutomationHost &host, std::string addInsFolder)
-    : host_(host), loader_(std::move(addInsFolder)), app_(new TZintraApp(host, addIns_))
+TAutomationServer::TAutomationServer(TAutomationHost &host, std::vector<std::string> addInsFolders)
+    : host_(host), loader_(std::move(addInsFolders)), app_(new TZintraApp(host, addIns_))
 {
     EventsList().OnEventsListUpdate = [app = app_.Get()](const std::string &line) {
         app->FireEventsListUpdate(QString::fromStdString(line));

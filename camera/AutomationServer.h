@@ -18,8 +18,8 @@ bool SetCaptureProperty(TCaptureProperties &properties, const std::string &name,
 
 class TAutomationServer {
 public:
-    // addInsFolder: where add-in libraries may be loaded from (the program folder's "AddIns").
-    TAutomationServer(TAutomationHost &host, std::string addInsFolder);
+    // addInsFolders: where add-in libraries may be loaded from (AddInFolders() for the program).
+    TAutomationServer(TAutomationHost &host, std::vector<std::string> addInsFolders);
     ~TAutomationServer();
     TAutomationServer(const TAutomationServer &) = delete;
     TAutomationServer &operator=(const TAutomationServer &) = delete;

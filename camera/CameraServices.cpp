@@ -1,5 +1,7 @@
 #include "camera/CameraServices.h"
 
+#include "platform/SecretStore.h"
+
 namespace cam {
 
 TCameraCore::~TCameraCore()

@@ -6,6 +6,7 @@
 #include "camera/FtpServerList.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/uEventsList.h"
+#include "platform/SecretStore.h"
 #include "platform/Services.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ struct TCameraCore : plat::ServicePart {
     bool RecordCurrentUser = true;
     bool CreatingSingleton = false;
     std::unique_ptr<TSingletonProfile> Profile;
+    // The desktop's keyring for the passwords (Passwords.h); unset: they stay scrambled in the files.
+    std::unique_ptr<plat::SecretStore> Secrets;
     ~TCameraCore() override;
 };
 

@@ -1,4 +1,5 @@
 #include "camera/DialUpOptions.h"
+#include "camera/Passwords.h"
 
 #include "camera/FormUtils.h"
 #include "camera/FtpServerList.h"
@@ -117,7 +118,8 @@ TDialUpOptions::TLeave TDialUpOptions::LeavePassword(const std::string &entered,
 {
     const std::string text = Trimmed(now);
     if (text != Trimmed(entered)) {
-        Profile.RasPassword = ScramblePassword(text);
+        Profile.RasPassword =
+            KeepPassword(text, Profile.RasPassword, "Vigilo dial-up password for " + Profile.RasConnection);
         Changed = true;
     }
     return {now, false};

@@ -1,4 +1,5 @@
 #include "camera/DialUpOptionsView.h"
+#include "camera/Passwords.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/FtpServerList.h"
@@ -171,7 +172,7 @@ void TDialUpOptionsFrm::FillControls()
     options_.Fill();
     FillConnections();
     txtRasUserName->setText(plat::toQString(p.RasUserName));
-    txtRasPassword->setText(plat::toQString(UnscramblePassword(p.RasPassword)));
+    txtRasPassword->setText(plat::toQString(RecallPassword(p.RasPassword)));
     txtRasRetries->setText(QString::number(p.RasRetries));
     chkRetry->setChecked(p.RasRetry);
     chkRasEnabled->setChecked(p.RasEnabled);

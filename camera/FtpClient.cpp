@@ -58,6 +58,12 @@ TFtpClient::TFtpClient(QObject *parent) : QObject(parent), abortTimer_(std::make
         control_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         step_ = Step::Greeting;
     });
+    connect(&control_, &QSslSocket::encrypted, this, [this] {
+        if (step_ != Step::Encrypting)
+            return;
+        send("PBSZ 0");
+        step_ = Step::PbszSent;
+    });
     connect(&control_, &QTcpSocket::readyRead, this, &TFtpClient::onControlRead);
     connect(&control_, &QTcpSocket::errorOccurred, this, &TFtpClient::onControlError);
 }
@@ -110,6 +116,8 @@ void TFtpClient::openControl(TFtpRequest request)
     in_.clear();
     loggedIn_ = false;
     epsv_ = true;
+    protected_ = false;
+    tlsPeer_ = QString::fromStdString(host);
     dirResult_.clear();
     step_ = Step::Connecting;
     control_.connectToHost(QString::fromStdString(host), port);
@@ -139,6 +147,14 @@ void TFtpClient::sendUser()
         user += "@" + HostName + (Port == "21" || Port.empty() ? "" : ":" + Port);
     send("USER " + user);
     step_ = Step::UserSent;
+}
+
+void TFtpClient::loggedOutReady()
+{
+    if (request_ == TFtpRequest::Open)
+        finish(0);
+    else
+        sendUser();
 }
 
 void TFtpClient::command(TFtpRequest request, const std::string &line, Step step)
@@ -304,10 +320,30 @@ void TFtpClient::onReply(const TFtpReply &reply)
             finish(reply.Code);
             return;
         }
-        if (request_ == TFtpRequest::Open)
-            finish(0);
-        else
-            sendUser();
+        send("AUTH TLS");
+        step_ = Step::AuthSent;
+        return;
+    case Step::AuthSent:
+        if (reply.Code != 234) {
+            loggedOutReady(); // a server without TLS: the log-in goes as it always did
+            return;
+        }
+        step_ = Step::Encrypting;
+        control_.setPeerVerifyName(tlsPeer_);
+        control_.startClientEncryption();
+        return;
+    case Step::Encrypting: return;
+    case Step::PbszSent:
+        if (!IsPositive(reply.Code)) {
+            loggedOutReady(); // the password is safe; the pictures go unencrypted
+            return;
+        }
+        send("PROT P");
+        step_ = Step::ProtSent;
+        return;
+    case Step::ProtSent:
+        protected_ = IsPositive(reply.Code);
+        loggedOutReady();
         return;
     case Step::UserSent:
         if (reply.Code == 230 || (reply.Code == 331 && request_ == TFtpRequest::User)) {
@@ -419,9 +455,19 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
         finish(IsPositive(reply.Code) ? 425 : reply.Code);
         return;
     }
-    data_ = std::make_unique<QTcpSocket>();
-    QTcpSocket *data = data_.get();
-    connect(data, &QTcpSocket::connected, this, &TFtpClient::onDataConnected);
+    data_ = std::make_unique<QSslSocket>();
+    QSslSocket *data = data_.get();
+    if (protected_) {
+        // The data connection is encrypted too, resuming the control connection's session where the server asks.
+        QSslConfiguration config = control_.sslConfiguration();
+        config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+        data->setSslConfiguration(config);
+        data->setPeerVerifyName(tlsPeer_);
+        connect(data, &QTcpSocket::connected, data, [data] { data->startClientEncryption(); });
+        connect(data, &QSslSocket::encrypted, this, &TFtpClient::onDataConnected);
+    } else {
+        connect(data, &QTcpSocket::connected, this, &TFtpClient::onDataConnected);
+    }
     connect(data, &QTcpSocket::readyRead, this, &TFtpClient::onDataRead);
     connect(data, &QTcpSocket::disconnected, this, &TFtpClient::onDataClosed);
     connect(data, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {

@@ -1,6 +1,8 @@
-// The camera line's asynchronous FTP client on a QTcpSocket: one request at a time (connect, change folder, list
-// names, store, rename, delete, quit, abort), each ended by one request-done event on the GUI thread that says
-// which request ended, with what reply, and whether that reply was the one expected.
+// The camera line's asynchronous FTP client: one request at a time (connect, change folder, list names, store,
+// rename, delete, quit, abort), each ended by one request-done event on the GUI thread that says which request
+// ended, with what reply, and whether that reply was the one expected. Whenever the server offers it the
+// connection is encrypted before the log-in ("AUTH TLS", then "PBSZ 0" and "PROT P" for the data connections), the
+// server's certificate checked against the system's authorities.
 #pragma once
 
 #include "camera/FtpReply.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <cstdint>
@@ -80,7 +83,7 @@ public:
     std::string HostName;
     std::string Port = "21";
     std::string UserName;
-    std::string PassWord; // plain: FTP sends it in clear
+    std::string PassWord; // plain; it crosses the wire encrypted when the server offers TLS
     std::string HostDirName;
     std::string HostFileName;  // the remote name; for a rename the old name
     std::string LocalFileName; // the local file; for a rename the new name; for a listing the file it goes to
@@ -123,6 +126,9 @@ public:
     const std::string &DirResult() const { return dirResult_; }
     // False once a server refused EPSV; the client asks with PASV from then on for this connection.
     bool UsesEpsv() const { return epsv_; }
+    // The control connection is encrypted; and the data connections too.
+    bool Encrypted() const { return control_.isEncrypted(); }
+    bool DataProtected() const { return protected_; }
 
     std::function<void(const TFtpRequestDone &done)> OnRequestDone;
     // Bytes moved so far in the running store or listing, and the whole when known (store); setting Abort
@@ -134,6 +140,10 @@ private:
         Idle,
         Connecting,
         Greeting,
+        AuthSent,   // AUTH TLS
+        Encrypting, // the TLS handshake on the control connection
+        PbszSent,
+        ProtSent,
         UserSent,
         PassSent,
         Simple, // one command with a 2xx (or 257 for PWD) expected
@@ -148,6 +158,8 @@ private:
     void checkReady(bool needsConnection) const;
     void begin(TFtpRequest request, bool needsConnection);
     void sendUser();
+    // After the greeting and the encryption, when the server offered it: the log-in, or the end of an Open.
+    void loggedOutReady();
     void command(TFtpRequest request, const std::string &line, Step step);
     void openControl(TFtpRequest request);
     void send(const std::string &line);
@@ -169,8 +181,11 @@ private:
     void finishSocketError(int code, const std::string &message);
     void abortTimedOut();
 
-    QTcpSocket control_;
-    std::unique_ptr<QTcpSocket> data_;
+    QSslSocket control_;
+    std::unique_ptr<QSslSocket> data_;
+    // The name the server's certificate must carry; whether the data connections are encrypted.
+    QString tlsPeer_;
+    bool protected_ = false;
     std::unique_ptr<QFile> file_;
     std::unique_ptr<plat::Timer> abortTimer_;
     std::string in_;

@@ -1,4 +1,5 @@
 #include "camera/FtpRequestHandler.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpNames.h"
 #include "camera/FtpServerList.h"
@@ -247,7 +248,7 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
             if (LoginRetryWizard && LoginRetryWizard(requestKind) == plat::IdOk) {
                 Client.HostName = Profile.FTPServer();
                 Client.UserName = Profile.FTPUserName();
-                Client.PassWord = UnscramblePassword(Profile.FTPPassword());
+                Client.PassWord = RecallPassword(Profile.FTPPassword());
                 if (Request(&TFtpClient::User))
                     Status("", -1);
             } else {

@@ -1,4 +1,5 @@
 #include "camera/FtpRequests.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpNames.h"
 #include "camera/FtpServerList.h"
@@ -90,7 +91,7 @@ void TFtpUploader::ConnectFtpServer()
     }
     Client.HostName = Profile.FTPServer();
     Client.UserName = Profile.FTPUserName();
-    Client.PassWord = UnscramblePassword(Profile.FTPPassword());
+    Client.PassWord = RecallPassword(Profile.FTPPassword());
     Client.HostDirName = Profile.FTPDirectory();
     if (!Client.Connected()) {
         ReportStep("Connecting to " + Client.HostName + " server...");
@@ -106,7 +107,7 @@ void TFtpUploader::ConnectFtpServerTo(const std::string &host, const std::string
     Client.Tag = 100;
     Client.HostName = host;
     Client.UserName = user;
-    Client.PassWord = UnscramblePassword(password);
+    Client.PassWord = RecallPassword(password);
     Client.HostDirName = dir;
     if (!Client.Connected()) {
         ReportStep("Threaded FTP client connecting to " + host + " server...");

@@ -1,6 +1,7 @@
 #include "camera/GalleryView.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,19 +10,50 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 namespace cam {
+
+QStringList GalleryNameLines(const QString &name, const QFontMetrics &metrics, int width, int maxLines)
+{
+    QStringList lines;
+    if (name.isEmpty() || maxLines < 1)
+        return lines;
+    width = std::max(width, metrics.horizontalAdvance(QStringLiteral("W")));
+    // Greedy: each line takes as many characters as fit, at least one.
+    qsizetype start = 0;
+    while (start < name.size() && lines.size() < maxLines - 1) {
+        qsizetype end = start + 1;
+        while (end < name.size() && metrics.horizontalAdvance(name.mid(start, end + 1 - start)) <= width)
+            ++end;
+        lines << name.mid(start, end - start);
+        start = end;
+    }
+    if (start < name.size())
+        lines << metrics.elidedText(name.mid(start), Qt::ElideMiddle, width);
+    return lines;
+}
 
 namespace {
 
-// Draws an entry: the thumbnail in a raised button-face box at the left, the file name beside it.
+// The column beside the thumbnail box where the name goes.
+QRect NameColumn(const QRect &item)
+{
+    const int left = item.left() + kGalleryThumbnailSide + 16;
+    return {left, item.top() + 11, std::max(1, item.right() - 2 - left), item.height() - 14};
+}
+
+// Draws an entry: the thumbnail in a raised button-face box at the left, the file name beside it, broken over the
+// lines the column has rather than cut at the list's edge.
 class TGalleryDelegate : public QStyledItemDelegate {
 public:
     TGalleryDelegate(TGalleryModel &model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        const QString name = QFileInfo(index.data().toString()).fileName();
-        return {kGalleryThumbnailSide + 24 + option.fontMetrics.horizontalAdvance(name), TGalleryView::kItemHeight};
+        // As wide as the box and a narrow name column: the name wraps in whatever width the list has.
+        return {kGalleryThumbnailSide + 24 + option.fontMetrics.horizontalAdvance(QStringLiteral("WWW")),
+                TGalleryView::kItemHeight};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -36,7 +68,14 @@ public:
         box.adjust(2, 2, -2, -2);
         p->setPen(selected ? pal.highlightedText().color() : pal.text().color());
         const QString name = QFileInfo(index.data().toString()).fileName();
-        p->drawText(QPoint(box.right() + 3, box.top() + 6 + option.fontMetrics.ascent()), name);
+        const QRect column = NameColumn(option.rect);
+        const QFontMetrics &fm = option.fontMetrics;
+        int baseline = column.top() + fm.ascent();
+        for (const QString &line :
+             GalleryNameLines(name, fm, column.width(), std::max(1, column.height() / fm.lineSpacing()))) {
+            p->drawText(QPoint(column.left(), baseline), line);
+            baseline += fm.lineSpacing();
+        }
         const auto row = static_cast<std::size_t>(index.row());
         if (row < model_.Gallery.Images.size() && !model_.Gallery.Images[row].isNull())
             p->drawImage(QPoint(box.left() + 4, box.top() + 3), model_.Gallery.Images[row]);

@@ -11,9 +11,14 @@
 #include <QListWidget>
 #include <QWidget>
 
+class QFontMetrics;
 class QLabel;
 
 namespace cam {
+
+// A picture's file name in the column beside its thumbnail: broken over as many lines of `width` pixels as are
+// needed, at most `maxLines`; a name longer than that keeps its start and its end (the extension) around "…".
+QStringList GalleryNameLines(const QString &name, const QFontMetrics &metrics, int width, int maxLines);
 
 class TGalleryView : public QListWidget {
 public:

@@ -97,7 +97,7 @@ bool AddInsButtonVisible(TMenuItem &mainMenu)
     return false;
 }
 
-TAddInHost::TAddInHost(std::string addInsFolder) : folder_(std::move(addInsFolder)) {}
+TAddInHost::TAddInHost(std::vector<std::string> addInsFolders) : folders_(std::move(addInsFolders)) {}
 
 TAddInHost::~TAddInHost()
 {
@@ -108,8 +108,8 @@ TAddInHost::~TAddInHost()
 
 namespace {
 
-// Why a library may not be loaded from where it lies, or "" when it may: the add-in folder is the user's own, no
-// link and writable by nobody else, and so is the library.
+// Why a library may not be loaded from where it lies, or "" when it may: the add-in folder is the user's own (or
+// the system's, for an installed one), no link and writable by nobody else, and so is the library.
 std::string Untrusted(std::string givenFolder, const std::string &folder, const std::string &file)
 {
     while (givenFolder.size() > 1 && givenFolder.back() == '/')
@@ -117,11 +117,12 @@ std::string Untrusted(std::string givenFolder, const std::string &folder, const 
     struct stat st {};
     if (lstat(givenFolder.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return "the AddIns folder is a link";
-    if (stat(folder.c_str(), &st) != 0 || st.st_uid != geteuid())
+    const auto trusted = [](uid_t owner) { return owner == geteuid() || owner == 0; };
+    if (stat(folder.c_str(), &st) != 0 || !trusted(st.st_uid))
         return "the AddIns folder belongs to another user";
     if (st.st_mode & S_IWOTH)
         return "anyone may write into the AddIns folder";
-    if (stat(file.c_str(), &st) != 0 || st.st_uid != geteuid())
+    if (stat(file.c_str(), &st) != 0 || !trusted(st.st_uid))
         return "the library belongs to another user";
     if (st.st_mode & S_IWOTH)
         return "anyone may write the library";
@@ -132,15 +133,26 @@ std::string Untrusted(std::string givenFolder, const std::string &folder, const 
 
 TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::string &why)
 {
-    // Only a regular file inside the add-in folder, after every link is followed, is ever loaded.
-    const std::string folder = RealPath(folder_);
+    // Only a regular file inside an add-in folder, after every link is followed, is ever loaded.
     const std::string file = RealPath(path);
     if (file.empty()) {
         why = "its library " + path + " is not there";
         return nullptr;
     }
-    if (folder.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0) {
-        why = "its library " + path + " is not in the add-in folder " + folder_;
+    const std::string *given = nullptr;
+    std::string folder;
+    for (const std::string &f : folders_) {
+        folder = RealPath(f);
+        if (!folder.empty() && file.compare(0, folder.size() + 1, folder + "/") == 0) {
+            given = &f;
+            break;
+        }
+    }
+    if (!given) {
+        std::string names;
+        for (const std::string &f : folders_)
+            names += (names.empty() ? "" : " or ") + f;
+        why = "its library " + path + " is not in the add-in folder " + names;
         return nullptr;
     }
     struct stat st {};
@@ -148,7 +160,7 @@ TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::stri
         why = "its library " + path + " is not a file";
         return nullptr;
     }
-    if (std::string untrusted = Untrusted(folder_, folder, file); !untrusted.empty()) {
+    if (std::string untrusted = Untrusted(*given, folder, file); !untrusted.empty()) {
         why = std::move(untrusted);
         return nullptr;
     }

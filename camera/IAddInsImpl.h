@@ -20,8 +20,8 @@ bool AddInsButtonVisible(TMenuItem &mainMenu);
 
 class TAddInHost {
 public:
-    // Libraries are loaded only from `addInsFolder` (resolved, links followed).
-    explicit TAddInHost(std::string addInsFolder);
+    // Libraries are loaded only from the `addInsFolders` (resolved, links followed).
+    explicit TAddInHost(std::vector<std::string> addInsFolders);
     // Releases what is still held (Unload first is the orderly way).
     ~TAddInHost();
     TAddInHost(const TAddInHost &) = delete;
@@ -47,7 +47,7 @@ private:
     TLibrary *OpenLibrary(const std::string &path, std::string &why);
     com::ComPtr<IUnknown> Create(const std::string &progId, std::string &why);
 
-    std::string folder_;
+    std::vector<std::string> folders_;
     std::vector<TLibrary> libraries_;
 };
 

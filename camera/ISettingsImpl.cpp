@@ -1,6 +1,7 @@
 // The settings object's members, generated from the table: the plain gets and puts by the Store and Apply columns,
 // the Custom puts written out below.
 #include "camera/ISettingsImpl.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
 #include "camera/UserProfileUnit.h"
@@ -247,11 +248,18 @@ private:
     }
     void PutFTPPassword(const QString &plain)
     {
-        // The profile keeps only the scrambled form; the device gets the text itself.
-        CurrentProfile().SetFTPPassword(ScramblePassword(plain.toStdString()));
+        // The profile keeps only the keyring's marker or the scrambled form; the device gets the text itself.
+        TUserProfile &p = CurrentProfile();
+        p.SetFTPPassword(
+            KeepPassword(plain.toStdString(), p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
         host_.SetCaptureProperty("FTPPassword", plain);
     }
-    void PutRasPassword(const QString &plain) { CurrentProfile().RasPassword = ScramblePassword(plain.toStdString()); }
+    void PutRasPassword(const QString &plain)
+    {
+        TUserProfile &p = CurrentProfile();
+        p.RasPassword =
+            KeepPassword(plain.toStdString(), p.RasPassword, "Vigilo dial-up password for " + p.RasConnection);
+    }
     void PutFTPUploadEnable(bool on)
     {
         if (on != host_.FtpActionChecked())

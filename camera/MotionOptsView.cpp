@@ -1,5 +1,7 @@
 #include "camera/MotionOptsView.h"
+#include "camera/Passwords.h"
 
+#include "camera/FtpServerList.h"
 #include "platform/Prompter.h"
 
 #include <QCheckBox>
@@ -163,6 +165,14 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     Sender->setObjectName("Sender");
     Sender->setPlaceholderText("the recipient's address");
     emailForm->addRow("Send Email &From:", Sender);
+    MailUser = new QLineEdit;
+    MailUser->setObjectName("MailUser");
+    MailUser->setPlaceholderText("none: the server takes mail without a log-in");
+    emailForm->addRow("Server &Log-in Name:", MailUser);
+    MailPassword = new QLineEdit;
+    MailPassword->setObjectName("MailPassword");
+    MailPassword->setEchoMode(QLineEdit::Password);
+    emailForm->addRow("Server Pass&word:", MailPassword);
     AttachImage = new QCheckBox("&Attach image to message");
     emailForm->addRow(AttachImage);
     Message = new QPlainTextEdit;
@@ -295,6 +305,8 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     Subject->setText(Q(s.EmailSubject));
     Recipient->setText(Q(s.EmailTo));
     Sender->setText(Q(s.EmailFrom));
+    MailUser->setText(Q(s.EmailUser));
+    MailPassword->setText(Q(RecallPassword(s.EmailPassword)));
     Message->setPlainText(Q(s.EmailMessage));
     if (WizardHost) {
         WizardHost->setText(Q(s.EmailHost));
@@ -318,6 +330,9 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.EmailSubject = S(Subject->text());
     s.EmailTo = S(WizardRecipient ? WizardRecipient->text() : Recipient->text());
     s.EmailFrom = S(Sender->text());
+    s.EmailUser = S(MailUser->text().trimmed());
+    s.EmailPassword =
+        KeepPassword(S(MailPassword->text()), s.EmailPassword, "Vigilo mail server password for " + s.EmailHost);
     s.EmailMessage = S(Message->toPlainText());
     // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
     // picture.

@@ -63,6 +63,8 @@ public:
     QPushButton *SoundButton = nullptr;
     QSpinBox *ActionDelay = nullptr, *RecordTime = nullptr;
     QLineEdit *Host = nullptr, *Subject = nullptr, *Recipient = nullptr, *Sender = nullptr;
+    // The mail server's log-in.
+    QLineEdit *MailUser = nullptr, *MailPassword = nullptr;
     QPlainTextEdit *Message = nullptr;
     // The wizard's own server and recipient boxes (pages 1 and 2).
     QLineEdit *WizardHost = nullptr, *WizardRecipient = nullptr;

@@ -71,6 +71,8 @@ std::vector<TPublishedProperty> TMotionSettings::PublishedProperties()
             Text("EmailTo", EmailTo),
             Text("EmailFrom", EmailFrom),
             Text("EmailMessage", EmailMessage),
+            Text("EmailUser", EmailUser),
+            Text("EmailPassword", EmailPassword),
             Bool("PlaySound", PlaySound),
             Int("RecordTime", RecordTime),
             Text("SoundFile", SoundFile),
@@ -149,6 +151,8 @@ void TMotionSettings::Assign(const TMotionSettings &source)
     EmailTo = source.EmailTo;
     EmailFrom = source.EmailFrom;
     EmailMessage = source.EmailMessage;
+    EmailUser = source.EmailUser;
+    EmailPassword = source.EmailPassword;
     PlaySound = source.PlaySound;
     RecordTime = source.RecordTime;
     SoundFile = source.SoundFile;

@@ -32,6 +32,9 @@ public:
     // The sender's address of the alert mail; empty: the recipient's.
     std::string EmailFrom;
     std::string EmailMessage;
+    // The mail server's log-in: an empty user name logs in not at all; the password is kept scrambled.
+    std::string EmailUser;
+    std::string EmailPassword;
     bool PlaySound = true;
     std::int32_t RecordTime = 5;
     std::string SoundFile;

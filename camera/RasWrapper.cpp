@@ -1,4 +1,5 @@
 #include "camera/RasWrapper.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
 #include "camera/uEventsList.h"
@@ -70,7 +71,7 @@ void TRasWrapper::Dial()
         return;
     }
     // Read at each dial: the settings dialog may have changed them since the last one.
-    const std::string password = UnscramblePassword(Profile.RasPassword);
+    const std::string password = RecallPassword(Profile.RasPassword);
     Connection.clear();
     std::string handle, error;
     const bool started = Backend.Activate(entry, Profile.RasUserName, password, handle, error);

@@ -1,5 +1,7 @@
 #include "camera/SecurityMode.h"
+#include "camera/Passwords.h"
 
+#include "camera/FtpServerList.h"
 #include "camera/ImagXUtils.h"
 #include "camera/uEventsList.h"
 #include "platform/JpegWriter.h"
@@ -300,6 +302,8 @@ void TSecurityMode::SendAlertEmail()
     mail.Host = Settings.EmailHost;
     mail.To = Settings.EmailTo;
     mail.From = Settings.EmailFrom;
+    mail.User = Settings.EmailUser;
+    mail.Password = RecallPassword(Settings.EmailPassword);
     // Answers hold for this mail only; a cancelled question drops the mail.
     for (auto [field, caption] :
          {std::pair{&mail.Host, " Email Server Name"}, std::pair{&mail.To, " Email Recipient"}}) {

@@ -31,6 +31,8 @@ struct TAlertMail {
     std::string Host, To, Subject, Message;
     std::string Attachment; // the picture's path, or empty
     std::string From;       // the sender; empty: the recipient
+    std::string User;       // the server's log-in; empty: none
+    std::string Password;   // in the clear, for the server only
 };
 
 struct TSecurityHooks {

@@ -1,4 +1,5 @@
 #include "camera/UploadOptions.h"
+#include "camera/Passwords.h"
 
 #include "camera/CapturePipeline.h"
 #include "camera/FormUtils.h"
@@ -126,7 +127,10 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
     switch (tag) {
     case eServer: return LeaveText(now, [&p](const std::string &t) { p.SetFTPServer(t); });
     case eUserName: return LeaveText(now, [&p](const std::string &t) { p.SetFTPUserName(t); });
-    case ePassword: return LeaveText(now, [&p](const std::string &t) { p.SetFTPPassword(ScramblePassword(t)); });
+    case ePassword:
+        return LeaveText(now, [&p](const std::string &t) {
+            p.SetFTPPassword(KeepPassword(t, p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
+        });
     case eDirectory: return LeaveText(now, [&p](const std::string &t) { p.SetFTPDirectory(t); });
     case eFileName:
         return LeaveFileName(now, [&p](const std::string &t) { p.SetFTPFileName(ChangeFileExt(t, p.DefaultFileExt)); });

@@ -1,4 +1,5 @@
 #include "camera/UploadOptionsView.h"
+#include "camera/Passwords.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/FtpServerList.h"
@@ -333,7 +334,7 @@ void TUploadOptionsFrm::ShowServer()
     cbFTPServerList->setCurrentIndex(model_.SelectedServer);
     txtFTPServer->setText(QText(p.FTPServer()));
     txtFTPUserName->setText(QText(p.FTPUserName()));
-    txtFTPPassword->setText(QText(UnscramblePassword(p.FTPPassword())));
+    txtFTPPassword->setText(QText(RecallPassword(p.FTPPassword())));
     txtFTPDirectory->setText(QText(p.FTPDirectory()));
     txtFTPPort->setText(QText(p.FTPPort()));
     txtFTPFileName->setText(QText(FileNamePart(p.FTPFileName())));

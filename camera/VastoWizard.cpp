@@ -1,4 +1,5 @@
 #include "camera/VastoWizard.h"
+#include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
 #include "platform/Prompter.h"
@@ -38,7 +39,7 @@ void TVastoWizard::Show(const TStrings &cameras, int defaultCamera)
     Server = Profile.FTPServer();
     Directory = Profile.FTPDirectory();
     UserName = Profile.FTPUserName();
-    Password = UnscramblePassword(Profile.FTPPassword());
+    Password = RecallPassword(Profile.FTPPassword());
     // Any other connection type shows the network choice, as the page starts.
     Dialup = Profile.ConnectionType == 1;
 }
@@ -114,7 +115,8 @@ void TVastoWizard::Closed(int result)
     Profile.SetFTPServer(TrimBlanks(Server));
     Profile.SetFTPDirectory(TrimBlanks(Directory));
     Profile.SetFTPUserName(TrimBlanks(UserName));
-    Profile.SetFTPPassword(ScramblePassword(TrimBlanks(Password)));
+    Profile.SetFTPPassword(
+        KeepPassword(TrimBlanks(Password), Profile.FTPPassword(), "Vigilo FTP password for " + Profile.FTPServer()));
     Profile.ConnectionType = Dialup ? 1 : 0;
     if (!LoginMode && !Cameras.empty() && CameraIndex >= 0 && CameraIndex < static_cast<int>(Cameras.size()))
         Profile.DeviceName = Cameras[static_cast<std::size_t>(CameraIndex)];

@@ -1,14 +1,19 @@
 // The application object on the session bus, for outside clients: its members as methods and its events as
-// signals. Owning the bus name stands for the running object's registration; "/regserver" writes the class store
-// entry and a bus service file that starts the program, "/unregserver" removes both.
+// signals; the objects it hands out are objects of their own under its path: the settings (the profile's options
+// as bus properties), the add-ins, and one object per menu item a client asked for. Owning the bus name stands for
+// the running object's registration; "/regserver" writes the class store entry and a bus service file that starts
+// the program, "/unregserver" removes both.
 #pragma once
 
 #include "camera/IKelpyAppImpl.h"
 
 #include <QDBusContext>
+#include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace cam {
@@ -16,6 +21,14 @@ namespace cam {
 inline constexpr const char *kBusService = "org.corvane.Vigilo";
 inline constexpr const char *kBusPath = "/ZintraApp";
 inline constexpr const char *kBusInterface = "org.corvane.Vigilo.ZintraApp";
+inline constexpr const char *kBusSettingsPath = "/ZintraApp/Settings";
+inline constexpr const char *kBusSettingsInterface = "org.corvane.Vigilo.Settings";
+inline constexpr const char *kBusAddInsPath = "/ZintraApp/AddIns";
+inline constexpr const char *kBusAddInsInterface = "org.corvane.Vigilo.AddIns";
+inline constexpr const char *kBusMenuPath = "/ZintraApp/Menu";
+inline constexpr const char *kBusMenuItemInterface = "org.corvane.Vigilo.MenuItem";
+
+class TBusMenuItem;
 
 class TZintraBusAdapter : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -34,15 +47,40 @@ public slots:
     bool ConnectDefaultDevice();
     bool ConnectToDevice(int deviceIndex);
     void BringToFront();
+    // The item's object (under /ZintraApp/Menu); an error reply when the path names no item.
+    QDBusObjectPath Menu(const QString &menuPath);
     bool MenuExists(const QString &menuPath);
     void StatusBarText(const QString &text, int panelIndex, int imageIndex);
+    void ProgressBarPosition(int position);
+    void SendToBack();
+    // True with the chosen folder in Chosen; False (Chosen is Path) when the user cancelled.
+    bool BrowseForFolderDlg(const QString &path, const QString &title, QString &chosen);
     void UploadNow();
     QString AppPath();
     int DeviceIndex();
+    QStringList DeviceNames();
     bool DeviceConnected();
+    int DefaultDevice();
+    int Left();
+    void SetLeft(int left);
+    int Top();
+    void SetTop(int top);
+    int Width();
+    void SetWidth(int width);
+    int Height();
+    void SetHeight(int height);
+    bool Gallery();
+    void SetGallery(bool visible);
+    bool ProgressBar();
+    void SetProgressBar(bool visible);
+    QDBusObjectPath AddIns();
+    QDBusObjectPath Settings();
+    void DisconnectDevice();
     bool Visible();
     void SetVisible(bool visible);
     QByteArray ImageBuffer();
+    bool OpenUserProfileFile(const QString &fileName);
+    bool NewUserProfile(const QString &fileName);
     bool UploadFile(const QString &fileName);
     void AddToEventsList(const QString &message);
 
@@ -57,8 +95,15 @@ signals:
     void OnAppVisible(bool visible);
     void OnDeviceDisconnect(const QString &deviceName, int deviceIndex);
 
+public:
+    // The object of a menu item on the bus, made the first time a client is handed the item; the path is "/" when
+    // the adapter is not on the bus.
+    QDBusObjectPath MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item);
+
 private:
     class TSink;
+    template <typename T, typename M> T Read(M member);
+    template <typename T, typename M> void Write(M member, T value);
     // A failed member becomes the bus's error reply with the member's message.
     void Reply(com::HRESULT hr);
     com::ComPtr<orvex::IZintraApp2> app_;
@@ -66,6 +111,9 @@ private:
     com::ComPtr<com::IConnectionPoint> point_;
     std::uint32_t cookie_ = 0;
     bool published_ = false;
+    // The menu items handed out, by the item they stand for; owned as children of the adapter.
+    std::map<const void *, TBusMenuItem *> menuItems_;
+    int nextMenuItem_ = 1;
 };
 
 // "/regserver": the class store entry of the application class and the bus service file; "/unregserver" removes

@@ -7,7 +7,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QLocale>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 #include <algorithm>
 #include <cctype>
@@ -269,8 +269,35 @@ public:
     bool command(const std::string &line, char expected)
     {
         SmtpReply reply;
+        return command(line, expected, reply);
+    }
+    bool command(const std::string &line, char expected, SmtpReply &reply)
+    {
         return write(line + "\r\n") && expect(expected, reply);
     }
+
+    // The TLS handshake after the server agreed to STARTTLS; the certificate must name `host`.
+    bool encrypt(const std::string &host)
+    {
+        socket_.setPeerVerifyName(QString::fromStdString(host));
+        socket_.startClientEncryption();
+        QDeadlineTimer deadline(timeout_);
+        while (!socket_.isEncrypted()) {
+            if (aborted_.load())
+                return fail("aborted");
+            if (deadline.hasExpired())
+                return fail("no encrypted connection to the server (timed out)");
+            if (!socket_.waitForEncrypted(Slice) && socket_.state() != QAbstractSocket::ConnectedState) {
+                std::string why;
+                for (const QSslError &e : socket_.sslHandshakeErrors())
+                    why += (why.empty() ? "" : "; ") + e.errorString().toStdString();
+                return fail("no encrypted connection to the server: " +
+                            (why.empty() ? socket_.errorString().toStdString() : why));
+            }
+        }
+        return true;
+    }
+    bool encrypted() const { return socket_.isEncrypted(); }
 
     bool write(const std::string &bytes)
     {
@@ -297,21 +324,69 @@ public:
 
     void close() { socket_.abort(); }
 
-private:
-    static constexpr int Slice = 100; // ms
-
     bool fail(std::string why)
     {
         error_ = std::move(why);
         return false;
     }
+    const std::string &error() const { return error_; }
+
+private:
+    static constexpr int Slice = 100; // ms
 
     const std::atomic<bool> &aborted_;
     std::chrono::milliseconds timeout_;
     std::string &error_;
-    QTcpSocket socket_;
+    QSslSocket socket_;
     std::string buffer_;
 };
+
+} // namespace
+
+namespace {
+
+// The parameters of an extension the server's EHLO answer lists ("" for one without), or nothing.
+std::optional<std::string> SmtpExtension(const SmtpReply &hello, std::string_view keyword)
+{
+    // The first line is the greeting; each other line is a keyword and its parameters.
+    for (std::size_t i = 1; i < hello.lines.size(); ++i) {
+        std::string line = hello.lines[i];
+        for (char &c : line)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (line.size() >= keyword.size() && line.compare(0, keyword.size(), keyword) == 0 &&
+            (line.size() == keyword.size() || line[keyword.size()] == ' ' || line[keyword.size()] == '='))
+            return line.size() == keyword.size() ? std::string() : line.substr(keyword.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// AUTH PLAIN, else AUTH LOGIN, over the encrypted connection only.
+bool LogIn(Conversation &c, const SmtpReply &hello, const std::string &userName, const std::string &secret)
+{
+    if (!c.encrypted())
+        return c.fail("the server offers no encryption (STARTTLS), and the password is not sent in the clear");
+    const std::optional<std::string> methods = SmtpExtension(hello, "AUTH");
+    if (!methods)
+        return c.fail("the server takes no log-in (AUTH)");
+    const auto offers = [&](std::string_view method) {
+        const std::string list = " " + *methods + " ";
+        return list.find(" " + std::string(method) + " ") != std::string::npos;
+    };
+    const QByteArray user = utf8(userName), password = utf8(secret);
+    const auto refused = [&] { return c.fail("the log-in was refused: " + c.error()); };
+    if (offers("PLAIN")) {
+        if (!c.command("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64().toStdString(), '2'))
+            return refused();
+        return true;
+    }
+    if (offers("LOGIN")) {
+        if (!c.command("AUTH LOGIN", '3') || !c.command(user.toBase64().toStdString(), '3') ||
+            !c.command(password.toBase64().toStdString(), '2'))
+            return refused();
+        return true;
+    }
+    return c.fail("the server offers no log-in this program knows (" + *methods + "; PLAIN and LOGIN are known)");
+}
 
 } // namespace
 
@@ -333,11 +408,20 @@ bool SmtpClient::Send(const SmtpMail &mail, const std::string &server, std::stri
         return false;
     const std::string name = c.localName();
     // A server that does not know EHLO answers it with an error and is greeted the old way.
-    if (!c.command("EHLO " + name, '2')) {
+    SmtpReply hello;
+    if (!c.command("EHLO " + name, '2', hello)) {
         error.clear();
+        hello = {};
         if (!c.command("HELO " + name, '2'))
             return false;
     }
+    // Encrypted whenever the server offers it; the greeting starts again on the encrypted connection.
+    if (SmtpExtension(hello, "STARTTLS")) {
+        if (!c.command("STARTTLS", '2') || !c.encrypt(where->host) || !c.command("EHLO " + name, '2', hello))
+            return false;
+    }
+    if (!User.empty() && !LogIn(c, hello, User, Password))
+        return false;
     const bool sent = c.command("MAIL FROM:<" + mail.From + ">", '2') && c.command("RCPT TO:<" + mail.To + ">", '2') &&
                       c.command("DATA", '3') && c.write(BuildSmtpData(mail, QDateTime::currentDateTime())) &&
                       c.expect('2', reply);

@@ -1,5 +1,7 @@
-// The programs' one SMTP client: plain SMTP over a TCP socket, blocking, for worker threads (the form buttons'
-// mail now, the camera line's alarm mail later). The reply parser and the message builder are separate pure
+// The programs' one SMTP client: SMTP over a TCP socket, encrypted with STARTTLS whenever the server offers it
+// (the server's certificate checked against the system's authorities), with a log-in (AUTH PLAIN or LOGIN, only
+// over the encrypted connection) when a user name is given; blocking, for worker threads (the form buttons' mail,
+// the camera line's alarm mail). The reply parser and the message builder are separate pure
 // functions, so outside bytes are read in one place that can be fuzzed. Texts are engine text (Windows-1252).
 #pragma once
 
@@ -70,6 +72,9 @@ class SmtpClient {
 public:
     // Bound for connecting and for each reply of the server.
     std::chrono::milliseconds Timeout{30000};
+    // The log-in; an empty user name sends none. A password is never sent over an unencrypted connection.
+    std::string User;
+    std::string Password;
 
     // Sends the mail through `server` ("host[:port]"); true when the server accepted it, else false with the
     // reason in `error`. Blocks; run it on a worker thread.

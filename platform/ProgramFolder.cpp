@@ -63,6 +63,15 @@ std::string resourceFolder(const std::string &program)
     return withSlash(withSlash(base) + program);
 }
 
+std::string installedFolder(const std::string &program)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    return withSlash((self.parent_path().parent_path() / "lib" / program).lexically_normal().string());
+}
+
 std::string programFolder(const std::string &program)
 {
     std::string folder = env((upperName(program) + "_HOME").c_str());

@@ -15,6 +15,10 @@ std::string programFolder(const std::string &program);
 // build time. The folder may not exist (a program without shipped data).
 std::string resourceFolder(const std::string &program);
 
+// What an installation puts beside the programs for `program` alone: "lib/<program>/" under the folder that holds
+// the running program's folder ("<prefix>/bin/vigilo" gives "<prefix>/lib/vigilo/"). Ends with "/"; not created.
+std::string installedFolder(const std::string &program);
+
 // $XDG_CONFIG_HOME, $XDG_DATA_HOME with their defaults below $HOME, without a trailing "/".
 std::string configHome();
 std::string dataHome();

@@ -1,4 +1,5 @@
 #include "tessel/WizardModel.h"
+#include "camera/Passwords.h"
 
 #include "camera/UserProfileUnit.h"
 #include "platform/Prompter.h"
@@ -153,7 +154,7 @@ bool TWizardModel::ChooseServer(const std::string &name)
     Server = name;
     Target.Host = value(1);
     Target.UserName = value(2);
-    Target.Password = cam::UnscramblePassword(value(3));
+    Target.Password = cam::RecallPassword(value(3));
     Folder = value(4);
     Target.Port = value(5);
     Target.Proxy = value(7);

@@ -17,7 +17,7 @@ bool FtpTestServer::start(std::string &error, const std::vector<User> &users, co
     static const char *script = R"(
 import logging, os, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_FTPHandler, TLS_DTPHandler
 from pyftpdlib.servers import FTPServer
 
 logging.disable(logging.CRITICAL)
@@ -25,15 +25,19 @@ root, log, epsv = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
 refuse_onto, mute_quit = sys.argv[4] == "1", sys.argv[5] == "1"
 idle, throttle = int(sys.argv[6]), int(sys.argv[7])
 refuse_stor, stall_after = sys.argv[8] == "1", int(sys.argv[9])
+cert, key = sys.argv[10], sys.argv[11]
 authorizer = DummyAuthorizer()
-for pair in sys.argv[10:]:
+for pair in sys.argv[12:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
-class Handler(FTPHandler):
+class Handler(TLS_FTPHandler if cert else FTPHandler):
     def pre_process_command(self, line, cmd, arg):
-        with open(log, "a") as f:
-            f.write(line + "\n")
+        # Without TLS the server does not know AUTH: the client's try at encryption is left out of the log the
+        # tests read, which is the conversation a server without TLS has.
+        if cert or cmd != "AUTH":
+            with open(log, "a") as f:
+                f.write(line + "\n")
         super().pre_process_command(line, cmd, arg)
 
     def ftp_RNTO(self, path):
@@ -53,13 +57,16 @@ class Handler(FTPHandler):
         if not mute_quit:
             return super().ftp_QUIT(line)
 
+if cert:
+    Handler.certfile, Handler.keyfile = cert, key
+    Handler.tls_control_required = Handler.tls_data_required = True
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0  # answer a wrong password at once
 if idle:
     Handler.timeout = idle
 if throttle:
     # A slow link: data moves in small chunks, each followed by the time it takes at that rate.
-    class Throttled(DTPHandler):
+    class Throttled(TLS_DTPHandler if cert else DTPHandler):
         ac_in_buffer_size = 4096
         ac_out_buffer_size = 4096
         def handle_read_event(self):
@@ -75,7 +82,7 @@ if stall_after:
             return self.tot_bytes_received < stall_after and DTPHandler.readable(self)
     Handler.dtp_handler = Stalling
 if not epsv:
-    Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "EPSV"}
+    Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k != "EPSV"}
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)
 server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked between polls
@@ -89,7 +96,9 @@ server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked
                      QString::number(options.idleTimeout),
                      QString::number(options.throttle),
                      options.refuseStor ? "1" : "0",
-                     QString::number(options.stallAfter)};
+                     QString::number(options.stallAfter),
+                     options.certificate,
+                     options.key};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -30,6 +30,8 @@ public:
         bool refuseStor = false;
         // An upload's data stops being read after this many bytes, and its transfer never ends (0: never).
         int stallAfter = 0;
+        // Offers AUTH TLS with this certificate, and then requires it on the control and the data connections.
+        QString certificate, key;
     };
     ~FtpTestServer();
     // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <memory>
 
@@ -57,30 +59,85 @@ void HttpTestServer::serve(QTcpSocket *socket, QByteArray &buffer)
     socket->disconnectFromHost();
 }
 
-bool SmtpTestServer::start(std::string &error)
+bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error)
+{
+    certificate = folder + "/server.crt";
+    key = folder + "/server.key";
+    QProcess openssl;
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", certificate});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        error = "openssl could not make a certificate (scripts/setup installs it): " +
+                openssl.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error)
+{
+    if (!MakeTestCertificate(folder, certificate, key, error))
+        return false;
+    const QList<QSslCertificate> made = QSslCertificate::fromPath(certificate);
+    if (made.isEmpty()) {
+        error = "openssl made no readable certificate";
+        return false;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(made);
+    QSslConfiguration::setDefaultConfiguration(config);
+    return true;
+}
+
+bool SmtpTestServer::start(std::string &error, const SmtpTestOptions &options)
 {
     // aiosmtpd takes the mail; the handler appends what it got to a file, one JSON object a line, before it
     // answers, so a client that saw the answer finds the mail there.
     static const char *script = R"(
-import asyncio, base64, json, sys
-from aiosmtpd.smtp import SMTP
+import asyncio, base64, json, ssl, sys
+from aiosmtpd.smtp import SMTP, AuthResult
+
+mails, cert, key, user, password, auth_without_tls, without = sys.argv[1:8]
 
 class Handler:
     async def handle_DATA(self, server, session, envelope):
-        with open(sys.argv[1], "a") as f:
+        login = session.auth_data.login.decode() if session.authenticated else None
+        with open(mails, "a") as f:
             f.write(json.dumps({"from": envelope.mail_from, "to": envelope.rcpt_tos,
-                                "data": base64.b64encode(envelope.content).decode()}) + "\n")
+                                "data": base64.b64encode(envelope.content).decode(),
+                                "tls": session.ssl is not None, "login": login}) + "\n")
         return "250 OK"
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = auth_data.login.decode() == user and auth_data.password.decode() == password
+    return AuthResult(success=ok, handled=False, auth_data=auth_data)
+
+def make():
+    context = None
+    if cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(cert, key)
+    return SMTP(Handler(), tls_context=context, require_starttls=bool(cert), auth_required=bool(user),
+                auth_require_tls=auth_without_tls != "1", authenticator=authenticator if user else None,
+                auth_exclude_mechanism=[m for m in without.split(",") if m])
 
 async def main():
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(Handler()), "127.0.0.1", 0)
+    server = await loop.create_server(make, "127.0.0.1", 0)
     print(server.sockets[0].getsockname()[1], flush=True)
     await asyncio.Event().wait()
 
 asyncio.run(main())
 )";
-    port_ = StartPythonServer(process_, script, {dir_.filePath("mails")}, "SMTP", error);
+    QStringList without;
+    for (const std::string &m : options.withoutMethods)
+        without << QString::fromStdString(m);
+    port_ = StartPythonServer(process_, script,
+                              {dir_.filePath("mails"), options.certificate, options.key,
+                               QString::fromStdString(options.user), QString::fromStdString(options.password),
+                               options.authWithoutTls ? "1" : "0", without.join(',')},
+                              "SMTP", error);
     return port_ != 0;
 }
 

@@ -33,14 +33,32 @@ private:
     QTcpServer server_;
 };
 
+// A throwaway certificate for 127.0.0.1 and localhost, made with openssl in `folder` (the key beside it). False
+// with the reason when openssl could not make it. The trusted one is trusted by this process's TLS connections
+// from then on; the other one by nothing.
+bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
+bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
+
+struct SmtpTestOptions {
+    // Offers STARTTLS with this certificate (and requires it before MAIL) when given.
+    QString certificate, key;
+    // Requires a log-in with this user and password when a user is given.
+    std::string user, password;
+    // Lets the log-in run over an unencrypted connection.
+    bool authWithoutTls = false;
+    // Log-in methods the server does not offer ("PLAIN", "LOGIN").
+    std::vector<std::string> withoutMethods;
+};
+
 class SmtpTestServer {
 public:
     ~SmtpTestServer();
     // Starts the server; false (with the reason in `error`) when it could not.
-    bool start(std::string &error);
+    bool start(std::string &error, const SmtpTestOptions &options = {});
     quint16 port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    // The mails taken so far: "from", "to" (an array) and "data" (the DATA bytes as the server read them).
+    // The mails taken so far: "from", "to" (an array), "data" (the DATA bytes as the server read them), "tls"
+    // (whether the mail came encrypted) and "login" (the user logged in, or null).
     std::vector<QJsonObject> mails() const;
 
 private:

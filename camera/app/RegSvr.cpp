@@ -1,9 +1,10 @@
 // vigilo-regsvr: registers an add-in library in the class store (and its add-in entry) by calling its own
-// DllRegisterServer, or removes it with /u through DllUnregisterServer. Only a library in Vigilo's add-in folder
-// (the program folder's "AddIns") is registered: Vigilo loads add-ins from there alone.
+// DllRegisterServer, or removes it with /u through DllUnregisterServer. Only a library in one of Vigilo's add-in
+// folders (the program folder's "AddIns", or the installed one beside the programs) is registered: Vigilo loads
+// add-ins from there alone.
 //   vigilo-regsvr [/u] <library>
+#include "camera/AddInFolders.h"
 #include "platform/Com.h"
-#include "platform/ProgramFolder.h"
 
 #include <dlfcn.h>
 
@@ -38,14 +39,18 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!unregister) {
-        const std::string folder = plat::programFolder("vigilo") + "AddIns";
-        std::unique_ptr<char, decltype(&std::free)> addIns(realpath(folder.c_str(), nullptr), &std::free);
-        const std::string inside = addIns ? std::string(addIns.get()) + "/" : std::string();
-        if (inside.empty() || std::string(path.get()).compare(0, inside.size(), inside) != 0) {
+        const std::vector<std::string> folders = cam::AddInFolders();
+        bool inside = false;
+        for (const std::string &folder : folders) {
+            std::unique_ptr<char, decltype(&std::free)> addIns(realpath(folder.c_str(), nullptr), &std::free);
+            const std::string prefix = addIns ? std::string(addIns.get()) + "/" : std::string();
+            inside = inside || (!prefix.empty() && std::string(path.get()).compare(0, prefix.size(), prefix) == 0);
+        }
+        if (!inside) {
             std::fprintf(stderr,
                          "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there and register that "
                          "copy\n",
-                         path.get(), folder.c_str());
+                         path.get(), folders.front().c_str());
             return 1;
         }
     }

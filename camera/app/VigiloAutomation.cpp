@@ -1,11 +1,11 @@
 // The window's automation side.
 #include "camera/app/VigiloAutomation.h"
 
+#include "camera/AddInFolders.h"
 #include "camera/CaptureCommands.h"
 #include "camera/ZintraBus.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
-#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QEvent>
@@ -72,7 +72,7 @@ void TVigiloAutomation::Start()
         Mirror(a, tree_.Root());
     tree_.OnChange = [this](TMenuItem &item, TMenuChange change) { MenuChanged(item, change); };
 
-    server_ = std::make_unique<TAutomationServer>(*this, plat::programFolder("vigilo") + "AddIns");
+    server_ = std::make_unique<TAutomationServer>(*this, AddInFolders());
     window_.Pipeline.Hooks.OnCapture = [this](const std::string &file, int kind) {
         server_->Fire()->FireCapture(QString::fromStdString(file), kind);
     };

@@ -3,11 +3,13 @@
 #include "camera/CaptureCommands.h"
 #include "camera/CaptureDialogsView.h"
 #include "camera/CaptureSlots.h"
+#include "camera/Passwords.h"
 #include "camera/V4l2Device.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"
 #include "platform/QtPrompter.h"
+#include "platform/SecretStore.h"
 #include "platform/Services.h"
 
 namespace cam {
@@ -15,6 +17,7 @@ namespace cam {
 void InstallVigiloProgram(plat::Services &services, bool synthetic)
 {
     plat::InstallGuiServices(services);
+    services.Part<TCameraCore>().Secrets = plat::MakeDesktopSecretStore("vigilo");
     InstallQtMediaPlayer();
     if (synthetic)
         CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
@@ -36,6 +39,7 @@ plat::HookSlots VigiloProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
     plat::AppendSlots(all, CaptureSlots());
+    plat::AppendSlots(all, PasswordSlots());
     plat::AppendSlots(all, MediaPlayerSlots());
     return all;
 }

@@ -3,6 +3,7 @@
 // interface, a library outside the program folder's "AddIns" or linked there from outside (a refused library is
 // never even opened).
 #include "FakeAutomationHost.h"
+#include "camera/AddInFolders.h"
 #include "camera/AutomationServer.h"
 #include "camera/uEventsList.h"
 #include "platform/ComRegistry.h"
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(AddInHostFixture, LoadsWhatItMayAndTellsEachOne)
 {
-    cam::TAutomationServer server(host, addIns);
+    cam::TAutomationServer server(host, {addIns});
     EXPECT_FALSE(cam::AddInsButtonVisible(host.tree.Root()));
     server.LoadAddIns();
 
@@ -109,7 +110,7 @@ TEST_F(AddInHostFixture, LoadsWhatItMayAndTellsEachOne)
 
 TEST_F(AddInHostFixture, TheCollectionAndItsEnumeratorAgree)
 {
-    cam::TAutomationServer server(host, addIns);
+    cam::TAutomationServer server(host, {addIns});
     server.LoadAddIns();
     ComPtr<orvex::IAddIns> addIns;
     ASSERT_EQ(server.App()->get_AddIns(addIns.Put()), com::S_OK);
@@ -140,7 +141,7 @@ TEST_F(AddInHostFixture, TheCollectionAndItsEnumeratorAgree)
 
 TEST_F(AddInHostFixture, ReleasingTheAddInsClosesTheirLibraries)
 {
-    cam::TAutomationServer server(host, addIns);
+    cam::TAutomationServer server(host, {addIns});
     server.LoadAddIns();
     EXPECT_EQ(server.Loader().OpenLibraries(), 3u);
     server.Shutdown();
@@ -150,7 +151,7 @@ TEST_F(AddInHostFixture, ReleasingTheAddInsClosesTheirLibraries)
 TEST(AddInHost, NoKeyMakesAnEmptyOneAndLoadsNothing)
 {
     cam_test::TFakeHost host;
-    cam::TAutomationServer server(host, plat::programFolder("vigilo") + "AddIns");
+    cam::TAutomationServer server(host, cam::AddInFolders());
     server.LoadAddIns();
     EXPECT_TRUE(server.AddIns().Items.empty());
     EXPECT_TRUE(plat::Registry(plat::RegRoot::CurrentUser).keyExists(cam::kAddInsKey));
@@ -166,7 +167,7 @@ TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
     const std::string good = addIns + "/" + fs::path(PM_FIXTURE_GOOD).filename().string();
     const auto loadedAndSaid = [&] {
         cam::EventsList().Lines.clear();
-        cam::TAutomationServer server(host, addIns);
+        cam::TAutomationServer server(host, {addIns});
         server.LoadAddIns();
         std::vector<std::string> said;
         for (const auto &line : cam::EventsList().Lines)

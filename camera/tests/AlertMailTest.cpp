@@ -1,6 +1,7 @@
 // The alert mail: header values kept to one line, the picture attached, and a whole alert sent through a real
 // SMTP server on loopback whose received attachment is the alert picture byte for byte.
 #include "camera/AlertMail.h"
+#include "camera/FtpServerList.h"
 #include "camera/SecurityMode.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "testing/NetTestServers.h"
@@ -91,4 +92,49 @@ TEST(AlertMailTest, AnAlertsMailReachesTheServerWithThePictureAttached)
     const QByteArray attached = QByteArray::fromBase64(data.mid(start + marker.size(), end - start - marker.size()));
     EXPECT_EQ(attached, camera_test::FileBytes(QString::fromStdString(mode.SecurityFolder + "webcamalert.jpg")));
     EXPECT_FALSE(attached.isEmpty());
+}
+
+// A mail provider's server: STARTTLS and a log-in. The alert goes encrypted, logged in with the mail settings'
+// user name and password (kept scrambled in the settings); a wrong password is said in the events.
+TEST(AlertMailTest, TheAlertLogsInOverAnEncryptedConnection)
+{
+    QTemporaryDir folder;
+    QString certificate, key;
+    std::string why;
+    ASSERT_TRUE(MakeTrustedTestCertificate(folder.path(), certificate, key, why)) << why;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(why, {certificate, key, "camera@home.example.net", "mail-secret"})) << why;
+
+    TUserProfile profile;
+    TMotionSettings settings("\\Software\\Test\\Motion", 1);
+    settings.Upload = false;
+    settings.EmailAttachImage = false;
+    settings.EmailHost = server.host();
+    settings.EmailTo = "guard@example.com";
+    settings.EmailUser = "camera@home.example.net";
+    settings.EmailPassword = ScramblePassword("mail-secret");
+    TSecurityMode mode(profile, settings);
+    mode.SecurityFolder = testing_support::testRoot() + "/Security/";
+    mode.Hooks.SendMail = SendAlertMail;
+    mode.Current = QImage(64, 48, QImage::Format_RGB32);
+    mode.Current.fill(Qt::darkCyan);
+    const auto alertAndWait = [&] {
+        mode.RaiseSecurityAlert();
+        QDeadlineTimer deadline(20000);
+        while (mode.MailBusy && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    alertAndWait();
+    ASSERT_TRUE(camera_test::HasLine("Security:Security Alert email sent to guard@example.com"));
+    ASSERT_EQ(server.mails().size(), 1u);
+    EXPECT_TRUE(server.mails()[0]["tls"].toBool());
+    EXPECT_EQ(server.mails()[0]["login"].toString(), "camera@home.example.net");
+
+    settings.EmailPassword = ScramblePassword("wrong");
+    alertAndWait();
+    EXPECT_EQ(server.mails().size(), 1u);
+    bool said = false;
+    for (const std::string &line : EventsList().Lines)
+        said = said || line.find("the log-in was refused") != std::string::npos;
+    EXPECT_TRUE(said) << EventsList().Lines.back();
 }

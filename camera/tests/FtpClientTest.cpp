@@ -428,3 +428,88 @@ TEST_F(FtpSession, AProxyLoginNamesTheServerAfterTheUser)
     EXPECT_EQ(client.ConnectionType, TFtpConnectionType::Proxy);
     EXPECT_TRUE(Sent("USER cam@far.example.invalid"));
 }
+
+// A server that offers TLS (and, as a careful one does, then insists on it): the client encrypts the control
+// connection before the log-in and the data connections with PROT P, and the picture arrives; a certificate that
+// no authority of this system vouches for ends the connection before the password is sent.
+TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
+{
+    QTemporaryDir folder;
+    QString certificate, key;
+    std::string error;
+    ASSERT_TRUE(MakeTrustedTestCertificate(folder.path(), certificate, key, error)) << error;
+    FtpTestServer server;
+    FtpTestServer::Options options;
+    options.certificate = certificate;
+    options.key = key;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}}, options)) << error;
+
+    TFtpClient client;
+    std::deque<TFtpRequestDone> ended;
+    QEventLoop loop;
+    client.OnRequestDone = [&](const TFtpRequestDone &d) {
+        ended.push_back(d);
+        loop.quit();
+    };
+    const auto next = [&] {
+        if (ended.empty()) {
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_FALSE(ended.empty());
+        TFtpRequestDone d = ended.empty() ? TFtpRequestDone{} : ended.front();
+        if (!ended.empty())
+            ended.pop_front();
+        return d;
+    };
+    client.HostName = "127.0.0.1";
+    client.Port = std::to_string(server.port());
+    client.UserName = "cam";
+    client.PassWord = "secret";
+    client.Connect();
+    TFtpRequestDone d = next();
+    ASSERT_EQ(d.Error, 0) << d.LastResponse << " " << client.ErrorMessage();
+    EXPECT_TRUE(client.Encrypted());
+    EXPECT_TRUE(client.DataProtected());
+
+    const QString local = folder.filePath("picture.jpg");
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes(200000, 'p');
+    file.write(bytes);
+    file.close();
+    client.LocalFileName = local.toStdString();
+    client.HostFileName = "webcam.jpg";
+    client.TypeSet();
+    EXPECT_EQ(next().Error, 0);
+    client.Put();
+    d = next();
+    EXPECT_EQ(d.Error, 0) << d.LastResponse << " " << client.ErrorMessage();
+    QFile sent(server.root() + "/webcam.jpg");
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), bytes);
+    client.LocalFileName = folder.filePath("names.txt").toStdString();
+    client.HostFileName.clear();
+    client.Nlst();
+    d = next();
+    EXPECT_EQ(d.Error, 0) << d.LastResponse;
+    client.Quit();
+    next();
+    const std::vector<std::string> commands = server.commands();
+    ASSERT_GE(commands.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 5),
+              (std::vector<std::string>{"AUTH TLS", "PBSZ 0", "PROT P", "USER cam", "PASS secret"}));
+
+    // A stranger's certificate: no log-in is tried.
+    QTemporaryDir other;
+    ASSERT_TRUE(MakeTestCertificate(other.path(), options.certificate, options.key, error)) << error;
+    FtpTestServer stranger;
+    ASSERT_TRUE(stranger.start(error, {{"cam", "secret"}}, options)) << error;
+    client.Port = std::to_string(stranger.port());
+    client.Connect();
+    d = next();
+    EXPECT_NE(d.Error, 0);
+    EXPECT_FALSE(client.ErrorMessage().empty());
+    for (const std::string &line : stranger.commands())
+        EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+}

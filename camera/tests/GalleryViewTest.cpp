@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -106,6 +107,66 @@ TEST_F(GalleryViewTest, DelDeletesOnlyWhileTheListHasTheFocus)
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, second);
     EXPECT_EQ(gallery.Selected, 1);
+}
+
+// A name longer than the column beside the thumbnail is broken over the column's lines, not cut at the list's
+// edge; one too long even for those keeps its start and its extension.
+TEST(GalleryNames, BreakOverTheColumnsLinesAndKeepTheirEnds)
+{
+    const QFontMetrics fm(QApplication::font());
+    const int width = 50;
+    const QString stamped = "webcam-2026-12-15-221530.jpg";
+    const QStringList lines = GalleryNameLines(stamped, fm, width, 5);
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), stamped) << "every character is shown";
+    for (const QString &line : lines)
+        EXPECT_LE(fm.horizontalAdvance(line), width) << line.toStdString();
+
+    EXPECT_EQ(GalleryNameLines("a.jpg", fm, width, 5), QStringList{"a.jpg"});
+    EXPECT_TRUE(GalleryNameLines(QString(), fm, width, 5).isEmpty());
+
+    const QString huge = "a-very-long-picture-name-that-no-column-of-fifty-pixels-holds-in-two-lines.png";
+    const QStringList two = GalleryNameLines(huge, fm, width, 2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_TRUE(huge.startsWith(two[0]));
+    EXPECT_TRUE(two[1].contains(QChar(0x2026)));
+    EXPECT_TRUE(two[1].endsWith("g")) << "the end of the name stays: " << two[1].toStdString();
+    EXPECT_LE(fm.horizontalAdvance(two[1]), width);
+
+    // A column narrower than one character still shows one per line.
+    const QStringList narrow = GalleryNameLines("abc", fm, 1, 5);
+    EXPECT_EQ(narrow.join(QString()), "abc");
+}
+
+TEST_F(GalleryViewTest, ALongNameInTheNarrowGalleryGoesOnTheNextLinesWithoutAScrollBar)
+{
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QString name = "webcam-2026-12-15-221530.jpg";
+    ASSERT_TRUE(img.save(folder + name, "JPG"));
+    model.LoadGallery(folder.toStdString());
+    TGalleryView view(model);
+    view.resize(145, 400);
+    view.show();
+    QApplication::processEvents();
+    int row = -1;
+    for (int i = 0; i < view.count(); ++i)
+        if (view.item(i)->text().endsWith(name))
+            row = i;
+    ASSERT_GE(row, 0);
+    const QImage shot = view.viewport()->grab().toImage();
+    SaveRendering(shot, "camera_gallery_long_name");
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << "nothing lies beyond the list's edge";
+    const QRect item = view.visualRect(view.model()->index(row, 0));
+    const int lineSpacing = view.fontMetrics().lineSpacing();
+    const QRect column(item.left() + kGalleryThumbnailSide + 16, item.top() + 11, view.viewport()->width(), 0);
+    // The name's first line, and a second and third line under it.
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        const QRect band(column.left(), column.top() + line * lineSpacing, view.viewport()->width() - column.left(),
+                         lineSpacing);
+        EXPECT_GT(DarkPixels(shot, band), 5);
+    }
 }
 
 TEST(MoviePlayerView, ShowsTheFrameItIsHanded)

@@ -2,6 +2,7 @@
 // the picture stores the watch area and draws it in red, the sound button asks for a wave file, and the wizard
 // walks its pages with Next held back until a server is typed and a Cancel that asks first.
 #include "camera/MotionOptsView.h"
+#include "camera/FtpServerList.h"
 
 #include "foundation/tests/Rendered.h"
 #include "testing/ScriptedPrompter.h"
@@ -53,6 +54,7 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
     in.SoundFile = "/sounds/bell.wav";
     in.EmailHost = "mail.example.test", in.EmailSubject = "Motion!", in.EmailTo = "me@example.test";
     in.EmailMessage = "line one\nline two";
+    in.EmailUser = "camera@example.test", in.EmailPassword = ScramblePassword("mail secret");
     in.WatchAreaLeft = 4, in.WatchAreaTop = 6, in.WatchAreaRight = 80, in.WatchAreaBottom = 60;
 
     TMotionOptsFrm form(TMotionOptsFrm::kNormalMode);
@@ -65,6 +67,10 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
     EXPECT_EQ(form.Tabs->tabText(2), "Watch Area");
     EXPECT_EQ(form.Threshold->value(), 7);
     EXPECT_EQ(form.Host->text(), "mail.example.test");
+    // The log-in in the clear for its owner, the password's box hiding what is typed.
+    EXPECT_EQ(form.MailUser->text(), "camera@example.test");
+    EXPECT_EQ(form.MailPassword->text(), "mail secret");
+    EXPECT_EQ(form.MailPassword->echoMode(), QLineEdit::Password);
 
     TMotionSettings out("\\Software\\Test\\MotionView", 2);
     form.StoreTo(out);
@@ -82,6 +88,9 @@ TEST(MotionOptsViewTest, EverySettingGoesIntoItsBoxAndComesBackOnStore)
               std::tuple(false, true, false, true));
     EXPECT_EQ(std::tuple(out.SoundFile, out.EmailHost, out.EmailSubject, out.EmailTo, out.EmailMessage),
               std::tuple(in.SoundFile, in.EmailHost, in.EmailSubject, in.EmailTo, in.EmailMessage));
+    // Without a keyring the password is kept scrambled, as before.
+    EXPECT_EQ(out.EmailUser, "camera@example.test");
+    EXPECT_EQ(out.EmailPassword, ScramblePassword("mail secret"));
 }
 
 TEST(MotionOptsViewTest, TheBoxesKeepTheirRanges)

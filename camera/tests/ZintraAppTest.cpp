@@ -55,7 +55,7 @@ protected:
         return point;
     }
     cam_test::TFakeHost host;
-    TAutomationServer server{host, "/nonexistent"};
+    TAutomationServer server{host, {"/nonexistent"}};
     orvex::IZintraApp2 &app = *server.App();
 };
 

@@ -46,7 +46,7 @@ TEST(ZintraBus, ACallComesBackAsASignalAndAFailureAsAnErrorReply)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         GTEST_SKIP() << "runs under dbus-run-session";
     cam_test::TFakeHost host;
-    cam::TAutomationServer server(host, "/nonexistent");
+    cam::TAutomationServer server(host, {"/nonexistent"});
     cam::TZintraBusAdapter adapter(*server.App());
     ASSERT_TRUE(adapter.Publish()) << adapter.Error.toStdString();
 

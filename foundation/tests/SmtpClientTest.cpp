@@ -176,3 +176,82 @@ TEST(SmtpClientLive, FailuresAreReportedWithTheirReason)
     EXPECT_FALSE(client.Send({"me@example.org", "you@example.org", "s\r\nBcc: x@y", "b"}, "127.0.0.1", error));
     EXPECT_EQ(error, "invalid subject");
 }
+
+// A server that offers STARTTLS and a log-in, as every mail provider does: the mail goes encrypted, logged in with
+// PLAIN or LOGIN, whichever the server offers; a wrong password, a server without encryption and a certificate the
+// system does not trust each stop the mail with their reason, and no password crosses an unencrypted connection.
+class SmtpClientTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        std::string why;
+        ASSERT_TRUE(MakeTrustedTestCertificate(folder.path(), certificate, key, why)) << why;
+    }
+    bool Send(SmtpTestServer &server, const std::string &user, const std::string &password, std::string &error)
+    {
+        SmtpClient client;
+        client.Timeout = std::chrono::milliseconds(20000);
+        client.User = user;
+        client.Password = password;
+        return client.Send({"cam@example.org", "me@example.org", "Alert", "Motion"}, server.host(), error);
+    }
+    QTemporaryDir folder;
+    QString certificate, key;
+};
+
+TEST_F(SmtpClientTls, TheMailGoesEncryptedAndLoggedInWithWhatTheServerOffers)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> without;
+    };
+    for (const Case &c : {Case{"PLAIN", {}}, Case{"LOGIN only", {"PLAIN"}}}) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer server;
+        std::string why;
+        ASSERT_TRUE(server.start(why, {certificate, key, "cam", "p4ss w:rd%", false, c.without})) << why;
+        std::string error;
+        ASSERT_TRUE(Send(server, "cam", "p4ss w:rd%", error)) << error;
+        const auto mails = server.mails();
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_TRUE(mails[0]["tls"].toBool());
+        EXPECT_EQ(mails[0]["login"].toString(), "cam");
+    }
+    // Without a user name the mail still goes encrypted, and no log-in is tried.
+    SmtpTestServer open;
+    std::string why;
+    ASSERT_TRUE(open.start(why, {certificate, key})) << why;
+    std::string error;
+    ASSERT_TRUE(Send(open, "", "", error)) << error;
+    ASSERT_EQ(open.mails().size(), 1u);
+    EXPECT_TRUE(open.mails()[0]["tls"].toBool());
+    EXPECT_TRUE(open.mails()[0]["login"].isNull());
+}
+
+TEST_F(SmtpClientTls, WhatStopsTheMailIsSaid)
+{
+    std::string why, error;
+    SmtpTestServer server;
+    ASSERT_TRUE(server.start(why, {certificate, key, "cam", "right"})) << why;
+    EXPECT_FALSE(Send(server, "cam", "wrong", error));
+    EXPECT_EQ(error.rfind("the log-in was refused: the server answered 535", 0), 0u) << error;
+    EXPECT_FALSE(Send(server, "", "", error)) << "the server wants a log-in";
+    EXPECT_TRUE(server.mails().empty());
+
+    // A server that would take the password unencrypted never gets it.
+    SmtpTestServer plain;
+    ASSERT_TRUE(plain.start(why, {{}, {}, "cam", "secret", true})) << why;
+    EXPECT_FALSE(Send(plain, "cam", "secret", error));
+    EXPECT_EQ(error, "the server offers no encryption (STARTTLS), and the password is not sent in the clear");
+
+    // A certificate no authority of this system vouches for.
+    QTemporaryDir other;
+    QString strangerCert, strangerKey;
+    ASSERT_TRUE(MakeTestCertificate(other.path(), strangerCert, strangerKey, why)) << why;
+    SmtpTestServer stranger;
+    ASSERT_TRUE(stranger.start(why, {strangerCert, strangerKey, "cam", "secret"})) << why;
+    EXPECT_FALSE(Send(stranger, "cam", "secret", error));
+    EXPECT_EQ(error.rfind("no encrypted connection to the server: ", 0), 0u) << error;
+    EXPECT_TRUE(stranger.mails().empty());
+}

@@ -298,11 +298,11 @@ TEST_F(PageUploadTest, RefusalsPyftpdlibNeverGivesEndAsTheChainSays)
         const char *last;
         const char *lastCommand;
     } cases[] = {
-        {{"331 pw", "230 in", "530 Not logged in.", "221 bye"},
+        {{"502 no TLS here", "331 pw", "230 in", "530 Not logged in.", "221 bye"},
          TUploadEnd::Failed,
          "Progress: Upload Failed. Please try again.",
          "QUIT"},
-        {{"331 pw", "230 in", "257 \"/\" is current", "200 fine"},
+        {{"502 no TLS here", "331 pw", "230 in", "257 \"/\" is current", "200 fine"},
          TUploadEnd::TimedOut,
          "Progress: Upload terminated by application due to timeout. Please try again.",
          "CWD www"},

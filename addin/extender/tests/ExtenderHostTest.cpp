@@ -7,6 +7,7 @@
 #include "platform/ComRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "testing/TestEnv.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -66,8 +67,11 @@ protected:
 
 TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
 {
-    // The library where it was built is refused: Vigilo would never load it from there.
-    EXPECT_EQ(RegSvr(PM_EXTENDER_PATH, false), 1);
+    // A library outside the add-in folders is refused: Vigilo would never load it from there.
+    const std::string elsewhere = testing_support::testRoot() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    fs::copy_file(PM_EXTENDER_PATH, elsewhere + "/extender.so");
+    EXPECT_EQ(RegSvr(elsewhere + "/extender.so", false), 1);
     // Registering writes the class store and the four values of the add-in key.
     ASSERT_EQ(RegSvr(library, false), 0);
     plat::Registry reg(plat::RegRoot::CurrentUser);
@@ -98,7 +102,7 @@ TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
     std::vector<std::string> rendered;
     {
         TWindowHost host;
-        cam::TAutomationServer server(host, addIns);
+        cam::TAutomationServer server(host, {addIns});
         server.LoadAddIns();
         ASSERT_EQ(server.AddIns().Items.size(), 1u);
 
@@ -187,7 +191,7 @@ TEST_F(ExtenderFixture, RegistersLoadsShowsSortsRemembersAndUnregisters)
     EXPECT_EQ(left->data, "40");
     {
         TWindowHost host;
-        cam::TAutomationServer server(host, addIns);
+        cam::TAutomationServer server(host, {addIns});
         server.LoadAddIns();
         QWidget *viewer = FindViewer();
         ASSERT_TRUE(viewer);

@@ -1,0 +1,31 @@
+// Where the camera line keeps the passwords it is given (FTP, dial-up, mail): in the desktop's Secret Service when
+// one runs, the profile or the security settings keeping only a marker that names the keyring's entry; where none
+// runs, scrambled in the file as before. The services' TCameraCore::Secrets is the keyring; unset, there is none.
+#pragma once
+
+#include "camera/CameraServices.h"
+#include "platform/HookSlots.h"
+
+#include <string>
+
+namespace cam {
+
+// What the file keeps for `plain` in place of `stored`: `stored` itself when it already stands for `plain`; else a
+// marker when the keyring took the password, or the scrambled password. `label` names the entry for the user
+// ("Vigilo FTP password for ..."). An empty password keeps nothing. A new password gets an entry of its own and
+// the entry `stored` names is left alone: an options dialog works on a copy of the profile, and its Cancel must
+// find the old password where the live profile's marker says.
+std::string KeepPassword(const std::string &plain, const std::string &stored, const std::string &label);
+// The password a stored value stands for. A marker whose entry the keyring cannot give (it does not run, the
+// entry is gone) gives "", and the events say so.
+std::string RecallPassword(const std::string &stored);
+// Whether a stored value is a keyring marker.
+bool IsKeyringMarker(const std::string &stored);
+
+// The keyring's slot, for the programs' start-up checks.
+inline plat::HookSlots PasswordSlots()
+{
+    return {plat::SlotOf("TCameraCore::Secrets", &TCameraCore::Secrets)};
+}
+
+} // namespace cam
