@@ -52,6 +52,8 @@ inline constexpr std::string_view CustomDictionariesKey =
 
 class TOxSpellChecker : public QObject {
     Q_OBJECT
+    // For hosts that hold the checker without linking it (the page host shared with the reader).
+    Q_PROPERTY(bool open READ IsOpen)
 public:
     explicit TOxSpellChecker(QObject *owner = nullptr);
     ~TOxSpellChecker() override;

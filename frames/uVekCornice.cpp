@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -311,6 +312,11 @@ void TVekCustomFrameSet::SetLinkedVekset(TVekset *document)
     currentControl_ = nullptr;
     mainPageNumber_ = -1;
     ControlIndex = document ? document->FrameSets.Add(this) : -1;
+}
+
+bool TVekCustomFrameSet::SpellCheckerOpen() const
+{
+    return LinkedSpellChecker && LinkedSpellChecker->property("open").toBool();
 }
 
 void TVekCustomFrameSet::SetSaveOnExit(bool value)

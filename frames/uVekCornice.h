@@ -143,6 +143,7 @@ public:
     TVekset *LinkedVekset() const { return linkedVekset_; }
     // Registers the frame set in the document's control registry (leaving the old one's).
     void SetLinkedVekset(TVekset *document);
+    // The writer's spell checker (a TOxSpellChecker, which the reader does not link); none in the reader.
     QPointer<QObject> LinkedSpellChecker;
     bool ShowNested = true;
     bool SaveOnExit() const { return saveOnExit_; }
@@ -339,6 +340,8 @@ public:
     TVekNestedFrameSet *CreateNestedFrameSet(QObject *parent) override;
     std::uint8_t SearchOptions() const override { return SearchOptionsValue; }
     bool AutoSpellCheck() const override { return AutoSpellCheckOn; }
+    // The linked checker's "open" property: whether it can check now.
+    bool SpellCheckerOpen() const override;
     void SetAutoSpellCheck(bool value) override { AutoSpellCheckOn = value; }
     int DropMenu(QPoint where) override;
     void SelectFrameOf(QObject *page) override;

@@ -5,6 +5,7 @@
 #include "uHelpCommands.h"
 #include "uOptionsCommands.h"
 
+#include "foundation/Langs.h"
 #include "foundation/OxSpellers.h"
 
 #include "convert/uVekconvWrite.h"
@@ -67,6 +68,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
@@ -167,6 +169,8 @@ TMainForm::TMainForm(QWidget *parent)
         return pageSetup_->ExecutePrinterSetup(this, [this](QDialog &dialog) { return runModal(dialog); });
     };
     editor_->SetHintMoveToCreate("Move this for creating frames");
+    // The window follows every link itself: the page host does not jump, and its sound and video objects play.
+    editor_->SetAutoJump(false);
     editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
@@ -212,7 +216,8 @@ TMainForm::TMainForm(QWidget *parent)
     plat::services().Part<WordAutomationPart>().Kind = -10;
     WritePublishingDefaults();
     // The speller as designed (Italian, suggestions from the user dictionary, capitals, digits and Roman numerals
-    // ignored) until the options say otherwise.
+    // ignored) until the options say otherwise; outside help mode the language is then the user's or, on a first
+    // run, one with an installed dictionary (LoadSpellerOptions).
     OxSpellChecker1 = new TOxSpellChecker(this);
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
@@ -505,7 +510,11 @@ void TMainForm::LoadSpellerOptions()
     OxSpellChecker1->SetOptions(SpellOptionsFromSettings(OxSpellChecker1->Options(), orto));
     if (const std::string progress = orto("progr"); progress == "1" || progress == "0")
         OxSpellChecker1->ShowProgressWin = progress == "1";
-    if (const auto language = SpellLanguageFromSettings(orto("lang")))
+    std::vector<int> registered;
+    for (const TSpellerLanguage &language : GetSpellerLanguages(0))
+        registered.push_back(language.Lcid);
+    if (const auto language = SpellLanguageFromSettings(
+            orto("lang"), LcidOfLocaleName(QLocale::system().name().toStdString()), registered))
         OxSpellChecker1->SetLanguage(*language);
     editor_->AutoSpellCheckOn = orto("auto") != "0";
 }

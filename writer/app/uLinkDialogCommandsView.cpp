@@ -62,14 +62,8 @@ void TLinkCommands::buildDialogCommands()
             item->setShortcut(Qt::CTRL | Qt::Key_F5);
         }
     }
-    LinkImmagine = new QAction("Link for image", &form_);
-    LinkImmagine->setCheckable(true);
-    if (ui.ToolbarImage)
-        ui.ToolbarImage->addAction(LinkImmagine);
-    connect(LinkImmagine, &QAction::triggered, this, [this](bool checked) {
-        setDown(LinkImmagine, !checked);
-        LinkImmagineClick();
-    });
+    // The image toolbar's link button is the editing side's, which runs LinkImmagineClick through its handlers.
+    LinkImmagine = ui.LinkImmagine;
     if (ui.ImageMenu) {
         add(ui.ImageMenu, "&Define link...", [this] { LinkImmagineClick(); });
         add(ui.ImageMenu, "D&efine special link...", [this] { DefCollSpecImageClick(); });
@@ -88,8 +82,8 @@ void TLinkCommands::buildDialogCommands()
     };
     Linktoexternalfile1 = add(insert, "Link to external file...", [linkOnTab] { linkOnTab(1); });
     Linktoembeddedfile1 = add(insert, "Link to embedded file...", [linkOnTab] { linkOnTab(2); });
-    QMenu *quick = insert ? insert->addMenu("&Quick special link to") : nullptr;
-    Copertina2 = add(quick, "Cover", [this] { Copertina2Click(); });
+    // "Cover" of the Insert menu's quick special links, which runs Copertina2Click through the editing handlers.
+    Copertina2 = ui.QuickLinkMenus[0] ? ui.QuickLinkMenus[0]->actions().value(0) : nullptr;
     Proprietcollegamento2 = add(ui.FormatMenu, "Link &properties...", [this] { Proprietcollegamento2Click(); });
     Seguicollegamentodoppioclic1 =
         add(ui.FormatMenu, "Follow lin&k (double click)", [this] { Seguicollegamentodoppioclic1Click(); });

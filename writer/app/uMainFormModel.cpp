@@ -377,11 +377,22 @@ TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
     return options;
 }
 
-std::optional<int> SpellLanguageFromSettings(const std::string &lang)
+std::optional<int> SpellLanguageFromSettings(const std::string &lang, int systemLcid,
+                                             const std::vector<int> &registered)
 {
-    if (lang.empty())
+    if (!lang.empty())
+        return DigitsToIntDef(lang, 1033);
+    if (registered.empty())
         return std::nullopt;
-    return DigitsToIntDef(lang, 1033);
+    if (std::find(registered.begin(), registered.end(), systemLcid) != registered.end())
+        return systemLcid;
+    // The low ten bits of a locale identifier are its language.
+    const auto sameLanguage = [systemLcid](int lcid) {
+        return systemLcid != 0 && (lcid & 0x3FF) == (systemLcid & 0x3FF);
+    };
+    if (const auto it = std::find_if(registered.begin(), registered.end(), sameLanguage); it != registered.end())
+        return *it;
+    return registered.front();
 }
 
 } // namespace writerapp

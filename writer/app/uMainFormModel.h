@@ -120,9 +120,12 @@ constexpr const char *PublishingFtpHost = "ftp.corvane.example";
 // "repeat", "point" and "rate" set to "1" sets its option, "0" clears it, anything else leaves it.
 TSpellOptions SpellOptionsFromSettings(TSpellOptions options,
                                        const std::function<std::string(const std::string &)> &read);
-// The speller's language from "lang" of "orto": None when it is empty (the designed one stays), else the number
-// (1033 when it is none).
-std::optional<int> SpellLanguageFromSettings(const std::string &lang);
+// The speller's language from "lang" of "orto", the user's choice, when it holds one (1033 when it is not a
+// number). Without one the language is the one a desktop user expects from the registered spellers (`registered`,
+// in the order the registry lists them): the system locale's (`systemLcid`), else another country's form of its
+// language, else the first registered one; None when no speller is registered (the designed one stays).
+std::optional<int> SpellLanguageFromSettings(const std::string &lang, int systemLcid,
+                                             const std::vector<int> &registered);
 
 // The examples index in the folder "es_vek" of ProgramFolder (ending with "/"): "indexE.vek", else
 // "quick_indexE.vek", else "index.vek" (that one even when it does not exist).

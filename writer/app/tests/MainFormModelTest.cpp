@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -476,7 +478,28 @@ TEST(FirstRun, SpellerSettingsSetClearOrLeaveTheirOptions)
     EXPECT_TRUE(options & SpellOptionBit(spoFindSpacesBeforePunc));
     EXPECT_FALSE(options & SpellOptionBit(spoRateSuggestions)) << "\"yes\" leaves it";
     EXPECT_TRUE(options & SpellOptionBit(spoIgnoreAllCaps)) << "not named: left";
-    EXPECT_EQ(SpellLanguageFromSettings(""), std::nullopt);
-    EXPECT_EQ(SpellLanguageFromSettings("1031"), 1031);
-    EXPECT_EQ(SpellLanguageFromSettings("x"), 1033);
+}
+
+// The user's language is kept; without one a first run takes the locale's language when a speller for it is
+// registered, else the same language of another country, else the first registered; with none the designed one.
+TEST(FirstRun, TheSpellerLanguageIsTheUsersElseOneWithADictionary)
+{
+    struct Case {
+        const char *lang;
+        int system;
+        std::vector<int> registered;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"1031", 1033, {1033}, 1031},   // the user's choice, even without its dictionary
+        {"x", 1040, {1040}, 1033},      // not a number
+        {"", 1040, {1033, 1040}, 1040}, // the locale's own
+        {"", 2057, {1031, 1033}, 1033}, // English (UK) locale, English (US) dictionary
+        {"", 1040, {1031, 1033}, 1031}, // no Italian: the first registered
+        {"", 0, {1033}, 1033},          // the "C" locale
+        {"", 1033, {}, std::nullopt},   // nothing registered: the designed one stays
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SpellLanguageFromSettings(c.lang, c.system, c.registered), c.expected)
+            << "\"" << c.lang << "\" locale " << c.system;
 }

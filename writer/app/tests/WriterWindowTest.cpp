@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -60,8 +61,6 @@ protected:
     {
         InstallWriterProgram(plat::services());
         prompts = std::make_unique<testing_support::ScriptedPrompter>();
-        // The installed dictionary is the English one.
-        WriteWriterKey("orto", "lang", "1033");
     }
     void TearDown() override
     {
@@ -169,13 +168,14 @@ TEST_F(WriterWindow, DeletingTheShownPageShowsTheFirstOneAndSavesTheRest)
     EXPECT_EQ(livePages(saved), (std::vector<std::string>{"Cover", "P1"}));
 }
 
-// Typing a misspelt word marks it in the background; its pop-up offers hunspell's suggestions; F7 opens the
-// speller on it.
-// Off until the background check marks typed words in the real window: the speller opens, yet no mark comes
-// within ten seconds.
-TEST_F(WriterWindow, DISABLED_AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
+// On a first run the speller takes the language of an installed dictionary (here the English one, as no other is
+// installed); typing a misspelt word marks it in the background; its pop-up offers hunspell's suggestions; F7
+// opens the speller on it.
+TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
 {
+    ASSERT_EQ(ReadWriterKey("orto", "lang"), "") << "a first run";
     open({"Cover"});
+    EXPECT_EQ(form->SpellChecker()->Language(), 1033);
     TVekbox &b = box();
     testing_support::SelectInBox(b, 0, 0, 0);
     QTest::keyClicks(&b, "Wrold ");
@@ -193,7 +193,13 @@ TEST_F(WriterWindow, DISABLED_AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTh
     for (QAction *a : menu->actions())
         texts.push_back(a->text().toStdString());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "World"), texts.end());
-    SaveRendering(menu->grab().toImage(), "penmoor_spelling_popup");
+    // The window with its marked word and the pop-up over it, as the user sees them.
+    QImage shot = form->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(form->mapFromGlobal(menu->pos()), menu->grab().toImage());
+    }
+    SaveRendering(shot, "penmoor_spelling_popup");
     menu->close();
 
     QAction *f7 = nullptr;
@@ -202,13 +208,18 @@ TEST_F(WriterWindow, DISABLED_AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTh
             f7 = a;
     ASSERT_NE(f7, nullptr);
     testing_support::SelectInBox(b, 0, 1, 1);
+    // The speller's dialog is modal: it is read and closed once it shows.
     std::string edited;
-    QTimer::singleShot(0, [&] {
-        if (TOxSpellerDialog *dialog = form->SpellChecker()->Dialog()) {
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (TOxSpellerDialog *dialog = form->SpellChecker()->Dialog(); dialog && dialog->Shown) {
+            closer.stop();
             edited = dialog->EditedWord;
             dialog->CloseClicked();
         }
     });
+    closer.start();
     f7->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
     EXPECT_EQ(edited, "Wrold");
@@ -259,22 +270,29 @@ TEST_F(WriterWindow, TheUndoListShowsTheSteps)
 
 namespace {
 
-// A frame map stored from the editor's frame set, saved and read back, keeps its frame-set block.
-// Off until a frame map can be stored from the main window's frame set: StoreFrameMap answers -1 there.
-TEST_F(WriterWindow, DISABLED_AFrameMapSavedAndLoadedKeepsItsFrameSetBlock)
+// The editor's page split into two frames and saved: the save stores the page's frame map, and the map read back
+// keeps its frame-set block, a frame set with a frame for each half. A page without frames has no map.
+TEST_F(WriterWindow, AFrameMapSavedAndLoadedKeepsItsFrameSetBlock)
 {
     open({"Cover", "P1"});
+    ASSERT_TRUE(host().TopFrame);
     ASSERT_TRUE(FrameSetEditing().StoreFrameMap);
-    const std::int32_t number = FrameSetEditing().StoreFrameMap(*form->Editor());
-    ASSERT_GE(number, 0);
+    EXPECT_EQ(FrameSetEditing().StoreFrameMap(host()), -1) << "one frame: nothing to map";
+    host().TopFrame->SplitFrame(1, 90);
     form->FileSave();
     form->SetModified(false);
     form.reset();
     TVekset saved;
     ASSERT_TRUE(saved.LoadFromFile(book));
-    const TVekoggetto *map = saved.GetObject(mappaFrame, number);
-    ASSERT_NE(map, nullptr);
-    EXPECT_NE(map->FrameSetBlock.find("<FRAME"), std::string::npos) << map->FrameSetBlock;
+    const TVekoggetto *map = saved.PageFrameSet(0);
+    ASSERT_NE(map, nullptr) << "the cover names its frame map";
+    EXPECT_NE(map->FrameSetBlock.find("<FRAMESET COLS="), std::string::npos) << map->FrameSetBlock;
+    const std::string &block = map->FrameSetBlock;
+    std::size_t frames = 0;
+    for (std::size_t at = block.find("<FRAME "); at != std::string::npos; at = block.find("<FRAME ", at + 1))
+        ++frames;
+    EXPECT_EQ(frames, 2u) << block;
+    EXPECT_EQ(saved.PageFrameSet(1), nullptr);
 }
 
 } // namespace
@@ -424,9 +442,10 @@ void writeTone(const std::string &path)
     f.write(wav);
 }
 
-// A sound object on the page plays its file through the program's media player when its Play button is pressed.
-// Off: Qt Multimedia's GStreamer back-end crashes offscreen on this machine before the tone plays.
-TEST_F(WriterWindow, DISABLED_ASoundObjectPlaysThroughTheMediaPlayer)
+// A sound object on the page plays its file through the program's media player when its Play button is pressed
+// (through Qt Multimedia's GStreamer elements; without a sound card the automatic audio sink falls back to a fake
+// one that keeps the clock's pace).
+TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
 {
     const std::string tone = testing_support::testRoot() + "/tone.wav";
     writeTone(tone);

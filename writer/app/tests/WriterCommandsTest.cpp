@@ -1,0 +1,137 @@
+// Penmoor's command table against its real main window, started as `main` starts it: each item a user can reach
+// in the menus and tool bars is a row of the table with its caption and shortcut, each row is such an item, each
+// item runs something, and docs/COMMANDS.md is the page the table makes.
+#include "writer/app/WriterCommands.h"
+#include "platform/CommandTable.h"
+#include "platform/Services.h"
+#include "testing/MenuWalk.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "writer/app/WriterProgram.h"
+#include "writer/app/u3MainForm.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class WriterCommandTable : public ::testing::Test {
+protected:
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+    std::vector<testing_support::LiveCommand> live;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        form = StartWriterWindow({});
+        live = testing_support::LiveCommands(*form);
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+    static std::string quoted(const std::string &s)
+    {
+        std::string out = "\"";
+        for (char c : s)
+            out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+        return out + "\"";
+    }
+};
+
+// Items a menu holds only while there is something to show, such as the recent pages ("<title> (@<number>)"):
+// not commands of their own.
+bool transient(const testing_support::LiveCommand &c)
+{
+    const std::size_t at = c.Caption.rfind(" (@");
+    return c.Caption.empty() || (at != std::string::npos && c.Caption.back() == ')');
+}
+
+TEST_F(WriterCommandTable, EveryItemOfTheWindowIsARowAndEveryRowAnItem)
+{
+    const std::vector<plat::CommandRow> &rows = WriterCommands().Rows;
+    std::map<std::pair<std::string, std::string>, const plat::CommandRow *> byPlace;
+    for (const plat::CommandRow &r : rows)
+        byPlace[{r.Menu, r.Caption}] = &r;
+    std::set<std::pair<std::string, std::string>> seen;
+    std::string missing;
+    for (const testing_support::LiveCommand &c : live) {
+        if (transient(c))
+            continue;
+        seen.insert({c.Menu, c.Caption});
+        const auto it = byPlace.find({c.Menu, c.Caption});
+        if (it == byPlace.end()) {
+            missing += "    {\"\", " + quoted(c.Menu) + ", " + quoted(c.Caption) + ", " + quoted(c.Shortcut) +
+                       ", \"\", \"\", \"\"},\n";
+            continue;
+        }
+        EXPECT_EQ(it->second->Shortcut, c.Shortcut) << c.Menu << " > " << c.Caption;
+    }
+    EXPECT_TRUE(missing.empty()) << "items without a row:\n" << missing;
+    for (const plat::CommandRow &r : rows)
+        EXPECT_TRUE(seen.count({r.Menu, r.Caption})) << "the row " << r.Id << " names no item of the window";
+}
+
+TEST_F(WriterCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
+{
+    std::set<std::string> ids;
+    for (const plat::CommandRow &r : WriterCommands().Rows) {
+        EXPECT_FALSE(r.Id.empty()) << r.Menu << " > " << r.Caption;
+        EXPECT_TRUE(ids.insert(r.Id).second) << "repeated id " << r.Id;
+        EXPECT_FALSE(r.HandlerFile.empty()) << r.Id << " names no source";
+    }
+    EXPECT_EQ(plat::RepeatsWithinMenus(WriterCommands().Rows), std::vector<std::string>{});
+}
+
+// The items that run nothing yet, each with its reason.
+const std::map<std::string, std::string> &waitingItems()
+{
+    static const std::map<std::string, std::string> items{
+        {"&Edit > &Redo", "no redo steps are recorded: the item stays disabled"},
+        {"Toolbar Main > Redo", "no redo steps are recorded: the button stays disabled"},
+        {"Fo&rmat > &Font...", "the font dialog is not built yet: the item stays disabled"},
+    };
+    return items;
+}
+
+TEST_F(WriterCommandTable, EveryItemRunsSomething)
+{
+    for (const testing_support::LiveCommand &c : live) {
+        if (transient(c) || waitingItems().count(c.Menu + " > " + c.Caption))
+            continue;
+        EXPECT_TRUE(testing_support::HasHandler(*c.Action)) << "a dead command: " << c.Menu << " > " << c.Caption;
+    }
+}
+
+TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
+{
+    const std::string page = plat::CommandsMarkdown({WriterCommands()});
+    QFile f(QString::fromStdString(testing_support::sourceDir() + "/docs/COMMANDS.md"));
+    const std::string held = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    if (held == page)
+        return;
+    QDir().mkpath(PM_RENDER_DIR);
+    const std::string fresh = std::string(PM_RENDER_DIR) + "/COMMANDS.md";
+    QFile out(QString::fromStdString(fresh));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QByteArray::fromStdString(page));
+    ADD_FAILURE() << "docs/COMMANDS.md is stale: the page the tables make is " << fresh
+                  << "; copy it to docs/COMMANDS.md";
+}
+
+} // namespace
