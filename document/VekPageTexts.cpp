@@ -83,7 +83,16 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
     try {
         if (!unchanged())
             throw plat::StreamError("changed");
-        auto run = std::make_shared<plat::SharedBytes>(static_cast<std::size_t>(end - at));
+        const std::int64_t n = end - at;
+        auto bytes = std::make_unique<plat::SharedBytes>(static_cast<std::size_t>(n));
+        held_->read += n;
+        const std::int64_t now = held_->now += n;
+        for (std::int64_t peak = held_->peak; now > peak && !held_->peak.compare_exchange_weak(peak, now);) {
+        }
+        std::shared_ptr<plat::SharedBytes> run(bytes.release(), [held = held_, n](plat::SharedBytes *b) {
+            held->now -= n;
+            delete b;
+        });
         file_->readPiecesAt(at, {{run->data(), run->size()}});
         // A change during the read would have mixed old and new bytes.
         if (!unchanged())

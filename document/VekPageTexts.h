@@ -5,6 +5,7 @@
 // read shows one error, and the pages keep waiting for their text, so a save refuses to write them empty.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -40,6 +41,12 @@ public:
     const plat::FileStream &File() const { return *file_; }
     const std::string &FileName() const;
 
+    // The bytes read from the file that are still in memory (held by pages or kept as the last run), the most that
+    // were at once, and all read since the open: what a pass over every page costs.
+    std::int64_t HeldBytes() const { return held_->now.load(); }
+    std::int64_t PeakHeldBytes() const { return held_->peak.load(); }
+    std::int64_t ReadBytes() const { return held_->read.load(); }
+
     // The most a read takes in, and the largest gap between texts it reads over.
     static constexpr std::int64_t kRun = std::int64_t{1} << 20;
     static constexpr std::int64_t kGap = std::int64_t{64} * 1024;
@@ -53,6 +60,13 @@ private:
     std::unique_ptr<plat::MemoryStream> readLocked(std::int64_t at, std::int64_t size);
     void report();
 
+    struct Held {
+        std::atomic<std::int64_t> now{0};
+        std::atomic<std::int64_t> peak{0};
+        std::atomic<std::int64_t> read{0};
+    };
+    // Shared with the runs, which count themselves out when the last page viewing them lets go.
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
     std::shared_ptr<const plat::FileStream> file_;
     std::int64_t size_ = 0;
     timespec changed_{};
