@@ -67,6 +67,20 @@ int main(int argc, char **argv)
     std::vector<std::int32_t> found;
     std::string text;
     for (const Place &p : places) {
+        if (p.page < 0 && p.size > static_cast<std::int64_t>(kBuffer)) {
+            // The record area: read through, as the open reads it, and let go.
+            if (::lseek(fd, p.at, SEEK_SET) != p.at)
+                return 1;
+            for (std::int64_t left = p.size; left > 0;) {
+                const ssize_t n =
+                    ::read(fd, buffer.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, kBuffer)));
+                if (n <= 0)
+                    return 1;
+                left -= n;
+            }
+            from = to = p.at + p.size;
+            continue;
+        }
         if (p.size > static_cast<std::int64_t>(kBuffer))
             return 1;
         if (p.at < from || p.at + p.size > to) {

@@ -1062,9 +1062,9 @@ TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
     }
     EXPECT_FALSE(doc.GetObject(testoHtml, 299)->TextPending());
     EXPECT_TRUE(doc.GetObject(testoHtml, 295)->TextPending()); // never used
-    // The read-only pages' reads are gone; what stays is held by the pages in memory (a copy of their own, but the
-    // last page's run, and the last run read).
-    EXPECT_LE(source->HeldBytes(), 2 * TVekPageTexts::kRun);
+    // The read-only pages' reads are gone; what stays is the last page's run (the others in memory hold copies of
+    // their own), the last run read and the spare.
+    EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
     for (int i = 0; i < 300; i += 4)
         EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryMemory()->view(), expected[static_cast<std::size_t>(i)]) << i;
     ASSERT_TRUE(doc.SaveToFile(path("pass.vek")));

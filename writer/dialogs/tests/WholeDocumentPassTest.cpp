@@ -106,9 +106,10 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
                  // What printing a page starts with: a read-only working copy of it.
                  const auto copy = page.CreateWorkingPage(0, true, nullptr, nullptr);
                  ASSERT_NE(copy->PrimaryMemory(), nullptr);
-                 if (page.Number != 7)
+                 if (page.Number != 7) {
                      EXPECT_TRUE(copy->PrimaryMemory()->view() == t.texts[static_cast<std::size_t>(page.Number)])
                          << page.Number;
+                 }
                  ++printed;
              };
              EXPECT_EQ(model.Print(0), kPassPages);
@@ -141,10 +142,10 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
 
         // Every page was read, some more than once.
         EXPECT_GE(source->ReadBytes() - readBefore, std::int64_t{kPassPages - 40} * std::int64_t{kPassPageBytes});
-        // The first read kept by the pages of before, the last read kept for its neighbours and the read under
-        // way: never the 6 MB of the whole document.
+        // The first read kept by the pages of before, the last read kept for its neighbours and the spare the
+        // next read fills: never the 6 MB of the whole document.
         EXPECT_LE(source->PeakHeldBytes(), 3 * TVekPageTexts::kRun);
-        EXPECT_LE(source->HeldBytes(), 2 * TVekPageTexts::kRun);
+        EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
         for (int i = 0; i < kPassPages; ++i)
             EXPECT_EQ(doc.GetObject(testoHtml, i)->TextPending(), i != 5 && i != 7) << i;
         EXPECT_EQ(doc.GetObject(testoHtml, 7)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
