@@ -33,23 +33,22 @@ inline std::string folded(std::string_view word)
     return out;
 }
 
-// Whether the page text `t` holds `word` (already folded); `scratch` is reused from page to page.
+// Whether the page text `t` holds `word` (already folded); `scratch` is reused from page to page. The text between
+// tags is copied a run at a time, then folded in place.
 inline bool holds(std::string_view t, std::string_view word, std::string &scratch)
 {
     scratch.clear();
     if (const std::size_t z = t.find('\0'); z != std::string_view::npos)
         t = t.substr(0, z);
     for (std::size_t p = 0; p < t.size();) {
-        const char c = t[p];
-        if (c != '<') {
-            scratch.push_back(static_cast<char>(kFold[static_cast<unsigned char>(c)]));
-            ++p;
-            continue;
-        }
-        const char n = p + 1 < t.size() ? t[p + 1] : '\0';
+        const std::size_t lt = t.find('<', p);
+        scratch.append(t.substr(p, lt == std::string_view::npos ? std::string_view::npos : lt - p));
+        if (lt == std::string_view::npos)
+            break;
+        const char n = lt + 1 < t.size() ? t[lt + 1] : '\0';
         if (n == 'D' || n == 'F' || n == 'R') {
             const char close[] = {'<', static_cast<char>(n + 32), '>'};
-            const std::size_t e = t.find(std::string_view(close, 3), p + 2);
+            const std::size_t e = t.find(std::string_view(close, 3), lt + 2);
             if (e == std::string_view::npos)
                 break;
             p = e + 3;
@@ -57,11 +56,13 @@ inline bool holds(std::string_view t, std::string_view word, std::string &scratc
         }
         if (n == 'Z')
             scratch += "\r\n";
-        const std::size_t gt = t.find('>', p + 1);
+        const std::size_t gt = t.find('>', lt + 1);
         if (gt == std::string_view::npos)
             break;
         p = gt + 1;
     }
+    for (char &c : scratch)
+        c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);
     return std::string_view(scratch).find(word) != std::string_view::npos;
 }
 
