@@ -1,22 +1,19 @@
 // Saving a 640 x 480 camera picture as a JPEG file with separate luminance and chrominance qualities: our encoder
-// against the cjpeg program, run once per picture as a user would run it, on a PPM written before timing. Both
-// sides use the same quantisation tables (cjpeg's "-quality L,C -baseline" scales its tables the same way) and
-// must write the same bytes.
+// against the same libjpeg calls made directly in the process on the same rows (what a programmer holding the
+// frame would write: the library scales its tables from one quality at a time, so luminance is scaled first and
+// kept), both writing the file; the two files must hold the same bytes. A second peer is `QImage::save` at the
+// luminance quality, the call a Qt programmer would make (its one quality for both tables gives other bytes, so
+// only its picture's size is checked).
 #include "CameraPicture.h"
+#include "LibjpegPeer.h"
 #include "RatioReporter.h"
 #include "platform/JpegWriter.h"
 
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -30,23 +27,17 @@ std::string ReadFile(const std::string &path)
     return s.str();
 }
 
-void WriteFile(const std::string &path, const std::string &bytes)
+void WriteFile(const std::string &path, const char *data, std::size_t size)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(data, static_cast<std::streamsize>(size));
 }
 
 struct Setup {
     QTemporaryDir dir;
     QImage picture = bench_support::CameraPicture();
-    std::string ppm, ours, peer;
-    Setup()
-    {
-        ppm = dir.filePath("frame.ppm").toStdString();
-        ours = dir.filePath("ours.jpg").toStdString();
-        peer = dir.filePath("peer.jpg").toStdString();
-        picture.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(ppm), "PPM");
-    }
+    std::string ours = dir.filePath("ours.jpg").toStdString();
+    std::string peer = dir.filePath("peer.jpg").toStdString();
+    QString qt = dir.filePath("qt.jpg");
 };
 
 Setup &Shared()
@@ -57,23 +48,17 @@ Setup &Shared()
 
 void SaveOurs(const Setup &s)
 {
-    WriteFile(s.ours,
-              plat::EncodeJpeg(s.picture, {.LuminanceQuality = kLuminance, .ChrominanceQuality = kChrominance}));
+    const std::string bytes =
+        plat::EncodeJpeg(s.picture, {.LuminanceQuality = kLuminance, .ChrominanceQuality = kChrominance});
+    WriteFile(s.ours, bytes.data(), bytes.size());
 }
 
-bool RunCjpeg(const Setup &s)
+// The library's own calls on the frame's rows, then the file written.
+bool SaveLibjpeg(const Setup &s)
 {
-    const std::string quality = std::to_string(kLuminance) + "," + std::to_string(kChrominance);
-    std::vector<std::string> args{"cjpeg", "-quality", quality, "-baseline", "-outfile", s.peer, s.ppm};
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cjpeg", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string bytes = bench_support::LibjpegEncode(s.picture, kLuminance, kChrominance);
+    WriteFile(s.peer, bytes.data(), bytes.size());
+    return !bytes.empty();
 }
 
 bool SameOutput(benchmark::State &state)
@@ -90,29 +75,37 @@ bool SameOutput(benchmark::State &state)
 void SaveJpeg_Ours(benchmark::State &state)
 {
     const Setup &s = Shared();
-    RunCjpeg(s);
+    SaveLibjpeg(s);
     for (auto _ : state)
         SaveOurs(s);
     if (SameOutput(state))
         state.counters["bytes"] = static_cast<double>(ReadFile(s.ours).size());
 }
 
-void SaveJpeg_PeerCjpeg(benchmark::State &state)
+void SaveJpeg_PeerLibjpeg(benchmark::State &state)
 {
     const Setup &s = Shared();
     SaveOurs(s);
     for (auto _ : state)
-        if (!RunCjpeg(s)) {
-            state.SkipWithError("cjpeg failed (package libjpeg-turbo-progs)");
-            return;
-        }
+        SaveLibjpeg(s);
     if (SameOutput(state))
         state.counters["bytes"] = static_cast<double>(ReadFile(s.peer).size());
+}
+
+void SaveJpeg_PeerQImageSave(benchmark::State &state)
+{
+    const Setup &s = Shared();
+    for (auto _ : state)
+        s.picture.save(s.qt, "JPEG", kLuminance);
+    if (QImage(s.qt).size() != s.picture.size())
+        state.SkipWithError("QImage::save wrote no picture of the frame's size");
+    state.counters["bytes"] = static_cast<double>(ReadFile(s.qt.toStdString()).size());
 }
 
 } // namespace
 
 BENCHMARK(SaveJpeg_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveJpeg_PeerCjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveJpeg_PeerLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveJpeg_PeerQImageSave)->Unit(benchmark::kMillisecond);
 
 PM_BENCHMARK_MAIN_WITH_RATIOS()

@@ -1,7 +1,8 @@
 // A word looked for in every page of a 2,000-page document of 5 KB pages ("All pages that meet criteria", letter
-// case ignored) against grep -l -F -i over the same pages' text written once as one file each, one grep process
-// over all files as a user would run it. Both must name the same pages; the document and the files are made once,
-// before timing.
+// case ignored) against a plain case-folding scan of the same page texts in memory (each text without its tags,
+// folded with a table, then one search): the cost of the search's own wrapping over the work itself. Both must name
+// the same pages; the document and the peer's copies of its texts are made once, before timing.
+#include "PlainScan.h"
 #include "RatioReporter.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -9,10 +10,6 @@
 #include "writer/dialogs/u3cercaF.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,8 +25,7 @@ constexpr std::size_t kPageBytes = 5000;
 
 struct Corpus {
     testing_support::DocumentBuilder builder;
-    QTemporaryDir folder;
-    std::vector<std::string> bodies;
+    std::vector<std::string> texts; // the stored page texts, as the peer holds them
 };
 
 // Words of a small vocabulary; about one page in eight holds the word looked for, in varying case.
@@ -51,12 +47,8 @@ Corpus &corpus()
                 body += words[next() % words.size()];
                 body += ' ';
             }
-            out->builder.page("Page " + std::to_string(p), body);
-            out->bodies.push_back(body);
-            QFile file(out->folder.filePath(QString("page%1.txt").arg(p)));
-            if (!file.open(QIODevice::WriteOnly))
-                std::abort();
-            file.write(body.data(), static_cast<qint64>(body.size()));
+            TVekoggetto *page = out->builder.page("Page " + std::to_string(p), body);
+            out->texts.emplace_back(page->PrimaryMemory()->view());
         }
         return out;
     }();
@@ -76,14 +68,12 @@ std::set<int> ours()
 
 std::set<int> peer()
 {
-    QProcess grep;
-    grep.setWorkingDirectory(corpus().folder.path());
-    grep.start("grep", {"-l", "-F", "-i", "-r", "haystack", "."});
-    grep.waitForFinished(-1);
+    const std::string word = plainscan::folded("haystack");
+    std::string scratch;
     std::set<int> pages;
-    for (const QByteArray &line : grep.readAllStandardOutput().split('\n'))
-        if (line.startsWith("./page"))
-            pages.insert(line.mid(6, line.size() - 10).toInt());
+    for (std::size_t p = 0; p < corpus().texts.size(); ++p)
+        if (plainscan::holds(corpus().texts[p], word, scratch))
+            pages.insert(static_cast<int>(p));
     return pages;
 }
 
@@ -108,7 +98,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const std::set<int> a = ours(), b = peer();
-    std::printf("pages holding the word: ours %zu, grep %zu\n", a.size(), b.size());
+    std::printf("pages holding the word: ours %zu, plain scan %zu\n", a.size(), b.size());
     if (a != b || a.empty()) {
         std::fprintf(stderr, "the two sides found different pages\n");
         return 1;

@@ -1,7 +1,10 @@
 // Converting a 1600 x 1200 bitmap file into a JPEG file at quality 25, as the insert-image dialog does on the
-// way in: our conversion (read the bitmap, encode, replace the file) against the cjpeg program run once per
-// picture on the same BMP file, as a user would run it. Both sides must write the same bytes (but for the
-// header's density).
+// way in: our conversion (read the bitmap, encode, replace the file) against the same work done in the process
+// with the calls a programmer would make: QImage reads the bitmap, libjpeg's own calls encode it, the file is
+// replaced through a temporary file, fsync and rename as ours is. Both sides must write the same bytes. A second peer
+// is QImage::save at the same quality, the one call a Qt programmer would make (its bytes differ; only its picture's
+// size is checked).
+#include "LibjpegPeer.h"
 #include "PeerProgram.h"
 #include "RatioReporter.h"
 #include "foundation/Picture.h"
@@ -9,7 +12,9 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -53,26 +58,26 @@ void ConvertOurs(const Setup &s)
     WritePictureFile(s.ours, EncodeJpeg(source.Image(), kQuality));
 }
 
-bool RunCjpeg(const Setup &s)
+bool ConvertLibjpeg(const Setup &s)
 {
-    return bench_support::RunProgram(
-        {"cjpeg", "-quality", std::to_string(kQuality), "-baseline", "-outfile", s.peer, s.bmp});
-}
-
-// The JPEG after its JFIF header: cjpeg copies a bitmap's pixels-per-metre into the header's density, which is
-// the only place the two files may differ.
-std::string AfterJfifHeader(const std::string &jpeg)
-{
-    if (jpeg.size() < 6 || static_cast<unsigned char>(jpeg[2]) != 0xFF || static_cast<unsigned char>(jpeg[3]) != 0xE0)
-        return jpeg;
-    const std::size_t length = static_cast<unsigned char>(jpeg[4]) * 256u + static_cast<unsigned char>(jpeg[5]);
-    return jpeg.size() < 4 + length ? jpeg : jpeg.substr(4 + length);
+    const QImage picture = QImage(QString::fromStdString(s.bmp)).convertToFormat(QImage::Format_RGB32);
+    const std::string bytes = bench_support::LibjpegEncode(picture, kQuality, kQuality);
+    // Replaced as our side replaces a file: a temporary file beside it, fsync, rename.
+    const std::string temporary = s.peer + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!written || ::rename(temporary.c_str(), s.peer.c_str()) != 0)
+        return false;
+    return !bytes.empty();
 }
 
 bool SameOutput(benchmark::State &state)
 {
     const Setup &s = Shared();
-    const std::string a = AfterJfifHeader(ReadWholeFile(s.ours)), b = AfterJfifHeader(ReadWholeFile(s.peer));
+    const std::string a = ReadWholeFile(s.ours), b = ReadWholeFile(s.peer);
     if (a.empty() || a != b) {
         state.SkipWithError("the two JPEG files differ");
         return false;
@@ -83,29 +88,37 @@ bool SameOutput(benchmark::State &state)
 void BmpToJpeg_Ours(benchmark::State &state)
 {
     const Setup &s = Shared();
-    RunCjpeg(s);
+    ConvertLibjpeg(s);
     for (auto _ : state)
         ConvertOurs(s);
     if (SameOutput(state))
         state.counters["bytes"] = static_cast<double>(ReadWholeFile(s.ours).size());
 }
 
-void BmpToJpeg_PeerCjpeg(benchmark::State &state)
+void BmpToJpeg_PeerLibjpeg(benchmark::State &state)
 {
     const Setup &s = Shared();
     ConvertOurs(s);
     for (auto _ : state)
-        if (!RunCjpeg(s)) {
-            state.SkipWithError("cjpeg failed (package libjpeg-turbo-progs)");
-            return;
-        }
+        ConvertLibjpeg(s);
     if (SameOutput(state))
         state.counters["bytes"] = static_cast<double>(ReadWholeFile(s.peer).size());
+}
+
+void BmpToJpeg_PeerQImageSave(benchmark::State &state)
+{
+    const Setup &s = Shared();
+    const QString qt = QString::fromStdString(s.peer + ".qt.jpg");
+    for (auto _ : state)
+        QImage(QString::fromStdString(s.bmp)).save(qt, "JPEG", kQuality);
+    if (QImage(qt).size() != QSize(1600, 1200))
+        state.SkipWithError("QImage::save wrote no picture of the bitmap's size");
 }
 
 } // namespace
 
 BENCHMARK(BmpToJpeg_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BmpToJpeg_PeerCjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpToJpeg_PeerLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmpToJpeg_PeerQImageSave)->Unit(benchmark::kMillisecond);
 
 PM_BENCHMARK_MAIN_WITH_RATIOS()

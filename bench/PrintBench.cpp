@@ -1,13 +1,13 @@
 // Printing a page that fills about 100 A4 sheets to a PDF printer at 600 dpi: our page printer (the text laid out
 // again with the printer's fonts and painted in bands) against QTextDocument::print of the same paragraphs in the
 // same font and margins. Before timing, both PDFs are read back with pdftotext and must hold the whole text in its
-// order (the peer's also holds the lines its page edges cut, twice); the peak memory of the process after each
-// side's first run is printed.
+// order (the peer's also holds the lines its page edges cut, twice). The peak memory of each side is measured in a
+// process of its own (the program runs itself with --memory-of ours|peer): that side's page made and printed once.
 #include "RatioReporter.h"
-#include "print/uVekpageP.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
+#include "print/uVekpageP.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -173,6 +173,28 @@ void Print_PeerQTextDocument(benchmark::State &state)
 }
 BENCHMARK(Print_PeerQTextDocument)->Unit(benchmark::kMillisecond);
 
+// One side alone in this process: made, printed once, and the peak resident memory printed in kB.
+int memoryOf(const std::string &side, const QString &folderPath)
+{
+    if (side == "ours") {
+        OurSide o;
+        o.print(folderPath + "/ours-alone.pdf");
+    } else {
+        PeerSide p;
+        p.print(folderPath + "/peer-alone.pdf");
+    }
+    std::printf("%ld\n", peakKb());
+    return 0;
+}
+
+long memoryProcess(const char *program, const char *side)
+{
+    QProcess p;
+    p.start(program, {"--memory-of", side});
+    p.waitForFinished(-1);
+    return p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toLong() : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -181,17 +203,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PM_BENCH_KEEP"));
+    if (argc == 3 && std::string(argv[1]) == "--memory-of")
+        return memoryOf(argv[2], dir.path());
     folder = &dir;
     OurSide o;
     PeerSide p;
     ours = &o;
     peer = &p;
 
-    const long before = peakKb();
     const int sheets = o.print(dir.path() + "/ours.pdf");
-    const long afterOurs = peakKb();
     p.print(dir.path() + "/peer.pdf");
-    const long afterPeer = peakKb();
     const std::string source = sourceLetters();
     const std::string ourText = pdfLetters(dir.path() + "/ours.pdf");
     const std::string peerText = pdfLetters(dir.path() + "/peer.pdf");
@@ -201,7 +222,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the two PDFs do not hold the same text (%s)\n", qPrintable(dir.path()));
         return 1;
     }
-    std::printf("peak memory: at start %ld kB, after our print %ld kB, after the peer's %ld kB\n", before, afterOurs,
-                afterPeer);
+    const long oursKb = memoryProcess(argv[0], "ours"), peerKb = memoryProcess(argv[0], "peer");
+    std::printf("peak memory, each side in a process of its own: ours %ld kB, the peer's %ld kB (ours / peer %.2f)\n",
+                oursKb, peerKb, peerKb > 0 ? static_cast<double>(oursKb) / static_cast<double>(peerKb) : 0.0);
     return bench_support::runWithRatios(argc, argv);
 }

@@ -1,7 +1,8 @@
 // Spelling a page of 100,000 words made from the en_US dictionary with some misspellings: our checker (hunspell
-// underneath, with our own tokenising and bookkeeping) against the `hunspell -l` program on the same text and
-// dictionary, one program run per iteration; both must find the same misspelt words. A second benchmark runs the
-// background check over the same text in paragraphs and reports the GUI thread's longest stall meanwhile.
+// underneath, with our own tokenising and bookkeeping) against libhunspell's own `spell` called in the process on
+// the same words (split at every character that is not a letter; the page holds plain letters only), the
+// dictionary loaded once on both sides before timing; both must find the same misspelt words. A second benchmark
+// runs the background check over the same text in paragraphs and reports the GUI thread's longest stall meanwhile.
 #include "foundation/OxSpellThread.h"
 #include "foundation/OxSpellers.h"
 #include "platform/Registry.h"
@@ -9,11 +10,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
+
+#include <hunspell/hunspell.hxx>
 
 #include <cstdint>
 #include <cstdlib>
@@ -118,21 +120,32 @@ std::set<std::string> oursMisspelt(TOxSpellChecker &checker)
     return out;
 }
 
+Hunspell &library()
+{
+    static Hunspell *h = [] {
+        std::string base = kDictionary;
+        base.erase(base.size() - 4);
+        return new Hunspell((base + ".aff").c_str(), kDictionary);
+    }();
+    return *h;
+}
+
 std::set<std::string> peerMisspelt()
 {
-    QProcess p;
-    std::string base = kDictionary;
-    base.erase(base.size() - 4);
-    p.start("hunspell", {"-l", "-i", "UTF-8", "-d", QString::fromStdString(base)});
-    if (!p.waitForStarted())
-        return {};
-    p.write(pageText().data(), qint64(pageText().size()));
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
+    Hunspell &h = library();
     std::set<std::string> out;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            out.insert(line.toStdString());
+    const std::string &t = pageText();
+    std::string word;
+    for (std::size_t i = 0; i <= t.size(); ++i) {
+        const char c = i < t.size() ? t[i] : ' ';
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word += c;
+            continue;
+        }
+        if (!word.empty() && !h.spell(word))
+            out.insert(word);
+        word.clear();
+    }
     return out;
 }
 
@@ -174,7 +187,7 @@ void Spell_OursChecker(benchmark::State &state)
 {
     TOxSpellChecker &c = checker();
     if (!c.IsOpen() || expected().empty()) {
-        state.SkipWithError("no dictionary or no hunspell program (scripts/setup installs both)");
+        state.SkipWithError("no dictionary (scripts/setup installs it)");
         return;
     }
     std::set<std::string> found;
@@ -185,13 +198,13 @@ void Spell_OursChecker(benchmark::State &state)
     state.counters["words"] = kWords;
 }
 
-void Spell_PeerHunspellCli(benchmark::State &state)
+void Spell_PeerLibHunspell(benchmark::State &state)
 {
     std::set<std::string> found;
     for (auto _ : state)
         found = peerMisspelt();
     if (found.empty()) {
-        state.SkipWithError("the hunspell program did not run");
+        state.SkipWithError("no dictionary (scripts/setup installs it)");
         return;
     }
     state.counters["misspelt"] = double(found.size());
@@ -242,7 +255,7 @@ void SpellThread_GuiStall(benchmark::State &state)
 }
 
 BENCHMARK(Spell_OursChecker)->Unit(benchmark::kMillisecond);
-BENCHMARK(Spell_PeerHunspellCli)->Unit(benchmark::kMillisecond);
+BENCHMARK(Spell_PeerLibHunspell)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpellThread_GuiStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

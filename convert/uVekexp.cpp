@@ -405,6 +405,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
         if (!isLive(page))
             continue;
         Progress(i, count, 1);
+        const TPageTextUse use(page); // an export of many pages holds one page's text at a time
         writeFile(ObjectFileName(page, 0), WritePage(page, 0, pictures, &linked));
         WriteRedirectPage(page, localPath({}));
     }
@@ -420,6 +421,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
         const std::string name = ObjectFileName(object, 1);
         if (name.empty())
             continue;
+        const TPageTextUse use(object);
         try {
             writeFile(name, WritePage(object, 1, pictures, nullptr));
         } catch (const plat::FileOpenError &) {

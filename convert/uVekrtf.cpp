@@ -851,6 +851,7 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
         ControlIndexList = nullptr;
         CurrentPage = static_cast<TVektesto *>(page);
         Progress(i, count, 1);
+        const TPageTextUse use(page); // an export of many pages holds one page's text at a time
         body += WriteBody(page->PrimaryBytes(), 0);
         if (warn && body.size() > SizeWarningBytes) {
             if (AskYesNo("File greater than 5Mb: maybe slow to read with common wordprocessors. It may be better to "

@@ -132,6 +132,20 @@ public:
         const std::size_t len = std::min<std::size_t>({at(ofs), n, Size - ofs - 1});
         return view(ofs + 1, len);
     }
+    // Whether the string[n] at `ofs` reads `text`, without making a string of it.
+    bool strEquals(std::size_t ofs, std::size_t n, std::string_view text) const
+    {
+        check(ofs, 1);
+        const std::size_t len = std::min<std::size_t>({at(ofs), n, Size - ofs - 1});
+        if (len != text.size())
+            return false;
+        if (const std::uint8_t *p = contiguous(ofs + 1, len))
+            return len == 0 || std::memcmp(p, text.data(), len) == 0;
+        for (std::size_t i = 0; i < len; ++i)
+            if (at(ofs + 1 + i) != static_cast<std::uint8_t>(text[i]))
+                return false;
+        return true;
+    }
     // A copy of `length` bytes from `offset` (cut at the record's end).
     std::string view(std::size_t offset = 0, std::size_t length = Size) const
     {

@@ -66,12 +66,42 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::Read(std::int64_t at, std::in
     return text;
 }
 
+TVekPageTexts::Runs::~Runs() = default;
+
+// A run of kRun bytes (more for one text larger than that): the spare when there is one, else new memory.
+std::shared_ptr<plat::SharedBytes> TVekPageTexts::newRun(std::int64_t size)
+{
+    std::unique_ptr<plat::SharedBytes> bytes;
+    if (size <= kRun) {
+        const std::lock_guard lock(runs_->spareMutex);
+        bytes = std::move(runs_->spare);
+    }
+    if (!bytes) {
+        const std::int64_t capacity = std::max(size, kRun);
+        bytes = std::make_unique<plat::SharedBytes>(static_cast<std::size_t>(capacity));
+        const std::int64_t now = runs_->now += capacity;
+        for (std::int64_t peak = runs_->peak; now > peak && !runs_->peak.compare_exchange_weak(peak, now);) {
+        }
+    }
+    return {bytes.release(), [runs = runs_](plat::SharedBytes *b) {
+                std::unique_ptr<plat::SharedBytes> owned(b);
+                if (owned->size() == static_cast<std::size_t>(kRun)) {
+                    const std::lock_guard lock(runs->spareMutex);
+                    if (!runs->spare) {
+                        runs->spare = std::move(owned);
+                        return;
+                    }
+                }
+                runs->now -= static_cast<std::int64_t>(owned->size());
+            }};
+}
+
 std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, std::int64_t size)
 {
     const std::lock_guard lock(mutex_);
     if (at < 0 || size < 0 || at > size_ || size > size_ - at)
         return nullptr;
-    if (run_ && at >= runAt_ && at + size <= runAt_ + static_cast<std::int64_t>(run_->size()))
+    if (run_ && at >= runAt_ && at + size <= runAt_ + runSize_)
         return std::make_unique<plat::MemoryStream>(run_, static_cast<std::size_t>(at - runAt_),
                                                     static_cast<std::size_t>(size));
     // The texts that follow this one in the file come along, as far as they lie close together and fit the run.
@@ -83,13 +113,16 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
     try {
         if (!unchanged())
             throw plat::StreamError("changed");
-        auto run = std::make_shared<plat::SharedBytes>(static_cast<std::size_t>(end - at));
-        file_->readPiecesAt(at, {{run->data(), run->size()}});
+        const std::int64_t n = end - at;
+        auto run = newRun(n);
+        runs_->read += n;
+        file_->readPiecesAt(at, {{run->data(), static_cast<std::size_t>(n)}});
         // A change during the read would have mixed old and new bytes.
         if (!unchanged())
             throw plat::StreamError("changed");
         run_ = std::move(run);
         runAt_ = at;
+        runSize_ = n;
     } catch (const std::exception &) {
         return nullptr;
     }

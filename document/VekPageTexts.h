@@ -5,6 +5,7 @@
 // read shows one error, and the pages keep waiting for their text, so a save refuses to write them empty.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -40,6 +41,13 @@ public:
     const plat::FileStream &File() const { return *file_; }
     const std::string &FileName() const;
 
+    // The memory of the texts read from the file (the runs held by pages, the last run kept for its neighbours and
+    // one spare run kept for the next read), the most it was at once, and the bytes read since the open: what a
+    // pass over every page costs.
+    std::int64_t HeldBytes() const { return runs_->now.load(); }
+    std::int64_t PeakHeldBytes() const { return runs_->peak.load(); }
+    std::int64_t ReadBytes() const { return runs_->read.load(); }
+
     // The most a read takes in, and the largest gap between texts it reads over.
     static constexpr std::int64_t kRun = std::int64_t{1} << 20;
     static constexpr std::int64_t kGap = std::int64_t{64} * 1024;
@@ -53,6 +61,18 @@ private:
     std::unique_ptr<plat::MemoryStream> readLocked(std::int64_t at, std::int64_t size);
     void report();
 
+    // Shared with the runs: a run the last page viewing it lets go becomes the spare, whose memory the next read
+    // fills again (memory the process has touched before costs no page faults), or counts itself out.
+    struct Runs {
+        std::atomic<std::int64_t> now{0};
+        std::atomic<std::int64_t> peak{0};
+        std::atomic<std::int64_t> read{0};
+        std::mutex spareMutex;
+        std::unique_ptr<plat::SharedBytes> spare;
+        ~Runs();
+    };
+    std::shared_ptr<plat::SharedBytes> newRun(std::int64_t size);
+    std::shared_ptr<Runs> runs_ = std::make_shared<Runs>();
     std::shared_ptr<const plat::FileStream> file_;
     std::int64_t size_ = 0;
     timespec changed_{};
@@ -60,5 +80,6 @@ private:
     std::mutex mutex_;                             // reads may come from more than one thread
     std::shared_ptr<const plat::SharedBytes> run_; // the last run read, while a page may still ask for it
     std::int64_t runAt_ = 0;
+    std::int64_t runSize_ = 0; // the bytes of the run that were read
     bool reported_ = false;
 };

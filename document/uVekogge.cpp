@@ -3,6 +3,7 @@
 #include "EngineServices.h"
 #include "VekKindTable.h"
 #include "VekPageTexts.h"
+#include "uVekebookpass.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -184,7 +185,7 @@ bool TVekoggetto::IsFree() const
     const KindFacts &facts = FactsOfKind(Kind);
     switch (facts.free) {
     case FreeTest::Subtype: return Subtype() == facts.freeSubtype;
-    case FreeTest::DefaultName: return Record.str(facts.name.offset, facts.name.length) == facts.defaultName;
+    case FreeTest::DefaultName: return Record.strEquals(facts.name.offset, facts.name.length, facts.defaultName);
     case FreeTest::Never: break;
     }
     return false;
@@ -286,10 +287,21 @@ void TVekoggetto::SetPrimaryToFileText(std::shared_ptr<TVekPageTexts> source, st
 void TVekoggetto::readPendingText() const
 {
     // A failed read leaves the text waiting: nothing shows it as empty, and a save refuses to write it so.
-    if (auto text = textSource_->Read(textAt_, textSize_)) {
+    if (auto text = textSource_->Read(textAt_, textSize_))
         primary_ = std::move(text);
-        textSource_.reset();
-    }
+}
+
+bool TVekoggetto::ReleaseText()
+{
+    if (!textSource_ || !primary_ || !primary_->viewsShared())
+        return false;
+    // A decoded page's record no longer describes the bytes in the file (255 is also the byte of a page saved
+    // unprotected, which only a decode from slot 127 tells apart).
+    const std::uint8_t protection = Record.u8(rec::page::Protection);
+    if (IsDecodedProtection(protection) && (protection != 255 || Slot127Decoded))
+        return false;
+    primary_.reset();
+    return true;
 }
 
 void TVekoggetto::ClearPrimary()
@@ -352,7 +364,7 @@ std::optional<TVekoggetto::DataPlace> TVekoggetto::SecondaryDataPlace() const
 
 std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
 {
-    if (textSource_ && !PrimaryMemory()) {
+    if (TextPending() && !PrimaryMemory()) {
         if (errors)
             errors->push_back("Error in file opening: " + textSource_->FileName());
         return {};

@@ -92,12 +92,16 @@ public:
     // that file can no longer give it.
     plat::MemoryStream *PrimaryMemory() const
     {
-        if (textSource_)
+        if (textSource_ && !primary_)
             readPendingText();
         return primary_.get();
     }
-    // The page text has not been read from its file yet (or could not be).
-    bool TextPending() const { return textSource_ != nullptr; }
+    // The page text has not been read from its file yet (or could not be, or was given back).
+    bool TextPending() const { return textSource_ != nullptr && !primary_; }
+    // A page text read from its file and still as read goes back to waiting there (a pass over many pages keeps
+    // one page's text at a time, see TPageTextUse); True when it was let go. A text written to, replaced or
+    // decoded stays.
+    bool ReleaseText();
     // Where that text lies: its file, offset and size.
     struct PendingText {
         TVekPageTexts *source = nullptr;
@@ -263,7 +267,8 @@ protected:
     // Read on first use from a const look: the text was the object's from the start, only not yet in memory.
     mutable std::unique_ptr<plat::MemoryStream> primary_;
     bool primaryInFile_ = false;
-    mutable std::shared_ptr<TVekPageTexts> textSource_; // set while the page text waits in its file
+    // The file the page text was loaded from, while the text is the one read from it (waiting, or in memory).
+    mutable std::shared_ptr<TVekPageTexts> textSource_;
     std::int64_t textAt_ = 0;
     std::int64_t textSize_ = 0;
     void readPendingText() const;
@@ -369,6 +374,25 @@ private:
 
     std::string importName_;
     mutable std::unique_ptr<TWorkingState> work_;
+};
+
+// A pass over many pages (a search, an export, printing) holds a page's text only while it uses that page: a
+// text the pass read from the document file goes back to waiting there at the end of the scope, unless it was
+// changed meanwhile. A text in memory before the scope stays in memory. Nothing may keep a pointer to the page's
+// primary stream past the scope.
+class TPageTextUse {
+public:
+    explicit TPageTextUse(TVekoggetto *page) : page_(page && page->TextPending() ? page : nullptr) {}
+    ~TPageTextUse()
+    {
+        if (page_)
+            page_->ReleaseText();
+    }
+    TPageTextUse(const TPageTextUse &) = delete;
+    TPageTextUse &operator=(const TPageTextUse &) = delete;
+
+private:
+    TVekoggetto *page_;
 };
 
 // Rewrites the "<Z S" tags of a page that use paragraph style A to style B; 1 for a page, 0 otherwise.

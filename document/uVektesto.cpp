@@ -23,12 +23,12 @@
 
 namespace {
 
+using vektext::appendPlainText;
 using vektext::emptyPageText;
 using vektext::forEachObjectTag;
 using vektext::kIdDigits;
 using vektext::ObjectTag;
 using vektext::objectTagAt;
-using vektext::plainText;
 using vektext::referenceFields;
 using vektext::textEnd;
 using vektext::textReadable;
@@ -715,6 +715,8 @@ std::string TVekoggetto::FindWords(std::string word1, std::string word2, int fla
         return {};
     if (word1.empty() && word2.empty() && word3.empty() && word4.empty())
         return {};
+    // A search goes over every page: a text read for it goes back to its file afterwards.
+    const TPageTextUse use(this);
     if (!DecodifIfNeeded())
         return {};
     const bool matchCase = (flags & 2) != 0;
@@ -729,9 +731,17 @@ std::string TVekoggetto::FindWords(std::string word1, std::string word2, int fla
         word1 = word2;
     if (word3.empty())
         word3 = word4;
-    std::string text = plainText(PrimaryBytes(), Record.u8(rec::page::TextVersion) < 2);
+    // The stored bytes are read where they are; only the plain text is made, and folded in place.
+    std::string held;
+    std::string_view bytes;
+    if (const plat::MemoryStream *m = PrimaryMemory())
+        bytes = m->view();
+    else
+        bytes = held = PrimaryBytes();
+    std::string text;
+    appendPlainText(bytes, Record.u8(rec::page::TextVersion) < 2, text);
     if (!matchCase)
-        text = plat::lowerCase(text);
+        plat::lowerCaseInPlace(text.data(), text.size());
     const auto holds = [&text](const std::string &w) { return !w.empty() && text.find(w) != std::string::npos; };
     if (holds(word1) && (word2.empty() || holds(word2)))
         return word1;

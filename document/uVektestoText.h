@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vektext {
@@ -96,26 +97,27 @@ inline std::vector<std::size_t> referenceFields(const TVekoggetto &o, bool dataS
     return out;
 }
 
-// The text of a page without its tags: a paragraph tag gives a line break, blocks the reader skips are skipped.
-// Text of version 1 loses every tag.
-inline std::string plainText(const std::string &t, bool version1)
+// The text of a page without its tags, appended to Out: a paragraph tag gives a line break, blocks the reader
+// skips are skipped. Text of version 1 loses every tag. The text ends at its zero byte.
+inline void appendPlainText(std::string_view t, bool version1, std::string &out)
 {
-    const std::size_t end = textEnd(t);
-    std::string out;
-    out.reserve(end);
+    if (const std::size_t z = t.find('\0'); z != std::string_view::npos)
+        t = t.substr(0, z);
+    const std::size_t end = t.size();
+    out.reserve(out.size() + end);
     std::size_t p = 0;
     while (p < end) {
         const std::size_t lt = t.find('<', p);
-        if (lt == std::string::npos || lt >= end) {
-            out.append(t, p, end - p);
+        if (lt == std::string_view::npos) {
+            out.append(t.substr(p));
             break;
         }
-        out.append(t, p, lt - p);
+        out.append(t.substr(p, lt - p));
         const char n = lt + 1 < end ? t[lt + 1] : '\0';
         if (!version1 && (n == 'D' || n == 'F' || n == 'R')) {
-            const char close[] = {'<', static_cast<char>(n - 'A' + 'a'), '>', '\0'};
-            const std::size_t c = t.find(close, lt + 2);
-            if (c == std::string::npos || c + 3 > end)
+            const char close[] = {'<', static_cast<char>(n - 'A' + 'a'), '>'};
+            const std::size_t c = t.find(std::string_view(close, 3), lt + 2);
+            if (c == std::string_view::npos)
                 break;
             p = c + 3;
             continue;
@@ -123,11 +125,10 @@ inline std::string plainText(const std::string &t, bool version1)
         if (!version1 && n == 'Z')
             out += "\r\n";
         const std::size_t gt = t.find('>', lt + 1);
-        if (gt == std::string::npos || gt >= end)
+        if (gt == std::string_view::npos)
             break;
         p = gt + 1;
     }
-    return out;
 }
 
 } // namespace vektext

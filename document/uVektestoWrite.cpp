@@ -17,7 +17,6 @@ namespace {
 using vektext::emptyPageText;
 using vektext::forEachObjectTag;
 using vektext::ObjectTag;
-using vektext::plainText;
 using vektext::referenceFields;
 using vektext::textEnd;
 using vektext::textReadable;

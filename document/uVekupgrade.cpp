@@ -346,15 +346,15 @@ void TVekoggetto::Assign(const TVekoggetto &source)
         Kind = source.Kind;
         Record = source.Record;
         if (source.primary_)
-            SetPrimary(std::make_unique<plat::MemoryStream>(source.primary_->data()));
-        else if (source.textSource_)
+            SetPrimary(std::make_unique<plat::MemoryStream>(std::string(source.primary_->view())));
+        else if (source.TextPending())
             SetPrimaryToFileText(source.textSource_, source.textAt_, source.textSize_); // read when used
         else if (source.primaryInFile_)
             SetPrimaryToDocumentFile();
         else
             ClearPrimary();
         if (source.secondary_)
-            SetSecondary(std::make_unique<plat::MemoryStream>(source.secondary_->data()));
+            SetSecondary(std::make_unique<plat::MemoryStream>(std::string(source.secondary_->view())));
         else
             ClearSecondary();
         settings_.reset();

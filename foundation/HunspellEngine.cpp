@@ -245,6 +245,9 @@ HunspellEngine::HunspellEngine(const TSpellEngineSetup &setup) : userFile_(setup
 
 std::optional<std::string> HunspellEngine::toDic(std::string_view word) const
 {
+    // Plain ASCII, most words, reads the same in both encodings.
+    if (std::all_of(word.begin(), word.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(word);
     if (encoding_ == DicEncoding::Utf8)
         return plat::cp1252ToUtf8(word);
     std::string out;
@@ -298,9 +301,11 @@ void HunspellEngine::SetOptions(TSpellOptions options)
 
 bool HunspellEngine::known(std::string_view word)
 {
-    const std::string w(word);
-    if (ignored_.count(w) || userWords_.count(w))
-        return true;
+    if (!ignored_.empty() || !userWords_.empty()) {
+        const std::string w(word);
+        if (ignored_.count(w) || userWords_.count(w))
+            return true;
+    }
     const auto d = toDic(word);
     return d && dic_->spell(*d);
 }
@@ -308,16 +313,19 @@ bool HunspellEngine::known(std::string_view word)
 TSpellVerifyResult HunspellEngine::checkWord(std::string_view word, bool sentenceStart, std::string_view previous)
 {
     TSpellVerifyResult r;
-    if (auto it = changeAlways_.find(std::string(word)); it != changeAlways_.end()) {
-        r.Status = SpellReturningChangeAlways;
-        r.Replacement = it->second;
-        return r;
-    }
-    if (auto it = changeOnce_.find(std::string(word)); it != changeOnce_.end()) {
-        r.Status = SpellReturningChangeOnce;
-        r.Replacement = it->second;
-        return r;
-    }
+    // The session's lists are empty in most runs: a word is made a string only to look in a list that has words.
+    if (!changeAlways_.empty())
+        if (auto it = changeAlways_.find(std::string(word)); it != changeAlways_.end()) {
+            r.Status = SpellReturningChangeAlways;
+            r.Replacement = it->second;
+            return r;
+        }
+    if (!changeOnce_.empty())
+        if (auto it = changeOnce_.find(std::string(word)); it != changeOnce_.end()) {
+            r.Status = SpellReturningChangeOnce;
+            r.Replacement = it->second;
+            return r;
+        }
     if (has(spoFindRepeatWord) && !previous.empty() && plat::sameText(previous, word) && hasLetter(word)) {
         r.Status = SpellRepeatWord;
         return r;

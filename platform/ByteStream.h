@@ -122,6 +122,8 @@ public:
     }
     // The bytes without making a string of them.
     std::string_view view() const { return shared_ ? sharedView_ : std::string_view(data_); }
+    // The stream still reads the shared bytes it was made over: nothing wrote to it or took its string.
+    bool viewsShared() const { return shared_ != nullptr; }
     std::string takeData();
     void clear();
 

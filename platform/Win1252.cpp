@@ -154,7 +154,9 @@ unsigned char upperChar(unsigned char c)
     }
 }
 
-unsigned char lowerChar(unsigned char c)
+namespace {
+
+constexpr unsigned char lowerOf(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
         return static_cast<unsigned char>(c + 32);
@@ -169,6 +171,27 @@ unsigned char lowerChar(unsigned char c)
     }
 }
 
+constexpr std::array<unsigned char, 256> kLowerOf = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c)
+        t[c] = lowerOf(static_cast<unsigned char>(c));
+    return t;
+}();
+
+} // namespace
+
+unsigned char lowerChar(unsigned char c)
+{
+    return kLowerOf[c];
+}
+
+void lowerCaseInPlace(char *text, std::size_t n)
+{
+    auto *p = reinterpret_cast<unsigned char *>(text);
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = kLowerOf[p[i]];
+}
+
 std::string upperCase(std::string_view text)
 {
     std::string out(text);
@@ -180,8 +203,7 @@ std::string upperCase(std::string_view text)
 std::string lowerCase(std::string_view text)
 {
     std::string out(text);
-    for (auto &c : out)
-        c = static_cast<char>(lowerChar(static_cast<unsigned char>(c)));
+    lowerCaseInPlace(out.data(), out.size());
     return out;
 }
 

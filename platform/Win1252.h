@@ -28,12 +28,17 @@ unsigned char upperChar(unsigned char c);
 unsigned char lowerChar(unsigned char c);
 std::string upperCase(std::string_view text);
 std::string lowerCase(std::string_view text);
+// lowerCase over bytes in place, one table look-up per byte.
+void lowerCaseInPlace(char *text, std::size_t n);
 // ASCII-only case folding, for texts compared the way the class library's plain UpperCase does.
 std::string upperAscii(std::string_view text);
 std::string lowerAscii(std::string_view text);
 // Case-insensitive comparison over the whole code page: <0, 0, >0.
 int compareText(std::string_view a, std::string_view b);
-inline bool sameText(std::string_view a, std::string_view b) { return compareText(a, b) == 0; }
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    return compareText(a, b) == 0;
+}
 inline bool startsWithText(std::string_view s, std::string_view prefix)
 {
     return s.size() >= prefix.size() && sameText(s.substr(0, prefix.size()), prefix);

@@ -1,6 +1,7 @@
 #include "VekFixture.h"
 #include "document/EngineServices.h"
 #include "document/VekFileCommon.h"
+#include "document/VekPageTexts.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -1017,6 +1018,59 @@ TEST_F(VekFileTest, PageTextsReadWhenFirstUsedEqualTheFileInAnyOrder)
     ASSERT_TRUE(doc.LoadFromFile(path("lazy.vek")));
     ASSERT_NE(doc.GetObject(testoHtml, 0)->PrimaryMemory(), nullptr);
     EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
+}
+
+// A page used within a TPageTextUse gives its text back to the file at the end of the scope when the text is still
+// as read; a text written to, replaced or taken as a string stays, and so does one in memory before the scope.
+// Texts given back read as before and are saved as they were, and the memory of the reads goes with them.
+TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
+{
+    std::vector<std::string> expected = saveManyPages(path("pass.vek"));
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("pass.vek")));
+    TVekPageTexts *source = doc.GetObject(testoHtml, 0)->PendingTextPlace().source;
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(doc.GetObject(testoHtml, 299)->PrimaryMemory(), nullptr); // in memory before any scope
+    const struct {
+        const char *name;
+        std::function<void(plat::MemoryStream &)> use;
+        bool stays;
+    } cases[] = {
+        {"read only", [](plat::MemoryStream &m) { EXPECT_FALSE(m.view().empty()); }, false},
+        {"written to", [](plat::MemoryStream &m) { m.writeBytes("<Z S0 >w"); }, true},
+        {"string replaced", [](plat::MemoryStream &m) { m.data() = "<Z S0 >r"; }, true},
+        {"cut", [](plat::MemoryStream &m) { m.setSize(4); }, true},
+    };
+    for (int i = 0; i < 290; ++i) {
+        const auto &c = cases[static_cast<std::size_t>(i) % std::size(cases)];
+        TVekoggetto *page = doc.GetObject(testoHtml, i);
+        {
+            const TPageTextUse use(page);
+            ASSERT_NE(page->PrimaryMemory(), nullptr) << i;
+            c.use(*page->PrimaryMemory());
+        }
+        EXPECT_EQ(page->TextPending(), !c.stays) << c.name << ' ' << i;
+        if (c.stays)
+            expected[static_cast<std::size_t>(i)] = std::string(page->PrimaryMemory()->view());
+    }
+    {
+        TVekoggetto *page = doc.GetObject(testoHtml, 299);
+        const TPageTextUse use(page);
+        ASSERT_NE(page->PrimaryMemory(), nullptr);
+    }
+    EXPECT_FALSE(doc.GetObject(testoHtml, 299)->TextPending());
+    EXPECT_TRUE(doc.GetObject(testoHtml, 295)->TextPending()); // never used
+    // The read-only pages' reads are gone; what stays is the last page's run (the others in memory hold copies of
+    // their own), the last run read and the spare.
+    EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
+    for (int i = 0; i < 300; i += 4)
+        EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryMemory()->view(), expected[static_cast<std::size_t>(i)]) << i;
+    ASSERT_TRUE(doc.SaveToFile(path("pass.vek")));
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("pass.vek")));
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(again.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
 }
 
 // A file another program changes in place after the open gives one clear error when a page not read before is

@@ -268,6 +268,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
         if (pageList)
             pageList->push_back(static_cast<int>(page->Number));
         ExportProgress(i, rowCount, 1);
+        const TPageTextUse use(page); // a site of many pages holds one page's text at a time
         write(h.ObjectFileName(page, 0), [&] { return h.WritePage(page, 0, pictures, &linked); });
         try {
             h.WriteRedirectPage(page, folder);
@@ -287,6 +288,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
             pageList->push_back(static_cast<int>(object->Number));
         ExportProgress(i, linkedCount, 2);
         const std::string name = h.ObjectFileName(object, 1);
+        const TPageTextUse use(object);
         if (!name.empty())
             write(name, [&] { return h.WritePage(object, 1, pictures, nullptr); });
     }

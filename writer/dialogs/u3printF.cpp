@@ -119,6 +119,7 @@ int TFprintModel::Print(int previewPage)
             continue;
         TVekoggetto *page = document_ ? document_->GetObject(testoHtml, data) : nullptr;
         if (page && !page->IsFree() && PrintOne) {
+            const TPageTextUse use(page); // a long print holds one page's text at a time
             PrintOne(*page, Options);
             ++printed;
         }
