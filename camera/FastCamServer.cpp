@@ -257,6 +257,19 @@ std::string ResolveOwnAddress(const std::string &text, const std::vector<std::st
     return "0.0.0.0";
 }
 
+std::optional<std::string> LookupAnswerAddress(const QByteArray &answer)
+{
+    const qsizetype eol = answer.indexOf('\n');
+    const std::string line = (eol < 0 ? answer : answer.first(eol)).trimmed().toStdString();
+    // The text is kept and shown as it came: only an address's own characters, which the address parser reads
+    // whole (it stops at a zero byte and takes a scope name after "%").
+    QHostAddress address;
+    if (line.empty() || line.find_first_not_of("0123456789abcdefABCDEF.:") != std::string::npos ||
+        !address.setAddress(QString::fromStdString(line)))
+        return std::nullopt;
+    return line;
+}
+
 std::vector<std::string> LocalIPAddresses()
 {
     std::vector<std::string> result;
@@ -424,10 +437,10 @@ std::string TFastCam::LookupDone(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError)
         return reply->errorString().toStdString();
     // Only the first line counts, and only so much of it as an address can take.
-    const std::string line = reply->readLine(256).trimmed().toStdString();
-    QHostAddress address;
-    if (!address.setAddress(QString::fromStdString(line)))
+    const std::optional<std::string> answered = LookupAnswerAddress(reply->readLine(256));
+    if (!answered)
         return "the service did not answer with an address";
+    const std::string &line = *answered;
     Profile.IPAddress = line;
     // Behind a router the Internet address is not this machine's own: the router must pass the port on.
     const bool own = ResolveOwnAddress(line, Addresses()) != "0.0.0.0";

@@ -87,6 +87,9 @@ private:
 
 // "0.0.0.0" unless Text is one of Addresses, then Text.
 std::string ResolveOwnAddress(const std::string &text, const std::vector<std::string> &addresses);
+// The address a look-up service answered: the first line of its answer (Answer holds at most that much),
+// blanks dropped, when it is an IP address written with nothing else (no scope name, no zero byte); none otherwise.
+std::optional<std::string> LookupAnswerAddress(const QByteArray &answer);
 // This machine's addresses as the network interfaces list them.
 std::vector<std::string> LocalIPAddresses();
 

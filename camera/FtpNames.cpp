@@ -1,5 +1,10 @@
 #include "camera/FtpNames.h"
 
+#include "camera/ImagXUtils.h"
+
+#include <algorithm>
+#include <unordered_set>
+
 namespace cam {
 
 namespace {
@@ -65,6 +70,41 @@ bool KeepConnection(const TUserProfile &profile, bool ftpUploadOn)
     if (profile.CameraCycler || profile.FTPUploadType != 0 || profile.FTPUploadInterval > 15)
         return false;
     return ftpUploadOn;
+}
+
+std::string HistoryName(const std::string &base, int k)
+{
+    return InsertBeforeExtension(base, "_" + std::to_string(k));
+}
+
+THistoryShift PlanHistoryShift(const std::string &listing, const std::string &base)
+{
+    std::unordered_set<std::string> listed;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (std::size_t start = 0; start <= listing.size();) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::size_t first = start, last = end;
+        while (first < last && blank(listing[first]))
+            ++first;
+        while (last > first && blank(listing[last - 1]))
+            --last;
+        listed.insert(listing.substr(first, last - first));
+        start = end + 1;
+    }
+    THistoryShift shift;
+    for (int k = 4; k >= 1; --k)
+        if (listed.count(HistoryName(base, k))) {
+            shift.Found.push_back(HistoryName(base, k));
+            shift.Renames.emplace_back(HistoryName(base, k), HistoryName(base, k + 1));
+        }
+    if (listed.count(base)) {
+        shift.Found.push_back(base);
+        shift.Renames.emplace_back(base, HistoryName(base, 1));
+    }
+    std::sort(shift.Found.begin(), shift.Found.end());
+    return shift;
 }
 
 } // namespace cam

@@ -39,11 +39,6 @@ std::string FileNamePart(const std::string &name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::string HistoryName(const std::string &base, int k)
-{
-    return InsertBeforeExtension(base, "_" + std::to_string(k));
-}
-
 } // namespace
 
 TFtpRequestHandler::TFtpRequestHandler(TFtpUploader &uploader)
@@ -415,22 +410,12 @@ void TFtpRequestHandler::BuildHistoryLists()
     if (!file.open(QIODevice::ReadOnly))
         return;
     Status("Verifying host files for rename...", -1);
-    std::vector<std::string> lines;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        lines.push_back(line.trimmed().toStdString());
-    auto listed = [&](const std::string &name) { return std::find(lines.begin(), lines.end(), name) != lines.end(); };
-    // The shift, oldest first: each copy moves up one place before the one below it takes its name.
+    const std::string listing = file.readAll().toStdString();
     auto plan = [&](const std::string &base, std::vector<std::string> &found, std::deque<Rename> &renames) {
-        for (int k = 4; k >= 1; --k)
-            if (listed(HistoryName(base, k))) {
-                found.push_back(HistoryName(base, k));
-                renames.push_back({HistoryName(base, k), HistoryName(base, k + 1)});
-            }
-        if (listed(base)) {
-            found.push_back(base);
-            renames.push_back({base, HistoryName(base, 1)});
-        }
-        std::sort(found.begin(), found.end());
+        THistoryShift shift = PlanHistoryShift(listing, base);
+        found = std::move(shift.Found);
+        for (auto &[from, to] : shift.Renames)
+            renames.push_back({std::move(from), std::move(to)});
     };
     const std::string main = Profile.FTPFileName();
     plan(main, HostMainNames, mainPlan_);

@@ -3,12 +3,15 @@
 #include "Blowunit.h"
 #include "LZRW1.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/SecretStore.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 
 #include <climits>
+#include <filesystem>
+#include <random>
 
 namespace {
 
@@ -43,6 +46,82 @@ plat::IniFile openStore(const std::string &Document)
     return ini;
 }
 
+std::string clipped(std::string password)
+{
+    if (password.size() > MaxPasswordLength)
+        password.resize(MaxPasswordLength);
+    return password;
+}
+
+// Whether the reader may remember an answer in the store (PagePasswordStorePart).
+bool storeWritable(const std::string &Document)
+{
+    const auto &writable = plat::services().Part<PagePasswordStorePart>().Writable;
+    return !writable || writable(PagePasswordStoreName(Document));
+}
+
+// The keyring the reader keeps its passwords in, when one runs; the writer keeps its own in its store.
+secrets::SecretStore *readerKeyring()
+{
+    return Identity().reader ? secrets::RunningKeyring() : nullptr;
+}
+
+secrets::Attributes keyringItem(const std::string &storeId, int slot)
+{
+    return {{"store", storeId}, {"slot", std::to_string(slot)}};
+}
+
+// A new name for a store's keyring items: 128 random bits in hexadecimal.
+std::string newStoreId()
+{
+    std::random_device random;
+    static const char digits[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 4; ++i)
+        for (std::uint32_t word = random(), n = 0; n < 8; ++n, word >>= 4)
+            id += digits[word & 0xF];
+    return id;
+}
+
+// Keeps the slot's password in the keyring and leaves the store only its marker and the slot's key, empty. An
+// empty password removes the slot's item. Nothing is kept when the store cannot take the marker or the keyring
+// refuses; a password that was in the store stays there then.
+void rememberInKeyring(secrets::SecretStore &keyring, plat::IniFile &store, const std::string &Document, int slot,
+                       const std::string &password)
+{
+    if (!storeWritable(Document))
+        return;
+    try {
+        std::string id = store.readString(KeyringSection, KeyringStoreKey);
+        if (id.empty() && !password.empty()) {
+            id = newStoreId();
+            store.writeString(KeyringSection, KeyringStoreKey, id);
+        }
+        if (password.empty()) {
+            if (!id.empty())
+                keyring.Clear(PagePasswordSchema, keyringItem(id, slot));
+        } else
+            keyring.Store(PagePasswordSchema, keyringItem(id, slot),
+                          Identity().title + " password #" + std::to_string(slot) + " of " + Document, password);
+        store.writeString(PasswordSection, passKey(slot), "");
+    } catch (const secrets::SecretError &) {
+    } catch (const plat::StreamError &) {
+    }
+}
+
+// The slot's password in the keyring, empty when the store has no marker, the keyring no item or it refuses.
+std::string keyringPassword(secrets::SecretStore &keyring, const plat::IniFile &store, int slot)
+{
+    const std::string id = store.readString(KeyringSection, KeyringStoreKey);
+    if (id.empty())
+        return {};
+    try {
+        return clipped(keyring.Lookup(PagePasswordSchema, keyringItem(id, slot)).value_or(std::string()));
+    } catch (const secrets::SecretError &) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::string PagePasswordStoreName(const std::string &Document)
@@ -60,9 +139,16 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     const int slot = storeSlot(Slot);
     if (slot == 0 || Document.empty())
         return {};
-    std::string password = openStore(Document).readString(PasswordSection, passKey(slot));
-    if (password.size() > MaxPasswordLength)
-        password.resize(MaxPasswordLength);
+    plat::IniFile store = openStore(Document);
+    std::string password = clipped(store.readString(PasswordSection, passKey(slot)));
+    secrets::SecretStore *keyring = readerKeyring();
+    if (keyring) {
+        if (!password.empty()) {
+            rememberInKeyring(*keyring, store, Document, slot, password);
+            return password;
+        }
+        password = keyringPassword(*keyring, store, slot);
+    }
     if (!password.empty() || !Identity().reader)
         return password;
 
@@ -70,16 +156,17 @@ std::string GetPagePassword(int Slot, const std::string &Document)
     ask.caption = "Quillmere";
     ask.prompt = "Please insert password #" + std::to_string(slot);
     ask.password = true; // typed characters hidden
-    password = plat::prompter().input(ask).value_or(std::string());
-    if (password.size() > MaxPasswordLength)
-        password.resize(MaxPasswordLength);
+    password = clipped(plat::prompter().input(ask).value_or(std::string()));
+    if (keyring) {
+        rememberInKeyring(*keyring, store, Document, slot, password);
+        return password;
+    }
     // A document read from a read-only folder or medium: the answer still opens the page, it is only not
     // remembered, so the next page of the slot asks again.
-    const auto &writable = plat::services().Part<PagePasswordStorePart>().Writable;
-    if (writable && !writable(PagePasswordStoreName(Document)))
+    if (!storeWritable(Document))
         return password;
     try {
-        openStore(Document).writeString(PasswordSection, passKey(slot), password);
+        store.writeString(PasswordSection, passKey(slot), password);
     } catch (const plat::StreamError &) {
     }
     return password;
@@ -90,7 +177,16 @@ void DeletePagePassword(int Slot, const std::string &Document)
     const int slot = storeSlot(Slot);
     if (slot == 0 || Document.empty())
         return;
-    openStore(Document).writeString(PasswordSection, passKey(slot), "");
+    plat::IniFile store = openStore(Document);
+    if (secrets::SecretStore *keyring = readerKeyring()) {
+        const std::string id = store.readString(KeyringSection, KeyringStoreKey);
+        try {
+            if (!id.empty())
+                keyring->Clear(PagePasswordSchema, keyringItem(id, slot));
+        } catch (const secrets::SecretError &) {
+        }
+    }
+    store.writeString(PasswordSection, passKey(slot), "");
 }
 
 void SetPagePassword(int Slot, const std::string &Document, const std::string &Password)
@@ -98,6 +194,23 @@ void SetPagePassword(int Slot, const std::string &Document, const std::string &P
     if (Slot < 1 || Slot > MaxPasswordSlot || Document.empty())
         return;
     openStore(Document).writeString(PasswordSection, passKey(Slot), Password);
+}
+
+void ForgetPagePasswords(const std::string &Document)
+{
+    if (Document.empty())
+        return;
+    const std::string name = PagePasswordStoreName(Document);
+    if (secrets::SecretStore *keyring = readerKeyring()) {
+        const std::string id = openStore(Document).readString(KeyringSection, KeyringStoreKey);
+        try {
+            if (!id.empty())
+                keyring->Clear(PagePasswordSchema, {{"store", id}});
+        } catch (const secrets::SecretError &) {
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove(name, ec);
 }
 
 std::string PageKey(const std::string &Password)

@@ -23,14 +23,28 @@ inline constexpr int MaxPasswordSlot = 127;
 std::string PagePasswordStoreName(const std::string &Document);
 // The password of Slot; a Slot of 128 or more stands for Slot - 128, so a protection byte can be passed as it is.
 // Empty for a Slot outside 1 to 254 and when the store or the key is missing. The reader asks for a password it
-// does not have and keeps the answer in its store.
+// does not have and keeps the answer in its store, or in the desktop's keyring (below).
 std::string GetPagePassword(int Slot, const std::string &Document);
-// Writes an empty value for the slot (the key stays). Throws plat::StreamError "Unable to write to ..." when the
+// Writes an empty value for the slot (the key stays); the reader also removes the slot's password from the keyring.
+// Throws plat::StreamError "Unable to write to ..." when the
 // store cannot be written.
 void DeletePagePassword(int Slot, const std::string &Document);
 // Stores a password for a slot of 1 to 127 (the writer's document options). A store this creates is readable by
 // its owner only.
 void SetPagePassword(int Slot, const std::string &Document, const std::string &Password);
+// Forgets every remembered password of the document: the store file is removed (a missing one is no error) and,
+// in the reader, the passwords it kept in the desktop's keyring with it.
+void ForgetPagePasswords(const std::string &Document);
+
+// The reader's passwords in the desktop's keyring. While a keyring runs (secrets::RunningKeyring) the reader keeps
+// the passwords it remembers there, and its store holds only a marker: the key "store" of the section below,
+// naming the keyring items of this store (attributes "store" and "slot" under the schema below); its "pass" keys
+// stay, empty. A password found in clear in the store is moved into the keyring. A keyring that refuses to keep
+// a password (locked and not unlocked) leaves it unremembered, never in clear; with no keyring running, the
+// store keeps the passwords in clear as the writer's does.
+inline constexpr const char *KeyringSection = "secretservice";
+inline constexpr const char *KeyringStoreKey = "store";
+inline constexpr const char *PagePasswordSchema = "com.corvane.Glassleaf.PagePassword";
 
 // Whether a store can be written before the reader remembers an answer there (the default tries the write
 // itself). Tests stand in a read-only folder through it: file modes do not stop a process running as root.

@@ -1,8 +1,10 @@
-// The foundation's hook slots by name (the media player and the speller's window), for the start-up checks.
+// The foundation's hook slots by name (the media player, the speller's window and the keyring), for the start-up
+// checks.
 #pragma once
 
 #include "foundation/MediaPlayer.h"
 #include "foundation/OxSpellerDialog.h"
+#include "foundation/SecretStore.h"
 #include "platform/HookSlots.h"
 
 inline plat::HookSlots MediaPlayerSlots()
@@ -13,4 +15,9 @@ inline plat::HookSlots MediaPlayerSlots()
 inline plat::HookSlots SpellerDialogSlots()
 {
     return {plat::SlotOf("SpellDialogViews::MakeView", &SpellDialogViews::MakeView)};
+}
+
+inline plat::HookSlots SecretStoreSlots()
+{
+    return {plat::SlotOf("SecretStorePart::Keyring", &secrets::SecretStorePart::Keyring)};
 }

@@ -9,12 +9,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
 // The first child of Parent named Tag whose attribute Name is Value (any when Name is empty); made when missing.
+// The document's XML declaration names UTF-8, or no encoding (which means UTF-8).
+bool declaresUtf8(const QDomDocument &doc)
+{
+    const QDomProcessingInstruction declaration = doc.firstChild().toProcessingInstruction();
+    if (declaration.isNull() || declaration.target() != "xml")
+        return true;
+    static const QRegularExpression encoding(R"(encoding\s*=\s*["']([^"']*)["'])");
+    const QRegularExpressionMatch m = encoding.match(declaration.data());
+    return !m.hasMatch() || m.captured(1).compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
 QDomElement childOf(QDomDocument &doc, QDomElement parent, const QString &tag, const QString &name = {},
                     const QString &value = {})
 {
@@ -48,6 +60,10 @@ bool AddToRecentDocs(const std::string &fileName)
     if (QFile in(list); in.exists()) {
         // A list we cannot read is left as it is rather than replaced by ours alone.
         if (!in.open(QIODevice::ReadOnly) || !doc.setContent(in.readAll()) || doc.documentElement().tagName() != "xbel")
+            return false;
+        // We write UTF-8 under the declaration as read: a list declared in another encoding would be read with
+        // its other programs' entries garbled and written back so, under a declaration that no longer holds.
+        if (!declaresUtf8(doc))
             return false;
     } else {
         doc.appendChild(doc.createProcessingInstruction("xml", R"(version="1.0" encoding="UTF-8")"));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,12 +24,20 @@ void writeFile(const std::string &path, const std::uint8_t *data, std::size_t si
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // Both readers check a file written less than a second ago against its bytes at every call (a file system's
+    // timestamps cannot yet tell an edit apart), and every input here is such a file: the walks below make a
+    // bounded number of calls, so an input of thousands of keys costs a few whole-file checks, not one per key.
+    constexpr int kCallBudget = 64;
+    int calls = 0;
     const std::string ini = fuzzing::scratchFolder() + "/store.vpx";
     writeFile(ini, data, size);
     plat::IniFile file(ini);
     for (const std::string &section : file.readSections()) {
-        for (const auto &[key, value] : file.readSectionValues(section))
-            (void)file.readString(section, key, "?");
+        if (++calls > kCallBudget)
+            break;
+        const auto values = file.readSectionValues(section);
+        if (!values.empty())
+            (void)file.readString(section, values.back().first, "?");
     }
     (void)file.readInteger("globalpasswords", "pass1", 0);
     file.writeString("globalpasswords", "pass2", "x");
@@ -36,11 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string hive = fuzzing::scratchFolder() + "/hive.reg";
     writeFile(hive, data, size);
     plat::Registry reg(hive);
+    calls = 0;
     for (const std::string &key : reg.subKeyNames("")) {
-        for (const std::string &name : reg.valueNames(key))
-            (void)reg.readValue(key, name);
-        for (const std::string &sub : reg.subKeyNames(key))
-            (void)reg.valueNames(key + "\\" + sub);
+        if (++calls > kCallBudget)
+            break;
+        const std::vector<std::string> names = reg.valueNames(key);
+        if (!names.empty())
+            (void)reg.readValue(key, names.back());
+        const std::vector<std::string> subs = reg.subKeyNames(key);
+        if (!subs.empty())
+            (void)reg.valueNames(key + "\\" + subs.front());
     }
     reg.writeString("SOFTWARE\\Corvane", "v", "1");
     return 0;

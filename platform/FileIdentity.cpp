@@ -71,3 +71,28 @@ int readWholeFile(int fd, std::size_t limit, std::string &out)
 }
 
 } // namespace plat
+
+namespace plat {
+
+bool fileHolds(int fd, const struct stat &st, const std::string &bytes)
+{
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    char buffer[65536];
+    std::size_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return at == bytes.size();
+        const std::size_t got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - at || bytes.compare(at, got, buffer, got) != 0)
+            return false;
+        at += got;
+    }
+}
+
+} // namespace plat

@@ -36,5 +36,9 @@ struct UniqueFd {
 
 // Reads the open file `fd` to its end into `out`: 0, or the error number (EFBIG once more than `limit` bytes).
 int readWholeFile(int fd, std::size_t limit, std::string &out);
+// Whether the open regular file `fd` (described by `st`) holds exactly `bytes`: the file is compared as it is read,
+// through one small buffer, so a reader checking a file it parsed moments ago allocates nothing and stops at the
+// first difference.
+bool fileHolds(int fd, const struct stat &st, const std::string &bytes);
 
 } // namespace plat

@@ -293,6 +293,17 @@ const IniFile::Parsed &IniFile::current() const
         if (::stat(path_.c_str(), &st) == 0 && parsed_->id == FileIdentity::of(st))
             return *parsed_;
     }
+    if (parsed_ && parsed_->exists && parsed_->readable) {
+        // Written moments ago, or touched: the same text needs no copy to be known as the same.
+        const timespec before = realNow();
+        UniqueFd file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat st;
+        if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && fileHolds(file.fd, st, parsed_->bytes)) {
+            parsed_->id = FileIdentity::of(st);
+            parsed_->settled = settledBefore(st, before);
+            return *parsed_;
+        }
+    }
     auto fresh = std::make_shared<Parsed>();
     fresh->readable = readFile(path_, fresh->bytes, fresh->exists, &fresh->id, &fresh->settled);
     if (!fresh->readable)

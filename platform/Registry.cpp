@@ -450,6 +450,14 @@ void parseHive(std::string_view text, Node &root, std::vector<std::string> *refu
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     Node *current = nullptr;
+    // The heading read last: a heading holds its key's whole path, so the keys of a chain repeat their parent's
+    // heading. One that starts with the last heading and a separator is read from that key on: a hive costs its
+    // length, not its depth times its length.
+    struct {
+        std::string_view path;
+        Node *key = nullptr;
+        std::size_t depth = 0, length = 0; // parts, and their length with a separator each
+    } last;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -463,25 +471,41 @@ void parseHive(std::string_view text, Node &root, std::vector<std::string> *refu
             current = nullptr;
             if (line.back() != ']')
                 continue;
+            const std::string_view path = line.substr(1, line.size() - 2);
+            Node *from = &root;
+            std::size_t depth = 0, length = 0;
+            std::string_view rest = path;
+            if (last.key && path.size() > last.path.size() && path.substr(0, last.path.size()) == last.path &&
+                path[last.path.size()] == '\\') {
+                from = last.key;
+                depth = last.depth;
+                length = last.length;
+                rest = path.substr(last.path.size() + 1);
+            }
+            last.key = nullptr;
             std::vector<std::string> parts;
             bool good = true;
-            for (std::string_view part : splitPath(line.substr(1, line.size() - 2))) {
+            for (std::string_view part : splitPath(rest)) {
                 std::string name;
                 if (!readKeyName(part, name) || name.empty()) {
                     good = false;
                     break;
                 }
+                length += name.size() + 1;
                 parts.push_back(std::move(name));
-            }
-            if (good && !withinBounds(parts)) {
-                // The values below it go with it.
-                if (refused)
-                    refused->push_back(std::string(line.substr(0, 60)));
-                good = false;
+                if (depth + parts.size() > kMaxKeyDepth || length > kMaxKeyPath + 1) {
+                    // The values below it go with it.
+                    if (refused)
+                        refused->push_back(std::string(line.substr(0, 60)));
+                    good = false;
+                    break;
+                }
             }
             bool created = false;
-            if (good)
-                current = &makeKey(root, parts, created);
+            if (good) {
+                current = &makeKey(*from, parts, created);
+                last = {path, current, depth + parts.size(), length};
+            }
             continue;
         }
         if (line.front() != '"' || !current)
@@ -557,6 +581,14 @@ void refresh(Hive &h, bool force)
     }
     const timespec before = realNow();
     UniqueFd file(::open(h.path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (!force && h.loaded && h.exists && h.error.empty() && file.fd >= 0 && ::fstat(file.fd, &st) == 0 &&
+        fileHolds(file.fd, st, h.text)) {
+        // Written moments ago, or touched: the same text needs no copy to be known as the same.
+        h.id = FileIdentity::of(st);
+        h.settled = settledBefore(st, before);
+        return;
+    }
     if (file.fd < 0) {
         const int err = errno;
         forgetContents(h);
@@ -568,7 +600,6 @@ void refresh(Hive &h, bool force)
         }
         return;
     }
-    struct stat st;
     if (::fstat(file.fd, &st) != 0) {
         const int err = errno;
         forgetContents(h);

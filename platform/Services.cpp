@@ -16,7 +16,21 @@ std::atomic<Services *> &installed()
 } // namespace
 
 Services::Services() = default;
-Services::~Services() = default;
+Services::~Services()
+{
+    // A part may look another up as it ends (a profile saving through the camera's core, when a program did not
+    // end its services first): each part leaves the table before it is destroyed, so such a look-up finds the
+    // table whole, and a part made by it goes too.
+    for (;;) {
+        std::unique_ptr<ServicePart> part;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (parts_.empty())
+                break;
+            part = std::move(parts_.extract(parts_.begin()).mapped());
+        }
+    }
+}
 
 Services &services()
 {

@@ -223,6 +223,9 @@ TEST_F(FastCamTest, TheServerListensAtOnceWhateverTheLookUpAnswers)
          "Camera Info:Dara Dad's Internet address is 203.0.113.5 (a router's: it must forward port "},
         {"not an address", "lookup", "<html>busy</html>", "10.0.0.2",
          "Camera Error:Dara Dad could not look up this computer's Internet address - the service did not answer"},
+        // The address parser stops at a zero byte: what follows would have been kept and shown with it.
+        {"an address with more after a zero byte", "lookup", QByteArray("::ffff:19\0<b>hi</b>", 19), "10.0.0.2",
+         "Camera Error:Dara Dad could not look up this computer's Internet address - the service did not answer"},
         {"unreachable", "http://127.0.0.1:" + std::to_string(ClosedPort()), "", "10.0.0.2",
          "Camera Error:Dara Dad could not look up this computer's Internet address - "},
         {"not a web address", "not a host", "", "10.0.0.2",

@@ -57,3 +57,19 @@ TEST(FtpKeepAlive, ShortIntervalsKeepTheConnectionUnlessForcedOrCycling)
         EXPECT_EQ(KeepConnection(p, c.uploadOn), c.keepConnection) << c.interval << c.type << c.cycler;
     }
 }
+
+// The folder listing as servers send it (CR LF, blanks, other files, a copy missing): only the picture and its
+// copies are found, and the renames go oldest first, so no copy is renamed onto one still waiting.
+TEST(FtpNames, TheHistoryShiftComesFromTheListing)
+{
+    const std::string listing = "index.html\r\n  webcam_2.jpg \r\nwebcam.jpg\r\nwebcam_4.jpg\r\nwebcam_1.jpg.bak\r\n"
+                                "webcam_thumb.jpg\r\nwebcam_5.jpg";
+    const THistoryShift shift = PlanHistoryShift(listing, "webcam.jpg");
+    EXPECT_EQ(shift.Found, (std::vector<std::string>{"webcam.jpg", "webcam_2.jpg", "webcam_4.jpg"}));
+    using Move = std::pair<std::string, std::string>;
+    EXPECT_EQ(shift.Renames,
+              (std::vector<Move>{
+                  {"webcam_4.jpg", "webcam_5.jpg"}, {"webcam_2.jpg", "webcam_3.jpg"}, {"webcam.jpg", "webcam_1.jpg"}}));
+    EXPECT_TRUE(PlanHistoryShift("", "webcam.jpg").Renames.empty());
+    EXPECT_EQ(PlanHistoryShift("webcam_thumb_1.jpg\nwebcam_thumb.jpg", "webcam_thumb.jpg").Found.size(), 2u);
+}

@@ -102,7 +102,10 @@ TEST(RecentDocs, MakesTheListAndLeavesAnUnreadableOneAlone)
         << "what a user opened is private";
 
     EXPECT_FALSE(AddToRecentDocs(""));
-    for (const char *broken : {"<xbel><bookmark href=", "<html></html>"}) {
+    // A list declared in another encoding would come back garbled under a declaration that no longer holds.
+    for (const char *broken : {"<xbel><bookmark href=", "<html></html>",
+                               "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<xbel version=\"1\x06.0\"/>\n",
+                               "<?xml version='1.0' encoding='ISO-8859-1'?><xbel version=\"1.0\"/>"}) {
         std::ofstream(RecentDocsFile(), std::ios::trunc) << broken;
         EXPECT_FALSE(AddToRecentDocs(testRoot() + "/b.vek")) << broken;
         EXPECT_EQ(readAll(RecentDocsFile()), broken) << "a list we cannot read is not replaced";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,3 +51,47 @@ TEST(HookSlots, ACallOnAnEmptySlotIsLoggedOnceAndOnlyInAStartedProgram)
     EXPECT_EQ(logged("DemoHooks::Empty"), "") << "once";
 }
 #endif
+
+namespace {
+
+// A part that looks another up as it ends, as the camera's core does when its profile saves.
+struct EndingCounts {
+    int looker = 0, lookedUpMade = 0, lookedUp = 0;
+};
+EndingCounts *endingCounts = nullptr;
+
+struct LookedUpPart : plat::ServicePart {
+    LookedUpPart() { ++endingCounts->lookedUpMade; }
+    ~LookedUpPart() override { ++endingCounts->lookedUp; }
+};
+struct LookingPart : plat::ServicePart {
+    plat::Services *owner = nullptr;
+    ~LookingPart() override
+    {
+        ++endingCounts->looker;
+        owner->Part<LookedUpPart>();
+    }
+};
+
+} // namespace
+
+// Services that go without being ended first: a part that looks another up as it is destroyed finds the table
+// whole (made anew when it had gone already), and everything made meanwhile goes too.
+TEST(ServicesEnd, APartLookingAnotherUpAsItEndsFindsTheTableWhole)
+{
+    EndingCounts counts;
+    endingCounts = &counts;
+    for (bool lookedUpFirst : {false, true}) {
+        counts = {};
+        {
+            auto services = std::make_unique<plat::Services>();
+            if (lookedUpFirst)
+                services->Part<LookedUpPart>();
+            services->Part<LookingPart>().owner = services.get();
+        }
+        EXPECT_EQ(counts.looker, 1);
+        EXPECT_GE(counts.lookedUpMade, 1);
+        EXPECT_EQ(counts.lookedUp, counts.lookedUpMade) << "a part made while the services end goes with them";
+    }
+    endingCounts = nullptr;
+}

@@ -4,6 +4,7 @@
 #include "foundation/FoundationSlots.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/QtMediaPlayer.h"
+#include "foundation/SecretService.h"
 #include "frames/FrameSetSlots.h"
 #include "objects/ObjectSlots.h"
 #include "pageview/PageSpellingSlots.h"
@@ -34,6 +35,7 @@ void InstallReaderProgram(plat::Services &services)
     InstallReaderServices();
     InstallMailSettingsDialog();
     InstallQtMediaPlayer();
+    secrets::InstallSecretService();
     for (const plat::HookSlot &slot : editingSlots())
         plat::MarkNotInThisProgram(slot.Name);
     plat::MarkProgramStarted();
@@ -42,7 +44,8 @@ void InstallReaderProgram(plat::Services &services)
 plat::HookSlots ReaderProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
-    for (const plat::HookSlots &part : {EngineSlots(), editingSlots(), FormMailSlots(), MediaPlayerSlots()})
+    for (const plat::HookSlots &part :
+         {EngineSlots(), editingSlots(), FormMailSlots(), MediaPlayerSlots(), SecretStoreSlots()})
         plat::AppendSlots(all, part);
     return all;
 }

@@ -582,8 +582,7 @@ void TMainFormReader::Resetpasswords1Click()
     if (document.empty() || AskYesNo("Are you sure?\rYou will not undo.") != plat::IdYes)
         return;
     // Pages decoded already stay readable until the ebook is opened again.
-    std::error_code ec;
-    fs::remove(PagePasswordStoreName(document), ec);
+    ForgetPagePasswords(document);
 }
 
 // ---- browsed pages ------------------------------------------------------------------------------------------------
