@@ -1,7 +1,5 @@
 #include "camera/CameraServices.h"
 
-#include "platform/SecretStore.h"
-
 namespace cam {
 
 TCameraCore::~TCameraCore()

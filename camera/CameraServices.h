@@ -6,7 +6,6 @@
 #include "camera/FtpServerList.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/uEventsList.h"
-#include "platform/SecretStore.h"
 #include "platform/Services.h"
 
 #include <memory>
@@ -22,8 +21,6 @@ struct TCameraCore : plat::ServicePart {
     bool RecordCurrentUser = true;
     bool CreatingSingleton = false;
     std::unique_ptr<TSingletonProfile> Profile;
-    // The desktop's keyring for the passwords (Passwords.h); unset: they stay scrambled in the files.
-    std::unique_ptr<plat::SecretStore> Secrets;
     ~TCameraCore() override;
 };
 

@@ -3,7 +3,7 @@
 #include "camera/CameraServices.h"
 #include "camera/FtpServerList.h"
 #include "camera/uEventsList.h"
-#include "platform/SecretStore.h"
+#include "foundation/SecretStore.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -13,6 +13,13 @@ namespace cam {
 namespace {
 
 constexpr const char *kMarkerStart = "{keyring:";
+// The camera line's entries in the keyring: one schema, each entry found by the id its marker names.
+constexpr const char *kSchema = "org.corvane.vigilo.Password";
+
+secrets::Attributes EntryOf(const std::string &id)
+{
+    return {{"id", id}};
+}
 
 // The keyring's id inside a marker.
 std::string MarkerId(const std::string &stored)
@@ -36,10 +43,20 @@ std::optional<std::string> Recalled(const std::string &stored, std::string &erro
 {
     if (!IsKeyringMarker(stored))
         return UnscramblePassword(stored);
-    error = "no keyring";
-    if (plat::SecretStore *keyring = CameraCore().Secrets.get())
-        return keyring->Lookup(MarkerId(stored), error);
-    return std::nullopt;
+    secrets::SecretStore *keyring = secrets::RunningKeyring();
+    if (!keyring) {
+        error = "no keyring runs";
+        return std::nullopt;
+    }
+    try {
+        std::optional<std::string> found = keyring->Lookup(kSchema, EntryOf(MarkerId(stored)));
+        if (!found)
+            error = "the keyring holds no such entry";
+        return found;
+    } catch (const secrets::SecretError &e) {
+        error = e.what();
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -48,16 +65,19 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
 {
     if (plain.empty())
         return {};
-    plat::SecretStore *keyring = CameraCore().Secrets.get();
+    secrets::SecretStore *keyring = secrets::RunningKeyring();
     // Unchanged: the same marker, or the same scrambled text where no keyring could take it over.
     std::string unused;
     if ((IsKeyringMarker(stored) || !keyring) && Recalled(stored, unused) == plain)
         return stored;
     if (keyring) {
         const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        std::string error;
-        if (keyring->Store(id, label, plain, error))
+        try {
+            keyring->Store(kSchema, EntryOf(id), label, plain);
             return kMarkerStart + id + "}";
+        } catch (const secrets::SecretError &) {
+            // A keyring that refuses (locked, timed out) leaves the password scrambled in the file.
+        }
     }
     return ScramblePassword(plain);
 }

@@ -1,10 +1,8 @@
 // Where the camera line keeps the passwords it is given (FTP, dial-up, mail): in the desktop's Secret Service when
 // one runs, the profile or the security settings keeping only a marker that names the keyring's entry; where none
-// runs, scrambled in the file as before. The services' TCameraCore::Secrets is the keyring; unset, there is none.
+// runs, scrambled in the file as before. The keyring is the one the program installed in the services
+// (secrets::SecretStorePart); without one, there is none.
 #pragma once
-
-#include "camera/CameraServices.h"
-#include "platform/HookSlots.h"
 
 #include <string>
 
@@ -21,11 +19,5 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
 std::string RecallPassword(const std::string &stored);
 // Whether a stored value is a keyring marker.
 bool IsKeyringMarker(const std::string &stored);
-
-// The keyring's slot, for the programs' start-up checks.
-inline plat::HookSlots PasswordSlots()
-{
-    return {plat::SlotOf("TCameraCore::Secrets", &TCameraCore::Secrets)};
-}
 
 } // namespace cam

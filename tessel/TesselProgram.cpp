@@ -2,9 +2,9 @@
 
 #include "camera/CameraServices.h"
 #include "camera/CaptureSlots.h"
-#include "camera/Passwords.h"
+#include "foundation/FoundationSlots.h"
+#include "foundation/SecretService.h"
 #include "platform/QtPrompter.h"
-#include "platform/SecretStore.h"
 #include "platform/Services.h"
 
 namespace tessel {
@@ -12,7 +12,7 @@ namespace tessel {
 void InstallTesselProgram(plat::Services &services)
 {
     plat::InstallGuiServices(services);
-    services.Part<cam::TCameraCore>().Secrets = plat::MakeDesktopSecretStore("vigilo");
+    secrets::InstallSecretService();
     // The wizard reads the camera profile but never records it as the current one.
     cam::CameraCore().RecordCurrentUser = false;
     for (const plat::HookSlot &slot : cam::CaptureSlots())
@@ -24,7 +24,7 @@ plat::HookSlots TesselProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
     plat::AppendSlots(all, cam::CaptureSlots());
-    plat::AppendSlots(all, cam::PasswordSlots());
+    plat::AppendSlots(all, SecretStoreSlots());
     return all;
 }
 

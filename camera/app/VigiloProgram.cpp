@@ -3,13 +3,12 @@
 #include "camera/CaptureCommands.h"
 #include "camera/CaptureDialogsView.h"
 #include "camera/CaptureSlots.h"
-#include "camera/Passwords.h"
 #include "camera/V4l2Device.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"
+#include "foundation/SecretService.h"
 #include "platform/QtPrompter.h"
-#include "platform/SecretStore.h"
 #include "platform/Services.h"
 
 namespace cam {
@@ -17,7 +16,7 @@ namespace cam {
 void InstallVigiloProgram(plat::Services &services, bool synthetic)
 {
     plat::InstallGuiServices(services);
-    services.Part<TCameraCore>().Secrets = plat::MakeDesktopSecretStore("vigilo");
+    secrets::InstallSecretService();
     InstallQtMediaPlayer();
     if (synthetic)
         CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
@@ -39,7 +38,7 @@ plat::HookSlots VigiloProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
     plat::AppendSlots(all, CaptureSlots());
-    plat::AppendSlots(all, PasswordSlots());
+    plat::AppendSlots(all, SecretStoreSlots());
     plat::AppendSlots(all, MediaPlayerSlots());
     return all;
 }

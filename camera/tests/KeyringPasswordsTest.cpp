@@ -8,7 +8,7 @@
 #include "camera/FtpServerList.h"
 #include "camera/Passwords.h"
 #include "camera/tests/CameraTestSupport.h"
-#include "platform/SecretStore.h"
+#include "foundation/SecretService.h"
 #include "testing/FtpTestServer.h"
 #include "testing/TestEnv.h"
 
@@ -30,10 +30,10 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "runs under keyring.sh";
-        CameraCore().Secrets = plat::MakeDesktopSecretStore("vigilo");
+        secrets::InstallSecretService();
         EventsList().Lines.clear();
     }
-    void TearDown() override { CameraCore().Secrets.reset(); }
+    void TearDown() override { plat::services().Part<secrets::SecretStorePart>().Keyring.reset(); }
 };
 
 TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
@@ -71,13 +71,13 @@ TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
 
     // An emptied password keeps nothing; a marker whose entry is gone from the keyring is said.
     EXPECT_EQ(KeepPassword("", changed, "Vigilo FTP password for test"), "");
-    CameraCore().Secrets->Remove(changed.substr(9, changed.size() - 10));
+    secrets::RunningKeyring()->Clear("org.corvane.vigilo.Password", {{"id", changed.substr(9, changed.size() - 10)}});
     EXPECT_EQ(RecallPassword(changed), "");
     ASSERT_FALSE(EventsList().Lines.empty());
     EXPECT_EQ(EventsList().Lines.back().rfind("Error:A password kept in the desktop's keyring cannot be read", 0), 0u);
 
     // Without a keyring the password is scrambled into the file as before.
-    CameraCore().Secrets.reset();
+    plat::services().Part<secrets::SecretStorePart>().Keyring.reset();
     EXPECT_EQ(KeepPassword("plain", "", "x"), ScramblePassword("plain"));
 }
 
