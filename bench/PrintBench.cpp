@@ -2,7 +2,8 @@
 // again with the printer's fonts and painted in bands) against QTextDocument::print of the same paragraphs in the
 // same font and margins. Before timing, both PDFs are read back with pdftotext and must hold the whole text in its
 // order (the peer's also holds the lines its page edges cut, twice). The peak memory of each side is measured in a
-// process of its own (the program runs itself with --memory-of ours|peer): that side's page made and printed once.
+// process of its own (the program runs itself with --memory-of ours|peer): that side's page made and printed once,
+// the peak taken from the start of that work.
 #include "RatioReporter.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -16,9 +17,9 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,13 +151,6 @@ bool inOrder(const std::string &text, const std::string &printed)
     return at == text.size();
 }
 
-long peakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void Print_Ours(benchmark::State &state)
 {
     int sheets = 0;
@@ -173,9 +167,22 @@ void Print_PeerQTextDocument(benchmark::State &state)
 }
 BENCHMARK(Print_PeerQTextDocument)->Unit(benchmark::kMillisecond);
 
-// One side alone in this process: made, printed once, and the peak resident memory printed in kB.
+// The peak resident memory of this process since the last reset, in kB (VmHWM).
+long residentPeakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// One side alone in this process: made, printed once, and the peak resident memory printed in kB. The peak is
+// reset after the application's start (its font database and platform plugin), so it is the side's own.
 int memoryOf(const std::string &side, const QString &folderPath)
 {
+    std::ofstream("/proc/self/clear_refs") << "5";
     if (side == "ours") {
         OurSide o;
         o.print(folderPath + "/ours-alone.pdf");
@@ -183,7 +190,7 @@ int memoryOf(const std::string &side, const QString &folderPath)
         PeerSide p;
         p.print(folderPath + "/peer-alone.pdf");
     }
-    std::printf("%ld\n", peakKb());
+    std::printf("%ld\n", residentPeakKb());
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // Spelling a page of 100,000 words made from the en_US dictionary with some misspellings: our checker (hunspell
 // underneath, with our own tokenising and bookkeeping) against libhunspell's own `spell` called in the process on
-// the same words (split at every character that is not a letter; the page holds plain letters only), the
-// dictionary loaded once on both sides before timing; both must find the same misspelt words. A second benchmark
+// the same words (split at every character that is not a letter; the page holds plain letters only), a misspelt
+// word asked for again with a capital as ours asks to tell a capitalisation error, the dictionary loaded once on
+// both sides before timing; both must find the same misspelt words. A second benchmark
 // runs the background check over the same text in paragraphs and reports the GUI thread's longest stall meanwhile.
 #include "foundation/OxSpellThread.h"
 #include "foundation/OxSpellers.h"
@@ -17,6 +18,7 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -134,6 +136,7 @@ std::set<std::string> peerMisspelt()
 {
     Hunspell &h = library();
     std::set<std::string> out;
+    int capitalErrors = 0;
     const std::string &t = pageText();
     std::string word;
     for (std::size_t i = 0; i <= t.size(); ++i) {
@@ -142,10 +145,17 @@ std::set<std::string> peerMisspelt()
             word += c;
             continue;
         }
-        if (!word.empty() && !h.spell(word))
+        if (!word.empty() && !h.spell(word)) {
+            // As our checker tells them: a word the dictionary knows only with a capital is a capitalisation
+            // error, anything else an unknown word.
+            std::string capital = word;
+            capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
+            capitalErrors += capital != word && h.spell(capital);
             out.insert(word);
+        }
         word.clear();
     }
+    benchmark::DoNotOptimize(capitalErrors);
     return out;
 }
 
