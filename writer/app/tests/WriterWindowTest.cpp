@@ -170,7 +170,7 @@ TEST_F(WriterWindow, DeletingTheShownPageShowsTheFirstOneAndSavesTheRest)
 
 // On a first run the speller takes the language of an installed dictionary (here the English one, as no other is
 // installed); typing a misspelt word marks it in the background; its pop-up offers hunspell's suggestions; F7
-// opens the speller on it.
+// opens the speller on it, and so does Ctrl+F7 over the whole ebook.
 TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
 {
     ASSERT_EQ(ReadWriterKey("orto", "lang"), "") << "a first run";
@@ -221,6 +221,19 @@ TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
     });
     closer.start();
     f7->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
+    EXPECT_EQ(edited, "Wrold");
+
+    // Ctrl+F7 checks every page: the speller stops on the same word.
+    QAction *ctrlF7 = nullptr;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F7) && a->text() == "&Hypertext spell check...")
+            ctrlF7 = a;
+    ASSERT_NE(ctrlF7, nullptr);
+    ASSERT_TRUE(ctrlF7->isEnabled());
+    edited.clear();
+    closer.start();
+    ctrlF7->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
     EXPECT_EQ(edited, "Wrold");
 }
