@@ -92,10 +92,15 @@ bool AddToRecentDocs(const std::string &fileName)
     app.setAttribute("modified", now);
     app.setAttribute("count", app.attribute("count").toInt() + 1);
 
+    // The reader takes some bytes XML does not allow (a zero byte in a processing instruction) and the writer
+    // puts them back: a list that would not read again is not written.
+    const QByteArray text = doc.toByteArray(2);
+    if (QDomDocument again; !again.setContent(text))
+        return false;
     try {
         QDir().mkpath(QFileInfo(list).absolutePath());
         plat::ReplacingFile out(list.toStdString(), {.createMode = 0600});
-        out.stream().writeBytes(doc.toByteArray(2).toStdString());
+        out.stream().writeBytes(text.toStdString());
         out.commit();
     } catch (const std::exception &) {
         return false;

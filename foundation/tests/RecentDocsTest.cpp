@@ -110,4 +110,9 @@ TEST(RecentDocs, MakesTheListAndLeavesAnUnreadableOneAlone)
         EXPECT_FALSE(AddToRecentDocs(testRoot() + "/b.vek")) << broken;
         EXPECT_EQ(readAll(RecentDocsFile()), broken) << "a list we cannot read is not replaced";
     }
+    // Read leniently, a zero byte would be written back into a list no reader takes.
+    const std::string zero("<?xm\0?>\n<xbel version=\"1.0\"/>\n", 30);
+    std::ofstream(RecentDocsFile(), std::ios::trunc | std::ios::binary) << zero;
+    EXPECT_FALSE(AddToRecentDocs(testRoot() + "/b.vek"));
+    EXPECT_EQ(readAll(RecentDocsFile()), zero);
 }
