@@ -430,7 +430,7 @@ void TFtpClient::finishSocketError(int code, const std::string &message)
 
 void TFtpClient::startPassive()
 {
-    preliminary_ = dataUp_ = dataClosed_ = sentAll_ = finalOk_ = false;
+    preliminary_ = dataUp_ = dataClosed_ = sentAll_ = finalOk_ = dataClosing_ = false;
     listingTooLong_ = localError_ = false;
     finalCode_ = 0;
     bytes_ = 0;
@@ -477,7 +477,11 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
     connect(data, &QTcpSocket::bytesWritten, this, [this](qint64 written) {
         progress(bytes_ + written);
         if (request_ == TFtpRequest::Put && step_ == Step::TransferSent)
-            pumpFile();
+            sentAll_ ? closeDataWhenFlushed() : pumpFile();
+    });
+    connect(data, &QSslSocket::encryptedBytesWritten, this, [this] {
+        if (request_ == TFtpRequest::Put && step_ == Step::TransferSent && sentAll_)
+            closeDataWhenFlushed();
     });
     // The address in a PASV reply may be a private one behind a router, or any host at all: the data
     // connection goes to the server this connection talks to.
@@ -523,7 +527,7 @@ void TFtpClient::pumpFile()
         if (chunk.isEmpty()) {
             if (file_->atEnd()) {
                 sentAll_ = true;
-                data_->disconnectFromHost(); // after what is still queued: the server's end of the file
+                closeDataWhenFlushed(); // the server's end of the file
             } else {
                 // The server must not take a cut-off file for a whole one.
                 localError_ = true;
@@ -534,6 +538,16 @@ void TFtpClient::pumpFile()
         }
         data_->write(chunk);
     }
+}
+
+void TFtpClient::closeDataWhenFlushed()
+{
+    // A close while encrypted records still wait behind the plain ones can reach the server first, and the server
+    // then takes a cut-off file for the whole one.
+    if (!data_ || dataClosing_ || data_->bytesToWrite() > 0 || data_->encryptedBytesToWrite() > 0)
+        return;
+    dataClosing_ = true;
+    data_->disconnectFromHost();
 }
 
 void TFtpClient::onDataRead()

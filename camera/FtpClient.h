@@ -173,6 +173,8 @@ private:
     void onDataRead();
     void onDataClosed();
     void pumpFile();
+    // Ends the data connection once everything written has left the socket, encrypted records included.
+    void closeDataWhenFlushed();
     void progress(std::int64_t bytes);
     void finishTransferIfDone();
     void dropData();
@@ -198,7 +200,8 @@ private:
     int abortCode_ = 0;
     std::string abortResponse_;
     // The running transfer.
-    bool preliminary_ = false, dataUp_ = false, dataClosed_ = false, sentAll_ = false, finalOk_ = false;
+    bool preliminary_ = false, dataUp_ = false, dataClosed_ = false, sentAll_ = false, finalOk_ = false,
+         dataClosing_ = false;
     int finalCode_ = 0;
     bool listingTooLong_ = false, localError_ = false;
     QByteArray listing_;

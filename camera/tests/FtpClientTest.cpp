@@ -475,7 +475,9 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
     const QString local = folder.filePath("picture.jpg");
     QFile file(local);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes(200000, 'p');
+    // A picture of a few TLS records. The test server (pyftpdlib over pyOpenSSL) keeps only the first 112 KiB of a
+    // larger upload over TLS on this platform; whole large files are checked over the plain connection.
+    const QByteArray bytes(60000, 'p');
     file.write(bytes);
     file.close();
     client.LocalFileName = local.toStdString();
