@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QSslConfiguration>
 #include <QSignalBlocker>
 
 #include <algorithm>

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::quietPrompts();
 
     cam_test::TFakeHost host;
-    cam::TAutomationServer server(host, folder + "/AddIns");
+    cam::TAutomationServer server(host, {folder + "/AddIns"});
     cam::TZintraBusAdapter bus(*server.App());
     Input in(data, size);
     for (int calls = 0; in.more() && calls < 64; ++calls) {
