@@ -8,6 +8,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3printFView.h"
 
@@ -39,45 +40,31 @@ std::string poppler(const QString &tool, const QStringList &args)
     return p.readAllStandardOutput().toStdString();
 }
 
-class PrintToPdf : public ::testing::Test {
+class PrintToPdf : public EditingWindowFixture {
 protected:
     QTemporaryDir dir;
-    std::string book = testing_support::testRoot() + "/printed.vek";
-    testing_support::ScriptedPrompter prompts;
-    std::unique_ptr<TMainForm> form;
 
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-    }
     // Three pages, the second with a picture.
     void open()
     {
-        DocumentBuilder b;
-        b.page("Cover", "Cover words.");
-        b.page("P1", "");
-        b.page("P2", "Closing words.");
-        QImage image(120, 80, QImage::Format_RGB32);
-        image.fill(QColor(200, 30, 30));
-        const QString path = dir.path() + "/red.bmp";
-        ASSERT_TRUE(image.save(path, "BMP"));
-        TVekoggetto *picture = b.doc.AddImageFile(path.toStdString());
-        ASSERT_NE(picture, nullptr);
-        TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
-        ASSERT_NE(placed, nullptr);
-        placed->Record.setI16(rec::placed::PictureWidth, 120);
-        placed->Record.setI16(rec::placed::PictureHeight, 80);
-        placed->Record.setI16(rec::placed::Width, 120);
-        placed->Record.setI16(rec::placed::Height, 80);
-        DocumentBuilder::setText(b.doc.GetObject(0, 1),
-                                 "Picture page <$" + testing_support::hex(placed->Id()) + "> here.");
-        ASSERT_TRUE(b.doc.SaveToFile(book));
-        form = CreateMainForm({book});
-        form->SettleSteps = 0;
-        form->resize(900, 600);
-        form->show();
+        openPages(3, [&](DocumentBuilder &b) {
+            DocumentBuilder::setText(b.doc.GetObject(0, 0), "Cover words.");
+            DocumentBuilder::setText(b.doc.GetObject(0, 2), "Closing words.");
+            QImage image(120, 80, QImage::Format_RGB32);
+            image.fill(QColor(200, 30, 30));
+            const QString path = dir.path() + "/red.bmp";
+            ASSERT_TRUE(image.save(path, "BMP"));
+            TVekoggetto *picture = b.doc.AddImageFile(path.toStdString());
+            ASSERT_NE(picture, nullptr);
+            TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+            ASSERT_NE(placed, nullptr);
+            placed->Record.setI16(rec::placed::PictureWidth, 120);
+            placed->Record.setI16(rec::placed::PictureHeight, 80);
+            placed->Record.setI16(rec::placed::Width, 120);
+            placed->Record.setI16(rec::placed::Height, 80);
+            DocumentBuilder::setText(b.doc.GetObject(0, 1),
+                                     "Picture page <$" + testing_support::hex(placed->Id()) + "> here.");
+        });
     }
     // File > Print... answered with "All" and "Print"; the dialog's picture is kept.
     void printAll()
