@@ -1,13 +1,17 @@
 // The detection tick's comparison at 640 x 480: two consecutive camera frames (the second a shifted copy of the
-// first, as a slow pan gives) measured over the whole picture and over a watch area. There is no peer program for
-// this measure, so the time itself is the result (the tick runs every 500 ms; the aim is under 2 ms). Both
-// frame formats a camera delivers are timed: 32-bit frames as they are, 24-bit frames converted first.
+// first, as a slow pan gives) measured over the whole picture and over a watch area, for both frame formats a
+// camera delivers (32-bit words and 24-bit bytes). Peer: the same measure written plainly, one loop over the same
+// bytes copied out of the frames before timing (three channel sums of absolute differences, then the same
+// rounding), compiled with the same flags. Both results are checked against a pixel-by-pixel measure.
 #include "CameraPicture.h"
+#include "RatioReporter.h"
 #include "camera/SecurityMode.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QImage>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,10 +20,40 @@ QImage Frame(int shift, QImage::Format format)
     return bench_support::CameraPicture(shift).convertToFormat(format);
 }
 
-void Tick(benchmark::State &state, QImage::Format format, QRect watch)
+// The frame's rows packed back to back: the bytes the peer works on.
+std::vector<unsigned char> Bytes(const QImage &img)
 {
-    const QImage before = Frame(0, format), after = Frame(3, format);
-    // The same measure computed once by hand, pixel by pixel, checks the timed one.
+    const auto row = static_cast<std::size_t>(img.width()) * static_cast<std::size_t>(img.depth() / 8);
+    std::vector<unsigned char> out(row * static_cast<std::size_t>(img.height()));
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(out.data() + row * static_cast<std::size_t>(y), img.constScanLine(y), row);
+    return out;
+}
+
+// The peer: bytes per pixel 4 (blue, green, red, unused) or 3 (red, green, blue); the channels' order does not
+// change the sums.
+std::int64_t PlainMeasure(const unsigned char *a, const unsigned char *b, int width, int height, int bpp,
+                          const QRect &area)
+{
+    std::int64_t s0 = 0, s1 = 0, s2 = 0;
+    const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::size_t from = row * static_cast<std::size_t>(y) + static_cast<std::size_t>(area.left() * bpp);
+        const unsigned char *pa = a + from, *pb = b + from;
+        for (int x = 0; x < area.width(); ++x, pa += bpp, pb += bpp) {
+            s0 += std::abs(pa[0] - pb[0]);
+            s1 += std::abs(pa[1] - pb[1]);
+            s2 += std::abs(pa[2] - pb[2]);
+        }
+    }
+    const std::int64_t n = static_cast<std::int64_t>(width) * height;
+    const std::int64_t count = static_cast<std::int64_t>(area.width()) * area.height();
+    return (s0 + count - 1) / n + (s1 + count - 1) / n + (s2 + count - 1) / n;
+}
+
+// The measure computed once by hand, pixel by pixel, checks both sides.
+std::int64_t Expected(const QImage &before, const QImage &after, const QRect &watch)
+{
     const QImage a = before.convertToFormat(QImage::Format_RGB32), b = after.convertToFormat(QImage::Format_RGB32);
     std::int64_t sums[3] = {0, 0, 0};
     for (int y = watch.top(); y <= watch.bottom(); ++y)
@@ -30,9 +64,17 @@ void Tick(benchmark::State &state, QImage::Format format, QRect watch)
             sums[2] += std::abs(qBlue(p) - qBlue(q));
         }
     const std::int64_t n = 640 * 480, count = static_cast<std::int64_t>(watch.width()) * watch.height();
-    const std::int64_t expected = (sums[0] + count - 1) / n + (sums[1] + count - 1) / n + (sums[2] + count - 1) / n;
+    return (sums[0] + count - 1) / n + (sums[1] + count - 1) / n + (sums[2] + count - 1) / n;
+}
+
+void Tick(benchmark::State &state, QImage::Format format, QRect watch, bool peer)
+{
+    const QImage before = Frame(0, format), after = Frame(3, format);
+    const std::vector<unsigned char> a = Bytes(before), b = Bytes(after);
+    const std::int64_t expected = Expected(before, after, watch);
     for (auto _ : state) {
-        const std::int64_t measure = cam::MotionMeasure(before, after, watch);
+        const std::int64_t measure = peer ? PlainMeasure(a.data(), b.data(), 640, 480, before.depth() / 8, watch)
+                                          : cam::MotionMeasure(before, after, watch);
         if (measure != expected) {
             state.SkipWithError("the measure differs from the pixel-by-pixel one");
             break;
@@ -42,23 +84,43 @@ void Tick(benchmark::State &state, QImage::Format format, QRect watch)
     state.counters["measure"] = static_cast<double>(expected);
 }
 
-void BM_MotionTick_Whole32(benchmark::State &state)
+const QRect kWhole(0, 0, 640, 480);
+
+void BM_MotionWhole32_Ours(benchmark::State &state)
 {
-    Tick(state, QImage::Format_RGB32, QRect(0, 0, 640, 480));
+    Tick(state, QImage::Format_RGB32, kWhole, false);
 }
-void BM_MotionTick_Area32(benchmark::State &state)
+void BM_MotionWhole32_Peer(benchmark::State &state)
 {
-    Tick(state, QImage::Format_RGB32, cam::WatchRect(5, 5, 638, 478, 640, 480));
+    Tick(state, QImage::Format_RGB32, kWhole, true);
 }
-void BM_MotionTick_Whole24(benchmark::State &state)
+void BM_MotionArea32_Ours(benchmark::State &state)
 {
-    Tick(state, QImage::Format_RGB888, QRect(0, 0, 640, 480));
+    Tick(state, QImage::Format_RGB32, cam::WatchRect(5, 5, 638, 478, 640, 480), false);
+}
+void BM_MotionArea32_Peer(benchmark::State &state)
+{
+    Tick(state, QImage::Format_RGB32, cam::WatchRect(5, 5, 638, 478, 640, 480), true);
+}
+void BM_MotionWhole24_Ours(benchmark::State &state)
+{
+    Tick(state, QImage::Format_RGB888, kWhole, false);
+}
+void BM_MotionWhole24_Peer(benchmark::State &state)
+{
+    Tick(state, QImage::Format_RGB888, kWhole, true);
 }
 
-BENCHMARK(BM_MotionTick_Whole32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MotionTick_Area32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MotionTick_Whole24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionWhole32_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionWhole32_Peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionArea32_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionArea32_Peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionWhole24_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionWhole24_Peer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench_support::runWithRatios(argc, argv);
+}

@@ -253,10 +253,22 @@ bool TVekset::loadObjects(const std::string &path)
         CreateDefaultStyles();
 
     // The records of each kind in one read into one block that their objects share: a record is copied only when
-    // it is first written, so a document of many pages holds its records once.
+    // it is first written, so a document of many pages holds its records once. Page records stay in the file
+    // until a page is first asked for (makePages).
+    pageTexts_ = std::make_shared<TVekPageTexts>(fileStream_);
+    std::vector<TVekoggetto *> made;
     for (std::size_t k = 0; k < table.size(); ++k) {
         const TVekDirectoryEntry &e = table[k];
         auto &list = lists_[k];
+        if (k == testoHtml) {
+            list.resize(static_cast<std::size_t>(e.Count));
+            const auto blocks = static_cast<std::size_t>((e.Count + PendingPages::kBlock - 1) / PendingPages::kBlock);
+            pendingPages_ = {.at = recordStart + e.Offset,
+                             .recordSize = e.RecordSize,
+                             .made = std::vector<bool>(blocks),
+                             .left = blocks};
+            continue;
+        }
         list.reserve(list.size() + static_cast<std::size_t>(e.Count));
         const auto recordBytes = static_cast<std::size_t>(e.RecordSize);
         const std::size_t areaBytes = recordBytes * static_cast<std::size_t>(e.Count);
@@ -265,8 +277,7 @@ bool TVekset::loadObjects(const std::string &path)
             fileStream_->readPiecesAt(recordStart + e.Offset, {{area.get(), areaBytes}});
         const std::string_view records(area.get(), areaBytes);
         for (std::int32_t n = 0; n < e.Count; ++n) {
-            auto o = k == testoHtml ? std::unique_ptr<TVekoggetto>(std::make_unique<TVektesto>())
-                                    : std::make_unique<TVekoggetto>();
+            auto o = std::make_unique<TVekoggetto>();
             o->Kind = static_cast<TOggettiHel>(k);
             o->Set = this;
             o->Number = static_cast<std::int32_t>(list.size());
@@ -275,13 +286,14 @@ bool TVekset::loadObjects(const std::string &path)
             o->Record.reportWritesTo(&freeSlots_[k], o->Number);
             if (o->IsFree())
                 freeSlots_[k].mark(o->Number);
+            made.push_back(o.get());
             list.push_back(std::move(o));
         }
     }
-
-    readAllData();
+    readData(made);
 
     if (header_.version() == 1) {
+        objects(testoHtml); // upgraded with the header as it was read
         const std::int32_t before = header_.saveCounterPlus(-1);
         const auto convert = [&](TOggettiHel from, TOggettiHel to) {
             auto old = std::move(lists_[from]);
@@ -322,12 +334,76 @@ bool TVekset::loadObjects(const std::string &path)
     return true;
 }
 
-// The data of every object in as few reads as the file allows: the places are sorted and neighbours read
+const std::vector<std::unique_ptr<TVekoggetto>> &TVekset::objects(std::size_t kind) const
+{
+    if (kind == testoHtml && pendingPages_.left > 0)
+        makePages(0, static_cast<std::int64_t>(lists_[kind].size()) - 1);
+    return lists_[kind];
+}
+
+void TVekset::makePages(std::int64_t first, std::int64_t last) const
+{
+    const auto count = static_cast<std::int64_t>(lists_[testoHtml].size());
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, count - 1);
+    for (std::int64_t block = first / PendingPages::kBlock;
+         pendingPages_.left > 0 && block <= last / PendingPages::kBlock; ++block)
+        if (!pendingPages_.made[static_cast<std::size_t>(block)])
+            makePageBlock(static_cast<std::size_t>(block));
+}
+
+// The records of one block in one read, shared by its pages as the other kinds' are, then the pages' data. A file
+// changed since the open gives no records: the error shows once, the slots stay empty and a save refuses.
+void TVekset::makePageBlock(std::size_t block) const
+{
+    pendingPages_.made[block] = true;
+    --pendingPages_.left;
+    auto &list = lists_[testoHtml];
+    const auto first = static_cast<std::int64_t>(block) * PendingPages::kBlock;
+    const auto n = std::min<std::int64_t>(PendingPages::kBlock, static_cast<std::int64_t>(list.size()) - first);
+    const auto recordBytes = static_cast<std::size_t>(pendingPages_.recordSize);
+    const std::size_t areaBytes = recordBytes * static_cast<std::size_t>(n);
+    std::shared_ptr<char[]> area = std::make_shared_for_overwrite<char[]>(std::max<std::size_t>(areaBytes, 1));
+    bool read = pageTexts_ && pageTexts_->UnchangedFile();
+    try {
+        if (read && areaBytes > 0)
+            pageTexts_->File().readPiecesAt(pendingPages_.at + first * pendingPages_.recordSize,
+                                            {{area.get(), areaBytes}});
+    } catch (const std::exception &) {
+        read = false;
+    }
+    // A change during the read would have mixed old and new bytes.
+    if (!read || !pageTexts_->UnchangedFile()) {
+        pendingPages_.lost = true;
+        return;
+    }
+    const std::string_view records(area.get(), areaBytes);
+    std::vector<TVekoggetto *> made;
+    made.reserve(static_cast<std::size_t>(n));
+    auto *self = const_cast<TVekset *>(this); // the pages belong to this document whatever asked for them
+    for (std::int64_t i = 0; i < n; ++i) {
+        auto o = std::make_unique<TVektesto>();
+        o->Kind = testoHtml;
+        o->Set = self;
+        o->Number = static_cast<std::int32_t>(first + i);
+        o->ReadRecord(records.substr(static_cast<std::size_t>(i) * recordBytes, recordBytes), pendingPages_.recordSize,
+                      area);
+        o->Registered = true;
+        o->Record.reportWritesTo(&freeSlots_[testoHtml], o->Number);
+        if (o->IsFree())
+            freeSlots_[testoHtml].mark(o->Number);
+        made.push_back(o.get());
+        list[static_cast<std::size_t>(first + i)] = std::move(o);
+    }
+    readData(made);
+}
+
+// The data of these objects in as few reads as the file allows: the places are sorted and neighbours read
 // together. Pictures and files stay in the file, and so do the page texts until a page is first used (most of a
 // document's bytes: an open then reads little more than the records); a place outside the data area gives no data.
-void TVekset::readAllData()
+void TVekset::readData(const std::vector<TVekoggetto *> &objects) const
 {
-    const auto texts = std::make_shared<TVekPageTexts>(fileStream_);
+    const std::shared_ptr<TVekPageTexts> &texts = pageTexts_;
     enum Part { Primary, Secondary, Block };
     struct Want {
         TVekoggetto *object;
@@ -355,25 +431,21 @@ void TVekset::readAllData()
             o->SetPrimaryToFileText(texts, *at, size);
         }
     };
-    for (auto &list : lists_) {
-        for (auto &o : list) {
-            if (!o->IsFree()) {
-                const DataForm form = FactsOfKind(o->Kind).data;
-                if (form == DataForm::StoredFile)
-                    o->SetPrimaryToDocumentFile();
-                else if (const auto place = o->PrimaryDataPlace(); place && form == DataForm::PageText)
-                    wantText(o.get(), place->position, place->size);
-                else if (place)
-                    want(o.get(), Primary, place->position, place->size);
-                if (o->Kind == mappaFrame)
-                    want(o.get(), Block, o->Record.i32(rec::frameset::BlockPos),
-                         o->Record.i32(rec::frameset::BlockLength));
-            }
-            if (const auto place = o->SecondaryDataPlace())
-                want(o.get(), Secondary, place->position, place->size);
+    for (TVekoggetto *o : objects) {
+        if (!o->IsFree()) {
+            const DataForm form = FactsOfKind(o->Kind).data;
+            if (form == DataForm::StoredFile)
+                o->SetPrimaryToDocumentFile();
+            else if (const auto place = o->PrimaryDataPlace(); place && form == DataForm::PageText)
+                wantText(o, place->position, place->size);
+            else if (place)
+                want(o, Primary, place->position, place->size);
+            if (o->Kind == mappaFrame)
+                want(o, Block, o->Record.i32(rec::frameset::BlockPos), o->Record.i32(rec::frameset::BlockLength));
         }
+        if (const auto place = o->SecondaryDataPlace())
+            want(o, Secondary, place->position, place->size);
     }
-    texts->Seal();
     std::sort(wants.begin(), wants.end(), [](const Want &a, const Want &b) { return a.at < b.at; });
     // Neighbouring places are read together, gaps of up to 64 KB included, into one buffer per run that the
     // objects' streams view: a few large reads and no allocation per object. Overlapping places (no writer makes

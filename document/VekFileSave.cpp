@@ -335,6 +335,12 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
 
 bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int version)
 {
+    // Every page made before the header changes: an old record is upgraded with the save counter it was read with.
+    objects(testoHtml);
+    if (pendingPages_.lost) {
+        errors_.push_back("Error in file opening: " + pageTexts_->FileName());
+        return false;
+    }
     step("header");
     header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
     header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));

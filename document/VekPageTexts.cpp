@@ -5,6 +5,7 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sys/stat.h>
 
 TVekPageTexts::TVekPageTexts(std::shared_ptr<const plat::FileStream> file) : file_(std::move(file))
@@ -18,10 +19,10 @@ TVekPageTexts::TVekPageTexts(std::shared_ptr<const plat::FileStream> file) : fil
     }
 }
 
-void TVekPageTexts::Seal()
+void TVekPageTexts::Add(std::int64_t at, std::int64_t size)
 {
-    std::sort(places_.begin(), places_.end(), [](const Place &a, const Place &b) { return a.at < b.at; });
-    places_.shrink_to_fit();
+    const std::lock_guard lock(mutex_);
+    places_.push_back({at, size});
 }
 
 const std::string &TVekPageTexts::FileName() const
@@ -105,6 +106,15 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
         return std::make_unique<plat::MemoryStream>(run_, static_cast<std::size_t>(at - runAt_),
                                                     static_cast<std::size_t>(size));
     // The texts that follow this one in the file come along, as far as they lie close together and fit the run.
+    if (sortedUpTo_ < places_.size()) {
+        // The places told since the last read join the sorted ones (a block of pages at a time, mostly in order).
+        const auto byAt = [](const Place &a, const Place &b) { return a.at < b.at; };
+        const auto mid = places_.begin() + static_cast<std::ptrdiff_t>(sortedUpTo_);
+        std::sort(mid, places_.end(), byAt);
+        if (mid != places_.begin() && mid->at < std::prev(mid)->at)
+            std::inplace_merge(places_.begin(), mid, places_.end(), byAt);
+        sortedUpTo_ = places_.size();
+    }
     std::int64_t end = at + size;
     auto next =
         std::upper_bound(places_.begin(), places_.end(), at, [](std::int64_t a, const Place &p) { return a < p.at; });

@@ -26,10 +26,8 @@ public:
     TVekPageTexts(const TVekPageTexts &) = delete;
     TVekPageTexts &operator=(const TVekPageTexts &) = delete;
 
-    // While loading: a text lies at `at` (file offset) for `size` bytes, inside the file.
-    void Add(std::int64_t at, std::int64_t size) { places_.push_back({at, size}); }
-    // Loading is done: the places are put in file order.
-    void Seal();
+    // A text lies at `at` (file offset) for `size` bytes, inside the file: told as the pages' records are read.
+    void Add(std::int64_t at, std::int64_t size);
 
     // The text at `at`: a stream viewing the run of neighbouring texts read with it. Nil when the file changed
     // since the open or cannot be read (the first time with an error box naming the file).
@@ -77,6 +75,7 @@ private:
     std::int64_t size_ = 0;
     timespec changed_{};
     std::vector<Place> places_;
+    std::size_t sortedUpTo_ = 0;                   // places_ up to here are in file order
     std::mutex mutex_;                             // reads may come from more than one thread
     std::shared_ptr<const plat::SharedBytes> run_; // the last run read, while a page may still ask for it
     std::int64_t runAt_ = 0;

@@ -137,6 +137,8 @@ void TVekset::Clear()
         list.clear();
     for (auto &marks : freeSlots_)
         marks.clear();
+    pendingPages_ = {};
+    pageTexts_.reset();
     undoList_ = std::make_unique<TVekundoList>(this);
     if (!Identity().reader)
         undoList_->SetDepth(undoDeep_);
@@ -221,7 +223,11 @@ TVekoggetto *TVekset::GetObject(int kind, std::int64_t number) const
         }
     }
     const auto &list = lists_[static_cast<std::size_t>(kind)];
-    return number < static_cast<std::int64_t>(list.size()) ? list[static_cast<std::size_t>(number)].get() : nullptr;
+    if (number >= static_cast<std::int64_t>(list.size()))
+        return nullptr;
+    if (kind == testoHtml)
+        makePages(number, number);
+    return list[static_cast<std::size_t>(number)].get();
 }
 
 TVekoggetto *TVekset::ObjectById(ObjectId id) const
@@ -242,9 +248,10 @@ int TVekset::RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekogg
 {
     if (kind < 0 || kind >= KindCount || !object)
         return -1;
-    auto &list = lists_[static_cast<std::size_t>(kind)];
+    const auto &list = lists_[static_cast<std::size_t>(kind)];
     const auto size = static_cast<std::int32_t>(list.size());
     if (slot < 0 || slot > 0xFFFFFF) {
+        objects(static_cast<std::size_t>(kind)); // a free slot may be among the pages not made yet
         // The lowest free slot: only marked slots can hold a free object; those that do not lose their mark.
         TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
         const TVekoggetto *raw = object.get();
@@ -268,6 +275,8 @@ void TVekset::place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> ob
     auto &list = lists_[static_cast<std::size_t>(kind)];
     TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
     TVekoggetto *raw = object.get();
+    if (kind == testoHtml)
+        makePages(slot, slot);
     if (slot < static_cast<std::int32_t>(list.size())) {
         auto &at = list[static_cast<std::size_t>(slot)];
         if (at && at.get() != raw) {
@@ -305,6 +314,8 @@ std::unique_ptr<TVekoggetto> TVekset::ReleaseSlot(int kind, std::int64_t number)
     auto &list = lists_[static_cast<std::size_t>(kind)];
     if (number >= static_cast<std::int64_t>(list.size()))
         return nullptr;
+    if (kind == testoHtml)
+        makePages(number, number);
     std::unique_ptr<TVekoggetto> taken = std::move(list[static_cast<std::size_t>(number)]);
     if (taken)
         taken->Record.reportWritesTo(nullptr, 0);
@@ -324,7 +335,7 @@ TVekoggetto *TVekset::FindEqualObject(TVekoggetto &object) const
 {
     if (object.Kind >= KindCount)
         return nullptr;
-    for (const auto &o : lists_[object.Kind])
+    for (const auto &o : objects(object.Kind))
         if (o && o->EqualsObject(object))
             return o.get();
     return nullptr;
@@ -449,7 +460,7 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVeko
             const KindFacts &facts = FactsOfKind(kind);
             if (facts.data != DataForm::StoredFile)
                 continue;
-            for (const auto &o : lists_[kind])
+            for (const auto &o : objects(kind))
                 if (o && o.get() != except &&
                     plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
                     return true;

@@ -178,8 +178,8 @@ public:
     // Every live object of every kind, in kind and slot order.
     template <typename F> void ForEachLive(F f) const
     {
-        for (const auto &list : lists_)
-            for (const auto &o : list)
+        for (std::size_t kind = 0; kind < lists_.size(); ++kind)
+            for (const auto &o : objects(kind))
                 if (o && !o->IsFree())
                     f(*o);
     }
@@ -268,8 +268,12 @@ protected:
     // Per kind, the slots that may hold a free object: every unmarked slot is empty or holds a live object.
     // Registered records mark their slot when written (TVekRecord::reportWritesTo); declared before the lists so
     // that the marks outlive the objects.
-    std::array<TFreeSlotMarks, KindCount> freeSlots_;
-    std::array<std::vector<std::unique_ptr<TVekoggetto>>, KindCount> lists_;
+    // Both are filled in as page records are first asked for (makePages), hence mutable.
+    mutable std::array<TFreeSlotMarks, KindCount> freeSlots_;
+    mutable std::array<std::vector<std::unique_ptr<TVekoggetto>>, KindCount> lists_;
+    // Every object of the kind made (the page records an open left in the file read first): what a walk over a
+    // list uses.
+    const std::vector<std::unique_ptr<TVekoggetto>> &objects(std::size_t kind) const;
     // Takes an object into slot `slot` of list `kind` (an existing slot or the next one) and marks the slot when
     // the object is free.
     void place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object);
@@ -286,11 +290,27 @@ private:
     bool readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::int64_t &recordSize,
                     std::vector<TVekDirectoryEntry> &table);
     bool loadObjects(const std::string &path);
-    void readAllData();
+    // Reads the data of these objects (page texts stay in the file until first used).
+    void readData(const std::vector<TVekoggetto *> &objects) const;
+    // The pages of slots First..Last made from their records, a block at a time for the blocks not made yet.
+    void makePages(std::int64_t first, std::int64_t last) const;
+    void makePageBlock(std::size_t block) const;
     bool writeFile(plat::FileStream &out, const std::string &target, int version);
     std::unique_ptr<TVekoggetto> newPlaced(TVekoggetto *picture, bool takeZones);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
 
+    // The page records an open leaves in the file: a page's record is read, with those of its block, when a page
+    // of the block is first asked for, so an open of many pages reads and makes little more than its header.
+    struct PendingPages {
+        static constexpr std::int64_t kBlock = 512; // records read together
+        std::int64_t at = 0;                        // file offset of slot 0's record
+        std::int32_t recordSize = 0;
+        std::vector<bool> made; // per block
+        std::size_t left = 0;   // blocks not made yet
+        bool lost = false;      // a block could not be read (the file changed): a save refuses
+    };
+    mutable PendingPages pendingPages_;
+    std::shared_ptr<TVekPageTexts> pageTexts_; // where the page texts wait
     std::vector<TVekoggetto *> dataSources_;
     std::vector<std::string> styleNames_;
     std::string tempFolder_;

@@ -19,7 +19,7 @@ TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
 {
     if (object.Kind >= KindCount)
         return nullptr;
-    for (const auto &o : lists_[object.Kind])
+    for (const auto &o : objects(object.Kind))
         if (o && o->EqualsStyle(object))
             return o.get();
     return nullptr;
@@ -30,7 +30,7 @@ TVekoggetto *TVekset::FindByDisplayName(TVekoggetto &object) const
     if (object.Kind >= KindCount)
         return nullptr;
     const std::string name = object.DisplayName();
-    for (const auto &o : lists_[object.Kind])
+    for (const auto &o : objects(object.Kind))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o.get();
     return nullptr;
@@ -39,7 +39,7 @@ TVekoggetto *TVekset::FindByDisplayName(TVekoggetto &object) const
 void TVekset::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
 {
     const ObjectId id = object.Id();
-    for (const auto &o : lists_[custom])
+    for (const auto &o : objects(custom))
         if (o && !o->IsFree() && o->ReferenceKindTo(id) != 0)
             list.push_back(o.get());
 }
@@ -83,7 +83,7 @@ int ReplaceStyleInPage(TVekoggetto &page, int a, int b)
 
 int TVekset::IndexOfStyle(const std::string &name)
 {
-    for (const auto &o : lists_[stileParagrafo])
+    for (const auto &o : objects(stileParagrafo))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o->Number;
     return -1;
@@ -93,7 +93,7 @@ bool TVekset::NameExists(const std::string &name, int kind)
 {
     if (kind < 0 || kind >= KindCount)
         return false;
-    for (const auto &o : lists_[static_cast<std::size_t>(kind)])
+    for (const auto &o : objects(static_cast<std::size_t>(kind)))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return true;
     return false;
@@ -129,7 +129,7 @@ void TVekset::MakeStyleNamesUnique()
 const std::vector<std::string> &TVekset::StyleNames()
 {
     styleNames_.clear();
-    for (const auto &o : lists_[stileParagrafo])
+    for (const auto &o : objects(stileParagrafo))
         if (o && !o->IsFree())
             styleNames_.push_back(o->DisplayName());
     // The order of the platform's sorted lists: signs and blanks before digits before letters, case-blind.
@@ -149,7 +149,7 @@ const std::vector<std::string> &TVekset::StyleNames()
 TVekoggetto *TVekset::StyleByName(const std::string &name)
 {
     const std::string wanted = plat::upperCase(name);
-    for (const auto &o : lists_[stileParagrafo])
+    for (const auto &o : objects(stileParagrafo))
         if (o && !o->IsFree() && plat::upperCase(o->DisplayName()) == wanted)
             return o.get();
     return nullptr;
@@ -165,7 +165,7 @@ int TVekset::ReplaceStyle(int a, int b)
     if (!styleA || !styleB || styleA->IsFree() || styleB->IsFree())
         return 0;
     int result = 0;
-    for (const auto &p : lists_[testoHtml])
+    for (const auto &p : objects(testoHtml))
         if (p && !p->IsFree())
             result += ReplaceStyleInPage(*p, a, b);
     styleA->Clear();
@@ -174,7 +174,7 @@ int TVekset::ReplaceStyle(int a, int b)
 
 TVekoggetto *TVekset::PageByImportName(const std::string &name)
 {
-    for (const auto &p : lists_[testoHtml]) {
+    for (const auto &p : objects(testoHtml)) {
         if (!p || p->IsFree())
             continue;
         if (auto *page = dynamic_cast<TVektesto *>(p.get()); page && plat::sameText(page->ImportName(), name))
@@ -266,7 +266,7 @@ int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool 
             if (named) {
                 TVekoggetto *match = nullptr;
                 if (named->Kind < KindCount)
-                    for (const auto &o : lists_[named->Kind])
+                    for (const auto &o : objects(named->Kind))
                         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), named->DisplayName())) {
                             match = o.get();
                             break;

@@ -976,6 +976,98 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
     EXPECT_EQ(doc.Register(std::move(picture))->Number, kFreed);
 }
 
+// Page records stay in the file until a page of their block is first asked for. 1,300 pages (three blocks of
+// records), each with a title, a text and secondary data, one freed in the last block, load alike in any order of
+// first use and in a walk over every page; registration finds the free slot. A file cut short after the open keeps
+// the pages made before, gives one clear error for the others (empty slots: nothing stands in for them) and a save
+// that refuses, leaving the target alone.
+TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
+{
+    constexpr int kPages = 1300, kFreed = 1210;
+    {
+        TVekset made;
+        made.KeepBackup = false;
+        for (int i = 0; i < kPages; ++i) {
+            auto page = made.NewObject(testoHtml);
+            page->InitNew();
+            page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
+            page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) + '\0');
+            page->NewSecondary().writeBytes("second " + std::to_string(i));
+            made.Register(std::move(page), i);
+        }
+        made.GetObject(testoHtml, kFreed)->Clear();
+        ASSERT_TRUE(made.SaveToFile(path("blocks.vek")));
+    }
+    const auto expectPage = [](TVekoggetto *p, int i) {
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->Number, i);
+        if (i == kFreed) {
+            EXPECT_TRUE(p->IsFree());
+            return;
+        }
+        EXPECT_EQ(p->Record.str(rec::page::Title, rec::page::TitleLen), "page " + std::to_string(i));
+        ASSERT_NE(p->PrimaryMemory(), nullptr) << i;
+        EXPECT_EQ(p->PrimaryMemory()->view(), "<Z S0 >text " + std::to_string(i) + '\0');
+        ASSERT_NE(p->Secondary(), nullptr) << i;
+        EXPECT_EQ(p->Secondary()->view(), "second " + std::to_string(i));
+    };
+    const struct {
+        const char *name;
+        std::function<int(int)> page; // the page asked for n-th
+    } orders[] = {
+        {"forward", [](int n) { return n; }},
+        {"backward", [](int n) { return kPages - 1 - n; }},
+        {"every 7th, wrapping", [](int n) { return n * 7 % kPages; }},
+    };
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.name);
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
+        ASSERT_EQ(doc.SlotCount(testoHtml), kPages);
+        for (int n = 0; n < kPages; ++n)
+            expectPage(doc.GetObject(testoHtml, order.page(n)), order.page(n));
+    }
+    {
+        SCOPED_TRACE("a walk over every page, then a registration");
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
+        int live = 0;
+        doc.ForEachLive([&](TVekoggetto &o) {
+            if (o.Kind != testoHtml)
+                return;
+            expectPage(&o, live < kFreed ? live : live + 1); // the free page is passed over
+            ++live;
+        });
+        EXPECT_EQ(live, kPages - 1);
+        TVekset fresh;
+        ASSERT_TRUE(fresh.LoadFromFile(path("blocks.vek")));
+        auto page = fresh.NewObject(testoHtml);
+        page->InitNew();
+        EXPECT_EQ(fresh.Register(std::move(page))->Number, kFreed);
+    }
+    const std::string bytes = readFile(path("blocks.vek"));
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
+    expectPage(doc.GetObject(testoHtml, 5), 5);
+    fs::resize_file(path("blocks.vek"), bytes.size() / 2);
+    {
+        ScriptedPrompter prompts;
+        prompts.expectMessage("The document file was changed or cut short by another program after it was opened:\r" +
+                              path("blocks.vek") +
+                              "\rThe pages not read before cannot be shown, and the document cannot be saved with "
+                              "them.");
+        EXPECT_EQ(doc.GetObject(testoHtml, 1299), nullptr); // the error, once
+        EXPECT_EQ(doc.GetObject(testoHtml, 600), nullptr);
+        EXPECT_EQ(doc.SlotCount(testoHtml), kPages);
+        EXPECT_EQ(doc.GetObject(testoHtml, 6)->Record.str(rec::page::Title, rec::page::TitleLen), "page 6");
+    }
+    EXPECT_FALSE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+    ASSERT_FALSE(doc.ErrorList().empty());
+    EXPECT_EQ(doc.ErrorList().front(), "Error in file opening: " + path("blocks.vek"));
+    EXPECT_FALSE(fs::exists(path("elsewhere.vek")));
+}
+
 // Page texts stay in the document file until a page is first used. Read in any order, each page gives what its
 // place in the file holds, its size is known before, and only what is used is read.
 TEST_F(VekFileTest, PageTextsReadWhenFirstUsedEqualTheFileInAnyOrder)
