@@ -120,7 +120,4 @@ BENCHMARK(BM_MotionWhole24_Peer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return bench_support::runWithRatios(argc, argv);
-}
+PM_BENCHMARK_MAIN_WITH_RATIOS()

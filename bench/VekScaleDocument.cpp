@@ -81,16 +81,30 @@ OpenReads bytesAnOpenReads(const std::string &path)
 {
     TVekset doc;
     doc.LoadFromFile(path);
+    TVekDirectory directory;
+    {
+        plat::FileStream file(path, plat::FileMode::OpenRead);
+        ReadDocumentDirectory(file, directory);
+    }
     OpenReads out;
-    std::vector<Range> ranges{{0, doc.DataStart()}};
+    // The header and kind table, and the records of every kind but the pages, which wait for a page's first use.
+    const std::int64_t recordStart = directory.RecordAreaStart;
+    std::vector<Range> ranges{{0, recordStart}}, walk;
+    for (std::size_t k = 0; k < directory.Kinds.size(); ++k) {
+        const TVekDirectoryEntry &e = directory.Kinds[k];
+        const Range records{recordStart + e.Offset, std::int64_t{e.RecordSize} * e.Count};
+        if (records.size > 0)
+            (k == testoHtml ? walk : ranges).push_back(records);
+    }
     doc.ForEachLive([&](TVekoggetto &o) {
         if (FactsOfKind(o.Kind).data == DataForm::StoredFile)
             return;
         const auto primary = o.PrimaryDataPlace(), secondary = o.SecondaryDataPlace();
+        auto &to = o.Kind == testoHtml ? walk : ranges;
         if (secondary && secondary->size > 0)
-            ranges.push_back({doc.DataStart() + secondary->position, secondary->size});
+            to.push_back({doc.DataStart() + secondary->position, secondary->size});
         if (primary && primary->size > 0)
-            (o.Kind == testoHtml ? out.pages : ranges).push_back({doc.DataStart() + primary->position, primary->size});
+            (o.Kind == testoHtml ? out.pages : to).push_back({doc.DataStart() + primary->position, primary->size});
     });
     const auto merged = [](std::vector<Range> from) {
         std::sort(from.begin(), from.end(), [](const Range &a, const Range &b) { return a.at < b.at; });
@@ -104,6 +118,8 @@ OpenReads bytesAnOpenReads(const std::string &path)
         return out;
     };
     out.reads = merged(ranges);
+    out.walkReads = merged(walk);
+    ranges.insert(ranges.end(), walk.begin(), walk.end());
     ranges.insert(ranges.end(), out.pages.begin(), out.pages.end());
     out.readsWithPages = merged(ranges);
     return out;

@@ -20,15 +20,17 @@ std::string scaleDocument(int pages, int pictures);
 // Writes back and then drops the file's cached pages (that file only), so the next read comes from the disk.
 void dropFromCache(const std::string &path);
 
-// Where the bytes an open reads lie: the header and record area, then every object's data that is kept in
-// memory, merged where they touch. Page texts are read when a page is first used, and pictures stay in the file.
+// Where the bytes an open reads lie: the header, the kind table and the records of every kind but the pages, then
+// the data those objects keep in memory, merged where they touch. A page's record and data are read when a page of
+// its block is first asked for, its text when the page is first used; pictures stay in the file.
 struct Range {
     std::int64_t at = 0;
     std::int64_t size = 0;
 };
 struct OpenReads {
     std::vector<Range> reads;          // in file order, merged
-    std::vector<Range> readsWithPages; // the same and every page's text: what an open and a walk over all pages read
+    std::vector<Range> walkReads;      // the page records and the pages' small data: what a walk adds to the open
+    std::vector<Range> readsWithPages; // all of these and every page's text: what an open and a walk read
     std::vector<Range> pages;          // each page's text, in page order
 };
 OpenReads bytesAnOpenReads(const std::string &path);

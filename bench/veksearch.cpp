@@ -26,13 +26,17 @@ int main(int argc, char **argv)
         return 2;
     }
     if (argc == 4) {
-        // One line per range the open reads ("r AT SIZE"), then one per page text ("p NUMBER AT SIZE").
+        // One line per range the open reads ("r AT SIZE"), one per range a walk over the pages adds before their
+        // texts (the page records and small data, "w AT SIZE"), then one per page text ("p NUMBER AT SIZE").
         TVekset doc;
         if (!doc.LoadFromFile(argv[1]))
             return 1;
         std::ofstream out(argv[3]);
-        for (const vekscale::Range &r : vekscale::bytesAnOpenReads(argv[1]).reads)
+        const vekscale::OpenReads where = vekscale::bytesAnOpenReads(argv[1]);
+        for (const vekscale::Range &r : where.reads)
             out << "r " << r.at << ' ' << r.size << '\n';
+        for (const vekscale::Range &r : where.walkReads)
+            out << "w " << r.at << ' ' << r.size << '\n';
         doc.ForEachLive([&](TVekoggetto &o) {
             if (o.Kind != testoHtml)
                 return;

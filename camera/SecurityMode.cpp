@@ -88,9 +88,11 @@ std::int64_t MotionMeasure(const QImage &previous, const QImage &current, const 
         return 0;
     std::int64_t sums[3] = {0, 0, 0};
     if (!area.isEmpty()) {
+        // The colour bytes of a QRgb word as they lie in memory (blue, green, red on a little-endian machine):
+        // each channel's sum is rounded on its own, so their order does not change the measure.
         const auto word = [](const uchar *p, int c) {
-            const QRgb v = *reinterpret_cast<const QRgb *>(p);
-            return static_cast<int>((v >> (16 - 8 * c)) & 0xFF); // red, green, blue
+            constexpr int first = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 0 : 1;
+            return static_cast<int>(p[first + c]);
         };
         const auto bytes = [](const uchar *p, int c) { return static_cast<int>(p[c]); };
         const bool words = [](QImage::Format f) {

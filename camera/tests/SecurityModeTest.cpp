@@ -55,6 +55,19 @@ TEST(MotionMeasureTest, TheChangeOfEachCaseIsMeasuredOverTheWholePicturesSize)
                             QRect(0, 0, 64, 48)),
               21);
     EXPECT_EQ(MotionMeasure(a, b.convertToFormat(QImage::Format_RGB888), QRect(0, 0, 64, 48)), 21);
+    // Each colour counts on its own, in both formats: only red, then only blue, changing.
+    const auto filled = [](QRgb colour, QImage::Format format) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        return image.convertToFormat(format);
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        EXPECT_EQ(
+            MotionMeasure(filled(qRgb(0, 40, 40), format), filled(qRgb(255, 40, 40), format), QRect(0, 0, 64, 48)),
+            255);
+        EXPECT_EQ(MotionMeasure(filled(qRgb(40, 40, 0), format), filled(qRgb(40, 40, 30), format), QRect(0, 0, 64, 48)),
+                  30);
+    }
     // Pictures of different sizes are no motion (the camera changed its resolution).
     EXPECT_EQ(MotionMeasure(Uniform(64, 48, 0), Uniform(32, 24, 255), QRect(0, 0, 32, 24)), 0);
 }
