@@ -1,7 +1,10 @@
 // Exporting a document of 1,000 pages, each with a few paragraphs, bold and italic runs, a picture and a link to
-// the next page: our site writer (one HTML file per page, the pictures copied) against one run of
-// `pandoc -f markdown -t html` on the same content written as Markdown (a user converting a whole book at once).
-// Both results are checked to hold the same words in the same order and the same number of pictures.
+// the next page: our site writer (one HTML file per page, the pictures copied) against a compiled writer of the
+// same site written plainly in this file (it reads the same page texts from the same document in memory, turns
+// their paragraph, bold, italic, picture and link tags into HTML, escapes the text and writes one file per page and
+// the picture), and, as a second line, one run of `pandoc -f markdown -t html` on the same content written as
+// Markdown (a user converting a whole book at once; pandoc has no library a C++ program could keep loaded).
+// All results are checked to hold the same words in the same order and the same number of pictures.
 #include "ExportBenchSupport.h"
 #include "RatioReporter.h"
 
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,6 +161,99 @@ void Export_OursSite(benchmark::State &state)
         std::distance(std::filesystem::directory_iterator(conv.ExportPath), std::filesystem::directory_iterator()));
 }
 
+// The plainly written writer: one pass over each page's tagged text, one string per page, one file write.
+void writePlainSite(const TVekset &doc, const std::string &folder)
+{
+    const TVekoggetto *picture = doc.GetObject(immagine, 0);
+    {
+        const std::string_view bytes = picture->PrimaryMemory()->view();
+        std::ofstream(folder + "/book_i000000.gif", std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string html;
+    char name[32];
+    for (int p = 0; p < kPages; ++p) {
+        const TVekoggetto *page = doc.GetObject(testoHtml, p);
+        const std::string_view text = page->PrimaryMemory()->view();
+        html.assign("<HTML><HEAD><TITLE>");
+        html += page->Record.str(rec::page::Title, rec::page::TitleLen);
+        html += "</TITLE></HEAD><BODY>\n";
+        bool inParagraph = false, inLink = false;
+        const char *closeRun = "";
+        for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+            const char c = text[i];
+            if (c != '<') {
+                if (c == '&')
+                    html += "&amp;";
+                else if (c == '>')
+                    html += "&gt;";
+                else if (static_cast<unsigned char>(c) >= 0x80)
+                    html += "&#" + std::to_string(static_cast<unsigned char>(c)) + ';';
+                else
+                    html += c;
+                continue;
+            }
+            const std::size_t end = text.find('>', i);
+            const std::string_view tag = text.substr(i + 1, end - i - 1);
+            i = end;
+            if (tag.rfind("Z ", 0) == 0) { // a paragraph
+                html += inParagraph ? "</P>\n<P>" : "<P>";
+                inParagraph = true;
+            } else if (tag == "Y y1 " || tag == "Y y2 ") { // bold, italic
+                html += tag == "Y y1 " ? "<B>" : "<I>";
+                closeRun = tag == "Y y1 " ? "</B>" : "</I>";
+            } else if (tag == "Y y0 ") {
+                html += closeRun;
+                closeRun = "";
+            } else if (tag.front() == '$') { // a picture on the page, or a link to a page
+                const auto id = static_cast<ObjectId>(std::stoul(std::string(tag.substr(1)), nullptr, 16));
+                const TVekoggetto *o = doc.ObjectById(id);
+                if (KindOfId(id) == testoHtml) {
+                    std::snprintf(name, sizeof name, "book_%06x.html", static_cast<unsigned>(NumberOfId(id)));
+                    html += std::string("<A HREF=\"") + name + "\">";
+                    inLink = true;
+                } else {
+                    html += "<IMG SRC=\"book_i000000.gif\" WIDTH=" + std::to_string(o->Record.i16(rec::placed::Width)) +
+                            " HEIGHT=" + std::to_string(o->Record.i16(rec::placed::Height)) + ">";
+                }
+            } else if (tag == "%" && inLink) {
+                html += "</A>";
+                inLink = false;
+            }
+        }
+        html += inParagraph ? "</P>\n</BODY></HTML>\n" : "</BODY></HTML>\n";
+        std::snprintf(name, sizeof name, "/book_%06x.html", static_cast<unsigned>(p));
+        std::ofstream(folder + name, std::ios::binary).write(html.data(), std::streamsize(html.size()));
+    }
+}
+
+void Export_PeerPlainWriter(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    for (auto _ : state)
+        writePlainSite(f.doc, folder);
+    Content c;
+    for (int p = 0; p < kPages; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/book_%06x.html", static_cast<unsigned>(p));
+        std::ifstream in(folder + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        addContent(c, s.str());
+    }
+    // Checked against our site, written once more after the timing.
+    QTemporaryDir ourDir;
+    TVektoHtml conv;
+    conv.LinkedVekset = &f.doc;
+    conv.ExportPath = ourDir.path().toStdString();
+    conv.ExportPages(f.pages);
+    if (!(c == ourContent(conv)))
+        state.SkipWithError("the plain writer's site and ours hold different words or pictures");
+    state.counters["pages"] = kPages;
+}
+
 void Export_PeerPandoc(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -173,6 +270,7 @@ void Export_PeerPandoc(benchmark::State &state)
 }
 
 BENCHMARK(Export_OursSite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Export_PeerPlainWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Export_PeerPandoc)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

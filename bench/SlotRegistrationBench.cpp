@@ -1,8 +1,9 @@
 // Adding objects one by one to a document: 5,000 and 50,000 links registered without a slot, every 97th
 // registration followed by clearing an earlier link, so that some registrations reuse a freed slot. Ours: the
-// document finds the lowest free slot from its marks of written slots. Peer: the lowest free slot found by asking
-// every slot in turn (how registration worked before the marks), then registration into that slot. Both sides
-// do the same registrations and clears and must hand out the same numbers; the ratios are printed at the end.
+// document finds the lowest free slot from its marks of written slots. Peer: the same objects kept as a programmer
+// keeping numbered slots would write it, in a vector of their own with an ordered set of the free slots (a clear
+// adds its slot, a registration takes the lowest). Both sides make, fill, register and clear the same objects and
+// must hand out the same numbers; the ratios are printed at the end.
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,19 +22,43 @@ namespace {
 
 constexpr int kClearEvery = 97;
 
-// The lowest slot holding a free object, else the next slot.
-int lowestFreeByAskingEverySlot(const TVekset &doc, int kind)
-{
-    const int count = doc.SlotCount(kind);
-    for (int i = 0; i < count; ++i)
-        if (const TVekoggetto *o = doc.GetObject(kind, i); o && o->IsFree())
-            return i;
-    return count;
-}
+// Ours: the document's own registration.
+struct DocumentSlots {
+    TVekset &doc;
+    int add(std::unique_ptr<TVekoggetto> link) { return doc.RegisterObject(internetLink, -1, std::move(link)); }
+    int count() const { return doc.SlotCount(internetLink); }
+    void clear(int n) { doc.GetObject(internetLink, n)->Clear(); }
+};
 
-// Registers `count` links through `registerOne` (which answers the number given), clearing a link chosen by a
-// fixed sequence after every kClearEvery-th; the numbers given, in order.
-template <typename RegisterOne> std::vector<int> addLinks(TVekset &doc, int count, RegisterOne registerOne)
+// The peer: a vector of objects and the ordered set of its free slots.
+struct PlainSlots {
+    TVekset &doc; // makes the objects, as for ours
+    std::vector<std::unique_ptr<TVekoggetto>> list;
+    std::set<int> freed;
+    int add(std::unique_ptr<TVekoggetto> link)
+    {
+        int n = static_cast<int>(list.size());
+        if (!freed.empty()) {
+            n = *freed.begin();
+            freed.erase(freed.begin());
+            list[static_cast<std::size_t>(n)] = std::move(link);
+        } else {
+            list.push_back(std::move(link));
+        }
+        list[static_cast<std::size_t>(n)]->Number = n;
+        return n;
+    }
+    int count() const { return static_cast<int>(list.size()); }
+    void clear(int n)
+    {
+        list[static_cast<std::size_t>(n)]->Clear();
+        freed.insert(n);
+    }
+};
+
+// Registers `count` links, clearing a link chosen by a fixed sequence after every kClearEvery-th; the numbers
+// given, in order.
+template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &slots, int count)
 {
     std::vector<int> numbers;
     numbers.reserve(static_cast<std::size_t>(count));
@@ -41,40 +67,29 @@ template <typename RegisterOne> std::vector<int> addLinks(TVekset &doc, int coun
         auto link = doc.NewObject(internetLink);
         link->InitNew();
         link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site.example/");
-        numbers.push_back(registerOne(doc, std::move(link)));
+        numbers.push_back(slots.add(std::move(link)));
         if (i % kClearEvery == kClearEvery - 1) {
             seed = seed * 1103515245u + 12345u;
-            const auto slotCount = static_cast<std::uint32_t>(doc.SlotCount(internetLink));
-            doc.GetObject(internetLink, static_cast<int>((seed >> 8) % slotCount))->Clear();
+            slots.clear(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(slots.count())));
         }
     }
     return numbers;
 }
 
-int registerOurs(TVekset &doc, std::unique_ptr<TVekoggetto> link)
-{
-    return doc.RegisterObject(internetLink, -1, std::move(link));
-}
-
-int registerPeer(TVekset &doc, std::unique_ptr<TVekoggetto> link)
-{
-    return doc.RegisterObject(internetLink, lowestFreeByAskingEverySlot(doc, internetLink), std::move(link));
-}
-
-// The numbers our registration hands out; each side's result is checked against them, so the peer's check shows
-// that both ways agree (asking every slot takes minutes at 50,000, too long to run once more only to compare).
+// The numbers our registration hands out; each side's result is checked against them.
 const std::vector<int> &oursNumbers(int count)
 {
     static std::map<int, std::vector<int>> numbers;
     auto [at, added] = numbers.try_emplace(count);
     if (added) {
         TVekset doc;
-        at->second = addLinks(doc, count, registerOurs);
+        DocumentSlots slots{doc};
+        at->second = addLinks(doc, slots, count);
     }
     return at->second;
 }
 
-template <typename RegisterOne> void run(benchmark::State &state, RegisterOne registerOne)
+template <typename Slots> void run(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     const std::vector<int> &expected = oursNumbers(count);
@@ -82,9 +97,11 @@ template <typename RegisterOne> void run(benchmark::State &state, RegisterOne re
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<TVekset>();
+        auto slots = std::make_unique<Slots>(Slots{*doc});
         state.ResumeTiming();
-        numbers = addLinks(*doc, count, registerOne);
+        numbers = addLinks(*doc, *slots, count);
         state.PauseTiming();
+        slots.reset(); // the objects go outside the timing on both sides
         doc.reset();
         state.ResumeTiming();
     }
@@ -95,17 +112,17 @@ template <typename RegisterOne> void run(benchmark::State &state, RegisterOne re
 
 void AddLinks_Ours(benchmark::State &state)
 {
-    run(state, registerOurs);
+    run<DocumentSlots>(state);
 }
 
-void AddLinks_PeerAskEverySlot(benchmark::State &state)
+void AddLinks_PeerPlainSet(benchmark::State &state)
 {
-    run(state, registerPeer);
+    run<PlainSlots>(state);
 }
 
 } // namespace
 
 BENCHMARK(AddLinks_Ours)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddLinks_PeerAskEverySlot)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddLinks_PeerPlainSet)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 PM_BENCHMARK_MAIN_WITH_RATIOS()
