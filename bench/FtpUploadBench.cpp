@@ -1,6 +1,7 @@
 // Uploading 200 files of 100 KB to one pyftpdlib server on loopback: our FTP client (one login, binary type
 // once, one passive store per file, then quit) against one curl process that uploads all 200 in one invocation
-// over one connection. Each side writes to its own folder; the stored bytes are compared with the local files.
+// over one login, in active mode so that it does not wait before its data connections. Each side writes to its own
+// folder; the stored bytes are compared with the local files.
 #include "FtpSideBench.h"
 #include "RatioReporter.h"
 
@@ -122,7 +123,9 @@ bool UploadWithCurl(const Fixture &fx)
     for (const QString &f : fx.files)
         names << f;
     QProcess curl;
-    curl.start("curl", {"-sS", "--user", "cam:secret", "-T", "{" + names.join(',') + "}",
+    // Active mode (-P): in passive mode curl 7.88 waits up to a second before some data connections (its poll
+    // timeout while the EPSV answer is on its way); either way one data connection is made per file.
+    curl.start("curl", {"-sS", "-P", "127.0.0.1", "--user", "cam:secret", "-T", "{" + names.join(',') + "}",
                         QString("ftp://127.0.0.1:%1/peer/").arg(fx.server.port())});
     return curl.waitForFinished(120000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }

@@ -58,7 +58,7 @@ struct PlainSlots {
 
 // Registers `count` links, clearing a link chosen by a fixed sequence after every kClearEvery-th; the numbers
 // given, in order.
-template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &slots, int count)
+template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &side, int count)
 {
     std::vector<int> numbers;
     numbers.reserve(static_cast<std::size_t>(count));
@@ -67,10 +67,10 @@ template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &slots, 
         auto link = doc.NewObject(internetLink);
         link->InitNew();
         link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site.example/");
-        numbers.push_back(slots.add(std::move(link)));
+        numbers.push_back(side.add(std::move(link)));
         if (i % kClearEvery == kClearEvery - 1) {
             seed = seed * 1103515245u + 12345u;
-            slots.clear(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(slots.count())));
+            side.clear(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(side.count())));
         }
     }
     return numbers;
@@ -83,8 +83,8 @@ const std::vector<int> &oursNumbers(int count)
     auto [at, added] = numbers.try_emplace(count);
     if (added) {
         TVekset doc;
-        DocumentSlots slots{doc};
-        at->second = addLinks(doc, slots, count);
+        DocumentSlots side{doc};
+        at->second = addLinks(doc, side, count);
     }
     return at->second;
 }
@@ -97,11 +97,11 @@ template <typename Slots> void run(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<TVekset>();
-        auto slots = std::make_unique<Slots>(Slots{*doc});
+        auto side = std::make_unique<Slots>(Slots{*doc});
         state.ResumeTiming();
-        numbers = addLinks(*doc, *slots, count);
+        numbers = addLinks(*doc, *side, count);
         state.PauseTiming();
-        slots.reset(); // the objects go outside the timing on both sides
+        side.reset(); // the objects go outside the timing on both sides
         doc.reset();
         state.ResumeTiming();
     }

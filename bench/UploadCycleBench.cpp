@@ -103,8 +103,9 @@ bool CyclesWithCurl(const Fixture &fx)
 {
     for (int i = 0; i < kCycles; ++i) {
         QProcess curl;
-        curl.start("curl", {"-sS", "--user", "cam:secret", "-T", fx.picture, "-Q", "-RNFR t_pic.jpg", "-Q",
-                            "-RNTO pic.jpg", QString("ftp://127.0.0.1:%1/peer/t_pic.jpg").arg(fx.server.port())});
+        // Active mode: in passive mode curl 7.88 waits up to a second before some data connections.
+        curl.start("curl", {"-sS", "-P", "127.0.0.1", "--user", "cam:secret", "-T", fx.picture, "-Q", "-RNFR t_pic.jpg",
+                            "-Q", "-RNTO pic.jpg", QString("ftp://127.0.0.1:%1/peer/t_pic.jpg").arg(fx.server.port())});
         if (!curl.waitForFinished(60000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
             return false;
     }

@@ -1,6 +1,8 @@
 // Converting 20 RTF files to ".doc" through the headless office suite: the bridge's one run for the whole list
-// against one run per file, as a caller converting file by file would do. Both sides use one bridge, so the same
-// profile, made and warmed by a run before either side is timed; every output file is checked on both sides.
+// against the command a user would type for the same job, `soffice --headless --convert-to doc --outdir OUT` with
+// all twenty files, started directly. Both start from an empty profile of their own (the bridge makes one per run;
+// the command is given one the same way), so the suite's caches are in the same state; the suite's files are read
+// once by a run before either side is timed. Every output file is checked on both sides.
 #include "RatioReporter.h"
 
 #include "writer/dialogs/uWordBridge.h"
@@ -9,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -52,7 +56,7 @@ std::vector<std::string> outputs(const QString &folder, const std::vector<std::s
     return names;
 }
 
-std::vector<std::string> oneRunNames, perFileNames;
+std::vector<std::string> oneRunNames, commandNames;
 
 // One bridge for both sides, its profile made by a first run outside the timings.
 const TWordBridge &bridge()
@@ -77,7 +81,7 @@ void Soffice20_OursOneRun(benchmark::State &state)
     }
 }
 
-void Soffice20_PeerRunPerFile(benchmark::State &state)
+void Soffice20_PeerCommand(benchmark::State &state)
 {
     const TWordBridge &bridge = ::bridge();
     if (!bridge.Installed()) {
@@ -86,25 +90,35 @@ void Soffice20_PeerRunPerFile(benchmark::State &state)
     }
     Fixture &f = fixture();
     for (auto _ : state) {
-        QTemporaryDir out;
+        QTemporaryDir out, profile;
+        QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(),
+                         "--headless",
+                         "--convert-to",
+                         "doc",
+                         "--outdir",
+                         out.path()};
         for (const std::string &file : f.files)
-            if (!bridge.Convert({file}, "doc", out.path().toStdString()).Ok)
-                state.SkipWithError("a run failed");
-        perFileNames = outputs(out.path(), f.files);
+            args << QString::fromStdString(file);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QString::fromStdString(bridge.Program()), args);
+        if (!run.waitForFinished(600000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+            state.SkipWithError("the command failed");
+        commandNames = outputs(out.path(), f.files);
     }
-    if (perFileNames.empty() || perFileNames != oneRunNames)
+    if (commandNames.empty() || commandNames != oneRunNames)
         state.SkipWithError("the two sides wrote different files");
 }
 
 BENCHMARK(Soffice20_OursOneRun)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Soffice20_PeerRunPerFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Soffice20_PeerCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The warm-up: the profile is made here, not in either timed side.
+    // The warm-up: the suite's files are read here, not in either timed side.
     if (bridge().Installed()) {
         QTemporaryDir out;
         bridge().Convert({fixture().files.front()}, "doc", out.path().toStdString());
