@@ -1,6 +1,9 @@
 // Exporting a document of 1,000 pages, each with a few paragraphs and bold and italic runs, as one RTF file: our
-// RTF writer against one run of `pandoc -f markdown -t rtf` on the same content written as Markdown (a user
-// converting a whole book at once). Both results are checked to hold the same words in the same order.
+// RTF writer against a compiled writer of the same RTF written plainly in this file (one pass over each page's
+// tagged text from the same document in memory: paragraphs, bold and italic runs and page breaks turned into RTF,
+// the text escaped, one file written) and, as a second line, one run of `pandoc -f markdown -t rtf` on the same
+// content written as Markdown (a user converting a whole book at once; pandoc has no library a C++ program could
+// keep loaded). All results are checked to hold the same words in the same order.
 #include "ExportBenchSupport.h"
 #include "RatioReporter.h"
 
@@ -132,6 +135,77 @@ void RtfExport_OursPages(benchmark::State &state)
     state.counters["bytes"] = double(s.str().size());
 }
 
+// The plainly written writer: one string for the document, one pass over each page's tagged text, one write.
+void writePlainRtf(const TVekset &doc, const std::string &file)
+{
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+    static const char *const hex = "0123456789abcdef";
+    for (int p = 0; p < kPages; ++p) {
+        if (p > 0)
+            rtf += "\\page\n";
+        const std::string_view text = doc.GetObject(testoHtml, p)->PrimaryMemory()->view();
+        bool inParagraph = false, inRun = false;
+        for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+            const char c = text[i];
+            if (c == '<') {
+                const std::size_t end = text.find('>', i);
+                const std::string_view tag = text.substr(i + 1, end - i - 1);
+                i = end;
+                if (tag.rfind("Z ", 0) == 0) {
+                    rtf += inParagraph ? "\\par\n\\pard " : "\\pard ";
+                    inParagraph = true;
+                } else if (tag == "Y y1 " || tag == "Y y2 ") {
+                    rtf += tag == "Y y1 " ? "{\\b " : "{\\i ";
+                    inRun = true;
+                } else if (tag == "Y y0 " && inRun) {
+                    rtf += '}';
+                    inRun = false;
+                }
+            } else if (c == '\\' || c == '{' || c == '}') {
+                rtf += '\\';
+                rtf += c;
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                rtf += "\\'";
+                rtf += hex[static_cast<unsigned char>(c) >> 4];
+                rtf += hex[static_cast<unsigned char>(c) & 15];
+            } else {
+                rtf += c;
+            }
+        }
+        if (inRun)
+            rtf += '}';
+        if (inParagraph)
+            rtf += "\\par\n";
+    }
+    rtf += "}\n";
+    std::ofstream(file, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
+}
+
+void RtfExport_PeerPlainWriter(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/book.rtf";
+    for (auto _ : state)
+        writePlainRtf(f.doc, file);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    // Checked against our file, written once more after the timing.
+    TVektortf conv;
+    conv.LinkedVekset = &f.doc;
+    conv.ExportPath = dir.path().toStdString();
+    conv.ExportFileName = conv.ExportPath + "/ours.rtf";
+    conv.SizeWarningBytes = std::size_t(-1);
+    conv.ExportPages(f.pages);
+    std::ifstream oursIn(conv.ExportFileName, std::ios::binary);
+    std::stringstream ours;
+    ours << oursIn.rdbuf();
+    if (rtfWords(s.str()) != rtfWords(ours.str()))
+        state.SkipWithError("the plain writer's RTF and ours hold different words");
+    state.counters["bytes"] = double(s.str().size());
+}
+
 void RtfExport_PeerPandoc(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -145,6 +219,7 @@ void RtfExport_PeerPandoc(benchmark::State &state)
 }
 
 BENCHMARK(RtfExport_OursPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RtfExport_PeerPlainWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RtfExport_PeerPandoc)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
