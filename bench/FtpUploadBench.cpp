@@ -1,8 +1,10 @@
 // Uploading 200 files of 100 KB to one pyftpdlib server on loopback: our FTP client (one login, binary type
 // once, one passive store per file, then quit) against one curl process that uploads all 200 in one invocation
-// over one login, in active mode so that it does not wait before its data connections. Each side writes to its own
+// over one login, in active mode so that it does not wait before its data connections, and the same session
+// written plainly with blocking sockets in this process (PlainFtp.h). Each side writes to its own
 // folder; the stored bytes are compared with the local files.
 #include "FtpSideBench.h"
+#include "PlainFtp.h"
 #include "RatioReporter.h"
 
 #include "camera/FtpClient.h"
@@ -17,6 +19,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,6 +135,23 @@ bool UploadWithCurl(const Fixture &fx)
     return curl.waitForFinished(120000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
 }
 
+// The same session written plainly with sockets (PlainFtp.h), in this process as ours: log in, CWD, TYPE I, each
+// file read and stored over a passive data connection, QUIT.
+bool UploadWithPlainClient(const Fixture &fx)
+{
+    plainftp::Session session;
+    if (!session.open(fx.server.port(), "cam", "secret") || session.command("CWD plain") != 250 ||
+        session.command("TYPE I") != 200)
+        return false;
+    for (const QString &file : fx.files) {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!session.store(QFileInfo(file).fileName().toStdString(), bytes))
+            return false;
+    }
+    return session.command("QUIT") == 221;
+}
+
 bool SameAsLocal(const Fixture &fx, const QString &side)
 {
     return fx.sameAsLocal(side);
@@ -139,13 +161,18 @@ void BM_Upload200Files_Ours(benchmark::State &state)
 {
     bench_support::UploadIntoSide(state, TheFixture(), "ours", UploadWithOurClient, SameAsLocal, kFiles * kFileSize);
 }
-void BM_Upload200Files_Peer(benchmark::State &state)
+void BM_Upload200Files_PeerCurl(benchmark::State &state)
 {
     bench_support::UploadIntoSide(state, TheFixture(), "peer", UploadWithCurl, SameAsLocal, kFiles * kFileSize);
 }
+void BM_Upload200Files_PeerPlainClient(benchmark::State &state)
+{
+    bench_support::UploadIntoSide(state, TheFixture(), "plain", UploadWithPlainClient, SameAsLocal, kFiles * kFileSize);
+}
 
 BENCHMARK(BM_Upload200Files_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Upload200Files_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Upload200Files_PeerCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Upload200Files_PeerPlainClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

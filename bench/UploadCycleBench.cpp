@@ -1,9 +1,11 @@
 // The upload cycle of a webcam picture, 20 times over to one pyftpdlib server on loopback: a session that logs
 // in, changes to its folder, stores the picture under a temporary "t_" name, renames it to the final name and
-// quits. Ours runs the upload state machine on our FTP client; the peer is one `curl -T` per cycle with the
-// rename as post-transfer RNFR/RNTO commands. Each side has its own folder; the bytes stored under the final
-// name are compared with the local picture.
+// quits. Ours runs the upload state machine on our FTP client; the peer is the same sessions written plainly with
+// blocking sockets in this process (PlainFtp.h), and a second line one `curl -T` per cycle with the rename as
+// post-transfer RNFR/RNTO commands (a process start per cycle that ours does not pay). Each side has its own
+// folder; the bytes stored under the final name are compared with the local picture.
 #include "FtpSideBench.h"
+#include "PlainFtp.h"
 #include "RatioReporter.h"
 
 #include "camera/FtpRequestHandler.h"
@@ -19,6 +21,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -112,6 +117,23 @@ bool CyclesWithCurl(const Fixture &fx)
     return true;
 }
 
+// The same sessions written plainly with sockets (PlainFtp.h), in this process as ours: the picture read from its
+// file, log in, CWD, TYPE I, a passive STOR under the temporary name, RNFR/RNTO, QUIT.
+bool CyclesWithPlainClient(const Fixture &fx)
+{
+    for (int i = 0; i < kCycles; ++i) {
+        std::ifstream in(fx.picture.toStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        plainftp::Session session;
+        if (!session.open(fx.server.port(), "cam", "secret") || session.command("CWD plain") != 250 ||
+            session.command("TYPE I") != 200 || !session.store("t_pic.jpg", bytes) ||
+            session.command("RNFR t_pic.jpg") != 350 || session.command("RNTO pic.jpg") != 250 ||
+            session.command("QUIT") != 221)
+            return false;
+    }
+    return true;
+}
+
 // Only the final name, holding the picture.
 bool Stored(const Fixture &fx, const QString &side)
 {
@@ -122,13 +144,18 @@ void BM_UploadCycle_Ours(benchmark::State &state)
 {
     bench_support::UploadIntoSide(state, TheFixture(), "ours", CyclesWithOurs, Stored, kCycles * kPictureSize);
 }
-void BM_UploadCycle_Peer(benchmark::State &state)
+void BM_UploadCycle_PeerPlainClient(benchmark::State &state)
+{
+    bench_support::UploadIntoSide(state, TheFixture(), "plain", CyclesWithPlainClient, Stored, kCycles * kPictureSize);
+}
+void BM_UploadCycle_PeerCurl(benchmark::State &state)
 {
     bench_support::UploadIntoSide(state, TheFixture(), "peer", CyclesWithCurl, Stored, kCycles * kPictureSize);
 }
 
 BENCHMARK(BM_UploadCycle_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_UploadCycle_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_UploadCycle_PeerPlainClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_UploadCycle_PeerCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
