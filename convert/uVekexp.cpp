@@ -162,6 +162,7 @@ std::string TVektoHtml::SitePrefix() const
 void TVektoHtml::beginExport()
 {
     ClipboardMode = false;
+    siteSweep_.clear();
     // The prefix is the linked document's at every export: one left over from another document would name
     // (and overwrite) that document's site.
     ExpPrefixOverride.clear();
@@ -179,12 +180,13 @@ std::string TVektoHtml::localPath(const std::string &relative) const
     return folder + relative;
 }
 
-void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes)
+void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes, plat::StaleTemporarySweep *sweep)
 {
     plat::ReplaceOptions options;
     options.createMode = 0666;
     // An export can always be made again: each file is replaced whole, without waiting for the disk.
     options.durable = false;
+    options.sweep = sweep;
     std::string local = path;
     std::replace(local.begin(), local.end(), '\\', '/');
     plat::ReplacingFile file(local, options);
@@ -194,7 +196,7 @@ void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes)
 
 void TVektoHtml::writeFile(const std::string &relative, const std::string &bytes)
 {
-    htmlout::WriteSiteFile(localPath(relative), bytes);
+    htmlout::WriteSiteFile(localPath(relative), bytes, &siteSweep_);
 }
 
 std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
@@ -447,7 +449,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
         const std::string bytes = object->PrimaryBytes(&errors);
         if (errors.empty()) {
             try {
-                htmlout::WriteSiteFile(path, bytes);
+                htmlout::WriteSiteFile(path, bytes, &siteSweep_);
             } catch (const std::exception &) {
             }
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/u3MyFont.h"
+#include "platform/ReplacingFile.h"
 #include "uVekconv.h"
 
 #include <cstdint>
@@ -115,8 +116,9 @@ std::string JsIdentifier(std::string_view s);
 std::string SafeFileName(std::string_view s);
 // A length in pixels in a unit (0 cm, 1 mm, 2 in, 3 pt, 4 pc, 5 px; others count as px), rounded, with its name.
 std::string CssMeasure(int pixels, int unit);
-// Writes a file of the site (a local path; "\\" counts as "/"), replacing it whole.
-void WriteSiteFile(const std::string &path, const std::string &bytes);
+// Writes a file of the site (a local path; "\\" counts as "/"), replacing it whole. An export passes its sweep, so
+// each folder of the site is cleared of dead writers' temporaries once, not at every file.
+void WriteSiteFile(const std::string &path, const std::string &bytes, plat::StaleTemporarySweep *sweep = nullptr);
 } // namespace htmlout
 
 class TVektoHtml : public TVekconv {
@@ -182,7 +184,11 @@ public:
     // A custom component's template filled from an instance's property values.
     std::string ExpandComponentTemplate(TVekoggetto *media, TVekoggetto *component, TObjectList &pictures);
 
+    // The folders this export has cleared of dead writers' temporaries; a new export starts it again.
+    plat::StaleTemporarySweep &SiteSweep() { return siteSweep_; }
+
 private:
+    plat::StaleTemporarySweep siteSweep_;
     void beginExport();
     void writeFile(const std::string &relative, const std::string &bytes);
     std::string localPath(const std::string &relative) const;

@@ -95,19 +95,14 @@ bool isTempNameChar(char c)
 // Removes the temporaries of earlier replacements of `target` whose writer ended without finishing (a save
 // killed midway leaves its temporary full size, and only the next replacement of that file knows its name): files
 // of exactly our naming, ours, that nobody holds locked.
-void removeStaleTemporaries(const std::string &target)
+// Removes, from the folder `dir` (an open handle), each file of our temporaries' naming that `ours` accepts, is
+// ours, and that nobody holds locked.
+template <typename Accept> void removeDeadTemporaries(DIR *folder, Accept ours)
 {
-    const std::string pattern = std::filesystem::path(tempPattern(target)).filename().string();
-    const std::string prefix = pattern.substr(0, pattern.size() - 6 - kTempSuffix.size());
-    DIR *folder = ::opendir(folderOf(target).c_str());
-    if (!folder)
-        return;
     const int dir = ::dirfd(folder);
     while (const dirent *e = ::readdir(folder)) {
         const std::string_view name = e->d_name;
-        if (name.size() != pattern.size() || name.substr(0, prefix.size()) != prefix ||
-            name.substr(name.size() - kTempSuffix.size()) != kTempSuffix ||
-            !std::all_of(name.begin() + prefix.size(), name.end() - kTempSuffix.size(), isTempNameChar))
+        if (!ours(name))
             continue;
         const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -119,6 +114,26 @@ void removeStaleTemporaries(const std::string &target)
         ::close(fd);
     }
     ::closedir(folder);
+}
+
+// A name that ends as mkstemp made it from `tempPattern`: the six characters it drew, then the suffix.
+bool endsAsTemporary(std::string_view name, std::size_t prefixSize)
+{
+    const std::size_t drawn = name.size() - kTempSuffix.size();
+    return name.size() >= prefixSize + 6 + kTempSuffix.size() && name.substr(drawn) == kTempSuffix &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(drawn - 6),
+                       name.begin() + static_cast<std::ptrdiff_t>(drawn), isTempNameChar);
+}
+
+void removeStaleTemporaries(const std::string &target)
+{
+    const std::string pattern = std::filesystem::path(tempPattern(target)).filename().string();
+    const std::string prefix = pattern.substr(0, pattern.size() - 6 - kTempSuffix.size());
+    if (DIR *folder = ::opendir(folderOf(target).c_str()))
+        removeDeadTemporaries(folder, [&](std::string_view name) {
+            return name.size() == pattern.size() && name.substr(0, prefix.size()) == prefix &&
+                   endsAsTemporary(name, prefix.size());
+        });
 }
 
 // 0, or the error of the first of the two calls that failed.
@@ -168,6 +183,18 @@ std::string resolveLink(const std::string &path)
     return resolved;
 }
 
+void StaleTemporarySweep::sweep(const std::string &folder)
+{
+    if (!swept_.insert(folder).second)
+        return;
+    // Our temporaries are hidden: ".<name>.XXXXXX.tmp", at least one character of name.
+    if (DIR *handle = ::opendir(folder.c_str()))
+        removeDeadTemporaries(handle, [](std::string_view name) {
+            return name.size() > 2 && name[0] == '.' && endsAsTemporary(name, 2) &&
+                   name[name.size() - kTempSuffix.size() - 7] == '.';
+        });
+}
+
 ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
     : target_(options.followLink ? resolveLink(target) : std::move(target)), options_(options)
 {
@@ -179,7 +206,10 @@ ReplacingFile::ReplacingFile(std::string target, ReplaceOptions options)
     if (regular && options_.refuseReadOnly && ((old.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0))
         throw ReplaceError(target_, std::strerror(EACCES));
 
-    removeStaleTemporaries(target_);
+    if (options_.sweep)
+        options_.sweep->sweep(folderOf(target_));
+    else
+        removeStaleTemporaries(target_);
     std::string pattern = tempPattern(target_);
     const int fd = makeTemp(pattern);
     if (fd < 0)

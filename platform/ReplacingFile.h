@@ -5,6 +5,7 @@
 #include "ByteStream.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/types.h>
 
@@ -18,6 +19,19 @@ public:
 
 private:
     std::string reason_;
+};
+
+// The folders a batch of replacements (an exported site's files) has already cleared of temporaries whose writer
+// died: each folder is listed once for the whole batch instead of once per file.
+class StaleTemporarySweep {
+public:
+    // The first time for `folder`: removes every temporary of a dead writer in it, whatever its target.
+    void sweep(const std::string &folder);
+    // A new batch: every folder is listed again.
+    void clear() { swept_.clear(); }
+
+private:
+    std::set<std::string> swept_;
 };
 
 struct ReplaceOptions {
@@ -34,6 +48,9 @@ struct ReplaceOptions {
     // False for files that can always be made again (an exported site): the replacement stays atomic, but neither
     // the data nor the rename is pushed to the disk before commit returns.
     bool durable = true;
+    // Where set, dead writers' temporaries are cleared a folder at a time through it; otherwise those of the target
+    // are cleared at every replacement.
+    StaleTemporarySweep *sweep = nullptr;
 };
 
 // The new content goes to a file made with mkstemp in the target's own folder (so the rename never crosses file

@@ -390,3 +390,44 @@ TEST_F(ReplacingFileTest, AWritePastTheFileSizeLimitFailsAsAnError)
     EXPECT_EQ(text(target), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"doc"}) << "no temporary left";
 }
+
+TEST_F(ReplacingFileTest, ABatchClearsEachFolderOfDeadTemporariesOnceForAllItsFiles)
+{
+    // Dead writers' temporaries of two files, one living writer's, and names that are not ours.
+    const std::vector<std::string> dead = {".page1.htm.ab12CD.tmp", ".pic.gif.Zz09aa.tmp"};
+    for (const std::string &name : dead)
+        put(path(name), "left by a killed export");
+    const std::vector<std::string> foreign = {".doc.notOurs.tmp", "page2.htm.ab12CD.tmp", ".x.ab12C.tmp"};
+    for (const std::string &name : foreign)
+        put(path(name), "not ours");
+    ReplacingFile living(path("page3.htm"));
+    living.stream().writeBytes("being written");
+    const std::string livingName = fs::path(living.temporaryName()).filename().string();
+
+    StaleTemporarySweep sweep;
+    ReplaceOptions options;
+    options.sweep = &sweep;
+    for (const char *file : {"page1.htm", "pic.gif"}) {
+        ReplacingFile out(path(file), options);
+        out.stream().writeBytes(file);
+        out.commit();
+    }
+    std::vector<std::string> left = names();
+    for (const std::string &name : dead)
+        EXPECT_FALSE(std::count(left.begin(), left.end(), name)) << name;
+    for (const std::string &name : foreign)
+        EXPECT_TRUE(std::count(left.begin(), left.end(), name)) << name;
+    EXPECT_TRUE(std::count(left.begin(), left.end(), livingName));
+    EXPECT_EQ(text(path("pic.gif")), "pic.gif");
+
+    // The folder is listed once per batch: a temporary left after the sweep stays until the next batch.
+    put(path(dead[0]), "left later");
+    ReplacingFile(path("page1.htm"), options).commit();
+    left = names();
+    EXPECT_TRUE(std::count(left.begin(), left.end(), dead[0]));
+    sweep.clear();
+    ReplacingFile(path("page1.htm"), options).commit();
+    left = names();
+    EXPECT_FALSE(std::count(left.begin(), left.end(), dead[0]));
+    living.commit();
+}

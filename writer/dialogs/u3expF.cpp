@@ -237,6 +237,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
     TVekset &doc = *host_.Document;
     const std::string folder = withSlash(folderIn);
     h.ExportPath = folder;
+    h.SiteSweep().clear();
     if (!makeFolder(folder)) {
         ShowErrorBox("Error creating directory: \"" + folder + "\" check the \"path\" tab.");
         return false;
@@ -244,7 +245,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
     FailureList failures;
     const auto write = [&](const std::string &name, auto &&make) {
         try {
-            htmlout::WriteSiteFile(folder + name, make());
+            htmlout::WriteSiteFile(folder + name, make(), &h.SiteSweep());
         } catch (const std::exception &) {
             failures.Add(folder + name);
         }
@@ -310,7 +311,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
         try {
             if (!errors.empty())
                 throw std::runtime_error(path);
-            htmlout::WriteSiteFile(path, bytes);
+            htmlout::WriteSiteFile(path, bytes, &h.SiteSweep());
         } catch (const std::exception &) {
             failures.Add(path);
         }
