@@ -135,6 +135,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         const int depth = undoDepth();
         form->SetModified(false);
         ran.clear();
+        owners.clear();
         answer = [&c](QDialog &dialog) {
             if (c.check)
                 c.check(dialog);
@@ -145,6 +146,8 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         settle();
         ASSERT_EQ(ran.size(), 1u);
         EXPECT_EQ(ran.front(), c.dialog);
+        // The window manager keeps it in front of the window it belongs to.
+        EXPECT_EQ(owners.front(), form.get());
         EXPECT_EQ(tagged(), before);
         EXPECT_EQ(undoDepth(), depth);
         EXPECT_FALSE(form->IsModified());
