@@ -43,6 +43,7 @@ protected:
     QTemporaryDir dir;
     int mainPage = 0;
     std::vector<std::vector<int>> linkLists;
+    bool insertTaken = true; // whether a text box takes the links
 
     void SetUp() override { b.page("Contents", "Start here"); }
     TConvertHost host(const TWordBridge *word = nullptr)
@@ -54,7 +55,10 @@ protected:
         h.Txt = &txt;
         h.MainPageNumber = [this] { return mainPage; };
         h.SetMainPageNumber = [this](int n) { mainPage = n; };
-        h.InsertLinkList = [this](const std::vector<int> &pages) { linkLists.push_back(pages); };
+        h.InsertLinkList = [this](const std::vector<int> &pages) {
+            linkLists.push_back(pages);
+            return insertTaken;
+        };
         h.Word = word;
         return h;
     }
@@ -145,10 +149,28 @@ TEST_F(ImportDialog, SplitRtfBuildsTheContentsEvenWithoutACommonSummary)
     m.Options.CommonSummary = false;
     m.Options.SplitByHeadings = true;
     m.Chosen = {chapters};
+    // The author is told that the page that was open changed, and where.
+    prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     EXPECT_TRUE(m.BOkClick());
+    EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(mainPage, 0) << "the page that was shown gets the contents";
     ASSERT_EQ(linkLists.size(), 1u);
     ASSERT_FALSE(linkLists[0].empty());
+    EXPECT_EQ(prompts.seen().back().text, std::to_string(linkLists[0].size()) +
+                                              " links to the imported pages were added to the page \"" +
+                                              doc.GetObject(testoHtml, 0)->DisplayName() + "\", after the caret.");
+    EXPECT_NE(prompts.seen().back().text.find("Contents"), std::string::npos);
+    // No text box took them: nothing is said.
+    linkLists.clear();
+    TFimpModel again(host());
+    again.AddImportFile(chapters);
+    again.SelectFormat(again.IndexOfCode(2));
+    again.Options.CommonSummary = false;
+    again.Options.SplitByHeadings = true;
+    again.Chosen = {chapters};
+    insertTaken = false;
+    EXPECT_TRUE(again.BOkClick());
+    EXPECT_EQ(linkLists.size(), 1u);
     for (const int n : linkLists[0]) {
         EXPECT_NE(title(n), "(none)");
         EXPECT_NE(doc.GetObject(testoHtml, n)->PrimaryBytes().find("(Contents)"), std::string::npos) << n;
