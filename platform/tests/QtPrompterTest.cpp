@@ -74,6 +74,8 @@ TEST(QtPrompter, PromptsOpenOverTheActiveWindowOrTheModalDialogInFront)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // The window manager gives the window back its focus when a prompt closes; this platform has none.
+        QApplication::setActiveWindow(&window);
         EXPECT_EQ(parentOfPrompt(c.prompt), &window);
     }
 

@@ -278,7 +278,8 @@ std::string TFimmagini::findFile(int fileKind)
 void TFimmagini::choosePictures()
 {
     plat::FileRequest request;
-    request.kind = plat::FileRequest::Kind::OpenMany;
+    request.kind = FileList->selectionMode() == QAbstractItemView::SingleSelection ? plat::FileRequest::Kind::Open
+                                                                                   : plat::FileRequest::Kind::OpenMany;
     request.title = "Choose pictures";
     request.filter = "Pictures|" + pictureFilePatterns().join(';').toStdString() + "|All files (*.*)|*.*";
     request.initialDir = Folder->text().toStdString();

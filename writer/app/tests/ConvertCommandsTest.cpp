@@ -192,9 +192,22 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
         importDialog->BImport->click();
         return importDialog->result();
     };
+    // The split import lists its pages on the page that was open, and says so.
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     form->EditorDropFile({dir + "/a.rtf", dir + "/b.txt", dir + "/c.rtf"});
     EXPECT_EQ(ran, std::vector<std::string>{"TFimp"});
     EXPECT_GT(form->Document().SlotCount(testoHtml), before);
+    ASSERT_TRUE(prompts.finished());
+    const std::string said = prompts.seen().back().text;
+    EXPECT_NE(said.find(" links to the imported pages were added to the page \"Cover\", after the caret."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(form->SaveDocumentAs(dir + "/dropped.vek", 1, true, false));
+    const std::string cover = pageText(0);
+    int links = 0;
+    for (std::size_t at = cover.find("<$"); at != std::string::npos; at = cover.find("<$", at + 2))
+        ++links;
+    EXPECT_EQ(std::to_string(links), said.substr(0, said.find(' '))) << cover;
 }
 
 TEST_F(ConvertCommands, NewEbookImportingListsThePagesOnTheFirst)

@@ -2,7 +2,6 @@
 // the commands that act on a selection, and a table inserted from the Insert menu is laid out, takes the caret
 // and moves between its cells by Tab and Shift+Tab.
 #include "document/VekKinds.h"
-#include "document/uVekListView.h"
 #include "foundation/tests/Rendered.h"
 #include "objects/uMyyTable.h"
 #include "testing/DocumentBuilder.h"
@@ -10,8 +9,8 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/tests/EditingWindowFixture.h"
+#include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectCommandsUi.h"
-#include "writer/dialogs/u3collegaView.h"
 #include "writer/dialogs/u3tablesView.h"
 
 #include <QAction>
@@ -122,12 +121,7 @@ TEST_F(UserEditing, AWordDoubleClickedIsLinkedThroughInsertLink)
     int asked = 0;
     form->RunModal = [&](QDialog &dialog) {
         ++asked;
-        auto *window = dynamic_cast<TFCollega *>(&dialog);
-        if (!window)
-            return int(QDialog::Rejected);
-        window->VekListView1->SelectObjectId(target->Id());
-        window->BNoJump->click();
-        return dialog.result();
+        return LinkToPageInLinkDialog(dialog, *target);
     };
     link->trigger();
     EXPECT_EQ(asked, 1);

@@ -139,13 +139,17 @@ TEST(PictureDialogsView, InsertImageChoosesPicturesAndSearchesDocuments)
     EXPECT_TRUE(window.BOk->isEnabled());
     render(window, "insert_image_found");
 
-    // Two pictures chosen at once: both selected.
+    // Choosing one picture, the dialog asks for one; where several may be inserted, for several.
+    EXPECT_EQ(prompter.seen().back().kind, ScriptedPrompter::Kind::Files);
+    TFimmaginiModel several(doc);
+    several.Mode = TFimmaginiModel::Several;
+    TFimmagini many(several);
+    many.Prepare();
+    many.Tabs->setCurrentWidget(many.TSfile);
     prompter.expectFiles({other, photo});
-    QTest::mouseClick(window.BFindPicture, Qt::LeftButton);
-    EXPECT_EQ(fs::path(prompter.seen().back().folder), fs::path(dir + "/photos"));
-    selected = window.FileList->selectedItems();
-    ASSERT_EQ(selected.size(), 2);
-    EXPECT_EQ(model.DiskSelection.size(), 2u);
+    QTest::mouseClick(many.BFindPicture, Qt::LeftButton);
+    EXPECT_EQ(many.FileList->selectedItems().size(), 2);
+    EXPECT_EQ(several.DiskSelection.size(), 2u);
     EXPECT_TRUE(kinds.empty()); // no file search for pictures
 
     window.Tabs->setCurrentWidget(window.TSaltroIpertesto);

@@ -6,25 +6,10 @@
 set -euo pipefail
 stub=$1
 out=$2
-for tool in xvfb-run openbox xdotool xprop import zip; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
-done
-if [ -z "${SPOOLIX_UNDER_X:-}" ]; then
-    exec env SPOOLIX_UNDER_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+source "$(dirname "$0")/../../../testing/desktop.sh"
+desktop zip -- "$0" "$@"
 mkdir -p "$out"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
 
 # A little-endian 32-bit number as four bytes.
 le32() {
@@ -62,30 +47,11 @@ mkdir -p "$work/broken"
 cp "$work/book/Run.sh" "$work/broken/"
 package broken Run.sh
 
-failed=0
-check() {
-    if ! eval "$2"; then
-        echo "FAILED: $1" >&2
-        failed=1
-    fi
-}
-
 # start <case> <package>: the package started in the background with a private TMPDIR and no terminal.
 start() {
     mkdir -p "$work/$1/tmp"
     STARTED="$work/$1/started.txt" TMPDIR="$work/$1/tmp" setsid "$work/$2.exe" </dev/null >"$work/$1/said.txt" 2>&1 &
     pid=$!
-}
-
-# window <title>: the id of the visible window with that title, once it shows.
-window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
-}
-
-# press <window> <keys>: the window brought to the front and the keys typed, as a user would.
-press() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
-    xdotool key "$2"
 }
 
 # nothingInstalled <case>: the message box closed with Return; the stub ends in failure and leaves nothing.
