@@ -48,6 +48,15 @@ QString toQtFilter(const std::string &filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// The window a prompt belongs to: the modal dialog in front, else the active window. The prompt opens over it,
+// centred on it, and the window manager keeps it in front of it.
+QWidget *promptParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 struct QtPart : ServicePart {
     QtPrompter prompter;
 };
@@ -70,7 +79,8 @@ void InstallGuiServices(Services &services)
 
 int QtPrompter::message(const MessageRequest &request)
 {
-    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text));
+    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::NoButton,
+                    promptParent());
     box.setWindowModality(Qt::ApplicationModal);
     struct Button {
         QMessageBox::StandardButton qt;
@@ -109,7 +119,7 @@ int QtPrompter::message(const MessageRequest &request)
 std::optional<std::string> QtPrompter::input(const InputRequest &request)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, toQString(request.caption), toQString(request.prompt),
+    const QString text = QInputDialog::getText(promptParent(), toQString(request.caption), toQString(request.prompt),
                                                request.password ? QLineEdit::Password : QLineEdit::Normal,
                                                toQString(request.value), &ok);
     if (!ok)
@@ -128,17 +138,17 @@ std::vector<std::string> QtPrompter::files(const FileRequest &request)
     std::vector<std::string> out;
     switch (request.kind) {
     case FileRequest::Kind::Open: {
-        const QString f = QFileDialog::getOpenFileName(nullptr, title, start, filter);
+        const QString f = QFileDialog::getOpenFileName(promptParent(), title, start, filter);
         if (!f.isEmpty())
             out.push_back(f.toStdString());
         break;
     }
     case FileRequest::Kind::OpenMany:
-        for (const QString &f : QFileDialog::getOpenFileNames(nullptr, title, start, filter))
+        for (const QString &f : QFileDialog::getOpenFileNames(promptParent(), title, start, filter))
             out.push_back(f.toStdString());
         break;
     case FileRequest::Kind::Save: {
-        QFileDialog dialog(nullptr, title, start, filter);
+        QFileDialog dialog(promptParent(), title, start, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         if (!request.defaultExt.empty())
             dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
@@ -152,7 +162,7 @@ std::vector<std::string> QtPrompter::files(const FileRequest &request)
 
 std::optional<std::string> QtPrompter::folder(const FolderRequest &request)
 {
-    const QString dir = QFileDialog::getExistingDirectory(nullptr, toQString(request.caption),
+    const QString dir = QFileDialog::getExistingDirectory(promptParent(), toQString(request.caption),
                                                           QString::fromStdString(request.initialDir));
     if (dir.isEmpty())
         return std::nullopt;
@@ -163,7 +173,7 @@ std::optional<std::uint32_t> QtPrompter::color(const ColorRequest &request)
 {
     const std::uint32_t c = request.color;
     const QColor start(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-    const QColor chosen = QColorDialog::getColor(start, nullptr, toQString(request.caption));
+    const QColor chosen = QColorDialog::getColor(start, promptParent(), toQString(request.caption));
     if (!chosen.isValid())
         return std::nullopt;
     return std::uint32_t(chosen.red()) | (std::uint32_t(chosen.green()) << 8) | (std::uint32_t(chosen.blue()) << 16);

@@ -1,5 +1,6 @@
-// The prompter of the programs: real dialogs, modal to the application, and the services a program with a window
-// system fills at start (the Qt prompter and the hourglass cursor).
+// The prompter of the programs: real dialogs, modal to the application and opened over its active window (the
+// window manager keeps them in front of it), and the services a program with a window system fills at start (the
+// Qt prompter and the hourglass cursor).
 #pragma once
 
 #include "Prompter.h"

@@ -324,6 +324,10 @@ void TMainForm::buildMenus()
     SaveAction->setShortcut(QKeySequence::Save);
     SaveAsAction = item(FileMenu, "Save &as...", [this] { FileSaveAs(); });
     SaveTemplateAction = item(FileMenu, "Save as template...", [this] { SaveAsTemplate(); });
+    ExportAction = item(FileMenu, "Save other formats / e&xport pages...", [this] {
+        if (!helpMode_)
+            exportOther({});
+    });
     FileMenu->addSeparator();
     PrintAction = item(FileMenu, "&Print...", [this] { FilePrint(); });
     PrintAllAction = item(FileMenu, "Print all", [this] { PrintAll(); });
@@ -348,6 +352,7 @@ void TMainForm::buildMenus()
     ToolbarFile->addAction(OpenAction);
     ToolbarFile->addAction(SaveAction);
     ToolbarFile->addAction(PrintAction);
+    ExportButton = ToolbarFile->addAction("Export", this, [this] { ExportAction->trigger(); });
     ToolbarFile->addSeparator();
     BPrecedente = ToolbarFile->addAction("Previous", this, [this] { GoToHistoryItem(history_.Index() - 1); });
     Bseguente = ToolbarFile->addAction("Next", this, [this] { GoToHistoryItem(history_.Index() + 1); });
@@ -893,10 +898,11 @@ void TMainForm::FileSaveAs()
     bool saved = false;
     std::string file;
     Command([&] {
+        // The page stays drawn behind the file dialog; its edits are committed now.
         if (!broken) {
+            commitCurrentPage();
             editor_->SaveCaretPath(caretPath_);
             page = editor_->MainPageNumber();
-            editor_->SetMainPageNumber(-1);
         }
         plat::FileRequest request;
         request.kind = plat::FileRequest::Kind::Save;
@@ -919,8 +925,6 @@ void TMainForm::FileSaveAs()
         }};
         if (!choice)
             return;
-        if (!broken && page >= 0)
-            editor_->SetMainPageNumber(page);
         // The name is made safe first, so the overwrite question names the file that is really written.
         file = safeChosenName(choice->file);
         if (fileExists(file) &&
@@ -1058,7 +1062,7 @@ void TMainForm::exportOther(const std::string &fileName)
         if (IsModified())
             return;
     }
-    Dialogs.Export(fileName);
+    Dialogs.Export(fileName.empty() ? fs::path(documentName_).replace_extension(".htm").string() : fileName);
 }
 
 void TMainForm::AdoptFileName(const std::string &fileName, bool saved)

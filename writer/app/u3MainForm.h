@@ -199,6 +199,8 @@ public:
             *PrintAction = nullptr, *PrinterSetupAction = nullptr, *MarginsAction = nullptr, *ExitAction = nullptr,
             *RecentSeparator = nullptr;
     QAction *PrintAllAction = nullptr, *PrintPageAction = nullptr, *PageOrderAction = nullptr;
+    // "Save other formats / e&xport pages..." and the tool bar's "Export": the export dialog for the document.
+    QAction *ExportAction = nullptr, *ExportButton = nullptr;
     QMenu *SearchMenu = nullptr, *HypertextMenu = nullptr;
     QAction *CercaKeyItem = nullptr, *CercaKeyButton = nullptr;
     // Back and forward through the history: toolbar buttons and their menu items.
@@ -263,6 +265,7 @@ private:
     bool isTemplateFile(const std::string &path) const;
     std::string templatesFolder() const;
     void exportText(const std::string &fileName, bool commitFirst);
+    // The export dialog for FileName; empty: the document's own name with ".htm", taken once it is saved.
     void exportOther(const std::string &fileName);
 
     std::unique_ptr<TVekset> vekset_;

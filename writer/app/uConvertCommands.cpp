@@ -55,7 +55,7 @@ public:
                 word_ = std::make_unique<TWordBridge>();
             h.Word = word_.get();
         }
-        h.InsertLinkList = [this](const std::vector<int> &pages) { insertLinkList(pages); };
+        h.InsertLinkList = [this](const std::vector<int> &pages) { return insertLinkList(pages); };
         // The status bar shows the export's progress too.
         form_.Editing().JoinProgress(h);
         h.DetectWordAgain = [this] {
@@ -172,12 +172,12 @@ private:
     }
 
     // After a split import: a "1." line per page after the caret's paragraph, the caret to the page's start.
-    void insertLinkList(const std::vector<int> &pages)
+    bool insertLinkList(const std::vector<int> &pages)
     {
         TVekCustomFrameSet *editor = form_.Editor();
         auto *box = editor ? qobject_cast<TVekbox *>(editor->CurrentControl()) : nullptr;
         if (!box)
-            return;
+            return false;
         std::vector<TVekTextAttributes::LinkLine> lines;
         for (const int page : pages)
             if (TVekoggetto *target = form_.Document().GetObject(testoHtml, page))
@@ -185,6 +185,7 @@ private:
         box->Model().TextAttributes().InsertLinkList(lines, 0, "");
         editor->ClearSelection();
         editor->CaretToPageStart();
+        return !lines.empty();
     }
 
     TMainForm &form_;

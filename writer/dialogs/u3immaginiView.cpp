@@ -4,6 +4,7 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
+#include "platform/Prompter.h"
 #include "writer/dialogs/u3choosersView.h"
 
 #include <QButtonGroup>
@@ -31,13 +32,22 @@ QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// A "..." button that opens the file search window, only as wide as its dots.
-QPushButton *searchButton()
+// A "..." button, only as wide as its dots.
+QPushButton *dotsButton(const char *toolTip)
 {
     auto *button = new QPushButton("...");
-    button->setToolTip("Search file");
+    button->setToolTip(toolTip);
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
     return button;
+}
+
+// Every picture file Qt reads, and the metafiles documents keep as they are.
+QStringList pictureFilePatterns()
+{
+    QStringList patterns{"*.wmf", "*.emf"};
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format);
+    return patterns;
 }
 
 TImage *preview(QWidget *parent)
@@ -90,7 +100,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     importLayout->addWidget(ToLabel, 3, 0, 1, 3);
     importLayout->addWidget(ConvertedPreview, 0, 3, 4, 1);
     importLayout->setColumnStretch(4, 1); // the choices keep their own width when the window widens
-    BFindPicture = searchButton();
+    BFindPicture = dotsButton("Choose picture files");
     BClipArt = new QPushButton("Clipart");
     ClipArtBox = new QCheckBox("clipart");
     auto *folderRow = new QHBoxLayout;
@@ -110,7 +120,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     OtherFiles = new QListWidget;
     OtherList = new QListWidget;
     OtherPreview = preview(TSaltroIpertesto);
-    BFindHypertext = searchButton();
+    BFindHypertext = dotsButton("Search file");
     auto *otherRow = new QHBoxLayout;
     otherRow->addWidget(OtherFolder, 1);
     otherRow->addWidget(BFindHypertext);
@@ -179,10 +189,7 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
     connect(OtherFolder, &QLineEdit::editingFinished, this,
             [this] { ListOtherFolder(OtherFolder->text().toStdString()); });
-    connect(BFindPicture, &QPushButton::clicked, this, [this] {
-        if (const std::string found = findFile(1); !found.empty())
-            LocatePicture(found);
-    });
+    connect(BFindPicture, &QPushButton::clicked, this, [this] { choosePictures(); });
     connect(BFindHypertext, &QPushButton::clicked, this, [this] {
         if (const std::string found = findFile(0); !found.empty())
             ListOtherFolder(QFileInfo(q(found)).absolutePath().toStdString(), found);
@@ -268,10 +275,27 @@ std::string TFimmagini::findFile(int fileKind)
     return search.Model.FoundFile;
 }
 
-void TFimmagini::LocatePicture(const std::string &file)
+void TFimmagini::choosePictures()
 {
-    Model.SelectFiles({QFileInfo(q(file)).absoluteFilePath().toStdString()});
-    OpenFolder(QFileInfo(q(file)).absolutePath().toStdString());
+    plat::FileRequest request;
+    request.kind = FileList->selectionMode() == QAbstractItemView::SingleSelection ? plat::FileRequest::Kind::Open
+                                                                                   : plat::FileRequest::Kind::OpenMany;
+    request.title = "Choose pictures";
+    request.filter = "Pictures|" + pictureFilePatterns().join(';').toStdString() + "|All files (*.*)|*.*";
+    request.initialDir = Folder->text().toStdString();
+    if (const std::vector<std::string> chosen = plat::prompter().files(request); !chosen.empty())
+        LocatePictures(chosen);
+}
+
+void TFimmagini::LocatePictures(const std::vector<std::string> &files)
+{
+    if (files.empty())
+        return;
+    std::vector<std::string> selection;
+    for (const std::string &file : files)
+        selection.push_back(QFileInfo(q(file)).absoluteFilePath().toStdString());
+    Model.SelectFiles(selection);
+    OpenFolder(QFileInfo(q(files.front())).absolutePath().toStdString());
     refresh();
 }
 
@@ -309,12 +333,8 @@ void TFimmagini::OpenFolder(const std::string &folder)
     const bool wasFilling = std::exchange(filling_, true);
     Folder->setText(q(folder));
     FileList->clear();
-    // Every picture file Qt reads, and the metafiles documents keep as they are.
-    QStringList patterns{"*.wmf", "*.emf"};
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns << "*." + QString::fromLatin1(format);
     QDir dir(q(folder));
-    dir.setNameFilters(patterns);
+    dir.setNameFilters(pictureFilePatterns());
     for (const QFileInfo &f : dir.entryInfoList(QDir::Files, QDir::Name)) {
         auto *item = new QListWidgetItem(f.fileName(), FileList);
         item->setData(Qt::UserRole, f.absoluteFilePath());

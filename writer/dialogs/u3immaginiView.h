@@ -45,8 +45,8 @@ public:
     void Prepare();
     // Lists the pictures of a folder (and selects LocateFile when it is there).
     void OpenFolder(const std::string &folder);
-    // The disk tab shows a picture file's folder with the file selected.
-    void LocatePicture(const std::string &file);
+    // The disk tab shows the folder of picture files (all in one folder) with the files selected.
+    void LocatePictures(const std::vector<std::string> &files);
     // The other-document tab lists a folder's documents, and opens Document when it is one of them.
     void ListOtherFolder(const std::string &folder, const std::string &document = {});
 
@@ -57,6 +57,8 @@ private:
     void refresh();
     void fillAlbum();
     void showClipArt();
+    // The desktop's file dialog for picture files, opening in the disk tab's folder.
+    void choosePictures();
     // The file search window for FileKind; the file found, empty when none.
     std::string findFile(int fileKind);
     bool filling_ = false;

@@ -47,6 +47,15 @@ std::set<int> freeTextSlots(TVekset &doc)
     return freeSlots;
 }
 
+// What the author is told once a split import put links to its pages on the page that was open.
+std::string contentsAddedText(std::size_t links, TVekoggetto *page)
+{
+    const std::string where = page ? "the page \"" + page->DisplayName() + "\"" : "the page that was open";
+    return links == 1
+               ? "1 link to the imported page was added to " + where + ", after the caret."
+               : std::to_string(links) + " links to the imported pages were added to " + where + ", after the caret.";
+}
+
 } // namespace
 
 TFimpModel::TFimpModel(TConvertHost host, TPicturePicker *pictures) : host_(std::move(host)), pictures_(pictures)
@@ -357,8 +366,9 @@ bool TFimpModel::importRtf(std::uint8_t code, const std::vector<std::string> &fi
         page->TitleFromText();
         page->AppendNavigationLine(current);
     }
-    if (!made.empty() && host_.InsertLinkList)
-        host_.InsertLinkList(made);
+    // The page that was open changes too: the author is told where the links went.
+    if (!made.empty() && host_.InsertLinkList && host_.InsertLinkList(made))
+        ShowInfoBox(contentsAddedText(made.size(), doc.GetObject(testoHtml, current)));
     return first >= 0;
 }
 

@@ -23,8 +23,8 @@ struct TConvertHost {
     // Nil: no word processor is installed, and the word-processor formats are not offered.
     const TWordBridge *Word = nullptr;
     // Inserts a list of links to the pages ("1." lines) after the caret's paragraph of the current text box,
-    // clears the selection and puts the caret at the start of the page.
-    std::function<void(const std::vector<int> &pages)> InsertLinkList;
+    // clears the selection and puts the caret at the start of the page. False when no text box took them.
+    std::function<bool(const std::vector<int> &pages)> InsertLinkList;
     // Looks for the word processor again (the kind was reset); unset: nothing is looked for.
     std::function<void()> DetectWordAgain;
     // The program registered for a file's type (empty: none). Unset: the writer's file-type table.

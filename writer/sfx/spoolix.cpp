@@ -1,35 +1,62 @@
 // spoolix: the program at the front of an ebook package. It finds the archive behind itself, shows the licence
 // statement and, once the reader accepts it, extracts the archive (bounded in size) into a private folder and
 // starts the program the statement's first line names there, with that line's switch and document as two
-// arguments (no shell in between).
-//   spoolix [--accept]    --accept answers Yes to the statement
+// arguments (no shell in between). Started from a desktop it asks in a window; without a display, on the terminal.
+//   spoolix [--accept]    --accept answers Yes to the statement (on the terminal, without asking)
 #include "writer/sfx/uSpoolixPackage.h"
+#include "writer/sfx/uSpoolixTalk.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
+namespace spoolix {
+
 namespace {
 
-int fail(const std::string &message, const std::string &folder = {})
-{
-    std::cerr << "spoolix: " << message << "\n";
-    if (!folder.empty()) {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
+class TTerminalTalk final : public TInstallTalk {
+public:
+    explicit TTerminalTalk(bool accepted) : accepted_(accepted) {}
+
+    bool Accept(const std::string &statement) override
+    {
+        std::cout << statement << std::flush;
+        if (accepted_)
+            return true;
+        if (!::isatty(STDIN_FILENO))
+            return false; // nobody to ask
+        std::cout << "\nDo you accept this statement and go on? [y/N] " << std::flush;
+        std::string answer;
+        std::getline(std::cin, answer);
+        return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
     }
-    return 1;
+    void Progress(std::uint64_t, std::uint64_t) override {}
+    void Refused() override { std::cerr << "spoolix: not accepted: nothing installed\n"; }
+    void Failed(const std::string &reason) override { std::cerr << "spoolix: " << reason << "\n"; }
+    void Starting() override {}
+
+private:
+    bool accepted_;
+};
+
+} // namespace
+
+std::unique_ptr<TInstallTalk> MakeTerminalTalk(bool accepted)
+{
+    return std::make_unique<TTerminalTalk>(accepted);
 }
+
+} // namespace spoolix
+
+namespace {
 
 std::string privateFolder()
 {
@@ -40,34 +67,17 @@ std::string privateFolder()
     return ::mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
 }
 
-bool accepted(bool acceptSwitch)
+// Unpacks the package Self and starts its program; returns only when that failed or was refused.
+int install(spoolix::TInstallTalk &talk, const std::string &self)
 {
-    if (acceptSwitch)
-        return true;
-    if (!::isatty(STDIN_FILENO))
-        return false; // nobody to ask
-    std::cout << "\nDo you accept this statement and go on? [y/N] " << std::flush;
-    std::string answer;
-    std::getline(std::cin, answer);
-    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    bool accept = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--accept")
-            accept = true;
-        else
-            return fail(std::string("unknown argument ") + argv[i] + " (usage: spoolix [--accept])");
-    }
-    std::error_code ec;
-    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-    if (ec)
-        return fail("cannot find my own file");
-
+    const auto fail = [&talk](const std::string &message, const std::string &folder = {}) {
+        if (!folder.empty()) {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+        talk.Failed(message);
+        return 1;
+    };
     std::string error;
     const auto place = spoolix::LocateZipInFile(self, error);
     if (!place)
@@ -88,14 +98,16 @@ int main(int argc, char **argv)
         std::find(entries->begin(), entries->end(), run->program) == entries->end())
         return fail("the package names no program of its own to start");
 
-    std::cout << license.statement << std::flush;
-    if (!accepted(accept))
-        return fail("not accepted: nothing installed");
+    if (!talk.Accept(license.statement)) {
+        talk.Refused();
+        return 1;
+    }
 
     const std::string folder = privateFolder();
     if (folder.empty())
         return fail("cannot make a folder to extract into");
-    if (!spoolix::ExtractAll(self, *place, folder, error))
+    if (!spoolix::ExtractAll(self, *place, folder, error,
+                             [&talk](std::uint64_t done, std::uint64_t total) { talk.Progress(done, total); }))
         return fail(error, folder);
 
     const std::string program = folder + "/" + run->program;
@@ -107,6 +119,31 @@ int main(int argc, char **argv)
     for (std::string &a : args)
         argvOut.push_back(a.data());
     argvOut.push_back(nullptr);
+    talk.Starting();
     ::execv(program.c_str(), argvOut.data());
     return fail("cannot start " + run->program, folder);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool accept = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--accept") {
+            accept = true;
+        } else {
+            std::cerr << "spoolix: unknown argument " << argv[i] << " (usage: spoolix [--accept])\n";
+            return 1;
+        }
+    }
+    const std::unique_ptr<spoolix::TInstallTalk> talk =
+        !accept && spoolix::HasDisplay() ? spoolix::MakeWindowTalk(argc, argv) : spoolix::MakeTerminalTalk(accept);
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) {
+        talk->Failed("cannot find my own file");
+        return 1;
+    }
+    return install(*talk, self);
 }

@@ -136,7 +136,8 @@ bool writeAll(int fd, const char *data, std::size_t size)
     return true;
 }
 
-bool extractEntry(zip_t *archive, zip_uint64_t index, int dir, const std::string &name, std::string &error)
+bool extractEntry(zip_t *archive, zip_uint64_t index, int dir, const std::string &name, std::string &error,
+                  const std::function<void(std::uint64_t)> &written)
 {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -168,6 +169,8 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, int dir, const std::string
         } else if (!writeAll(out, buffer, static_cast<std::size_t>(got))) {
             error = "cannot write " + name;
             ok = false;
+        } else {
+            written(static_cast<std::uint64_t>(got));
         }
     }
     if (ok && total != st.size) {
@@ -290,7 +293,8 @@ std::optional<std::string> ReadEntry(const std::string &path, const TZipPlace &p
     return text;
 }
 
-bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error)
+bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error,
+                const TExtractProgress &progress)
 {
     Archive archive = openAt(path, place, error);
     if (!archive)
@@ -323,8 +327,14 @@ bool ExtractAll(const std::string &path, const TZipPlace &place, const std::stri
         return false;
     }
     bool ok = true;
+    std::uint64_t done = 0;
+    const auto written = [&](std::uint64_t bytes) {
+        done += bytes;
+        if (progress)
+            progress(done, unpacked);
+    };
     for (std::size_t i = 0; ok && i < entries->size(); ++i)
-        ok = extractEntry(archive.get(), i, dir, (*entries)[i], error);
+        ok = extractEntry(archive.get(), i, dir, (*entries)[i], error, written);
     ::close(dir);
     return ok;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +55,11 @@ std::optional<std::string> ReadEntry(const std::string &path, const TZipPlace &p
 // Extracts every entry into Folder (which must exist and be empty); files are created new, never followed through
 // a link. An archive that says it unpacks past kMaxUnpackedBytes, or past kMaxUnpackRatio times its own size, is
 // refused before anything is written, and no entry is written past the size it says. False with Error on the
-// first failure (what was written stays inside Folder).
-bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error);
+// first failure (what was written stays inside Folder). Progress, when given, hears the bytes written so far and
+// the bytes the archive unpacks to, after every block written.
+using TExtractProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+bool ExtractAll(const std::string &path, const TZipPlace &place, const std::string &folder, std::string &error,
+                const TExtractProgress &progress = {});
 
 // The start line "a=<program> <switch> <rest of the line>" split: the rest is one argument, blanks and all.
 struct TAutoRun {

@@ -5,6 +5,7 @@
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "platform/Services.h"
 #include "testing/DocumentBuilder.h"
@@ -19,13 +20,16 @@
 #include "writer/dialogs/u3newHypView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,69 @@ TEST_F(ConvertCommands, SavingInAnotherFormatRunsTheExportDialog)
     EXPECT_GE(pages, 2) << "both pages written into the chosen folder";
 }
 
+// File > "Save other formats / export pages..." runs the Export dialog itself (no stand-in runner): it is modal,
+// a child of the window, whose window system window it stays in front of, and the page behind it stays drawn.
+TEST_F(ConvertCommands, TheExportDialogOpensModalInFrontOfTheWindowWithThePageDrawn)
+{
+    ASSERT_NE(form->ExportAction, nullptr);
+    ASSERT_NE(form->ExportButton, nullptr);
+    form->RunModal = nullptr;
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QTimer poll;
+    bool seen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TFexp *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        EXPECT_EQ(dialog->parentWidget(), form.get());
+        EXPECT_TRUE(dialog->isModal());
+        EXPECT_NE(dialog->windowModality(), Qt::NonModal);
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), form->windowHandle());
+        EXPECT_EQ(dialog->Model().MainFileName, "book.htm");
+        // The page is drawn behind the dialog: the cover page's words.
+        QWidget *page = form->EditorHost();
+        EXPECT_GE(form->Editor()->MainPageNumber(), 0);
+        EXPECT_GT(DarkPixels(page->grab().toImage(), page->rect()), 50);
+        dialog->reject();
+    });
+    poll.start(5);
+    form->ExportAction->trigger();
+    EXPECT_TRUE(seen);
+    // The tool bar's button runs the same command.
+    seen = false;
+    form->ExportButton->trigger();
+    EXPECT_TRUE(seen);
+}
+
+// Save as: the page stays drawn behind the file dialog (its edits are committed, not put away).
+TEST_F(ConvertCommands, ThePageStaysDrawnBehindTheSaveAsDialog)
+{
+    class Watching : public TSaveDialogPort {
+    public:
+        explicit Watching(TMainForm &form) : form_(form) {}
+        std::optional<TSaveChoice> Save(const plat::FileRequest &) override
+        {
+            shownPage = form_.Editor()->MainPageNumber();
+            return std::nullopt;
+        }
+        int shownPage = -2;
+
+    private:
+        TMainForm &form_;
+    };
+    const int page = form->Editor()->MainPageNumber();
+    ASSERT_GE(page, 0);
+    auto watching = std::make_unique<Watching>(*form);
+    Watching &seen = *watching;
+    form->SaveDialog = std::move(watching);
+    form->FileSaveAs();
+    EXPECT_EQ(seen.shownPage, page);
+    EXPECT_EQ(form->Editor()->MainPageNumber(), page);
+}
+
 TEST_F(ConvertCommands, OpeningATextFileImportsItAtOnce)
 {
     write("notes.txt", "first line\r\nsecond line\r\n");
@@ -125,9 +192,22 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
         importDialog->BImport->click();
         return importDialog->result();
     };
+    // The split import lists its pages on the page that was open, and says so.
+    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     form->EditorDropFile({dir + "/a.rtf", dir + "/b.txt", dir + "/c.rtf"});
     EXPECT_EQ(ran, std::vector<std::string>{"TFimp"});
     EXPECT_GT(form->Document().SlotCount(testoHtml), before);
+    ASSERT_TRUE(prompts.finished());
+    const std::string said = prompts.seen().back().text;
+    EXPECT_NE(said.find(" links to the imported pages were added to the page \"Cover\", after the caret."),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(form->SaveDocumentAs(dir + "/dropped.vek", 1, true, false));
+    const std::string cover = pageText(0);
+    int links = 0;
+    for (std::size_t at = cover.find("<$"); at != std::string::npos; at = cover.find("<$", at + 2))
+        ++links;
+    EXPECT_EQ(std::to_string(links), said.substr(0, said.find(' '))) << cover;
 }
 
 TEST_F(ConvertCommands, NewEbookImportingListsThePagesOnTheFirst)

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
+#include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
@@ -135,6 +136,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         const int depth = undoDepth();
         form->SetModified(false);
         ran.clear();
+        owners.clear();
         answer = [&c](QDialog &dialog) {
             if (c.check)
                 c.check(dialog);
@@ -145,6 +147,8 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         settle();
         ASSERT_EQ(ran.size(), 1u);
         EXPECT_EQ(ran.front(), c.dialog);
+        // The window manager keeps it in front of the window it belongs to.
+        EXPECT_EQ(owners.front(), form.get());
         EXPECT_EQ(tagged(), before);
         EXPECT_EQ(undoDepth(), depth);
         EXPECT_FALSE(form->IsModified());
@@ -295,14 +299,7 @@ TEST_F(DialogJoinTest, APageChosenInTheLinkDialogBecomesTheSelectionsLink)
     openCatching({"Link these words.", "Target page."});
     TVekoggetto *target = doc().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
-    answer = [&](QDialog &dialog) {
-        auto *window = dynamic_cast<TFCollega *>(&dialog);
-        if (!window)
-            return int(QDialog::Rejected);
-        window->VekListView1->SelectObjectId(target->Id());
-        window->BNoJump->click();
-        return dialog.result();
-    };
+    answer = [&](QDialog &dialog) { return LinkToPageInLinkDialog(dialog, *target); };
     select(0, 0, 4);
     form->Editing().LinkButton->trigger();
     settle();

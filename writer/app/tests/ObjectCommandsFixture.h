@@ -109,6 +109,8 @@ class DialogCatchingTest : public ObjectCommandsTest {
 protected:
     // The dialogs the window ran, in order; each is answered by Answer (unset: cancelled).
     std::vector<std::type_index> ran;
+    // The window each of them belongs to (its parent's window), in the same order.
+    std::vector<QWidget *> owners;
     std::function<int(QDialog &)> answer;
 
     void openCatching(const std::vector<std::string> &bodies,
@@ -117,6 +119,7 @@ protected:
         open(bodies, extra);
         form->RunModal = [this](QDialog &dialog) {
             ran.emplace_back(typeid(dialog));
+            owners.push_back(dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr);
             if (answer)
                 return answer(dialog);
             dialog.reject();

@@ -6,8 +6,10 @@
 #include "objects/uMyyTable.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/WidgetEvents.h"
+#include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/tests/EditingWindowFixture.h"
+#include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectCommandsUi.h"
 #include "writer/dialogs/u3tablesView.h"
 
@@ -95,6 +97,41 @@ TEST_F(UserEditing, EveryMouseSelectionTurnsOnTheSelectionCommandsAndAClickTurns
     }
     QTest::mouseClick(box(), Qt::LeftButton, {}, at(3));
     EXPECT_EQ(selectionCommands(), kAllOff) << "a click ends the selection";
+}
+
+// A word double-clicked is linked to another page through Insert > Link...: the link dialog's page goes on the word
+// only, and the page shows it as a link.
+TEST_F(UserEditing, AWordDoubleClickedIsLinkedThroughInsertLink)
+{
+    openPages(2, [&](testing_support::DocumentBuilder &b) {
+        testing_support::DocumentBuilder::setText(b.doc.GetObject(testoHtml, 0), "Alpha beta gamma delta");
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_NE(box(), nullptr);
+    box()->setFocus();
+    TVekoggetto *target = form->Document().GetObject(testoHtml, 1);
+    ASSERT_NE(target, nullptr);
+    using testing_support::SendMouse;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+        SendMouse(box(), type, Qt::LeftButton, at(7));
+    QAction *link = insertItem("&Link...");
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->isEnabled());
+    int asked = 0;
+    form->RunModal = [&](QDialog &dialog) {
+        ++asked;
+        return LinkToPageInLinkDialog(dialog, *target);
+    };
+    link->trigger();
+    EXPECT_EQ(asked, 1);
+    QTest::mouseClick(box(), Qt::LeftButton, {}, at(1));
+    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), nullptr) << "Alpha";
+    QTest::mouseClick(box(), Qt::LeftButton, {}, at(8));
+    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), target) << "beta";
+    QTest::mouseClick(box(), Qt::LeftButton, {}, at(13));
+    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), nullptr) << "gamma";
+    SaveRendering(form->grab().toImage(), "word_linked_after_mouse_selection");
 }
 
 // The tool bars show the desktop theme's icons for the standard commands, their captions as tips.

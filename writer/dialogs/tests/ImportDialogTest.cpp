@@ -43,6 +43,7 @@ protected:
     QTemporaryDir dir;
     int mainPage = 0;
     std::vector<std::vector<int>> linkLists;
+    bool insertTaken = true; // whether a text box takes the links
 
     void SetUp() override { b.page("Contents", "Start here"); }
     TConvertHost host(const TWordBridge *word = nullptr)
@@ -54,7 +55,10 @@ protected:
         h.Txt = &txt;
         h.MainPageNumber = [this] { return mainPage; };
         h.SetMainPageNumber = [this](int n) { mainPage = n; };
-        h.InsertLinkList = [this](const std::vector<int> &pages) { linkLists.push_back(pages); };
+        h.InsertLinkList = [this](const std::vector<int> &pages) {
+            linkLists.push_back(pages);
+            return insertTaken;
+        };
         h.Word = word;
         return h;
     }
@@ -139,19 +143,36 @@ TEST_F(ImportDialog, HtmlOnTheAutomaticTabBuildsItsListFirst)
 TEST_F(ImportDialog, SplitRtfBuildsTheContentsEvenWithoutACommonSummary)
 {
     const std::string chapters = file("chapters.rtf", kChapters);
-    TFimpModel m(host());
-    m.AddImportFile(chapters);
-    m.SelectFormat(m.IndexOfCode(2));
-    m.Options.CommonSummary = false;
-    m.Options.SplitByHeadings = true;
-    m.Chosen = {chapters};
-    EXPECT_TRUE(m.BOkClick());
-    EXPECT_EQ(mainPage, 0) << "the page that was shown gets the contents";
-    ASSERT_EQ(linkLists.size(), 1u);
-    ASSERT_FALSE(linkLists[0].empty());
-    for (const int n : linkLists[0]) {
-        EXPECT_NE(title(n), "(none)");
-        EXPECT_NE(doc.GetObject(testoHtml, n)->PrimaryBytes().find("(Contents)"), std::string::npos) << n;
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "a text box takes the links" : "no text box takes them");
+        linkLists.clear();
+        insertTaken = taken;
+        TFimpModel m(host());
+        m.AddImportFile(chapters);
+        m.SelectFormat(m.IndexOfCode(2));
+        m.Options.CommonSummary = false;
+        m.Options.SplitByHeadings = true;
+        m.Chosen = {chapters};
+        // The author is told that the page that was open changed, and where; nothing is said when it did not.
+        const std::size_t said = prompts.seen().size();
+        if (taken)
+            prompts.expect(
+                {.kind = testing_support::ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
+        EXPECT_TRUE(m.BOkClick());
+        EXPECT_TRUE(prompts.finished());
+        EXPECT_EQ(mainPage, 0) << "the page that was shown gets the contents";
+        ASSERT_EQ(linkLists.size(), 1u);
+        ASSERT_FALSE(linkLists[0].empty());
+        for (const int n : linkLists[0]) {
+            EXPECT_NE(title(n), "(none)");
+            EXPECT_NE(doc.GetObject(testoHtml, n)->PrimaryBytes().find("(Contents)"), std::string::npos) << n;
+        }
+        ASSERT_EQ(prompts.seen().size(), said + (taken ? 1 : 0));
+        if (taken) {
+            EXPECT_EQ(prompts.seen().back().text, std::to_string(linkLists[0].size()) +
+                                                      " links to the imported pages were added to the page "
+                                                      "\"Contents\", after the caret.");
+        }
     }
 }
 
@@ -209,6 +230,7 @@ TEST_F(ImportDialog, WordFilesGoThroughOneRunAndAFailureKeepsWhatWasConverted)
     const TWordBridge word(office.Program());
     prompts.expectMessage("MsWord not installed, or nonsupported MsWord language. \nIt might be sufficient to close "
                           "then restart the program and MSWord.");
+    prompts.expectMessage("3 links to the imported pages were added to the page \"Contents\", after the caret.");
     TFimpModel m(host(&word));
     m.DropFiles({one, two});
     EXPECT_EQ(int(m.Code()), 5);

@@ -83,16 +83,17 @@ TEST(PictureDialogsView, InsertImageConvertsTheChosenBitmap)
     EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Width), 90);
 }
 
-// The two "..." buttons run the file search window (pictures on the disk tab, documents on the other-document
-// tab): the disk tab then shows the found picture selected in its folder, the other tab lists the found
-// document's pictures; a cancelled search changes nothing.
-TEST(PictureDialogsView, InsertImageFileSearchesLocateWhatWasFound)
+// The disk tab's "..." chooses picture files in the desktop's file dialog, opening in the tab's folder: the tab
+// then shows the chosen pictures selected in their folder; the other-document tab's "..." runs the file search
+// window for documents, and lists the found document's pictures; a cancelled choice changes nothing.
+TEST(PictureDialogsView, InsertImageChoosesPicturesAndSearchesDocuments)
 {
     const std::string dir = folder("find");
     fs::create_directories(dir + "/photos");
     fs::create_directories(dir + "/books");
     const std::string photo = writeBmp(dir + "/photos/found.bmp", 70, 50);
-    writeGif(dir + "/photos/other.gif");
+    const std::string other = writeGif(dir + "/photos/other.gif");
+    writeGif(dir + "/photos/third.gif");
     const std::string book = dir + "/books/other.vek";
     {
         TVekset source;
@@ -111,34 +112,50 @@ TEST(PictureDialogsView, InsertImageFileSearchesLocateWhatWasFound)
         if (!search)
             return int(QDialog::Rejected);
         kinds.push_back(search->Model.FileKind);
-        if (found.empty()) {
-            search->reject();
-        } else {
-            search->Model.FoundFile = found;
-            search->accept();
-        }
+        search->Model.FoundFile = found;
+        search->accept();
         return search->result();
     };
     window.Prepare();
     window.resize(640, 520);
     window.Tabs->setCurrentWidget(window.TSfile);
-    QTest::mouseClick(window.BFindPicture, Qt::LeftButton); // cancelled
-    EXPECT_EQ(window.FileList->count(), 0);
-    found = photo;
+    window.OpenFolder(dir + "/books");
+    ScriptedPrompter prompter;
+    prompter.expectFiles({}); // cancelled
+    prompter.expectFiles({photo});
     QTest::mouseClick(window.BFindPicture, Qt::LeftButton);
+    EXPECT_EQ(window.FileList->count(), 0);
+    QTest::mouseClick(window.BFindPicture, Qt::LeftButton);
+    EXPECT_TRUE(prompter.finished());
+    ASSERT_EQ(prompter.seen().size(), 2u);
+    EXPECT_EQ(prompter.seen()[0].kind, ScriptedPrompter::Kind::Files);
+    EXPECT_EQ(fs::path(prompter.seen()[0].folder), fs::path(dir + "/books"));
     EXPECT_EQ(fs::path(window.Folder->text().toStdString()), fs::path(dir + "/photos"));
-    ASSERT_EQ(window.FileList->count(), 2);
-    const QList<QListWidgetItem *> selected = window.FileList->selectedItems();
+    ASSERT_EQ(window.FileList->count(), 3);
+    QList<QListWidgetItem *> selected = window.FileList->selectedItems();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front()->text(), "found.bmp");
     EXPECT_TRUE(window.ImportPanel->isVisibleTo(&window));
     EXPECT_TRUE(window.BOk->isEnabled());
     render(window, "insert_image_found");
 
+    // Choosing one picture, the dialog asks for one; where several may be inserted, for several.
+    EXPECT_EQ(prompter.seen().back().kind, ScriptedPrompter::Kind::Files);
+    TFimmaginiModel several(doc);
+    several.Mode = TFimmaginiModel::Several;
+    TFimmagini many(several);
+    many.Prepare();
+    many.Tabs->setCurrentWidget(many.TSfile);
+    prompter.expectFiles({other, photo});
+    QTest::mouseClick(many.BFindPicture, Qt::LeftButton);
+    EXPECT_EQ(many.FileList->selectedItems().size(), 2);
+    EXPECT_EQ(several.DiskSelection.size(), 2u);
+    EXPECT_TRUE(kinds.empty()); // no file search for pictures
+
     window.Tabs->setCurrentWidget(window.TSaltroIpertesto);
     found = book;
     QTest::mouseClick(window.BFindHypertext, Qt::LeftButton);
-    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(kinds, (std::vector<int>{0}));
     ASSERT_EQ(window.OtherList->count(), 1);
     window.OtherList->item(0)->setSelected(true);
     QTest::mouseClick(window.BOk, Qt::LeftButton);

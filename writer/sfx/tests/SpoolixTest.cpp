@@ -133,8 +133,9 @@ RunResult runPackage(const std::string &package, const std::string &name, bool a
     const std::string file = root + "/book.exe";
     std::ofstream(file, std::ios::binary) << package;
     fs::permissions(file, fs::perms::owner_all);
-    const std::string command = "cd '" + root + "' && TMPDIR='" + tmp + "' '" + file + "'" +
-                                (accept ? " --accept" : "") + " < /dev/null > '" + root + "/out.txt' 2>&1";
+    // No display: the stub talks on the terminal (its window has a test of its own under a virtual X server).
+    const std::string command = "cd '" + root + "' && env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" + tmp + "' '" + file +
+                                "'" + (accept ? " --accept" : "") + " < /dev/null > '" + root + "/out.txt' 2>&1";
     RunResult result;
     const int status = std::system(command.c_str());
     result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -238,6 +239,32 @@ TEST(Spoolix, RefusesHostilePackagesAndWritesNothingOutside)
     EXPECT_NE(declined.exit, 0);
     EXPECT_TRUE(declined.started.empty());
     EXPECT_TRUE(declined.left.empty());
+}
+
+TEST(Spoolix, ExtractingReportsItsProgressUpToTheWhole)
+{
+    const std::string root = testing_support::testRoot() + "/progress";
+    fs::create_directories(root + "/out");
+    const std::string document(300000, 'd');
+    const std::string package = makePackage(makeZip(
+        {{"Run.sh", kProgram}, {"!!licenseE.txt", "a=Run.sh /INIT b.vek\r\n"}, {"b.vek", document}}, {"b.vek"}));
+    std::ofstream(root + "/book.exe", std::ios::binary) << package;
+    std::string error;
+    const auto place = spoolix::LocateZipInFile(root + "/book.exe", error);
+    ASSERT_TRUE(place) << error;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> heard;
+    ASSERT_TRUE(spoolix::ExtractAll(root + "/book.exe", *place, root + "/out", error,
+                                    [&](std::uint64_t done, std::uint64_t total) { heard.emplace_back(done, total); }))
+        << error;
+    const std::uint64_t whole = kProgram.size() + 22 + document.size();
+    ASSERT_GT(heard.size(), 3u); // more than once per entry: the document comes in blocks
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        EXPECT_EQ(heard[i].second, whole);
+        if (i) {
+            EXPECT_GT(heard[i].first, heard[i - 1].first);
+        }
+    }
+    EXPECT_EQ(heard.back().first, whole);
 }
 
 TEST(Spoolix, TheStatementIsAskedFirstAndTheArchiveUnpacksWithinBounds)

@@ -1,0 +1,92 @@
+// The real prompter's dialogs open over the window in front: a message box, an input box, the file, folder and
+// colour dialogs get the active window, or the modal dialog in front of it, as their parent, so the window manager
+// keeps them on top of it and they are modal to it.
+#include "platform/QtPrompter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs Prompt and reports the parent of the modal window it opened (closing that window).
+QWidget *parentOfPrompt(const std::function<void()> &prompt)
+{
+    QPointer<QWidget> parent;
+    bool seen = false;
+    QTimer poll;
+    QWidget *before = QApplication::activeModalWidget();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == before || seen)
+            return;
+        seen = true;
+        parent = modal->parentWidget();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    poll.start(5);
+    prompt();
+    EXPECT_TRUE(seen);
+    return parent;
+}
+
+TEST(QtPrompter, PromptsOpenOverTheActiveWindowOrTheModalDialogInFront)
+{
+    plat::QtPrompter prompter;
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const struct {
+        const char *name;
+        std::function<void()> prompt;
+    } cases[] = {
+        {"message",
+         [&] {
+             prompter.message({"Caption", "Text", plat::MsgIcon::Information, plat::MsgButtons::Ok});
+         }},
+        {"input",
+         [&] {
+             prompter.input({"Caption", "Name:", "", false});
+         }},
+        {"open", [&] { prompter.files({.kind = plat::FileRequest::Kind::Open, .title = "Open"}); }},
+        {"open many", [&] { prompter.files({.kind = plat::FileRequest::Kind::OpenMany, .title = "Open"}); }},
+        {"save", [&] { prompter.files({.kind = plat::FileRequest::Kind::Save, .title = "Save"}); }},
+        {"folder",
+         [&] {
+             prompter.folder({"Folder", ""});
+         }},
+        {"colour",
+         [&] {
+             prompter.color({"Colour", 0x00FF00});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window manager gives the window back its focus when a prompt closes; this platform has none.
+        QApplication::setActiveWindow(&window);
+        EXPECT_EQ(parentOfPrompt(c.prompt), &window);
+    }
+
+    // A modal dialog in front of the window: the prompt opens over that dialog.
+    QDialog dialog(&window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.activateWindow();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(parentOfPrompt(cases[0].prompt), &dialog);
+}
+
+} // namespace
