@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
+#include "writer/shared/uHelpFiles.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QAction>
@@ -388,6 +389,35 @@ void TFseparato::OpenAddressInWindow(const std::string &address)
         Preview->SetMainPageNumber(page);
     else if (page == -2)
         Preview->ShowCoverPage();
+}
+
+bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pageName)
+{
+    if (Closing)
+        return false;
+    TVekset *main = mainDocument();
+    // The window's own document, even when the main window shows the same file: the help stays what it is while
+    // the main document is edited.
+    if (!Preview->LinkedVekset() || Preview->LinkedVekset() == main ||
+        !plat::sameText(Preview->LinkedVekset()->VekFileName(), file)) {
+        Preview->Clear();
+        Preview->SetLinkedVekset(nullptr);
+        bool loaded = false;
+        try {
+            loaded = Vekset1->LoadFromFile(file);
+        } catch (const std::exception &) {
+        }
+        Preview->SetLinkedVekset(Vekset1.get());
+        if (!loaded)
+            return false;
+    }
+    const int page = pageName.empty() ? -1 : appshared::PageByFileName(*Vekset1, pageName);
+    if (page >= 0)
+        Preview->SetMainPageNumber(page);
+    else
+        Preview->ShowCoverPage();
+    bringToFront();
+    return true;
 }
 
 void TFseparato::RememberMainDocument()
