@@ -92,6 +92,7 @@ Result BuildDocument(const Options &options, const std::string &output)
         }
     VekHeader &header = document.Header();
     header.setI32(VekHeader::OfsCoverPage, pages.front()->Number);
+    header.setI32(VekHeader::OfsContentsPage, pages.front()->Number);
     header.setTitle(pages.front()->Record.str(rec::page::Title, rec::page::TitleLen));
 
     std::error_code ec;

@@ -8,7 +8,8 @@
 namespace helpdoc {
 
 struct Options {
-    // The pages in their order; the first is the cover page and gives the document its title.
+    // The pages in their order; the first is the cover page and the contents page, and gives the document its
+    // title.
     std::vector<std::string> Pages;
     // Seconds each page stays in a slide show before the next (0: no slide show). The last page leads back to
     // the cover page.

@@ -117,6 +117,7 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
         TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
         ASSERT_NE(cover, nullptr);
         EXPECT_EQ(importName(*cover), "index.html");
+        EXPECT_EQ(document.ContentsPage(), document.CoverPage());
         EXPECT_EQ(document.Header().title(), sources.at("index.html").title);
     }
 }

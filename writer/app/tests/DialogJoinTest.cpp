@@ -10,6 +10,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekListView.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uOptionStore.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
@@ -606,6 +607,7 @@ TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
 TEST_F(DialogJoinTest, F1InTheWindowsDialogsOpensTheirHelpPages)
 {
     ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    WriteOption("demoShown", "1"); // the installed demo is not offered at this first start
     int starts = 0;
     plat::services().Part<plat::ShellPart>().Start = [&starts](const std::string &, const std::vector<std::string> &) {
         ++starts;

@@ -81,6 +81,8 @@ TEST_F(HelpWindow, ContentsAndF1OpenTheHelpInTheRunningProgram)
     // Another page, then F1 in the main window: the contents again, in the same window.
     ASSERT_TRUE(help->ShowDocumentPage(help->Preview->LinkedVekset()->VekFileName(), "styles.html"));
     EXPECT_EQ(helptest::ShownPageFile(help), "styles.html");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
     EXPECT_EQ(helptest::ShownPageFile(help), "index.html");
     EXPECT_EQ(window(appshared::HelpWindowName), help);
