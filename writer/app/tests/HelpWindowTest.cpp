@@ -81,6 +81,8 @@ TEST_F(HelpWindow, ContentsAndF1OpenTheHelpInTheRunningProgram)
     // Another page, then F1 in the main window: the contents again, in the same window.
     ASSERT_TRUE(help->ShowDocumentPage(help->Preview->LinkedVekset()->VekFileName(), "styles.html"));
     EXPECT_EQ(helptest::ShownPageFile(help), "styles.html");
+    QApplication::processEvents();
+    SaveRendering(help->grab().toImage(), "penmoor-help-styles");
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
