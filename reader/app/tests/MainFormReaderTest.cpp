@@ -633,6 +633,9 @@ TEST_F(ReaderWindow, ContentsOpensTheReadersHelpBesideTheEbook)
     TVekoggetto *cover = document->GetObject(testoHtml, document->CoverPage());
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->DisplayName(), "Glassleaf Help");
+    help->resize(640, 480);
+    QCoreApplication::processEvents();
+    SaveRendering(help->grab().toImage(), "glassleaf-help-contents");
     EXPECT_EQ(shownTitle(), "Cover") << "the ebook stays where it was";
 
     // Without the help installed the reader says so.
