@@ -268,6 +268,19 @@ void TFseparato::setKindFlags(int kind)
 
 // ---- showing targets
 
+bool TFseparato::loadOwnDocument(const std::string &file)
+{
+    Preview->Clear();
+    Preview->SetLinkedVekset(nullptr);
+    bool loaded = false;
+    try {
+        loaded = Vekset1->LoadFromFile(file);
+    } catch (const std::exception &) {
+    }
+    Preview->SetLinkedVekset(Vekset1.get());
+    return loaded;
+}
+
 bool TFseparato::loadDocumentIntoWindow(const std::string &file)
 {
     TVekset *main = mainDocument();
@@ -276,17 +289,8 @@ bool TFseparato::loadDocumentIntoWindow(const std::string &file)
     const std::string shown = Preview->LinkedVekset() ? Preview->LinkedVekset()->VekFileName() : std::string();
     if (plat::sameText(file, shown))
         return true;
-    if (!main || !plat::sameText(file, main->VekFileName())) {
-        Preview->Clear();
-        Preview->SetLinkedVekset(nullptr);
-        bool loaded = false;
-        try {
-            loaded = Vekset1->LoadFromFile(file);
-        } catch (const std::exception &) {
-        }
-        Preview->SetLinkedVekset(Vekset1.get());
-        return loaded;
-    }
+    if (!main || !plat::sameText(file, main->VekFileName()))
+        return loadOwnDocument(file);
     Preview->Clear();
     Preview->SetLinkedVekset(nullptr);
     Vekset1->New();
@@ -398,19 +402,10 @@ bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pa
     TVekset *main = mainDocument();
     // The window's own document, even when the main window shows the same file: the help stays what it is while
     // the main document is edited.
-    if (!Preview->LinkedVekset() || Preview->LinkedVekset() == main ||
-        !plat::sameText(Preview->LinkedVekset()->VekFileName(), file)) {
-        Preview->Clear();
-        Preview->SetLinkedVekset(nullptr);
-        bool loaded = false;
-        try {
-            loaded = Vekset1->LoadFromFile(file);
-        } catch (const std::exception &) {
-        }
-        Preview->SetLinkedVekset(Vekset1.get());
-        if (!loaded)
-            return false;
-    }
+    if ((!Preview->LinkedVekset() || Preview->LinkedVekset() == main ||
+         !plat::sameText(Preview->LinkedVekset()->VekFileName(), file)) &&
+        !loadOwnDocument(file))
+        return false;
     const int page = pageName.empty() ? -1 : appshared::PageByFileName(*Vekset1, pageName);
     if (page >= 0)
         Preview->SetMainPageNumber(page);
@@ -441,14 +436,8 @@ void TFseparato::KeepOwnDocument()
             Preview->SetMainPageNumber(RememberedPage);
         return;
     }
-    Preview->Clear();
-    Preview->SetLinkedVekset(nullptr);
-    try {
-        Vekset1->LoadFromFile(RememberedDocument);
-    } catch (const std::exception &) {
-    }
+    loadOwnDocument(RememberedDocument);
     RememberedDocument.clear();
-    Preview->SetLinkedVekset(Vekset1.get());
     Preview->SetMainPageNumber(RememberedPage);
 }
 

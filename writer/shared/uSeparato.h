@@ -92,6 +92,8 @@ private:
     void applyLook(const TSeparateLook &look);
     void setKindFlags(int kind);
     bool loadDocumentIntoWindow(const std::string &file);
+    // File read into the window's own document, which the window then shows (empty when it cannot be read).
+    bool loadOwnDocument(const std::string &file);
     void objectLinkStep(QObject *control, TVekoggetto *link, int anchor);
     void specialLinkStep(QObject *control, TVekoggetto *link);
     void bringToFront();
