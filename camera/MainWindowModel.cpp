@@ -3,6 +3,7 @@
 
 #include "camera/FtpServerList.h"
 #include "camera/UserProfileUnit.h"
+#include "platform/ShippedFolders.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -219,6 +220,12 @@ std::string DeviceErrorLine(int code, const std::string &text)
     if (code == kDriverSpecificError)
         line += " Driver specific error.";
     return line;
+}
+
+std::string HelpContentsAddress()
+{
+    const std::string page = plat::shippedHelpPage("vigilo");
+    return page.empty() ? MakerWebSite() + "help" : page;
 }
 
 std::string MakerWebSite()

@@ -90,7 +90,10 @@ std::string DeviceErrorLine(int code, const std::string &text);
 inline constexpr int kDriverSpecificError = 418;
 
 // The maker's web site the help commands open: the registry value "WebSite" of the program key, else ours; it
-// always ends with "/". Help > Contents opens it followed by "help".
+// always ends with "/".
 std::string MakerWebSite();
+// What Help > Contents opens in the browser: the help pages installed with the program, else the maker's web
+// site followed by "help".
+std::string HelpContentsAddress();
 
 } // namespace cam

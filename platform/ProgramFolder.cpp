@@ -1,11 +1,13 @@
 #include "ProgramFolder.h"
+#include "ShippedFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#ifndef PM_RESOURCE_DIR
-#define PM_RESOURCE_DIR ""
+#ifndef PM_INSTALL_PREFIX
+#define PM_INSTALL_PREFIX ""
 #endif
 
 namespace fs = std::filesystem;
@@ -55,12 +57,46 @@ std::string dataHome()
     return v.empty() ? home() + "/.local/share" : v;
 }
 
+std::vector<std::string> shippedFolders(const std::string &program, const std::string &exePath,
+                                        const std::string &installPrefix)
+{
+    std::vector<std::string> folders;
+    const auto add = [&](const fs::path &prefix) {
+        const std::string folder = withSlash((prefix / "share" / "corvane" / program).lexically_normal().string());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    if (!exePath.empty())
+        add(fs::path(exePath).parent_path().parent_path());
+    if (!installPrefix.empty())
+        add(fs::path(installPrefix));
+    return folders;
+}
+
+std::vector<std::string> shippedFolders(const std::string &program)
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return shippedFolders(program, ec ? std::string() : self.string(), PM_INSTALL_PREFIX);
+}
+
+std::string shippedHelpPage(const std::string &program)
+{
+    const std::string page = resourceFolder("help") + program + "/index.html";
+    std::error_code ec;
+    return fs::is_regular_file(page, ec) ? page : std::string();
+}
+
 std::string resourceFolder(const std::string &program)
 {
-    std::string base = env("PM_RESOURCES");
-    if (base.empty())
-        base = PM_RESOURCE_DIR;
-    return withSlash(withSlash(base) + program);
+    if (const std::string base = env("PM_RESOURCES"); !base.empty())
+        return withSlash(withSlash(base) + program);
+    const std::vector<std::string> folders = shippedFolders(program);
+    std::error_code ec;
+    for (const std::string &folder : folders)
+        if (fs::is_directory(folder, ec))
+            return folder;
+    return folders.empty() ? std::string() : folders.front();
 }
 
 std::string installedFolder(const std::string &program)

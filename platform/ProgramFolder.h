@@ -11,8 +11,9 @@ namespace plat {
 // The result ends with "/", as a folder taken from the program's own path does.
 std::string programFolder(const std::string &program);
 
-// Where the resources shipped with `program` lie: $PM_RESOURCES/<program> when set, else the folder fixed at
-// build time. The folder may not exist (a program without shipped data).
+// Where the resources shipped with `program` lie: $PM_RESOURCES/<program> when set, else the first existing of
+// `shippedFolders(program)` (ShippedFolders.h), else the first of them. The folder may not exist (a program
+// without shipped data). "help" names the folder of the programs' help documents.
 std::string resourceFolder(const std::string &program);
 
 // What an installation puts beside the programs for `program` alone: "lib/<program>/" under the folder that holds

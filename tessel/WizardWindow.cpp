@@ -1,8 +1,11 @@
 #include "tessel/WizardWindow.h"
 
 #include "platform/Prompter.h"
+#include "platform/Shell.h"
+#include "platform/ShippedFolders.h"
 #include "platform/Win1252.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -191,6 +194,20 @@ std::optional<TLogin> TInfoFrm::Login() const
 TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(kWizardTitle);
+    // F1: the wizard's help pages in the desktop's browser.
+    auto *help = new QAction(this);
+    help->setObjectName("HelpAction");
+    help->setShortcut(Qt::Key_F1);
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [] {
+        const std::string page = plat::shippedHelpPage("tessel");
+        if (page.empty())
+            plat::prompter().message({kWizardTitle, "The help of this program is not installed.",
+                                      plat::MsgIcon::Information, plat::MsgButtons::Ok});
+        else
+            plat::ShellOpen(page);
+    });
     auto *layout = new QVBoxLayout(this);
     captionLine_ = new QLabel(this);
     captionLine_->setWordWrap(true);

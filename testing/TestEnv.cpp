@@ -34,6 +34,8 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
         ::setenv("XDG_DATA_HOME", sub("data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", sub("cache").c_str(), 1);
         ::setenv("TMPDIR", sub("tmp").c_str(), 1);
+        // The data shipped with the programs are what a test puts here, never an installation's.
+        ::setenv("PM_RESOURCES", sub("resources").c_str(), 1);
         for (const char *program : {"PENMOOR", "GLASSLEAF", "VIGILO", "TESSEL", "EXTENDER"}) {
             std::string lower(program);
             for (auto &c : lower)

@@ -372,7 +372,7 @@ void TVigiloWindow::BuildMenus()
     });
 
     QMenu *help = menuBar()->addMenu("&Help");
-    AddAction(help, "actHelpContents", "&Contents...", {}, [] { plat::ShellOpen(MakerWebSite() + "help"); });
+    AddAction(help, "actHelpContents", "&Contents...", {}, [] { plat::ShellOpen(HelpContentsAddress()); });
     AddAction(help, "actHelpSetupWizard", "&Setup Wizard...", {}, [this] {
         if (Hooks.SetupWizard)
             Hooks.SetupWizard();

@@ -2,8 +2,12 @@
 // profile's settings handed to the device page by page, the caption, the layout kept at closing, the stage's
 // centring and the device error line.
 #include "camera/MainWindowModel.h"
+#include "platform/ProgramFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace cam;
 
@@ -218,4 +222,14 @@ TEST(DeviceError, TheLineNamesTheCodeAndMarksDriverErrors)
 {
     EXPECT_EQ(DeviceErrorLine(5, "Busy"), "Camera Error:Busy - ErrorCode=5");
     EXPECT_EQ(DeviceErrorLine(418, "Odd"), "Camera Error:Odd - ErrorCode=418 Driver specific error.");
+}
+
+// Help > Contents opens the help pages installed with the program in the browser; without them, the maker's site.
+TEST(HelpContents, TheInstalledPagesElseTheMakersSite)
+{
+    EXPECT_EQ(HelpContentsAddress(), MakerWebSite() + "help") << "the test's resources hold no help";
+    const std::string page = plat::resourceFolder("help") + "vigilo/index.html";
+    std::filesystem::create_directories(std::filesystem::path(page).parent_path());
+    std::ofstream(page) << "<title>Vigilo Help</title>";
+    EXPECT_EQ(HelpContentsAddress(), page);
 }

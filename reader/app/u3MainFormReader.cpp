@@ -30,6 +30,7 @@
 #include "writer/shared/u3email.h"
 #include "writer/shared/uAppActivation.h"
 #include "writer/shared/uFFiles.h"
+#include "writer/shared/uHelpWindow.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uRecentMenu.h"
 #include "writer/shared/uSeparato.h"
@@ -228,6 +229,8 @@ void TMainFormReader::buildMenus()
     ResizeAction->setCheckable(true);
 
     QMenu *help = menuBar()->addMenu("&?");
+    HelpContentsAction = item(help, "&Contents...", [this] { appshared::ShowHelp(*this, "glassleaf"); });
+    HelpContentsAction->setShortcut(Qt::Key_F1);
     const auto about = [this] {
         TFabout box(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
         box.exec();

@@ -122,6 +122,8 @@ public:
             *PrintCurrentAction = nullptr, *PrintAllAction = nullptr, *ExitAction = nullptr, *RecentSeparator = nullptr,
             *CopyAction = nullptr, *SelectAllAction = nullptr, *PreviousAction = nullptr, *NextAction = nullptr,
             *ResizeAction = nullptr, *PrintButton = nullptr, *SearchAction = nullptr, *ResetPasswordsAction = nullptr;
+    // "&Contents..." (F1): the reader's help in a separate window.
+    QAction *HelpContentsAction = nullptr;
     QMenu *SearchMenu = nullptr;
     QAction *CercaKeyButton = nullptr, *NestedButton = nullptr, *ShowFramesAction = nullptr;
     // Items present but never shown.

@@ -5,6 +5,8 @@
 #include "tessel/tests/WizardFixture.h"
 
 #include "foundation/tests/Rendered.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace tessel;
 
@@ -146,4 +150,29 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     EXPECT_FALSE(w.TerminateButton()->isVisible());
     EXPECT_EQ(w.UploadButton()->text().toStdString().find("Successful"), std::string::npos);
     Render(w, "tessel_after_terminate");
+}
+
+// F1 in the wizard opens its help pages in the browser, or says they are not installed.
+TEST(WizardWindow, F1OpensTheHelpPagesInTheBrowser)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    std::vector<std::string> opened;
+    plat::services().Part<plat::ShellPart>().Open = [&opened](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    TWizardFrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    prompter.expectMessage("The help of this program is not installed.");
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_TRUE(opened.empty());
+
+    const std::string page = plat::resourceFolder("help") + "tessel/index.html";
+    QDir().mkpath(QString::fromStdString(plat::resourceFolder("help") + "tessel"));
+    std::ofstream(page) << "<title>Tessel Help</title>";
+    QTest::keyClick(w.NextButton(), Qt::Key_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{page});
 }

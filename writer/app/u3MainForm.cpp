@@ -483,7 +483,9 @@ void TMainForm::Start(const std::vector<std::string> &args)
         }
         // Help without a document shows the examples.
         const std::string name =
-            start.helpMode && start.documentName.empty() ? ExamplesIndexPath(programFolder()) : start.documentName;
+            start.helpMode && start.documentName.empty()
+                ? ExamplesIndexPath(ExamplesBase(programFolder(), plat::resourceFolder(Identity().program)))
+                : start.documentName;
         if (name.empty())
             OpenLastOrNew();
         else if (fileExists(name))
@@ -836,7 +838,8 @@ std::string TMainForm::programFolder() const
 
 bool TMainForm::isExampleDocument(const std::string &path) const
 {
-    return IsExampleDocument(path, programFolder());
+    return IsExampleDocument(path, programFolder()) ||
+           IsExampleDocument(path, plat::resourceFolder(Identity().program));
 }
 
 std::string TMainForm::templatesFolder() const

@@ -14,16 +14,41 @@
 #include "writer/sfx/uSfxPackage.h"
 #include "writer/shared/u3FormTips.h"
 #include "writer/shared/u3abouts.h"
+#include "writer/shared/uHelpWindow.h"
 #include "writer/shared/uMainFormShared.h"
+#include "writer/shared/uSeparato.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cxxabi.h>
 #include <filesystem>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// The window the examples open in.
+constexpr const char *ExamplesWindowName = "Examples";
+
+// The class of a dialog as its source names it ("TFstili"), whether or not it declares a meta-object.
+std::string FormClassName(const QWidget &widget)
+{
+    const char *mangled = typeid(widget).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string text = status == 0 && name ? std::string(name.get()) : std::string(mangled);
+    if (const std::size_t colon = text.rfind("::"); colon != std::string::npos)
+        text = text.substr(colon + 2);
+    return text;
+}
+
+} // namespace
 
 TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
 {
@@ -54,6 +79,17 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         item("Other Corvane &programs (online)...", &TMainFormTools::LealtreversionidiPellio1Click);
     HelpMenu->addSeparator();
     HelpAbout1 = item("&Info...", &TMainFormTools::HelpAbout);
+    qApp->installEventFilter(this);
+}
+
+bool TMainFormTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && watched->isWidgetType())
+            f1Window_ = static_cast<QWidget *>(watched)->window();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 std::string TMainFormTools::programFolder() const
@@ -71,29 +107,45 @@ void TMainFormTools::guarded(const std::function<void()> &body)
     form_.SetReady(wasReady);
 }
 
+std::string TMainFormTools::examplesBase() const
+{
+    return writerapp::ExamplesBase(programFolder(), plat::resourceFolder(Identity().program));
+}
+
 void TMainFormTools::ShowDialogHelp()
 {
-    Help1Click();
+    // The dialog F1 was pressed in (a dialog opened from another one has its own page); else the modal one.
+    QWidget *dialog = f1Window_ && f1Window_ != &form_ ? f1Window_.data() : QApplication::activeModalWidget();
+    f1Window_ = nullptr;
+    appshared::ShowHelp(form_, Identity().program, dialog ? writerapp::DialogHelpPage(FormClassName(*dialog)) : "");
 }
 
 void TMainFormTools::Help1Click()
 {
-    const std::string program =
-        ProgramFile.empty() ? QCoreApplication::applicationFilePath().toStdString() : ProgramFile;
-    writerapp::StartHelpProcess(program, programFolder());
+    f1Window_ = nullptr;
+    appshared::ShowHelp(form_, Identity().program);
 }
 
 void TMainFormTools::Esempi1Click()
 {
-    if (!form_.HelpMode())
-        Help1Click();
+    if (form_.HelpMode())
+        return;
+    const auto index = writerapp::ExamplesIndex(examplesBase());
+    if (!index)
+        return;
+    TFseparato *window = form_.FindOrCreateSeparateWindow(ExamplesWindowName);
+    if (!window)
+        return;
+    window->ApplyWindowData(nullptr, ExamplesWindowName);
+    if (!window->ShowDocumentPage(*index, ""))
+        ShowInfoBox(writerapp::MissingExamplesText(*index));
 }
 
 void TMainFormTools::Esempiineditor1Click()
 {
     if (form_.HelpMode())
         return;
-    if (const auto index = writerapp::ExamplesForEditor(programFolder()))
+    if (const auto index = writerapp::ExamplesIndex(examplesBase()))
         form_.OpenFileByType(*index, true);
 }
 
@@ -126,7 +178,7 @@ void TMainFormTools::ShowDemo()
 {
     const bool ready = form_.Ready();
     form_.SetReady(false);
-    const std::string path = writerapp::DemoDocumentPath(programFolder());
+    const std::string path = writerapp::DemoDocumentPath(examplesBase());
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         const bool madeHere = Demo.isNull();
@@ -160,7 +212,7 @@ void TMainFormTools::Started(bool playDemo)
         return;
     std::error_code ec;
     if (!playDemo && (ReadOption("demoShown") == "1" ||
-                      !std::filesystem::is_regular_file(writerapp::DemoDocumentPath(programFolder()), ec)))
+                      !std::filesystem::is_regular_file(writerapp::DemoDocumentPath(examplesBase()), ec)))
         return;
     // Once the window is on screen, as a command of its own.
     QTimer::singleShot(0, this, [this] { form_.Command([this] { ShowDemo(); }); });

@@ -1,5 +1,6 @@
-// The writer window's tool windows, its Help menu and the F1 of its dialogs: help as a second writer in help mode,
-// the examples, the demo, the about box and the maker's pages. Joined to TMainForm as one child object.
+// The writer window's tool windows, its Help menu and the F1 of its dialogs: the help and the examples in a
+// read-only window of the running program (F1 in a dialog on that dialog's page), the demo, the about box and the
+// maker's pages. Joined to TMainForm as one child object.
 #pragma once
 
 #include "writer/app/uToolWindows.h"
@@ -24,7 +25,7 @@ public:
     explicit TMainFormTools(TMainForm &form);
 
     writerapp::TToolWindows ToolWindows;
-    // The writer's own program file, which help starts again (unset: this process's program file).
+    // The writer's own program file, which the about box describes (unset: this process's program file).
     std::string ProgramFile;
     // Runs the demo window modally (unset: its own exec; tests act on the window instead).
     std::function<void(TFdemo &demo)> RunDemo;
@@ -45,7 +46,7 @@ public:
         return window;
     }
 
-    // F1 in a dialog.
+    // F1 in a dialog: the help on the page of the dialog F1 was pressed in (the contents for a window without one).
     void ShowDialogHelp();
     void Help1Click();
     void Esempi1Click();
@@ -65,10 +66,17 @@ public:
     // for "DemoWindow" when there is none).
     bool ShowInDemo(const std::string &name, TVekoggetto *target, int anchor, int showFrames);
 
+protected:
+    // Notes the window F1 is pressed in, before the window's own handlers ask for its help.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The main window disabled and not ready while Body runs.
     void guarded(const std::function<void()> &body);
     std::string programFolder() const;
+    // The folder whose "es_vek" holds the examples and the demo.
+    std::string examplesBase() const;
 
     TMainForm &form_;
+    QPointer<QWidget> f1Window_;
 };

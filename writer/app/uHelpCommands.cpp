@@ -2,7 +2,6 @@
 
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
-#include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "writer/app/uMainFormModel.h"
 
@@ -38,28 +37,55 @@ std::string MissingExamplesText(const std::string &indexPath)
     return "Can't find examples directory. You may need to run setup to correct this problem. (" + indexPath + ")";
 }
 
-bool StartHelpProcess(const std::string &programFile, const std::string &programFolder)
+const std::vector<std::pair<std::string, std::string>> &DialogHelpPages()
 {
-    const std::string index = ExamplesIndexPath(programFolder);
-    if (!exists(index)) {
-        ShowInfoBox(MissingExamplesText(index));
-        return false;
-    }
-    return plat::StartProgram(programFile, {"/HELP", index});
+    static const std::vector<std::pair<std::string, std::string>> pages{
+        {"TFCollega", "link.html"},
+        {"TFLinkSpec", "special-links.html"},
+        {"TFcommenti", "insert-object.html"},
+        {"TFNewHyp", "new-hypertext.html"},
+        {"TFimp", "import.html"},
+        {"TFexp", "export.html"},
+        {"TFnewTab", "new-table.html"},
+        {"TFtabelle", "table-properties.html"},
+        {"TFaggInTab", "add-rows-columns.html"},
+        {"TFstili", "styles.html"},
+        {"TFimpStili", "style-import.html"},
+        {"TFstileRif", "style-choice.html"},
+        {"TFmultimedia", "multimedia.html"},
+        {"TFemail", "mail-settings.html"},
+        {"TTipForm", "tips.html"},
+        {"TFErr", "ebook-package.html"},
+    };
+    return pages;
 }
 
-std::optional<std::string> ExamplesForEditor(const std::string &programFolder)
+std::string DialogHelpPage(const std::string &formName)
 {
-    const std::string index = ExamplesIndexPath(programFolder);
+    for (const auto &[form, page] : DialogHelpPages())
+        if (form == formName)
+            return page;
+    return {};
+}
+
+std::string ExamplesBase(const std::string &programFolder, const std::string &resourceFolder)
+{
+    std::error_code ec;
+    return fs::is_directory(programFolder + "es_vek", ec) ? programFolder : resourceFolder;
+}
+
+std::optional<std::string> ExamplesIndex(const std::string &base)
+{
+    const std::string index = ExamplesIndexPath(base);
     if (exists(index))
         return index;
     ShowInfoBox(MissingExamplesText(index));
     return std::nullopt;
 }
 
-bool IsExampleDocument(const std::string &fileName, const std::string &programFolder)
+bool IsExampleDocument(const std::string &fileName, const std::string &base)
 {
-    return sameFolder(fileName, programFolder + "es_vek");
+    return sameFolder(fileName, base + "es_vek");
 }
 
 std::string TemplatesFolder(const std::string &name, const std::string &programFolder,
@@ -79,9 +105,9 @@ bool IsTemplateFile(const std::string &fileName, const std::string &programFolde
     return false;
 }
 
-std::string DemoDocumentPath(const std::string &programFolder)
+std::string DemoDocumentPath(const std::string &base)
 {
-    return programFolder + "es_vek/demoQLM.vek";
+    return base + "es_vek/demoQLM.vek";
 }
 
 void FinishDemoOffer(const std::function<void()> &showTips)

@@ -1,25 +1,34 @@
-// The writer's help and examples commands without widgets: help is a second writer in help mode on the examples
-// index, the examples open in the editor, and the demo document with its one-time welcome. Folders end with "/".
+// The writer's help and examples commands without widgets: which help page a dialog's F1 opens, where the
+// examples and the demo lie, and the demo's one-time welcome. Folders end with "/".
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace writerapp {
 
 // "Can't find examples directory. ..." with the path, the box every help command shows when the index is missing.
 std::string MissingExamplesText(const std::string &indexPath);
 
-// "&Help...", F1 in a dialog: starts ProgramFile with the two arguments "/HELP" and the examples index (never
-// through a shell line). False when the index is missing (the box told so) or the program did not start.
-bool StartHelpProcess(const std::string &programFile, const std::string &programFolder);
+// F1 in a dialog: the page of the writer's help made from this page file describes the dialog whose class is
+// FormName ("TFstili"); empty for a window without a page of its own, which gets the contents.
+std::string DialogHelpPage(const std::string &formName);
+// Every dialog that answers F1, by class name, with its page file.
+const std::vector<std::pair<std::string, std::string>> &DialogHelpPages();
 
-// "Examples (in editor)...": the examples index to open, or nothing when it is missing (the box told so).
-std::optional<std::string> ExamplesForEditor(const std::string &programFolder);
+// The folder whose "es_vek" holds the examples and the demo: the program folder when it has its own "es_vek",
+// else the installed resources.
+std::string ExamplesBase(const std::string &programFolder, const std::string &resourceFolder);
 
-// A document of the examples folder ("es_vek" in the program folder; names compared without case).
-bool IsExampleDocument(const std::string &fileName, const std::string &programFolder);
+// "Help - Examples...", "Examples (in editor)...": the examples index of the folder Base (ExamplesBase), or
+// nothing when it is missing (the box told so).
+std::optional<std::string> ExamplesIndex(const std::string &base);
+
+// A document of the examples folder ("es_vek" in Base; names compared without case).
+bool IsExampleDocument(const std::string &fileName, const std::string &base);
 
 // The "Templates" or "HypTemplates" folder: the program folder's own, else the one among the installed resources.
 std::string TemplatesFolder(const std::string &name, const std::string &programFolder,
@@ -27,8 +36,8 @@ std::string TemplatesFolder(const std::string &name, const std::string &programF
 // A file directly in either templates folder (names compared without case).
 bool IsTemplateFile(const std::string &fileName, const std::string &programFolder, const std::string &resourceFolder);
 
-// The demo document, "es_vek/demoQLM.vek" in the program folder.
-std::string DemoDocumentPath(const std::string &programFolder);
+// The demo document, "es_vek/demoQLM.vek" in Base (ExamplesBase).
+std::string DemoDocumentPath(const std::string &base);
 // After the demo was offered: the first time (option "demoShown" not "1") the tips window and the quick-start box
 // are shown; "demoShown" is then "1".
 void FinishDemoOffer(const std::function<void()> &showTips);

@@ -1,5 +1,6 @@
 #include "writer/dialogs/u3choosersModel.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
 #include <algorithm>
@@ -33,6 +34,9 @@ std::string FolderBesideProgram(const std::string &programFolder, const std::str
     std::error_code ec;
     if (fs::is_directory(beside, ec))
         return beside.string();
+    // The templates shipped with the writer, when the program folder has none of its own.
+    if (const fs::path shipped = fs::path(plat::resourceFolder("penmoor")) / name; fs::is_directory(shipped, ec))
+        return shipped.string();
     // Cut after the fourth "/" from the end, as an installed program's tree is laid out.
     std::string cut = programFolder;
     int slashes = 0;

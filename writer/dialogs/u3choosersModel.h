@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// The folder Name in the program folder; when that does not exist, Name in the program folder cut after its fourth
-// "/" from the end (the layout of an installed program's tree).
+// The folder Name in the program folder; when that does not exist, Name among the writer's installed resources
+// (platform/ShippedFolders.h) when it is there, else Name in the program folder cut after its fourth "/" from the
+// end.
 std::string FolderBesideProgram(const std::string &programFolder, const std::string &name);
 
 // TFlist: the entry chosen; -1 with nothing selected.

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
+#include "writer/shared/uHelpFiles.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QAction>
@@ -267,6 +268,19 @@ void TFseparato::setKindFlags(int kind)
 
 // ---- showing targets
 
+bool TFseparato::loadOwnDocument(const std::string &file)
+{
+    Preview->Clear();
+    Preview->SetLinkedVekset(nullptr);
+    bool loaded = false;
+    try {
+        loaded = Vekset1->LoadFromFile(file);
+    } catch (const std::exception &) {
+    }
+    Preview->SetLinkedVekset(Vekset1.get());
+    return loaded;
+}
+
 bool TFseparato::loadDocumentIntoWindow(const std::string &file)
 {
     TVekset *main = mainDocument();
@@ -275,17 +289,8 @@ bool TFseparato::loadDocumentIntoWindow(const std::string &file)
     const std::string shown = Preview->LinkedVekset() ? Preview->LinkedVekset()->VekFileName() : std::string();
     if (plat::sameText(file, shown))
         return true;
-    if (!main || !plat::sameText(file, main->VekFileName())) {
-        Preview->Clear();
-        Preview->SetLinkedVekset(nullptr);
-        bool loaded = false;
-        try {
-            loaded = Vekset1->LoadFromFile(file);
-        } catch (const std::exception &) {
-        }
-        Preview->SetLinkedVekset(Vekset1.get());
-        return loaded;
-    }
+    if (!main || !plat::sameText(file, main->VekFileName()))
+        return loadOwnDocument(file);
     Preview->Clear();
     Preview->SetLinkedVekset(nullptr);
     Vekset1->New();
@@ -390,6 +395,26 @@ void TFseparato::OpenAddressInWindow(const std::string &address)
         Preview->ShowCoverPage();
 }
 
+bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pageName)
+{
+    if (Closing)
+        return false;
+    TVekset *main = mainDocument();
+    // The window's own document, even when the main window shows the same file: the help stays what it is while
+    // the main document is edited.
+    if ((!Preview->LinkedVekset() || Preview->LinkedVekset() == main ||
+         !plat::sameText(Preview->LinkedVekset()->VekFileName(), file)) &&
+        !loadOwnDocument(file))
+        return false;
+    const int page = pageName.empty() ? -1 : appshared::PageByFileName(*Vekset1, pageName);
+    if (page >= 0)
+        Preview->SetMainPageNumber(page);
+    else
+        Preview->ShowCoverPage();
+    bringToFront();
+    return true;
+}
+
 void TFseparato::RememberMainDocument()
 {
     TVekset *main = mainDocument();
@@ -411,14 +436,8 @@ void TFseparato::KeepOwnDocument()
             Preview->SetMainPageNumber(RememberedPage);
         return;
     }
-    Preview->Clear();
-    Preview->SetLinkedVekset(nullptr);
-    try {
-        Vekset1->LoadFromFile(RememberedDocument);
-    } catch (const std::exception &) {
-    }
+    loadOwnDocument(RememberedDocument);
     RememberedDocument.clear();
-    Preview->SetLinkedVekset(Vekset1.get());
     Preview->SetMainPageNumber(RememberedPage);
 }
 

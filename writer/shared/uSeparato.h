@@ -75,6 +75,9 @@ public:
     void PreviewDoLink(QObject *control, TVekoggetto *link);
     void PreviewPageChanged();
     void OpenAddressInWindow(const std::string &address);
+    // Loads the document File into the window's own document and shows its page made from the page file
+    // PageName (empty, or a name no page has: the cover page). False when the document could not be read.
+    bool ShowDocumentPage(const std::string &file, const std::string &pageName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,6 +92,8 @@ private:
     void applyLook(const TSeparateLook &look);
     void setKindFlags(int kind);
     bool loadDocumentIntoWindow(const std::string &file);
+    // File read into the window's own document, which the window then shows (empty when it cannot be read).
+    bool loadOwnDocument(const std::string &file);
     void objectLinkStep(QObject *control, TVekoggetto *link, int anchor);
     void specialLinkStep(QObject *control, TVekoggetto *link);
     void bringToFront();

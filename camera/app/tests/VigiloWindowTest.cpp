@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace cam;
 using camera_test::HasLine;
 
@@ -369,8 +371,9 @@ TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst
     EXPECT_EQ(started.size(), 1u);
 }
 
-// Help > Contents and the web link open the maker's site (a setting, ours by default) through the shell.
-TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheMakersSite)
+// Help > Contents opens the help pages installed with the program in the browser; without them, as the web link,
+// the maker's site (a setting, ours by default) through the shell.
+TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheInstalledPagesElseTheMakersSite)
 {
     std::vector<std::string> opened;
     plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
@@ -384,6 +387,9 @@ TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheMakersSite)
     window->Action("actHelpContents")->trigger();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://www.brindle.example/help", "https://www.brindle.example/",
                                                 "https://cams.example/site/help"}));
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    window->Action("actHelpContents")->trigger();
+    EXPECT_EQ(opened.back(), std::string(PM_SHIPPED_DIR) + "/help/vigilo/index.html");
 }
 
 TEST_F(VigiloWindowTest, DeviceStatusGoesToItsPanelAndTheEventsList)

@@ -17,8 +17,11 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/dialogs/u3cercaFView.h"
+#include "writer/shared/uHelpFiles.h"
+#include "writer/shared/uSeparato.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -605,4 +609,38 @@ TEST_F(ReaderWindow, FormFieldsShowAsControls)
     for (const QPushButton *shown : form->EditorHost()->findChildren<QPushButton *>())
         found = found || shown->text() == "Send it";
     EXPECT_TRUE(found);
+}
+
+// "&Contents..." and F1 open the reader's own help, read-only, in a window of the running reader beside the ebook.
+TEST_F(ReaderWindow, ContentsOpensTheReadersHelpBesideTheEbook)
+{
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    start({book});
+    const auto helpWindow = []() -> TFseparato * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<TFseparato *>(w); s && s->WindowName == appshared::HelpWindowName)
+                return s;
+        return nullptr;
+    };
+    form->HelpContentsAction->trigger();
+    TFseparato *help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    TVekset *document = help->Preview->LinkedVekset();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->VekFileName().find("/help/glassleaf.vek") != std::string::npos) << document->VekFileName();
+    EXPECT_EQ(help->Preview->MainPageNumber(), document->CoverPage());
+    TVekoggetto *cover = document->GetObject(testoHtml, document->CoverPage());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->DisplayName(), "Glassleaf Help");
+    help->resize(640, 480);
+    QCoreApplication::processEvents();
+    SaveRendering(help->grab().toImage(), "glassleaf-help-contents");
+    EXPECT_EQ(shownTitle(), "Cover") << "the ebook stays where it was";
+
+    // Without the help installed the reader says so.
+    ::setenv("PM_RESOURCES", (testing_support::testRoot() + "/none").c_str(), 1);
+    prompts.expectMessage(appshared::MissingHelpText(testing_support::testRoot() + "/none/help/glassleaf.vek"));
+    form->HelpContentsAction->trigger();
+    EXPECT_TRUE(prompts.finished());
 }

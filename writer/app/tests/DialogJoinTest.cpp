@@ -3,12 +3,14 @@
 // dialog (a picture, a link and a new table go into the page, a clip's and an annotation's change are one undo
 // step each, a raw-HTML reference is picked through the link dialog, the style import
 // finds its file through the window's file search, F1 reaches the window's help).
+#include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekListView.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/uOptionStore.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
@@ -49,6 +51,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -595,25 +599,30 @@ TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
     EXPECT_EQ(restored, "ann\r\nold note");
 }
 
-// F1 in a dialog the window runs, and in a dialog opened from that one, asks the window for its help.
-TEST_F(DialogJoinTest, F1InTheWindowsDialogsStartsTheHelp)
+// F1 in a dialog the window runs, and in a dialog opened from that one, opens the writer's help in the running
+// program on the page of the dialog F1 was pressed in; no second program is started.
+TEST_F(DialogJoinTest, F1InTheWindowsDialogsOpensTheirHelpPages)
 {
-    const std::string folder = plat::programFolder(Identity().program);
-    std::filesystem::create_directories(folder + "es_vek");
-    std::ofstream(folder + "es_vek/indexE.vek") << "x";
-    std::vector<std::vector<std::string>> starts;
-    plat::services().Part<plat::ShellPart>().Start = [&starts](const std::string &,
-                                                               const std::vector<std::string> &arguments) {
-        starts.push_back(arguments);
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    WriteOption("demoShown", "1"); // the installed demo is not offered at this first start
+    int starts = 0;
+    plat::services().Part<plat::ShellPart>().Start = [&starts](const std::string &, const std::vector<std::string> &) {
+        ++starts;
         return true;
     };
+    std::vector<std::string> pages;
+    const auto helpPage = [this] {
+        return helptest::ShownPageFile(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName));
+    };
     openCatching({"Words."});
-    answer = [](QDialog &dialog) {
+    answer = [&](QDialog &dialog) {
         QTest::keyClick(&dialog, Qt::Key_F1);
+        pages.push_back(helpPage());
         if (auto *styles = dynamic_cast<TFstili *>(&dialog)) {
             // The import dialog is run by the styles dialog, which the window gave the help.
             TFimpStili import(styles->Model.Document(), styles);
             QTest::keyClick(import.EditFileAI, Qt::Key_F1);
+            pages.push_back(helpPage());
         }
         dialog.reject();
         return dialog.result();
@@ -623,9 +632,8 @@ TEST_F(DialogJoinTest, F1InTheWindowsDialogsStartsTheHelp)
     form->Editing().Stili1->trigger();
     objects().TableButton->trigger();
     settle();
-    ASSERT_EQ(starts.size(), 3u);
-    for (const auto &arguments : starts)
-        EXPECT_EQ(arguments, (std::vector<std::string>{"/HELP", folder + "es_vek/indexE.vek"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"styles.html", "style-import.html", "new-table.html"}));
+    EXPECT_EQ(starts, 0);
 }
 
 // Deleting a style in the window's styles dialog while a page that uses it is shown: the page is let go first (its

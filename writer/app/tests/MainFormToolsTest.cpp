@@ -1,5 +1,5 @@
-// The writer window's tool windows and Help menu offscreen: F1 and "&Help..." start a help-mode writer through the
-// shell, missing examples tell so, and a tool window running modally is never freed under it.
+// The writer window's tool windows and Help menu offscreen: help that is not installed is told, and a tool window
+// running modally is never freed under it.
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
@@ -7,6 +7,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uHelpCommands.h"
+#include "writer/shared/uHelpFiles.h"
 
 #include <QAction>
 #include <QDialog>
@@ -43,21 +44,17 @@ protected:
     }
 };
 
-TEST_F(MainFormTools, HelpStartsAHelpModeWriterOrTellsTheExamplesAreMissing)
+// Without the help installed, "&Help..." and F1 say so; no second program is started for them, and the window
+// is enabled and ready again afterwards.
+TEST_F(MainFormTools, HelpThatIsNotInstalledIsToldAndNothingStarts)
 {
-    const std::string index = folder + "es_vek/index.vek";
-    fs::remove_all(folder + "es_vek");
-    prompts.expectMessage(writerapp::MissingExamplesText(index));
+    const std::string help = appshared::HelpDocumentPath("penmoor");
+    prompts.expectMessage(appshared::MissingHelpText(help));
     form->Tools->Help1->trigger();
-    EXPECT_TRUE(started.empty());
-    EXPECT_TRUE(prompts.finished());
-
-    fs::create_directories(folder + "es_vek");
-    std::ofstream(index) << "x";
+    prompts.expectMessage(appshared::MissingHelpText(help));
     form->Tools->ShowDialogHelp(); // F1 of a dialog
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].first, "/opt/penmoor/bin/penmoor");
-    EXPECT_EQ(started[0].second, (std::vector<std::string>{"/HELP", index}));
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_TRUE(started.empty());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->Ready());
 }

@@ -1,7 +1,6 @@
-// The tool-window list (capacity, reuse, a window running modally), the help and examples commands with a
-// recording shell, the templates folders and the demo's one-time welcome.
+// The tool-window list (capacity, reuse, a window running modally), where the examples lie, the help page of each
+// dialog, the templates folders and the demo's one-time welcome.
 #include "foundation/uOptionStore.h"
-#include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/app/uHelpCommands.h"
@@ -92,51 +91,47 @@ TEST(ToolWindows, AWindowClosedByItsOwnerTakesNoPlace)
         delete w;
 }
 
-struct ShellRecord {
-    std::string program;
-    std::vector<std::string> arguments;
-    int starts = 0;
-};
-
-void recordStarts(ShellRecord &record)
+// The examples and the demo: the program folder's own "es_vek" first, else the installed one; a missing index is
+// told in a box that names the index looked for.
+TEST(Help, TheExamplesComeFromTheProgramFolderElseTheInstalledResources)
 {
-    plat::services().Part<plat::ShellPart>().Start = [&record](const std::string &program,
-                                                               const std::vector<std::string> &arguments) {
-        record = {program, arguments, record.starts + 1};
-        return true;
-    };
-}
-
-TEST(Help, StartsAHelpModeWriterOnTheExamplesIndex)
-{
-    const std::string folder = testing_support::testRoot() + "/my program/";
-    ShellRecord shell;
-    recordStarts(shell);
-
-    // Missing examples: the box names the index that was looked for, and nothing starts.
+    const std::string program = testing_support::testRoot() + "/my program/";
+    const std::string resources = testing_support::testRoot() + "/res/";
+    EXPECT_EQ(ExamplesBase(program, resources), resources);
     {
         ScriptedPrompter prompter;
-        prompter.expectMessage(MissingExamplesText(folder + "es_vek/index.vek"));
-        prompter.expectMessage(MissingExamplesText(folder + "es_vek/index.vek"));
-        EXPECT_FALSE(StartHelpProcess("/opt/penmoor", folder));
-        EXPECT_EQ(ExamplesForEditor(folder), std::nullopt);
-        EXPECT_EQ(shell.starts, 0);
+        prompter.expectMessage(MissingExamplesText(resources + "es_vek/index.vek"));
+        EXPECT_EQ(ExamplesIndex(ExamplesBase(program, resources)), std::nullopt);
     }
+    touch(resources + "es_vek/indexE.vek");
+    EXPECT_EQ(ExamplesIndex(ExamplesBase(program, resources)), resources + "es_vek/indexE.vek");
+    EXPECT_EQ(DemoDocumentPath(ExamplesBase(program, resources)), resources + "es_vek/demoQLM.vek");
 
-    // The quick index, then the full one when both are there; the path with its blank stays one argument.
-    touch(folder + "es_vek/quick_indexE.vek");
-    EXPECT_TRUE(StartHelpProcess("/opt/penmoor", folder));
-    EXPECT_EQ(shell.program, "/opt/penmoor");
-    EXPECT_EQ(shell.arguments, (std::vector<std::string>{"/HELP", folder + "es_vek/quick_indexE.vek"}));
-    touch(folder + "es_vek/indexE.vek");
-    EXPECT_TRUE(StartHelpProcess("/opt/penmoor", folder));
-    EXPECT_EQ(shell.arguments, (std::vector<std::string>{"/HELP", folder + "es_vek/indexE.vek"}));
-    EXPECT_EQ(ExamplesForEditor(folder), folder + "es_vek/indexE.vek");
-    EXPECT_EQ(shell.starts, 2);
-    // What the second program reads back from those arguments.
-    const TStartArgs start = ParseStartArgs(shell.arguments);
+    // The program folder's own examples: the quick index, then the full one when both are there.
+    touch(program + "es_vek/quick_indexE.vek");
+    EXPECT_EQ(ExamplesBase(program, resources), program);
+    EXPECT_EQ(ExamplesIndex(program), program + "es_vek/quick_indexE.vek");
+    touch(program + "es_vek/indexE.vek");
+    EXPECT_EQ(ExamplesIndex(program), program + "es_vek/indexE.vek");
+    // A help-mode start on that index reads it back as one argument, blank and all.
+    const TStartArgs start = ParseStartArgs({"/HELP", program + "es_vek/indexE.vek"});
     EXPECT_TRUE(start.helpMode);
-    EXPECT_EQ(start.documentName, folder + "es_vek/indexE.vek");
+    EXPECT_EQ(start.documentName, program + "es_vek/indexE.vek");
+}
+
+// F1 in a dialog: each dialog class names one page, no page serves two dialogs, and a window without a page of its
+// own (the main window, an unknown dialog) gets the contents.
+TEST(Help, EachDialogHasAPageOfItsOwn)
+{
+    std::set<std::string> forms, pages;
+    for (const auto &[form, page] : DialogHelpPages()) {
+        EXPECT_TRUE(forms.insert(form).second) << form;
+        EXPECT_TRUE(pages.insert(page).second) << page;
+        EXPECT_EQ(DialogHelpPage(form), page);
+    }
+    EXPECT_EQ(DialogHelpPage("TFstili"), "styles.html");
+    EXPECT_EQ(DialogHelpPage("TMainForm"), "");
+    EXPECT_EQ(DialogHelpPage("QDialog"), "");
 }
 
 TEST(Help, ExampleAndTemplateFolders)
@@ -182,7 +177,6 @@ TEST(Demo, TheWelcomeComesOnceAndIsRemembered)
     ScriptedPrompter quiet; // a second offer asks nothing
     FinishDemoOffer([&] { ++tips; });
     EXPECT_EQ(tips, 1);
-    EXPECT_EQ(DemoDocumentPath("/p/"), "/p/es_vek/demoQLM.vek");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The small choosers over temporary folders: the file search with and without recursion, stopped with its results
 // kept, long paths abbreviated; the choice list's -1; the new-hypertext chooser refusing files that are not
 // documents and returning an empty path for "New"; the open-HTML choices and the not-found question.
+#include "platform/ProgramFolder.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/u3choosersModel.h"
 #include "writer/dialogs/u3trovaFileModel.h"
@@ -168,7 +169,7 @@ TEST(NewHypertext, OnlyDocumentsCanBeChosenAndNewIsEmpty)
     EXPECT_EQ(model.ChosenPath, "");
 }
 
-TEST(NewHypertext, TemplatesBesideTheProgramElseUpTheTree)
+TEST(NewHypertext, TemplatesBesideTheProgramElseInstalledElseUpTheTree)
 {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
@@ -177,6 +178,10 @@ TEST(NewHypertext, TemplatesBesideTheProgramElseUpTheTree)
     EXPECT_EQ(TFNewHypModel::TemplatesFolder(program), program + "/HypTemplates");
     std::filesystem::remove(program + "/HypTemplates");
     EXPECT_EQ(TFNewHypModel::TemplatesFolder(program), root + "/a/HypTemplates");
+    // The templates installed with the writer come before the folder up the tree.
+    const std::string shipped = plat::resourceFolder("penmoor") + "HypTemplates";
+    std::filesystem::create_directories(shipped);
+    EXPECT_EQ(TFNewHypModel::TemplatesFolder(program), shipped);
 }
 
 TEST(OpenHtml, ChoicesAndTheNotFoundQuestion)

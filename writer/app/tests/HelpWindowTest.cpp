@@ -1,0 +1,148 @@
+// The help, the examples, the demo and the templates the build makes, opened through the real writer window as a
+// user does: every one opens in the running program, with no "missing" box and no second program.
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/tests/Rendered.h"
+#include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
+#include "platform/Shell.h"
+#include "testing/ScriptedPrompter.h"
+#include "writer/app/tests/HelpTestSupport.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/u3MainFormTools.h"
+#include "writer/app/u3demo.h"
+#include "writer/dialogs/u3newHypView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string coverTitle(TVekset &document)
+{
+    TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
+    return cover ? cover->DisplayName() : std::string();
+}
+
+class HelpWindow : public ::testing::Test {
+protected:
+    ScriptedPrompter prompts; // any box the test did not script fails it
+    std::unique_ptr<TMainForm> form;
+    int starts = 0;
+
+    void SetUp() override
+    {
+        // The documents the build made, as an installation holds them.
+        ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+        plat::services().Part<plat::ShellPart>().Start = [this](const std::string &, const std::vector<std::string> &) {
+            ++starts;
+            return true;
+        };
+        WriteOption("demoShown", "1"); // the first-run demo is a test of its own
+        form = CreateMainForm({});
+        form->SettleSteps = 0;
+        form->resize(800, 600);
+        form->show();
+        QApplication::processEvents();
+    }
+    TFseparato *window(const char *name) { return helptest::WindowNamed(form->SeparateWindows(), name); }
+};
+
+TEST_F(HelpWindow, ContentsAndF1OpenTheHelpInTheRunningProgram)
+{
+    form->Tools->Help1->trigger();
+    TFseparato *help = window(appshared::HelpWindowName);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(endsWith(help->Preview->LinkedVekset()->VekFileName(), "/help/penmoor.vek"));
+    EXPECT_EQ(helptest::ShownPageFile(help), "index.html");
+    EXPECT_NE(help->Preview->LinkedVekset(), &form->Document()) << "the help is a document of its own";
+
+    help->resize(640, 520);
+    QApplication::processEvents();
+    const QImage picture = help->grab().toImage();
+    SaveRendering(picture, "penmoor-help-contents");
+    EXPECT_GT(DarkPixels(picture, picture.rect()), 2000) << "the contents page is drawn";
+
+    // Another page, then F1 in the main window: the contents again, in the same window.
+    ASSERT_TRUE(help->ShowDocumentPage(help->Preview->LinkedVekset()->VekFileName(), "styles.html"));
+    EXPECT_EQ(helptest::ShownPageFile(help), "styles.html");
+    QApplication::processEvents();
+    SaveRendering(help->grab().toImage(), "penmoor-help-styles");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(helptest::ShownPageFile(help), "index.html");
+    EXPECT_EQ(window(appshared::HelpWindowName), help);
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(HelpWindow, TheExamplesOpenReadOnlyAndInTheEditor)
+{
+    form->Tools->Esempi1->trigger();
+    TFseparato *examples = window("Examples");
+    ASSERT_NE(examples, nullptr);
+    EXPECT_TRUE(endsWith(examples->Preview->LinkedVekset()->VekFileName(), "/es_vek/indexE.vek"));
+    EXPECT_EQ(helptest::ShownPageFile(examples), "index.html");
+    EXPECT_EQ(coverTitle(*examples->Preview->LinkedVekset()), "Penmoor examples");
+
+    form->Tools->Esempiineditor1->trigger();
+    EXPECT_TRUE(endsWith(form->DocumentName(), "/es_vek/indexE.vek"));
+    EXPECT_EQ(coverTitle(form->Document()), "Penmoor examples");
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(HelpWindow, ShowDemoPlaysTheInstalledDemo)
+{
+    int runs = 0;
+    form->Tools->RunDemo = [&](TFdemo &demo) {
+        ++runs;
+        EXPECT_TRUE(endsWith(demo.Vekset1->VekFileName(), "/es_vek/demoQLM.vek"));
+        EXPECT_EQ(coverTitle(*demo.Vekset1), "Welcome to Penmoor");
+        EXPECT_EQ(demo.Preview->MainPageNumber(), demo.Vekset1->CoverPage());
+        // Its pages turn by themselves: each leads on to another after its delay.
+        TVekoggetto *cover = demo.Vekset1->GetObject(testoHtml, demo.Vekset1->CoverPage());
+        ASSERT_NE(cover, nullptr);
+        EXPECT_GT(cover->Record.i16(rec::page::SlideDelay), 0);
+        EXPECT_NE(cover->Record.i32(rec::page::NextSlide), -1);
+    };
+    form->Tools->Mostrademo1->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(HelpWindow, NewFromOffersTheInstalledTemplates)
+{
+    std::string listed;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *chooser = dynamic_cast<TFNewHyp *>(&dialog)) {
+            listed = chooser->EditMod->text().toStdString();
+            chooser->BOk->click();
+        }
+        return dialog.result();
+    };
+    form->NewFromAction->trigger();
+    EXPECT_TRUE(endsWith(listed, ".vek")) << listed;
+    EXPECT_NE(listed.find("/HypTemplates/"), std::string::npos) << listed;
+    // The template opens as a new untitled document.
+    const std::string title = coverTitle(form->Document());
+    EXPECT_TRUE(title == "Photo album" || title == "User manual") << title;
+    EXPECT_FALSE(endsWith(form->DocumentName(), ".vek") &&
+                 form->DocumentName().find("HypTemplates") != std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#include "writer/shared/uHelpWindow.h"
+
+#include "foundation/uMsgDir.h"
+#include "writer/shared/uHelpFiles.h"
+#include "writer/shared/uMainServices.h"
+#include "writer/shared/uSeparato.h"
+
+#include <filesystem>
+
+namespace appshared {
+
+TFseparato *ShowHelp(TMainFormServices &main, const std::string &program, const std::string &pageName)
+{
+    const std::string file = HelpDocumentPath(program);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        ShowInfoBox(MissingHelpText(file));
+        return nullptr;
+    }
+    TFseparato *window = main.FindOrCreateSeparateWindow(HelpWindowName);
+    if (!window)
+        return nullptr;
+    window->ApplyWindowData(nullptr, HelpWindowName);
+    if (!window->ShowDocumentPage(file, pageName)) {
+        ShowInfoBox(MissingHelpText(file));
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace appshared

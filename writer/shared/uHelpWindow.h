@@ -1,0 +1,16 @@
+// Help shown in the running program: the program's help document opens, read-only, in the main window's separate
+// window "Help", on the page a dialog names or on its cover page.
+#pragma once
+
+#include <string>
+
+class TFseparato;
+class TMainFormServices;
+
+namespace appshared {
+
+// Opens Program's help document on the page made from PageName (empty: the contents) in Main's help window. A
+// missing or unreadable document is told in an information box; the result is then null.
+TFseparato *ShowHelp(TMainFormServices &main, const std::string &program, const std::string &pageName = {});
+
+} // namespace appshared
