@@ -13,8 +13,8 @@ import os
 import re
 import sys
 
-# What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that refuse an existing
-# target (copy_file without overwrite_existing) cannot hurt a user's file and are not reported.
+# What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that leave an existing
+# target alone (without overwrite_existing or update_existing) cannot hurt a user's file and are not reported.
 KINDS = {
     'QSaveFile': re.compile(r'\bQSaveFile\b'),
     'ofstream': re.compile(r'(?<![<\w])(?:std::)?o?fstream\b(?!>)'),
@@ -22,7 +22,7 @@ KINDS = {
     'open-for-writing': re.compile(r'\b(\w+)\s*(?:\.|->)\s*open\s*\([^;]*?\b(?:WriteOnly|ReadWrite|Append|Truncate)\b'),
     'posix-open': re.compile(r'\b(?:open|openat|creat)\s*\([^;]*?\bO_(?:WRONLY|RDWR|CREAT|TRUNC|APPEND)\b[^;]*'),
     'rename': re.compile(r'\brename\s*\('),
-    'copy-over': re.compile(r'\bcopy_file\s*\([^;]*?(?:overwrite_existing|update_existing)|\bQFile::copy\s*\('),
+    'copy-over': re.compile(r'\bcopy(?:_file)?\s*\([^;]*?(?:overwrite_existing|update_existing)|\bQFile::copy\s*\('),
     'FileStream': re.compile(r'\bFileMode::(?:Create|OpenWrite|OpenReadWrite)\b'),
 }
 
@@ -92,6 +92,8 @@ SELF_TEST = [
     ('QFile::remove(target);\nQFile::rename(part, target);', ['rename']),
     ('fs::copy_file(a, b, fs::copy_options::overwrite_existing, ec);', ['copy-over']),
     ('fs::copy_file(a, b, ec);', []),
+    ('fs::copy(seed, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);', ['copy-over']),
+    ('fs::copy(seed, folder, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);', []),
     ('QFile::copy(a, b);', ['copy-over']),
     ('plat::FileStream out(p, plat::FileMode::Create);', ['FileStream']),
     ('// QSaveFile was used here once\n/* std::ofstream out; */', []),
