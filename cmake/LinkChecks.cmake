@@ -1,11 +1,11 @@
 # Checks that keep the layers and the reader's link-time split true.
 #
 # The reader (Glassleaf) links only the libraries in PM_READER_LIBS; writer-only libraries carry the target property
-# PM_WRITER_ONLY. A library whose name does not end in _widgets, _gui or _views links no Qt Widgets, and the
-# models of PM_MODEL_LIBS are linked whole without them. Each rule is checked twice: the link closure of
-# the set is compared with what it must not reach (a CTest test per rule), and a small program links the whole of
-# every library of the set (every object file, used or not), so a reference from shared code to a writer-only
-# symbol, or from a model to a widget, is an undefined symbol and the build fails.
+# PM_WRITER_ONLY. A library whose name does not end in _widgets, _gui or _views links no Qt Widgets (the list is
+# computed: pm_widget_free_targets). Each rule is checked twice: the link closure of the set is compared with what
+# it must not reach (a CTest test per rule), and a small program links the whole of every library of the set
+# (every object file, used or not), so a reference from shared code to a writer-only symbol, or from a model to a
+# widget, is an undefined symbol and the build fails.
 
 # The targets a list of targets links, directly or through others (imported targets included, by name).
 function(pm_link_closure out)
@@ -57,7 +57,10 @@ function(pm_whole_archive_program name)
     add_executable(${name} ${ARG_SOURCES})
     set(archives "")
     foreach(lib ${ARG_LIBS})
-        list(APPEND archives "$<TARGET_FILE:${lib}>")
+        get_target_property(type ${lib} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            list(APPEND archives "$<TARGET_FILE:${lib}>")
+        endif()
     endforeach()
     # The archives whole first; the libraries again after them for their include folders and their own
     # dependencies (nothing more is taken from them: every object is already in).
