@@ -4,6 +4,7 @@
 #include "camera/SaveFilters.h"
 #include "camera/uEventsList.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,14 +53,17 @@ void Status(const std::string &text)
     SetStatusText(text, kStatusPanel, kCodeInfo);
 }
 
-// Replaces Target by Source; a missing source is nothing to do.
+// Replaces Target by Source in one rename; a missing source is nothing to do.
 bool MoveOver(const QString &source, const QString &target)
 {
     if (!QFile::exists(source))
         return true;
-    if (QFile::exists(target) && !QFile::remove(target))
+    try {
+        plat::moveFileOver(source.toStdString(), target.toStdString(), false); // a cache: made again when lost
+        return true;
+    } catch (const plat::ReplaceError &) {
         return false;
-    return QFile::rename(source, target);
+    }
 }
 
 } // namespace
@@ -341,15 +345,12 @@ bool TCapturePipeline::CopyOne(const std::string &file, const std::string &folde
     const QDir dir(Q(folder));
     const QString target = dir.filePath(temporary ? Q(mainName) : source.fileName());
     // Written beside the target first and moved over it, so the folder never shows half a picture.
-    const QString part = target + ".part";
-    QFile::remove(part);
-    if (!QFile::copy(source.filePath(), part))
-        return false;
-    if (!MoveOver(part, target)) {
-        QFile::remove(part);
+    try {
+        plat::replaceFileWithCopyOf(target.toStdString(), source.filePath().toStdString(), {.createMode = 0666});
+        return true;
+    } catch (const plat::StreamError &) {
         return false;
     }
-    return true;
 }
 
 bool TCapturePipeline::CopyToNetworkDrive(const std::string &localName)

@@ -6,6 +6,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/JpegWriter.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -558,12 +559,12 @@ void TFastCam::WriteCopy(const QByteArray &bytes)
     // moved into place whole so that no reader sees half of it.
     if (bytes == written_ || !folder_.isValid())
         return;
-    const QString target = QString::fromStdString(DocumentFolder() + kFastCamFileName);
-    QFile part(target + ".part");
-    if (part.open(QIODevice::WriteOnly | QIODevice::Truncate) && part.write(bytes) == bytes.size()) {
-        part.close();
-        if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
-            written_ = bytes;
+    try {
+        plat::replaceFileWith(DocumentFolder() + kFastCamFileName, std::string_view(bytes.constData(), bytes.size()),
+                              {.createMode = 0666, .durable = false});
+        written_ = bytes;
+    } catch (const plat::StreamError &) {
+        // the next picture tries again
     }
 }
 

@@ -1,11 +1,12 @@
 #include "camera/FtpClient.h"
 
+#include "platform/ReplacingFile.h"
 #include "platform/Timer.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
-#include <QSslConfiguration>
 #include <QSignalBlocker>
+#include <QSslConfiguration>
 
 #include <algorithm>
 
@@ -611,13 +612,14 @@ void TFtpClient::finishTransferIfDone()
         finish(kFtpListingTooLong);
         return;
     }
-    QFile out(QString::fromStdString(LocalFileName));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(listing_) != listing_.size()) {
+    try {
+        plat::replaceFileWith(LocalFileName, std::string_view(listing_.constData(), listing_.size()),
+                              {.createMode = 0666});
+    } catch (const plat::StreamError &) {
         errorMessage_ = "Cannot write the listing to \"" + LocalFileName + "\"";
         finish(451);
         return;
     }
-    out.close();
     finish(0);
 }
 

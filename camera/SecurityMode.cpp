@@ -6,10 +6,10 @@
 #include "camera/uEventsList.h"
 #include "platform/JpegWriter.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -230,12 +230,12 @@ bool TSecurityMode::SaveJpeg(const QImage &picture, const std::string &name)
     QDir().mkpath(QString::fromStdString(SecurityFolder));
     try {
         const std::string bytes = plat::EncodeJpeg(picture, JpegOptionsFromProfile(Profile));
-        QSaveFile file(QString::fromStdString(name));
-        if (file.open(QIODevice::WriteOnly) &&
-            file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-            file.commit())
-            return true;
-        AddToEventsList({"Camera Error:Could not save " + name + " - " + file.errorString().toStdString()});
+        plat::replaceFileWith(name, bytes, {.createMode = 0666});
+        return true;
+    } catch (const plat::ReplaceError &e) {
+        AddToEventsList({"Camera Error:Could not save " + name + " - " + e.reason()});
+    } catch (const plat::StreamError &e) {
+        AddToEventsList({"Camera Error:Could not save " + name + " - " + e.what()});
     } catch (const plat::JpegError &e) {
         AddToEventsList({"Camera Error:Could not save " + name + " - " + e.what()});
     }

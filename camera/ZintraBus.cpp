@@ -4,6 +4,7 @@
 #include "camera/IntfMenuItem.h"
 #include "platform/ComRegistry.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QVariantMap>
 
 #include <functional>
@@ -805,13 +805,13 @@ void RegisterBusServer(const std::string &program)
     com::RegisterLocalClass(orvex::CLSID_ZintraApp, "Orvex.ZintraApp", "IZintraApp CoClass Object", program);
     const QString file = QString::fromStdString(BusServiceFile());
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    try {
+        plat::replaceFileWith(file.toStdString(),
+                              "[D-BUS Service]\nName=" + std::string(kBusService) + "\nExec=" + program + "\n",
+                              {.createMode = 0666});
+    } catch (const plat::StreamError &) {
         throw std::runtime_error("Cannot write " + file.toStdString());
-    out.write("[D-BUS Service]\nName=" + QByteArray(kBusService) + "\nExec=" + QByteArray::fromStdString(program) +
-              "\n");
-    if (!out.commit())
-        throw std::runtime_error("Cannot write " + file.toStdString());
+    }
 }
 
 void UnregisterBusServer()

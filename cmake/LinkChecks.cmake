@@ -1,10 +1,11 @@
 # Checks that keep the layers and the reader's link-time split true.
 #
 # The reader (Glassleaf) links only the libraries in PM_READER_LIBS; writer-only libraries carry the target property
-# PM_WRITER_ONLY. The models (PM_MODEL_LIBS) link no Qt Widgets. Each rule is checked twice: the link closure of
-# the set is compared with what it must not reach (a CTest test per rule), and a small program links the whole of
-# every library of the set (every object file, used or not), so a reference from shared code to a writer-only
-# symbol, or from a model to a widget, is an undefined symbol and the build fails.
+# PM_WRITER_ONLY. A library whose name does not end in _widgets, _gui or _views links no Qt Widgets (the list is
+# computed: pm_widget_free_targets). Each rule is checked twice: the link closure of the set is compared with what
+# it must not reach (a CTest test per rule), and a small program links the whole of every library of the set
+# (every object file, used or not), so a reference from shared code to a writer-only symbol, or from a model to a
+# widget, is an undefined symbol and the build fails.
 
 # The targets a list of targets links, directly or through others (imported targets included, by name).
 function(pm_link_closure out)
@@ -56,7 +57,10 @@ function(pm_whole_archive_program name)
     add_executable(${name} ${ARG_SOURCES})
     set(archives "")
     foreach(lib ${ARG_LIBS})
-        list(APPEND archives "$<TARGET_FILE:${lib}>")
+        get_target_property(type ${lib} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            list(APPEND archives "$<TARGET_FILE:${lib}>")
+        endif()
     endforeach()
     # The archives whole first; the libraries again after them for their include folders and their own
     # dependencies (nothing more is taken from them: every object is already in).
@@ -64,6 +68,49 @@ function(pm_whole_archive_program name)
                           ${ARG_EXTRA})
     add_test(NAME LinkSet.${name} COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${name}>)
     set_tests_properties(LinkSet.${name} PROPERTIES LABELS "unit;layers")
+endfunction()
+
+# The libraries and programs the products are made of, as "<folder>|<target>|<type>" items (folder relative to
+# the source root, "." for the root): every target of the tree but test programs and their object libraries, test
+# support (testing/), benchmarks, fuzz targets and the precompiled-header hosts.
+function(pm_product_targets out)
+    set(found "")
+    pm_tree_targets(all)
+    foreach(entry ${all})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 dir)
+        list(GET entry 1 t)
+        get_target_property(type ${t} TYPE)
+        get_target_property(test_program ${t} PM_TEST_PROGRAM)
+        file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
+        if(rel STREQUAL "")
+            set(rel .)
+        endif()
+        if(test_program OR t MATCHES "^(pm_pch_|tests_)" OR rel MATCHES "^(testing|bench|fuzz)(/|$)"
+           OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        list(APPEND found "${rel}|${t}|${type}")
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The libraries that must work without widgets: every product library whose name does not end in _widgets, _gui
+# or _views (the names of the libraries that hold views). Programs and loadable modules (the add-in) are the ends
+# that compose libraries, not libraries others link: they are left out.
+function(pm_widget_free_targets out)
+    set(found "")
+    pm_product_targets(all)
+    foreach(entry ${all})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 1 t)
+        list(GET entry 2 type)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$"
+           AND NOT t MATCHES "_(widgets|gui|views)$")
+            list(APPEND found ${t})
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # The writer-only libraries among all targets of the tree.
@@ -79,4 +126,61 @@ function(pm_writer_only_targets out)
         endif()
     endforeach()
     set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Writes the tree's libraries and programs with the tree targets each links directly, one per line:
+# "<target> <folder> <kind> <widgets|-> <writer-only|-> <dependency>..." (kind: library, program or module;
+# widgets: it reaches Qt Widgets). scripts/layers draws docs/LAYERS.md from it; a test keeps that page current.
+function(pm_write_target_graph file)
+    pm_product_targets(all)
+    set(names "")
+    foreach(entry ${all})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 1 t)
+        list(APPEND names ${t})
+    endforeach()
+    set(lines "")
+    foreach(entry ${all})
+        string(REPLACE "|" ";" entry "${entry}")
+        list(GET entry 0 rel)
+        list(GET entry 1 t)
+        list(GET entry 2 type)
+        if(type STREQUAL "EXECUTABLE")
+            set(kind program)
+        elseif(type STREQUAL "MODULE_LIBRARY")
+            set(kind module)
+        else()
+            set(kind library)
+        endif()
+        pm_link_closure(closure ${t})
+        set(widgets -)
+        if(Qt6::Widgets IN_LIST closure)
+            set(widgets widgets)
+        endif()
+        get_target_property(w ${t} PM_WRITER_ONLY)
+        set(writer -)
+        if(w)
+            set(writer writer-only)
+        endif()
+        set(deps "")
+        foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            if(prop STREQUAL "LINK_LIBRARIES" AND type STREQUAL "INTERFACE_LIBRARY")
+                continue()
+            endif()
+            get_target_property(direct ${t} ${prop})
+            foreach(d ${direct})
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+                if(d IN_LIST names AND NOT d IN_LIST deps AND NOT d STREQUAL t)
+                    list(APPEND deps ${d})
+                endif()
+            endforeach()
+        endforeach()
+        list(SORT deps)
+        string(REPLACE ";" " " deps "${deps}")
+        list(APPEND lines "${t} ${rel} ${kind} ${widgets} ${writer} ${deps}")
+    endforeach()
+    list(SORT lines)
+    string(REPLACE ";" "\n" text "${lines}")
+    file(WRITE "${file}.new" "${text}\n")
+    configure_file("${file}.new" "${file}" COPYONLY)
 endfunction()

@@ -19,7 +19,8 @@ ProgramIdentity ProgramIdentity::readerProgram()
 namespace {
 ProgramIdentity &identityStore()
 {
-    static ProgramIdentity identity;
+    // The program identity: one of the three mutable globals the tree allows.
+    static ProgramIdentity identity; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
     return identity;
 }
 } // namespace

@@ -1,11 +1,15 @@
 #include "foundation/uConvert.h"
 
+#include "platform/Services.h"
+
 #include <cmath>
 
 namespace {
 
-// Captured once, as the screen's value would be at start; tests set their own.
-int gPixelsPerInch = 96;
+// The pixels per inch of pixel lengths: 96 on this platform; a test may set another in its own services.
+struct ScreenResolution : plat::ServicePart {
+    int pixelsPerInch = 96;
+};
 
 constexpr long double kInchesPerMillimetre = 1.0L / 25.4L;
 constexpr long double kMillimetresPerInch = 25.4L;
@@ -50,12 +54,12 @@ long double fromPoints(long double points, TUnitOfMeasure to)
 
 int PixelsPerInch()
 {
-    return gPixelsPerInch;
+    return plat::services().Part<ScreenResolution>().pixelsPerInch;
 }
 
 void SetPixelsPerInch(int pixelsPerInch)
 {
-    gPixelsPerInch = pixelsPerInch;
+    plat::services().Part<ScreenResolution>().pixelsPerInch = pixelsPerInch;
 }
 
 float ConvertMeasure(TUnitOfMeasure From, TUnitOfMeasure To, float Value)
@@ -63,7 +67,8 @@ float ConvertMeasure(TUnitOfMeasure From, TUnitOfMeasure To, float Value)
     if (Value == 0.0f || !validUnit(From) || !validUnit(To) || !std::isfinite(Value))
         return Value;
     const long double value = Value;
-    const long double pixelsPerInch = gPixelsPerInch;
+    // Looked up only where pixels take part: the lookup takes the services' lock.
+    const long double pixelsPerInch = From == umPixel || To == umPixel ? PixelsPerInch() : 0;
 
     switch (From) {
     case umCentimetres:

@@ -350,4 +350,27 @@ std::string ReplacingFile::release()
     return temp_;
 }
 
+void replaceFileWith(const std::string &target, std::string_view bytes, ReplaceOptions options)
+{
+    ReplacingFile file(target, options);
+    file.stream().writeBytes(bytes);
+    file.commit();
+}
+
+void replaceFileWithCopyOf(const std::string &target, const std::string &source, ReplaceOptions options)
+{
+    const FileStream in(source, FileMode::OpenRead);
+    ReplacingFile file(target, options);
+    file.stream().copyRangeFrom(in, 0, 0, in.size());
+    file.commit();
+}
+
+void moveFileOver(const std::string &source, const std::string &target, bool durable)
+{
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        throw ReplaceError(target, std::strerror(errno));
+    if (const int err = durable ? syncFolder(folderOf(target)) : 0; err != 0)
+        throw ReplaceError(target, std::strerror(err));
+}
+
 } // namespace plat

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace plat {
@@ -101,6 +102,15 @@ private:
     bool committed_ = false;
     bool released_ = false;
 };
+
+// Replaces `target` with `bytes` through a ReplacingFile in one commit: the whole-content form most writers want.
+// Throws ReplaceError, or StreamError when the data cannot be written.
+void replaceFileWith(const std::string &target, std::string_view bytes, ReplaceOptions options = {});
+// Replaces `target` with a copy of the file `source` in the same way. Throws ReplaceError or StreamError.
+void replaceFileWithCopyOf(const std::string &target, const std::string &source, ReplaceOptions options = {});
+// Moves the finished file `source` over `target` in one rename, so `target` is always the old or the new file;
+// `durable` syncs the folder after it. Throws ReplaceError, the target untouched, when the rename fails.
+void moveFileOver(const std::string &source, const std::string &target, bool durable = true);
 
 // A write past the process's file-size limit (ulimit -f) then fails with EFBIG, which the writer reports as any
 // write error, instead of ending the program with SIGXFSZ. Each program's start calls it.

@@ -9,7 +9,8 @@ namespace {
 // The innermost installed services; nil: the program's own (below).
 std::atomic<Services *> &installed()
 {
-    static std::atomic<Services *> current{nullptr};
+    // The installed services, with the program's own below: the services root, a mutable global the tree allows.
+    static std::atomic<Services *> current{nullptr}; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
     return current;
 }
 
@@ -36,7 +37,8 @@ Services &services()
 {
     if (Services *s = installed().load())
         return *s;
-    static Services program;
+    // The services root: one of the three mutable globals the tree allows.
+    static Services program; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
     return program;
 }
 

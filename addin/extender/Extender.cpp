@@ -13,7 +13,8 @@ using com::HRESULT;
 
 TModule &Module()
 {
-    static TModule module;
+    // The add-in module's own state: one of the three mutable globals the tree allows.
+    static TModule module; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
     return module;
 }
 

@@ -431,3 +431,32 @@ TEST_F(ReplacingFileTest, ABatchClearsEachFolderOfDeadTemporariesOnceForAllItsFi
     EXPECT_FALSE(std::count(left.begin(), left.end(), dead[0]));
     living.commit();
 }
+
+TEST_F(ReplacingFileTest, TheWholeFileFormsReplaceInOneStepAndLeaveNothingOnFailure)
+{
+    put(target, "old");
+    ::chmod(target.c_str(), 0640);
+    put(path("source"), "copied");
+
+    replaceFileWith(target, "written");
+    EXPECT_EQ(text(target), "written");
+    EXPECT_EQ(status(target).st_mode & 0777, 0640u) << "an existing file keeps its bits";
+
+    replaceFileWithCopyOf(target, path("source"));
+    EXPECT_EQ(text(target), "copied");
+    replaceFileWithCopyOf(path("program"), path("source"), {.createMode = 0755, .fixedMode = true});
+    EXPECT_EQ(status(path("program")).st_mode & 0777, 0755u);
+
+    put(path("next"), "moved");
+    const ino_t moved = status(path("next")).st_ino;
+    moveFileOver(path("next"), target);
+    EXPECT_EQ(text(target), "moved");
+    EXPECT_EQ(status(target).st_ino, moved) << "the file itself takes the name, not a copy";
+
+    const std::vector<std::string> before = names();
+    EXPECT_THROW(replaceFileWithCopyOf(target, path("missing")), StreamError);
+    EXPECT_THROW(moveFileOver(path("missing"), target), ReplaceError);
+    EXPECT_THROW(replaceFileWith(path("none/doc"), "x"), ReplaceError);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(text(target), "moved");
+}

@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
@@ -233,16 +234,14 @@ bool AdoptPackageInstall(const std::vector<std::string> &args, TReaderInstallCon
     fs::create_directories(ctx.ProgramFolder, ec);
     // Copies under temporary names, renamed into place, so a failure leaves no half-written program or ebook.
     const auto place = [](const fs::path &source, const fs::path &target) {
-        const fs::path temp = target.string() + ".part";
         std::error_code e;
-        fs::remove(temp, e);
-        if (!fs::copy_file(source, temp, e) || e)
+        const auto mode = static_cast<mode_t>(fs::status(source, e).permissions() & fs::perms::mask);
+        try {
+            plat::replaceFileWithCopyOf(target.string(), source.string(), {.createMode = mode, .fixedMode = true});
+            return true;
+        } catch (const plat::StreamError &) {
             return false;
-        fs::permissions(temp, fs::status(source, e).permissions(), e);
-        fs::rename(temp, target, e);
-        if (e)
-            fs::remove(temp, e);
-        return !e;
+        }
     };
     if (!place(ctx.ProgramFile, program) || !place(from / name, fs::path(ctx.ProgramFolder) / name))
         return false;

@@ -1,7 +1,7 @@
-// Linked from every object file of the libraries that must work without widgets (platform, foundation, document,
-// the text model) and without Qt Widgets itself: it builds only while none of them reaches a widget. Run, it lays
-// a page of a new document out, finds a word in it and paints it onto a picture, as a program without a window
-// system would.
+// Linked from every object file of the libraries that must work without widgets (every library not named for
+// views: platform, foundation, document, the text model, the dialog models, ...) and without Qt Widgets itself:
+// it builds only while none of them reaches a widget. Run, it lays a page of a new document out, finds a word in
+// it and paints it onto a picture, as a program without a window system would.
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "textbox/TextMeasurer.h"

@@ -49,7 +49,8 @@ public:
 // The Qt file dialog (no overwrite prompt of its own: the window asks once the name is made safe).
 std::unique_ptr<TSaveDialogPort> MakeQtSaveDialog(QWidget *parent);
 
-// Dialogs that come with later work. Unset, their commands are disabled and the routes that need them say so.
+// The dialogs the main window's commands open, filled by the writer's dialog join. Unset, their commands are
+// disabled and the routes that need them say so.
 struct TMainFormDialogs {
     // The export dialog for FileName, the converter's prefix already set.
     std::function<void(const std::string &fileName)> Export;

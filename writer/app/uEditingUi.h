@@ -39,7 +39,7 @@ namespace plat {
 class Timer;
 }
 
-// Dialogs of later work the editing commands open. Unset, their commands are disabled.
+// The dialogs the editing commands open. Unset, their commands are disabled.
 struct TEditingDialogs {
     // The insert-symbol dialog with the font-name box's font: the character chosen, nothing when cancelled.
     std::function<std::optional<unsigned char>(const std::string &fontName)> Symbol;

@@ -58,7 +58,7 @@ void TEditingUi::buildFormatting()
 
     // ---- characters
     FontItem = FormatMenu->addAction("&Font...");
-    FontItem->setEnabled(false); // the font dialog of the foundation comes later
+    FontItem->setEnabled(false); // enabled while the focused control takes text
     FontName = new TFFontComboBox(ToolbarFormato);
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
@@ -91,7 +91,7 @@ void TEditingUi::buildFormatting()
     connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
     LinkButton = ToolbarFormato->addAction("Link");
     LinkButton->setCheckable(true);
-    LinkButton->setEnabled(false); // the link commands come later
+    LinkButton->setEnabled(false); // enabled once the link commands are joined to it
 
     QMenu *superSub = FormatMenu->addMenu("&Superscript - Subscript");
     SuperSubMenu = superSub->menuAction();

@@ -1,6 +1,7 @@
 #include "writer/dialogs/uWrapperPanelModel.h"
 
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -238,10 +239,11 @@ void TWrapperPanelModel::LoadTemplateFile(const std::string &path)
 
 void TWrapperPanelModel::writeTemplate(const std::string &path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string text = editor_->Text();
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))
+    try {
+        plat::replaceFileWith(path, editor_->Text(), {.createMode = 0666}); // the user's umask decides
+    } catch (const plat::StreamError &) {
         throw std::runtime_error("Cannot write file \"" + path + "\".");
+    }
 }
 
 void TWrapperPanelModel::SaveAs()

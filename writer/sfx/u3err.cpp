@@ -2,6 +2,7 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 #include "writer/sfx/uSfxPackage.h"
 
@@ -150,10 +151,11 @@ void TFErr::BSaveClick()
     const std::vector<std::string> files = plat::prompter().files(request);
     if (files.empty())
         return;
-    std::ofstream out(files.front(), std::ios::binary);
-    out << plat::fromQString(Memo2->toPlainText());
-    if (!out)
+    try {
+        plat::replaceFileWith(files.front(), plat::fromQString(Memo2->toPlainText()), {.createMode = 0666});
+    } catch (const plat::StreamError &) {
         ShowErrorBox("Cannot write " + files.front());
+    }
 }
 
 void TFErr::BcopyClick()
