@@ -4,8 +4,8 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
-#include <QSslConfiguration>
 #include <QSignalBlocker>
+#include <QSslConfiguration>
 
 #include <algorithm>
 
@@ -326,6 +326,14 @@ void TFtpClient::onReply(const TFtpReply &reply)
         return;
     case Step::AuthSent:
         if (reply.Code != 234) {
+            if (RequireEncryption) {
+                dropConnection();
+                errorMessage_ = "The server " + HostName +
+                                " does not offer an encrypted connection, which its settings require: the user name "
+                                "and password were not sent";
+                finish(kFtpEncryptionRefused);
+                return;
+            }
             loggedOutReady(); // a server without TLS: the log-in goes as it always did
             return;
         }
