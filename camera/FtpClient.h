@@ -208,7 +208,9 @@ private:
     std::string abortResponse_;
     // The running transfer.
     bool preliminary_ = false, dataUp_ = false, dataClosed_ = false, sentAll_ = false, finalOk_ = false,
-         dataClosing_ = false;
+         dataClosing_ = false, dataClosePosted_ = false;
+    // The ended data connection, held until the transfer's reply (see closeDataWhenFlushed).
+    int lingerFd_ = -1;
     int finalCode_ = 0;
     bool listingTooLong_ = false, localError_ = false;
     QByteArray listing_;
