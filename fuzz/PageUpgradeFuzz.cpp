@@ -2,10 +2,10 @@
 // it (copying the registered page), in a document holding the old objects its "<$" tags can name. The new text
 // must end with its one zero byte and hold only the tags the upgrade writes, well formed, and every picture on a
 // page and page element it made must be named by the text.
-#include "FuzzSupport.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
