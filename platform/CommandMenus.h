@@ -60,6 +60,7 @@ public:
 
     const std::vector<CommandRow> &Rows() const { return rows_; }
     CommandHandlers &Handlers() { return handlers_; }
+    const CommandHandlers &Handlers() const { return handlers_; }
 
 private:
     QMenu *menuFor(const std::string &path);
