@@ -38,6 +38,44 @@ std::string withoutAccelerator(const std::string &caption)
 
 } // namespace
 
+void CommandHandlers::Add(const std::string &id, Run run, Status status)
+{
+    handlers_[id] = Entry{std::move(run), std::move(status)};
+}
+
+bool CommandHandlers::HasStatus(const std::string &id) const
+{
+    const auto it = handlers_.find(id);
+    return it != handlers_.end() && it->second.status;
+}
+
+CommandState CommandHandlers::State(const std::string &id) const
+{
+    const auto it = handlers_.find(id);
+    if (it == handlers_.end() || !it->second.run)
+        return CommandState{false, true, std::nullopt};
+    return it->second.status ? it->second.status() : CommandState{};
+}
+
+bool CommandHandlers::Invoke(const std::string &id) const
+{
+    const CommandState state = State(id);
+    if (!state.Enabled || !state.Visible)
+        return false;
+    // A copy: the handler may replace itself while it runs.
+    const Run run = handlers_.at(id).run;
+    run();
+    return true;
+}
+
+std::vector<std::string> CommandHandlers::Ids() const
+{
+    std::vector<std::string> ids;
+    for (const auto &[id, entry] : handlers_)
+        ids.push_back(id);
+    return ids;
+}
+
 std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs)
 {
     std::string page = "# Commands\n\n"

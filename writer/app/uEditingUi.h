@@ -223,6 +223,8 @@ protected:
 private:
     void buildModeItems();
     void buildEditCommands();
+    // The item of the command table's row Id, Run registered as its command.
+    QAction *item(const char *id, std::function<void()> run);
     void buildBrowsing();
     void buildStatus();
     void buildFormatting();

@@ -115,7 +115,10 @@ private:
     void buildInsert();
     void buildPage();
     void buildObjects();
-    QAction *addItem(QMenu *menu, const char *caption, const std::function<void()> &handler);
+    // The item of the command table's row Id, Handler registered as its command.
+    QAction *addItem(const char *id, const std::function<void()> &handler);
+    // An item that no menu holds.
+    QAction *looseItem(const char *caption, const std::function<void()> &handler);
     TInsiemeCornici *host() const;
     TVekbox *currentTextBox() const;
     // The page host's current box (the box the caret was last in), whatever control is current.

@@ -2,6 +2,7 @@
 // in the menus and tool bars is a row of the table with its caption and shortcut, each row is such an item, each
 // item runs something, and docs/COMMANDS.md is the page the table makes.
 #include "writer/app/WriterCommands.h"
+#include "platform/CommandMenus.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
 #include "testing/MenuWalk.h"
@@ -37,6 +38,14 @@ protected:
         prompts = std::make_unique<testing_support::ScriptedPrompter>();
         form = StartWriterWindow({});
         live = testing_support::LiveCommands(*form);
+        // The pop-ups the table names, as the builder made them.
+        std::set<std::string> popups;
+        for (const plat::CommandRow &r : WriterCommands().Rows)
+            if (r.Menu.rfind("Popup ", 0) == 0 && r.Menu.find(" > ") == std::string::npos)
+                popups.insert(r.Menu);
+        for (const std::string &path : popups)
+            if (QMenu *menu = form->Menus->Menu(path))
+                testing_support::menuwalk::walkMenu(*menu, path, live);
     }
     void TearDown() override
     {
