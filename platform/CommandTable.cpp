@@ -76,22 +76,56 @@ std::vector<std::string> CommandHandlers::Ids() const
     return ids;
 }
 
+std::string CommandsSection(const ProgramCommands &program)
+{
+    std::string section = "\n## " + program.Program + "\n\n";
+    section += "| Command | Menu | Caption | Shortcut | Handler | Dialog unit |\n";
+    section += "|---|---|---|---|---|---|\n";
+    for (const CommandRow &r : program.Rows)
+        section += "| " + code(r.Id) + " | " + cell(r.Menu) + " | " + cell(r.Caption) + " | " + cell(r.Shortcut) +
+                   " | " + code(r.HandlerFile) + (r.Handler.empty() ? "" : " " + code(r.Handler)) + " | " +
+                   code(r.DialogUnit) + " |\n";
+    return section;
+}
+
 std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs)
 {
     std::string page = "# Commands\n\n"
                        "Generated from each program's command table; a test fails when this page and the tables "
                        "differ. Each row is a menu item, tool bar button, pop-up item or key command: where it is, "
                        "its shortcut, the function that runs it and the dialog it opens.\n";
-    for (const ProgramCommands &program : programs) {
-        page += "\n## " + program.Program + "\n\n";
-        page += "| Command | Menu | Caption | Shortcut | Handler | Dialog unit |\n";
-        page += "|---|---|---|---|---|---|\n";
-        for (const CommandRow &r : program.Rows)
-            page += "| " + code(r.Id) + " | " + cell(r.Menu) + " | " + cell(r.Caption) + " | " + cell(r.Shortcut) +
-                    " | " + code(r.HandlerFile) + (r.Handler.empty() ? "" : " " + code(r.Handler)) + " | " +
-                    code(r.DialogUnit) + " |\n";
-    }
+    for (const ProgramCommands &program : programs)
+        page += CommandsSection(program);
     return page;
+}
+
+namespace {
+
+// Where Program's section starts and ends in Page; npos when it has none.
+std::pair<std::size_t, std::size_t> SectionBounds(const std::string &page, const std::string &program)
+{
+    const std::string heading = "\n## " + program + "\n";
+    const std::size_t start = page.find(heading);
+    if (start == std::string::npos)
+        return {std::string::npos, std::string::npos};
+    const std::size_t next = page.find("\n## ", start + heading.size());
+    return {start, next == std::string::npos ? page.size() : next};
+}
+
+} // namespace
+
+std::string CommandsPageSection(const std::string &page, const std::string &program)
+{
+    const auto [start, end] = SectionBounds(page, program);
+    return start == std::string::npos ? std::string() : page.substr(start, end - start);
+}
+
+std::string WithCommandsSection(const std::string &page, const ProgramCommands &program)
+{
+    const auto [start, end] = SectionBounds(page, program.Program);
+    if (start == std::string::npos)
+        return page + CommandsSection(program);
+    return page.substr(0, start) + CommandsSection(program) + page.substr(end);
 }
 
 std::vector<std::string> RepeatsWithinMenus(const std::vector<CommandRow> &rows)

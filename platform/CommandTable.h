@@ -76,6 +76,12 @@ private:
 
 // The Markdown page of the tables: a section per program, a table row per command in the table's order.
 std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs);
+// One program's section of that page ("## <program>" and its table).
+std::string CommandsSection(const ProgramCommands &program);
+// The section of Program in a page (up to the next section or the end); empty when the page has none.
+std::string CommandsPageSection(const std::string &page, const std::string &program);
+// The page with Program's section replaced by its table's (added at the end when the page has none).
+std::string WithCommandsSection(const std::string &page, const ProgramCommands &program);
 
 // What repeats within one menu: each caption (its "&" ignored) and each shortcut given to more than one row, as
 // "<menu>: <caption or shortcut>".

@@ -1,6 +1,8 @@
 // The camera program's main window.
 #include "camera/app/VigiloWindow.h"
 
+#include "camera/ScheduleDialogsView.h"
+
 #include "camera/app/VigiloAutomation.h"
 
 #include "camera/CameraServices.h"
@@ -322,6 +324,7 @@ void TVigiloWindow::BuildMenus()
     });
     preview->setCheckable(true);
     camerasMenu_ = view->addMenu("&Cameras");
+    camerasMenu_->setObjectName("ViewMenuCamerasItem");
     cameraGroup_ = new QActionGroup(this);
     QAction *toolbarAction = AddAction(view, "actViewMainToolBar", "&Main", {},
                                        [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
@@ -420,11 +423,13 @@ void TVigiloWindow::BuildToolbar()
     auto *pop = new QMenu(this);
     pop->setObjectName("popToolbar");
     largeIconsItem_ = pop->addAction("&Large Icons");
+    largeIconsItem_->setObjectName("popToolbarLargeIconsItem");
     largeIconsItem_->setCheckable(true);
     flatItem_ = pop->addAction("&Flat");
+    flatItem_->setObjectName("popToolbarFlatItem");
     flatItem_->setCheckable(true);
     pop->addSeparator();
-    pop->addAction("&Cancel");
+    pop->addAction("&Cancel")->setObjectName("popToolbarCancelItem");
     connect(largeIconsItem_, &QAction::triggered, this,
             [this](bool checked) { RunGuarded([this, checked] { SetLargeToolbarIcons(checked); }); });
     connect(flatItem_, &QAction::triggered, this, [this](bool checked) {
@@ -550,6 +555,12 @@ void TVigiloWindow::BuildCameraMenu()
         cameraGroup_->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { RunGuarded([this, i] { ChooseCamera(i); }); });
     }
+}
+
+bool TVigiloWindow::EditSchedule(TStrings &list)
+{
+    int enabled = 0;
+    return cam::EditSchedule(0, list, enabled, this);
 }
 
 void TVigiloWindow::ChooseCamera(int index)

@@ -175,6 +175,7 @@ public:
     bool SecurityOn() const override;
     void ToggleShown(bool checked) override;
     void EndSecurity() override;
+    bool EditSchedule(TStrings &list) override;
 
     // Where the later parts join the window: a menu by its caption ("&View"), a command of their own (a null
     // menu keeps it out of the menus), the stage, and the server switch, security mode, gallery and movies.

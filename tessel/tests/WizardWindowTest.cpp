@@ -2,9 +2,11 @@
 // the model, and the code view's and login retry's windows.
 #include "tessel/WizardWindow.h"
 #include "tessel/PageMaker.h"
+#include "tessel/TesselCommands.h"
 #include "tessel/tests/WizardFixture.h"
 
 #include "foundation/tests/Rendered.h"
+#include "testing/CommandsPage.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace tessel;
 
@@ -146,4 +150,22 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     EXPECT_FALSE(w.TerminateButton()->isVisible());
     EXPECT_EQ(w.UploadButton()->text().toStdString().find("Successful"), std::string::npos);
     Render(w, "tessel_after_terminate");
+}
+
+// Tessel's command table is its window's buttons, each once, and docs/COMMANDS.md holds it.
+TEST(WizardWindow, TheButtonsAreTheCommandTable)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    w.show();
+    std::multiset<std::string> buttons;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        buttons.insert(b->text().toStdString());
+    std::multiset<std::string> rows;
+    for (const plat::CommandRow &r : TesselCommands().Rows)
+        rows.insert(r.Caption);
+    EXPECT_EQ(buttons, rows);
+    EXPECT_EQ(plat::RepeatsWithinMenus(TesselCommands().Rows), std::vector<std::string>{});
+    testing_support::ExpectCommandsPageHolds(TesselCommands());
 }

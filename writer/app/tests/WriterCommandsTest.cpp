@@ -5,6 +5,7 @@
 #include "platform/CommandMenus.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
+#include "testing/CommandsPage.h"
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -129,18 +130,7 @@ TEST_F(WriterCommandTable, EveryItemRunsSomething)
 
 TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
 {
-    const std::string page = plat::CommandsMarkdown({WriterCommands()});
-    QFile f(QString::fromStdString(testing_support::sourceDir() + "/docs/COMMANDS.md"));
-    const std::string held = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-    if (held == page)
-        return;
-    QDir().mkpath(PM_RENDER_DIR);
-    const std::string fresh = std::string(PM_RENDER_DIR) + "/COMMANDS.md";
-    QFile out(QString::fromStdString(fresh));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(QByteArray::fromStdString(page));
-    ADD_FAILURE() << "docs/COMMANDS.md is stale: the page the tables make is " << fresh
-                  << "; copy it to docs/COMMANDS.md";
+    testing_support::ExpectCommandsPageHolds(WriterCommands());
 }
 
 } // namespace
