@@ -2,9 +2,11 @@
 // in the menus and tool bars is a row of the table with its caption and shortcut, each row is such an item, each
 // item runs something, and docs/COMMANDS.md is the page the table makes.
 #include "writer/app/WriterCommands.h"
+#include "foundation/tests/Rendered.h"
 #include "platform/CommandMenus.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
+#include "reader/app/ReaderCommands.h"
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -127,9 +130,41 @@ TEST_F(WriterCommandTable, EveryItemRunsSomething)
     }
 }
 
+// The menu bar holds the table's menus in the table's order, each once; the window with its Edit menu open is
+// rendered for a look.
+TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
+{
+    std::vector<std::string> expected;
+    for (const plat::CommandRow &r : WriterCommands().Rows) {
+        const std::string top = r.Menu.substr(0, r.Menu.find(" > "));
+        if (top.rfind("Toolbar ", 0) != 0 && top.rfind("Popup ", 0) != 0 &&
+            std::find(expected.begin(), expected.end(), top) == expected.end())
+            expected.push_back(top);
+    }
+    std::vector<std::string> bar;
+    for (QAction *a : form->menuBar()->actions())
+        if (a->menu())
+            bar.push_back(a->text().toStdString());
+    EXPECT_EQ(bar, expected);
+
+    form->resize(900, 600);
+    form->show();
+    QMenu *edit = form->Menus->Menu("&Edit");
+    const QRect item = form->menuBar()->actionGeometry(edit->menuAction());
+    edit->popup(form->menuBar()->mapToGlobal(item.bottomLeft()));
+    QCoreApplication::processEvents();
+    QImage shot = form->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(form->mapFromGlobal(edit->pos()), edit->grab().toImage());
+    }
+    edit->close();
+    EXPECT_TRUE(SaveRendering(shot, "penmoor_menus"));
+}
+
 TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
 {
-    const std::string page = plat::CommandsMarkdown({WriterCommands()});
+    const std::string page = plat::CommandsMarkdown({WriterCommands(), ReaderCommands()});
     QFile f(QString::fromStdString(testing_support::sourceDir() + "/docs/COMMANDS.md"));
     const std::string held = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     if (held == page)
