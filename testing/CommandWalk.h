@@ -212,14 +212,38 @@ inline std::vector<std::string> EnabledCommands(const plat::CommandMenus &menus)
     return ids;
 }
 
-// Runs each command a user can choose, in the table's order, but Last (left for the caller: it closes the window);
-// After runs after each one, to set the window back. Returns, one a line, each command that did nothing and is not
-// in Quiet (the commands that cannot do anything on the walk's document, with the reason).
-inline std::string SilentCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
-                                  const std::map<std::string, std::string> &quiet, const std::string &last,
-                                  const std::function<void()> &after = {})
+// What a walk of the commands found, one command a line.
+struct WalkReport {
+    // The commands that did nothing and are not in the walk's Quiet list.
+    std::string Silent;
+    // The commands that opened a dialog of the program's own while their row names no dialog unit.
+    std::string WithoutDialogUnit;
+};
+
+namespace commandwalk {
+
+// The desktop's own boxes and menus, which are no dialog unit of the program.
+inline bool desktopWindow(const std::string &name)
 {
-    std::string silent;
+    for (const char *kind : {"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QMessageBox", "QMenu", "QColorDialog"})
+        if (name.rfind(kind, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace commandwalk
+
+// Runs each command a user can choose, in the table's order, but Last (left for the caller: it closes the window);
+// After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the walk's
+// document, with the reason.
+inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
+                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::function<void()> &after = {})
+{
+    std::map<std::string, std::string> units;
+    for (const plat::CommandRow &row : menus.Rows())
+        units[row.Id] = row.DialogUnit;
+    WalkReport report;
     for (const std::string &id : EnabledCommands(menus)) {
         QAction *action = menus.Action(id);
         // An earlier command may have disabled or hidden this one.
@@ -227,11 +251,16 @@ inline std::string SilentCommands(plat::CommandMenus &menus, const std::function
             continue;
         const CommandEffect effect = RunCommandCancelling(menus, id, state);
         if (!effect.DidSomething() && !quiet.count(id))
-            silent += "\n  " + id + " (" + action->text().toStdString() + ")";
+            report.Silent += "\n  " + id + " (" + action->text().toStdString() + ")";
+        for (const std::string &window : effect.Windows)
+            if (!commandwalk::desktopWindow(window) && units[id].empty()) {
+                report.WithoutDialogUnit += "\n  " + id + ": " + window;
+                break;
+            }
         if (after)
             after();
     }
-    return silent;
+    return report;
 }
 
 // What a command can change in any window, as text: the title, whether it is shown, every check mark, the tool bars

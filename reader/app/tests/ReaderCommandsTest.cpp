@@ -119,9 +119,10 @@ TEST_F(ReaderCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
 TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)
 {
     ASSERT_GT(testing_support::EnabledCommands(*form->Menus).size(), 10U);
-    const std::string silent = testing_support::SilentCommands(
+    const testing_support::WalkReport walk = testing_support::WalkCommands(
         *form->Menus, [this] { return state(); }, quietReaderCommands(), "file.exit");
-    EXPECT_TRUE(silent.empty()) << "commands that did nothing:" << silent;
+    EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
+    EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
     const testing_support::CommandEffect exit =
         testing_support::RunCommandCancelling(*form->Menus, "file.exit", [this] { return state(); });
     EXPECT_TRUE(exit.StateChanged) << "the window closes";

@@ -136,7 +136,7 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
     ASSERT_GT(ids.size(), 60U) << "the walk reaches the table's commands";
     ASSERT_NE(std::find(ids.begin(), ids.end(), ExitCommand), ids.end());
     const std::string startName = form->DocumentName();
-    const std::string silent = testing_support::SilentCommands(
+    const testing_support::WalkReport walk = testing_support::WalkCommands(
         *form->Menus, [this] { return state(); }, quietCommands(), ExitCommand,
         [&] {
             if (TOxSpellerDialog *speller = form->SpellChecker()->Dialog(); speller && speller->Shown)
@@ -153,7 +153,8 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
             }
             selectFirstWord();
         });
-    EXPECT_TRUE(silent.empty()) << "commands that did nothing:" << silent;
+    EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
+    EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
 
     form->SetModified(false);
     const testing_support::CommandEffect exit =
