@@ -130,6 +130,19 @@ TEST_F(WriterCommandTable, EveryItemRunsSomething)
     }
 }
 
+// The File menu's export items open the export dialog for the document's name with their format's extension.
+TEST_F(WriterCommandTable, TheExportItemsExportTheDocumentUnderTheirFormatsExtension)
+{
+    std::vector<std::string> exported;
+    form->Dialogs.Export = [&](const std::string &fileName) { exported.push_back(fileName); };
+    const std::string name = form->DocumentName();
+    const std::string stem = name.substr(0, name.rfind('.') == std::string::npos ? name.size() : name.rfind('.'));
+    for (const char *id :
+         {"file.save-other-formats-export-pages", "file.export-html", "file.export-winhelp", "file.export-html-help"})
+        form->Menus->Action(id)->trigger();
+    EXPECT_EQ(exported, (std::vector<std::string>{stem + ".htm", stem + ".htm", stem + ".rtf", stem + ".hhp"}));
+}
+
 // The menu bar holds the table's menus in the table's order, each once; the window with its Edit menu open is
 // rendered for a look.
 TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
