@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <filesystem>
+#include <utility>
 
 #include <memory>
 
@@ -206,6 +208,22 @@ void InstallConvertCommands(TMainForm &form)
     form.Dialogs.Import = [join](const std::vector<std::string> &files, bool single) { join->Import(files, single); };
     form.Dialogs.ImportSite = [join](const std::string &startPage) { return join->ImportSite(startPage); };
     form.Editing().Dialogs.Import = [join] { join->ImportDialog(); };
+    // The export items: the export dialog for the document's name with the extension of the format.
+    const std::pair<const char *, const char *> exports[] = {{"file.save-other-formats-export-pages", ".htm"},
+                                                             {"file.export-html", ".htm"},
+                                                             {"file.export-winhelp", ".rtf"},
+                                                             {"file.export-html-help", ".hhp"}};
+    for (const auto &[id, extension] : exports)
+        form.Item(
+            id,
+            [&form, extension = extension] {
+                if (form.Dialogs.Export)
+                    form.Dialogs.Export(
+                        std::filesystem::path(form.DocumentName()).replace_extension(extension).string());
+            },
+            [&form] {
+                return plat::CommandState{true, !form.HelpMode()};
+            });
     form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
     form.Menus->Handle("file.new-ebook-importing-doc-rtf", [join] { join->NewEbookImporting(); });
 }

@@ -39,6 +39,10 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     buildQuickLinkMenus();
     buildStatus();
     buildModeItems();
+    // No object is edited yet: no object menu, and the object tool bars wait for one.
+    showObjectMenu(TObjectMenu::None);
+    for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
+        bar->setEnabled(false);
     TInsiemeCornici &h = host();
     h.OnEditStart = [this](QObject *control) { EditorEditStart(control); };
     h.OnEditStop = [](QObject *) {};
@@ -320,9 +324,9 @@ void TEditingUi::buildEditCommands()
     SearchDocumentItem = wrapped("search.search-again-in-the-hypertext", [this] { Ripetinellipertesto1Click(); });
 }
 
-QAction *TEditingUi::item(const char *id, std::function<void()> run)
+QAction *TEditingUi::item(const char *id, std::function<void()> run, std::function<plat::CommandState()> status)
 {
-    form_.Menus->Handle(id, std::move(run));
+    form_.Menus->Handle(id, std::move(run), std::move(status));
     return form_.Menus->Action(id);
 }
 

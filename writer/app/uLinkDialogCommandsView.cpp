@@ -44,8 +44,9 @@ void TLinkCommands::buildDialogCommands()
 {
     TEditingUi &ui = form_.Editing();
     plat::CommandMenus &menus = *form_.Menus;
-    auto add = [&](const char *id, const std::function<void()> &handler) {
-        menus.Handle(id, handler);
+    auto add = [&](const char *id, const std::function<void()> &handler,
+                   std::function<plat::CommandState()> status = {}) {
+        menus.Handle(id, handler, std::move(status));
         return menus.Action(id);
     };
     // The toggling buttons: Qt has turned them over before the handler runs; the handler decides.
@@ -60,7 +61,13 @@ void TLinkCommands::buildDialogCommands()
     add("image.define-link", [this] { LinkImmagineClick(); });
     add("image.define-special-link", [this] { DefCollSpecImageClick(); });
     add("image.follow-link", [this] { Segui1Click(); });
-    add("toolbar-image.link-zone", [this] { LinkZoneClick(); })->setToolTip("Link for click area / hot spot");
+    add(
+        "toolbar-image.link-zone", [this] { LinkZoneClick(); },
+        [this] {
+            TInsiemeCornici *host = form_.EditorHost();
+            return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
+        })
+        ->setToolTip("Link for click area / hot spot");
     Collegamentospeciale1 = add("insert.special-link", [this] { SpecialLinkSelection(false); });
     Linktoshoppingcart1 = add("insert.link-to-shopping-cart", [this] { SpecialLinkSelection(true); });
     const auto linkOnTab = [this](int tab) {

@@ -3,6 +3,8 @@
 // Dialogs (uObjectDialogs.h), the rules without widgets are in uObjectCommands.
 #pragma once
 
+#include "platform/CommandTable.h"
+#include "writer/app/uEditCommands.h"
 #include "writer/app/uObjectDialogs.h"
 
 #include <QObject>

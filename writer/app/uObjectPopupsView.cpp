@@ -66,9 +66,12 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
         menus.Handle(related, [this] { GoToRelatedPage(); });
     for (const auto &[id, footer] :
          {std::pair{"popup-header.go-to-header", false}, std::pair{"popup-header.go-to-footer", true}})
-        menus.Handle(id, [this, footer = footer] {
-            form_.Command([this, footer] { form_.Editing().GoToHeaderOrFooter(footer); });
-        });
+        menus.Handle(
+            id,
+            [this, footer = footer] { form_.Command([this, footer] { form_.Editing().GoToHeaderOrFooter(footer); }); },
+            [this, footer = footer] {
+                return plat::CommandState{form_.Editing().HeaderOrFooterPage(footer) != nullptr};
+            });
     SpecLinkPropertiesItem = menus.Action("popup-special-link.link-properties");
     SpecLinkFollowItem = menus.Action("popup-special-link.follow-link");
     GenLinkFollowItem = menus.Action("popup-general-link.follow-link");

@@ -81,10 +81,20 @@ void TEditingUi::buildBrowsing()
     connect(PageNumber, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
     menus.Handle("popup-page-change.go-to-page", [this] { ScegliDaAnteprima1Click(); });
-    Vaiaprossimaslide1 = item("popup-page-change.go-to-next-slide",
-                              [this] { command([this] { showPage(Vaiaprossimaslide1->data().toInt()); }); });
-    item("popup-page-change.go-to-header", [this] { command([this] { GoToHeaderOrFooter(false); }); });
-    item("popup-page-change.go-to-footer", [this] { command([this] { GoToHeaderOrFooter(true); }); });
+    // Enabled when the shown page names the next page of its slide show.
+    Vaiaprossimaslide1 = item(
+        "popup-page-change.go-to-next-slide",
+        [this] {
+            if (TVekoggetto *next = NextSlidePage())
+                command([this, next] { showPage(static_cast<int>(next->Number)); });
+        },
+        [this] { return plat::CommandState{NextSlidePage() != nullptr}; });
+    // Enabled when the shown page has a header (footer) page.
+    for (const auto &[id, footer] :
+         {std::pair{"popup-page-change.go-to-header", false}, std::pair{"popup-page-change.go-to-footer", true}})
+        menus.Handle(
+            id, [this, footer = footer] { command([this, footer] { GoToHeaderOrFooter(footer); }); },
+            [this, footer = footer] { return plat::CommandState{HeaderOrFooterPage(footer) != nullptr}; });
     N39 = PopupMenuChPag->addSeparator();
     N39->setObjectName("N39");
     N39->setVisible(false);
@@ -264,30 +274,39 @@ void TEditingUi::GoToRecentPage(int page)
     command([this, page] { showPage(page); });
 }
 
-void TEditingUi::PopupMenuChPagPopup()
+TVekoggetto *TEditingUi::NextSlidePage() const
 {
-    Vaiaprossimaslide1->setEnabled(false);
-    Vaiaprossimaslide1->setText("Go to next &slide");
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
-    if (next != -1)
-        if (TVekoggetto *target = document().ObjectById(next)) {
-            Vaiaprossimaslide1->setEnabled(true);
-            Vaiaprossimaslide1->setText(QString::fromStdString(plat::cp1252ToUtf8(
-                "Go to next &slide (" + target->DisplayName() + " @" + std::to_string(target->Number) + ")")));
-            Vaiaprossimaslide1->setData(static_cast<int>(target->Number));
-        }
+    return next != -1 ? document().ObjectById(next) : nullptr;
 }
 
-void TEditingUi::GoToHeaderOrFooter(bool footer)
+void TEditingUi::PopupMenuChPagPopup()
+{
+    Vaiaprossimaslide1->setEnabled(false);
+    Vaiaprossimaslide1->setText("Go to next &slide");
+    if (TVekoggetto *target = NextSlidePage()) {
+        Vaiaprossimaslide1->setEnabled(true);
+        Vaiaprossimaslide1->setText(QString::fromStdString(plat::cp1252ToUtf8(
+            "Go to next &slide (" + target->DisplayName() + " @" + std::to_string(target->Number) + ")")));
+        Vaiaprossimaslide1->setData(static_cast<int>(target->Number));
+    }
+}
+
+TVekoggetto *TEditingUi::HeaderOrFooterPage(bool footer) const
 {
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t id = page ? page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage) : -1;
-    TVekoggetto *target = id != -1 ? document().ObjectById(id) : nullptr;
+    return id != -1 ? document().ObjectById(id) : nullptr;
+}
+
+void TEditingUi::GoToHeaderOrFooter(bool footer)
+{
+    TVekoggetto *target = HeaderOrFooterPage(footer);
     if (target)
         host().PostShowPage(static_cast<int>(target->Number));
     else
