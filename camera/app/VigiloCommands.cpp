@@ -79,7 +79,7 @@ const plat::ProgramCommands &VigiloCommands()
             {"popCapProDisconnectItem", "Popup popCapPro", "&Disconnect Camera", "", kWindow, "actFileDisconnectCamera",
              ""},
             {"popCapProFormatItem", "Popup popCapPro", "Video &Format", "", kWindow, "ShowVideoDialog(vdFormat)",
-             kVideo},
+             kVideo, "", "", true},
             {"popCapProDisplayItem", "Popup popCapPro", "Video &Display", "", kWindow, "ShowVideoDialog(vdDisplay)",
              kVideo},
             {"popCapProSourceItem", "Popup popCapPro", "Video &Source", "", kWindow, "ShowVideoDialog(vdSource)",

@@ -10,6 +10,7 @@
 #include "camera/MainTimer.h"
 #include "camera/MainWindowModel.h"
 #include "camera/uEventsList.h"
+#include "platform/CommandTable.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
@@ -239,6 +240,8 @@ private:
     QMenu *filtersMenu_ = nullptr;
     QActionGroup *cameraGroup_ = nullptr;
     QActionGroup *serverGroup_ = nullptr;
+    // The commands of the menus built from the command table (the capture picture's pop-up), by id.
+    plat::CommandHandlers commandHandlers_;
     QSystemTrayIcon *tray_ = nullptr;
     QAction *trayShow_ = nullptr;
     QTimer previewTimer_;

@@ -262,11 +262,13 @@ TEST_F(VigiloCommandTable, EveryCommandRunsWithEveryBoxCancelled)
         // Choosing the server already chosen changes nothing.
         const bool currentServer =
             item.Menu == "&Settings > &Servers" && item.Caption == CurrentProfile().FTPDefaultServer;
-        if (!kQuietCommands.count(id) && !currentServer)
+        if (!kQuietCommands.count(id) && !currentServer) {
             EXPECT_TRUE(didSomething) << "a command that does nothing: " << place;
-        for (QWidget *w : QApplication::topLevelWidgets())
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(w->isVisible() && !before.count(w) && !qobject_cast<QMenu *>(w))
                 << "left open: " << w->metaObject()->className();
+        }
     }
     EXPECT_FALSE(window->isVisible()) << "Exit closes the window";
 }
