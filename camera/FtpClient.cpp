@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace cam {
 
 namespace {
@@ -327,6 +330,14 @@ void TFtpClient::onReply(const TFtpReply &reply)
         return;
     case Step::AuthSent:
         if (reply.Code != 234) {
+            if (RequireEncryption) {
+                dropConnection();
+                errorMessage_ = "The server " + HostName +
+                                " does not offer an encrypted connection, which its settings require: the user name "
+                                "and password were not sent";
+                finish(kFtpEncryptionRefused);
+                return;
+            }
             loggedOutReady(); // a server without TLS: the log-in goes as it always did
             return;
         }
@@ -432,7 +443,7 @@ void TFtpClient::finishSocketError(int code, const std::string &message)
 
 void TFtpClient::startPassive()
 {
-    preliminary_ = dataUp_ = dataClosed_ = sentAll_ = finalOk_ = dataClosing_ = false;
+    preliminary_ = dataUp_ = dataClosed_ = sentAll_ = finalOk_ = dataClosing_ = dataClosePosted_ = false;
     listingTooLong_ = localError_ = false;
     finalCode_ = 0;
     bytes_ = 0;
@@ -545,11 +556,28 @@ void TFtpClient::pumpFile()
 void TFtpClient::closeDataWhenFlushed()
 {
     // A close while encrypted records still wait behind the plain ones can reach the server first, and the server
-    // then takes a cut-off file for the whole one.
-    if (!data_ || dataClosing_ || data_->bytesToWrite() > 0 || data_->encryptedBytesToWrite() > 0)
+    // then takes a cut-off file for the whole one. The TLS socket announces bytes written as soon as it has
+    // encrypted them, before it hands the records to the connection: a close from inside that signal drops them.
+    // So the close is decided from the event loop, once both the plain and the encrypted bytes are gone.
+    if (!data_ || dataClosing_ || dataClosePosted_)
         return;
-    dataClosing_ = true;
-    data_->disconnectFromHost();
+    dataClosePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = data_.get()] {
+            dataClosePosted_ = false;
+            if (data_.get() != socket || dataClosing_ || socket->bytesToWrite() > 0 ||
+                socket->encryptedBytesToWrite() > 0)
+                return; // another transfer, or more to go: the next bytes-written signal asks again
+            dataClosing_ = true;
+            // The server may still send (TLS session tickets, its own close) after the last record: a socket closed
+            // whole answers that with a reset, and the reset throws away what the server has not read yet. So the
+            // connection is held by a second descriptor, only its sending side ends when the TLS socket lets go,
+            // and it closes with the transfer's reply, when the server has read everything.
+            lingerFd_ = static_cast<int>(::dup(static_cast<int>(socket->socketDescriptor())));
+            socket->disconnectFromHost();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFtpClient::onDataRead()
@@ -570,6 +598,8 @@ void TFtpClient::onDataRead()
 
 void TFtpClient::onDataClosed()
 {
+    if (lingerFd_ >= 0)
+        ::shutdown(lingerFd_, SHUT_WR); // the server's end of the file
     if (dataClosed_)
         return;
     if (request_ == TFtpRequest::Nlst && data_)
@@ -625,6 +655,10 @@ void TFtpClient::finishTransferIfDone()
 
 void TFtpClient::dropData()
 {
+    if (lingerFd_ >= 0) {
+        ::close(lingerFd_);
+        lingerFd_ = -1;
+    }
     if (!data_)
         return;
     data_->disconnect(this);

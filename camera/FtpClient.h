@@ -2,7 +2,8 @@
 // rename, delete, quit, abort), each ended by one request-done event on the GUI thread that says which request
 // ended, with what reply, and whether that reply was the one expected. Whenever the server offers it the
 // connection is encrypted before the log-in ("AUTH TLS", then "PBSZ 0" and "PROT P" for the data connections), the
-// server's certificate checked against the system's authorities.
+// server's certificate checked against the system's authorities; a server that does not offer it gets the log-in in
+// clear, unless the user requires encryption for it (`RequireEncryption`), when the connection ends unused.
 #pragma once
 
 #include "camera/FtpReply.h"
@@ -56,6 +57,9 @@ inline constexpr int kFtpConnectionAborted = 10053; // closed by the client over
 inline constexpr int kFtpConnectionReset = 10054;   // closed by the server
 inline constexpr int kFtpTimedOut = 10060;
 inline constexpr int kFtpListingTooLong = 552; // a listing beyond kMaxFtpListing
+// Encryption is required and the server refused "AUTH TLS": nothing of the log-in was sent (StatusCode is the
+// server's answer to AUTH TLS).
+inline constexpr int kFtpEncryptionRefused = 534;
 inline constexpr std::int64_t kMaxFtpListing = 16 * 1024 * 1024;
 
 // A request the client cannot start now: another one runs, the client is not connected, the local file cannot be
@@ -84,6 +88,9 @@ public:
     std::string Port = "21";
     std::string UserName;
     std::string PassWord; // plain; it crosses the wire encrypted when the server offers TLS
+    // The user name and password never cross the wire in clear: a server that refuses "AUTH TLS" ends the Open or
+    // Connect with kFtpEncryptionRefused, and the connection is dropped.
+    bool RequireEncryption = false;
     std::string HostDirName;
     std::string HostFileName;  // the remote name; for a rename the old name
     std::string LocalFileName; // the local file; for a rename the new name; for a listing the file it goes to
@@ -201,7 +208,9 @@ private:
     std::string abortResponse_;
     // The running transfer.
     bool preliminary_ = false, dataUp_ = false, dataClosed_ = false, sentAll_ = false, finalOk_ = false,
-         dataClosing_ = false;
+         dataClosing_ = false, dataClosePosted_ = false;
+    // The ended data connection, held until the transfer's reply (see closeDataWhenFlushed).
+    int lingerFd_ = -1;
     int finalCode_ = 0;
     bool listingTooLong_ = false, localError_ = false;
     QByteArray listing_;

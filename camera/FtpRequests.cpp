@@ -93,6 +93,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.UserName = Profile.FTPUserName();
     Client.PassWord = RecallPassword(Profile.FTPPassword());
     Client.HostDirName = Profile.FTPDirectory();
+    Client.RequireEncryption = Profile.FTPRequireEncryption();
     if (!Client.Connected()) {
         ReportStep("Connecting to " + Client.HostName + " server...");
         RunFtpRequest(0, &TFtpClient::Connect);

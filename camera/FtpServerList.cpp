@@ -9,9 +9,10 @@ namespace cam {
 
 namespace {
 
-constexpr std::array<const char *, 9> kBlockKeys{
-    "Location=", "Username=", "Password=", "Dir=", "Port=", "Rename=", "Proxy=", "UseProxy=", "ImageName="};
-constexpr int kBlockLines = 11;
+constexpr std::array<const char *, 10> kBlockKeys{
+    "Location=", "Username=", "Password=", "Dir=",       "Port=",
+    "Rename=",   "Proxy=",    "UseProxy=", "ImageName=", "RequireEncryption="};
+static_assert(kBlockKeys.size() == kRequireEncryptionLine);
 constexpr char kDefaultScrambleKey[] = "Vq7#Lm2@Xe9!Rt4$Pw8%Zk1^Hy6&Cn3*Bd5(Gf0)Js-Ua+Wo=Ei[Tl]Yr{Kp}Mx;Q";
 static_assert(sizeof(kDefaultScrambleKey) - 1 == 65);
 
@@ -25,29 +26,41 @@ int FindBlock(const TStrings &list, const std::string &name)
     return -1;
 }
 
-std::string LineValue(const TStrings &list, int first, int offset)
+// Whether the line at First + Offset is the block's line of that offset; only the encryption line may be missing.
+bool HasBlockLine(const TStrings &list, int first, int offset)
 {
     const std::size_t i = static_cast<std::size_t>(first + offset);
-    return i < list.size() ? ValueAfterEquals(list[i]) : std::string();
+    if (i >= list.size())
+        return false;
+    return offset != kRequireEncryptionLine || list[i].rfind(ServerBlockKey(offset), 0) == 0;
 }
 
 } // namespace
 
 const char *ServerBlockKey(int offset)
 {
-    return offset >= 1 && offset <= 9 ? kBlockKeys[offset - 1] : "";
+    return offset >= 1 && offset <= kRequireEncryptionLine ? kBlockKeys[static_cast<std::size_t>(offset - 1)] : "";
+}
+
+std::string ServerBlockValue(const TStrings &list, int first, int offset)
+{
+    return first >= 0 && HasBlockLine(list, first, offset)
+               ? ValueAfterEquals(list[static_cast<std::size_t>(first + offset)])
+               : std::string();
 }
 
 void SetServerBlockValue(TStrings &list, const std::string &name, const std::string &value, int offset)
 {
-    if (offset < 1 || offset >= kBlockLines - 1)
+    if (offset < 1 || offset > kRequireEncryptionLine)
         return;
     const int first = FindBlock(list, name);
     if (first < 0)
         return;
     const std::size_t i = static_cast<std::size_t>(first + offset);
-    if (i < list.size())
+    if (HasBlockLine(list, first, offset))
         list[i] = ServerBlockKey(offset) + value;
+    else if (offset == kRequireEncryptionLine && value != "0" && i <= list.size())
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), ServerBlockKey(offset) + value);
 }
 
 std::string ValueAfterEquals(const std::string &line)
@@ -83,15 +96,16 @@ void ReadCurrentServer(TUserProfile &profile, TFtpServerInfo &info)
     if (first < 0)
         return;
     info.Name = profile.FTPDefaultServer;
-    info.Location = LineValue(list, first, 1);
-    info.Username = LineValue(list, first, 2);
-    info.Password = LineValue(list, first, 3);
-    info.Dir = LineValue(list, first, 4);
-    info.Port = LineValue(list, first, 5);
-    info.Rename = IsFlagOne(LineValue(list, first, 6));
-    info.Proxy = LineValue(list, first, 7);
-    info.UseProxy = IsFlagOne(LineValue(list, first, 8));
-    info.ImageName = LineValue(list, first, 9);
+    info.Location = ServerBlockValue(list, first, 1);
+    info.Username = ServerBlockValue(list, first, 2);
+    info.Password = ServerBlockValue(list, first, 3);
+    info.Dir = ServerBlockValue(list, first, 4);
+    info.Port = ServerBlockValue(list, first, 5);
+    info.Rename = IsFlagOne(ServerBlockValue(list, first, 6));
+    info.Proxy = ServerBlockValue(list, first, 7);
+    info.UseProxy = IsFlagOne(ServerBlockValue(list, first, 8));
+    info.ImageName = ServerBlockValue(list, first, 9);
+    info.RequireEncryption = IsFlagOne(ServerBlockValue(list, first, kRequireEncryptionLine));
 }
 
 void ApplyServerInfo(TUserProfile &profile, const TFtpServerInfo &info)
@@ -106,6 +120,7 @@ void ApplyServerInfo(TUserProfile &profile, const TFtpServerInfo &info)
     profile.SetProxyServer(info.Proxy);
     profile.SetProxyServerUse(info.UseProxy);
     profile.SetFTPFileName(info.ImageName);
+    profile.SetFTPRequireEncryption(info.RequireEncryption);
 }
 
 bool SelectServer(TUserProfile &profile, const std::string &name)
@@ -114,9 +129,9 @@ bool SelectServer(TUserProfile &profile, const std::string &name)
     if (first < 0)
         return false;
     // Read every line first: each setter writes its value back into the block.
-    std::array<std::string, 9> v;
-    for (int i = 1; i <= 9; ++i)
-        v[static_cast<std::size_t>(i - 1)] = LineValue(profile.FTPServerList, first, i);
+    std::array<std::string, kRequireEncryptionLine> v;
+    for (int i = 1; i <= kRequireEncryptionLine; ++i)
+        v[static_cast<std::size_t>(i - 1)] = ServerBlockValue(profile.FTPServerList, first, i);
     profile.FTPDefaultServer = name;
     profile.SetFTPServer(v[0]);
     profile.SetFTPUserName(v[1]);
@@ -127,6 +142,7 @@ bool SelectServer(TUserProfile &profile, const std::string &name)
     profile.SetProxyServer(v[6]);
     profile.SetProxyServerUse(IsFlagOne(v[7]));
     profile.SetFTPFileName(v[8]);
+    profile.SetFTPRequireEncryption(IsFlagOne(v[9]));
     return true;
 }
 

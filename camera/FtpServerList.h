@@ -1,6 +1,8 @@
-// The FTP servers of the profile: 11-line blocks in `FTPServerList`, the current-server record kept in step with
-// the separate FTP options, and the reversible scrambling of stored passwords. Scrambling hides a password from a
-// glance at the file, nothing more: anyone with the key (which is no secret) reads it back.
+// The FTP servers of the profile: blocks of 12 lines in `FTPServerList` ("<name>", the nine values, whether the
+// server must encrypt the log-in, "</name>"; a block of 11 lines, from before that line, requires nothing), the
+// current-server record kept in step with the separate FTP options, and the reversible scrambling of stored passwords.
+// Scrambling hides a password from a glance at the file, nothing more: anyone with the key (which is no secret) reads
+// it back.
 #pragma once
 
 #include "camera/UserProfileUnit.h"
@@ -15,12 +17,19 @@ struct TFtpServerInfo {
     std::string Proxy;
     bool UseProxy = false;
     std::string ImageName;
+    bool RequireEncryption = false;
 };
 
-// The key word of line Offset (1 to 9) of a block: "Location=", ..., "ImageName=".
+// The last line of a block with a value, and its key word.
+inline constexpr int kRequireEncryptionLine = 10;
+// The key word of line Offset (1 to 10) of a block: "Location=", ..., "ImageName=", "RequireEncryption=".
 const char *ServerBlockKey(int offset);
+// The value of line Offset of the block that starts at First ("" past the list's end; for the line a block may lack,
+// "" when the line there is not that line).
+std::string ServerBlockValue(const TStrings &list, int first, int offset);
 
 // The block's lines are edited one by one, never joined: a scrambled password may hold any byte, line breaks too.
+// A block without the encryption line gets it before its closing line when it is required (else it needs none).
 void SetServerBlockValue(TStrings &list, const std::string &name, const std::string &value, int offset);
 std::string ValueAfterEquals(const std::string &line);
 bool IsFlagOne(const std::string &value);

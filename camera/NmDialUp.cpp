@@ -1,4 +1,5 @@
 #include "camera/NmDialUp.h"
+#include "camera/NmReplies.h"
 
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
@@ -28,20 +29,6 @@ const QString kAgentManagerPath = QStringLiteral("/org/freedesktop/NetworkManage
 const QString kAgentManagerIface = QStringLiteral("org.freedesktop.NetworkManager.AgentManager");
 const QString kAgentPath = QStringLiteral("/org/freedesktop/NetworkManager/SecretAgent");
 
-// The active connection's states.
-constexpr uint kActivated = 2;
-constexpr uint kDeactivated = 4;
-
-// The active connection's end reasons.
-constexpr uint kReasonUserDisconnected = 2;
-constexpr uint kReasonDeviceDisconnected = 3;
-constexpr uint kReasonServiceStopped = 4;
-constexpr uint kReasonConnectTimeout = 6;
-constexpr uint kReasonNoSecrets = 9;
-constexpr uint kReasonLoginFailed = 10;
-constexpr uint kReasonConnectionRemoved = 11;
-constexpr uint kReasonDeviceRemoved = 14;
-
 const char kEditor[] = "nm-connection-editor";
 
 std::string Std(const QString &s)
@@ -67,19 +54,6 @@ void RegisterTypes()
         return true;
     }();
     (void)done;
-}
-
-QList<QString> PathList(const QVariant &value)
-{
-    QList<QString> out;
-    QList<QDBusObjectPath> paths;
-    if (value.canConvert<QDBusArgument>())
-        value.value<QDBusArgument>() >> paths;
-    else
-        paths = value.value<QList<QDBusObjectPath>>();
-    for (const QDBusObjectPath &p : paths)
-        out.push_back(p.path());
-    return out;
 }
 
 } // namespace
@@ -138,23 +112,6 @@ void TNmSecretAgent::CancelGetSecrets(const QDBusObjectPath & /*path*/, const QS
 void TNmSecretAgent::SaveSecrets(const TNmSettings & /*connection*/, const QDBusObjectPath & /*path*/) {}
 void TNmSecretAgent::DeleteSecrets(const TNmSettings & /*connection*/, const QDBusObjectPath & /*path*/) {}
 
-int NmReasonToDialUpError(unsigned reason)
-{
-    switch (reason) {
-    case 0:
-    case 1:
-    case kReasonUserDisconnected: return 0;
-    case kReasonDeviceDisconnected: return kDialUpErrorHungUp;
-    case kReasonServiceStopped: return kDialUpErrorServiceDown;
-    case kReasonConnectTimeout: return kRasNoAnswer;
-    case kReasonNoSecrets:
-    case kReasonLoginFailed: return kDialUpErrorLogin;
-    case kReasonConnectionRemoved: return kDialUpErrorNoEntry;
-    case kReasonDeviceRemoved: return kDialUpErrorNoDevice;
-    default: return kDialUpErrorUnknown;
-    }
-}
-
 TNmDialUp::TNmDialUp(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), bus_(bus), agent_(std::make_unique<TNmSecretAgent>(bus))
 {
@@ -190,19 +147,20 @@ bool TNmDialUp::ListEntries(std::vector<TDialUpEntry> &entries, std::string &err
         error = BusErrorText(QDBusError(reply));
         return false;
     }
-    for (const QString &path : PathList(reply.arguments().front())) {
+    for (const QString &path : NmObjectPaths(reply.arguments().front())) {
         QDBusMessage get =
             QDBusMessage::createMethodCall(kService, path, kConnectionIface, QStringLiteral("GetSettings"));
         const QDBusMessage settings = bus_.call(get, QDBus::Block, CallTimeoutMs);
         // A connection removed between the two calls is simply not listed.
         if (settings.type() != QDBusMessage::ReplyMessage || settings.arguments().isEmpty())
             continue;
-        const cam::TNmSettings s = qdbus_cast<cam::TNmSettings>(settings.arguments().front());
-        const QVariantMap connection = s.value(QStringLiteral("connection"));
-        const QString id = connection.value(QStringLiteral("id")).toString();
-        if (!id.isEmpty())
-            entries.push_back(
-                {plat::fromQString(id), Std(connection.value(QStringLiteral("uuid")).toString()), Std(path)});
+        // Anything but the settings' map of maps is no saved connection of ours.
+        const QVariant first = settings.arguments().front();
+        if (first.metaType() != QMetaType::fromType<QDBusArgument>() ||
+            first.value<QDBusArgument>().currentSignature() != QLatin1String("a{sa{sv}}"))
+            continue;
+        if (const auto entry = NmEntryFromSettings(qdbus_cast<cam::TNmSettings>(first), path))
+            entries.push_back(*entry);
     }
     return true;
 }
@@ -213,7 +171,7 @@ bool TNmDialUp::ActivePaths(QList<QString> &paths, std::string &error)
     const QVariant value = Property(kManagerPath, kManagerIface, QStringLiteral("ActiveConnections"), error);
     if (!error.empty())
         return false;
-    paths = PathList(value);
+    paths = NmObjectPaths(value);
     return true;
 }
 
@@ -225,11 +183,9 @@ bool TNmDialUp::ActiveConnections(std::vector<TActiveDialUp> &active, std::strin
         return false;
     for (const QString &path : paths) {
         std::string ignored;
-        const QString id = Property(path, kActiveIface, QStringLiteral("Id"), ignored).toString();
-        const QString saved =
-            Property(path, kActiveIface, QStringLiteral("Connection"), ignored).value<QDBusObjectPath>().path();
-        if (!id.isEmpty())
-            active.push_back({Std(saved.isEmpty() ? path : saved), plat::fromQString(id)});
+        if (const auto line = NmActiveFrom(Property(path, kActiveIface, QStringLiteral("Id"), ignored),
+                                           Property(path, kActiveIface, QStringLiteral("Connection"), ignored), path))
+            active.push_back(*line);
     }
     return true;
 }
@@ -241,8 +197,7 @@ QString TNmDialUp::ActiveFor(const QString &handle, std::string &error)
         return {};
     for (const QString &path : paths) {
         std::string ignored;
-        if (Property(path, kActiveIface, QStringLiteral("Connection"), ignored).value<QDBusObjectPath>().path() ==
-            handle)
+        if (NmObjectPath(Property(path, kActiveIface, QStringLiteral("Connection"), ignored)) == handle)
             return path;
     }
     return {};
@@ -324,12 +279,12 @@ void TNmDialUp::StateOf(const QString &handle, uint state, uint reason)
     auto it = watches_.find(handle);
     if (it == watches_.end())
         return;
-    if (state == kActivated && !it->second.ConnectedSent) {
+    const TNmStateStep step = NmStateStep(state, reason, it->second.ConnectedSent);
+    if (!step.State)
+        return;
+    if (*step.State == kRasConnected)
         it->second.ConnectedSent = true;
-        Report(handle, kRasConnected, 0);
-    } else if (state == kDeactivated) {
-        Report(handle, kRasDisconnected, NmReasonToDialUpError(reason));
-    }
+    Report(handle, *step.State, step.Error);
 }
 
 void TNmDialUp::ManagerPropertiesChanged(const QVariantMap &changed)
@@ -406,12 +361,8 @@ int TNmDialUp::Status(const std::string &handle, std::string &error)
         return kDialUpErrorServiceDown;
     if (active.isEmpty())
         return kDialUpStatusGone;
-    const uint state = Property(active, kActiveIface, QStringLiteral("State"), error).toUInt();
-    if (!error.empty())
-        return kDialUpStatusGone;
-    if (state == kDeactivated)
-        return kDialUpStatusGone;
-    return kDialUpStatusOk;
+    const QVariant state = Property(active, kActiveIface, QStringLiteral("State"), error);
+    return error.empty() ? NmStatusOf(state) : kDialUpStatusGone;
 }
 
 bool TNmDialUp::NewEntryDialog(std::string &error)

@@ -3,6 +3,7 @@
 // handed in (the system bus in the program, a private one in tests).
 #pragma once
 
+#include "camera/NmReplies.h"
 #include "camera/RasWrapper.h"
 
 #include <QDBusConnection>
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace cam {
-
-using TNmSettings = QMap<QString, QVariantMap>;
 
 // Answers NetworkManager's request for the secrets of one connection while it is being dialled, with the
 // profile's password; nothing is stored in the system's connection, and other connections get no answer.
@@ -93,8 +92,5 @@ private:
     std::map<QString, TWatch> watches_;
     std::unique_ptr<TNmSecretAgent> agent_;
 };
-
-// The code of our table for an active connection's end reason.
-int NmReasonToDialUpError(unsigned reason);
 
 } // namespace cam

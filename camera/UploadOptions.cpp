@@ -90,6 +90,12 @@ void TUploadOptions::SetBox(int tag, bool on)
             Modified = true;
         }
         break;
+    case bRequireEncryption:
+        if (p.FTPRequireEncryption() != on) {
+            p.SetFTPRequireEncryption(on);
+            Modified = true;
+        }
+        break;
     case bProxy:
         ProxyBox = on;
         if (p.ProxyServerUse() != on) {
@@ -210,7 +216,8 @@ bool TUploadOptions::NewServer()
     for (const std::string &line :
          {"<" + name + ">", std::string("Location="), std::string("Username="), std::string("Password="),
           std::string("Dir="), std::string("Port=21"), std::string("Rename=1"), std::string("Proxy="),
-          std::string("UseProxy=0"), "ImageName=" + DefaultImageName(), "</" + name + ">"})
+          std::string("UseProxy=0"), "ImageName=" + DefaultImageName(), std::string("RequireEncryption=0"),
+          "</" + name + ">"})
         p.FTPServerList.push_back(line);
     ServerNames.push_back(name);
     SelectServer(name);

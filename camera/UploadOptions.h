@@ -18,7 +18,16 @@ inline constexpr char kLookingUpIP[] = "Looking up the Internet IP Address, one 
 class TUploadOptions : public TOptionPage {
 public:
     // The boxes and edits by their tag.
-    enum Box { bUpload = 0, bThumbnail = 1, bLocalSave = 2, bRename = 3, bProxy = 4, bCycler = 5, bCache = 6 };
+    enum Box {
+        bUpload = 0,
+        bThumbnail = 1,
+        bLocalSave = 2,
+        bRename = 3,
+        bProxy = 4,
+        bCycler = 5,
+        bCache = 6,
+        bRequireEncryption = 7
+    };
     enum Edit {
         eServer = 0,
         eUserName = 1,

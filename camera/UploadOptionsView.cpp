@@ -136,6 +136,11 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     chkFTPRename->setToolTip("Creates a temp file on the server and renames it to the above \"Name of image on "
                              "website\" at the last second");
     b->addRow(chkFTPRename);
+    chkFTPRequireEncryption = Named(new QCheckBox("Re&quire an encrypted connection (TLS)"), "chkFTPRequireEncryption",
+                                    TUploadOptions::bRequireEncryption);
+    chkFTPRequireEncryption->setToolTip("Never sends the user name and password to this server unless the "
+                                        "connection is encrypted");
+    b->addRow(chkFTPRequireEncryption);
     txtFTPTimeout = new TNumberBox("txtFTPTimeout", TUploadOptions::TimeoutRange, 3);
     b->addRow("&Timeout (secs.)", txtFTPTimeout);
     txtFTPPort = LabelledEdit(b, "P&ort # (21 is default)", "txtFTPPort");
@@ -340,6 +345,7 @@ void TUploadOptionsFrm::ShowServer()
     txtFTPFileName->setText(QText(FileNamePart(p.FTPFileName())));
     txtProxyServer->setText(QText(p.ProxyServer()));
     chkFTPRename->setChecked(p.FTPRename());
+    chkFTPRequireEncryption->setChecked(p.FTPRequireEncryption());
     filling_ = wasFilling;
     ShowState();
 }

@@ -48,6 +48,7 @@ public:
     QLineEdit *txtFTPPassword = nullptr;
     QLineEdit *txtFTPFileName = nullptr;
     QCheckBox *chkFTPRename = nullptr;
+    QCheckBox *chkFTPRequireEncryption = nullptr;
     TNumberBox *txtFTPTimeout = nullptr;
     QLineEdit *txtFTPPort = nullptr;
     QPushButton *btnVastoWiz = nullptr;

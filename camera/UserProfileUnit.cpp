@@ -139,6 +139,7 @@ const Option kOptions[] = {
     CAM_TEXTSET(FTPPassword, ""),
     CAM_TEXTSET(FTPPort, "21"),
     CAM_FLAG(FTPRename, 1),
+    CAM_FLAG(FTPRequireEncryption, 0),
     CAM_BOOL(FTPSaveCache, 0),
     CAM_TEXTSET(FTPServer, ""),
     CAM_LIST(FTPServerList),
@@ -217,7 +218,7 @@ const Option kOptions[] = {
     CAM_TEXT(IPLookupHost, ""),
     CAM_BOOL(SetupWizardAsked, 0),
 };
-static_assert(std::size(kOptions) == 117);
+static_assert(std::size(kOptions) == 118);
 
 // The options Assign leaves out.
 bool NotAssigned(std::string_view name)
@@ -408,8 +409,17 @@ void TUserProfile::ResetOptions()
 void TUserProfile::SetDefaults()
 {
     if (FTPServerList.empty()) {
-        FTPServerList = {"<Default>", "Location=", "Username=", "Password=",  "Dir=",
-                         "Port=21",   "Rename=1",  "Proxy=",    "UseProxy=0", "ImageName=webcam.jpg",
+        FTPServerList = {"<Default>",
+                         "Location=",
+                         "Username=",
+                         "Password=",
+                         "Dir=",
+                         "Port=21",
+                         "Rename=1",
+                         "Proxy=",
+                         "UseProxy=0",
+                         "ImageName=webcam.jpg",
+                         "RequireEncryption=0",
                          "</Default>"};
         FTPDefaultServer = "Default";
     }
@@ -419,12 +429,13 @@ void TUserProfile::SetDefaults()
             if (o.TextStart)
                 const_cast<std::string &>(o.GetText(*this)) = o.TextStart;
         } else if (o.SetInt && o.Name != std::string_view("FTPRename") &&
-                   o.Name != std::string_view("ProxyServerUse")) {
+                   o.Name != std::string_view("ProxyServerUse") && o.Name != std::string_view("FTPRequireEncryption")) {
             o.SetInt(*this, o.Start);
         }
     }
     FTPRename_ = true;
     ProxyServerUse_ = false;
+    FTPRequireEncryption_ = false;
     GrabFolder = ProgramFolder() + "Grabs";
     SaveEnabled = true;
 }
@@ -572,7 +583,7 @@ void TUserProfile::ReadStream(plat::Stream &in)
     r.readEnd();
 }
 
-// The nine FTP setters keep the current-server record (when it is this server's, by exact name) and the
+// The ten FTP setters keep the current-server record (when it is this server's, by exact name) and the
 // server's block in the list in step with the option.
 template <typename T> void TUserProfile::Mirror(T TFtpServerInfo::*field, int offset, T &option, const T &value)
 {
@@ -621,6 +632,10 @@ void TUserProfile::SetProxyServerUse(bool v)
 void TUserProfile::SetFTPFileName(const std::string &v)
 {
     Mirror(&TFtpServerInfo::ImageName, 9, FTPFileName_, v);
+}
+void TUserProfile::SetFTPRequireEncryption(bool v)
+{
+    Mirror(&TFtpServerInfo::RequireEncryption, kRequireEncryptionLine, FTPRequireEncryption_, v);
 }
 
 void TUserProfile::SetVersion(const std::string &v)

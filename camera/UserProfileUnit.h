@@ -1,4 +1,4 @@
-// The camera programs' user profile: one object of 115 options (device, caption, saved and uploaded pictures, FTP
+// The camera programs' user profile: one object of 118 options (device, caption, saved and uploaded pictures, FTP
 // servers, dial-up, schedules, gallery, window layout) kept whole in a ".wcp" component stream file in the camera
 // folder, the one live profile of the program, the profile files it switches between and the registry values
 // that remember the current one.
@@ -203,6 +203,8 @@ public:
     const std::string &FTPPassword() const { return FTPPassword_; }
     const std::string &FTPPort() const { return FTPPort_; }
     bool FTPRename() const { return FTPRename_; }
+    // The current server must encrypt the log-in (its block's "RequireEncryption=" line).
+    bool FTPRequireEncryption() const { return FTPRequireEncryption_; }
     const std::string &FTPServer() const { return FTPServer_; }
     const std::string &FTPUserName() const { return FTPUserName_; }
     const std::string &ProxyServer() const { return ProxyServer_; }
@@ -213,6 +215,7 @@ public:
     void SetFTPPassword(const std::string &v);
     void SetFTPPort(const std::string &v);
     void SetFTPRename(bool v);
+    void SetFTPRequireEncryption(bool v);
     void SetFTPServer(const std::string &v);
     void SetFTPUserName(const std::string &v);
     void SetProxyServer(const std::string &v);
@@ -235,6 +238,7 @@ private:
     std::string FTPPassword_;
     std::string FTPPort_;
     bool FTPRename_ = false;
+    bool FTPRequireEncryption_ = false;
     std::string FTPServer_;
     std::string FTPUserName_;
     std::string ProxyServer_;

@@ -34,6 +34,11 @@ void chooseTheme()
 
 } // namespace
 
+void UseIconTheme()
+{
+    chooseTheme();
+}
+
 QIcon ThemeIcon(const char *name)
 {
     chooseTheme();

@@ -12,5 +12,7 @@ class QAction;
 
 // The theme's icon of that name; null when the theme has none.
 QIcon ThemeIcon(const char *name);
+// Chooses the theme as ThemeIcon does, for code that asks QIcon::fromTheme itself (the command menus).
+void UseIconTheme();
 // Each action takes its theme icon when the theme has one (else it keeps what it shows); null actions skipped.
 void SetThemeIcons(std::initializer_list<std::pair<QAction *, const char *>> actions);

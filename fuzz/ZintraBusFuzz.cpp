@@ -2,6 +2,7 @@
 // member with texts and numbers from the input, made on the bus object over the automation server of a stand-in
 // window (no bus needed: the object's members are what the bus calls). No call may crash or hang, whatever the
 // device indexes, panel numbers, menu paths or file names.
+#include "FuzzInput.h"
 #include "FuzzSupport.h"
 #include "camera/AutomationServer.h"
 #include "camera/ZintraBus.h"
@@ -13,37 +14,6 @@
 
 #include <cstdint>
 #include <string>
-
-namespace {
-
-// Reads the input from its start: bytes, numbers and texts with a length byte.
-class Input {
-public:
-    Input(const std::uint8_t *data, std::size_t size) : data_(data), size_(size) {}
-    bool more() const { return at_ < size_; }
-    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-    int number()
-    {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | byte();
-        return static_cast<int>(v);
-    }
-    QString text()
-    {
-        const std::size_t n = std::min<std::size_t>(byte(), size_ - at_);
-        const QString s = QString::fromUtf8(reinterpret_cast<const char *>(data_ + at_), static_cast<qsizetype>(n));
-        at_ += n;
-        return s;
-    }
-
-private:
-    const std::uint8_t *data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -60,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cam_test::TFakeHost host;
     cam::TAutomationServer server(host, {folder + "/AddIns"});
     cam::TZintraBusAdapter bus(*server.App());
-    Input in(data, size);
+    fuzzing::Input in(data, size);
     for (int calls = 0; in.more() && calls < 64; ++calls) {
         switch (in.byte() % 16) {
         case 0: bus.CaptureFrame(in.text()); break;

@@ -38,22 +38,94 @@ std::string withoutAccelerator(const std::string &caption)
 
 } // namespace
 
+void CommandHandlers::Add(const std::string &id, Run run, Status status)
+{
+    handlers_[id] = Entry{std::move(run), std::move(status)};
+}
+
+bool CommandHandlers::HasStatus(const std::string &id) const
+{
+    const auto it = handlers_.find(id);
+    return it != handlers_.end() && it->second.status;
+}
+
+CommandState CommandHandlers::State(const std::string &id) const
+{
+    const auto it = handlers_.find(id);
+    if (it == handlers_.end() || !it->second.run)
+        return CommandState{false, true, std::nullopt};
+    return it->second.status ? it->second.status() : CommandState{};
+}
+
+bool CommandHandlers::Invoke(const std::string &id) const
+{
+    const CommandState state = State(id);
+    if (!state.Enabled || !state.Visible)
+        return false;
+    // A copy: the handler may replace itself while it runs.
+    const Run run = handlers_.at(id).run;
+    run();
+    return true;
+}
+
+std::vector<std::string> CommandHandlers::Ids() const
+{
+    std::vector<std::string> ids;
+    for (const auto &[id, entry] : handlers_)
+        ids.push_back(id);
+    return ids;
+}
+
+std::string CommandsSection(const ProgramCommands &program)
+{
+    std::string section = "\n## " + program.Program + "\n\n";
+    section += "| Command | Menu | Caption | Shortcut | Handler | Dialog unit |\n";
+    section += "|---|---|---|---|---|---|\n";
+    for (const CommandRow &r : program.Rows)
+        section += "| " + code(r.Id) + " | " + cell(r.Menu) + " | " + cell(r.Caption) + " | " + cell(r.Shortcut) +
+                   " | " + code(r.HandlerFile) + (r.Handler.empty() ? "" : " " + code(r.Handler)) + " | " +
+                   code(r.DialogUnit) + " |\n";
+    return section;
+}
+
 std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs)
 {
     std::string page = "# Commands\n\n"
                        "Generated from each program's command table; a test fails when this page and the tables "
                        "differ. Each row is a menu item, tool bar button, pop-up item or key command: where it is, "
                        "its shortcut, the function that runs it and the dialog it opens.\n";
-    for (const ProgramCommands &program : programs) {
-        page += "\n## " + program.Program + "\n\n";
-        page += "| Command | Menu | Caption | Shortcut | Handler | Dialog unit |\n";
-        page += "|---|---|---|---|---|---|\n";
-        for (const CommandRow &r : program.Rows)
-            page += "| " + code(r.Id) + " | " + cell(r.Menu) + " | " + cell(r.Caption) + " | " + cell(r.Shortcut) +
-                    " | " + code(r.HandlerFile) + (r.Handler.empty() ? "" : " " + code(r.Handler)) + " | " +
-                    code(r.DialogUnit) + " |\n";
-    }
+    for (const ProgramCommands &program : programs)
+        page += CommandsSection(program);
     return page;
+}
+
+namespace {
+
+// Where Program's section starts and ends in Page; npos when it has none.
+std::pair<std::size_t, std::size_t> SectionBounds(const std::string &page, const std::string &program)
+{
+    const std::string heading = "\n## " + program + "\n";
+    const std::size_t start = page.find(heading);
+    if (start == std::string::npos)
+        return {std::string::npos, std::string::npos};
+    const std::size_t next = page.find("\n## ", start + heading.size());
+    return {start, next == std::string::npos ? page.size() : next};
+}
+
+} // namespace
+
+std::string CommandsPageSection(const std::string &page, const std::string &program)
+{
+    const auto [start, end] = SectionBounds(page, program);
+    return start == std::string::npos ? std::string() : page.substr(start, end - start);
+}
+
+std::string WithCommandsSection(const std::string &page, const ProgramCommands &program)
+{
+    const auto [start, end] = SectionBounds(page, program.Program);
+    if (start == std::string::npos)
+        return page + CommandsSection(program);
+    return page.substr(0, start) + CommandsSection(program) + page.substr(end);
 }
 
 std::vector<std::string> RepeatsWithinMenus(const std::vector<CommandRow> &rows)

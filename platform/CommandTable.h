@@ -2,6 +2,9 @@
 // runs it. The rows of every program make the page docs/COMMANDS.md, which a test keeps in step with them.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,14 @@ struct CommandRow {
     std::string Handler;
     // The unit of the dialog the command opens; empty when it opens none.
     std::string DialogUnit;
+    // The icon theme's name for the item's picture; empty for none.
+    std::string Icon;
+    // A tool bar ("Toolbar <name>") that shows the same item as a button besides its menu.
+    std::string AlsoOn;
+    // A separator line comes before the item.
+    bool Separated = false;
+    // Items of one group in one menu or tool bar exclude each other: choosing one unchecks the rest.
+    std::string Group;
 };
 
 struct ProgramCommands {
@@ -29,8 +40,48 @@ struct ProgramCommands {
     std::vector<CommandRow> Rows;
 };
 
+// What a command's status says of it now, from the model's state.
+struct CommandState {
+    bool Enabled = true;
+    bool Visible = true;
+    // Set for an item that is checked or not (it shows a check box); unset for a plain command.
+    std::optional<bool> Checked;
+};
+
+// The functions that run a program's commands and tell their state, by command id. The program registers them in
+// one place; menus, tool bars, pop-ups and tests all run a command through here.
+class CommandHandlers {
+public:
+    using Run = std::function<void()>;
+    using Status = std::function<CommandState()>;
+
+    // Registers (or replaces) the handler of Id; without Status the command is always enabled and unchecked.
+    void Add(const std::string &id, Run run, Status status = {});
+    bool Has(const std::string &id) const { return handlers_.count(id) != 0; }
+    bool HasStatus(const std::string &id) const;
+    // The state now: disabled when Id has no handler.
+    CommandState State(const std::string &id) const;
+    // Runs Id when it has a handler and its state is enabled and visible; false when it did not run.
+    bool Invoke(const std::string &id) const;
+    // The ids with a handler, sorted.
+    std::vector<std::string> Ids() const;
+
+private:
+    struct Entry {
+        Run run;
+        Status status;
+    };
+    std::map<std::string, Entry> handlers_;
+};
+
 // The Markdown page of the tables: a section per program, a table row per command in the table's order.
 std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs);
+// One program's section of that page ("## <program>" and its table).
+std::string CommandsSection(const ProgramCommands &program);
+// The section of Program in a page (up to the next section or the end); empty when the page has none.
+std::string CommandsPageSection(const std::string &page, const std::string &program);
+// The page with Program's section replaced by its table's (added at the end when the page has none).
+std::string WithCommandsSection(const std::string &page, const ProgramCommands &program);
 
 // What repeats within one menu: each caption (its "&" ignored) and each shortcut given to more than one row, as
 // "<menu>: <caption or shortcut>".

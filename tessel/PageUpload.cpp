@@ -67,6 +67,7 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
     client_.PassWord = target.Password;
     client_.ProxyServer = target.Proxy;
     client_.ConnectionType = target.UseProxy ? cam::TFtpConnectionType::Proxy : cam::TFtpConnectionType::Direct;
+    client_.RequireEncryption = target.RequireEncryption;
     client_.TransferType = 'A';
     running_ = true;
     progress("Connecting to " + target.Host + "...");
@@ -195,6 +196,10 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
     }
     if (done.Error == 530) {
         quitFtpSession(TUploadEnd::Failed, kFailed);
+        return;
+    }
+    if (done.Error == cam::kFtpEncryptionRefused) {
+        finish(TUploadEnd::Failed, client_.ErrorMessage() + ". " + kFailed);
         return;
     }
     if (done.Error == 550 && r == TFtpRequest::Cwd) {

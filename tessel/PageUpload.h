@@ -23,6 +23,8 @@ inline constexpr const char *kWizardTitle = "Brindle VerEda HTML Wizard";
 struct TUploadTarget {
     std::string Host, UserName, Password, Port = "21", Proxy;
     bool UseProxy = false;
+    // The log-in goes only over an encrypted connection.
+    bool RequireEncryption = false;
     std::string Folder;
 };
 

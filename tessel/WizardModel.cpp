@@ -1,4 +1,5 @@
 #include "tessel/WizardModel.h"
+#include "camera/FtpServerList.h"
 #include "camera/Passwords.h"
 
 #include "camera/UserProfileUnit.h"
@@ -146,11 +147,7 @@ bool TWizardModel::ChooseServer(const std::string &name)
         return false;
     }
     // Line n after the name line; a block cut short reads as empty values.
-    const auto value = [&](int n) {
-        const auto at = block - list.begin() + n;
-        return at < static_cast<std::ptrdiff_t>(list.size()) ? cam::ValueAfterEquals(list[static_cast<std::size_t>(at)])
-                                                             : std::string();
-    };
+    const auto value = [&](int n) { return cam::ServerBlockValue(list, static_cast<int>(block - list.begin()), n); };
     Server = name;
     Target.Host = value(1);
     Target.UserName = value(2);
@@ -159,6 +156,7 @@ bool TWizardModel::ChooseServer(const std::string &name)
     Target.Port = value(5);
     Target.Proxy = value(7);
     Target.UseProxy = cam::IsFlagOne(value(8));
+    Target.RequireEncryption = cam::IsFlagOne(value(cam::kRequireEncryptionLine));
     const std::string image = value(9);
     Content.ImageAddress = image.empty() ? std::string("webcam.jpg") : image;
     Content.PageName = DefaultPageName(Content.Kind);

@@ -1,6 +1,10 @@
 // The camera program's main window.
 #include "camera/app/VigiloWindow.h"
 
+#include "camera/ScheduleDialogsView.h"
+#include "camera/app/VigiloCommands.h"
+#include "platform/CommandMenus.h"
+
 #include "camera/app/VigiloAutomation.h"
 
 #include "camera/CameraServices.h"
@@ -322,6 +326,7 @@ void TVigiloWindow::BuildMenus()
     });
     preview->setCheckable(true);
     camerasMenu_ = view->addMenu("&Cameras");
+    camerasMenu_->setObjectName("ViewMenuCamerasItem");
     cameraGroup_ = new QActionGroup(this);
     QAction *toolbarAction = AddAction(view, "actViewMainToolBar", "&Main", {},
                                        [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
@@ -420,11 +425,13 @@ void TVigiloWindow::BuildToolbar()
     auto *pop = new QMenu(this);
     pop->setObjectName("popToolbar");
     largeIconsItem_ = pop->addAction("&Large Icons");
+    largeIconsItem_->setObjectName("popToolbarLargeIconsItem");
     largeIconsItem_->setCheckable(true);
     flatItem_ = pop->addAction("&Flat");
+    flatItem_->setObjectName("popToolbarFlatItem");
     flatItem_->setCheckable(true);
     pop->addSeparator();
-    pop->addAction("&Cancel");
+    pop->addAction("&Cancel")->setObjectName("popToolbarCancelItem");
     connect(largeIconsItem_, &QAction::triggered, this,
             [this](bool checked) { RunGuarded([this, checked] { SetLargeToolbarIcons(checked); }); });
     connect(flatItem_, &QAction::triggered, this, [this](bool checked) {
@@ -494,44 +501,34 @@ void TVigiloWindow::BuildTray()
 
 void TVigiloWindow::BuildCapturePopup()
 {
-    // The capture picture's pop-up: connect and disconnect (without short cuts), then the device's four video
-    // dialogs, each offered when the connected device has it.
-    auto *pop = new QMenu(this);
-    pop->setObjectName("popCapPro");
-    const auto relay = [this, pop](const char *name, const char *action) {
-        QAction *item = pop->addAction(Action(action) ? Action(action)->text() : QString());
-        item->setObjectName(name);
-        connect(item, &QAction::triggered, this, [this, action] {
-            if (QAction *a = Action(action))
-                a->trigger();
-        });
-        return item;
+    // The capture picture's pop-up, built from its rows of the command table: connect and disconnect (without short
+    // cuts), then the device's four video dialogs, each offered when the connected device has it.
+    std::vector<plat::CommandRow> rows;
+    for (const plat::CommandRow &row : VigiloCommands().Rows)
+        if (row.Menu == "Popup popCapPro")
+            rows.push_back(row);
+    auto *menus = new plat::CommandMenus(*this, rows, commandHandlers_);
+    const auto relay = [this, menus](const char *id, const char *action, bool whenConnected) {
+        menus->Handle(
+            id,
+            [this, action] {
+                if (QAction *a = Action(action))
+                    a->trigger();
+            },
+            [whenConnected] { return plat::CommandState{IsCameraConnected() == whenConnected}; });
     };
-    QAction *connectItem = relay("popCapProConnectItem", "actFileConnectCamera");
-    QAction *disconnectItem = relay("popCapProDisconnectItem", "actFileDisconnectCamera");
-    pop->addSeparator();
-    const struct {
-        const char *name, *caption;
-        int kind;
-    } videoItems[] = {{"popCapProFormatItem", "Video &Format", vdFormat},
-                      {"popCapProDisplayItem", "Video &Display", vdDisplay},
-                      {"popCapProSourceItem", "Video &Source", vdSource},
-                      {"popCapProCompressionItem", "Video Co&mpression", vdCompression}};
-    std::vector<std::pair<QAction *, int>> video;
-    for (const auto &v : videoItems) {
-        QAction *item = pop->addAction(v.caption);
-        item->setObjectName(v.name);
-        const int kind = v.kind;
-        connect(item, &QAction::triggered, this, [this, kind] { RunGuarded([kind] { ShowVideoDialog(kind); }); });
-        video.emplace_back(item, kind);
-    }
-    connect(pop, &QMenu::aboutToShow, this, [connectItem, disconnectItem, video] {
-        const bool connected = IsCameraConnected();
-        connectItem->setEnabled(!connected);
-        disconnectItem->setEnabled(connected);
-        for (const auto &[item, kind] : video)
-            item->setEnabled(CanShowVideoDialog(kind));
-    });
+    relay("popCapProConnectItem", "actFileConnectCamera", false);
+    relay("popCapProDisconnectItem", "actFileDisconnectCamera", true);
+    const std::pair<const char *, int> videoItems[] = {{"popCapProFormatItem", vdFormat},
+                                                       {"popCapProDisplayItem", vdDisplay},
+                                                       {"popCapProSourceItem", vdSource},
+                                                       {"popCapProCompressionItem", vdCompression}};
+    for (const auto &[id, kind] : videoItems)
+        menus->Handle(
+            id, [this, kind = kind] { RunGuarded([kind] { ShowVideoDialog(kind); }); },
+            [kind = kind] { return plat::CommandState{CanShowVideoDialog(kind)}; });
+    QMenu *pop = menus->Popup("popCapPro");
+    pop->setObjectName("popCapPro");
     preview_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(preview_, &QWidget::customContextMenuRequested, this,
             [this, pop](const QPoint &at) { pop->popup(preview_->mapToGlobal(at)); });
@@ -550,6 +547,12 @@ void TVigiloWindow::BuildCameraMenu()
         cameraGroup_->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { RunGuarded([this, i] { ChooseCamera(i); }); });
     }
+}
+
+bool TVigiloWindow::EditSchedule(TStrings &list)
+{
+    int enabled = 0;
+    return cam::EditSchedule(0, list, enabled, this);
 }
 
 void TVigiloWindow::ChooseCamera(int index)

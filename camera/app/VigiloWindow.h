@@ -10,6 +10,7 @@
 #include "camera/MainTimer.h"
 #include "camera/MainWindowModel.h"
 #include "camera/uEventsList.h"
+#include "platform/CommandTable.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
@@ -175,6 +176,7 @@ public:
     bool SecurityOn() const override;
     void ToggleShown(bool checked) override;
     void EndSecurity() override;
+    bool EditSchedule(TStrings &list) override;
 
     // Where the later parts join the window: a menu by its caption ("&View"), a command of their own (a null
     // menu keeps it out of the menus), the stage, and the server switch, security mode, gallery and movies.
@@ -238,6 +240,8 @@ private:
     QMenu *filtersMenu_ = nullptr;
     QActionGroup *cameraGroup_ = nullptr;
     QActionGroup *serverGroup_ = nullptr;
+    // The commands of the menus built from the command table (the capture picture's pop-up), by id.
+    plat::CommandHandlers commandHandlers_;
     QSystemTrayIcon *tray_ = nullptr;
     QAction *trayShow_ = nullptr;
     QTimer previewTimer_;

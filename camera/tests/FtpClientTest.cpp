@@ -475,21 +475,25 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
     const QString local = folder.filePath("picture.jpg");
     QFile file(local);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // A picture of a few TLS records. The test server (pyftpdlib over pyOpenSSL) keeps only the first 112 KiB of a
-    // larger upload over TLS on this platform; whole large files are checked over the plain connection.
-    const QByteArray bytes(60000, 'p');
+    // A large picture of many TLS records: the last of them must reach the server before the connection ends (the
+    // server takes an end without the TLS close for the end of the file, so a cut-off copy would be stored).
+    const QByteArray bytes = Pattern(2000000);
     file.write(bytes);
     file.close();
     client.LocalFileName = local.toStdString();
     client.HostFileName = "webcam.jpg";
     client.TypeSet();
     EXPECT_EQ(next().Error, 0);
-    client.Put();
-    d = next();
-    EXPECT_EQ(d.Error, 0) << d.LastResponse << " " << client.ErrorMessage();
-    QFile sent(server.root() + "/webcam.jpg");
-    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sent.readAll(), bytes);
+    // A few times over, each on its own data connection: how far the server has read when the client ends one
+    // varies from run to run.
+    for (int round = 0; round < 3; ++round) {
+        client.Put();
+        d = next();
+        EXPECT_EQ(d.Error, 0) << d.LastResponse << " " << client.ErrorMessage();
+        QFile sent(server.root() + "/webcam.jpg");
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(sent.readAll() == bytes) << "round " << round << ": " << sent.size() << " bytes stored";
+    }
     client.LocalFileName = folder.filePath("names.txt").toStdString();
     client.HostFileName.clear();
     client.Nlst();

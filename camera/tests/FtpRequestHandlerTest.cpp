@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/Timer.h"
 #include "testing/FtpTestServer.h"
+#include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -22,7 +23,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +39,17 @@ namespace {
 
 class UploadTest : public ::testing::Test {
 protected:
+    // A certificate this process trusts, made before any fixture's client copies the TLS defaults.
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir folder;
+        std::string error;
+        if (!MakeTrustedTestCertificate(folder.path(), tls_.certificate, tls_.key, error))
+            tlsError_ = error.empty() ? "no certificate" : error;
+    }
+    static inline FtpTestServer::Options tls_;
+    static inline std::string tlsError_;
+
     void SetUp() override
     {
         CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
@@ -159,6 +173,49 @@ TEST_F(UploadTest, ACaptureUploadRunsItsRequestsInOrder)
     EXPECT_TRUE(HasLine("Upload Info:Root Directory is /"));
     EXPECT_FALSE(handler.Uploading());
     EXPECT_FALSE(client.Connected());
+}
+
+// The user requires encryption for the server: one without TLS gets no user name and no password, the upload ends
+// with the reason in the status bar and the events; one with TLS gets the log-in encrypted and the picture.
+TEST_F(UploadTest, AServerThatMustEncryptNeverGetsTheLogInInClear)
+{
+    struct Bar : TStatusLine {
+        std::vector<std::string> Texts;
+        int PanelCount() const override { return 6; }
+        void SetPanel(int panel, const std::string &text, int) override
+        {
+            if (panel == kFtpStatusPanel)
+                Texts.push_back(text);
+        }
+    } bar;
+    CameraCore().StatusLine = &bar;
+    const auto unhook = qScopeGuard([] { CameraCore().StatusLine = nullptr; });
+    ASSERT_EQ(tlsError_, "");
+    std::string error;
+    const std::string refusal = "The server 127.0.0.1 does not offer an encrypted connection, which its settings "
+                                "require: the user name and password were not sent";
+    profile.SetFTPRequireEncryption(true);
+    for (const bool offersTls : {false, true}) {
+        SCOPED_TRACE(offersTls ? "TLS" : "no TLS");
+        FtpTestServer one;
+        ASSERT_TRUE(one.start(error, {{"cam", "secret"}}, offersTls ? tls_ : FtpTestServer::Options{})) << error;
+        UsePort(one.port());
+        EventsList().Lines.clear();
+        bar.Texts.clear();
+        ASSERT_TRUE(Upload());
+        EXPECT_FALSE(handler.Uploading());
+        const std::vector<std::string> verbs = one.verbs();
+        const bool loggedIn = std::find(verbs.begin(), verbs.end(), "USER") != verbs.end();
+        EXPECT_EQ(loggedIn, offersTls) << ::testing::PrintToString(EventsList().Lines);
+        EXPECT_EQ(std::find(verbs.begin(), verbs.end(), "PASS") != verbs.end(), offersTls);
+        EXPECT_EQ(std::find(bar.Texts.begin(), bar.Texts.end(), refusal) != bar.Texts.end(), !offersTls);
+        EXPECT_EQ(camera_test::AnyLineStartsWith("Upload Error:" + refusal), !offersTls);
+        if (offersTls) {
+            EXPECT_EQ(std::vector<std::string>(verbs.begin(), verbs.begin() + 3),
+                      (std::vector<std::string>{"AUTH", "PBSZ", "PROT"}));
+            EXPECT_EQ(FileBytes(one.root() + "/webcam.jpg"), Sent(false));
+        }
+    }
 }
 
 // Every starting state of the server's folder, with and without the temporary name and the thumbnail: what

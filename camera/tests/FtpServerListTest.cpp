@@ -1,6 +1,6 @@
 // The server blocks and the password scrambling: every byte value survives scrambling at lengths around the key,
 // a scrambled password with "=", CR and LF survives the block and the profile file, flags are exactly "1", and
-// the nine FTP setters keep block and record in step.
+// the ten FTP setters keep block and record in step; a block from before the encryption line requires none.
 #include "camera/FtpServerList.h"
 #include "camera/CameraServices.h"
 #include "platform/ByteStream.h"
@@ -48,7 +48,7 @@ TEST(ServerBlocks, AScrambledPasswordWithBreaksSurvivesBlockAndFile)
     TUserProfile back;
     back.ReadStream(m);
     EXPECT_EQ(back.FTPPassword(), scrambled);
-    EXPECT_EQ(back.FTPServerList.size(), 11u);
+    EXPECT_EQ(back.FTPServerList.size(), 12u);
     ReadCurrentServer(back, info);
     EXPECT_EQ(info.Password, scrambled);
     EXPECT_EQ(UnscramblePassword(ScramblePassword(scrambled)), scrambled);
@@ -83,7 +83,7 @@ TEST(ServerBlocks, SettersMirrorIntoTheBlockAndTheRecordByExactName)
     EXPECT_EQ(p.FTPServer(), "other.example");
     EXPECT_EQ(p.FTPPassword(), "x=y");
     EXPECT_FALSE(p.FTPRename());
-    EXPECT_EQ(p.FTPServerList[11 + 6], "Rename=0");
+    EXPECT_EQ(p.FTPServerList[12 + 6], "Rename=0");
     // The record is "Default" and the block was found as "other": the record stays as it was.
     EXPECT_EQ(CurrentServerRecord().Location, "cam.example");
     EXPECT_FALSE(SelectServer(p, "Missing"));
@@ -99,4 +99,47 @@ TEST(ServerBlocks, AShortBlockIsNotWrittenPastTheList)
     SetServerBlockValue(list, "cut", "z", 9);
     SetServerBlockValue(list, "cut", "b", 1);
     EXPECT_EQ(list, (TStrings{"<Cut>", "Location=b"}));
+}
+
+// A block from before the encryption line (11 lines) requires nothing and keeps its shape until the user requires
+// encryption, when the line goes in before the closing line; the choice follows the server chosen and the file.
+TEST(ServerBlocks, TheEncryptionLineIsOptionalAndFollowsTheChosenServer)
+{
+    TUserProfile p;
+    EXPECT_EQ(p.FTPServerList,
+              (TStrings{"<Default>", "Location=", "Username=", "Password=", "Dir=", "Port=21", "Rename=1",
+                        "Proxy=", "UseProxy=0", "ImageName=webcam.jpg", "RequireEncryption=0", "</Default>"}));
+    const TStrings old{"<Old>",  "Location=old.example", "Username=u",      "Password=", "Dir=", "Port=21", "Rename=1",
+                       "Proxy=", "UseProxy=0",           "ImageName=o.jpg", "</Old>"};
+    p.FTPServerList.insert(p.FTPServerList.end(), old.begin(), old.end());
+    p.SetFTPRequireEncryption(true); // the Default server's
+    ASSERT_TRUE(SelectServer(p, "Old"));
+    EXPECT_FALSE(p.FTPRequireEncryption());
+    EXPECT_EQ(TStrings(p.FTPServerList.begin() + 12, p.FTPServerList.end()), old) << "nothing written into it";
+    EXPECT_EQ(ServerBlockValue(p.FTPServerList, 12, kRequireEncryptionLine), "") << "\"</Old>\" is no value";
+
+    p.SetFTPRequireEncryption(true);
+    ASSERT_EQ(p.FTPServerList.size(), 12u + old.size() + 1);
+    EXPECT_EQ(p.FTPServerList[12 + 10], "RequireEncryption=1");
+    EXPECT_EQ(p.FTPServerList[12 + 11], "</Old>");
+    TFtpServerInfo info;
+    ReadCurrentServer(p, info);
+    EXPECT_TRUE(info.RequireEncryption);
+    EXPECT_EQ(info.ImageName, "o.jpg");
+
+    ASSERT_TRUE(SelectServer(p, "Default"));
+    EXPECT_TRUE(p.FTPRequireEncryption());
+    p.SetFTPRequireEncryption(false);
+    EXPECT_EQ(p.FTPServerList[10], "RequireEncryption=0");
+
+    plat::MemoryStream m;
+    p.WriteStream(m);
+    m.setPosition(0);
+    TUserProfile back;
+    back.ReadStream(m);
+    EXPECT_EQ(back.FTPServerList, p.FTPServerList);
+    EXPECT_FALSE(back.FTPRequireEncryption());
+    ASSERT_TRUE(SelectServer(back, "old"));
+    EXPECT_TRUE(back.FTPRequireEncryption());
+    EXPECT_EQ(back.FTPServer(), "old.example");
 }

@@ -36,7 +36,7 @@ TEST_F(UploadPage, NewAndDeleteServers)
     ASSERT_TRUE(page.NewServer());
     const TStrings added(List().begin() + static_cast<long>(before), List().end());
     EXPECT_EQ(added, (TStrings{"<Home>", "Location=", "Username=", "Password=", "Dir=", "Port=21", "Rename=1",
-                               "Proxy=", "UseProxy=0", "ImageName=webcam.jpg", "</Home>"}));
+                               "Proxy=", "UseProxy=0", "ImageName=webcam.jpg", "RequireEncryption=0", "</Home>"}));
     EXPECT_EQ(dialog->Working->FTPDefaultServer, "Home");
     EXPECT_EQ(page.ServerNames.back(), "Home");
     EXPECT_EQ(page.BlockLine, static_cast<int>(before));

@@ -143,3 +143,35 @@ TEST(UploadOptionsView, LocalSaveAndCyclerDialogsFromThePage)
     EXPECT_TRUE(dlg.Working().CamCyclerList.empty());
     EXPECT_FALSE(page->chkCameraCycler->isChecked()) << "no rows: no cycler";
 }
+
+// "Require an encrypted connection" belongs to the server chosen in the list: it shows that server's line, a
+// click writes into that server's block (a block from before the line gets it), and the other server keeps its own.
+TEST(UploadOptionsView, TheEncryptionBoxFollowsTheChosenServer)
+{
+    TUserProfile current;
+    current.FTPServerList.insert(current.FTPServerList.end(),
+                                 {"<Old>", "Location=old.example", "Username=u", "Password=", "Dir=", "Port=21",
+                                  "Rename=1", "Proxy=", "UseProxy=0", "ImageName=o.jpg", "</Old>"});
+    TOptionsDlg dlg(current, opUpload);
+    dlg.show();
+    QApplication::processEvents();
+    TUploadOptionsFrm *page = UploadPageOf(dlg);
+    ASSERT_TRUE(page);
+    page->TabControl->setCurrentIndex(1);
+    EXPECT_FALSE(page->chkFTPRequireEncryption->isChecked());
+    page->cbFTPServerList->setCurrentIndex(page->cbFTPServerList->findText("Old"));
+    EXPECT_EQ(page->txtFTPServer->text(), "old.example");
+    EXPECT_FALSE(page->chkFTPRequireEncryption->isChecked());
+    page->chkFTPRequireEncryption->click();
+    EXPECT_TRUE(dlg.Working().FTPRequireEncryption());
+    EXPECT_TRUE(page->Modified());
+    const TStrings &list = dlg.Working().FTPServerList;
+    EXPECT_EQ(TStrings(list.end() - 2, list.end()), (TStrings{"RequireEncryption=1", "</Old>"}));
+    SaveRendering(dlg.grab().toImage(), "camera_options_upload_encryption");
+
+    page->cbFTPServerList->setCurrentIndex(page->cbFTPServerList->findText("Default"));
+    EXPECT_FALSE(page->chkFTPRequireEncryption->isChecked());
+    EXPECT_EQ(list[10], "RequireEncryption=0");
+    page->cbFTPServerList->setCurrentIndex(page->cbFTPServerList->findText("Old"));
+    EXPECT_TRUE(page->chkFTPRequireEncryption->isChecked());
+}

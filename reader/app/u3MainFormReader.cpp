@@ -1,5 +1,6 @@
 #include "u3MainFormReader.h"
 
+#include "reader/app/ReaderCommands.h"
 #include "reader/app/u3ReaderPopups.h"
 
 #include "document/VekHeader.h"
@@ -18,6 +19,7 @@
 #include "objects/uMyyTable.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -160,19 +162,18 @@ bool TMainFormReader::Command(const std::function<void()> &body)
 
 void TMainFormReader::buildMenus()
 {
-    const auto item = [this](QMenu *menu, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
-        return a;
+    // Every menu, tool bar and item comes from the command table; the handlers are registered here by id.
+    Menus = new plat::CommandMenus(*this, ReaderCommands().Rows, Commands);
+    const auto item = [this](const char *id, std::function<void()> run) {
+        Menus->Handle(id, [this, run = std::move(run)] { Command(run); });
+        return Menus->Action(id);
     };
-    FileMenu = menuBar()->addMenu("&File");
-    OpenAction = item(FileMenu, "&Open...", [this] { FileOpen(); });
-    OpenAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-    FileMenu->addSeparator();
-    PrinterSetupAction = item(FileMenu, "Printer se&ttings...", [this] { Impostastampante1Click(); });
-    MarginsAction = item(FileMenu, "&Margin settings...", [this] { Impostamargini1Click(); });
-    PrintAction = item(FileMenu, "&Print...", [this] { FilePrint(); });
-    PrintCurrentAction = item(FileMenu, "Print &current", [this] {
+    FileMenu = Menus->Menu("&File");
+    OpenAction = item("file.open", [this] { FileOpen(); });
+    PrinterSetupAction = item("file.printer-settings", [this] { Impostastampante1Click(); });
+    MarginsAction = item("file.margin-settings", [this] { Impostamargini1Click(); });
+    PrintAction = item("file.print", [this] { FilePrint(); });
+    PrintCurrentAction = item("file.print-current", [this] {
         TVekoggetto *page = vekset_->ObjectById(editor_->MainPageNumber());
         if (!page || PrintDisabled())
             return;
@@ -182,85 +183,59 @@ void TMainFormReader::buildMenus()
         printable.PrintTableBackgrounds = false;
         printable.Riempi(page, pageSetup_.get());
     });
-    PrintAllAction = item(FileMenu, "Print all", [this] { FilePrint(); });
-    FileMenu->addSeparator();
-    ExitAction = item(FileMenu, "&Exit", [this] { FileExit(); });
-    ExitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    PrintAllAction = item("file.print-all", [this] { FilePrint(); });
+    ExitAction = item("file.exit", [this] { FileExit(); });
     RecentSeparator = FileMenu->addSeparator();
     RecentSeparator->setVisible(false);
 
-    CopyMenu = menuBar()->addMenu("C&opy");
-    CopyAction = item(CopyMenu, "&Copy", [this] { editor_->CopySelection(); });
-    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    CopyMenu->addSeparator();
-    SelectAllAction = item(CopyMenu, "&Select all", [this] {
+    CopyMenu = Menus->Menu("C&opy");
+    CopyAction = item("copy.copy", [this] { editor_->CopySelection(); });
+    SelectAllAction = item("copy.select-all", [this] {
         if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
             box->Model().SelectAll();
             box->ShowSelection();
         }
     });
-    SelectAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
     CopyMenu->setEnabled(false);
 
-    SearchMenu = menuBar()->addMenu("&Search");
-    SearchAction = item(SearchMenu, "&Search...", [this] { Cercasostituisci1Click(); });
-    SearchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    item(SearchMenu, "&Search again in page", [this] {
-        Ripetiultimaricerca1Click();
-    })->setShortcut(QKeySequence(Qt::Key_F3));
-    item(SearchMenu, "Search again in the ebook...", [this] {
-        Ripetinellipertesto1Click();
-    })->setShortcut(QKeySequence(Qt::Key_F4));
-    SearchMenu->addSeparator();
-    item(SearchMenu, "Search by keyword...", [this] {
-        CercaKeyButtonClick(SearchMenu);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
-    item(SearchMenu, "&Boolean search...", [this] { Cercasostituisci1Click(); });
+    SearchMenu = Menus->Menu("&Search");
+    SearchAction = item("search.search", [this] { Cercasostituisci1Click(); });
+    item("search.search-again-in-page", [this] { Ripetiultimaricerca1Click(); });
+    item("search.search-again-in-the-ebook", [this] { Ripetinellipertesto1Click(); });
+    item("search.search-by-keyword", [this] { CercaKeyButtonClick(SearchMenu); });
+    item("search.boolean-search", [this] { Cercasostituisci1Click(); });
 
-    QMenu *ebook = menuBar()->addMenu("&Ebook");
-    QAction *cover = item(ebook, "&Cover", [this] { editor_->ShowCoverPage(); });
-    QAction *contents = item(ebook, "&Contents", [this] { editor_->ShowContentsPage(); });
-    ebook->addSeparator();
-    PreviousAction = item(ebook, "P&revious page", [this] { GoBack(); });
-    NextAction = item(ebook, "&Next page", [this] { GoForward(); });
+    QAction *cover = item("ebook.cover", [this] { editor_->ShowCoverPage(); });
+    QAction *contents = item("ebook.contents", [this] { editor_->ShowContentsPage(); });
+    PreviousAction = item("ebook.previous-page", [this] { GoBack(); });
+    NextAction = item("ebook.next-page", [this] { GoForward(); });
     // One action for the "&Resize" items of the pop-ups: they share the check mark.
     ResizeAction = new QAction("&Resize", this);
     connect(ResizeAction, &QAction::triggered, this, [this] { Command([this] { Resize1Click(); }); });
     ResizeAction->setCheckable(true);
 
-    QMenu *help = menuBar()->addMenu("&?");
-    HelpContentsAction = item(help, "&Contents...", [this] { appshared::ShowHelp(*this, "glassleaf"); });
-    HelpContentsAction->setShortcut(Qt::Key_F1);
+    HelpContentsAction = item("help.contents", [this] { appshared::ShowHelp(*this, "glassleaf"); });
     const auto about = [this] {
         TFabout box(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
         box.exec();
     };
-    item(help, "&Info...", about);
-    ResetPasswordsAction = item(help, "&Reset passwords", [this] { Resetpasswords1Click(); });
+    item("help.info", about);
+    ResetPasswordsAction = item("help.reset-passwords", [this] { Resetpasswords1Click(); });
 
-    ToolbarFile = addToolBar("Main");
+    ToolbarFile = Menus->ToolBar("Main");
     ToolbarFile->setObjectName("ToolbarFile");
-    ToolbarFile->addAction(PreviousAction);
-    ToolbarFile->addAction(NextAction);
-    ToolbarFile->addAction(OpenAction);
-    PrintButton = ToolbarFile->addAction("Print");
-    connect(PrintButton, &QAction::triggered, this, [this] { Command([this] { FilePrint(); }); });
-    ToolbarFile->addAction(cover);
-    ToolbarFile->addAction(contents);
-    CercaKeyButton = ToolbarFile->addAction("Search");
-    connect(CercaKeyButton, &QAction::triggered, this,
-            [this] { Command([this] { CercaKeyButtonClick(CercaKeyButton); }); });
-    NestedButton = ToolbarFile->addAction("Show frames");
+    PrintButton = item("toolbar-main.print", [this] { FilePrint(); });
+    CercaKeyButton = item("toolbar-main.search", [this] { CercaKeyButtonClick(CercaKeyButton); });
+    NestedButton = item("toolbar-main.show-frames", [this] { NestedButtonClick(); });
     NestedButton->setCheckable(true);
     NestedButton->setChecked(true);
-    connect(NestedButton, &QAction::triggered, this, [this] { Command([this] { NestedButtonClick(); }); });
     PreviousAction->setIconText("Previous");
     NextAction->setIconText("Next");
     OpenAction->setIconText("Open");
     cover->setIconText("Cover");
     contents->setIconText("Contents");
 
-    buildHiddenItems(ebook, help);
+    buildHiddenItems();
     popups_ = new TReaderPopups(this, editor_, ResizeAction,
                                 {[this] { Command([this] { editor_->CopySelection(); }); },
                                  [this] { Command([this] { CopyBackground(); }); },
@@ -277,14 +252,14 @@ void TMainFormReader::buildMenus()
     syncHistoryControls();
 }
 
-void TMainFormReader::buildHiddenItems(QMenu *ebook, QMenu *help)
+void TMainFormReader::buildHiddenItems()
 {
     // Items the reader keeps from the shared menu set but never shows: the tools menu, the help file's index and
     // search, the skin switch, the mail settings, the program and ebook options, the frames switch and the page
     // picker. Only the skin switch and the mail settings do something, should they ever be reached.
-    const auto hidden = [this](QMenu *menu, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
+    const auto hidden = [this](const char *id, std::function<void()> run) {
+        Menus->Handle(id, [this, run = std::move(run)] { Command(run); });
+        QAction *a = Menus->Action(id);
         a->setVisible(false);
         HiddenActions.push_back(a);
         return a;
@@ -292,20 +267,20 @@ void TMainFormReader::buildHiddenItems(QMenu *ebook, QMenu *help)
     QMenu *tools = menuBar()->addMenu("&Tools");
     tools->menuAction()->setVisible(false);
     HiddenActions.push_back(tools->menuAction());
-    hidden(help, "&Help index...", [] {});
-    hidden(help, "&Search help...", [] {});
-    hidden(help, "&Skin", [] { WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1"); });
-    hidden(help, "&Email options...", [this] {
+    hidden("help.help-index", [] {});
+    hidden("help.search-help", [] {});
+    hidden("help.skin", [] { WriteOption("skin", ReadOption("skin") == "1" ? "0" : "1"); });
+    hidden("help.email-options", [this] {
         TFemail mail(this);
         mail.LabelNote->hide();
         mail.exec();
     });
-    hidden(help, "Program &options...", [] {});
-    hidden(ebook, "&Current hypertext properties...", [] {});
-    ShowFramesAction = hidden(ebook, "&Show frames", [] {});
+    hidden("help.program-options", [] {});
+    hidden("ebook.current-hypertext-properties", [] {});
+    ShowFramesAction = hidden("ebook.show-frames", [] {});
     ShowFramesAction->setCheckable(true);
     ShowFramesAction->setChecked(true);
-    hidden(ebook, "&Go to page...", [] {});
+    hidden("ebook.go-to-page", [] {});
 }
 
 void TMainFormReader::NestedButtonClick()

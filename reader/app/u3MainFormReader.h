@@ -4,6 +4,7 @@
 
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
+#include "platform/CommandTable.h"
 #include "reader/app/uReaderModel.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uMainFormShared.h"
@@ -18,6 +19,9 @@
 #include <vector>
 
 class QAction;
+namespace plat {
+class CommandMenus;
+}
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -116,6 +120,10 @@ public:
     void AppActivate() override;
     void AppDeActivate() override {}
 
+    // ---- menus, tool bars and items, built from the command table (ReaderCommands)
+    // The handlers of the table's commands by id, and the one builder of every item from the table.
+    plat::CommandHandlers Commands;
+    plat::CommandMenus *Menus = nullptr;
     // ---- controls (named for tests)
     QMenu *FileMenu = nullptr, *CopyMenu = nullptr;
     QAction *OpenAction = nullptr, *PrinterSetupAction = nullptr, *MarginsAction = nullptr, *PrintAction = nullptr,
@@ -148,7 +156,7 @@ protected:
 private:
     bool Command(const std::function<void()> &body);
     void buildMenus();
-    void buildHiddenItems(QMenu *ebook, QMenu *help);
+    void buildHiddenItems();
     void rebuildRecentMenu();
     void addRecentFile(const std::string &name);
     void applyPermissions();

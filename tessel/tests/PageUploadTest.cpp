@@ -51,11 +51,15 @@ private:
 class PageUploadTest : public ::testing::Test {
 protected:
     // The wizard on the fixture's "Local" server at Port, with the folder Dir and the password Password.
+    // With RequireEncryption the block carries the line that requires an encrypted log-in.
     std::unique_ptr<TWizardModel> Wizard(quint16 port, const std::string &dir, const std::string &password = "secret",
-                                         const std::string &user = "cam")
+                                         const std::string &user = "cam", bool requireEncryption = false)
     {
-        tessel_test::WriteFixtureProfile(
-            tessel_test::ServerBlock("Local", "127.0.0.1", user, password, dir, std::to_string(port), ""), "Local");
+        cam::TStrings block =
+            tessel_test::ServerBlock("Local", "127.0.0.1", user, password, dir, std::to_string(port), "");
+        if (requireEncryption)
+            block.insert(block.end() - 1, "RequireEncryption=1");
+        tessel_test::WriteFixtureProfile(block, "Local");
         QDir(QString::fromStdString(HtmlFolder())).removeRecursively(); // each wizard starts without pages
         auto m = std::make_unique<TWizardModel>();
         m->FormShow();
@@ -272,6 +276,22 @@ TEST_F(PageUploadTest, ACancelledFolderPromptEndsWithoutSuccess)
     EXPECT_EQ(m->Uploader().End(), TUploadEnd::Cancelled);
     EXPECT_EQ(progress.back(), "Progress: Upload cancelled by the user");
     EXPECT_EQ(beeps, 0);
+}
+
+// A server whose block requires encryption and that offers none gets neither the user name nor the password, and
+// the progress line says why.
+TEST_F(PageUploadTest, AServerThatMustEncryptButCannotGetsNoLogIn)
+{
+    ASSERT_TRUE(StartServer());
+    auto m = Wizard(server.port(), "", "secret", "cam", true);
+    ScriptedPrompter prompter;
+    Upload(*m);
+    EXPECT_EQ(m->Uploader().End(), TUploadEnd::Failed);
+    EXPECT_EQ(progress.back(), "Progress: The server 127.0.0.1 does not offer an encrypted connection, which its "
+                               "settings require: the user name and password were not sent. Upload Failed. Please "
+                               "try again.");
+    EXPECT_EQ(Verbs(), std::vector<std::string>{}) << "the server without TLS never logs AUTH";
+    EXPECT_EQ(ServerFile(server, "webcam.html"), "<none>");
 }
 
 TEST_F(PageUploadTest, ARefusedStoreIsShownAsAFailure)

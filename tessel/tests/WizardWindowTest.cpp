@@ -2,11 +2,13 @@
 // the model, and the code view's and login retry's windows.
 #include "tessel/WizardWindow.h"
 #include "tessel/PageMaker.h"
+#include "tessel/TesselCommands.h"
 #include "tessel/tests/WizardFixture.h"
 
 #include "foundation/tests/Rendered.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "testing/CommandsPage.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 using namespace tessel;
 
@@ -175,4 +178,22 @@ TEST(WizardWindow, F1OpensTheHelpPagesInTheBrowser)
     std::ofstream(page) << "<title>Tessel Help</title>";
     QTest::keyClick(w.NextButton(), Qt::Key_F1);
     EXPECT_EQ(opened, std::vector<std::string>{page});
+}
+
+// Tessel's command table is its window's buttons, each once, and docs/COMMANDS.md holds it.
+TEST(WizardWindow, TheButtonsAreTheCommandTable)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    w.show();
+    std::multiset<std::string> buttons;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        buttons.insert(b->text().toStdString());
+    std::multiset<std::string> rows;
+    for (const plat::CommandRow &r : TesselCommands().Rows)
+        rows.insert(r.Caption);
+    EXPECT_EQ(buttons, rows);
+    EXPECT_EQ(plat::RepeatsWithinMenus(TesselCommands().Rows), std::vector<std::string>{});
+    testing_support::ExpectCommandsPageHolds(TesselCommands());
 }

@@ -1,4 +1,5 @@
 #include "u3MainForm.h"
+#include "WriterCommands.h"
 #include "u3MainFormTools.h"
 #include "uConvertCommands.h"
 #include "uDialogJoin.h"
@@ -35,6 +36,7 @@
 #include "objects/uMyyVisualEdit.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -233,48 +235,6 @@ TMainForm::TMainForm(QWidget *parent)
     editing_->JoinProgress(txt_);
     Popups = new TObjectPopups(*this);
     writerapp::InstallWriterDialogs(*this);
-    applyThemeIcons();
-}
-
-void TMainForm::applyThemeIcons()
-{
-    // The desktop's icons on the tool bars and beside the menu items; a command the theme has no icon for shows
-    // its caption.
-    TEditingUi &e = *editing_;
-    SetThemeIcons({{NewAction, "document-new"},
-                   {OpenAction, "document-open"},
-                   {SaveAction, "document-save"},
-                   {SaveAsAction, "document-save-as"},
-                   {PrintAction, "document-print"},
-                   {ExitAction, "application-exit"},
-                   {BPrecedente, "go-previous"},
-                   {Bseguente, "go-next"},
-                   {Indietro1, "go-previous"},
-                   {Avanti1, "go-next"},
-                   {CercaKeyButton, "edit-find"},
-                   {e.CutButton, "edit-cut"},
-                   {e.CopyButton, "edit-copy"},
-                   {e.PasteButton, "edit-paste"},
-                   {e.UndoButton, "edit-undo"},
-                   {e.RedoButton, "edit-redo"},
-                   {e.EditCutItem, "edit-cut"},
-                   {e.EditCopyItem, "edit-copy"},
-                   {e.EditPasteItem, "edit-paste"},
-                   {e.UndoItem, "edit-undo"},
-                   {e.RedoItem, "edit-redo"},
-                   {e.SearchItem, "edit-find"},
-                   {e.ReplaceItem, "edit-find-replace"},
-                   {e.BoldButton, "format-text-bold"},
-                   {e.ItalicButton, "format-text-italic"},
-                   {e.LinkButton, "insert-link"},
-                   {e.LeftAlign, "format-justify-left"},
-                   {e.CenterAlign, "format-justify-center"},
-                   {e.RightAlign, "format-justify-right"},
-                   {e.Justify, "format-justify-fill"},
-                   {e.RiduciRientroButton, "format-indent-less"},
-                   {e.AumentaRientroButton, "format-indent-more"},
-                   {Objects ? Objects->ImageButton : nullptr, "insert-image"},
-                   {Objects ? Objects->NuovaPagina : nullptr, "document-new"}});
 }
 
 TMainForm::~TMainForm()
@@ -297,73 +257,81 @@ TVekCustomFrameSet *TMainForm::Editor()
 
 void TMainForm::buildMenus()
 {
-    FileMenu = menuBar()->addMenu("&File");
-    const auto item = [this](QMenu *menu, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { Command(run); });
-        return a;
-    };
-    NewAction = item(FileMenu, "&New ebook", [this] { FileNew(); });
-    NewAction->setShortcut(QKeySequence::New);
-    OpenAction = item(FileMenu, "&Open ebook", [this] { FileOpen(); });
-    OpenAction->setShortcut(QKeySequence::Open);
-    NewFromAction = item(FileMenu, "Ne&w from...", [this] {
-        if (auto path = Dialogs.NewHypertext ? Dialogs.NewHypertext({}) : std::nullopt) {
-            if (!AskSaveChanges())
-                return;
-            path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
-        }
-    });
-    SearchFileAction = item(FileMenu, "Search &file...", [this] {
-        if (auto found = Dialogs.FileSearch ? Dialogs.FileSearch() : std::nullopt)
-            if (AskSaveChanges())
-                OpenFileByType(*found, false);
-    });
-    FileMenu->addSeparator();
-    SaveAction = item(FileMenu, "&Save ebook", [this] { FileSave(); });
-    SaveAction->setShortcut(QKeySequence::Save);
-    SaveAsAction = item(FileMenu, "Save &as...", [this] { FileSaveAs(); });
-    SaveTemplateAction = item(FileMenu, "Save as template...", [this] { SaveAsTemplate(); });
-    ExportAction = item(FileMenu, "Save other formats / e&xport pages...", [this] {
-        if (!helpMode_)
-            exportOther({});
-    });
-    FileMenu->addSeparator();
-    PrintAction = item(FileMenu, "&Print...", [this] { FilePrint(); });
-    PrintAllAction = item(FileMenu, "Print all", [this] { PrintAll(); });
-    PrintPageAction = item(FileMenu, "Print &current page", [this] { PrintCurrentPage(); });
-    PageOrderAction = item(FileMenu, "Predefined page &order - TOC...", [this] { PageOrder(); });
-    PrinterSetupAction = item(FileMenu, "Printer se&tup...", [this] { Impostastampante1Click(); });
-    MarginsAction = item(FileMenu, "&Margins setup...", [this] { Impostamargini1Click(); });
-    FileMenu->addSeparator();
-    ExitAction = item(FileMenu, "&Exit", [this] { FileExit(); });
+    // Every menu, tool bar and item comes from the command table; each part of the window registers the handlers
+    // of its rows by id.
+    // The desktop's icons on the tool bars and beside the menu items, as the table names them; a command the theme
+    // has no icon for shows its caption.
+    UseIconTheme();
+    Menus = new plat::CommandMenus(*this, WriterCommands().Rows, Commands);
+    FileMenu = Menus->Menu("&File");
+    SearchMenu = Menus->Menu("&Search");
+    HypertextMenu = Menus->Menu("&Hypertext");
+    ToolbarFile = Menus->ToolBar("Main");
+    ToolbarFile->setObjectName("ToolbarFile");
+
+    NewAction = Item("file.new-ebook", [this] { FileNew(); });
+    OpenAction = Item("file.open-ebook", [this] { FileOpen(); });
+    // Enabled once its dialog is given.
+    NewFromAction = Item(
+        "file.new-from",
+        [this] {
+            if (auto path = Dialogs.NewHypertext ? Dialogs.NewHypertext({}) : std::nullopt) {
+                if (!AskSaveChanges())
+                    return;
+                path->empty() ? NewBlankDocument() : OpenDocument(*path, true);
+            }
+        },
+        [this] {
+            return plat::CommandState{bool(Dialogs.NewHypertext), !helpMode_};
+        });
+    SearchFileAction = Item(
+        "file.search-file",
+        [this] {
+            if (auto found = Dialogs.FileSearch ? Dialogs.FileSearch() : std::nullopt)
+                if (AskSaveChanges())
+                    OpenFileByType(*found, false);
+        },
+        [this] { return plat::CommandState{bool(Dialogs.FileSearch)}; });
+    SaveAction = Item("file.save-ebook", [this] { FileSave(); });
+    SaveAsAction = Item("file.save-as", [this] { FileSaveAs(); });
+    SaveTemplateAction = Item("file.save-as-template", [this] { SaveAsTemplate(); });
+    PrintAction = Item("file.print", [this] { FilePrint(); });
+    PrintAllAction = Item("file.print-all", [this] { PrintAll(); });
+    PrintPageAction = Item("file.print-current-page", [this] { PrintCurrentPage(); });
+    PageOrderAction = Item("file.predefined-page-order-toc", [this] { PageOrder(); });
+    PrinterSetupAction = Item("file.printer-setup", [this] { Impostastampante1Click(); });
+    MarginsAction = Item("file.margins-setup", [this] { Impostamargini1Click(); });
+    ExitAction = Item("file.exit", [this] { FileExit(); });
     RecentSeparator = FileMenu->addSeparator();
     RecentSeparator->setVisible(false);
 
-    SearchMenu = menuBar()->addMenu("&Search");
-    CercaKeyItem = item(SearchMenu, "Search by &keyword...", [this] { CercaKeyButtonClick(CercaKeyItem); });
-    HypertextMenu = menuBar()->addMenu("&Hypertext");
-    Indietro1 = item(HypertextMenu, "P&revious page", [this] { GoToHistoryItem(history_.Index() - 1); });
-    Avanti1 = item(HypertextMenu, "&Next page", [this] { GoToHistoryItem(history_.Index() + 1); });
+    CercaKeyItem = Item("search.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyItem); });
+    const auto back = [this] { return plat::CommandState{history_.CanGoBack()}; };
+    const auto forward = [this] { return plat::CommandState{history_.CanGoForward()}; };
+    Indietro1 = Item(
+        "hypertext.previous-page", [this] { GoToHistoryItem(history_.Index() - 1); }, back);
+    Avanti1 = Item(
+        "hypertext.next-page", [this] { GoToHistoryItem(history_.Index() + 1); }, forward);
+    BPrecedente = Menus->Action("toolbar-main.previous");
+    Bseguente = Menus->Action("toolbar-main.next");
+    Menus->Handle(
+        "toolbar-main.previous", [this] { GoToHistoryItem(history_.Index() - 1); }, back);
+    Menus->Handle(
+        "toolbar-main.next", [this] { GoToHistoryItem(history_.Index() + 1); }, forward);
+    CercaKeyButton = Item("toolbar-main.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyButton); });
+    // The File menu's export item is handled with the other export items; the tool bar's button runs the same.
+    ExportAction = Menus->Action("file.save-other-formats-export-pages");
+    ExportButton = Item(
+        "toolbar-main.export", [this] { exportOther({}); }, [this] { return plat::CommandState{true, !helpMode_}; });
+}
 
-    ToolbarFile = addToolBar("Main");
-    ToolbarFile->setObjectName("ToolbarFile");
-    ToolbarFile->addAction(NewAction);
-    ToolbarFile->addAction(OpenAction);
-    ToolbarFile->addAction(SaveAction);
-    ToolbarFile->addAction(PrintAction);
-    ExportButton = ToolbarFile->addAction("Export", this, [this] { ExportAction->trigger(); });
-    ToolbarFile->addSeparator();
-    BPrecedente = ToolbarFile->addAction("Previous", this, [this] { GoToHistoryItem(history_.Index() - 1); });
-    Bseguente = ToolbarFile->addAction("Next", this, [this] { GoToHistoryItem(history_.Index() + 1); });
-    CercaKeyButton = ToolbarFile->addAction("Search by keyword", this,
-                                            [this] { Command([this] { CercaKeyButtonClick(CercaKeyButton); }); });
-    for (QAction *a : {BPrecedente, Bseguente, Indietro1, Avanti1})
-        a->setEnabled(false);
-
-    // Commands whose dialogs are not part of this window yet stay disabled until they are given.
-    NewFromAction->setEnabled(false);
-    SearchFileAction->setEnabled(false);
+QAction *TMainForm::Item(const std::string &id, std::function<void()> run, plat::CommandHandlers::Status status)
+{
+    Menus->Handle(
+        id, [this, run = std::move(run)] { Command(run); }, std::move(status));
+    QAction *action = Menus->Action(id);
+    Q_ASSERT_X(action, "TMainForm::Item", id.c_str());
+    return action;
 }
 
 void TMainForm::LoadProgramOptions()

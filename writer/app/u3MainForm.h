@@ -5,6 +5,7 @@
 #include "convert/uVektoTxt.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
+#include "platform/CommandTable.h"
 #include "platform/Prompter.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/u3cercaFView.h"
@@ -31,6 +32,9 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 class TFseparato;
+namespace plat {
+class CommandMenus;
+}
 class TReplaceInBox;
 namespace plat {
 class Timer;
@@ -193,6 +197,15 @@ public:
     void FollowSpecialLink(TVekoggetto *link, QObject *control);
     const std::vector<QPointer<TFseparato>> &SeparateWindows() const { return separate_.Windows(); }
 
+    // ---- menus, tool bars and pop-ups, built from the command table (WriterCommands)
+    // The handlers of the table's commands by id, and the one builder of every item from the table.
+    plat::CommandHandlers Commands;
+    plat::CommandMenus *Menus = nullptr;
+    // The item of the table's row Id, Run registered as its handler inside the command wrapper (Command).
+    QAction *Item(const std::string &id, std::function<void()> run, std::function<plat::CommandState()> status = {});
+    // The export dialog for FileName, once the page is stored and the document saved; empty: the document's own
+    // name with ".htm".
+    void exportOther(const std::string &fileName);
     // ---- menus (named for tests and the toolbar)
     QMenu *FileMenu = nullptr;
     QAction *NewAction = nullptr, *OpenAction = nullptr, *SaveAction = nullptr, *SaveAsAction = nullptr,
@@ -246,7 +259,6 @@ private:
     void syncHistoryCombo();
     int runModal(QDialog &dialog);
     void printCommand(const std::function<void()> &print);
-    void applyThemeIcons();
     // The chosen name as it is written; a changed name is said first.
     std::string safeChosenName(const std::string &chosen);
     void loadToolbarLayout();
@@ -266,8 +278,6 @@ private:
     bool isTemplateFile(const std::string &path) const;
     std::string templatesFolder() const;
     void exportText(const std::string &fileName, bool commitFirst);
-    // The export dialog for FileName; empty: the document's own name with ".htm", taken once it is saved.
-    void exportOther(const std::string &fileName);
 
     std::unique_ptr<TVekset> vekset_;
     std::unique_ptr<TVekset> library_;

@@ -5,6 +5,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
+#include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "writer/app/u3MainForm.h"
@@ -58,27 +59,19 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         auto *widget = qobject_cast<QWidget *>(window);
         return widget && widget->isModal() && widget->isVisible();
     };
-    BEbook = new QAction("Save SFX .exe ebook", this);
-    connect(BEbook, &QAction::triggered, this, [this] { form_.Command([this] { SaveSFXebook1Click(); }); });
-    form.FileMenu->insertAction(form.PrintAction, BEbook);
-    form.ToolbarFile->addAction(BEbook);
-    HelpMenu = form.menuBar()->addMenu("&Help");
-    const auto item = [this](const char *caption, void (TMainFormTools::*run)()) {
-        QAction *a = HelpMenu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run] { form_.Command([this, run] { (this->*run)(); }); });
-        return a;
+    BEbook = form.Item("file.save-sfx-exe-ebook", [this] { SaveSFXebook1Click(); });
+    HelpMenu = form.Menus->Menu("&Help");
+    const auto item = [this, &form](const char *id, void (TMainFormTools::*run)()) {
+        return form.Item(id, [this, run] { (this->*run)(); });
     };
-    Help1 = item("&Help...", &TMainFormTools::Help1Click);
-    Help1->setShortcut(Qt::Key_F1);
-    Esempi1 = item("Help - &Examples...", &TMainFormTools::Esempi1Click);
-    Esempiineditor1 = item("Examples (in editor)...", &TMainFormTools::Esempiineditor1Click);
-    Mostrademo1 = item("Show &demo...", &TMainFormTools::ShowDemo);
-    HelpMenu->addSeparator();
-    Contactus1 = item("Contact us (online)...", &TMainFormTools::Contactus1Click);
+    Help1 = item("help.help", &TMainFormTools::Help1Click);
+    Esempi1 = item("help.help-examples", &TMainFormTools::Esempi1Click);
+    Esempiineditor1 = item("help.examples-in-editor", &TMainFormTools::Esempiineditor1Click);
+    Mostrademo1 = item("help.show-demo", &TMainFormTools::ShowDemo);
+    Contactus1 = item("help.contact-us-online", &TMainFormTools::Contactus1Click);
     LealtreversionidiPellio1 =
-        item("Other Corvane &programs (online)...", &TMainFormTools::LealtreversionidiPellio1Click);
-    HelpMenu->addSeparator();
-    HelpAbout1 = item("&Info...", &TMainFormTools::HelpAbout);
+        item("help.other-corvane-programs-online", &TMainFormTools::LealtreversionidiPellio1Click);
+    HelpAbout1 = item("help.info", &TMainFormTools::HelpAbout);
     qApp->installEventFilter(this);
 }
 

@@ -6,6 +6,7 @@
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
 #include "platform/Timer.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -37,24 +38,19 @@ TContentsTree::TContentsTree(TMainForm &form) : QObject(&form), Tree(&form.Docum
         showSelectedPage();
     });
 
-    QMenu *hyper = form.HypertextMenu;
-    Seetree1 = new QAction("See &TOC tree", &form);
+    Seetree1 = form.Menus->Action("hypertext.see-toc-tree");
     Seetree1->setCheckable(true);
-    if (hyper)
-        hyper->addAction(Seetree1);
-    connect(Seetree1, &QAction::triggered, this, [this] {
+    form.Menus->Handle("hypertext.see-toc-tree", [this] {
         // Qt turned the check over already; the handler turns it itself.
         Seetree1->setChecked(!Seetree1->isChecked());
         Seetree1Click();
     });
 
-    Skin1 = new QAction("&Skin", &form);
+    Skin1 = form.Menus->Action("tools.skin");
     Skin1->setCheckable(true);
     Skin1->setChecked(true);
     Skin1->setVisible(false);
-    if (QMenu *tools = form.Editing().ToolsMenu)
-        tools->addAction(Skin1);
-    connect(Skin1, &QAction::triggered, this, [this] {
+    form.Menus->Handle("tools.skin", [this] {
         Skin1->setChecked(!Skin1->isChecked());
         Skin1Click();
     });

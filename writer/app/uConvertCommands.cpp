@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "textbox/uVekTextAttributes.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <filesystem>
+#include <utility>
 
 #include <memory>
 
@@ -206,12 +209,22 @@ void InstallConvertCommands(TMainForm &form)
     form.Dialogs.Import = [join](const std::vector<std::string> &files, bool single) { join->Import(files, single); };
     form.Dialogs.ImportSite = [join](const std::string &startPage) { return join->ImportSite(startPage); };
     form.Editing().Dialogs.Import = [join] { join->ImportDialog(); };
-    if (form.FileMenu && form.NewFromAction) {
-        auto *item = new QAction("New ebook importing .doc; .rtf; ...", form.FileMenu);
-        item->setObjectName("Newebookimportingdocrtf1");
-        form.FileMenu->insertAction(form.SearchFileAction ? form.SearchFileAction : nullptr, item);
-        QObject::connect(item, &QAction::triggered, join, [join] { join->NewEbookImporting(); });
-    }
+    // The export items: the export dialog for the document's name with the extension of the format.
+    const std::pair<const char *, const char *> exports[] = {{"file.save-other-formats-export-pages", ".htm"},
+                                                             {"file.export-html", ".htm"},
+                                                             {"file.export-winhelp", ".rtf"},
+                                                             {"file.export-html-help", ".hhp"}};
+    for (const auto &[id, extension] : exports)
+        form.Item(
+            id,
+            [&form, extension = extension] {
+                form.exportOther(std::filesystem::path(form.DocumentName()).replace_extension(extension).string());
+            },
+            [&form] {
+                return plat::CommandState{true, !form.HelpMode()};
+            });
+    form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
+    form.Menus->Handle("file.new-ebook-importing-doc-rtf", [join] { join->NewEbookImporting(); });
 }
 
 } // namespace writerapp

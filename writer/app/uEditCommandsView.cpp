@@ -15,6 +15,7 @@
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -38,6 +39,10 @@ TEditingUi::TEditingUi(TMainForm &form) : QObject(&form), form_(form)
     buildQuickLinkMenus();
     buildStatus();
     buildModeItems();
+    // No object is edited yet: no object menu, and the object tool bars wait for one.
+    showObjectMenu(TObjectMenu::None);
+    for (QToolBar *bar : {ToolbarImage, ToolbarTable, ToolbarFloating})
+        bar->setEnabled(false);
     TInsiemeCornici &h = host();
     h.OnEditStart = [this](QObject *control) { EditorEditStart(control); };
     h.OnEditStop = [](QObject *) {};
@@ -97,19 +102,13 @@ TVekbox *TEditingUi::currentTextBox() const
 
 void TEditingUi::buildModeItems()
 {
-    Sololettura1 = EditMenu->addAction("&Read only");
+    Sololettura1 = item("edit.read-only", [this] { Sololettura1Click(); });
     Sololettura1->setCheckable(true);
-    Sololettura1->setShortcut(Qt::Key_F11);
-    connect(Sololettura1, &QAction::triggered, this, [this] { Sololettura1Click(); });
-    EditButton = form_.ToolbarFile->addAction("Edit / Preview");
+    EditButton = item("toolbar-main.edit-preview", [this] { EditButtonClick(); });
     EditButton->setCheckable(true);
-    connect(EditButton, &QAction::triggered, this, [this] { EditButtonClick(); });
-    CoverButton = form_.HypertextMenu->addAction("&Cover");
-    connect(CoverButton, &QAction::triggered, this, [this] { command([this] { host().ShowCoverPage(); }); });
-    SummaryButton = form_.HypertextMenu->addAction("C&ontents");
-    connect(SummaryButton, &QAction::triggered, this, [this] { command([this] { host().ShowContentsPage(); }); });
-    Ricaricapagina1 = form_.HypertextMenu->addAction("Reload pa&ge");
-    connect(Ricaricapagina1, &QAction::triggered, this, [this] { command([this] { ReloadPage(); }); });
+    CoverButton = item("hypertext.cover", [this] { command([this] { host().ShowCoverPage(); }); });
+    SummaryButton = item("hypertext.contents", [this] { command([this] { host().ShowContentsPage(); }); });
+    Ricaricapagina1 = item("hypertext.reload-page", [this] { command([this] { ReloadPage(); }); });
 }
 
 QObject *TEditingUi::ModeItem(const std::string &name) const
@@ -296,54 +295,39 @@ void TEditingUi::EditorEditStart(QObject *control)
 
 void TEditingUi::buildEditCommands()
 {
-    EditMenu = form_.menuBar()->addMenu("&Edit");
-    form_.menuBar()->insertMenu(form_.SearchMenu->menuAction(), EditMenu);
-    const auto item = [this](QMenu *menu, const char *caption, std::function<void()> run) {
-        QAction *a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { command(run); });
-        return a;
+    EditMenu = form_.Menus->Menu("&Edit");
+    const auto wrapped = [this](const char *id, std::function<void()> run) {
+        return item(id, [this, run = std::move(run)] { command(run); });
     };
-    UndoItem = item(EditMenu, "&Undo", [this] { UndoButtonClick(); });
-    UndoItem->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Backspace));
-    RedoItem = EditMenu->addAction("&Redo");
-    EditMenu->addSeparator();
-    EditCutItem = item(EditMenu, "Cu&t", [this] { EditCut(); });
-    EditCopyItem = item(EditMenu, "&Copy", [this] { EditCopy(); });
-    EditPasteItem = item(EditMenu, "&Paste", [this] { EditPaste(); });
-    EditMenu->addSeparator();
-    SymbolItem = item(EditMenu, "&Symbol...", [this] { Simbolo1Click(); });
-    SymbolItem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    ImportItem = item(EditMenu, "&Import pages...", [this] { Importa1Click(); });
-    EditMenu->addSeparator();
+    // Undo is enabled once there is a step to undo; redo steps are not recorded (the items have no handler).
+    UndoItem = wrapped("edit.undo", [this] { UndoButtonClick(); });
+    RedoItem = form_.Menus->Action("edit.redo");
+    EditCutItem = wrapped("edit.cut", [this] { EditCut(); });
+    EditCopyItem = wrapped("edit.copy", [this] { EditCopy(); });
+    EditPasteItem = wrapped("edit.paste", [this] { EditPaste(); });
+    SymbolItem = wrapped("edit.symbol", [this] { Simbolo1Click(); });
+    ImportItem = wrapped("edit.import-pages", [this] { Importa1Click(); });
 
-    QToolBar *bar = form_.ToolbarFile;
-    CutButton = bar->addAction("Cut", this, [this] { command([this] { EditCut(); }); });
-    CopyButton = bar->addAction("Copy", this, [this] { command([this] { EditCopy(); }); });
-    PasteButton = bar->addAction("Paste", this, [this] { command([this] { EditPaste(); }); });
-    UndoButton = bar->addAction("Undo", this, [this] { command([this] { UndoButtonClick(); }); });
-    UndoDropButton = bar->addAction("Undo list", this, [this] { command([this] { UndoDropClick(); }); });
-    RedoButton = bar->addAction("Redo");
-    for (QAction *a : {UndoItem, UndoButton, UndoDropButton, RedoItem, RedoButton})
+    CutButton = wrapped("toolbar-main.cut", [this] { EditCut(); });
+    CopyButton = wrapped("toolbar-main.copy", [this] { EditCopy(); });
+    PasteButton = wrapped("toolbar-main.paste", [this] { EditPaste(); });
+    UndoButton = wrapped("toolbar-main.undo", [this] { UndoButtonClick(); });
+    UndoDropButton = wrapped("toolbar-main.undo-list", [this] { UndoDropClick(); });
+    RedoButton = form_.Menus->Action("toolbar-main.redo");
+    for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(false);
 
-    QMenu *search = form_.SearchMenu;
-    QAction *first = search->actions().value(0);
-    const auto searchItem = [&](const char *caption, QKeySequence key, std::function<void()> run) {
-        QAction *a = new QAction(caption, search);
-        a->setShortcut(key);
-        search->insertAction(first, a);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { command(run); });
-        return a;
-    };
-    SearchItem = searchItem("&Search...", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { SearchOnWordPage(true); });
-    BooleanSearchItem = searchItem("&Boolean search...", {}, [this] { SearchOnWordPage(false); });
-    ReplaceItem =
-        searchItem("Search / &Replace...", QKeySequence(Qt::CTRL | Qt::Key_R), [this] { SearchOnReplacePage(); });
-    SearchAgainItem =
-        searchItem("Search &again in page", QKeySequence(Qt::Key_F3), [this] { Ripetiultimaricerca1Click(); });
-    SearchDocumentItem =
-        searchItem("Search again in the &hypertext", QKeySequence(Qt::Key_F4), [this] { Ripetinellipertesto1Click(); });
-    form_.CercaKeyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
+    SearchItem = wrapped("search.search", [this] { SearchOnWordPage(true); });
+    BooleanSearchItem = wrapped("search.boolean-search", [this] { SearchOnWordPage(false); });
+    ReplaceItem = wrapped("search.search-replace", [this] { SearchOnReplacePage(); });
+    SearchAgainItem = wrapped("search.search-again-in-page", [this] { Ripetiultimaricerca1Click(); });
+    SearchDocumentItem = wrapped("search.search-again-in-the-hypertext", [this] { Ripetinellipertesto1Click(); });
+}
+
+QAction *TEditingUi::item(const char *id, std::function<void()> run, std::function<plat::CommandState()> status)
+{
+    form_.Menus->Handle(id, std::move(run), std::move(status));
+    return form_.Menus->Action(id);
 }
 
 void TEditingUi::EditCut()

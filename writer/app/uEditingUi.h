@@ -4,6 +4,7 @@
 // uPageBrowse, uStatusState and uFormatCommands.
 #pragma once
 
+#include "platform/CommandTable.h"
 #include "writer/app/uEditCommands.h"
 #include "writer/app/uFormatCommands.h"
 
@@ -131,6 +132,10 @@ public:
     void GoToRecentPage(int page);
     void PopupMenuChPagPopup();
     void GoToHeaderOrFooter(bool footer);
+    // The header (footer) page of the page shown in the current box; null when it has none.
+    TVekoggetto *HeaderOrFooterPage(bool footer) const;
+    // The page the shown page names as the next of its slide show; null when it names none.
+    TVekoggetto *NextSlidePage() const;
     void ScegliDaAnteprima1Click();
     bool PageNumberRed() const;
     // The pages a recent list holds, top first.
@@ -223,6 +228,8 @@ protected:
 private:
     void buildModeItems();
     void buildEditCommands();
+    // The item of the command table's row Id, Run registered as its command.
+    QAction *item(const char *id, std::function<void()> run, std::function<plat::CommandState()> status = {});
     void buildBrowsing();
     void buildStatus();
     void buildFormatting();

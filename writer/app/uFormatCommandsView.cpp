@@ -11,6 +11,7 @@
 #include "foundation/u3LowResources.h"
 #include "foundation/uConvert.h"
 #include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekParaAttributes.h"
@@ -26,39 +27,39 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <functional>
+#include <tuple>
+
 using namespace writerapp;
 
 void TEditingUi::buildFormatting()
 {
-    QMenuBar *bar = form_.menuBar();
-    InsertMenu = bar->addMenu("&Insert");
-    FormatMenu = bar->addMenu("Fo&rmat");
-    ToolsMenu = bar->addMenu("&Tools");
-    ImageMenu = bar->addMenu("&Image");
-    ButtonMenu = bar->addMenu("&Button");
-    TableMenu = bar->addMenu("T&able");
-    FloatingMenu = bar->addMenu("&Floating frame");
-    ObjectMenu = bar->addMenu("&Object");
-    PasteFromItem = InsertMenu->addAction("Paste pa&ge from...");
-    PasteFromItem->setEnabled(false); // its page picker comes with the insert commands
+    plat::CommandMenus &menus = *form_.Menus;
+    InsertMenu = menus.Menu("&Insert");
+    FormatMenu = menus.Menu("Fo&rmat");
+    ToolsMenu = menus.Menu("&Tools");
+    ImageMenu = menus.Menu("&Image");
+    ButtonMenu = menus.Menu("&Button");
+    TableMenu = menus.Menu("T&able");
+    FloatingMenu = menus.Menu("&Floating frame");
+    ObjectMenu = menus.Menu("&Object");
+    // Run by the insert commands (TObjectCommands).
+    PasteFromItem = menus.Action("insert.paste-page-from");
 
-    form_.addToolBarBreak(Qt::TopToolBarArea);
-    ToolbarFormato = form_.addToolBar("Format");
-    ToolbarFormato->setObjectName("ToolbarFormato");
-    ToolbarParag = form_.addToolBar("Paragraphs");
-    ToolbarParag->setObjectName("ToolbarParag");
-    ToolbarInsert = form_.addToolBar("Insert");
-    ToolbarInsert->setObjectName("ToolbarInsert");
-    ToolbarImage = form_.addToolBar("Image");
-    ToolbarImage->setObjectName("ToolbarImage");
-    ToolbarTable = form_.addToolBar("Table");
-    ToolbarTable->setObjectName("ToolbarTable");
-    ToolbarFloating = form_.addToolBar("Floating frame");
-    ToolbarFloating->setObjectName("ToolbarFloating");
+    // The table's tool bars by their captions, named for the saved tool bar layout and the edit-mode items.
+    const std::tuple<QToolBar **, const char *, const char *> bars[] = {
+        {&ToolbarFormato, "Format", "ToolbarFormato"}, {&ToolbarParag, "Paragraphs", "ToolbarParag"},
+        {&ToolbarInsert, "Insert", "ToolbarInsert"},   {&ToolbarImage, "Image", "ToolbarImage"},
+        {&ToolbarTable, "Table", "ToolbarTable"},      {&ToolbarFloating, "Floating frame", "ToolbarFloating"}};
+    for (const auto &[bar, caption, name] : bars) {
+        *bar = menus.ToolBar(caption);
+        (*bar)->setObjectName(name);
+    }
+    form_.insertToolBarBreak(ToolbarFormato);
 
     // ---- characters
-    FontItem = FormatMenu->addAction("&Font...");
-    FontItem->setEnabled(false); // enabled while the focused control takes text
+    // No handler: the program has no font dialog, so the item stays disabled.
+    FontItem = menus.Action("format.font");
     FontName = new TFFontComboBox(ToolbarFormato);
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
@@ -66,7 +67,7 @@ void TEditingUi::buildFormatting()
     FontName->SetTrueTypeOnly(true);
     FontName->setMinimumWidth(150);
     FontName->OnClick = [this](QObject *) { FontNameClick(); };
-    ToolbarFormato->addWidget(FontName);
+    ToolbarFormato->insertWidget(menus.Action("toolbar-format.bold"), FontName);
     FontColor = new TFColorComboBox(ToolbarFormato);
     FontColor->setObjectName("FontColor");
     FontColor->OnClick = [this](QObject *) { FontColorClick(); };
@@ -75,59 +76,46 @@ void TEditingUi::buildFormatting()
         if (const std::optional<std::uint32_t> chosen = plat::prompter().color({"", shown}))
             FontColor->SetColorValue(static_cast<TColor>(*chosen));
     };
-    ToolbarFormato->addWidget(FontColor);
+    ToolbarFormato->insertWidget(menus.Action("toolbar-format.bold"), FontColor);
     FontSize = new TOxSpinEdit(ToolbarFormato);
     FontSize->setObjectName("FontSize");
     FontSize->setFixedWidth(50);
     FontSize->SetMaxValue(1638);
     FontSize->OnReturn = [this](QObject *) { ApplyFontSize(); };
     FontSize->OnBtnClick = [this](QObject *) { ApplyFontSize(); };
-    ToolbarFormato->addWidget(FontSize);
-    BoldButton = ToolbarFormato->addAction("Bold");
+    ToolbarFormato->insertWidget(menus.Action("toolbar-format.bold"), FontSize);
+    BoldButton = item("toolbar-format.bold", [this] { BoldButtonClick(); });
     BoldButton->setCheckable(true);
-    connect(BoldButton, &QAction::triggered, this, [this] { BoldButtonClick(); });
-    ItalicButton = ToolbarFormato->addAction("Italic");
+    ItalicButton = item("toolbar-format.italic", [this] { ItalicButtonClick(); });
     ItalicButton->setCheckable(true);
-    connect(ItalicButton, &QAction::triggered, this, [this] { ItalicButtonClick(); });
-    LinkButton = ToolbarFormato->addAction("Link");
+    // Run by the link commands.
+    LinkButton = menus.Action("toolbar-format.link");
     LinkButton->setCheckable(true);
-    LinkButton->setEnabled(false); // enabled once the link commands are joined to it
 
-    QMenu *superSub = FormatMenu->addMenu("&Superscript - Subscript");
-    SuperSubMenu = superSub->menuAction();
-    Normale1 = superSub->addAction("N&ormal");
-    Apice1 = superSub->addAction("&Superscript");
-    Pedice1 = superSub->addAction("S&ubscript");
-    connect(Normale1, &QAction::triggered, this, [this] { SetVertPos(vpNormal); });
-    connect(Apice1, &QAction::triggered, this, [this] { SetVertPos(vpSuperscript); });
-    connect(Pedice1, &QAction::triggered, this, [this] { SetVertPos(vpSubscript); });
+    SuperSubMenu = menus.Menu("Fo&rmat > &Superscript - Subscript")->menuAction();
+    Normale1 = item("format.normal", [this] { SetVertPos(vpNormal); });
+    Apice1 = item("format.superscript", [this] { SetVertPos(vpSuperscript); });
+    Pedice1 = item("format.subscript", [this] { SetVertPos(vpSubscript); });
 
-    // ---- paragraphs
-    auto *aligns = new QActionGroup(this);
-    const auto alignButton = [&](const char *hint, int tag) {
-        QAction *a = ToolbarParag->addAction(hint);
-        a->setCheckable(true);
-        aligns->addAction(a);
-        connect(a, &QAction::triggered, this, [this, tag] { AlignButtonClick(tag); });
-        return a;
-    };
-    LeftAlign = alignButton("Align left", 0);
-    CenterAlign = alignButton("Center", 2);
-    RightAlign = alignButton("Align right", 1);
-    Justify = alignButton("Justified", 3);
+    // ---- paragraphs (the alignments one group of the table; at most one list kind)
+    const auto alignButton = [&](const char *id, int tag) { return item(id, [this, tag] { AlignButtonClick(tag); }); };
+    LeftAlign = alignButton("toolbar-paragraphs.align-left", 0);
+    CenterAlign = alignButton("toolbar-paragraphs.center", 2);
+    RightAlign = alignButton("toolbar-paragraphs.align-right", 1);
+    Justify = alignButton("toolbar-paragraphs.justified", 3);
     auto *lists = new QActionGroup(this);
     lists->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction **button : {&BulletsButton, &NumberButton}) {
-        *button = ToolbarParag->addAction(button == &BulletsButton ? "Bullet list" : "Numbered list");
+        const char *id =
+            button == &BulletsButton ? "toolbar-paragraphs.bullet-list" : "toolbar-paragraphs.numbered-list";
+        *button = menus.Action(id);
         (*button)->setCheckable(true);
         lists->addAction(*button);
         QAction *pressed = *button;
-        connect(pressed, &QAction::triggered, this, [this, pressed] { BulletsButtonClick(pressed); });
+        menus.Handle(id, [this, pressed] { BulletsButtonClick(pressed); });
     }
-    RiduciRientroButton = ToolbarParag->addAction("Reduce indent");
-    connect(RiduciRientroButton, &QAction::triggered, this, [this] { IndentButtonClick(false); });
-    AumentaRientroButton = ToolbarParag->addAction("Increase indent");
-    connect(AumentaRientroButton, &QAction::triggered, this, [this] { IndentButtonClick(true); });
+    RiduciRientroButton = item("toolbar-paragraphs.reduce-indent", [this] { IndentButtonClick(false); });
+    AumentaRientroButton = item("toolbar-paragraphs.increase-indent", [this] { IndentButtonClick(true); });
 
     // ---- paragraph styles
     ParStyle = new QComboBox(ToolbarParag);
@@ -143,41 +131,33 @@ void TEditingUi::buildFormatting()
             command([this] { ChooseComboStyle(); });
     });
     connect(ParStyle->lineEdit(), &QLineEdit::returnPressed, this, [this] { ParStyleReturn(); });
-    ToolbarParag->addWidget(ParStyle);
-    QAction *styleButton = ToolbarParag->addAction("Style");
-    connect(styleButton, &QAction::triggered, this, [this] { Stileparagrafo1Click(); });
-    Stili1 = FormatMenu->addAction("&Styles...");
+    QAction *styleButton = item("toolbar-paragraphs.style", [this] { Stileparagrafo1Click(); });
+    ToolbarParag->insertWidget(styleButton, ParStyle);
+    Stili1 = item("format.styles", [this] { StyleParButtonClick(); });
     Stili1->setStatusTip("Edit styles");
-    connect(Stili1, &QAction::triggered, this, [this] { StyleParButtonClick(); });
-    Stileparagrafo1 = FormatMenu->addAction("Paragraph s&tyle...");
+    Stileparagrafo1 = item("format.paragraph-style", [this] { Stileparagrafo1Click(); });
     Stileparagrafo1->setStatusTip("Edit current paragraph's style");
-    connect(Stileparagrafo1, &QAction::triggered, this, [this] { Stileparagrafo1Click(); });
-    Nuovostile1 = FormatMenu->addAction("&New style...");
+    Nuovostile1 = item("format.new-style", [this] { Nuovostile1Click(); });
     Nuovostile1->setStatusTip("Create a new style");
-    connect(Nuovostile1, &QAction::triggered, this, [this] { Nuovostile1Click(); });
-    Riformatta1 = FormatMenu->addAction("&Reformat");
-    Riformatta1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    Riformatta1 = item("format.reformat", [this] { command([this] { ApplyComboStyle(); }); });
     Riformatta1->setStatusTip("Update current selection with current style");
-    connect(Riformatta1, &QAction::triggered, this, [this] { command([this] { ApplyComboStyle(); }); });
 
-    // ---- the object toolbars' commands that follow the selection
-    LinkImmagine = ToolbarImage->addAction("Link for image");
-    LinkImmagine->setObjectName("LinkImmagine");
-    LinkImmagine->setCheckable(true);
-    connect(LinkImmagine, &QAction::triggered, this, [this] {
+    // ---- the object toolbars' commands that follow the selection (the object commands run the zone and
+    // column items)
+    LinkImmagine = item("toolbar-image.link-for-image", [this] {
         // The button shows whether the picture has a link: the command decides whether that changes.
         LinkImmagine->setChecked(!LinkImmagine->isChecked());
         if (Handlers.LinkImage)
             Handlers.LinkImage();
     });
-    LinkZone = ToolbarImage->addAction("Link zone");
-    PrimoPiano = ToolbarImage->addAction("Bring to front");
-    SecondoPiano = ToolbarImage->addAction("Send to back");
-    CancelClickZone = ToolbarImage->addAction("Delete zone");
-    CancColonna = TableMenu->addAction("&Delete column");
-    CancRiga = TableMenu->addAction("&Delete row");
-    ToolbarTable->addAction(CancColonna);
-    ToolbarTable->addAction(CancRiga);
+    LinkImmagine->setObjectName("LinkImmagine");
+    LinkImmagine->setCheckable(true);
+    LinkZone = menus.Action("toolbar-image.link-zone");
+    PrimoPiano = menus.Action("toolbar-image.bring-to-front");
+    SecondoPiano = menus.Action("toolbar-image.send-to-back");
+    CancelClickZone = menus.Action("toolbar-image.delete-zone");
+    CancColonna = menus.Action("table.delete-column");
+    CancRiga = menus.Action("table.delete-row");
 
     // ---- the ruler over the page host
     QToolBar *rulerBar = form_.addToolBar("Ruler");

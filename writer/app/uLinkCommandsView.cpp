@@ -7,6 +7,7 @@
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -33,23 +34,18 @@ void Information(const std::string &text)
 
 TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
 {
-    QMenu *insert = form.Editing().InsertMenu;
-    auto add = [&](const char *caption, void (TLinkCommands::*handler)()) {
-        auto *action = new QAction(caption, &form);
-        if (insert)
-            insert->addAction(action);
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return action;
+    auto add = [&](const char *id, void (TLinkCommands::*handler)()) {
+        form.Menus->Handle(id, [this, handler] { (this->*handler)(); });
+        return form.Menus->Action(id);
     };
-    Collegamentoautoreferente1 = add("Autore&ferenced link", &TLinkCommands::Collegamentoautoreferente1Click);
-    Collegamentoautoreferente1->setShortcut(Qt::SHIFT | Qt::Key_F6);
-    Linktofollowingpage1 = add("Link to following page...", &TLinkCommands::Linktofollowingpage1Click);
-    // The zone items live on the zone pop-up, not in the Insert menu.
-    DefCollSpecZone = new QAction("D&efine special link...", &form);
-    connect(DefCollSpecZone, &QAction::triggered, this, [this] { DefCollSpecZoneClick(); });
-    Definiscicollancora1 = new QAction("Define link to last inserted anchor", &form);
-    connect(Definiscicollancora1, &QAction::triggered, this, [this] { Definiscicollancora1Click(); });
-    Definiscicollancora1->setEnabled(false);
+    Collegamentoautoreferente1 = add("insert.autoreferenced-link", &TLinkCommands::Collegamentoautoreferente1Click);
+    Linktofollowingpage1 = add("insert.link-to-following-page", &TLinkCommands::Linktofollowingpage1Click);
+    // The zone items live on the zone pop-up, not in the Insert menu; the anchor link waits for an anchor.
+    DefCollSpecZone = add("popup-zone.define-special-link", &TLinkCommands::DefCollSpecZoneClick);
+    Definiscicollancora1 = form.Menus->Action("popup-zone.define-link-to-last-inserted-anchor");
+    form.Menus->Handle(
+        "popup-zone.define-link-to-last-inserted-anchor", [this] { Definiscicollancora1Click(); },
+        [this] { return plat::CommandState{lastAnchor_ >= 0}; });
     buildDialogCommands();
 }
 

@@ -12,6 +12,7 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyVisual.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -42,52 +43,44 @@ void information(const std::string &text)
 void TLinkCommands::buildDialogCommands()
 {
     TEditingUi &ui = form_.Editing();
-    QMenu *insert = ui.InsertMenu;
-    auto add = [&](QMenu *menu, const char *caption, const std::function<void()> &handler) {
-        auto *action = new QAction(caption, &form_);
-        if (menu)
-            menu->addAction(action);
-        connect(action, &QAction::triggered, this, [handler] { handler(); });
-        return action;
+    plat::CommandMenus &menus = *form_.Menus;
+    auto add = [&](const char *id, const std::function<void()> &handler,
+                   std::function<plat::CommandState()> status = {}) {
+        menus.Handle(id, handler, std::move(status));
+        return menus.Action(id);
     };
     // The toggling buttons: Qt has turned them over before the handler runs; the handler decides.
-    if (QAction *link = ui.LinkButton) {
-        link->setEnabled(true);
-        connect(link, &QAction::triggered, this, [this, link](bool checked) {
-            setDown(link, !checked);
-            LinkButtonClick();
-        });
-        if (insert) {
-            QAction *item = add(insert, "&Link...", [this] { LinkButtonClick(); });
-            item->setShortcut(Qt::CTRL | Qt::Key_F5);
-        }
-    }
+    QAction *link = ui.LinkButton;
+    add("toolbar-format.link", [this, link] {
+        setDown(link, !link->isChecked());
+        LinkButtonClick();
+    });
+    add("insert.link", [this] { LinkButtonClick(); });
     // The image toolbar's link button is the editing side's, which runs LinkImmagineClick through its handlers.
     LinkImmagine = ui.LinkImmagine;
-    if (ui.ImageMenu) {
-        add(ui.ImageMenu, "&Define link...", [this] { LinkImmagineClick(); });
-        add(ui.ImageMenu, "D&efine special link...", [this] { DefCollSpecImageClick(); });
-        add(ui.ImageMenu, "&Follow link", [this] { Segui1Click(); });
-    }
-    if (ui.LinkZone) {
-        ui.LinkZone->setToolTip("Link for click area / hot spot");
-        connect(ui.LinkZone, &QAction::triggered, this, [this] { LinkZoneClick(); });
-    }
-    Collegamentospeciale1 = add(insert, "&Special link...", [this] { SpecialLinkSelection(false); });
-    Collegamentospeciale1->setShortcut(Qt::Key_F5);
-    Linktoshoppingcart1 = add(insert, "Lin&k to shopping cart...", [this] { SpecialLinkSelection(true); });
+    add("image.define-link", [this] { LinkImmagineClick(); });
+    add("image.define-special-link", [this] { DefCollSpecImageClick(); });
+    add("image.follow-link", [this] { Segui1Click(); });
+    add(
+        "toolbar-image.link-zone", [this] { LinkZoneClick(); },
+        [this] {
+            TInsiemeCornici *host = form_.EditorHost();
+            return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
+        })
+        ->setToolTip("Link for click area / hot spot");
+    Collegamentospeciale1 = add("insert.special-link", [this] { SpecialLinkSelection(false); });
+    Linktoshoppingcart1 = add("insert.link-to-shopping-cart", [this] { SpecialLinkSelection(true); });
     const auto linkOnTab = [this](int tab) {
         if (!form_.HelpMode())
             form_.Command([this, tab] { LinkSelection(tab); });
     };
-    Linktoexternalfile1 = add(insert, "Link to external file...", [linkOnTab] { linkOnTab(1); });
-    Linktoembeddedfile1 = add(insert, "Link to embedded file...", [linkOnTab] { linkOnTab(2); });
+    Linktoexternalfile1 = add("insert.link-to-external-file", [linkOnTab] { linkOnTab(1); });
+    Linktoembeddedfile1 = add("insert.link-to-embedded-file", [linkOnTab] { linkOnTab(2); });
     // "Cover" of the Insert menu's quick special links, which runs Copertina2Click through the editing handlers.
     Copertina2 = ui.QuickLinkMenus[0] ? ui.QuickLinkMenus[0]->actions().value(0) : nullptr;
-    Proprietcollegamento2 = add(ui.FormatMenu, "Link &properties...", [this] { Proprietcollegamento2Click(); });
+    Proprietcollegamento2 = add("format.link-properties", [this] { Proprietcollegamento2Click(); });
     Seguicollegamentodoppioclic1 =
-        add(ui.FormatMenu, "Follow lin&k (double click)", [this] { Seguicollegamentodoppioclic1Click(); });
-    Seguicollegamentodoppioclic1->setShortcut(Qt::Key_F9);
+        add("format.follow-link-double-click", [this] { Seguicollegamentodoppioclic1Click(); });
 }
 
 TObjectDialogs *TLinkCommands::dialogs() const

@@ -3,6 +3,8 @@
 // Dialogs (uObjectDialogs.h), the rules without widgets are in uObjectCommands.
 #pragma once
 
+#include "platform/CommandTable.h"
+#include "writer/app/uEditCommands.h"
 #include "writer/app/uObjectDialogs.h"
 
 #include <QObject>
@@ -115,7 +117,10 @@ private:
     void buildInsert();
     void buildPage();
     void buildObjects();
-    QAction *addItem(QMenu *menu, const char *caption, const std::function<void()> &handler);
+    // The item of the command table's row Id, Handler registered as its command.
+    QAction *addItem(const char *id, const std::function<void()> &handler);
+    // An item that no menu holds.
+    QAction *looseItem(const char *caption, const std::function<void()> &handler);
     TInsiemeCornici *host() const;
     TVekbox *currentTextBox() const;
     // The page host's current box (the box the caret was last in), whatever control is current.

@@ -9,6 +9,7 @@
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
+#include "platform/CommandMenus.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
@@ -28,11 +29,15 @@ TObjectCommands::TObjectCommands(TMainForm &form) : QObject(&form), form_(form)
         h->OnImageFromClip = [this](QObject *control, TVekoggetto *&object) { EditorImageFromClip(control, object); };
 }
 
-QAction *TObjectCommands::addItem(QMenu *menu, const char *caption, const std::function<void()> &handler)
+QAction *TObjectCommands::addItem(const char *id, const std::function<void()> &handler)
+{
+    form_.Menus->Handle(id, handler);
+    return form_.Menus->Action(id);
+}
+
+QAction *TObjectCommands::looseItem(const char *caption, const std::function<void()> &handler)
 {
     auto *action = new QAction(caption, &form_);
-    if (menu)
-        menu->addAction(action);
     connect(action, &QAction::triggered, this, [handler] { handler(); });
     return action;
 }
@@ -104,44 +109,27 @@ bool TObjectCommands::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
 
 void TObjectCommands::buildInsert()
 {
-    TEditingUi &ui = form_.Editing();
-    QMenu *menu = ui.InsertMenu;
-    QToolBar *bar = ui.ToolbarInsert;
-    ImageButton = addItem(menu, "&Image/map...", [this] { ImageButtonClick(); });
-    ImageButton->setShortcut(Qt::CTRL | Qt::Key_I);
+    ImageButton = addItem("insert.image-map", [this] { ImageButtonClick(); });
     ImageButton->setToolTip("Insert image");
-    TableButton = addItem(menu, "&Table...", [this] { TableButtonClick(); });
-    TableButton->setShortcut(Qt::CTRL | Qt::Key_T);
+    TableButton = addItem("insert.table", [this] { TableButtonClick(); });
     TableButton->setToolTip("Insert table");
-    AniButton = addItem(menu, "&Animation/sound...", [this] { AniButtonClick(); });
+    AniButton = addItem("insert.animation-sound", [this] { AniButtonClick(); });
     AniButton->setToolTip("Insert multimedia");
     AniButton->setStatusTip("Insert sound and/or video");
-    FloatingButton = addItem(menu, "&Floating frame...", [this] { FloatingButtonClick(); });
+    FloatingButton = addItem("insert.floating-frame", [this] { FloatingButtonClick(); });
     FloatingButton->setToolTip("Insert floating frame");
-    if (bar)
-        bar->addActions({ImageButton, TableButton, AniButton, FloatingButton});
-    QMenu *html = menu ? menu->addMenu("Html") : nullptr;
-    HtmlWithinText = addItem(html, "&Within text...", [this] { InMezzoAlTestoClick(0); });
-    HtmlWithinText->setShortcut(Qt::CTRL | Qt::Key_H);
-    Annotations = addItem(menu, "Annota&tions...", [this] { InMezzoAlTestoClick(1); });
-    QMenu *functions = menu ? menu->addMenu("Page functions") : nullptr;
-    OpenCloseWindows = addItem(functions, "&Open/close windows...", [this] { InMezzoAlTestoClick(2); });
-    Componentepersonalizzato1 = addItem(menu, "&Custom component...", [this] { Componentepersonalizzato1Click(); });
+    HtmlWithinText = addItem("insert.within-text", [this] { InMezzoAlTestoClick(0); });
+    Annotations = addItem("insert.annotations", [this] { InMezzoAlTestoClick(1); });
+    OpenCloseWindows = addItem("insert.open-close-windows", [this] { InMezzoAlTestoClick(2); });
+    Componentepersonalizzato1 = addItem("insert.custom-component", [this] { Componentepersonalizzato1Click(); });
     Componentepersonalizzato1->setVisible(false);
-    Indice1 = addItem(menu, "Contents...", [this] { Indice1Click(); });
-    Ancora1 = addItem(menu, "Anc&hor", [this] { Ancora1Click(); });
-    Ancora1->setShortcut(Qt::SHIFT | Qt::Key_F5);
-    NuovaPagina = addItem(menu, "&New page...", [this] { NuovaPaginaClick(); });
-    NuovaPagina->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    Indice1 = addItem("insert.contents", [this] { Indice1Click(); });
+    Ancora1 = addItem("insert.anchor", [this] { Ancora1Click(); });
+    NuovaPagina = addItem("insert.new-page", [this] { NuovaPaginaClick(); });
     NuovaPagina->setToolTip("Add new page");
-    if (ui.ToolbarEdit)
-        ui.ToolbarEdit->addAction(NuovaPagina);
-    if (form_.FileMenu)
-        addItem(form_.FileMenu, "Add new page...", [this] { NuovaPaginaClick(); });
+    addItem("file.add-new-page", [this] { NuovaPaginaClick(); });
     // The Edit menu's item is the one the editing side made already.
-    Incollapaginada1 = ui.PasteFromItem;
-    if (Incollapaginada1)
-        connect(Incollapaginada1, &QAction::triggered, this, [this] { Incollapaginada1Click(); });
+    Incollapaginada1 = addItem("insert.paste-page-from", [this] { Incollapaginada1Click(); });
 }
 
 void TObjectCommands::ImageButtonClick()

@@ -42,7 +42,9 @@ public:
 private:
     void prepareCommon(writerapp::TPopupMenu which, QObject *control);
     void prepareLinkItems(QObject *control, bool zone);
-    QMenu *make(writerapp::TPopupMenu which, const char *name);
+    // The command table's pop-up TableName ("Popup <TableName>"), named Name, as the menu of Which.
+    QMenu *make(writerapp::TPopupMenu which, const char *tableName, const char *name);
+    void adopt(writerapp::TPopupMenu which, QMenu *menu);
 
     TMainForm &form_;
     std::array<QMenu *, 14> menus_{};

@@ -9,6 +9,7 @@
 #include "objects/uMyyMultimedia.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
+#include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QMenu>
+
+#include <utility>
 
 using namespace writerapp;
 
@@ -35,61 +38,67 @@ TPopupControl controlKind(QObject *control)
 TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
 {
     TEditingUi &editing = form.Editing();
-    QMenu *child = make(TPopupMenu::ChildFrame, "PopupMenuCorniceFiglia");
-    EditFrameItem = child->addAction("&Edit frame...");
-    make(TPopupMenu::SingleFrame, "PopupMenuCorniceUnica");
-    make(TPopupMenu::Table, "PopupMenuTabella");
-    RelatedSimpleItem = make(TPopupMenu::Simple, "PopupMenuSemplice")->addAction("&Go to related page...");
-    RelatedInputItem = make(TPopupMenu::Input, "PopupMenuInput")->addAction("&Go to related page...");
-    make(TPopupMenu::Floating, "PopupMenuFloating");
-    make(TPopupMenu::Button, "PopupMenuButton");
-    QMenu *header = make(TPopupMenu::Header, "PopupHeader");
-    connect(header->addAction("Go to &header"), &QAction::triggered, this,
-            [this] { form_.Command([this] { form_.Editing().GoToHeaderOrFooter(false); }); });
-    connect(header->addAction("Go to &footer"), &QAction::triggered, this,
-            [this] { form_.Command([this] { form_.Editing().GoToHeaderOrFooter(true); }); });
-    QMenu *special = make(TPopupMenu::SpecialLink, "PopupSpecLink");
-    SpecLinkPropertiesItem = special->addAction("&Link properties...");
-    SpecLinkFollowItem = special->addAction("&Follow link");
-    make(TPopupMenu::Spell, "PopupSpell");
-    QMenu *general = make(TPopupMenu::GeneralLink, "PopupGenLink");
-    GenLinkFollowItem = general->addAction("Follow lin&k");
-    GenLinkEditFileItem = general->addAction("Edit file...");
-    if (TLinkCommands *links = form.Links) {
-        connect(SpecLinkPropertiesItem, &QAction::triggered, links, &TLinkCommands::Proprietcollegamento1Click);
-        for (QAction *follow : {SpecLinkFollowItem, GenLinkFollowItem})
-            connect(follow, &QAction::triggered, links, &TLinkCommands::SeguicollegamentoClick);
-        connect(GenLinkEditFileItem, &QAction::triggered, links, &TLinkCommands::EditFileClick);
+    plat::CommandMenus &menus = *form.Menus;
+    // The pop-ups and their items are the command table's; the commands run through their objects.
+    make(TPopupMenu::ChildFrame, "ChildFrame", "PopupMenuCorniceFiglia");
+    make(TPopupMenu::SingleFrame, "SingleFrame", "PopupMenuCorniceUnica");
+    make(TPopupMenu::Table, "Table", "PopupMenuTabella");
+    make(TPopupMenu::Simple, "Simple", "PopupMenuSemplice");
+    make(TPopupMenu::Input, "Input", "PopupMenuInput");
+    // The floating-frame, button and spelling pop-ups get their items as they open.
+    for (const auto &[which, name] :
+         {std::pair{TPopupMenu::Floating, "PopupMenuFloating"}, std::pair{TPopupMenu::Button, "PopupMenuButton"},
+          std::pair{TPopupMenu::Spell, "PopupSpell"}}) {
+        auto *menu = new QMenu(&form_);
+        menu->setObjectName(name);
+        adopt(which, menu);
     }
-    for (QAction *related : {RelatedSimpleItem, RelatedInputItem})
-        connect(related, &QAction::triggered, this, [this] { GoToRelatedPage(); });
+    make(TPopupMenu::Header, "Header", "PopupHeader");
+    make(TPopupMenu::SpecialLink, "SpecialLink", "PopupSpecLink");
+    make(TPopupMenu::GeneralLink, "GeneralLink", "PopupGenLink");
+    make(TPopupMenu::Image, "Image", "PopupMenuImmagine");
+    make(TPopupMenu::Zone, "Zone", "PopupMenuZona");
 
-    QMenu *image = make(TPopupMenu::Image, "PopupMenuImmagine");
-    ImageFollowItem = image->addAction("&Follow link");
-    ImageDefineItem = image->addAction("&Define link...");
-    ImageSpecialItem = image->addAction("D&efine special link...");
-    image->addMenu(editing.QuickLinkMenus[2]);
-    QMenu *zone = make(TPopupMenu::Zone, "PopupMenuZona");
-    ZoneFollowItem = zone->addAction("&Follow link");
-    ZoneDefineItem = zone->addAction("&Define link...");
-    if (form.Links) {
-        ZoneSpecialItem = form.Links->DefCollSpecZone;
-        ZoneAnchorItem = form.Links->Definiscicollancora1;
-    } else {
-        ZoneSpecialItem = new QAction("D&efine special link...", zone);
-        ZoneAnchorItem = new QAction("Define link to last inserted anchor", zone);
-    }
-    zone->addAction(ZoneSpecialItem);
-    zone->addAction(ZoneAnchorItem);
-    zone->addMenu(editing.QuickLinkMenus[3]);
+    EditFrameItem = menus.Action("popup-child-frame.edit-frame");
+    RelatedSimpleItem = menus.Action("popup-simple.go-to-related-page");
+    RelatedInputItem = menus.Action("popup-input.go-to-related-page");
+    for (const char *related : {"popup-simple.go-to-related-page", "popup-input.go-to-related-page"})
+        menus.Handle(related, [this] { GoToRelatedPage(); });
+    for (const auto &[id, footer] :
+         {std::pair{"popup-header.go-to-header", false}, std::pair{"popup-header.go-to-footer", true}})
+        menus.Handle(
+            id,
+            [this, footer = footer] { form_.Command([this, footer] { form_.Editing().GoToHeaderOrFooter(footer); }); },
+            [this, footer = footer] {
+                return plat::CommandState{form_.Editing().HeaderOrFooterPage(footer) != nullptr};
+            });
+    SpecLinkPropertiesItem = menus.Action("popup-special-link.link-properties");
+    SpecLinkFollowItem = menus.Action("popup-special-link.follow-link");
+    GenLinkFollowItem = menus.Action("popup-general-link.follow-link");
+    GenLinkEditFileItem = menus.Action("popup-general-link.edit-file");
+    ImageFollowItem = menus.Action("popup-image.follow-link");
+    ImageDefineItem = menus.Action("popup-image.define-link");
+    ImageSpecialItem = menus.Action("popup-image.define-special-link");
+    ZoneFollowItem = menus.Action("popup-zone.follow-link");
+    ZoneDefineItem = menus.Action("popup-zone.define-link");
+    ZoneSpecialItem = menus.Action("popup-zone.define-special-link");
+    ZoneAnchorItem = menus.Action("popup-zone.define-link-to-last-inserted-anchor");
     for (QAction *a : {ImageDefineItem, ImageSpecialItem, ZoneDefineItem, ZoneSpecialItem})
         a->setCheckable(true);
     if (TLinkCommands *links = form.Links) {
-        connect(ImageFollowItem, &QAction::triggered, links, &TLinkCommands::Segui1Click);
-        connect(ImageDefineItem, &QAction::triggered, links, &TLinkCommands::LinkImmagineClick);
-        connect(ImageSpecialItem, &QAction::triggered, links, &TLinkCommands::DefCollSpecImageClick);
-        connect(ZoneFollowItem, &QAction::triggered, links, &TLinkCommands::SeguiCollZoneClick);
-        connect(ZoneDefineItem, &QAction::triggered, links, &TLinkCommands::LinkZoneClick);
+        const std::pair<const char *, void (TLinkCommands::*)()> linkItems[] = {
+            {"popup-special-link.link-properties", &TLinkCommands::Proprietcollegamento1Click},
+            {"popup-special-link.follow-link", &TLinkCommands::SeguicollegamentoClick},
+            {"popup-general-link.follow-link", &TLinkCommands::SeguicollegamentoClick},
+            {"popup-general-link.edit-file", &TLinkCommands::EditFileClick},
+            {"popup-image.follow-link", &TLinkCommands::Segui1Click},
+            {"popup-image.define-link", &TLinkCommands::LinkImmagineClick},
+            {"popup-image.define-special-link", &TLinkCommands::DefCollSpecImageClick},
+            {"popup-zone.follow-link", &TLinkCommands::SeguiCollZoneClick},
+            {"popup-zone.define-link", &TLinkCommands::LinkZoneClick},
+        };
+        for (const auto &[id, run] : linkItems)
+            menus.Handle(id, [links, run = run] { (links->*run)(); });
     }
     // The page-change menu prepares its slide item itself, then as the others.
     QMenu *pageChange = editing.PopupMenuChPag;
@@ -122,13 +131,18 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
             host->SetPopup(kind, Menu(menu));
 }
 
-QMenu *TObjectPopups::make(TPopupMenu which, const char *name)
+QMenu *TObjectPopups::make(TPopupMenu which, const char *tableName, const char *name)
 {
-    auto *menu = new QMenu(&form_);
+    QMenu *menu = form_.Menus->Popup(tableName);
     menu->setObjectName(name);
+    adopt(which, menu);
+    return menu;
+}
+
+void TObjectPopups::adopt(TPopupMenu which, QMenu *menu)
+{
     menus_[static_cast<std::size_t>(which)] = menu;
     connect(menu, &QMenu::aboutToShow, this, [this, which, menu] { Prepare(which, PopupComponentOf(menu)); });
-    return menu;
 }
 
 TVekoggetto *TObjectPopups::RelatedObject() const

@@ -14,6 +14,7 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
+#include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -78,53 +79,41 @@ TVekCustomFrameSet *innerFrameSet(TMyyFloating *floating)
 
 void TObjectCommands::buildObjects()
 {
-    TEditingUi &ui = form_.Editing();
-    ProprietaOggetto = addItem(ui.ObjectMenu, "&Properties...", [this] { EditObjectProperties(PopupObject()); });
-    addItem(ui.ButtonMenu, "&Properties...", [this] { EditObjectProperties(PopupObject()); });
-    SeguicollegamentoBtn = addItem(ui.ButtonMenu, "&Follow link...", [this] { SeguicollegamentoBtnClick(); });
+    ProprietaOggetto = addItem("object.properties", [this] { EditObjectProperties(PopupObject()); });
+    addItem("button.properties", [this] { EditObjectProperties(PopupObject()); });
+    SeguicollegamentoBtn = addItem("button.follow-link", [this] { SeguicollegamentoBtnClick(); });
 
-    FloatProp = addItem(ui.FloatingMenu, "&Properties...", [this] { ProprietaFloatingClick(); });
+    FloatProp = addItem("floating-frame.properties", [this] { ProprietaFloatingClick(); });
     FloatProp->setToolTip("Floating frame properties");
-    EditaFloating = addItem(ui.FloatingMenu, "&Edit...", [this] { EditaFloatingClick(); });
+    EditaFloating = addItem("floating-frame.edit", [this] { EditaFloatingClick(); });
     EditaFloating->setToolTip("Floating frame edit");
-    PrecFloating = addItem(ui.FloatingMenu, "P&revious...", [this] { PrecedenteFloatClick(); });
+    PrecFloating = addItem("floating-frame.previous", [this] { PrecedenteFloatClick(); });
     PrecFloating->setToolTip("Previous page in floating frame");
-    if (ui.ToolbarFloating)
-        ui.ToolbarFloating->addActions({FloatProp, EditaFloating, PrecFloating});
 
-    ImageProp = addItem(ui.ImageMenu, "&Properties...", [this] { ProprietImmag1Click(); });
+    ImageProp = addItem("image.properties", [this] { ProprietImmag1Click(); });
     ImageProp->setToolTip("Image properties");
-    BEditImage = addItem(ui.ImageMenu, "&Edit...", [this] { EditaImgClick(); });
+    BEditImage = addItem("image.edit", [this] { EditaImgClick(); });
     BEditImage->setToolTip("Image edit");
-    Img100perc = addItem(ui.ImageMenu, "100%", [this] { ImgPercentClick(100); });
-    Img50perc = addItem(ui.ImageMenu, "50%", [this] { ImgPercentClick(50); });
-    AddClickZone = addItem(ui.ImageMenu, "&Add click area / hot spot", [this] { AddClickZoneClick(); });
+    Img100perc = addItem("image.100", [this] { ImgPercentClick(100); });
+    Img50perc = addItem("image.50", [this] { ImgPercentClick(50); });
+    AddClickZone = addItem("image.add-click-area-hot-spot", [this] { AddClickZoneClick(); });
     AddClickZone->setToolTip("Add click area / hot spot");
-    if (ui.ToolbarImage)
-        ui.ToolbarImage->addActions({ImageProp, BEditImage, AddClickZone});
     // The zone buttons the status side made and keeps enabled with the selection.
-    if (ui.CancelClickZone)
-        connect(ui.CancelClickZone, &QAction::triggered, this, [this] { CancelClickZoneClick(); });
-    if (ui.PrimoPiano)
-        connect(ui.PrimoPiano, &QAction::triggered, this, [this] { PrimoPianoClick(); });
-    if (ui.SecondoPiano)
-        connect(ui.SecondoPiano, &QAction::triggered, this, [this] { SecondoPianoClick(); });
+    addItem("toolbar-image.delete-zone", [this] { CancelClickZoneClick(); });
+    addItem("toolbar-image.bring-to-front", [this] { PrimoPianoClick(); });
+    addItem("toolbar-image.send-to-back", [this] { SecondoPianoClick(); });
 
-    TableProp = addItem(ui.TableMenu, "&Table/cell properties...", [this] { ProprietaTabellaClick(); });
+    TableProp = addItem("table.table-cell-properties", [this] { ProprietaTabellaClick(); });
     TableProp->setToolTip("Table properties");
-    Selezionatabella1 = addItem(ui.TableMenu, "&Select table", [this] { Selezionatabella1Click(); });
-    AddCol = addItem(ui.TableMenu, "&Add column", [this] { AddColClick(); });
+    Selezionatabella1 = addItem("table.select-table", [this] { Selezionatabella1Click(); });
+    AddCol = addItem("table.add-column", [this] { AddColClick(); });
     AddCol->setToolTip("Add column");
-    AddRow = addItem(ui.TableMenu, "&Add row", [this] { AddRowClick(); });
+    AddRow = addItem("table.add-row", [this] { AddRowClick(); });
     AddRow->setToolTip("Add row");
-    BaggInTab = addItem(ui.TableMenu, "&Add...", [this] { Aggiungi1Click(); });
+    BaggInTab = addItem("table.add", [this] { Aggiungi1Click(); });
     BaggInTab->setToolTip("Add rows/columns");
-    if (ui.ToolbarTable)
-        ui.ToolbarTable->addActions({TableProp, AddCol, AddRow, BaggInTab});
-    if (ui.CancColonna)
-        connect(ui.CancColonna, &QAction::triggered, this, [this] { Eliminacolonna1Click(); });
-    if (ui.CancRiga)
-        connect(ui.CancRiga, &QAction::triggered, this, [this] { Eliminariga1Click(); });
+    addItem("table.delete-column", [this] { Eliminacolonna1Click(); });
+    addItem("table.delete-row", [this] { Eliminariga1Click(); });
 
     if (TInsiemeCornici *h = host())
         h->OnProperties = [this](TVekoggetto &object) {

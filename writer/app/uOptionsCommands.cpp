@@ -7,6 +7,7 @@
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
+#include "platform/CommandMenus.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -163,39 +164,27 @@ void InstallOptionsCommands(TMainForm &form)
     auto commands = std::make_shared<TToolCommands>(host);
     *self = commands;
     commands->cercaTop = [] { return ReadOption("CercaTop"); };
-    auto add = [&form, commands](QMenu *menu, const char *caption, const char *shortcut = nullptr) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(caption);
-        if (shortcut)
-            a->setShortcut(QKeySequence(shortcut));
-        QObject::connect(a, &QAction::triggered, &form, [commands, caption] { commands->Run(caption); });
-        return a;
+    // Each item keeps its caption as its name: the tools run by caption.
+    auto add = [&form, commands](const char *id, const char *caption) {
+        form.Menus->Action(id)->setObjectName(caption);
+        form.Menus->Handle(id, [commands, caption] { commands->Run(caption); });
     };
-    // The editing side's Tools menu, which follows the edit mode: one menu of that caption in the bar.
-    QMenu *tools = form.Editing().ToolsMenu;
-    if (!tools) {
-        tools = form.menuBar()->addMenu("&Tools");
-    }
-    tools->setObjectName("ToolsMenu");
-    add(tools, "&Program options...");
-    add(tools, "E&mail options...");
-    tools->addSeparator();
-    add(tools, "&Page spell check...", "F7");
-    add(tools, "&Hypertext spell check...", "Ctrl+F7");
-    tools->addSeparator();
-    add(tools, "&Toolbars...");
-    add(tools, "&Windows...", "Alt+0");
-    add(tools, "&Link diagram...");
-    if (form.HypertextMenu) {
-        add(form.HypertextMenu, "Current hypertext &properties...");
-        add(form.HypertextMenu, "Pass&word...");
-        add(form.HypertextMenu, "&Hypertext search...");
-    }
+    form.Menus->Menu("&Tools")->setObjectName("ToolsMenu");
+    add("tools.program-options", "&Program options...");
+    add("tools.email-options", "E&mail options...");
+    add("tools.page-spell-check", "&Page spell check...");
+    add("tools.hypertext-spell-check", "&Hypertext spell check...");
+    add("tools.toolbars", "&Toolbars...");
+    add("tools.windows", "&Windows...");
+    add("tools.link-diagram", "&Link diagram...");
+    add("hypertext.current-hypertext-properties", "Current hypertext &properties...");
+    add("hypertext.password", "Pass&word...");
+    add("hypertext.hypertext-search", "&Hypertext search...");
     // The publishing menu is hidden; its browser options item is the program options' as the table says.
-    QMenu *publish = form.menuBar()->addMenu("&Publish");
+    QMenu *publish = form.Menus->Menu("&Publish");
     publish->setObjectName("PublishMenu");
     publish->menuAction()->setVisible(false);
-    add(publish->addMenu("Browser preview"), "&Options and browsers...");
+    add("publish.options-and-browsers", "&Options and browsers...");
     // The window keeps its place under the "forms" key (the program options can reset that).
     new TFormPlaceKeeper(form, "MainForm");
 }

@@ -9,6 +9,7 @@
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
+#include "platform/CommandMenus.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QToolBar>
+
+#include <iterator>
 
 using namespace writerapp;
 
@@ -34,7 +37,8 @@ TVektesto *pageObject(TVekset &document, int page)
 
 void TEditingUi::buildBrowsing()
 {
-    ToolbarEdit = form_.addToolBar("Page");
+    plat::CommandMenus &menus = *form_.Menus;
+    ToolbarEdit = menus.ToolBar("Page");
     ToolbarEdit->setObjectName("ToolbarEdit");
     PageNumber = new TOxSpinEdit(ToolbarEdit);
     PageNumber->setObjectName("PageNumber");
@@ -51,41 +55,46 @@ void TEditingUi::buildBrowsing()
         BrowseToTypedPage();
         PageNumber->setEnabled(true);
     };
-    ToolbarEdit->addWidget(PageNumber);
+    ToolbarEdit->insertWidget(ToolbarEdit->actions().value(0), PageNumber);
 
     QMenu *hyper = form_.HypertextMenu;
-    Pagina11 = hyper->addAction("Page +1");
-    Pagina11->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    connect(Pagina11, &QAction::triggered, this, [this] { Pagina11Click(1); });
-    Pagina12 = hyper->addAction("Page -1");
-    Pagina12->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    connect(Pagina12, &QAction::triggered, this, [this] { Pagina11Click(-1); });
-    ShowFramesItem = hyper->addAction("&Show frames");
-    ShowFramesItem->setCheckable(true); // the show-frames command of TObjectCommands runs it
+    Pagina11 = menus.Action("hypertext.page-1");
+    menus.Handle("hypertext.page-1", [this] { Pagina11Click(1); });
+    Pagina12 = menus.Action("hypertext.page-1-2");
+    menus.Handle("hypertext.page-1-2", [this] { Pagina11Click(-1); });
+    // The show-frames command of TObjectCommands runs it.
+    ShowFramesItem = menus.Action("hypertext.show-frames");
 
-    Vaiapagina1 = hyper->addMenu("&Go to page");
-    connect(Vaiapagina1->addAction("&Select page from preview..."), &QAction::triggered, this,
-            [this] { ScegliDaAnteprima1Click(); });
+    // The recent pages follow the one item.
+    Vaiapagina1 = menus.Menu("&Hypertext > &Go to page");
+    menus.Handle("hypertext.select-page-from-preview", [this] { ScegliDaAnteprima1Click(); });
     N37 = Vaiapagina1->addSeparator();
     N37->setObjectName("N37");
     N37->setVisible(false);
-    QAction *all = hyper->addAction("All h&ypertext pages...");
-    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-    connect(all, &QAction::triggered, this, [this] { ScegliDaAnteprima1Click(); });
+    menus.Handle("hypertext.all-hypertext-pages", [this] { ScegliDaAnteprima1Click(); });
     connect(hyper, &QMenu::aboutToShow, this, [this] { RefreshRecentPageCaptions(); });
 
-    PopupMenuChPag = new QMenu(&form_);
+    // The page-change pop-up is the page number box's own menu; the recent pages follow its items.
+    PopupMenuChPag = menus.Popup("PageChange");
     PopupMenuChPag->setObjectName("PopupMenuChPag");
-    connect(PopupMenuChPag->addAction("&Go to page..."), &QAction::triggered, this,
-            [this] { ScegliDaAnteprima1Click(); });
-    Vaiaprossimaslide1 = PopupMenuChPag->addAction("Go to next &slide");
-    connect(Vaiaprossimaslide1, &QAction::triggered, this,
-            [this] { command([this] { showPage(Vaiaprossimaslide1->data().toInt()); }); });
-    PopupMenuChPag->addSeparator();
-    connect(PopupMenuChPag->addAction("Go to &header"), &QAction::triggered, this,
-            [this] { command([this] { GoToHeaderOrFooter(false); }); });
-    connect(PopupMenuChPag->addAction("Go to &footer"), &QAction::triggered, this,
-            [this] { command([this] { GoToHeaderOrFooter(true); }); });
+    PageNumber->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PageNumber, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
+    menus.Handle("popup-page-change.go-to-page", [this] { ScegliDaAnteprima1Click(); });
+    // Enabled when the shown page names the next page of its slide show.
+    Vaiaprossimaslide1 = item(
+        "popup-page-change.go-to-next-slide",
+        [this] {
+            if (TVekoggetto *next = NextSlidePage())
+                command([this, next] { showPage(static_cast<int>(next->Number)); });
+        },
+        [this] { return plat::CommandState{NextSlidePage() != nullptr}; });
+    // Enabled when the shown page has a header (footer) page.
+    for (const auto &[id, footer] :
+         {std::pair{"popup-page-change.go-to-header", false}, std::pair{"popup-page-change.go-to-footer", true}})
+        menus.Handle(
+            id, [this, footer = footer] { command([this, footer] { GoToHeaderOrFooter(footer); }); },
+            [this, footer = footer] { return plat::CommandState{HeaderOrFooterPage(footer) != nullptr}; });
     N39 = PopupMenuChPag->addSeparator();
     N39->setObjectName("N39");
     N39->setVisible(false);
@@ -94,21 +103,30 @@ void TEditingUi::buildBrowsing()
 
 void TEditingUi::buildQuickLinkMenus()
 {
+    // The first four stand in the Insert and Image menus and the picture and zone pop-ups, as the command table
+    // has them; the last goes into each frame pop-up as it opens.
     const char *separators[] = {"N38", "N40", "N41", "N43", "N50"};
+    const char *tableMenus[] = {"&Insert > &Quick special link to", "&Image > &Quick special link to",
+                                "Popup Image > &Quick special link to", "Popup Zone > &Quick special link to"};
+    const char *tableCovers[] = {"insert.cover", "image.cover", "popup-image.cover", "popup-zone.cover"};
+    const auto cover = [this] {
+        if (Handlers.QuickSpecialLinkCover)
+            Handlers.QuickSpecialLinkCover();
+    };
     for (std::size_t i = 0; i < QuickLinkMenus.size(); ++i) {
-        QMenu *menu = new QMenu("&Quick special link to", &form_);
+        QMenu *menu = nullptr;
+        if (i < std::size(tableMenus)) {
+            menu = form_.Menus->Menu(tableMenus[i]);
+            form_.Menus->Handle(tableCovers[i], cover);
+        } else {
+            menu = new QMenu("&Quick special link to", &form_);
+            connect(menu->addAction("Cover"), &QAction::triggered, this, cover);
+        }
         menu->setObjectName(QString("Collegamentospecialevelocea%1").arg(i + 1));
-        connect(menu->addAction("Cover"), &QAction::triggered, this, [this] {
-            if (Handlers.QuickSpecialLinkCover)
-                Handlers.QuickSpecialLinkCover();
-        });
         quickSeparators_[i] = menu->addSeparator();
         quickSeparators_[i]->setObjectName(separators[i]);
         QuickLinkMenus[i] = menu;
     }
-    // The first two stand in the Insert and Image menus; the pop-ups take the others when they are made.
-    InsertMenu->addMenu(QuickLinkMenus[0]);
-    ImageMenu->addMenu(QuickLinkMenus[1]);
 }
 
 void TEditingUi::showPage(int page)
@@ -256,30 +274,39 @@ void TEditingUi::GoToRecentPage(int page)
     command([this, page] { showPage(page); });
 }
 
-void TEditingUi::PopupMenuChPagPopup()
+TVekoggetto *TEditingUi::NextSlidePage() const
 {
-    Vaiaprossimaslide1->setEnabled(false);
-    Vaiaprossimaslide1->setText("Go to next &slide");
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
-    if (next != -1)
-        if (TVekoggetto *target = document().ObjectById(next)) {
-            Vaiaprossimaslide1->setEnabled(true);
-            Vaiaprossimaslide1->setText(QString::fromStdString(plat::cp1252ToUtf8(
-                "Go to next &slide (" + target->DisplayName() + " @" + std::to_string(target->Number) + ")")));
-            Vaiaprossimaslide1->setData(static_cast<int>(target->Number));
-        }
+    return next != -1 ? document().ObjectById(next) : nullptr;
 }
 
-void TEditingUi::GoToHeaderOrFooter(bool footer)
+void TEditingUi::PopupMenuChPagPopup()
+{
+    Vaiaprossimaslide1->setEnabled(false);
+    Vaiaprossimaslide1->setText("Go to next &slide");
+    if (TVekoggetto *target = NextSlidePage()) {
+        Vaiaprossimaslide1->setEnabled(true);
+        Vaiaprossimaslide1->setText(QString::fromStdString(plat::cp1252ToUtf8(
+            "Go to next &slide (" + target->DisplayName() + " @" + std::to_string(target->Number) + ")")));
+        Vaiaprossimaslide1->setData(static_cast<int>(target->Number));
+    }
+}
+
+TVekoggetto *TEditingUi::HeaderOrFooterPage(bool footer) const
 {
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t id = page ? page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage) : -1;
-    TVekoggetto *target = id != -1 ? document().ObjectById(id) : nullptr;
+    return id != -1 ? document().ObjectById(id) : nullptr;
+}
+
+void TEditingUi::GoToHeaderOrFooter(bool footer)
+{
+    TVekoggetto *target = HeaderOrFooterPage(footer);
     if (target)
         host().PostShowPage(static_cast<int>(target->Number));
     else

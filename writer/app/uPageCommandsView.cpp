@@ -12,6 +12,7 @@
 #include "frames/uVekCorniceEdit.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
@@ -41,58 +42,48 @@ TVekFrame *frameOfBox(QObject *box)
 
 void TObjectCommands::buildPage()
 {
-    TEditingUi &ui = form_.Editing();
-    QMenu *format = ui.FormatMenu;
-    QMenu *hyper = form_.HypertextMenu;
-    BpropPagina = addItem(format, "&Page properties, background...", [this] { DiPagina1Click(2); });
-    BpropPagina->setShortcut(Qt::CTRL | Qt::Key_F11);
+    BpropPagina = addItem("format.page-properties-background", [this] { DiPagina1Click(2); });
     BpropPagina->setToolTip("Page/frame properties");
-    addItem(format, "&Header and footer...", [this] { DiPagina1Click(3); });
-    Nessunaintestazione1 = addItem(format, "No header", [this] { Nessunaintestazione1Click(); });
-    Nessunaintestazione1->setShortcut(Qt::SHIFT | Qt::Key_F3);
+    addItem("format.header-and-footer", [this] { DiPagina1Click(3); });
+    Nessunaintestazione1 = addItem("format.no-header", [this] { Nessunaintestazione1Click(); });
     Nessunaintestazione1->setVisible(false);
-    Nessunpidipagina1 = addItem(format, "No footer", [this] { Nessunpidipagina1Click(); });
-    Nessunpidipagina1->setShortcut(Qt::SHIFT | Qt::Key_F4);
+    Nessunpidipagina1 = addItem("format.no-footer", [this] { Nessunpidipagina1Click(); });
     Nessunpidipagina1->setVisible(false);
-    PropCorn = addItem(format, "&Advanced frameset manager...", [this] { PropCornClick(); });
+    PropCorn = addItem("format.advanced-frameset-manager", [this] { PropCornClick(); });
     PropCorn->setToolTip("Advanced frameset management");
     Caricadisposizionecornici2 =
-        addItem(format, "&Load frameset layout...", [this] { CaricadisposizionecorniciClick(false); });
-    SalvaDispCornici = addItem(nullptr, "Save &frameset layout...", [this] { SalvaDispCorniciClick(); });
-    Editacornicedasola1 = addItem(nullptr, "&Edit frame...", [this] { Editacornicedasola1Click(); });
-    Stampacorrentecornice1 = addItem(nullptr, "Print current for&m", [this] { Stampacorrentecornice1Click(); });
-    Selezionabrano1 = addItem(ui.EditMenu, "&Select all", [this] { Selezionabrano1Click(); });
-    Selezionabrano1->setShortcut(Qt::CTRL | Qt::Key_F2);
-    CopiaSfondo = addItem(nullptr, "Copy &background in clipboard", [this] { CopiaSfondoincartellaappuntiClick(); });
-    KeyPageButton = addItem(hyper, "&Keywords...", [this] { KeyPageButtonClick(); });
-    KeyPageButton->setShortcut(Qt::CTRL | Qt::Key_K);
+        addItem("format.load-frameset-layout", [this] { CaricadisposizionecorniciClick(false); });
+    // The frame pop-ups' items.
+    SalvaDispCornici = addItem("popup-child-frame.save-frameset-layout", [this] { SalvaDispCorniciClick(); });
+    Editacornicedasola1 = addItem("popup-child-frame.edit-frame", [this] { Editacornicedasola1Click(); });
+    addItem("popup-child-frame.load-frameset-layout", [this] { CaricadisposizionecorniciClick(true); });
+    addItem("popup-single-frame.load-frameset-layout", [this] { CaricadisposizionecorniciClick(false); });
+    for (const char *id :
+         {"popup-child-frame.select-all", "popup-single-frame.select-all", "popup-table.select-text-in-cell"})
+        addItem(id, [this] { Selezionatutto3Click(); });
+    for (const char *id : {"popup-single-frame.copy-background", "popup-table.copy-background"})
+        addItem(id, [this] { CopiaSfondoincartellaappuntiClick(); });
+    // Hidden in this program: no menu holds it.
+    Stampacorrentecornice1 = looseItem("Print current for&m", [this] { Stampacorrentecornice1Click(); });
+    Selezionabrano1 = addItem("edit.select-all", [this] { Selezionabrano1Click(); });
+    CopiaSfondo = addItem("popup-child-frame.copy-background", [this] { CopiaSfondoincartellaappuntiClick(); });
+    KeyPageButton = addItem("hypertext.keywords", [this] { KeyPageButtonClick(); });
     KeyPageButton->setToolTip("Page keywords");
-    Slides1 = addItem(hyper, "Sli&des...", [this] { Slides1Click(); });
+    Slides1 = addItem("hypertext.slides", [this] { Slides1Click(); });
     Slides1->setVisible(false);
-    Cancellapagine1 = addItem(hyper, "&Delete pages...", [this] { Cancellapagine1Click(); });
-    if (form_.FileMenu)
-        addItem(form_.FileMenu, "&All pages...", [this] { Cancellapagine1Click(); });
+    Cancellapagine1 = addItem("hypertext.delete-pages", [this] { Cancellapagine1Click(); });
+    addItem("file.all-pages", [this] { Cancellapagine1Click(); });
     Albumimmaginiefiles1 =
-        addItem(hyper, "&Images - files - link archive and erase...", [this] { Albumimmaginiefiles1Click(); });
-    Albumimmaginiefiles1->setShortcut(Qt::Key_F12);
+        addItem("hypertext.images-files-link-archive-and-erase", [this] { Albumimmaginiefiles1Click(); });
 
     // The show-frames button is down at start, as the page host shows nested frame sets.
-    NestedButton = addItem(nullptr, "Show frames", [this] { NestedButtonClick(); });
+    NestedButton = addItem("toolbar-main.show-frames", [this] { NestedButtonClick(); });
     NestedButton->setCheckable(true);
     NestedButton->setChecked(true);
-    if (form_.ToolbarFile)
-        form_.ToolbarFile->addAction(NestedButton);
-    if (ui.ToolbarEdit) {
-        ui.ToolbarEdit->addAction(BpropPagina);
-        ui.ToolbarEdit->addAction(KeyPageButton);
-        ui.ToolbarEdit->addAction(PropCorn);
-    }
     // The Hypertext menu's item is the one the browsing side made.
-    Mostracornici1 = ui.ShowFramesItem;
-    if (Mostracornici1) {
-        Mostracornici1->setChecked(true);
-        connect(Mostracornici1, &QAction::triggered, this, [this] { Mostracornici1Click(); });
-    }
+    Mostracornici1 = addItem("hypertext.show-frames", [this] { Mostracornici1Click(); });
+    Mostracornici1->setCheckable(true);
+    Mostracornici1->setChecked(true);
 }
 
 void TObjectCommands::DiPagina1Click(int tag)

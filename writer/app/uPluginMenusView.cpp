@@ -4,6 +4,7 @@
 #include "foundation/FontStyles.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
@@ -23,23 +24,24 @@ using namespace writerapp;
 TPluginMenus::TPluginMenus(TMainForm &form) : QObject(&form), form_(form)
 {
     QToolBar *bar = form.Editing().ToolbarImage;
-    auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *menuName, const char *buttonName, const char *text,
-                        const char *hint) {
+    // Each button opens its menu of plug-ins, by a click as by its command.
+    auto makeMenu = [&](QMenu *&menu, QAction *&button, const char *menuName, const char *id, const char *hint) {
         menu = new QMenu(&form);
         menu->setObjectName(menuName);
-        button = new QAction(text, &form);
-        button->setObjectName(buttonName);
+        button = form.Menus->Action(id);
         button->setToolTip(hint);
         button->setMenu(menu);
-        if (bar) {
-            bar->addAction(button);
-            if (auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button)))
-                tool->setPopupMode(QToolButton::InstantPopup);
-        }
+        auto *tool = qobject_cast<QToolButton *>(bar->widgetForAction(button));
+        if (tool)
+            tool->setPopupMode(QToolButton::InstantPopup);
+        form.Menus->Handle(id, [tool] {
+            if (tool)
+                tool->showMenu();
+        });
     };
-    makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "BPluginText", "Text plug-ins", "Text effects");
-    makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "BPluginImg", "Image plug-ins", "Image effects");
-    makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "BPluginObj", "Object plug-ins", "Object generators");
+    makeMenu(PopupMenuPluginT, BPluginText, "PopupMenuPluginT", "toolbar-image.text-plug-ins", "Text effects");
+    makeMenu(PopupMenuPluginI, BPluginImg, "PopupMenuPluginI", "toolbar-image.image-plug-ins", "Image effects");
+    makeMenu(PopupMenuPluginO, BPluginObj, "PopupMenuPluginO", "toolbar-image.object-plug-ins", "Object generators");
     LoadPluginMenus();
 }
 

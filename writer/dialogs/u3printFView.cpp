@@ -2,6 +2,9 @@
 
 #include "document/uVekorderedTreeView.h"
 
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
@@ -22,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
@@ -284,14 +288,29 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         if (!filling_)
             treeSelectionChanged();
     });
-    connect(BaddCapitolo, &QPushButton::clicked, this, [this] {
-        if (VekorderedTree1->AddChapter("New chapter", false))
-            treeSelectionChanged();
-    });
-    connect(BaddPagina, &QPushButton::clicked, this, [this] {
-        model_.Tree.AddObjectNode(PreviewOrd->MainPageNumber());
-        fillTree();
-    });
+    connect(BaddCapitolo, &QPushButton::clicked, this, [this] { addChapter(TVekorderedTree::Place::Last); });
+    connect(BaddPagina, &QPushButton::clicked, this, [this] { addOrderPage(TVekorderedTree::Place::Last); });
+    PopOrdina = new QMenu(this);
+    PopOrdina->setObjectName("PopOrdina");
+    AddChapterItem = PopOrdina->addAction("Add &chapter", this, [this] { addChapter(TVekorderedTree::Place::Last); });
+    AddChapterAfterItem =
+        PopOrdina->addAction("Add chapter after", this, [this] { addChapter(TVekorderedTree::Place::AfterSelected); });
+    AddPageItem = PopOrdina->addAction("Add &page", this, [this] { addOrderPage(TVekorderedTree::Place::Last); });
+    AddPageAfterItem =
+        PopOrdina->addAction("Add page after", this, [this] { addOrderPage(TVekorderedTree::Place::AfterSelected); });
+    PopOrdina->addSeparator();
+    // Closes the pop-up and does nothing else.
+    PopOrdina->addAction("&Cancel");
+    VekorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(VekorderedTree1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopOrdina->popup(VekorderedTree1->viewport()->mapToGlobal(at)); });
+    // Each preview's pop-up: "Next slide...".
+    for (TInsiemeCornici *preview : {Preview, PreviewOrd}) {
+        auto *menu = new QMenu(this);
+        menu->addAction("Next slide...", this, [this, preview] { nextSlide(preview); });
+        for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
+            preview->SetPopup(kind, menu);
+    }
     connect(BScegli, &QPushButton::clicked, this, &TFprint::choosePages);
     connect(BupN, &QPushButton::clicked, this, [this] {
         model_.Tree.MoveSelectedUp();
@@ -424,6 +443,34 @@ void TFprint::fillTree()
     treeSelectionChanged();
 }
 
+void TFprint::addChapter(TVekorderedTree::Place place)
+{
+    if (place == TVekorderedTree::Place::Last ? VekorderedTree1->AddChapter("New chapter", false) != nullptr
+                                              : model_.Tree.AddChapter("New chapter", place) != nullptr) {
+        if (place != TVekorderedTree::Place::Last)
+            fillTree();
+        treeSelectionChanged();
+    }
+}
+
+void TFprint::addOrderPage(TVekorderedTree::Place place)
+{
+    model_.Tree.AddObjectNode(PreviewOrd->MainPageNumber(), place);
+    fillTree();
+}
+
+bool TFprint::nextSlide(TInsiemeCornici *preview)
+{
+    TVekset *document = preview->LinkedVekset();
+    TVekoggetto *page = document ? document->GetObject(testoHtml, preview->MainPageNumber()) : nullptr;
+    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    TVekoggetto *target = next != -1 ? document->ObjectById(next) : nullptr;
+    if (!target || target->Kind != testoHtml || target->IsFree())
+        return false;
+    preview->SetMainPageNumber(static_cast<int>(target->Number));
+    return true;
+}
+
 void TFprint::treeSelectionChanged()
 {
     if (QTreeWidgetItem *item = VekorderedTree1->currentItem())
@@ -434,6 +481,10 @@ void TFprint::treeSelectionChanged()
     BaddCapitolo->setEnabled(model_.CanAddChapter());
     BaddPagina->setEnabled(model_.CanAddPage());
     BScegli->setEnabled(model_.CanAddPage());
+    for (QAction *item : {AddChapterItem, AddChapterAfterItem})
+        item->setEnabled(model_.CanAddChapter());
+    for (QAction *item : {AddPageItem, AddPageAfterItem})
+        item->setEnabled(model_.CanAddPage());
 }
 
 void TFprint::listClicked()

@@ -10,6 +10,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QMenu;
+class QAction;
 class QLabel;
 class QPainter;
 class QProgressBar;
@@ -54,6 +56,9 @@ public:
     QPushButton *BindietroOrd, *BCurPageO, *BsummaryO, *BcoverO;
     TInsiemeCornici *PreviewOrd;
     QCheckBox *CBante;
+    // The tree's pop-up: "Add &chapter", "Add chapter after", "Add &page", "Add page after", "&Cancel".
+    QMenu *PopOrdina;
+    QAction *AddChapterItem, *AddChapterAfterItem, *AddPageItem, *AddPageAfterItem;
     QCheckBox *CBsfondo, *CBsfondoTab;
     QSpinBox *Escale;
     QPushButton *BOk, *Bokey, *BAnnulla;
@@ -70,6 +75,12 @@ private:
     void treeSelectionChanged();
     void listClicked();
     void addPageFrom(TInsiemeCornici *preview);
+    // A chapter or a node for the order preview's page, last under the selection's chapter or after the selection.
+    void addChapter(TVekorderedTree::Place place);
+    void addOrderPage(TVekorderedTree::Place place);
+    // The page that follows the one Preview shows in its slide show, shown there; False when there is none.
+    bool nextSlide(TInsiemeCornici *preview);
+
     void choosePages();
     void acceptOrder();
     void markModified();

@@ -2,8 +2,12 @@
 // in the menus and tool bars is a row of the table with its caption and shortcut, each row is such an item, each
 // item runs something, and docs/COMMANDS.md is the page the table makes.
 #include "writer/app/WriterCommands.h"
+#include "foundation/tests/Rendered.h"
+#include "platform/CommandMenus.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
+#include "reader/app/ReaderCommands.h"
+#include "testing/CommandsPage.h"
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -12,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +42,14 @@ protected:
         prompts = std::make_unique<testing_support::ScriptedPrompter>();
         form = StartWriterWindow({});
         live = testing_support::LiveCommands(*form);
+        // The pop-ups the table names, as the builder made them.
+        std::set<std::string> popups;
+        for (const plat::CommandRow &r : WriterCommands().Rows)
+            if (r.Menu.rfind("Popup ", 0) == 0 && r.Menu.find(" > ") == std::string::npos)
+                popups.insert(r.Menu);
+        for (const std::string &path : popups)
+            if (QMenu *menu = form->Menus->Menu(path))
+                testing_support::menuwalk::walkMenu(*menu, path, live);
     }
     void TearDown() override
     {
@@ -118,20 +131,55 @@ TEST_F(WriterCommandTable, EveryItemRunsSomething)
     }
 }
 
+// The File menu's export items open the export dialog for the document's name with their format's extension.
+TEST_F(WriterCommandTable, TheExportItemsExportTheDocumentUnderTheirFormatsExtension)
+{
+    std::vector<std::string> exported;
+    form->Dialogs.Export = [&](const std::string &fileName) { exported.push_back(fileName); };
+    const std::string name = form->DocumentName();
+    const std::string stem = name.substr(0, name.rfind('.') == std::string::npos ? name.size() : name.rfind('.'));
+    for (const char *id :
+         {"file.save-other-formats-export-pages", "file.export-html", "file.export-winhelp", "file.export-html-help"})
+        form->Menus->Action(id)->trigger();
+    EXPECT_EQ(exported, (std::vector<std::string>{stem + ".htm", stem + ".htm", stem + ".rtf", stem + ".hhp"}));
+}
+
+// The menu bar holds the table's menus in the table's order, each once; the window with its Edit menu open is
+// rendered for a look.
+TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
+{
+    std::vector<std::string> expected;
+    for (const plat::CommandRow &r : WriterCommands().Rows) {
+        const std::string top = r.Menu.substr(0, r.Menu.find(" > "));
+        if (top.rfind("Toolbar ", 0) != 0 && top.rfind("Popup ", 0) != 0 &&
+            std::find(expected.begin(), expected.end(), top) == expected.end())
+            expected.push_back(top);
+    }
+    std::vector<std::string> bar;
+    for (QAction *a : form->menuBar()->actions())
+        if (a->menu())
+            bar.push_back(a->text().toStdString());
+    EXPECT_EQ(bar, expected);
+
+    form->resize(900, 600);
+    form->show();
+    QMenu *edit = form->Menus->Menu("&Edit");
+    const QRect item = form->menuBar()->actionGeometry(edit->menuAction());
+    edit->popup(form->menuBar()->mapToGlobal(item.bottomLeft()));
+    QCoreApplication::processEvents();
+    QImage shot = form->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(form->mapFromGlobal(edit->pos()), edit->grab().toImage());
+    }
+    edit->close();
+    EXPECT_TRUE(SaveRendering(shot, "penmoor_menus"));
+}
+
 TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
 {
-    const std::string page = plat::CommandsMarkdown({WriterCommands()});
-    QFile f(QString::fromStdString(testing_support::sourceDir() + "/docs/COMMANDS.md"));
-    const std::string held = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-    if (held == page)
-        return;
-    QDir().mkpath(PM_RENDER_DIR);
-    const std::string fresh = std::string(PM_RENDER_DIR) + "/COMMANDS.md";
-    QFile out(QString::fromStdString(fresh));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(QByteArray::fromStdString(page));
-    ADD_FAILURE() << "docs/COMMANDS.md is stale: the page the tables make is " << fresh
-                  << "; copy it to docs/COMMANDS.md";
+    testing_support::ExpectCommandsPageHolds(WriterCommands());
+    testing_support::ExpectCommandsPageHolds(ReaderCommands());
 }
 
 } // namespace

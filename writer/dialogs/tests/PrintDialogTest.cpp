@@ -1,13 +1,15 @@
 // The print dialog's window offscreen: pages listed and printed to a PDF one sheet per page in list order, the
 // empty list printing the page the preview shows, the order mode and the reader's dialog without its order tab;
 // both modes rendered for a person to look at.
-#include "print/uVekpageP.h"
+#include "document/VekRecords.h"
+#include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
+#include "print/uVekpageP.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakeMainForm.h"
 #include "textbox/uVekboxView.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -169,8 +172,7 @@ TEST_F(PrintDialog, TheOrderTabsTreeShowsAndEditsTheOrderPrinted)
 {
     auto pageId = [&](int n) { return std::to_string(doc.GetObject(testoHtml, n)->Id()); };
     TVekorderedTree stored(&doc);
-    stored.LoadFromText("a0,-2,doc\r\na1," + pageId(2) + ",x\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) +
-                        ",x\r\n");
+    stored.LoadFromText("a0,-2,doc\r\na1," + pageId(2) + ",x\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) + ",x\r\n");
     stored.StoreOrder();
 
     TFprint dialog;
@@ -197,6 +199,68 @@ TEST_F(PrintDialog, TheOrderTabsTreeShowsAndEditsTheOrderPrinted)
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(cover, third);
     EXPECT_LT(third, second);
+}
+
+// The tree's pop-up adds chapters and pages last under the selection's chapter or right after the selection, its
+// items enabled as the add buttons are; a preview's "Next slide..." shows the page its slide show names next.
+TEST_F(PrintDialog, TheTreesPopupAddsAfterTheSelectionAndAPreviewGoesToTheNextSlide)
+{
+    auto pageId = [&](int n) { return std::to_string(doc.GetObject(testoHtml, n)->Id()); };
+    TVekorderedTree stored(&doc);
+    stored.LoadFromText("a0,-2,doc\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) + ",x\r\n");
+    stored.StoreOrder();
+    doc.GetObject(testoHtml, 0)->Record.setI32(rec::page::NextSlide, doc.GetObject(testoHtml, 2)->Id());
+
+    TFprint dialog;
+    dialog.show();
+    dialog.Tabs->setCurrentWidget(dialog.TSordine);
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        QTreeWidgetItem *root = dialog.VekorderedTree1->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            out.push_back(root->child(i)->text(0).toStdString());
+        return out;
+    };
+    std::vector<std::string> items;
+    for (QAction *a : dialog.PopOrdina->actions())
+        items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Add &chapter", "Add chapter after", "Add &page", "Add page after", "-",
+                                               "&Cancel"}));
+
+    // A page selected: no chapter under it, pages beside it.
+    dialog.VekorderedTree1->setCurrentItem(dialog.VekorderedTree1->topLevelItem(0)->child(0));
+    EXPECT_FALSE(dialog.AddChapterItem->isEnabled());
+    EXPECT_FALSE(dialog.AddChapterAfterItem->isEnabled());
+    ASSERT_TRUE(dialog.AddPageAfterItem->isEnabled());
+    dialog.PreviewOrd->SetMainPageNumber(2);
+    dialog.AddPageAfterItem->trigger();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Cover", "Third", "Second"}));
+    dialog.AddPageItem->trigger();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Cover", "Third", "Second", "Third"}));
+
+    // The root selected: a chapter last; that chapter selected: another right after it.
+    dialog.VekorderedTree1->setCurrentItem(dialog.VekorderedTree1->topLevelItem(0));
+    ASSERT_TRUE(dialog.AddChapterItem->isEnabled());
+    dialog.AddChapterItem->trigger();
+    EXPECT_EQ(titles().back(), "New chapter");
+    QTreeWidgetItem *root = dialog.VekorderedTree1->topLevelItem(0);
+    dialog.VekorderedTree1->setCurrentItem(root->child(root->childCount() - 1));
+    ASSERT_TRUE(dialog.AddChapterAfterItem->isEnabled());
+    dialog.AddChapterAfterItem->trigger();
+    // A chapter selected takes the new chapter in it.
+    root = dialog.VekorderedTree1->topLevelItem(0);
+    ASSERT_EQ(root->child(root->childCount() - 1)->childCount(), 1);
+    EXPECT_EQ(root->child(root->childCount() - 1)->child(0)->text(0), "New chapter");
+
+    QMenu *previewMenu = dialog.PreviewOrd->Popup(TFramePopup::Frame);
+    ASSERT_NE(previewMenu, nullptr);
+    ASSERT_EQ(previewMenu->actions().size(), 1);
+    EXPECT_EQ(previewMenu->actions()[0]->text(), "Next slide...");
+    dialog.PreviewOrd->SetMainPageNumber(0);
+    previewMenu->actions()[0]->trigger();
+    EXPECT_EQ(dialog.PreviewOrd->MainPageNumber(), 2) << "the cover names the third page as its next slide";
+    previewMenu->actions()[0]->trigger();
+    EXPECT_EQ(dialog.PreviewOrd->MainPageNumber(), 2) << "the third page names none";
 }
 
 // Enter in the picker's search field searches and leaves the picker open; the page found can be added once.

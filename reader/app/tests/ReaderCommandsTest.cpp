@@ -1,0 +1,137 @@
+// Glassleaf's command table against its real window: each item of the menus and tool bars is a row with its caption
+// and shortcut and each row such an item; then every enabled command run once with every box cancelled opens a box
+// or window or changes the window's state, and no window outlives the main window.
+#include "reader/app/ReaderCommands.h"
+#include "document/VekKinds.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/ProgramSwitches.h"
+#include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
+#include "platform/Services.h"
+#include "reader/app/ReaderProgram.h"
+#include "reader/app/u3MainFormReader.h"
+#include "testing/CommandWalk.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/MenuWalk.h"
+#include "testing/TestEnv.h"
+#include "textbox/uVekboxView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Commands that neither open anything nor change what the window shows on the walk's document, with the reason.
+const std::map<std::string, std::string> &quietReaderCommands()
+{
+    static const std::map<std::string, std::string> quiet{
+        {"ebook.cover", "the walk's document is on its cover already"},
+        {"ebook.contents", "the walk's document has no contents page"},
+        {"copy.copy", "nothing is selected: there is nothing to copy"},
+        {"search.search-again-in-page", "no search was made yet: there is nothing to repeat"},
+        {"search.search-again-in-the-ebook", "no search was made yet: there is nothing to repeat"},
+    };
+    return quiet;
+}
+
+class ReaderCommandTable : public ::testing::Test {
+protected:
+    std::string book = testing_support::testRoot() + "/reader-walk.vek";
+    std::set<QWidget *> windowsBefore;
+    std::unique_ptr<testing_support::CancellingPrompter> prompts;
+    std::unique_ptr<plat::ScopedPrompter> installed;
+    std::unique_ptr<TMainFormReader> form;
+
+    void SetUp() override
+    {
+        InstallReaderProgram(plat::services());
+        testing_support::DocumentBuilder b;
+        for (const char *title : {"Cover", "Second", "Third"})
+            b.page(title, std::string("Words of ") + title + ".");
+        ASSERT_TRUE(b.doc.SaveToFile(book));
+        windowsBefore = testing_support::LiveWindows();
+        prompts = std::make_unique<testing_support::CancellingPrompter>();
+        installed = std::make_unique<plat::ScopedPrompter>(*prompts);
+        form = std::make_unique<TMainFormReader>();
+        form->WindowStepDelay = 60000;
+        form->resize(900, 600);
+        form->show();
+        form->Start({book}, false);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        installed.reset();
+        prompts.reset();
+        SetIdentity(ProgramIdentity::writer());
+    }
+
+    std::string state() const { return testing_support::ShownState(*form, *form->Editor()); }
+};
+
+TEST_F(ReaderCommandTable, EveryItemOfTheWindowIsARowAndEveryRowAnItem)
+{
+    std::set<std::pair<std::string, std::string>> rows, seen;
+    for (const plat::CommandRow &r : ReaderCommands().Rows)
+        rows.insert({r.Menu, r.Caption});
+    std::string missing;
+    for (const testing_support::LiveCommand &c : testing_support::LiveCommands(*form)) {
+        // The recent files are no commands of their own.
+        if (c.Menu == "&File" && c.Action->text().contains('/'))
+            continue;
+        seen.insert({c.Menu, c.Caption});
+        if (!rows.count({c.Menu, c.Caption}))
+            missing += "\n  " + c.Menu + " > " + c.Caption;
+    }
+    EXPECT_TRUE(missing.empty()) << "items without a row:" << missing;
+    for (const plat::CommandRow &r : ReaderCommands().Rows) {
+        EXPECT_TRUE(seen.count({r.Menu, r.Caption})) << "the row " << r.Id << " names no item of the window";
+        EXPECT_EQ(form->Menus->Action(r.Id)->shortcut().toString(QKeySequence::PortableText).toStdString(), r.Shortcut)
+            << r.Id;
+    }
+}
+
+TEST_F(ReaderCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
+{
+    std::set<std::string> ids;
+    for (const plat::CommandRow &r : ReaderCommands().Rows) {
+        EXPECT_TRUE(ids.insert(r.Id).second) << "repeated id " << r.Id;
+        EXPECT_FALSE(r.HandlerFile.empty()) << r.Id;
+        EXPECT_TRUE(form->Commands.Has(r.Id)) << r.Id << " has no handler";
+    }
+    EXPECT_EQ(plat::RepeatsWithinMenus(ReaderCommands().Rows), std::vector<std::string>{});
+}
+
+TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)
+{
+    ASSERT_GT(testing_support::EnabledCommands(*form->Menus).size(), 10U);
+    const testing_support::WalkReport walk = testing_support::WalkCommands(
+        *form->Menus, [this] { return state(); }, quietReaderCommands(), "file.exit");
+    EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
+    EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
+    const testing_support::CommandEffect exit =
+        testing_support::RunCommandCancelling(*form->Menus, "file.exit", [this] { return state(); });
+    EXPECT_TRUE(exit.StateChanged) << "the window closes";
+    form.reset();
+    std::string leaked;
+    for (QWidget *w : testing_support::LiveWindows())
+        if (!windowsBefore.count(w))
+            leaked += "\n  " + testing_support::commandwalk::windowName(w);
+    EXPECT_TRUE(leaked.empty()) << "windows left after the main window went:" << leaked;
+}
+
+} // namespace

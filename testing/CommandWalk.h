@@ -1,0 +1,299 @@
+// Runs every enabled command of a window's command table as a user would choose it, with every box cancelled, and
+// tells what each one did: the boxes and windows it opened, the programs and addresses it handed to the desktop,
+// and whether the model's state changed. For the tests that walk a program's whole table.
+#pragma once
+
+#include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
+#include "platform/Shell.h"
+#include "textbox/uVekboxView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Cancels every box: a question is answered No or Cancel (OK when that is its only button), an input, file, folder
+// or colour request gets nothing. Counts what it was shown.
+class CancellingPrompter : public plat::Prompter {
+public:
+    int Shown = 0;
+    std::vector<std::string> Texts;
+
+    int message(const plat::MessageRequest &request) override
+    {
+        note(request.text);
+        switch (request.buttons) {
+        case plat::MsgButtons::Ok: return plat::IdOk;
+        case plat::MsgButtons::YesNo: return plat::IdNo;
+        case plat::MsgButtons::AbortRetryIgnore: return plat::IdAbort;
+        default: return plat::IdCancel;
+        }
+    }
+    std::optional<std::string> input(const plat::InputRequest &request) override
+    {
+        note(request.prompt);
+        return std::nullopt;
+    }
+    std::vector<std::string> files(const plat::FileRequest &request) override
+    {
+        note(request.title);
+        return {};
+    }
+    std::optional<std::string> folder(const plat::FolderRequest &request) override
+    {
+        note(request.caption);
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> color(const plat::ColorRequest &) override
+    {
+        note("colour");
+        return std::nullopt;
+    }
+
+private:
+    void note(const std::string &text)
+    {
+        ++Shown;
+        Texts.push_back(text);
+    }
+};
+
+// What one command did.
+struct CommandEffect {
+    std::string Id;
+    // Boxes of the prompter, modal dialogs and pop-up menus it opened (each cancelled), other windows it showed
+    // (each closed), addresses and programs it handed to the desktop.
+    int Boxes = 0;
+    std::vector<std::string> Windows;
+    std::vector<std::string> Handed;
+    bool StateChanged = false;
+    bool DidSomething() const { return Boxes > 0 || !Windows.empty() || !Handed.empty() || StateChanged; }
+};
+
+namespace commandwalk {
+
+inline std::string windowName(QWidget *w)
+{
+    const std::string title = w->windowTitle().toStdString();
+    return std::string(w->metaObject()->className()) + (title.empty() ? "" : " \"" + title + "\"");
+}
+
+inline std::set<QWidget *> shownWindows()
+{
+    std::set<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+// A pop-up (a menu in no other menu) is reachable; a nested menu while its item is shown and enabled in a
+// reachable menu or the menu bar.
+inline bool menuReachable(QMenu *menu)
+{
+    QAction *item = menu->menuAction();
+    bool inAnother = false;
+    for (QObject *o : item->associatedObjects()) {
+        if (qobject_cast<QMenuBar *>(o)) {
+            inAnother = true;
+            if (item->isVisible() && item->isEnabled())
+                return true;
+        } else if (auto *outer = qobject_cast<QMenu *>(o); outer && outer != menu) {
+            inAnother = true;
+            if (item->isVisible() && item->isEnabled() && menuReachable(outer))
+                return true;
+        }
+    }
+    return !inAnother;
+}
+
+// The item is shown in a menu or on a tool bar the user can reach now.
+inline bool reachable(QAction *action)
+{
+    for (QObject *o : action->associatedObjects()) {
+        if (auto *bar = qobject_cast<QToolBar *>(o); bar && !bar->isHidden() && bar->isEnabled())
+            return true;
+        if (auto *menu = qobject_cast<QMenu *>(o); menu && menuReachable(menu))
+            return true;
+    }
+    return false;
+}
+
+} // namespace commandwalk
+
+// Runs the command Id through its item (as a click would), cancelling each modal dialog and pop-up menu as it
+// opens, then closing each window it left open. State tells the model's state as text.
+inline CommandEffect RunCommandCancelling(plat::CommandMenus &menus, const std::string &id,
+                                          const std::function<std::string()> &state)
+{
+    using commandwalk::windowName;
+    CommandEffect effect{id};
+    CancellingPrompter prompts;
+    const plat::ScopedPrompter installed(prompts);
+    plat::ShellPart &shell = plat::services().Part<plat::ShellPart>();
+    const auto keepOpen = shell.Open;
+    const auto keepStart = shell.Start;
+    shell.Open = [&](const std::string &address) {
+        effect.Handed.push_back(address);
+        return true;
+    };
+    shell.Start = [&](const std::string &program, const std::vector<std::string> &) {
+        effect.Handed.push_back(program);
+        return true;
+    };
+
+    const std::set<QWidget *> before = commandwalk::shownWindows();
+    const std::string stateBefore = state();
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            effect.Windows.push_back(windowName(popup));
+            popup->close();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            effect.Windows.push_back(windowName(modal));
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    closer.start();
+    if (QAction *action = menus.Action(id))
+        action->trigger();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    closer.stop();
+    for (QWidget *w : commandwalk::shownWindows())
+        if (!before.count(w)) {
+            effect.Windows.push_back(windowName(w));
+            w->close();
+        }
+    QCoreApplication::processEvents();
+    effect.Boxes = prompts.Shown;
+    effect.StateChanged = state() != stateBefore;
+    shell.Open = keepOpen;
+    shell.Start = keepStart;
+    return effect;
+}
+
+// The ids of the table whose items a user can choose now: with a handler, enabled and shown in a menu or tool bar
+// that can be reached.
+inline std::vector<std::string> EnabledCommands(const plat::CommandMenus &menus)
+{
+    std::vector<std::string> ids;
+    for (const plat::CommandRow &row : menus.Rows()) {
+        QAction *action = menus.Action(row.Id);
+        if (action && action->isEnabled() && action->isVisible() && menus.Handlers().Has(row.Id) &&
+            commandwalk::reachable(action))
+            ids.push_back(row.Id);
+    }
+    return ids;
+}
+
+// What a walk of the commands found, one command a line.
+struct WalkReport {
+    // The commands that did nothing and are not in the walk's Quiet list.
+    std::string Silent;
+    // The commands that opened a dialog of the program's own while their row names no dialog unit.
+    std::string WithoutDialogUnit;
+};
+
+namespace commandwalk {
+
+// The desktop's own boxes and menus, which are no dialog unit of the program.
+inline bool desktopWindow(const std::string &name)
+{
+    for (const char *kind : {"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QMessageBox", "QMenu", "QColorDialog"})
+        if (name.rfind(kind, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace commandwalk
+
+// Runs each command a user can choose, in the table's order, but Last (left for the caller: it closes the window);
+// After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the walk's
+// document, with the reason.
+inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
+                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::function<void()> &after = {})
+{
+    std::map<std::string, std::string> units;
+    for (const plat::CommandRow &row : menus.Rows())
+        units[row.Id] = row.DialogUnit;
+    WalkReport report;
+    for (const std::string &id : EnabledCommands(menus)) {
+        QAction *action = menus.Action(id);
+        // An earlier command may have disabled or hidden this one.
+        if (id == last || !action->isEnabled() || !action->isVisible())
+            continue;
+        const CommandEffect effect = RunCommandCancelling(menus, id, state);
+        if (!effect.DidSomething() && !quiet.count(id))
+            report.Silent += "\n  " + id + " (" + action->text().toStdString() + ")";
+        for (const std::string &window : effect.Windows)
+            if (!commandwalk::desktopWindow(window) && units[id].empty()) {
+                report.WithoutDialogUnit += "\n  " + id + ": " + window;
+                break;
+            }
+        if (after)
+            after();
+    }
+    return report;
+}
+
+// What a command can change in any window, as text: the title, whether it is shown, every check mark, the tool bars
+// and side panels shown, the clipboard, the current page host's page, control and text selection.
+inline std::string ShownState(const QWidget &window, TVekCustomFrameSet &host)
+{
+    std::ostringstream s;
+    s << "title " << window.windowTitle().toStdString() << " shown " << window.isVisible() << " checks ";
+    for (const QAction *a : window.findChildren<QAction *>())
+        if (a->isCheckable())
+            s << a->text().toStdString() << (a->isChecked() ? "=1;" : "=0;");
+    s << " bars ";
+    for (const QToolBar *bar : window.findChildren<QToolBar *>())
+        s << bar->isHidden();
+    for (const QDockWidget *dock : window.findChildren<QDockWidget *>())
+        s << dock->isHidden();
+    if (const QMimeData *clip = QApplication::clipboard()->mimeData())
+        s << " clip " << clip->formats().join(",").toStdString() << clip->text().toStdString();
+    s << " page " << host.MainPageNumber() << " control " << host.CurrentControl();
+    if (auto *box = qobject_cast<TVekbox *>(host.CurrentBox())) {
+        const auto [from, fromChar] = box->Model().GetSelStart();
+        const auto [to, toChar] = box->Model().GetSelEnd();
+        s << " sel " << from << ":" << fromChar << "-" << to << ":" << toChar;
+    }
+    return s.str();
+}
+
+// Every window alive now: after the program's window is gone, one that was not alive before it came is a leak.
+inline std::set<QWidget *> LiveWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QWidgetList all = QApplication::topLevelWidgets();
+    return {all.begin(), all.end()};
+}
+
+} // namespace testing_support
