@@ -12,6 +12,9 @@ source "$(dirname "$0")/../../../testing/desktop.sh"
 desktop convert -- "$0" "$@"
 mkdir -p "$out"
 export PENMOOR_HOME="$work/program"
+# No shipped documents: the demo an installed writer plays at its first start would stand in front of the window.
+export PM_RESOURCES="$work/resources"
+mkdir -p "$PM_RESOURCES"
 unset QT_QPA_PLATFORM
 QT_QPA_PLATFORM=offscreen "$maker" "$work/fixture.vek"
 
