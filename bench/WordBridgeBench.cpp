@@ -56,7 +56,15 @@ std::vector<std::string> outputs(const QString &folder, const std::vector<std::s
     return names;
 }
 
-std::vector<std::string> oneRunNames, commandNames;
+// The files each side made, compared once both have run.
+struct MadeNames {
+    std::vector<std::string> oneRun, command;
+};
+MadeNames &madeNames()
+{
+    static MadeNames names;
+    return names;
+}
 
 // One bridge for both sides, its profile made by a first run outside the timings.
 const TWordBridge &bridge()
@@ -77,7 +85,7 @@ void Soffice20_OursOneRun(benchmark::State &state)
         QTemporaryDir out;
         if (!bridge.Convert(f.files, "doc", out.path().toStdString()).Ok)
             state.SkipWithError("the run failed");
-        oneRunNames = outputs(out.path(), f.files);
+        madeNames().oneRun = outputs(out.path(), f.files);
     }
 }
 
@@ -104,9 +112,9 @@ void Soffice20_PeerCommand(benchmark::State &state)
         run.start(QString::fromStdString(bridge.Program()), args);
         if (!run.waitForFinished(600000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
             state.SkipWithError("the command failed");
-        commandNames = outputs(out.path(), f.files);
+        madeNames().command = outputs(out.path(), f.files);
     }
-    if (commandNames.empty() || commandNames != oneRunNames)
+    if (madeNames().command.empty() || madeNames().command != madeNames().oneRun)
         state.SkipWithError("the two sides wrote different files");
 }
 

@@ -14,7 +14,12 @@ namespace testing_support {
 
 namespace {
 
-std::string g_root;
+// The private folder of the test that runs.
+std::string &currentRoot()
+{
+    static std::string root;
+    return root;
+}
 
 class PrivateWorld : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
@@ -23,9 +28,9 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
         std::string pattern = (base / "pmtest-XXXXXX").string();
         char *made = ::mkdtemp(pattern.data());
         ASSERT_NE(made, nullptr);
-        g_root = made;
+        currentRoot() = made;
         const auto sub = [](const char *name) {
-            std::string p = g_root + "/" + name;
+            std::string p = currentRoot() + "/" + name;
             std::filesystem::create_directories(p);
             return p;
         };
@@ -40,7 +45,7 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
             std::string lower(program);
             for (auto &c : lower)
                 c = static_cast<char>(c + 32);
-            ::setenv((std::string(program) + "_HOME").c_str(), (g_root + "/programs/" + lower).c_str(), 1);
+            ::setenv((std::string(program) + "_HOME").c_str(), (currentRoot() + "/programs/" + lower).c_str(), 1);
         }
         // A fresh services object for every test: nothing one test installs or remembers reaches the next.
         services_ = std::make_unique<plat::Services>();
@@ -55,8 +60,8 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
         scope_.reset();
         services_.reset();
         std::error_code ec;
-        if (!g_root.empty() && !std::getenv("PM_KEEP_TEST_FILES"))
-            std::filesystem::remove_all(g_root, ec);
+        if (!currentRoot().empty() && !std::getenv("PM_KEEP_TEST_FILES"))
+            std::filesystem::remove_all(currentRoot(), ec);
     }
 
     std::unique_ptr<plat::Services> services_;
@@ -68,7 +73,7 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
 
 const std::string &testRoot()
 {
-    return g_root;
+    return currentRoot();
 }
 
 std::string sourceDir()

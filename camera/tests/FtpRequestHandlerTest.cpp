@@ -44,11 +44,19 @@ protected:
     {
         static QTemporaryDir folder;
         std::string error;
-        if (!MakeTrustedTestCertificate(folder.path(), tls_.certificate, tls_.key, error))
-            tlsError_ = error.empty() ? "no certificate" : error;
+        if (!MakeTrustedTestCertificate(folder.path(), tls().certificate, tls().key, error))
+            tlsError() = error.empty() ? "no certificate" : error;
     }
-    static inline FtpTestServer::Options tls_;
-    static inline std::string tlsError_;
+    static FtpTestServer::Options &tls()
+    {
+        static FtpTestServer::Options options;
+        return options;
+    }
+    static std::string &tlsError()
+    {
+        static std::string error;
+        return error;
+    }
 
     void SetUp() override
     {
@@ -190,7 +198,7 @@ TEST_F(UploadTest, AServerThatMustEncryptNeverGetsTheLogInInClear)
     } bar;
     CameraCore().StatusLine = &bar;
     const auto unhook = qScopeGuard([] { CameraCore().StatusLine = nullptr; });
-    ASSERT_EQ(tlsError_, "");
+    ASSERT_EQ(tlsError(), "");
     std::string error;
     const std::string refusal = "The server 127.0.0.1 does not offer an encrypted connection, which its settings "
                                 "require: the user name and password were not sent";
@@ -198,7 +206,7 @@ TEST_F(UploadTest, AServerThatMustEncryptNeverGetsTheLogInInClear)
     for (const bool offersTls : {false, true}) {
         SCOPED_TRACE(offersTls ? "TLS" : "no TLS");
         FtpTestServer one;
-        ASSERT_TRUE(one.start(error, {{"cam", "secret"}}, offersTls ? tls_ : FtpTestServer::Options{})) << error;
+        ASSERT_TRUE(one.start(error, {{"cam", "secret"}}, offersTls ? tls() : FtpTestServer::Options{})) << error;
         UsePort(one.port());
         EventsList().Lines.clear();
         bar.Texts.clear();

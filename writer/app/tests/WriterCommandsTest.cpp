@@ -14,6 +14,7 @@
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
