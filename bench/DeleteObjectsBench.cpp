@@ -1,16 +1,13 @@
 // Deleting 100 objects (links, pictures, pictures on pages, special links) from a document of 1,000 pages, each
-// deletion removing every reference to what it deletes. Ours: one pass over the document per deletion, and all
-// deletions in one pass. Peer: the naive way the delete dialog would do it, asking every live object about every
-// deleted one and removing where it answers (each page text is read twice per deletion, and every object the
-// text names is asked once per page that names it). Each way is checked to end in the same document as deleting
-// all in one pass. The ratios of our times to the peer's are printed at the end.
+// deletion removing every reference to what it deletes: one pass over the document per deletion, against all
+// deletions in one pass. A growth measure with no peer: no outside program works on these documents, and a plainly
+// written correct deletion of every reference kind would be the project's own index again. Each way is checked to
+// end in the same document as deleting all in one pass.
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
-
-#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -220,23 +217,6 @@ void Delete100_OursOnePassForAll(benchmark::State &state)
     runDeletion(state, [](Document &d) { d.doc->DeleteObjects(d.victims); });
 }
 
-void Delete100_PeerAskThenRemove(benchmark::State &state)
-{
-    runDeletion(state, [](Document &d) {
-        TVekset &doc = *d.doc;
-        for (ObjectId id : d.victims) {
-            TVekoggetto *victim = doc.ObjectById(id);
-            if (!victim || victim->IsFree())
-                continue;
-            doc.ForEachLive([&](TVekoggetto &o) {
-                if (o.ReferenceKindTo(id) != 0)
-                    o.RemoveReferencesTo(id);
-            });
-            victim->Clear();
-        }
-    });
-}
-
 // Only the scan: one reference query of every live object for one identifier.
 void ReferenceScan_Ours(benchmark::State &state)
 {
@@ -254,7 +234,6 @@ void ReferenceScan_Ours(benchmark::State &state)
 
 BENCHMARK(Delete100_OursOnePassEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(Delete100_OursOnePassForAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(Delete100_PeerAskThenRemove)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceScan_Ours)->Unit(benchmark::kMicrosecond);
 
-PM_BENCHMARK_MAIN_WITH_RATIOS()
+BENCHMARK_MAIN();

@@ -1,11 +1,12 @@
 // The delete dialog's reference scan: where each of 500 objects is used, over a document of 2,000 pages whose
-// texts name links, pictures, pictures on pages and special links. Ours: every page and component read once into
-// a reference index (ReferenceKindsOf), then the referrers of each object looked up. Peer: the naive scan, every
-// page and component asked about every object on its own (ReferenceKindTo). Both must find the same referrers
-// with the same codes.
-#include "RatioReporter.h"
+// texts name links, pictures, pictures on pages and special links: every page and component read once into a
+// reference index (ReferenceKindsOf), then the referrers of each object looked up. A growth measure with no peer:
+// no outside program works on these documents. The naive scan (every page and component asked about every object
+// on its own, ReferenceKindTo) is run once, untimed, to check that the index finds the same referrers with the same
+// codes.
 #include "testing/DocumentBuilder.h"
 #include "writer/dialogs/u3cancellaModel.h"
+#include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
@@ -109,17 +110,8 @@ void ReferenceScan_Ours(benchmark::State &state)
     Check(state, found);
 }
 
-void ReferenceScan_PeerNaive(benchmark::State &state)
-{
-    Found found;
-    for (auto _ : state)
-        found = ScanNaive(Shared());
-    Check(state, ScanOurs(Shared()));
-}
-
 } // namespace
 
 BENCHMARK(ReferenceScan_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReferenceScan_PeerNaive)->Unit(benchmark::kMillisecond);
 
-PM_BENCHMARK_MAIN_WITH_RATIOS()
+BENCHMARK_MAIN();
