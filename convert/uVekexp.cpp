@@ -189,9 +189,7 @@ void htmlout::WriteSiteFile(const std::string &path, const std::string &bytes, p
     options.sweep = sweep;
     std::string local = path;
     std::replace(local.begin(), local.end(), '\\', '/');
-    plat::ReplacingFile file(local, options);
-    file.stream().writeBytes(bytes);
-    file.commit();
+    plat::replaceFileWith(local, bytes, options);
 }
 
 void TVektoHtml::writeFile(const std::string &relative, const std::string &bytes)

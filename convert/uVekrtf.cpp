@@ -819,9 +819,7 @@ void TVektortf::writeExport(const std::string &body)
     const std::string all = WriteHeader() + body + "}";
     clearTables();
     try {
-        plat::ReplacingFile file(LocalExportFileName(), {.createMode = 0666}); // the user's umask decides
-        file.stream().writeBuffer(all.data(), all.size());
-        file.commit();
+        plat::replaceFileWith(LocalExportFileName(), all, {.createMode = 0666}); // the user's umask decides
     } catch (const std::exception &) {
         ShowErrorBox("Error writing file " + ExportFileName);
     }

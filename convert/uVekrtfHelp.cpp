@@ -28,9 +28,7 @@ void writeTextFile(const std::string &path, const std::string &text)
 {
     std::string local = path;
     std::replace(local.begin(), local.end(), '\\', '/');
-    plat::ReplacingFile file(local, {.createMode = 0666}); // the user's umask decides
-    file.stream().writeBuffer(text.data(), text.size());
-    file.commit();
+    plat::replaceFileWith(local, text, {.createMode = 0666}); // the user's umask decides
 }
 
 bool listed(const std::vector<int> &pages, std::int64_t number)

@@ -199,9 +199,7 @@ bool TVekoggetto::SaveDataToFile(const std::string &path)
         const fs::path target(path);
         if (target.has_parent_path())
             fs::create_directories(target.parent_path());
-        plat::ReplacingFile out(path, {.createMode = 0600});
-        out.stream().writeBytes(bytes);
-        out.commit();
+        plat::replaceFileWith(path, bytes, {.createMode = 0600});
         return true;
     } catch (const std::exception &) {
         return false;

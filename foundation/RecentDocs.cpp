@@ -99,9 +99,7 @@ bool AddToRecentDocs(const std::string &fileName)
         return false;
     try {
         QDir().mkpath(QFileInfo(list).absolutePath());
-        plat::ReplacingFile out(list.toStdString(), {.createMode = 0600});
-        out.stream().writeBytes(text.toStdString());
-        out.commit();
+        plat::replaceFileWith(list.toStdString(), text.toStdString(), {.createMode = 0600});
     } catch (const std::exception &) {
         return false;
     }

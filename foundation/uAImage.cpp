@@ -270,9 +270,7 @@ std::string EncodeJpeg(const QImage &image, int quality)
 void WritePictureFile(const std::string &path, const std::string &bytes)
 {
     try {
-        plat::ReplacingFile out(path, {.createMode = 0644});
-        out.stream().writeBytes(bytes);
-        out.commit();
+        plat::replaceFileWith(path, bytes, {.createMode = 0644});
     } catch (const std::exception &e) {
         throw TPictureError("Cannot write the picture " + path + ": " + e.what());
     }

@@ -196,9 +196,7 @@ void appendLine(IniText &ini, std::size_t at, std::string text)
 void replaceFile(const std::string &path, const std::string &bytes, mode_t createMode, bool followLinks)
 {
     try {
-        ReplacingFile out(path, {.createMode = createMode, .followLink = followLinks, .refuseReadOnly = true});
-        out.stream().writeBytes(bytes);
-        out.commit();
+        replaceFileWith(path, bytes, {.createMode = createMode, .followLink = followLinks, .refuseReadOnly = true});
     } catch (const StreamError &) {
         writeError(path);
     }

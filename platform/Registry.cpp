@@ -657,9 +657,7 @@ void ensureFolder(const std::string &path)
 void replaceFile(const std::string &path, std::string_view text)
 {
     try {
-        ReplacingFile out(path, {.createMode = 0600, .fixedMode = true});
-        out.stream().writeBytes(text);
-        out.commit();
+        replaceFileWith(path, text, {.createMode = 0600, .fixedMode = true});
     } catch (const ReplaceError &e) {
         hiveWriteError(path, e.reason());
     } catch (const StreamError &e) {

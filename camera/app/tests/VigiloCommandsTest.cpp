@@ -14,6 +14,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "testing/CancellingPrompter.h"
 #include "testing/CommandsPage.h"
 #include "testing/MenuWalk.h"
 
@@ -36,16 +37,6 @@
 using namespace cam;
 
 namespace {
-
-// Cancels every box it is asked for, and counts them.
-class CancellingPrompter : public plat::Prompter {
-public:
-    int asked = 0;
-    int message(const plat::MessageRequest &) override { return ++asked, plat::IdCancel; }
-    std::optional<std::string> input(const plat::InputRequest &) override { return ++asked, std::nullopt; }
-    std::vector<std::string> files(const plat::FileRequest &) override { return ++asked, std::vector<std::string>{}; }
-    std::optional<std::string> folder(const plat::FolderRequest &) override { return ++asked, std::nullopt; }
-};
 
 // The menus filled at run time: their items are the filters, the cameras found and the servers.
 const std::set<std::string> kFilledMenus{"EditMenuFiltersItem", "ViewMenuCamerasItem", "SettingsMenuServersItem"};
@@ -146,7 +137,7 @@ protected:
         return s;
     }
 
-    CancellingPrompter prompter;
+    testing_support::CancellingPrompter prompter;
     int shelled = 0;
     std::unique_ptr<TVigiloWindow> window;
     TVigiloJoins joins;
@@ -241,7 +232,7 @@ TEST_F(VigiloCommandTable, EveryCommandRunsWithEveryBoxCancelled)
             if (w->isVisible())
                 before.insert(w);
         const std::string state = State();
-        const int asked = prompter.asked;
+        const int asked = prompter.Shown;
         const int shells = shelled;
         opened.clear();
         if (qEnvironmentVariableIsSet("PM_WALK_TRACE"))
@@ -257,7 +248,7 @@ TEST_F(VigiloCommandTable, EveryCommandRunsWithEveryBoxCancelled)
                 w->close();
             }
         Settle();
-        const bool didSomething = !opened.empty() || prompter.asked != asked || shelled != shells || State() != state;
+        const bool didSomething = !opened.empty() || prompter.Shown != asked || shelled != shells || State() != state;
         const std::string id = item.Action ? item.Action->objectName().toStdString() : std::string();
         // Choosing the server already chosen changes nothing.
         const bool currentServer =
