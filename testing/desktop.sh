@@ -1,28 +1,42 @@
 # Helpers of the test scripts that use a program as a desktop user would: under a virtual X server with a window
 # manager, windows found by their titles, keys typed into the window in front, pictures of the screen. A script
-# sources this file, then calls `desktop <tools...> -- "$0" "$@"`, which checks the tools (scripts/setup installs
-# them), runs the script again under the X server, and there starts the window manager in a private home.
-# Afterwards: $work (removed at the end), `check`, `window`, `press`; $failed is 1 once a check failed.
+# sources this file, then calls `desktop <tools...>`, which checks the tools (scripts/setup installs them), starts
+# a private X server and there the window manager, in a private home.
+# Afterwards: $work (removed at the end), `check`, `window`, `press`, `menuShown`; $failed is 1 once a check failed.
 
-# desktop <tools...> -- <script> <arguments...>
-desktop() {
-    local tools=()
-    while [ "$1" != "--" ]; do
-        tools+=("$1")
-        shift
+# xserver: a virtual X server of its own, on a display number the server picks itself (so test scripts started
+# side by side never share or fight over one); DISPLAY is set to it, $xpid is its process.
+xserver() {
+    command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/setup installs it)" >&2; exit 1; }
+    local said
+    said=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$said" 2>/dev/null &
+    xpid=$!
+    for _ in $(seq 300); do
+        [ "$(wc -l <"$said")" -ge 1 ] && break
+        kill -0 "$xpid" 2>/dev/null || break
+        sleep 0.1
     done
-    shift
-    for tool in xvfb-run openbox xdotool xprop import "${tools[@]}"; do
+    local number
+    number=$(head -1 "$said")
+    rm -f "$said"
+    [ -n "$number" ] || { echo "the virtual X server did not start" >&2; exit 1; }
+    export DISPLAY=":$number"
+}
+
+# desktop <tools...>: the tools checked, then a private X server, a window manager and a private home.
+desktop() {
+    for tool in openbox xdotool xprop xwininfo import "$@"; do
         command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
     done
-    if [ -z "${PM_UNDER_X:-}" ]; then
-        exec env PM_UNDER_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
-    fi
     work=$(mktemp -d)
+    xpid=
+    wm=
+    pid=
+    trap 'kill ${wm:-} ${pid:-} 2>/dev/null || true; kill ${xpid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+    xserver
     openbox >/dev/null 2>&1 &
     wm=$!
-    pid=
-    trap 'kill $wm ${pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
@@ -43,8 +57,30 @@ check() {
 }
 
 # window <title pattern>: the id of the visible window whose title matches, once it shows (empty after 30 s).
+# Polled rather than waited on with xdotool's --sync: a window closing while xdotool walks the tree ends that
+# xdotool with an X error, which must not end the wait.
 window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1 || true
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 0
+}
+
+# menuShown <process>: waits until a menu of the process shows: a visible window of its own that the window
+# manager does not place (false after 30 s). A key typed before the menu holds the keyboard would go to the window
+# beneath it.
+menuShown() {
+    local w
+    for _ in $(seq 300); do
+        for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
+            xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+        done
+        sleep 0.1
+    done
+    return 1
 }
 
 # press <window> <keys...>: the window brought to the front and the keys typed, as a user would.

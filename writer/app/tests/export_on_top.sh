@@ -9,7 +9,7 @@ exe=$1
 maker=$2
 out=$3
 source "$(dirname "$0")/../../../testing/desktop.sh"
-desktop convert -- "$0" "$@"
+desktop convert
 mkdir -p "$out"
 export PENMOOR_HOME="$work/program"
 # No shipped documents: the demo an installed writer plays at its first start would stand in front of the window.
@@ -25,12 +25,12 @@ colours() {
     convert "$2" -crop "$((WIDTH / 2))x$((HEIGHT / 10))+$((X + 10))+$((Y + HEIGHT / 4))" +repage -format %k info:
 }
 
-# fileMenu <keys...>: the File menu opened with a click on its title, then the keys (an item's underlined
-# letter, and Return when another item shares it).
+# fileMenu <keys...>: the File menu opened with a click on its title, then, once it shows, the keys (an item's
+# underlined letter, and Return when another item shares it).
 fileMenu() {
     xdotool windowactivate --sync "$main" 2>/dev/null || true
     xdotool mousemove --window "$main" 20 10 click 1
-    sleep 0.3
+    menuShown "$pid" || { echo "FAILED: the File menu did not open" >&2; exit 1; }
     xdotool key "$@"
 }
 

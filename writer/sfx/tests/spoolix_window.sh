@@ -7,7 +7,7 @@ set -euo pipefail
 stub=$1
 out=$2
 source "$(dirname "$0")/../../../testing/desktop.sh"
-desktop zip -- "$0" "$@"
+desktop zip
 mkdir -p "$out"
 export QT_QPA_PLATFORM=xcb
 
