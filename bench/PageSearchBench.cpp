@@ -61,8 +61,8 @@ std::set<int> ours()
     model.Word = "haystack";
     model.ListPagesMeetingCriteria();
     std::set<int> pages;
-    for (TVekoggetto *p : model.Results)
-        pages.insert(p->Number);
+    for (const TFcercaModel::Found &p : model.Results)
+        pages.insert(p.Number);
     return pages;
 }
 

@@ -52,8 +52,8 @@ int main(int argc, char **argv)
     model.Word = argv[2];
     model.ListPagesMeetingCriteria();
     std::uint64_t hash = vekscale::kHashStart;
-    for (const TVekoggetto *p : model.Results)
-        hash = vekscale::hashBytes(hash, reinterpret_cast<const char *>(&p->Number), sizeof p->Number);
+    for (const TFcercaModel::Found &p : model.Results)
+        hash = vekscale::hashBytes(hash, reinterpret_cast<const char *>(&p.Number), sizeof p.Number);
     std::printf("%zu %016llx\n", model.Results.size(), static_cast<unsigned long long>(hash));
     return 0;
 }

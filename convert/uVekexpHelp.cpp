@@ -4,6 +4,7 @@
 #include "uVekexp.h"
 #include "uVekexpList.h"
 
+#include "document/VekPagePass.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
@@ -282,8 +283,9 @@ void TVekListHtmlToTx::FillList()
         const std::string css = prefix + "_style.css";
         rows_.push_back({"Text styles", {sizeText(folder + css), "CSS", css, "", "", ""}, -1, ".ini"});
     }
+    TVekPagePass pass(doc); // the rows keep what they show, not the pages
     for (int n = 0; n < doc->SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = doc->GetObject(testoHtml, n);
+        TVekoggetto *page = pass.Page(n);
         if (!page || page->IsFree())
             continue;
         Row row{page->DisplayName(), {}, page->Id(), ".txt"};

@@ -1,6 +1,7 @@
 #include "uVekrtf.h"
 
 #include "document/VekHeader.h"
+#include "document/VekPagePass.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -834,8 +835,9 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
     std::string body;
     int header = -10, footer = -10;
     const int count = static_cast<int>(pages.size());
+    TVekPagePass pass(LinkedVekset); // the pages read for the export go back to the file as it walks on
     for (int i = 0; i < count && LinkedVekset; ++i) {
-        TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pages[static_cast<std::size_t>(i)]);
+        TVekoggetto *page = pass.Page(pages[static_cast<std::size_t>(i)]);
         if (!isLive(page))
             continue;
         if (i > 0)
@@ -858,6 +860,7 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
             warn = false;
         }
     }
+    CurrentPage = nullptr;
     writeExport(body);
 }
 

@@ -1,5 +1,6 @@
 #include "uVektoTxt.h"
 
+#include "document/VekPagePass.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -49,9 +50,9 @@ void TVektoTxt::ExportPages(const std::vector<int> &pages)
     options.createMode = 0666;
     plat::ReplacingFile file(LocalExportFileName(), options);
     const int count = static_cast<int>(pages.size());
+    TVekPagePass pass(LinkedVekset); // the pages read for the export go back to the file as it walks on
     for (int i = 0; i < count; ++i) {
-        TVekoggetto *page =
-            LinkedVekset ? LinkedVekset->GetObject(testoHtml, pages[static_cast<std::size_t>(i)]) : nullptr;
+        TVekoggetto *page = pass.Page(pages[static_cast<std::size_t>(i)]);
         if (page && !page->IsFree()) {
             CurrentPage = static_cast<TVektesto *>(page);
             ControlIndexList = nullptr;
@@ -61,6 +62,7 @@ void TVektoTxt::ExportPages(const std::vector<int> &pages)
         }
         Progress(i, count, 1);
     }
+    CurrentPage = nullptr;
     file.commit();
 }
 

@@ -3,6 +3,7 @@
 // size and place against the file before using it; saving is the writer's (VekFileSave.cpp).
 #include "VekFileCommon.h"
 #include "VekKindTable.h"
+#include "VekPagePass.h"
 #include "VekPageTexts.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
@@ -266,7 +267,8 @@ bool TVekset::loadObjects(const std::string &path)
             pendingPages_ = {.at = recordStart + e.Offset,
                              .recordSize = e.RecordSize,
                              .made = std::vector<bool>(blocks),
-                             .left = blocks};
+                             .left = blocks,
+                             .count = e.Count};
             continue;
         }
         list.reserve(list.size() + static_cast<std::size_t>(e.Count));
@@ -358,6 +360,7 @@ void TVekset::makePageBlock(std::size_t block) const
 {
     pendingPages_.made[block] = true;
     --pendingPages_.left;
+    pendingPages_.peak = std::max(pendingPages_.peak, PageBlocksHeld());
     auto &list = lists_[testoHtml];
     const auto first = static_cast<std::int64_t>(block) * PendingPages::kBlock;
     const auto n = std::min<std::int64_t>(PendingPages::kBlock, static_cast<std::int64_t>(list.size()) - first);
@@ -503,4 +506,70 @@ bool TVekset::LoadFromFile(const std::string &path)
     }
     Modified = false;
     return ok;
+}
+
+// ---- TVekPagePass
+
+TVekPagePass::TVekPagePass(const TVekset *document) : document_(document)
+{
+    if (!document_)
+        return;
+    outer_ = document_->pendingPages_.passes++ == 0;
+    if (outer_)
+        madeBefore_ = document_->pendingPages_.made;
+}
+
+TVekPagePass::~TVekPagePass()
+{
+    if (!document_)
+        return;
+    --document_->pendingPages_.passes;
+    if (outer_) {
+        recent_.clear();
+        letGo();
+    }
+}
+
+TVekoggetto *TVekPagePass::Page(std::int64_t number)
+{
+    if (!document_)
+        return nullptr;
+    const std::int64_t block = number / TVekset::PendingPages::kBlock;
+    if (outer_ && number >= 0 && (recent_.empty() || recent_.back() != block)) {
+        std::erase(recent_, block);
+        recent_.push_back(block);
+        if (recent_.size() > kKeep)
+            recent_.erase(recent_.begin());
+        letGo();
+    }
+    return document_->GetObject(testoHtml, number);
+}
+
+// Every block the pass made and no longer keeps whose pages are all as read, within the records of the file (a
+// page added after the last record keeps its block), is emptied and waits in the file again.
+void TVekPagePass::letGo()
+{
+    TVekset::PendingPages &pending = document_->pendingPages_;
+    auto &list = document_->lists_[testoHtml];
+    const auto size = static_cast<std::int64_t>(list.size());
+    for (std::size_t b = 0; b < pending.made.size() && b < madeBefore_.size(); ++b) {
+        const auto block = static_cast<std::int64_t>(b);
+        if (!pending.made[b] || madeBefore_[b] || std::find(recent_.begin(), recent_.end(), block) != recent_.end())
+            continue;
+        const std::int64_t first = block * TVekset::PendingPages::kBlock;
+        const std::int64_t end = std::min(first + TVekset::PendingPages::kBlock, size);
+        if (end > pending.count)
+            continue;
+        bool asRead = true;
+        for (std::int64_t i = first; i < end && asRead; ++i) {
+            const auto *page = dynamic_cast<const TVektesto *>(list[static_cast<std::size_t>(i)].get());
+            asRead = page && page->AsRead();
+        }
+        if (!asRead)
+            continue;
+        for (std::int64_t i = first; i < end; ++i)
+            list[static_cast<std::size_t>(i)].reset();
+        pending.made[b] = false;
+        ++pending.left;
+    }
 }

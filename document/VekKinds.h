@@ -214,6 +214,9 @@ public:
         written();
     }
 
+    // The record still reads the stored bytes it was made over: nothing wrote to it.
+    bool SharesStored() const { return !own_ && keep_ != nullptr; }
+
     // Writes from now on mark `slot` in `marks`; nil stops the reports.
     void reportWritesTo(TFreeSlotMarks *marks, std::int32_t slot)
     {

@@ -364,6 +364,10 @@ public:
     // The copy shows a text of its own instead of a page that could not be decoded (the wrong-password text) or
     // whose text its file could no longer give; such a copy is never committed.
     bool ShowsStandInText() const { return work_ && work_->StandIn; }
+    // A registered page just as its record and data were read from the document file: nothing wrote to them, its
+    // text waits in the file and nothing made controls, copies or settings on it, so it can be made again from the
+    // file (TVekPagePass lets go of such pages).
+    bool AsRead() const;
 
 private:
     using EmbeddedMeaning = TWorkingState::EmbeddedMeaning;

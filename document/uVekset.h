@@ -262,9 +262,14 @@ public:
     std::int64_t DataStart() const { return dataStart_; }
     // Reads `size` bytes at `position` of the data area; throws plat::StreamError when they are not in the file.
     std::string ReadDataArea(std::int64_t position, std::int64_t size) const;
+    // The blocks of page records read and made into pages that are held now, and the most held at once since the
+    // open: what the page objects of a pass over every page cost (see TVekPagePass).
+    std::size_t PageBlocksHeld() const { return pendingPages_.made.size() - pendingPages_.left; }
+    std::size_t PeakPageBlocksHeld() const { return pendingPages_.peak; }
 
 protected:
     friend class VekFileIO;
+    friend class TVekPagePass;
     // Per kind, the slots that may hold a free object: every unmarked slot is empty or holds a live object.
     // Registered records mark their slot when written (TVekRecord::reportWritesTo); declared before the lists so
     // that the marks outlive the objects.
@@ -307,6 +312,9 @@ private:
         std::int32_t recordSize = 0;
         std::vector<bool> made; // per block
         std::size_t left = 0;   // blocks not made yet
+        std::size_t peak = 0;   // the most blocks made at once
+        std::int64_t count = 0; // the page records in the file
+        int passes = 0;         // TVekPagePass scopes alive
         bool lost = false;      // a block could not be read (the file changed): a save refuses
     };
     mutable PendingPages pendingPages_;

@@ -226,6 +226,14 @@ TVekoggetto *TVektesto::ObjectById(ObjectId id) const
     return nullptr;
 }
 
+bool TVektesto::AsRead() const
+{
+    return Registered && Record.SharesStored() && !primary_ && !primaryInFile_ &&
+           (!secondary_ || secondary_->viewsShared()) && !settings_ && !work_ && !control_ && !printable_ &&
+           !CachedPicture && ExternalFile.empty() && FrameSetBlock.empty() && !Locked && !Context && !Page &&
+           !ControlMade && !Flag && !Slot127Decoded && LocalId == NoObject && PrintableIndex == -1;
+}
+
 TVektesto::~TVektesto()
 {
     if (!work_)

@@ -1,5 +1,6 @@
 #include "u3cercaF.h"
 
+#include "document/VekPagePass.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
@@ -317,12 +318,13 @@ void TFcercaModel::ListPagesMeetingCriteria()
     if (!document_)
         return;
     TSearchPasswords passwords;
+    TVekPagePass pass(document_);
     for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = livePage(document_, n);
+        TVekoggetto *page = pass.Page(n);
         std::string word;
         try {
-            if (page && pageMatches(*page, passwords, word))
-                Results.push_back(page);
+            if (page && !page->IsFree() && pageMatches(*page, passwords, word))
+                Results.push_back({page->Number, page->DisplayName()});
         } catch (const std::exception &) {
             // A page that cannot be read does not match.
         }
@@ -333,7 +335,7 @@ void TFcercaModel::ResultSelected(int index)
 {
     if (!host_ || index < 0 || index >= static_cast<int>(Results.size()))
         return;
-    host_->ShowPage(Results[static_cast<std::size_t>(index)]->Number);
+    host_->ShowPage(Results[static_cast<std::size_t>(index)].Number);
     setOptions();
     if (!host_->FindNext(Word) && !Or.empty())
         host_->FindNext(Or);

@@ -87,7 +87,14 @@ public:
     std::vector<TVekoggetto *> KeywordPages; // VekListViewPag
     int SelectedKeywordIndex = -1;
     // ---- word page
-    std::vector<TVekoggetto *> Results; // VekListViewPagPar
+    // A page that met the criteria: its number and the name the list shows. The search keeps no pointer to the
+    // page, which it lets go of as it walks on (TVekPagePass).
+    struct Found {
+        std::int32_t Number = 0;
+        std::string Name;
+        bool operator==(const Found &) const = default;
+    };
+    std::vector<Found> Results; // VekListViewPagPar
 
     // The reader's build and a page host in preview keep the replace page hidden.
     bool ReplaceVisible() const;

@@ -365,8 +365,8 @@ void TFcerca::fillKeywords()
 void TFcerca::fillResults()
 {
     VekListViewPagPar->clear();
-    for (TVekoggetto *p : model_->Results)
-        VekListViewPagPar->addItem(qs(p->DisplayName()));
+    for (const TFcercaModel::Found &p : model_->Results)
+        VekListViewPagPar->addItem(qs(p.Name));
 }
 
 void TFcerca::fieldChanged(TFcercaModel::Field field)

@@ -4,6 +4,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "document/VekPagePass.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
@@ -165,9 +166,12 @@ std::vector<int> TFexpModel::CheckedPages() const
 {
     std::vector<int> pages;
     const auto &rows = List.Rows();
+    TVekPagePass pass(host_.Document);
     for (std::size_t i = 0; i < rows.size() && host_.Document; ++i) {
         if (!Checked[i] || rows[i].Data < 0)
             continue;
+        if (KindOfId(rows[i].Data) == testoHtml)
+            pass.Page(NumberOfId(rows[i].Data));
         TVekoggetto *object = host_.Document->ObjectById(rows[i].Data);
         if (isLivePage(object))
             pages.push_back(static_cast<int>(object->Number));
@@ -189,8 +193,9 @@ void TFexpModel::upgradePages()
 {
     TVekset *doc = host_.Document;
     const int slotCount = doc->SlotCount(testoHtml);
+    TVekPagePass pass(doc); // a page upgraded stays, the others go back to the file
     for (int n = 0; n < slotCount; ++n) {
-        TVekoggetto *page = doc->GetObject(testoHtml, n);
+        TVekoggetto *page = pass.Page(n);
         if (isLivePage(page))
             page->UpgradePageText();
         ExportProgress(n, slotCount, 0);

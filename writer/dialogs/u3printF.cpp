@@ -1,5 +1,6 @@
 #include "u3printF.h"
 
+#include "document/VekPagePass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -63,8 +64,11 @@ void TFprintModel::AddAllByNumber()
     Items.clear();
     if (!document_)
         return;
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n)
+    TVekPagePass pass(document_); // the list keeps what it shows, not the pages
+    for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
+        pass.Page(n);
         AddPageToList(n);
+    }
 }
 
 void TFprintModel::Select(int index)
@@ -113,11 +117,12 @@ int TFprintModel::Print(int previewPage)
     if (OnProgress)
         OnProgress(0);
     const std::size_t count = Items.size();
+    TVekPagePass pass(document_); // the pages read for the print go back to the file as it walks on
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t data = Items[i].Data;
         if (data >= FirstNonPageId)
             continue;
-        TVekoggetto *page = document_ ? document_->GetObject(testoHtml, data) : nullptr;
+        TVekoggetto *page = pass.Page(data);
         if (page && !page->IsFree() && PrintOne) {
             const TPageTextUse use(page); // a long print holds one page's text at a time
             PrintOne(*page, Options);

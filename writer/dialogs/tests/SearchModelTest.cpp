@@ -22,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using testing_support::DocumentBuilder;
@@ -100,11 +101,15 @@ protected:
     ScriptedHost host;
     Replacer replacer;
 
-    std::vector<int> numbers(const std::vector<TVekoggetto *> &pages)
+    template <typename Found> std::vector<int> numbers(const std::vector<Found> &pages)
     {
         std::vector<int> out;
-        for (TVekoggetto *p : pages)
-            out.push_back(p->Number);
+        for (const Found &p : pages) {
+            if constexpr (std::is_pointer_v<Found>)
+                out.push_back(p->Number);
+            else
+                out.push_back(p.Number);
+        }
         return out;
     }
 };

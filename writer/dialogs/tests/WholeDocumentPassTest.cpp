@@ -7,6 +7,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "document/VekPagePass.h"
 #include "document/VekPageTexts.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,7 +32,9 @@ namespace {
 constexpr int kPassPages = 300;
 constexpr std::size_t kPassPageBytes = 20000; // 6 MB of text: six times what one read takes in
 
-class WholeDocumentPass : public ::testing::Test {
+// A document of `pages` pages of `pageBytes` bytes of text saved to a file; every tenth page, from the fourth on,
+// holds the word "Needle".
+class PassDocument : public ::testing::Test {
 public:
     testing_support::ScriptedPrompter prompts;
     QTemporaryDir dir;
@@ -40,16 +44,16 @@ public:
     TVektortf rtf;
     TVektoTxt txt;
 
-    void SetUp() override
+    void make(int pages, std::size_t pageBytes)
     {
         TVekset made;
         made.KeepBackup = false;
-        for (int i = 0; i < kPassPages; ++i) {
+        for (int i = 0; i < pages; ++i) {
             auto page = made.NewObject(testoHtml);
             page->InitNew();
             page->SetName("Page " + std::to_string(i));
             std::string text = "<Z S0 >page " + std::to_string(i) + (i % 10 == 3 ? " Needle " : " ");
-            text += std::string(kPassPageBytes - text.size(), static_cast<char>('a' + i % 26));
+            text += std::string(pageBytes - std::min(pageBytes, text.size()), static_cast<char>('a' + i % 26));
             texts.push_back(text + '\0');
             page->NewPrimary().writeBytes(texts.back());
             made.Register(std::move(page), i);
@@ -76,6 +80,31 @@ public:
         m.Options.RunHcp = false;
         EXPECT_TRUE(m.Export());
     }
+    // The pages the search of all pages finds for "needle".
+    std::set<int> search(TVekset &doc)
+    {
+        TFcercaModel model(&doc, nullptr, nullptr);
+        model.Word = "needle";
+        model.ListPagesMeetingCriteria();
+        std::set<int> found;
+        for (const TFcercaModel::Found &p : model.Results) {
+            found.insert(p.Number);
+            EXPECT_EQ(p.Name, "Page " + std::to_string(p.Number));
+        }
+        return found;
+    }
+    static std::set<int> needles(int pages)
+    {
+        std::set<int> expected;
+        for (int i = 3; i < pages; i += 10)
+            expected.insert(i);
+        return expected;
+    }
+};
+
+class WholeDocumentPass : public PassDocument {
+public:
+    void SetUp() override { make(kPassPages, kPassPageBytes); }
 };
 
 TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
@@ -85,18 +114,7 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
         std::function<void(WholeDocumentPass &, TVekset &)> pass;
     } passes[] = {
         {"search of all pages",
-         [](WholeDocumentPass &, TVekset &doc) {
-             TFcercaModel model(&doc, nullptr, nullptr);
-             model.Word = "needle";
-             model.ListPagesMeetingCriteria();
-             std::set<int> found;
-             for (TVekoggetto *p : model.Results)
-                 found.insert(p->Number);
-             std::set<int> expected;
-             for (int i = 3; i < kPassPages; i += 10)
-                 expected.insert(i);
-             EXPECT_EQ(found, expected);
-         }},
+         [](WholeDocumentPass &t, TVekset &doc) { EXPECT_EQ(t.search(doc), needles(kPassPages)); }},
         {"printing all pages",
          [](WholeDocumentPass &t, TVekset &doc) {
              TFprintModel model(&doc);
@@ -152,6 +170,94 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
         // A text given back reads as before.
         EXPECT_TRUE(doc.GetObject(testoHtml, 123)->PrimaryMemory()->view() == texts[123]);
     }
+}
+
+// The page objects of a pass: a document of many blocks of page records holds, beyond the block of the pages that
+// were in use before the pass, the few blocks the pass keeps at a time, never all of them, and ends holding what it
+// held before. Pages made from records before the pass, and a block holding a changed page, stay.
+class PageBlocksOfAPass : public PassDocument {
+public:
+    static constexpr int kPages = 12 * 512 + 100; // 13 blocks of page records
+    void SetUp() override { make(kPages, 40); }
+};
+
+TEST_F(PageBlocksOfAPass, HoldAFewBlocksAtATimeAndEndAsBefore)
+{
+    const struct {
+        const char *name;
+        std::function<void(PageBlocksOfAPass &, TVekset &)> pass;
+    } passes[] = {
+        {"search of all pages", [](PageBlocksOfAPass &t, TVekset &doc) { EXPECT_EQ(t.search(doc), needles(kPages)); }},
+        {"printing all pages",
+         [](PageBlocksOfAPass &, TVekset &doc) {
+             TFprintModel model(&doc);
+             model.AddAllByNumber();
+             std::set<int> printed;
+             model.PrintOne = [&](TVekoggetto &page, const TPrintPageOptions &) {
+                 EXPECT_LE(doc.PageBlocksHeld(), 2 + TVekPagePass::kKeep);
+                 printed.insert(page.Number);
+             };
+             EXPECT_EQ(model.Print(0), kPages);
+             EXPECT_EQ(printed.size(), std::size_t{kPages});
+         }},
+        {"RTF export", [](PageBlocksOfAPass &t, TVekset &doc) { t.exportAs(doc, 2); }},
+        {"text export", [](PageBlocksOfAPass &t, TVekset &doc) { t.exportAs(doc, 5); }},
+    };
+    for (const auto &p : passes) {
+        SCOPED_TRACE(p.name);
+        TVekset doc;
+        doc.KeepBackup = false;
+        ASSERT_TRUE(doc.LoadFromFile(file));
+        EXPECT_EQ(doc.PageBlocksHeld(), 0u);
+        // Before the pass: a page of the first block read, one of the last changed.
+        ASSERT_NE(doc.GetObject(testoHtml, 5)->PrimaryMemory(), nullptr);
+        doc.GetObject(testoHtml, kPages - 2)->PrimaryMemory()->writeBytes("<Z S0 >mine");
+        ASSERT_EQ(doc.PageBlocksHeld(), 2u);
+
+        p.pass(*this, doc);
+
+        EXPECT_LE(doc.PeakPageBlocksHeld(), 2 + TVekPagePass::kKeep);
+        EXPECT_EQ(doc.PageBlocksHeld(), 2u);
+        EXPECT_EQ(doc.GetObject(testoHtml, kPages - 2)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
+        // A page let go of is made again from the file as it was.
+        EXPECT_TRUE(doc.GetObject(testoHtml, 3000)->PrimaryMemory()->view() == texts[3000]);
+        EXPECT_EQ(doc.GetObject(testoHtml, 3000)->DisplayName(), "Page 3000");
+        EXPECT_EQ(doc.PageBlocksHeld(), 3u);
+    }
+}
+
+// A block holding a page that changed during the pass stays, and so does everything while a pass runs inside
+// another: only the outer pass lets go.
+TEST_F(PageBlocksOfAPass, KeepsChangedPagesAndLeavesTheLettingGoToTheOuterPass)
+{
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(file));
+    {
+        TVekPagePass pass(&doc);
+        for (int n = 0; n < kPages; ++n) {
+            TVekoggetto *page = pass.Page(n);
+            ASSERT_NE(page, nullptr);
+            if (n == 1000)
+                page->SetName("Renamed");
+            if (n == 2000) {
+                TVekPagePass inner(&doc);
+                for (int m = 4000; m < 6000; ++m)
+                    ASSERT_NE(inner.Page(m), nullptr);
+            }
+        }
+        EXPECT_LE(doc.PeakPageBlocksHeld(), 5 + TVekPagePass::kKeep);
+    }
+    EXPECT_EQ(doc.PageBlocksHeld(), 1u);
+    EXPECT_EQ(doc.GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
+    EXPECT_EQ(doc.GetObject(testoHtml, 1001)->DisplayName(), "Page 1001");
+    // The document saves whole from what it holds and what waits in the file.
+    const std::string copy = (dir.path() + "/Copy.vek").toStdString();
+    ASSERT_TRUE(doc.SaveToFile(copy));
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(copy));
+    EXPECT_EQ(again.GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
+    EXPECT_TRUE(again.GetObject(testoHtml, 6000)->PrimaryMemory()->view() == texts[6000]);
 }
 
 } // namespace
