@@ -60,6 +60,11 @@ void TVekconv::Progress(int pag, int tot, int phase)
 {
     if (OnExpProgress)
         OnExpProgress(this, pag, tot, phase);
-    // Repaints only: the user's input waits until the conversion is over.
+    // Repaints only, the user's input waiting until the conversion is over; and no more often than the eye follows
+    // (an event loop turn for every page took a fifth of a long export's time).
+    const auto now = std::chrono::steady_clock::now();
+    if (now - repainted_ < std::chrono::milliseconds(40))
+        return;
+    repainted_ = now;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,4 +68,7 @@ public:
 
 protected:
     void Progress(int pag, int tot, int phase);
+
+private:
+    std::chrono::steady_clock::time_point repainted_{}; // when Progress last let the window repaint
 };

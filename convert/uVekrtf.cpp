@@ -17,6 +17,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +71,14 @@ std::string familyWords(const std::string &name)
 std::string num(long long v)
 {
     return std::to_string(v);
+}
+
+// Appends a control word with its number (\fs and 20 give \fs20) without making a string of the number.
+void appendWord(std::string &out, std::string_view word, long long v)
+{
+    out += word;
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
 
 // Reads the attributes of one tag: each is a key letter and a value up to a blank; the font name is quoted.
@@ -131,14 +140,13 @@ struct TagCursor {
     }
 };
 
-std::string styleWords(const TFontStyles &style, bool winHelp)
+void appendStyleWords(std::string &out, const TFontStyles &style, bool winHelp)
 {
-    std::string out = style.has(fsItalic) ? "\\i" : "\\i0";
+    out += style.has(fsItalic) ? "\\i" : "\\i0";
     out += style.has(fsBold) ? "\\b" : "\\b0";
     if (!winHelp)
         out += style.has(fsUnderline) ? "\\ul" : "\\ul0";
     out += style.has(fsStrikeOut) ? "\\strike" : "\\strike0";
-    return out;
 }
 
 const char *positionWord(std::uint8_t position)
@@ -244,7 +252,7 @@ void BodyWriter::paragraph()
     s.number('S', styleNumber);
     const int n = c.StyleIndex(styleNumber);
     out += tables.empty() ? "\\pard\\plain " : "\\pard\\intbl";
-    out += "\\s" + num(n);
+    appendWord(out, "\\s", n);
     TVekoggetto *style = c.LinkedVekset ? c.LinkedVekset->GetObject(stileParagrafo, styleNumber) : nullptr;
     para.SetBaseStyle(isLive(style) ? style : nullptr);
     para.ClearOverrides();
@@ -516,13 +524,13 @@ std::string TVektortf::WriteFontChange(const TMyFont *font)
     const bool all = !FontWritten;
     std::string out;
     if (all || font->Name != LastFont.Name)
-        out += "\\f" + num(FontIndex(font->Name));
+        appendWord(out, "\\f", FontIndex(font->Name));
     if (all || font->Size != LastFont.Size)
-        out += "\\fs" + num(font->Size * 2);
+        appendWord(out, "\\fs", font->Size * 2);
     if (all || font->Color != LastFont.Color)
-        out += "\\cf" + num(ColorIndex(static_cast<std::uint32_t>(font->Color)));
+        appendWord(out, "\\cf", ColorIndex(static_cast<std::uint32_t>(font->Color)));
     if (all || font->Style.bits() != LastFont.Style.bits())
-        out += styleWords(font->Style, WinHelpMode);
+        appendStyleWords(out, font->Style, WinHelpMode);
     if (all || font->Position != LastFont.Position)
         out += positionWord(font->Position);
     if (!out.empty())
@@ -534,9 +542,11 @@ std::string TVektortf::WriteFontChange(const TMyFont *font)
 
 std::string TVektortf::WriteParaFormat(const TVekParaStyle &style, bool numbered)
 {
-    std::string out = "\\f" + num(FontIndex(style.GetFontName())) + "\\fs" + num(style.GetSize() * 2) + "\\cf" +
-                      num(ColorIndex(static_cast<std::uint32_t>(style.GetColor())));
-    out += styleWords(style.GetStyle(), WinHelpMode);
+    std::string out;
+    appendWord(out, "\\f", FontIndex(style.GetFontName()));
+    appendWord(out, "\\fs", style.GetSize() * 2);
+    appendWord(out, "\\cf", ColorIndex(static_cast<std::uint32_t>(style.GetColor())));
+    appendStyleWords(out, style.GetStyle(), WinHelpMode);
     out += positionWord(style.GetVertPos());
     static const char *const aligns[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     if (style.GetAlignment() < 4)
@@ -560,10 +570,13 @@ std::string TVektortf::WriteParaFormat(const TVekParaStyle &style, bool numbered
     default: break;
     }
     if (style.GetLineHeight() > -20000)
-        out += "\\sl" + num(PixelsToTwips(style.GetLineHeight()));
-    out += "\\fi" + num(PixelsToTwips(style.GetFirstIndent())) + "\\li" + num(PixelsToTwips(style.GetLeftMargin())) +
-           "\\ri" + num(PixelsToTwips(style.GetRightMargin())) + "\\sb" + num(PixelsToTwips(style.GetTopMargin())) +
-           "\\sa" + num(PixelsToTwips(style.GetBottomMargin())) + " ";
+        appendWord(out, "\\sl", PixelsToTwips(style.GetLineHeight()));
+    appendWord(out, "\\fi", PixelsToTwips(style.GetFirstIndent()));
+    appendWord(out, "\\li", PixelsToTwips(style.GetLeftMargin()));
+    appendWord(out, "\\ri", PixelsToTwips(style.GetRightMargin()));
+    appendWord(out, "\\sb", PixelsToTwips(style.GetTopMargin()));
+    appendWord(out, "\\sa", PixelsToTwips(style.GetBottomMargin()));
+    out += ' ';
     return out;
 }
 
@@ -814,13 +827,19 @@ std::string TVektortf::headerOrFooter(TVekoggetto *page, bool footer, int &curre
     return open + body + "}";
 }
 
-// The header is written after the body, when the font, colour and style tables are complete.
+// The header is written after the body, when the font, colour and style tables are complete; the pieces go to the
+// file as they are, without a copy of the whole. An exported file can always be made again from the document, so,
+// as a site's files, it replaces the old one in one rename but is not pushed to the disk first.
 void TVektortf::writeExport(const std::string &body)
 {
-    const std::string all = WriteHeader() + body + "}";
+    const std::string header = WriteHeader();
     clearTables();
     try {
-        plat::replaceFileWith(LocalExportFileName(), all, {.createMode = 0666}); // the user's umask decides
+        plat::ReplacingFile file(LocalExportFileName(), {.createMode = 0666, .durable = false}); // the umask decides
+        file.stream().writeBytes(header);
+        file.stream().writeBytes(body);
+        file.stream().writeBytes("}");
+        file.commit();
     } catch (const std::exception &) {
         ShowErrorBox("Error writing file " + ExportFileName);
     }
