@@ -8,6 +8,7 @@
 #include "RatioReporter.h"
 
 #include "convert/uVekrtf.h"
+#include "document/VekRecords.h"
 #include "document/uVekset.h"
 
 #include <QCoreApplication>
@@ -135,16 +136,45 @@ void RtfExport_OursPages(benchmark::State &state)
     state.counters["bytes"] = double(s.str().size());
 }
 
-// The plainly written writer: one string for the document, one pass over each page's tagged text, one write.
+// The plainly written writer: one string for the document, one pass over each page's tagged text, one write. It
+// writes the format a word processor needs, as ours does: every paragraph opens with its style's whole format
+// (made once from the style's record), the first run of a paragraph with the whole font and each later run with
+// its styles; pages are sections.
+const char *styleWords(unsigned bits)
+{
+    static std::string words[16];
+    if (words[bits].empty())
+        words[bits] = std::string(bits & 2 ? "\\i" : "\\i0") + (bits & 1 ? "\\b" : "\\b0") +
+                      (bits & 4 ? "\\ul" : "\\ul0") + (bits & 8 ? "\\strike" : "\\strike0");
+    return words[bits].c_str();
+}
+
 void writePlainRtf(const TVekset &doc, const std::string &file)
 {
-    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n";
+    const TVekRecord &style = doc.GetObject(stileParagrafo, 0)->Record;
+    const auto twips = [](int pixels) { return std::to_string(pixels * 15); }; // 96 pixels an inch
+    const std::string font = "\\f0\\fs" + std::to_string(style.i16(rec::style::Size) * 2) + "\\cf1";
+    const unsigned paraBits = style.u8(rec::style::Style) & 15;
+    static const char *const aligns[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
+    std::string paragraph =
+        "\\pard\\plain \\s1" + font + styleWords(paraBits) + "\\up0" + aligns[style.u8(rec::style::Alignment) & 3];
+    if (style.i16(rec::style::LineHeight) > -20000)
+        paragraph += "\\sl" + twips(style.i16(rec::style::LineHeight));
+    paragraph += "\\fi" + twips(style.i16(rec::style::FirstIndent)) + "\\li" +
+                 twips(style.i16(rec::style::LeftMargin)) + "\\ri" + twips(style.i16(rec::style::RightMargin)) +
+                 "\\sb" + twips(style.i16(rec::style::TopMargin)) + "\\sa" +
+                 twips(style.i16(rec::style::BottomMargin)) + " ";
+
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss " +
+                      style.str(rec::style::FontName, rec::style::FontNameLen) +
+                      ";}}{\\colortbl;\\red0\\green0\\blue0;}{\\header }{\\footer }";
     static const char *const hex = "0123456789abcdef";
     for (int p = 0; p < kPages; ++p) {
         if (p > 0)
-            rtf += "\\page\n";
+            rtf += "\\sect\\sectd ";
         const std::string_view text = doc.GetObject(testoHtml, p)->PrimaryMemory()->view();
-        bool inParagraph = false, inRun = false;
+        bool firstParagraph = true, fontWritten = false;
+        unsigned bits = paraBits;
         for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
             const char c = text[i];
             if (c == '<') {
@@ -152,19 +182,27 @@ void writePlainRtf(const TVekset &doc, const std::string &file)
                 const std::string_view tag = text.substr(i + 1, end - i - 1);
                 i = end;
                 if (tag.rfind("Z ", 0) == 0) {
-                    rtf += inParagraph ? "\\par\n\\pard " : "\\pard ";
-                    inParagraph = true;
-                } else if (tag == "Y y1 " || tag == "Y y2 ") {
-                    rtf += tag == "Y y1 " ? "{\\b " : "{\\i ";
-                    inRun = true;
-                } else if (tag == "Y y0 " && inRun) {
-                    rtf += '}';
-                    inRun = false;
+                    if (!firstParagraph)
+                        rtf += "\\par \r\n";
+                    firstParagraph = fontWritten = false;
+                    bits = paraBits;
+                    rtf += paragraph;
+                } else if (tag.size() >= 4 && tag.rfind("Y y", 0) == 0) {
+                    const unsigned now = static_cast<unsigned>(tag[3] - '0') & 15;
+                    if (!fontWritten)
+                        rtf += font;
+                    if (!fontWritten || now != bits)
+                        rtf += styleWords(now);
+                    if (!fontWritten)
+                        rtf += "\\up0";
+                    rtf += ' ';
+                    bits = now;
+                    fontWritten = true;
                 }
             } else if (c == '\\' || c == '{' || c == '}') {
                 rtf += '\\';
                 rtf += c;
-            } else if (static_cast<unsigned char>(c) >= 0x80) {
+            } else if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 126) {
                 rtf += "\\'";
                 rtf += hex[static_cast<unsigned char>(c) >> 4];
                 rtf += hex[static_cast<unsigned char>(c) & 15];
@@ -172,13 +210,18 @@ void writePlainRtf(const TVekset &doc, const std::string &file)
                 rtf += c;
             }
         }
-        if (inRun)
-            rtf += '}';
-        if (inParagraph)
-            rtf += "\\par\n";
+        rtf += "\\par \r\n";
     }
-    rtf += "}\n";
+    rtf += "}";
     std::ofstream(file, std::ios::binary).write(rtf.data(), std::streamsize(rtf.size()));
+}
+
+// The document's body, from its first header group on: the part of the file that does not depend on how each
+// writer lists its fonts, colours and styles.
+std::string body(const std::string &rtf)
+{
+    const std::size_t at = rtf.find("{\\header }");
+    return at == std::string::npos ? std::string() : rtf.substr(at);
 }
 
 void RtfExport_PeerPlainWriter(benchmark::State &state)
@@ -203,6 +246,8 @@ void RtfExport_PeerPlainWriter(benchmark::State &state)
     ours << oursIn.rdbuf();
     if (rtfWords(s.str()) != rtfWords(ours.str()))
         state.SkipWithError("the plain writer's RTF and ours hold different words");
+    else if (body(s.str()).empty() || body(s.str()) != body(ours.str()))
+        state.SkipWithError("the plain writer's RTF body and ours differ");
     state.counters["bytes"] = double(s.str().size());
 }
 

@@ -111,8 +111,13 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
         const auto byAt = [](const Place &a, const Place &b) { return a.at < b.at; };
         const auto mid = places_.begin() + static_cast<std::ptrdiff_t>(sortedUpTo_);
         std::sort(mid, places_.end(), byAt);
-        if (mid != places_.begin() && mid->at < std::prev(mid)->at)
+        if (mid != places_.begin() && mid->at <= std::prev(mid)->at) {
             std::inplace_merge(places_.begin(), mid, places_.end(), byAt);
+            // A block of pages made again after a pass let go of it tells its places once more.
+            places_.erase(std::unique(places_.begin(), places_.end(),
+                                      [](const Place &a, const Place &b) { return a.at == b.at && a.size == b.size; }),
+                          places_.end());
+        }
         sortedUpTo_ = places_.size();
     }
     std::int64_t end = at + size;
