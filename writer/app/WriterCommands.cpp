@@ -429,6 +429,8 @@ const plat::ProgramCommands &WriterCommands()
                  "GoToHeaderOrFooter", ""},
                 {"popup-header.go-to-footer", "Popup Header", "Go to &footer", "", "writer/app/uPageBrowseView.cpp",
                  "GoToHeaderOrFooter", ""},
+                {"popup-header.header-and-footer", "Popup Header", "H&eader and footer...", "",
+                 "writer/app/uPageCommandsView.cpp", "DiPagina1Click", "writer/dialogs/u3propTestoView"},
                 {"popup-special-link.link-properties", "Popup SpecialLink", "&Link properties...", "",
                  "writer/app/uLinkDialogCommandsView.cpp", "Proprietcollegamento1Click", ""},
                 {"popup-special-link.follow-link", "Popup SpecialLink", "&Follow link", "",
