@@ -518,7 +518,7 @@ void TWriterFileCommands::FileSaveAs()
 
 std::string TWriterFileCommands::safeChosenName(const std::string &chosen)
 {
-    const std::string file = SafeTargetName(chosen);
+    std::string file = SafeTargetName(chosen);
     if (file != chosen)
         ShowInfoBox("A file name cannot hold control characters: the file is saved as " + plat::utf8ToCp1252(file));
     return file;
