@@ -606,6 +606,12 @@ void TVekCustomFrameSet::LinkPopup(QObject *box, TVekoggetto *link, QPoint where
     menu->popup(where);
 }
 
+void TVekCustomFrameSet::InactivePopup(QObject * /*box*/, QPoint where)
+{
+    if (QMenu *menu = Popup(TFramePopup::Inactive))
+        menu->popup(where);
+}
+
 void TVekCustomFrameSet::SelectFrameOf(QObject *page)
 {
     for (QObject *o = page; o && o != this; o = o->parent())

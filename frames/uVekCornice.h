@@ -349,6 +349,9 @@ public:
     // opens at Where (screen). The record lasts until the command chosen from the menu has run (or the menu closed
     // without one), and never past the page it was made on.
     void LinkPopup(QObject *box, TVekoggetto *link, QPoint where) override;
+    // A right click on a header or footer shown with an editable page, or on a locked object: the inactive popup
+    // opens at Where (screen).
+    void InactivePopup(QObject *box, QPoint where) override;
     const TClickedLink &ClickedLink() const { return clickedLink_; }
     void ForgetClickedLink() { clickedLink_ = {}; }
 

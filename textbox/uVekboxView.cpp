@@ -1146,7 +1146,11 @@ void TVekbox::mousePressEvent(QMouseEvent *e)
         TDragCustomControl::mousePressEvent(e);
         return;
     }
-    PressPart = m.Paragraphs[static_cast<std::size_t>(hit.ParaIndex)]->Mark;
+    // The body position takes the press; the paragraph really under the point (a header's or footer's too) says
+    // which part was pressed.
+    TVekTextPos under;
+    PressPart = HitAt(e->position().toPoint(), under, 5) ? under.Paragraph->Mark
+                                                         : m.Paragraphs[static_cast<std::size_t>(hit.ParaIndex)]->Mark;
     if (!IsReadOnly() && (IsLocked() || PressPart != 0)) {
         TDragCustomControl::mousePressEvent(e);
         return;
@@ -1252,7 +1256,7 @@ void TVekbox::mouseReleaseEvent(QMouseEvent *e)
         return;
     if (!Pressed) {
         // A locked box and headers and footers take no press of their own, but a right click gets their menu.
-        if (e->button() == Qt::RightButton && !IsReadOnly() && HitAt(point, hit) &&
+        if (e->button() == Qt::RightButton && !IsReadOnly() && HitAt(point, hit, 5) &&
             (IsLocked() || hit.Paragraph->Mark != 0))
             ShowPopup(hit, point);
         return;

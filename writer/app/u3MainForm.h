@@ -1,12 +1,14 @@
-// The writer's main window: the one document of the run, the page host that shows and edits it, the menus of the
-// file and link commands, and the call-backs the shared windows and dialogs make (TMainFormServices).
+// The writer's main window: the one document of the run, the page host that shows and edits it, the menus and tool
+// bars built from the command table, the history of pages shown, and the call-backs the shared windows and dialogs
+// make (TMainFormServices). The file commands are its TWriterFileCommands (Files); the dialogs they open are its
+// TWriterDialogs (Dialogs).
 #pragma once
 
-#include "convert/uVektoTxt.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
 #include "platform/Prompter.h"
+#include "writer/app/WriterFileCommands.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/shared/uLinkFollower.h"
@@ -40,45 +42,9 @@ namespace plat {
 class Timer;
 }
 
-// The save dialog with the file type the user chose (1 native, 2 other formats).
-struct TSaveChoice {
-    std::string file;
-    int filterIndex = 1;
-};
-class TSaveDialogPort {
-public:
-    virtual ~TSaveDialogPort() = default;
-    virtual std::optional<TSaveChoice> Save(const plat::FileRequest &request) = 0;
-};
-// The Qt file dialog (no overwrite prompt of its own: the window asks once the name is made safe).
-std::unique_ptr<TSaveDialogPort> MakeQtSaveDialog(QWidget *parent);
-
-// The dialogs the main window's commands open, filled by the writer's dialog join. Unset, their commands are
-// disabled and the routes that need them say so.
-struct TMainFormDialogs {
-    // The export dialog for FileName, the converter's prefix already set.
-    std::function<void(const std::string &fileName)> Export;
-    // The import dialog with these files (single: one text file as a new document).
-    std::function<void(const std::vector<std::string> &files, bool single)> Import;
-    // The new-hypertext dialog, Preset (a hypertext to copy, or "") chosen at first: the chosen path ("" for a
-    // blank document), nothing when cancelled.
-    std::function<std::optional<std::string>(const std::string &preset)> NewHypertext;
-    // The open-HTML choice for a page whose marker names Source (empty for a plain page): the choice 0 to 6, the
-    // hypertext its search found put into Source; nothing when cancelled.
-    std::function<std::optional<int>(std::string &source)> OpenHtmlChoice;
-    // The import dialog on its automatic import from StartPage with the linked pages listed: true when it imported.
-    std::function<bool(const std::string &startPage)> ImportSite;
-    // The link dialog copying page Page of the hypertext Source into the document.
-    std::function<void(const std::string &source, int page)> PastePage;
-    // The file-search dialog: the file found, nothing when cancelled.
-    std::function<std::optional<std::string>()> FileSearch;
-    // The list of save errors under its caption.
-    std::function<void(const std::string &caption, const std::vector<std::string> &errors)> ErrorList;
-    // The raw-HTML panels' reference buttons: kind 21 a picture of the album, 22 to 24 a page, address or embedded
-    // file; Ref the object id in and out, left as it was when the choice is cancelled.
-    std::function<void(int kind, std::int32_t &ref)> PickReferenceObject;
-};
-
+namespace writerapp {
+class TWriterDialogs;
+}
 class TOxSpellChecker;
 class TMainFormTools;
 class TEditingUi;
@@ -100,8 +66,10 @@ public:
     TVekset &VeksetLib() { return *library_; }
     void LoadCustomLibrary();
     TInsiemeCornici *EditorHost() const { return editor_; }
-    TMainFormDialogs Dialogs;
-    std::unique_ptr<TSaveDialogPort> SaveDialog;
+    // The dialogs the file commands open (WriterCommandHandlers), always given.
+    std::unique_ptr<writerapp::TWriterDialogs> Dialogs;
+    // New, open, save, export, import on open, recent files and printing (WriterFileCommands).
+    std::unique_ptr<TWriterFileCommands> Files;
     // Pauses that let posted page-host messages run (one step in the program, none in tests).
     int SettleSteps = 1;
     // Runs a modal dialog and returns its result (unset: the dialog's own exec; tests act on the dialog instead).
@@ -110,42 +78,15 @@ public:
     void SetPrinter(std::unique_ptr<QPrinter> printer);
 
     // ---- state
-    const std::string &DocumentName() const { return documentName_; }
-    bool SavedOK() const { return savedOK_; }
+    const std::string &DocumentName() const { return Files->DocumentName(); }
     int FormLim() const { return formLim_; }
     int NextActionCode() const { return nextActionCode_; }
-    const writerapp::TRecentFiles &RecentFiles() const { return recent_; }
-    writerapp::TSaveReminder &SaveReminder() { return reminder_; }
     bool IsModified() const;
     void SetModified(bool value);
 
     // ---- first showing: the start arguments (the program's arguments after its name)
     void Start(const std::vector<std::string> &args);
     void LoadProgramOptions();
-
-    // ---- opening
-    bool AskSaveChanges();
-    void SetDocumentTitle(const std::string &name);
-    void OpenDocument(const std::string &fileName, bool asNew);
-    void NewBlankDocument();
-    void OpenFileByType(const std::string &fileName, bool askFirst);
-    void OpenLastOrNew();
-    void AddRecentFile(const std::string &fileName);
-    void RemoveRecentFile(const std::string &fileName);
-    void EditorDropFile(const std::vector<std::string> &files);
-    // The menu commands, each one command.
-    void FileNew();
-    void FileOpen();
-    void OpenRecent(const std::string &path);
-    void FileExit();
-
-    // ---- saving
-    void FileSave();
-    void FileSaveAs();
-    void SaveAsTemplate();
-    // True when the document was written natively and completely.
-    bool SaveDocumentAs(const std::string &fileName, int saveType, bool commitFirst, bool asTemplate);
-    void AdoptFileName(const std::string &fileName, bool saved);
 
     // ---- edit mode (the edit/preview button's effect on the page host)
     void SetEditMode(bool on);
@@ -187,9 +128,6 @@ public:
     void EditorPageChanged();
     const TSeparateHistory &History() const { return history_; }
     TFcerca *SearchDialog() const { return search_; }
-    void PrintAll();
-    void PrintCurrentPage();
-    void PageOrder();
     // True when a word processor can convert for the import and export dialogs (detected once per run).
     bool DetectWordAutomation();
 
@@ -203,9 +141,6 @@ public:
     plat::CommandMenus *Menus = nullptr;
     // The item of the table's row Id, Run registered as its handler inside the command wrapper (Command).
     QAction *Item(const std::string &id, std::function<void()> run, std::function<plat::CommandState()> status = {});
-    // The export dialog for FileName, once the page is stored and the document saved; empty: the document's own
-    // name with ".htm".
-    void exportOther(const std::string &fileName);
     // ---- menus (named for tests and the toolbar)
     QMenu *FileMenu = nullptr;
     QAction *NewAction = nullptr, *OpenAction = nullptr, *SaveAction = nullptr, *SaveAsAction = nullptr,
@@ -245,6 +180,8 @@ public:
     void ShowSearchDialog(TFcercaModel::Tab tab, bool onTop);
 
 protected:
+    // The file commands are the window's own, split off: they work on its page host and modes.
+    friend class TWriterFileCommands;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -253,52 +190,31 @@ private:
     // The section "orto": the speller's options and language, the page host's automatic check.
     void LoadSpellerOptions();
     void buildMenus();
-    // An HTML page opened: imported, or its own hypertext worked on, as the open-HTML choice says.
-    void openHtml(const std::string &fileName, bool askFirst);
     void buildHistoryBar();
     void syncHistoryCombo();
     int runModal(QDialog &dialog);
-    void printCommand(const std::function<void()> &print);
-    // The chosen name as it is written; a changed name is said first.
-    std::string safeChosenName(const std::string &chosen);
     void loadToolbarLayout();
     void saveToolbarLayout();
-    void rebuildRecentMenu();
     void settle();
     void focusCurrentBox();
-    void commitCurrentPage();
     // The link follower's writer cases: a modified page, auto-import, hiding the window.
     void joinLinkFollower();
-    int livePageCount() const;
     bool closeQuery();
-    void showErrorListOnSaveFailure();
-    bool askFolderGuard(const std::string &target, bool asTemplate);
     std::string programFolder() const;
-    bool isExampleDocument(const std::string &path) const;
-    bool isTemplateFile(const std::string &path) const;
-    std::string templatesFolder() const;
-    void exportText(const std::string &fileName, bool commitFirst);
 
     std::unique_ptr<TVekset> vekset_;
     std::unique_ptr<TVekset> library_;
     TInsiemeCornici *editor_ = nullptr;
-    TVektoTxt txt_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TPageSetupDialog> pageSetup_;
     QLabel *status_ = nullptr;
-    std::vector<QAction *> recentActions_;
     TSeparateWindows separate_;
     TLinkFollower links_{*this};
-    writerapp::TRecentFiles recent_;
-    writerapp::TSaveReminder reminder_;
-    std::string documentName_ = writerapp::Untitled;
-    std::string lastFileName_;
     // Ready as it was when the program was last deactivated; given back on activation.
     bool readyOnActivate_ = true;
-    bool ready_ = true, helpMode_ = false, savedOK_ = false, editModeUsed_ = false, editMode_ = false;
-    bool closing_ = false, closeQueryRunning_ = false, recentActive_ = false;
+    bool ready_ = true, helpMode_ = false, editModeUsed_ = false, editMode_ = false;
+    bool closing_ = false, closeQueryRunning_ = false;
     int formLim_ = 3, nextActionCode_ = 7;
-    std::vector<TPosListEl> caretPath_;
     plat::Timer *nextActionTimer_ = nullptr;
     TSeparateHistory history_;
     bool recordHistory_ = true, updatingControls_ = false;

@@ -139,7 +139,7 @@ void TMainFormTools::Esempiineditor1Click()
     if (form_.HelpMode())
         return;
     if (const auto index = writerapp::ExamplesIndex(examplesBase()))
-        form_.OpenFileByType(*index, true);
+        form_.Files->OpenFileByType(*index, true);
 }
 
 void TMainFormTools::HelpAbout()
@@ -270,10 +270,11 @@ void TMainFormTools::SaveSFXebook1Click()
                     "). Please place a link from the first page to the second one and so on in order to set up "
                     "the reading path for the reader (use \"Insert\" menu).");
     // Only a complete native save is packed: a failed or cancelled save would pack a stale file.
-    form_.FileSave();
+    form_.Files->FileSave();
     const std::string document = form_.DocumentName();
     std::error_code ec;
-    if (!form_.SavedOK() || form_.IsModified() || document == writerapp::Untitled || !fs::is_regular_file(document, ec))
+    if (!form_.Files->SavedOK() || form_.IsModified() || document == writerapp::Untitled ||
+        !fs::is_regular_file(document, ec))
         return;
 
     plat::FileRequest request;

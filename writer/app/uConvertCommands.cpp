@@ -7,7 +7,6 @@
 #include "document/uVekset.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
-#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "textbox/uVekTextAttributes.h"
@@ -23,8 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <filesystem>
 #include <utility>
 
 #include <memory>
@@ -33,8 +30,10 @@ namespace writerapp {
 
 namespace {
 
+constexpr const char *ConvertJoinName = "convertDialogs";
+
 // The converters and the word-processor bridge of the window's export and import runs.
-class TConvertJoin : public QObject {
+class TConvertJoin : public QObject, public TConvertDialogs {
 public:
     explicit TConvertJoin(TMainForm &form) : QObject(&form), form_(form), pictures_(form.Document(), &form)
     {
@@ -68,7 +67,7 @@ public:
         return h;
     }
 
-    void Export(const std::string &fileName)
+    void Export(const std::string &fileName) override
     {
         // The document's own prefix names the exported files.
         html_.ExpPrefixOverride = form_.Document().ExpPrefix();
@@ -83,7 +82,7 @@ public:
     }
 
     // Files opened or dropped: one file imported at once (Single), else the dialog with the files that fit.
-    void Import(const std::vector<std::string> &files, bool single)
+    void Import(const std::vector<std::string> &files, bool single) override
     {
         withStyles([&] {
             TFimp dialog(Host(), &pictures_, &form_);
@@ -104,7 +103,7 @@ public:
     }
 
     // An HTML page worked on as a site: the automatic import from it, with its linked pages listed.
-    bool ImportSite(const std::string &startPage)
+    bool ImportSite(const std::string &startPage) override
     {
         bool imported = false;
         withStyles([&] {
@@ -117,7 +116,7 @@ public:
     }
 
     // Edit > Import: the dialog as it opens.
-    void ImportDialog()
+    void ImportDialog() override
     {
         withStyles([&] {
             TFimp dialog(Host(), &pictures_, &form_);
@@ -127,12 +126,12 @@ public:
     }
 
     // "New ebook importing .doc; .rtf; ...".
-    void NewEbookImporting()
+    void NewEbookImporting() override
     {
         form_.Command([this] {
-            if (!form_.AskSaveChanges())
+            if (!form_.Files->AskSaveChanges())
                 return;
-            form_.NewBlankDocument();
+            form_.Files->NewBlankDocument();
             if (form_.HelpMode() || CheckLowResources(true))
                 return;
             plat::FileRequest r;
@@ -202,29 +201,14 @@ private:
 
 } // namespace
 
-void InstallConvertCommands(TMainForm &form)
+TConvertDialogs &ConvertDialogsOf(TMainForm &form)
 {
+    if (auto *made =
+            dynamic_cast<TConvertJoin *>(form.findChild<QObject *>(ConvertJoinName, Qt::FindDirectChildrenOnly)))
+        return *made;
     auto *join = new TConvertJoin(form);
-    form.Dialogs.Export = [join](const std::string &fileName) { join->Export(fileName); };
-    form.Dialogs.Import = [join](const std::vector<std::string> &files, bool single) { join->Import(files, single); };
-    form.Dialogs.ImportSite = [join](const std::string &startPage) { return join->ImportSite(startPage); };
-    form.Editing().Dialogs.Import = [join] { join->ImportDialog(); };
-    // The export items: the export dialog for the document's name with the extension of the format.
-    const std::pair<const char *, const char *> exports[] = {{"file.save-other-formats-export-pages", ".htm"},
-                                                             {"file.export-html", ".htm"},
-                                                             {"file.export-winhelp", ".rtf"},
-                                                             {"file.export-html-help", ".hhp"}};
-    for (const auto &[id, extension] : exports)
-        form.Item(
-            id,
-            [&form, extension = extension] {
-                form.exportOther(std::filesystem::path(form.DocumentName()).replace_extension(extension).string());
-            },
-            [&form] {
-                return plat::CommandState{true, !form.HelpMode()};
-            });
-    form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
-    form.Menus->Handle("file.new-ebook-importing-doc-rtf", [join] { join->NewEbookImporting(); });
+    join->setObjectName(ConvertJoinName);
+    return *join;
 }
 
 } // namespace writerapp

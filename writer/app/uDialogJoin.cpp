@@ -10,6 +10,7 @@
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -241,7 +242,7 @@ TLinkChoice runLink(TMainForm &form, TLinkRequest request)
             showPage(form, *page);
     };
     request.ShowDialogHelp = dialogHelp(form);
-    request.SaveAs = [&form] { form.FileSaveAs(); };
+    request.SaveAs = [&form] { form.Files->FileSaveAs(); };
     request.DeleteObjects = [&form](const std::vector<TVekoggetto *> &objects) {
         deleteObjects(form, objects, false, &form);
     };
@@ -261,43 +262,10 @@ TVekoggetto *chooseWithLink(TMainForm &form, int mode, int tab, TVekoggetto *sta
     return choice.Made ? adopt(form, std::move(choice.Made)) : choice.Object;
 }
 
-// PickReferenceObject: the object a raw-HTML panel's reference points to. An image reference takes a picture of
-// the document's album, a page, file or main-object reference a page, address or embedded file of the link
-// dialog in its pick mode (a new address joins the document); Ref starts the choice and takes the chosen id, and
-// is left alone when the choice is cancelled. The window is not ready meanwhile; in help mode nothing happens.
-void pickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
-{
-    if (form.HelpMode())
-        return;
-    struct ReadyCleared {
-        TMainForm &form;
-        bool was;
-        explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
-        ~ReadyCleared() { form.SetReady(was); }
-    } notReady(form);
-    TVekoggetto *current = ref >= 0 ? form.Document().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
-    TVekoggetto *chosen = nullptr;
-    if (kind == wrapper::RefImage) {
-        TFimmaginiModel model(form.Document());
-        model.Mode = TFimmaginiModel::AlbumOnly;
-        model.StartImage = current && current->Kind == immagine ? current->Id() : NoObject;
-        if (RunInsertImage(model, &form, modalOf(form)) != 1 || !model.ResultImage)
-            return;
-        chosen = model.ResultImage.IsRegistered() ? model.ResultImage.get() : adopt(form, model.ResultImage.Take());
-    } else if (kind >= wrapper::RefLink && kind <= wrapper::RefMainObject) {
-        chosen = chooseWithLink(form, 4, 0, current);
-    }
-    if (chosen)
-        ref = static_cast<std::int32_t>(chosen->Id());
-}
-
 // The reference buttons of the dialogs that host a raw-HTML panel go to the window's PickReferenceObject.
 wrapper::TReferencePick referencePick(TMainForm &form)
 {
-    return [&form](int kind, std::int32_t &ref) {
-        if (form.Dialogs.PickReferenceObject)
-            form.Dialogs.PickReferenceObject(kind, ref);
-    };
+    return [&form](int kind, std::int32_t &ref) { PickReferenceObject(form, kind, ref); };
 }
 
 // The text box the dialogs work on: the one of the control a pop-up menu was opened for, else the page host's
@@ -743,7 +711,7 @@ void joinEditing(TMainForm &form)
         hooks.ShowPage = std::move(leave.Return);
         // The other hypertext is found through the window's file search.
         hooks.ChooseImportFile = [&form] {
-            const auto found = form.Dialogs.FileSearch ? form.Dialogs.FileSearch() : std::nullopt;
+            const auto found = form.Dialogs->FileSearch();
             return found.value_or(std::string());
         };
         const int code = RunStylesDialog(form.Document(), mode, styleToEdit, prototype, &edited, std::move(hooks),
@@ -833,50 +801,47 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
     };
 }
 
-void joinWindow(TMainForm &form)
+} // namespace
+
+void PickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
 {
-    form.Dialogs.NewHypertext = [&form](const std::string &preset) {
-        return RunNewHypertextDialog(preset, &form, modalOf(form), [&form] {
-            if (form.Tools)
-                form.Tools->Help1Click();
-        });
-    };
-    form.Dialogs.OpenHtmlChoice = [&form](std::string &source) -> std::optional<int> {
-        TFScegliApriHtml choice(&form);
-        choice.RunModal = modalOf(form);
-        choice.Model.SourceDocument = source;
-        choice.Prepare();
-        if (modalOf(form)(choice) != QDialog::Accepted)
-            return std::nullopt;
-        source = choice.Model.SourceDocument;
-        return choice.Model.Choice;
-    };
-    form.Dialogs.PastePage = [&form](const std::string &source, int page) {
-        TLinkRequest request;
-        request.Mode = 10;
-        request.PasteSourceFile = source;
-        request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
-        adopt(form, runLink(form, request).Made);
-    };
-    form.Dialogs.FileSearch = [&form]() -> std::optional<std::string> {
-        TFTrovaFile search(0, &form);
-        if (modalOf(form)(search) != QDialog::Accepted || search.Model.FoundFile.empty())
-            return std::nullopt;
-        return search.Model.FoundFile;
-    };
-    form.Dialogs.PickReferenceObject = [&form](int kind, std::int32_t &ref) { pickReferenceObject(form, kind, ref); };
-    form.Dialogs.ErrorList = [&form](const std::string &caption, const std::vector<std::string> &errors) {
-        TFlistErr list(errors, &form);
-        list.setWindowTitle(QString::fromStdString(caption));
-        modalOf(form)(list);
-    };
-    // The window keeps these items disabled until their dialogs are given.
-    for (QAction *item : {form.NewFromAction, form.SearchFileAction})
-        if (item)
-            item->setEnabled(true);
+    if (form.HelpMode())
+        return;
+    struct ReadyCleared {
+        TMainForm &form;
+        bool was;
+        explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
+        ~ReadyCleared() { form.SetReady(was); }
+    } notReady(form);
+    TVekoggetto *current = ref >= 0 ? form.Document().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
+    TVekoggetto *chosen = nullptr;
+    if (kind == wrapper::RefImage) {
+        TFimmaginiModel model(form.Document());
+        model.Mode = TFimmaginiModel::AlbumOnly;
+        model.StartImage = current && current->Kind == immagine ? current->Id() : NoObject;
+        if (RunInsertImage(model, &form, modalOf(form)) != 1 || !model.ResultImage)
+            return;
+        chosen = model.ResultImage.IsRegistered() ? model.ResultImage.get() : adopt(form, model.ResultImage.Take());
+    } else if (kind >= wrapper::RefLink && kind <= wrapper::RefMainObject) {
+        chosen = chooseWithLink(form, 4, 0, current);
+    }
+    if (chosen)
+        ref = static_cast<std::int32_t>(chosen->Id());
 }
 
-} // namespace
+TRunModal ModalOf(TMainForm &form)
+{
+    return modalOf(form);
+}
+
+void PastePageFrom(TMainForm &form, const std::string &source, int page)
+{
+    TLinkRequest request;
+    request.Mode = 10;
+    request.PasteSourceFile = source;
+    request.PasteSourcePage = MakeObjectId(testoHtml, static_cast<std::uint32_t>(std::max(page, 0)));
+    adopt(form, runLink(form, request).Made);
+}
 
 void InstallWriterDialogs(TMainForm &form)
 {
@@ -890,7 +855,6 @@ void InstallWriterDialogs(TMainForm &form)
     joinEditing(form);
     joinKeywords(form, *kept);
     joinTools(form, *kept);
-    joinWindow(form);
 }
 
 } // namespace writerapp

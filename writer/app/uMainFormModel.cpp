@@ -201,6 +201,12 @@ std::string DocumentCaption(const std::string &documentName, bool example, const
     return caption + " - " + appTitle + " - " + WebAddress + " - ";
 }
 
+bool IsExistingFile(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
 } // namespace writerapp
 
 // ---- first-run settings -----------------------------------------------------------------------------------------

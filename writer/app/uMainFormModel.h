@@ -98,6 +98,9 @@ std::string EmergencyName(const std::string &documentName);
 // The file-name part of a path with its control characters made "_" (the folder is kept as it is); any other
 // name is the user's and stays.
 std::string SafeTargetName(const std::string &path);
+
+// True for a regular file that exists; an empty name is none.
+bool IsExistingFile(const std::string &path);
 // The export prefix for a chosen file: its name with unsafe characters replaced, cut to 16 characters,
 // lower-cased, then without extension.
 std::string ExportPrefixFor(const std::string &path);

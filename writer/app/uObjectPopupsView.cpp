@@ -125,6 +125,8 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
         {TFramePopup::GenLink, TPopupMenu::GeneralLink},
         {TFramePopup::Image, TPopupMenu::Image},
         {TFramePopup::MapZone, TPopupMenu::Zone},
+        // A right click on a header or footer shown with an editable page, or on a locked object.
+        {TFramePopup::Inactive, TPopupMenu::Header},
     };
     if (TInsiemeCornici *host = form.EditorHost())
         for (const auto &[kind, menu] : shown)

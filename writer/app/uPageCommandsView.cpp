@@ -44,7 +44,8 @@ void TObjectCommands::buildPage()
 {
     BpropPagina = addItem("format.page-properties-background", [this] { DiPagina1Click(2); });
     BpropPagina->setToolTip("Page/frame properties");
-    addItem("format.header-and-footer", [this] { DiPagina1Click(3); });
+    for (const char *id : {"format.header-and-footer", "popup-header.header-and-footer"})
+        addItem(id, [this] { DiPagina1Click(3); });
     Nessunaintestazione1 = addItem("format.no-header", [this] { Nessunaintestazione1Click(); });
     Nessunaintestazione1->setVisible(false);
     Nessunpidipagina1 = addItem("format.no-footer", [this] { Nessunpidipagina1Click(); });

@@ -90,7 +90,7 @@ TEST_F(ConvertCommands, SavingInAnotherFormatRunsTheExportDialog)
         exportDialog->BExport->click();
         return exportDialog->result();
     };
-    EXPECT_FALSE(form->SaveDocumentAs(dir + "/site/index.htm", -1, false, false)) << "an export is not a save";
+    EXPECT_FALSE(form->Files->SaveDocumentAs(dir + "/site/index.htm", -1, false, false)) << "an export is not a save";
     EXPECT_EQ(ran, std::vector<std::string>{"TFexp"});
     int pages = 0;
     for (const auto &entry : fs::directory_iterator(dir + "/site"))
@@ -155,8 +155,8 @@ TEST_F(ConvertCommands, ThePageStaysDrawnBehindTheSaveAsDialog)
     ASSERT_GE(page, 0);
     auto watching = std::make_unique<Watching>(*form);
     Watching &seen = *watching;
-    form->SaveDialog = std::move(watching);
-    form->FileSaveAs();
+    form->Files->SaveDialog = std::move(watching);
+    form->Files->FileSaveAs();
     EXPECT_EQ(seen.shownPage, page);
     EXPECT_EQ(form->Editor()->MainPageNumber(), page);
 }
@@ -168,7 +168,7 @@ TEST_F(ConvertCommands, OpeningATextFileImportsItAtOnce)
         ADD_FAILURE() << "a single file is imported without the dialog waiting";
         return int(QDialog::Rejected);
     };
-    form->OpenFileByType(dir + "/notes.txt", false);
+    form->Files->OpenFileByType(dir + "/notes.txt", false);
     bool found = false;
     for (int n = 0; n < form->Document().SlotCount(testoHtml); ++n)
         found = found || pageText(n).find("first line") != std::string::npos;
@@ -194,7 +194,7 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
     };
     // The split import lists its pages on the page that was open, and says so.
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
-    form->EditorDropFile({dir + "/a.rtf", dir + "/b.txt", dir + "/c.rtf"});
+    form->Files->EditorDropFile({dir + "/a.rtf", dir + "/b.txt", dir + "/c.rtf"});
     EXPECT_EQ(ran, std::vector<std::string>{"TFimp"});
     EXPECT_GT(form->Document().SlotCount(testoHtml), before);
     ASSERT_TRUE(prompts.finished());
@@ -202,7 +202,7 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
     EXPECT_NE(said.find(" links to the imported pages were added to the page \"Cover\", after the caret."),
               std::string::npos)
         << said;
-    EXPECT_TRUE(form->SaveDocumentAs(dir + "/dropped.vek", 1, true, false));
+    EXPECT_TRUE(form->Files->SaveDocumentAs(dir + "/dropped.vek", 1, true, false));
     const std::string cover = pageText(0);
     int links = 0;
     for (std::size_t at = cover.find("<$"); at != std::string::npos; at = cover.find("<$", at + 2))
@@ -220,7 +220,7 @@ TEST_F(ConvertCommands, NewEbookImportingListsThePagesOnTheFirst)
     item->trigger();
     EXPECT_TRUE(prompts.finished());
     // The list went into the page shown; saving stores it.
-    EXPECT_TRUE(form->SaveDocumentAs(dir + "/story.vek", 1, true, false));
+    EXPECT_TRUE(form->Files->SaveDocumentAs(dir + "/story.vek", 1, true, false));
     const std::string first = pageText(0);
     int links = 0;
     for (std::size_t at = first.find("<$"); at != std::string::npos; at = first.find("<$", at + 2))
@@ -290,7 +290,7 @@ TEST_F(OpenHtml, APlainPageIsImportedIntoTheCurrentHypertext)
     // The HTML import's own note on what it can do.
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     answer(0);
-    form->OpenFileByType(dir + "/plain.htm", false);
+    form->Files->OpenFileByType(dir + "/plain.htm", false);
     EXPECT_EQ(ran, std::vector<std::string>{"TFScegliApriHtml"});
     EXPECT_TRUE(plainOffered) << "only the import choices";
     EXPECT_TRUE(prompts.finished());
@@ -302,9 +302,9 @@ TEST_F(OpenHtml, APlainPageIsImportedIntoTheCurrentHypertext)
 TEST_F(OpenHtml, AnExportedPageIsEditedInItsOwnHypertext)
 {
     exported("exported.htm", "book.vek", 1);
-    form->NewBlankDocument();
+    form->Files->NewBlankDocument();
     answer(0);
-    form->OpenFileByType(dir + "/exported.htm", false);
+    form->Files->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, std::vector<std::string>{"TFScegliApriHtml"});
     EXPECT_FALSE(plainOffered);
     EXPECT_NE(explanation.find("comes from the hypertext  \"" + dir + "/book.vek\""), std::string::npos) << explanation;
@@ -321,7 +321,7 @@ TEST_F(OpenHtml, ACopyOfItsHypertextStartsFromTheNewHypertextWindow)
                EXPECT_EQ(fresh.EditFileAI->text().toStdString(), dir + "/book.vek");
                fresh.BOk->click();
            }));
-    form->OpenFileByType(dir + "/exported.htm", false);
+    form->Files->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFNewHyp"}));
     EXPECT_NE(form->DocumentName(), dir + "/book.vek") << "a copy, untitled";
     EXPECT_TRUE(pageHolds("The second page."));
@@ -337,7 +337,7 @@ TEST_F(OpenHtml, APageWhoseHypertextIsGoneIsImportedAsASite)
                EXPECT_GE(import.AutoList->count(), 1) << "the pages to import listed";
                import.reject();
            }));
-    form->OpenFileByType(dir + "/moved.htm", false);
+    form->Files->OpenFileByType(dir + "/moved.htm", false);
     EXPECT_TRUE(prompts.finished()) << "the not-found question";
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFimp"}));
     EXPECT_FALSE(pageHolds("The second page.")) << "a new hypertext";
@@ -353,7 +353,7 @@ TEST_F(OpenHtml, ACopyOfThePageIsPastedFromItsHypertext)
                EXPECT_EQ(link.PasteSourcePage, MakeObjectId(testoHtml, 1));
                link.reject();
            }));
-    form->OpenFileByType(dir + "/exported.htm", false);
+    form->Files->OpenFileByType(dir + "/exported.htm", false);
     EXPECT_EQ(ran, (std::vector<std::string>{"TFScegliApriHtml", "TFCollega"}));
     EXPECT_EQ(form->DocumentName(), dir + "/book.vek") << "into the hypertext that was open";
 }

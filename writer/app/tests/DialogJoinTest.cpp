@@ -17,7 +17,9 @@
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
+#include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
+#include "writer/app/uDialogJoin.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
@@ -177,7 +179,7 @@ TEST_F(DialogJoinTest, TheToolAndWindowHooksRunTheirDialogs)
         dialog.accept();
         return dialog.result();
     };
-    form->Dialogs.ErrorList("Saving failed", {"first error", "second error"});
+    form->Dialogs->ErrorList("Saving failed", {"first error", "second error"});
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega), typeid(TFimmagini), typeid(TFlistErr)}));
     EXPECT_EQ(title, "Saving failed");
     EXPECT_EQ(rows, 2);
@@ -790,7 +792,6 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
     });
     TVekoggetto *target = doc().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
-    ASSERT_TRUE(form->Dialogs.PickReferenceObject);
     bool readyMeanwhile = true;
     int linkMode = -1;
     TVekoggetto *linkStart = nullptr;
@@ -815,12 +816,12 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
         form->SetReady(ready);
         ran.clear();
         std::int32_t image = -1, page = 0x7fffffff, size = 5;
-        form->Dialogs.PickReferenceObject(21, image);
+        writerapp::PickReferenceObject(*form, 21, image);
         EXPECT_FALSE(readyMeanwhile);
         EXPECT_EQ(form->Ready(), ready);
-        form->Dialogs.PickReferenceObject(22, page);
+        writerapp::PickReferenceObject(*form, 22, page);
         EXPECT_EQ(form->Ready(), ready);
-        form->Dialogs.PickReferenceObject(25, size);
+        writerapp::PickReferenceObject(*form, 25, size);
         EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFimmagini), typeid(TFCollega)}));
         EXPECT_EQ(image, static_cast<std::int32_t>(picture));
         EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
@@ -833,13 +834,13 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
     // The reference's own object starts the choice; a cancelled choice leaves the reference as it was.
     std::int32_t page = static_cast<std::int32_t>(target->Id());
     for (int kind : {23, 24}) {
-        form->Dialogs.PickReferenceObject(kind, page);
+        writerapp::PickReferenceObject(*form, kind, page);
         EXPECT_EQ(linkStart, target) << kind;
     }
     choose = false;
     std::int32_t image = static_cast<std::int32_t>(picture);
-    form->Dialogs.PickReferenceObject(21, image);
-    form->Dialogs.PickReferenceObject(22, page);
+    writerapp::PickReferenceObject(*form, 21, image);
+    writerapp::PickReferenceObject(*form, 22, page);
     EXPECT_EQ(image, static_cast<std::int32_t>(picture));
     EXPECT_EQ(page, static_cast<std::int32_t>(target->Id()));
     EXPECT_TRUE(form->Ready());
@@ -915,10 +916,9 @@ TEST(DialogJoinHelp, PickReferenceObjectDoesNothingInHelpMode)
         dialog.reject();
         return dialog.result();
     };
-    ASSERT_TRUE(form->Dialogs.PickReferenceObject);
     for (int kind : {21, 22, 23, 24}) {
         std::int32_t ref = static_cast<std::int32_t>(id);
-        form->Dialogs.PickReferenceObject(kind, ref);
+        writerapp::PickReferenceObject(*form, kind, ref);
         EXPECT_EQ(ref, static_cast<std::int32_t>(id)) << kind;
     }
     EXPECT_EQ(ran, 0);

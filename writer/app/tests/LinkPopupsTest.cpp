@@ -11,6 +11,7 @@
 #include "writer/dialogs/u3linkSpecView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -396,4 +397,59 @@ TEST_F(PictureLinkPopups, TheZoneMenuActsOnTheClickedZone)
         form->SetModified(false);
         form.reset();
     }
+}
+
+// The header shown with an editable page answers a right click with the header pop-up (the frame set's menu for
+// what cannot be edited in place); its items go to the header's own page and open the page's header and footer
+// properties. The body's words keep the box's own menu.
+TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
+{
+    std::vector<int> propertyTabs;
+    const auto openWithHeader = [&] {
+        open({"Body words.", "Head words."}, [](DocumentBuilder &b) {
+            b.doc.GetObject(testoHtml, 0)->Record.setI32(rec::page::HeaderPage, 1);
+            return std::vector<std::string>{};
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        dialogs().PageProperties = [&](int mode, TVektesto *, QObject *) { propertyTabs.push_back(mode); };
+    };
+    // A right click on the first paragraph of the header (Header true) or of the body; the header pop-up, when it
+    // opened.
+    const auto rightClick = [&](bool header) -> QMenu * {
+        const auto &paragraphs = box().Model().Paragraphs;
+        int at = -1;
+        for (std::size_t i = 0; i < paragraphs.size() && at < 0; ++i)
+            if ((paragraphs[i]->Mark != 0) == header && paragraphs[i]->Length() > 2)
+                at = static_cast<int>(i);
+        EXPECT_GE(at, 0) << (header ? "the header is shown with the page" : "the page has a body");
+        if (at < 0)
+            return nullptr;
+        TVekTextPos p;
+        p.ParaIndex = at;
+        p.CharIndex = 1;
+        box().Model().ResolvePosition(p);
+        QTest::mouseClick(&box(), Qt::RightButton, {}, QPoint(p.X + 1, p.Y + 2));
+        QMenu *shown = menu(TPopupMenu::Header);
+        return shown->isVisible() ? shown : nullptr;
+    };
+
+    openWithHeader();
+    EXPECT_EQ(rightClick(false), nullptr) << "the body's words are edited in place";
+    // The box's own menu is closed before the next click.
+    while (QWidget *other = QApplication::activePopupWidget()) {
+        other->close();
+        QCoreApplication::processEvents();
+    }
+    QMenu *open = rightClick(true);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(captions(open), (std::vector<std::string>{"Go to &header", "Go to &footer", "H&eader and footer..."}));
+    EXPECT_FALSE(item(open, "Go to &footer")->isEnabled()) << "the page has no footer";
+    choose(open, item(open, "H&eader and footer..."));
+    EXPECT_EQ(propertyTabs, std::vector<int>{2}) << "the properties open on their header and footer tab";
+
+    open = rightClick(true);
+    ASSERT_NE(open, nullptr);
+    choose(open, item(open, "Go to &header"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host().MainPageNumber() == 1; }, 2000)) << "the header's own page";
+    form->SetModified(false);
 }

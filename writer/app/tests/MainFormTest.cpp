@@ -20,6 +20,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3choosersView.h"
@@ -129,7 +130,7 @@ protected:
         form->SettleSteps = 0;
         auto dialog = std::make_unique<ScriptedSaveDialog>();
         saves = dialog.get();
-        form->SaveDialog = std::move(dialog);
+        form->Files->SaveDialog = std::move(dialog);
         form->resize(640, 480);
         form->show();
     }
@@ -201,7 +202,7 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     form->SaveAction->trigger();
     EXPECT_TRUE(prompts.seen().empty()) << "a named document saves without a question";
     EXPECT_FALSE(form->IsModified());
-    EXPECT_TRUE(form->SavedOK());
+    EXPECT_TRUE(form->Files->SavedOK());
     EXPECT_TRUE(fs::exists(dir + "/book.bak")) << "the old file is kept as the backup";
 
     form.reset();
@@ -227,8 +228,8 @@ TEST_F(MainForm, HelpModeAndTheCustomLibrary)
     EXPECT_FALSE(form->NewAction->isVisible());
     EXPECT_FALSE(form->SaveAsAction->isVisible());
     EXPECT_FALSE(form->IsModified());
-    form->FileSave();
-    EXPECT_TRUE(form->RecentFiles().Items().empty());
+    form->Files->FileSave();
+    EXPECT_TRUE(form->Files->RecentFiles().Items().empty());
     const std::string library = plat::programFolder("penmoor") + "Custom/default.cus";
     EXPECT_FALSE(fs::exists(library));
     form.reset();
@@ -249,7 +250,7 @@ TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
     WriteOption("TimeSave", "10");
     open({book});
     EXPECT_EQ(form->FormLim(), 3);
-    ASSERT_TRUE(form->SaveReminder().Enabled());
+    ASSERT_TRUE(form->Files->SaveReminder().Enabled());
     type(" more");
     const std::string before = readFile(book);
     prompts.expectMessage("Remember: do you want to save?", plat::IdYes);
@@ -333,13 +334,12 @@ TEST_F(MainForm, DroppedDocumentsOpen)
     const std::string other = dir + "/other.vek";
     writeFixture(other, {"Other"});
     open({book});
-    form->EditorDropFile({other});
+    form->Files->EditorDropFile({other});
     EXPECT_EQ(form->DocumentName(), other);
     EXPECT_EQ(shownTitle(), "Other");
 
-    std::vector<std::vector<std::string>> imported;
-    form->Dialogs.Import = [&](const std::vector<std::string> &files, bool) { imported.push_back(files); };
-    form->EditorDropFile({dir + "/a.rtf", dir + "/b.rtf"});
+    const std::vector<std::vector<std::string>> &imported = testing_support::RecordingDialogs::On(*form).imported;
+    form->Files->EditorDropFile({dir + "/a.rtf", dir + "/b.rtf"});
     EXPECT_EQ(imported, (std::vector<std::vector<std::string>>{{dir + "/a.rtf", dir + "/b.rtf"}}));
     EXPECT_EQ(form->DocumentName(), other);
 }
@@ -402,7 +402,7 @@ TEST_F(MainForm, AFailedSaveKeepsTheWindowAndTheEdits)
     EXPECT_FALSE(tryClose());
     EXPECT_EQ(errorCaption, "Saving failed!"); // the Italian caption through the English table
     EXPECT_GT(errorRows, 0);
-    EXPECT_FALSE(form->SavedOK());
+    EXPECT_FALSE(form->Files->SavedOK());
     EXPECT_EQ(shownTitle(), "Cover");
     EXPECT_TRUE(form->IsModified());
     EXPECT_TRUE(host().isEnabled());
@@ -419,7 +419,7 @@ TEST_F(MainForm, ABrokenPageHostClosesWithoutAQuestionAndSavesAnEmergencyCopy)
     prompts.expect({.kind = ScriptedPrompter::Kind::Message,
                     .text = "Unknown error. File saved as " + dir + "/book-(EmergencySaving).vek" +
                             ". Please exit from the program! You might have to reboot."});
-    form->FileSave();
+    form->Files->FileSave();
     EXPECT_EQ(readFile(book), before) << "the document's own file is untouched";
     EXPECT_TRUE(fs::exists(dir + "/book-(EmergencySaving).vek"));
     EXPECT_EQ(form->DocumentName(), dir + "/book-(EmergencySaving).vek");
@@ -447,7 +447,7 @@ TEST_F(MainForm, SaveAsMakesTheNameSafeBeforeAskingToReplace)
     EXPECT_NE(readFile(dir + "/my_book.vek"), other);
     EXPECT_EQ(form->DocumentName(), dir + "/my_book.vek");
     EXPECT_EQ(form->Document().ExpPrefix(), "my_book");
-    EXPECT_EQ(form->RecentFiles().Items().back(), dir + "/my_book.vek");
+    EXPECT_EQ(form->Files->RecentFiles().Items().back(), dir + "/my_book.vek");
     EXPECT_EQ(saves->asked[0].fileName, "book");
     EXPECT_EQ(saves->asked[0].initialDir, dir);
 }
@@ -470,8 +470,8 @@ TEST_F(MainForm, SaveRoutesAndWhatCountsAsSaved)
         open({book});
         type(" more");
         const std::string target = dir + c.file;
-        EXPECT_EQ(form->SaveDocumentAs(target, c.type, true, false), c.native);
-        EXPECT_EQ(form->SavedOK(), c.native);
+        EXPECT_EQ(form->Files->SaveDocumentAs(target, c.type, true, false), c.native);
+        EXPECT_EQ(form->Files->SavedOK(), c.native);
         EXPECT_EQ(fs::exists(target), c.written);
         EXPECT_EQ(form->IsModified(), c.modifiedAfter);
         form->SetModified(false);
@@ -486,11 +486,11 @@ TEST_F(MainForm, ATextSaveNeverPassesForASavedDocument)
     writeFixture(book, {"Cover"});
     open({book});
     type(" more");
-    EXPECT_FALSE(form->SaveDocumentAs(dir + "/book.txt", 1, true, false));
+    EXPECT_FALSE(form->Files->SaveDocumentAs(dir + "/book.txt", 1, true, false));
     EXPECT_NE(readFile(dir + "/book.txt").find("The page called Cover. more"), std::string::npos);
     EXPECT_EQ(form->DocumentName(), dir + "/book.txt") << "one page: the document takes the name";
     EXPECT_TRUE(form->IsModified());
-    EXPECT_FALSE(form->SavedOK());
+    EXPECT_FALSE(form->Files->SavedOK());
 
     // Closing asks; Yes goes through Save as, offering the native type under the same stem.
     saves->answers = {TSaveChoice{dir + "/book2.vek", 1}};
@@ -502,19 +502,15 @@ TEST_F(MainForm, ATextSaveNeverPassesForASavedDocument)
     EXPECT_TRUE(fs::exists(dir + "/book2.vek"));
 }
 
-TEST_F(MainForm, TheExportRouteIsRefusedWhileItsDialogIsMissingAndNeverCountsAsSaved)
+TEST_F(MainForm, TheExportRouteOpensTheExportDialogAndNeverCountsAsSaved)
 {
     open({book});
-    form->Dialogs.Export = nullptr;
-    prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
-    EXPECT_FALSE(form->SaveDocumentAs(dir + "/site.htm", 2, false, false));
-    EXPECT_FALSE(form->SavedOK());
-
-    std::vector<std::string> exported;
-    form->Dialogs.Export = [&](const std::string &file) { exported.push_back(file); };
-    EXPECT_FALSE(form->SaveDocumentAs(dir + "/site.htm", -1, false, false));
-    EXPECT_EQ(exported, std::vector<std::string>{dir + "/site.htm"});
-    EXPECT_FALSE(form->SavedOK());
+    const std::vector<std::string> &exported = testing_support::RecordingDialogs::On(*form).exported;
+    EXPECT_FALSE(form->Files->SaveDocumentAs(dir + "/site.htm", 2, false, false));
+    EXPECT_FALSE(form->Files->SavedOK());
+    EXPECT_FALSE(form->Files->SaveDocumentAs(dir + "/page.htm", -1, false, false));
+    EXPECT_EQ(exported, (std::vector<std::string>{dir + "/site.htm", dir + "/page.htm"}));
+    EXPECT_FALSE(form->Files->SavedOK());
 }
 
 TEST_F(MainForm, RecentFilesFollowOpenedDocumentsAndAFailedOpenDropsItsEntry)
@@ -522,17 +518,17 @@ TEST_F(MainForm, RecentFilesFollowOpenedDocumentsAndAFailedOpenDropsItsEntry)
     open({book});
     const std::string other = dir + "/other.vek";
     writeFixture(other, {"Other"});
-    EXPECT_TRUE(form->RecentFiles().Items().empty()) << "the document opened at start is not listed";
-    form->OpenRecent(other);
-    EXPECT_EQ(form->RecentFiles().Items(), (std::vector<std::string>{other}));
-    form->OpenRecent(book);
-    EXPECT_EQ(form->RecentFiles().Items(), (std::vector<std::string>{other, book}));
+    EXPECT_TRUE(form->Files->RecentFiles().Items().empty()) << "the document opened at start is not listed";
+    form->Files->OpenRecent(other);
+    EXPECT_EQ(form->Files->RecentFiles().Items(), (std::vector<std::string>{other}));
+    form->Files->OpenRecent(book);
+    EXPECT_EQ(form->Files->RecentFiles().Items(), (std::vector<std::string>{other, book}));
     EXPECT_EQ(form->FileMenu->actions().back()->text().toStdString(), book);
 
     fs::remove(other);
     prompts.expect({.kind = ScriptedPrompter::Kind::Message}); // the load reports the missing file
-    form->OpenRecent(other);
-    EXPECT_EQ(form->RecentFiles().Items(), (std::vector<std::string>{book}));
+    form->Files->OpenRecent(other);
+    EXPECT_EQ(form->Files->RecentFiles().Items(), (std::vector<std::string>{book}));
     EXPECT_EQ(form->DocumentName(), "Untitled");
     while (!prompts.finished())
         prompts.expect({}); // keep the strict prompter quiet about a load that did not ask
@@ -546,11 +542,11 @@ TEST_F(MainForm, OpeningAnotherDocumentAsksFirstAndCancelStopsIt)
     open({book});
     type(" more");
     prompts.expectMessage(saveQuestion(book), plat::IdCancel);
-    form->OpenRecent(other);
+    form->Files->OpenRecent(other);
     EXPECT_EQ(form->DocumentName(), book);
     EXPECT_TRUE(form->Ready());
     prompts.expectMessage(saveQuestion(book), plat::IdNo);
-    form->EditorDropFile({other});
+    form->Files->EditorDropFile({other});
     EXPECT_EQ(form->DocumentName(), other);
     EXPECT_EQ(shownTitle(), "Other");
 }
@@ -579,7 +575,7 @@ TEST_F(MainForm, LinkAddressesToPagesAndDocuments)
     type(" more");
     // A failing save: the document's name points into a folder that is a file.
     std::ofstream(dir + "/blocker") << "x";
-    form->SetDocumentTitle(dir + "/blocker/book.vek");
+    form->Files->SetDocumentTitle(dir + "/blocker/book.vek");
     prompts.expectMessage("I will load a new file. \rDo you want to save current one?", plat::IdYes);
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdNo}); // try again?
     std::string errorCaption;
@@ -761,7 +757,7 @@ TEST_F(MainForm, TheHistoryOfPagesShown)
     form->Avanti1->trigger();
     EXPECT_EQ(shownTitle(), "Second");
 
-    form->EditorDropFile({other});
+    form->Files->EditorDropFile({other});
     ASSERT_EQ(form->DocumentName(), other);
     EXPECT_EQ(entries().back(), entry(other, 0));
     emit form->HistoryCombo->activated(0);

@@ -145,7 +145,7 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
             // text.
             if (form->DocumentName() != startName) {
                 form->SetModified(false);
-                form->OpenDocument(book, false);
+                form->Files->OpenDocument(book, false);
             }
             if (!form->EditMode()) {
                 form->SetEditMode(true);

@@ -12,6 +12,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
 
 #include <QApplication>
@@ -135,8 +136,7 @@ TEST_F(WriterCommandTable, EveryItemRunsSomething)
 // The File menu's export items open the export dialog for the document's name with their format's extension.
 TEST_F(WriterCommandTable, TheExportItemsExportTheDocumentUnderTheirFormatsExtension)
 {
-    std::vector<std::string> exported;
-    form->Dialogs.Export = [&](const std::string &fileName) { exported.push_back(fileName); };
+    const std::vector<std::string> &exported = testing_support::RecordingDialogs::On(*form).exported;
     const std::string name = form->DocumentName();
     const std::string stem = name.substr(0, name.rfind('.') == std::string::npos ? name.size() : name.rfind('.'));
     for (const char *id :

@@ -133,7 +133,7 @@ TEST_F(WriterWindow, PagesDeletedWhileOneIsOnScreenStayDeletedInTheSavedFile)
     EXPECT_EQ(albums, 1);
     EXPECT_EQ(deletions, 1);
     EXPECT_EQ(livePages(doc()), std::vector<std::string>{});
-    form->FileSave();
+    form->Files->FileSave();
     form->SetModified(false);
     form.reset();
     TVekset saved;
@@ -160,7 +160,7 @@ TEST_F(WriterWindow, DeletingTheShownPageShowsTheFirstOneAndSavesTheRest)
     form->Objects->Cancellapagine1->trigger();
     EXPECT_EQ(livePages(doc()), (std::vector<std::string>{"Cover", "P1"}));
     EXPECT_EQ(host().MainPageNumber(), 0);
-    form->FileSave();
+    form->Files->FileSave();
     form->SetModified(false);
     form.reset();
     TVekset saved;
@@ -292,7 +292,7 @@ TEST_F(WriterWindow, AFrameMapSavedAndLoadedKeepsItsFrameSetBlock)
     ASSERT_TRUE(FrameSetEditing().StoreFrameMap);
     EXPECT_EQ(FrameSetEditing().StoreFrameMap(host()), -1) << "one frame: nothing to map";
     host().TopFrame->SplitFrame(1, 90);
-    form->FileSave();
+    form->Files->FileSave();
     form->SetModified(false);
     form.reset();
     TVekset saved;
