@@ -9,7 +9,6 @@
 #include "foundation/Langs.h"
 #include "foundation/OxSpellers.h"
 
-#include "convert/uVekconvWrite.h"
 #include "convert/uVekexp.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
@@ -25,15 +24,11 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uOxLangs.h"
 #include "foundation/uScreenCursors.h"
-#include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
-#include "objects/uMyyImageEdit.h"
 #include "objects/uMyyMultimedia.h"
 #include "objects/uMyyTable.h"
-#include "objects/uMyyTableEdit.h"
 #include "objects/uMyyVisual.h"
-#include "objects/uMyyVisualEdit.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"
@@ -45,6 +40,11 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyImageEdit.h"
+#include "uMyyTableEdit.h"
+#include "uMyyVisualEdit.h"
+#include "uVekCorniceEdit.h"
+#include "uVekconvWrite.h"
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -832,10 +832,10 @@ void TMainForm::commitCurrentPage()
     const int page = editor_->MainPageNumber();
     if (page < 0 || editor_->Broken || !editor_->Modified)
         return;
-    editor_->SaveCaretPath(caretPath_);
+    SaveCaretPath(*editor_, caretPath_);
     editor_->SetMainPageNumber(-1);
     editor_->SetMainPageNumber(page);
-    editor_->RestoreCaretPath(caretPath_);
+    RestoreCaretPath(*editor_, caretPath_);
 }
 
 void TMainForm::FileSave()
@@ -852,9 +852,9 @@ void TMainForm::FileSave()
             ShowErrorBox(saved ? FailSaveText + plat::utf8ToCp1252(emergency) + FailSaveTail
                                : std::string("Unknown error. The document could not be saved."));
         } else {
-            editor_->SaveCaretPath(caretPath_);
+            SaveCaretPath(*editor_, caretPath_);
             SaveDocumentAs(documentName_, -1, true, false);
-            editor_->RestoreCaretPath(caretPath_);
+            RestoreCaretPath(*editor_, caretPath_);
         }
     });
     SaveAction->setEnabled(true);
@@ -872,7 +872,7 @@ void TMainForm::FileSaveAs()
         // The page stays drawn behind the file dialog; its edits are committed now.
         if (!broken) {
             commitCurrentPage();
-            editor_->SaveCaretPath(caretPath_);
+            SaveCaretPath(*editor_, caretPath_);
             page = editor_->MainPageNumber();
         }
         plat::FileRequest request;
@@ -892,7 +892,7 @@ void TMainForm::FileSaveAs()
                 editor_->SetMainPageNumber(page);
             editor_->setEnabled(true);
             if (!broken)
-                editor_->RestoreCaretPath(caretPath_);
+                RestoreCaretPath(*editor_, caretPath_);
         }};
         if (!choice)
             return;
@@ -932,7 +932,7 @@ void TMainForm::SaveAsTemplate()
         request.initialDir = folder;
         request.fileName =
             documentName_ == Untitled ? std::string("Untitled1.vek") : fs::path(documentName_).filename().string();
-        editor_->SaveCaretPath(caretPath_);
+        SaveCaretPath(*editor_, caretPath_);
         if (auto choice = SaveDialog ? SaveDialog->Save(request) : std::nullopt) {
             const std::string file = safeChosenName(choice->file);
             if (!fileExists(file) ||
@@ -941,7 +941,7 @@ void TMainForm::SaveAsTemplate()
                 SaveDocumentAs(file, choice->filterIndex, true, true);
             }
         }
-        editor_->RestoreCaretPath(caretPath_);
+        RestoreCaretPath(*editor_, caretPath_);
     });
 }
 
