@@ -9,6 +9,7 @@
 #include "testing/DocumentBuilder.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
@@ -74,7 +75,7 @@ struct OurSide {
         box = testing_support::CurrentEditBox(*form->EditorHost());
         for (int p = 0; p < kParagraphs; p += 3) {
             testing_support::SelectInBox(*box, p, 0, kBoldRun);
-            box->Model().TextAttributes().ChangeStyle({fsBold}, {});
+            TVekTextEditor(box->Model()).ChangeStyle({fsBold}, {});
         }
         std::filesystem::remove(path);
     }

@@ -11,6 +11,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
+#include "uVekTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -134,7 +135,8 @@ void Typing_Ours(benchmark::State &state)
         a.TypingRun = a.DeletionRun = false;
         for (int i = 0; i < kKeystrokes; ++i) {
             const auto t0 = Clock::now();
-            a.InsertChar(static_cast<unsigned char>(kTyped[static_cast<std::size_t>(i) % kTyped.size()]));
+            TVekTextEditor(a).InsertChar(
+                static_cast<unsigned char>(kTyped[static_cast<std::size_t>(i) % kTyped.size()]));
             longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
         typedText = box.Paragraphs[static_cast<std::size_t>(middle)]->Text;
@@ -143,7 +145,7 @@ void Typing_Ours(benchmark::State &state)
             TVekTextPos to = box.Caret, from = box.Caret;
             from.CharIndex -= 1;
             box.SetSelectionEnds(from, to);
-            a.DeleteSelection();
+            TVekTextEditor(a).DeleteSelection();
             longest = std::max(longest, std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
         doc.UndoList().Clear();

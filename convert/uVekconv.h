@@ -56,8 +56,6 @@ public:
     // Foreign data (zero-terminated text, or RTF) as a transfer stream.
     virtual void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) = 0;
 
-    // The prefix of exported file names (writer only).
-    std::string GetExportPrefix() const;
     // Makes and registers the page an import fills, with the import's background.
     TVektesto *NewImportPage();
     // The object an identifier of the converted text names: page-local through CurrentPage, 0xFF through the

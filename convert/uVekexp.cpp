@@ -11,6 +11,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
+#include "uVekconvWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ std::string TVektoHtml::PageExtension() const
 
 std::string TVektoHtml::SitePrefix() const
 {
-    const std::string prefix = plat::lowerCase(GetExportPrefix());
+    const std::string prefix = plat::lowerCase(GetExportPrefix(*this));
     return prefix.empty() ? prefix : htmlout::SafeFileName(prefix);
 }
 

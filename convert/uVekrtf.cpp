@@ -12,6 +12,7 @@
 #include "platform/ReplacingFile.h"
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekattr.h"
+#include "uVekconvWrite.h"
 #include "uVektortfRead.h"
 
 #include <QDateTime>
@@ -951,8 +952,8 @@ std::string TVektortf::RtfFileName(TVekoggetto *object) const
     if (!isLive(object) || object->Kind != testoHtml || !LinkedVekset)
         return {};
     if (object->Number == LinkedVekset->CoverPage())
-        return GetExportPrefix() + "index.rtf";
+        return GetExportPrefix(*this) + "index.rtf";
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06x", static_cast<unsigned>(object->Number) & 0xFFFFFFu);
-    return GetExportPrefix() + digits + ".rtf";
+    return GetExportPrefix(*this) + digits + ".rtf";
 }

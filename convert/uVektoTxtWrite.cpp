@@ -5,11 +5,11 @@
 #include "document/VekPlainTextWrite.h"
 #include "document/uVekset.h"
 
-std::string TVekconv::GetExportPrefix() const
+std::string GetExportPrefix(const TVekconv &converter)
 {
-    if (!ExpPrefixOverride.empty() || !LinkedVekset)
-        return ExpPrefixOverride;
-    return LinkedVekset->ExpPrefix();
+    if (!converter.ExpPrefixOverride.empty() || !converter.LinkedVekset)
+        return converter.ExpPrefixOverride;
+    return converter.LinkedVekset->ExpPrefix();
 }
 
 void InstallTextImport()

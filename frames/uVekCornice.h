@@ -260,22 +260,6 @@ public:
     TPageSetupDialog *PageSetupDialog = nullptr;
     // True when the user confirmed the printer; unset: printing goes ahead.
     std::function<bool()> PrinterSetupDialog;
-    // What only the writer does (frames_edit): the whole text selected, a cut, a paste into the current control.
-    void SelectAll();
-    void CutSelection();
-    void PasteClipboard();
-    // The caret's place from the current control out to the page (innermost first), kept across a rebuild of
-    // the page and put back (the writer's).
-    void SaveCaretPath(std::vector<TPosListEl> &list) const;
-    void RestoreCaretPath(std::vector<TPosListEl> &list);
-    // Spelling through LinkedSpellChecker while it is open (the writer's): the current box's page checked again
-    // in the background; the interactive check from the caret, or from a position of a box.
-    void ScheduleSpellCheck();
-    void CheckSpellingFromCaret();
-    void CheckSpellingFrom(TVekbox *box, const TVekTextPos &at);
-    // Every page of the document shown in turn and checked from its start, until the user closes the check;
-    // then the page shown before comes back. Freed page slots are passed over (a check makes no pages).
-    void CheckSpellingAllPages();
 
     // The page shown is rebuilt when its showing-nested setting changes; the history empties when AutoJump does.
     void SetShowNested(bool value);

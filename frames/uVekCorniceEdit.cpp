@@ -1,4 +1,4 @@
-#include "frames/uVekCorniceEdit.h"
+#include "uVekCorniceEdit.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -224,7 +224,7 @@ int NewPage(TVekset &document)
 int CommitShownPages(TVekCustomFrameSet &frameSet, TVekpage &view)
 {
     std::vector<TPosListEl> caret;
-    frameSet.SaveCaretPath(caret);
+    SaveCaretPath(frameSet, caret);
     QPointer<TVekpage> page = &view;
     frameSet.SavePageViews();
     // A committed page's number names the stored page, a new text's the slot it was stored in.
@@ -232,7 +232,7 @@ int CommitShownPages(TVekCustomFrameSet &frameSet, TVekpage &view)
     const int main = frameSet.MainPageNumber();
     frameSet.Clear();
     frameSet.SetMainPageNumber(main);
-    frameSet.RestoreCaretPath(caret);
+    RestoreCaretPath(frameSet, caret);
     return number;
 }
 

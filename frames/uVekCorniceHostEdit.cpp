@@ -1,6 +1,6 @@
 // What only the writer's page host does with the current control: select all its text, cut, paste.
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
+#include "uVekCorniceEdit.h"
 
 #include "document/ObjectControls.h"
 #include "document/uVekogge.h"
@@ -10,22 +10,24 @@
 #include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
+#include "uVekboxEdit.h"
 
-void TVekCustomFrameSet::SelectAll()
+void SelectAll(TVekCustomFrameSet &frameSet)
 {
-    FocusCurrentBox();
-    if (auto *box = qobject_cast<TVekbox *>(CurrentControl())) {
+    frameSet.FocusCurrentBox();
+    if (auto *box = qobject_cast<TVekbox *>(frameSet.CurrentControl())) {
         box->Model().SelectAll();
         box->update();
     }
 }
 
-void TVekCustomFrameSet::CutSelection()
+void CutSelection(TVekCustomFrameSet &frameSet)
 {
-    QObject *current = CurrentControl();
+    QObject *current = frameSet.CurrentControl();
     if (auto *box = qobject_cast<TVekbox *>(current)) {
-        Modified = true;
-        box->CutToClipboard();
+        frameSet.Modified = true;
+        CutToClipboard(*box);
         return;
     }
     auto *control = qobject_cast<TDragCustomControl *>(current);
@@ -33,10 +35,10 @@ void TVekCustomFrameSet::CutSelection()
         return;
     using Role = TDragCustomControl::ClipRole;
     const Role role = control->ClipboardRole();
-    if (role != Role::Object && Wrapper)
+    if (role != Role::Object && frameSet.Wrapper)
         return;
-    Modified = true;
-    control->CopySelection(Wrapper);
+    frameSet.Modified = true;
+    control->CopySelection(frameSet.Wrapper);
     if (role == Role::Zone) {
         control->DeleteZone();
         return;
@@ -44,21 +46,21 @@ void TVekCustomFrameSet::CutSelection()
     // A page object goes with its character.
     auto *box = qobject_cast<TVekbox *>(control->parentWidget());
     if (box && box->SelectControl(control))
-        box->Model().TextAttributes().DeleteSelection();
+        TVekTextEditor(box->Model()).DeleteSelection();
 }
 
-void TVekCustomFrameSet::PasteClipboard()
+void PasteClipboard(TVekCustomFrameSet &frameSet)
 {
-    QObject *current = CurrentControl();
+    QObject *current = frameSet.CurrentControl();
     if (auto *box = qobject_cast<TVekbox *>(current)) {
-        Modified = true;
-        box->PasteFromClipboard();
+        frameSet.Modified = true;
+        PasteFromClipboard(*box);
         return;
     }
     auto *control = qobject_cast<TDragCustomControl *>(current);
-    if (!control || Wrapper || control->ClipboardRole() == TDragCustomControl::ClipRole::Object)
+    if (!control || frameSet.Wrapper || control->ClipboardRole() == TDragCustomControl::ClipRole::Object)
         return;
-    Modified = true;
+    frameSet.Modified = true;
     control->PasteIntoPicture();
 }
 
@@ -112,11 +114,11 @@ TVekTextPos position(TVekboxModel &m, int para, int character)
 
 } // namespace
 
-void TVekCustomFrameSet::SaveCaretPath(std::vector<TPosListEl> &list) const
+void SaveCaretPath(const TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list)
 {
     list.clear();
-    QObject *c = CurrentControl();
-    if (!c || MainPageNumber() < 0)
+    QObject *c = frameSet.CurrentControl();
+    if (!c || frameSet.MainPageNumber() < 0)
         return;
     TVekbox *box = nullptr;
     while (c) {
@@ -150,7 +152,7 @@ void TVekCustomFrameSet::SaveCaretPath(std::vector<TPosListEl> &list) const
             break;
         c = table;
     }
-    if (box && TopFrame && !(TopFrame->PageView() && TopFrame->PageView()->Box()))
+    if (box && frameSet.TopFrame && !(frameSet.TopFrame->PageView() && frameSet.TopFrame->PageView()->Box()))
         for (QObject *o = box; o; o = o->parent())
             if (auto *frame = qobject_cast<TVekFrame *>(o)) {
                 TPosListEl e;
@@ -161,16 +163,16 @@ void TVekCustomFrameSet::SaveCaretPath(std::vector<TPosListEl> &list) const
             }
 }
 
-void TVekCustomFrameSet::RestoreCaretPath(std::vector<TPosListEl> &list)
+void RestoreCaretPath(TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list)
 {
-    update();
+    frameSet.update();
     if (list.empty())
         return;
-    TVekbox *box = TopFrame && TopFrame->PageView() ? TopFrame->PageView()->Box() : nullptr;
+    TVekbox *box = frameSet.TopFrame && frameSet.TopFrame->PageView() ? frameSet.TopFrame->PageView()->Box() : nullptr;
     if (!box) {
         if (list.back().Kind != 4)
             return;
-        TVekFrame *frame = FindFrameByName(this, list.back().FrameName);
+        TVekFrame *frame = TVekCustomFrameSet::FindFrameByName(&frameSet, list.back().FrameName);
         list.pop_back();
         box = frame && frame->PageView() ? frame->PageView()->Box() : nullptr;
         if (!box)
@@ -181,9 +183,9 @@ void TVekCustomFrameSet::RestoreCaretPath(std::vector<TPosListEl> &list)
         list.pop_back();
         TVekboxModel &m = box->Model();
         if (list.empty()) {
-            SetCurrentControl(box);
+            frameSet.SetCurrentControl(box);
             box->SetSelectionEnds(position(m, e.StartPara, e.StartChar), position(m, e.EndPara, e.EndChar));
-            FocusCurrentBox();
+            frameSet.FocusCurrentBox();
             return;
         }
         // The step leads into a table at its start paragraph; the next step names the cell.
@@ -207,23 +209,23 @@ TOxSpellChecker *openChecker(const QPointer<QObject> &linked)
 
 } // namespace
 
-void TVekCustomFrameSet::ScheduleSpellCheck()
+void ScheduleSpellCheck(TVekCustomFrameSet &frameSet)
 {
-    if (!openChecker(LinkedSpellChecker))
+    if (!openChecker(frameSet.LinkedSpellChecker))
         return;
-    if (TVekpage *view = PageViewOfBox(CurrentBox()))
+    if (TVekpage *view = PageViewOfBox(frameSet.CurrentBox()))
         view->ScheduleSpellCheck(0);
 }
 
-void TVekCustomFrameSet::CheckSpellingFromCaret()
+void CheckSpellingFromCaret(TVekCustomFrameSet &frameSet)
 {
-    if (auto *box = qobject_cast<TVekbox *>(CurrentBox()))
-        CheckSpellingFrom(box, box->Model().GetSelStartPos());
+    if (auto *box = qobject_cast<TVekbox *>(frameSet.CurrentBox()))
+        CheckSpellingFrom(frameSet, box, box->Model().GetSelStartPos());
 }
 
-void TVekCustomFrameSet::CheckSpellingFrom(TVekbox *box, const TVekTextPos &at)
+void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTextPos &at)
 {
-    TOxSpellChecker *checker = openChecker(LinkedSpellChecker);
+    TOxSpellChecker *checker = openChecker(frameSet.LinkedSpellChecker);
     TVekpage *view = PageViewOfBox(box);
     if (!checker || !view)
         return;
@@ -231,22 +233,22 @@ void TVekCustomFrameSet::CheckSpellingFrom(TVekbox *box, const TVekTextPos &at)
     ::CheckSpellingFrom(*view, *box, at, *checker);
 }
 
-void TVekCustomFrameSet::CheckSpellingAllPages()
+void CheckSpellingAllPages(TVekCustomFrameSet &frameSet)
 {
-    TOxSpellChecker *checker = openChecker(LinkedSpellChecker);
-    TVekset *document = LinkedVekset();
+    TOxSpellChecker *checker = openChecker(frameSet.LinkedSpellChecker);
+    TVekset *document = frameSet.LinkedVekset();
     if (!checker || !document)
         return;
-    const bool nested = ShowNested, autoSpell = AutoSpellCheckOn;
-    const int shown = MainPageNumber();
-    ShowNested = false;
-    AutoSpellCheckOn = false;
+    const bool nested = frameSet.ShowNested, autoSpell = frameSet.AutoSpellCheckOn;
+    const int shown = frameSet.MainPageNumber();
+    frameSet.ShowNested = false;
+    frameSet.AutoSpellCheckOn = false;
     for (int n = 0; n < document->SlotCount(testoHtml); ++n) {
         const TVekoggetto *page = document->GetObject(testoHtml, n);
         if (!page || page->IsFree())
             continue;
-        SetMainPageNumber(n);
-        auto *box = qobject_cast<TVekbox *>(MainPageBox());
+        frameSet.SetMainPageNumber(n);
+        auto *box = qobject_cast<TVekbox *>(frameSet.MainPageBox());
         TVekpage *view = PageViewOfBox(box);
         if (!view)
             continue;
@@ -260,11 +262,11 @@ void TVekCustomFrameSet::CheckSpellingAllPages()
         if (checker->Aborted)
             break;
     }
-    ShowNested = nested;
-    if (MainPageNumber() != shown)
-        SetMainPageNumber(shown);
+    frameSet.ShowNested = nested;
+    if (frameSet.MainPageNumber() != shown)
+        frameSet.SetMainPageNumber(shown);
     else
-        LoadPageIntoFrames(shown);
-    AutoSpellCheckOn = autoSpell;
-    ScheduleSpellCheck();
+        frameSet.LoadPageIntoFrames(shown);
+    frameSet.AutoSpellCheckOn = autoSpell;
+    ScheduleSpellCheck(frameSet);
 }

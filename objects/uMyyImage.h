@@ -58,9 +58,6 @@ public:
     ClipRole ClipboardRole() const override { return ClipRole::Zone; }
     void PasteIntoPicture() override;
     void DeleteZone() override;
-    // The writer's (uMyyImageEdit.cpp): the focused zone goes to the top (bottom) of its picture's zones.
-    void MoveToFront();
-    void MoveToBack();
 
     bool IsOpaque() const override { return false; }
     bool JoinsFrameSetSelection() const override { return false; }
@@ -142,17 +139,6 @@ public:
     TMyyZona *ZoneByIndex(int slot) const;
     // Position in Zones of the selected zone; -1 when none.
     int SelectedZoneListIndex() const;
-
-    // ---- the writer's (uMyyImageEdit.cpp)
-    // Puts a zone made from Record at the start of Zones (stored last), shown in front of its siblings with its
-    // frame, as the frame set's current control. ApplyLink: the zone takes the record's link too (else none).
-    TMyyZona *InsertNewZone(const ClickZoneRecord &record, bool applyLink);
-    // A new zone at the last mouse position; refused with a message beyond the 30th.
-    void AddZone();
-    void DeleteZoneAt(int listIndex);
-    void DeleteSelectedZone();
-    // The picture at Percent of its natural size.
-    void ScalePercent(int percent);
 
 protected:
     bool event(QEvent *event) override;

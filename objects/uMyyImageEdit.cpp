@@ -5,8 +5,8 @@
 #include "foundation/OxClipbrd.h"
 #include "foundation/uMsgDir.h"
 #include "objects/uMyyImage.h"
-#include "objects/uMyyVisualEdit.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyVisualEdit.h"
 
 #include <algorithm>
 
@@ -62,7 +62,7 @@ void pasteInto(TMyyImage &image)
             ShowInfoBox(kNoMoreZones);
             return;
         }
-        TMyyZona *pasted = image.InsertNewZone(*zone, true);
+        TMyyZona *pasted = InsertNewZone(image, *zone, true);
         pasted->move(pasted->x() + 5, pasted->y() + 5);
         return;
     }
@@ -73,78 +73,78 @@ void pasteInto(TMyyImage &image)
 
 } // namespace
 
-TMyyZona *TMyyImage::InsertNewZone(const ClickZoneRecord &record, bool applyLink)
+TMyyZona *InsertNewZone(TMyyImage &image, const ClickZoneRecord &record, bool applyLink)
 {
-    auto *zone = new TMyyZona(this);
-    zone->SetReadOnly(IsReadOnly());
+    auto *zone = new TMyyZona(&image);
+    zone->SetReadOnly(image.IsReadOnly());
     if (applyLink)
         zone->ApplyRecord(record);
     else
         zone->SetBounds(record.Left, record.Top, record.Width, record.Height);
     zone->UpdateCursor();
-    Zones.insert(Zones.begin(), zone);
+    image.Zones.insert(image.Zones.begin(), zone);
     zone->ShowFrame(true);
     zone->show();
     zone->raise();
     zone->BorderGroup()->BringToFront();
-    if (TVekFrameSetLink *fs = GetFrameSet())
+    if (TVekFrameSetLink *fs = image.GetFrameSet())
         fs->SetCurrentControl(zone);
     return zone;
 }
 
-void TMyyImage::AddZone()
+void AddZone(TMyyImage &image)
 {
-    if (!CanAddZone(Zones.size())) {
+    if (!CanAddZone(image.Zones.size())) {
         ShowInfoBox(kNoMoreZones);
         return;
     }
-    backup(*this, "Click area / hot spot area add");
+    backup(image, "Click area / hot spot area add");
     ZoneRect rect{0, 0, 30, 30};
-    if (const auto place = NewZonePlace(State.LastMouseX, State.LastMouseY, width(), height()))
+    if (const auto place = NewZonePlace(image.State.LastMouseX, image.State.LastMouseY, image.width(), image.height()))
         rect.Left = place->Left, rect.Top = place->Top;
     // No link object: the zone is stored with link 0.
-    InsertNewZone(ClickZoneRecord::Make(0, rect), false);
-    frameSetModified(*this);
+    InsertNewZone(image, ClickZoneRecord::Make(0, rect), false);
+    frameSetModified(image);
 }
 
-void TMyyImage::DeleteZoneAt(int listIndex)
+void DeleteZoneAt(TMyyImage &image, int listIndex)
 {
-    if (listIndex < 0 || listIndex >= static_cast<int>(Zones.size()))
+    if (listIndex < 0 || listIndex >= static_cast<int>(image.Zones.size()))
         return;
-    backup(*this, "Click area / hot spot deletion");
-    TMyyZona *zone = Zones[static_cast<std::size_t>(listIndex)];
-    if (TVekFrameSetLink *fs = GetFrameSet(); fs && fs->CurrentControl() == zone)
+    backup(image, "Click area / hot spot deletion");
+    TMyyZona *zone = image.Zones[static_cast<std::size_t>(listIndex)];
+    if (TVekFrameSetLink *fs = image.GetFrameSet(); fs && fs->CurrentControl() == zone)
         fs->SetCurrentControl(nullptr);
     zone->BorderGroup()->SetSelectedLocked(true);
     zone->BorderGroup()->SetSelectedLocked(false);
     zone->ShowFrame(false);
-    Zones.erase(Zones.begin() + listIndex);
+    image.Zones.erase(image.Zones.begin() + listIndex);
     delete zone;
-    if (CanTakeFocus())
-        setFocus(Qt::OtherFocusReason);
-    update();
+    if (image.CanTakeFocus())
+        image.setFocus(Qt::OtherFocusReason);
+    image.update();
 }
 
-void TMyyImage::DeleteSelectedZone()
+void DeleteSelectedZone(TMyyImage &image)
 {
-    const int selected = SelectedZoneListIndex();
+    const int selected = image.SelectedZoneListIndex();
     if (selected < 0)
         return;
-    DeleteZoneAt(selected);
-    if (TVekFrameSetLink *fs = GetFrameSet()) {
-        fs->SetCurrentControl(this);
+    DeleteZoneAt(image, selected);
+    if (TVekFrameSetLink *fs = image.GetFrameSet()) {
+        fs->SetCurrentControl(&image);
         fs->SetModified();
     }
 }
 
-void TMyyImage::ScalePercent(int percent)
+void ScalePercent(TMyyImage &image, int percent)
 {
-    TVekoggetto *object = Obj();
-    TVekbox *box = ParentBox();
+    TVekoggetto *object = image.Obj();
+    TVekbox *box = image.ParentBox();
     TVekTextPos at;
-    if (!object || !box || !box->Model().FindControlPosition(object, x(), y(), at))
+    if (!object || !box || !box->Model().FindControlPosition(object, image.x(), image.y(), at))
         return;
-    backup(*this, "Image resize");
+    backup(image, "Image resize");
     if (TVekoggetto *pictureObject = object->ImageObject()) {
         const auto stored = [&](std::size_t ofs) { return pictureObject->Record.i16(ofs); };
         if (stored(rec::picture::Width) > 0 && stored(rec::picture::Height) > 0) {
@@ -155,43 +155,43 @@ void TMyyImage::ScalePercent(int percent)
         const int h = object->Record.i16(rec::placed::PictureHeight) * percent / 100;
         object->Record.setI16(rec::placed::Width, static_cast<std::int16_t>(std::clamp(w, 0, 32767)));
         object->Record.setI16(rec::placed::Height, static_cast<std::int16_t>(std::clamp(h, 0, 32767)));
-        resize(DisplayedSize());
+        image.resize(image.DisplayedSize());
     } else {
-        resize(100, 100);
+        image.resize(100, 100);
     }
     box->Model().RelayoutParagraphsOnly(at.ParaIndex, at.ParaIndex);
-    if (TVekFrameSetLink *fs = GetFrameSet())
-        fs->SetCurrentControl(this);
+    if (TVekFrameSetLink *fs = image.GetFrameSet())
+        fs->SetCurrentControl(&image);
 }
 
-void TMyyZona::MoveToFront()
+void MoveToFront(TMyyZona &zone)
 {
-    TMyyImage *image = Image();
-    if (!image || !hasFocus())
+    TMyyImage *image = zone.Image();
+    if (!image || !zone.hasFocus())
         return;
     backup(*image, "Bring to front click area / hot spot");
     auto &zones = image->Zones;
-    zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
-    zones.push_back(this);
-    BorderGroup()->BringToFront();
-    raise();
-    if (TVekFrameSetLink *fs = GetFrameSet())
-        fs->SetCurrentControl(this);
+    zones.erase(std::remove(zones.begin(), zones.end(), &zone), zones.end());
+    zones.push_back(&zone);
+    zone.BorderGroup()->BringToFront();
+    zone.raise();
+    if (TVekFrameSetLink *fs = zone.GetFrameSet())
+        fs->SetCurrentControl(&zone);
 }
 
-void TMyyZona::MoveToBack()
+void MoveToBack(TMyyZona &zone)
 {
-    TMyyImage *image = Image();
-    if (!image || !hasFocus())
+    TMyyImage *image = zone.Image();
+    if (!image || !zone.hasFocus())
         return;
     backup(*image, "Send to back click area / hot spot");
     auto &zones = image->Zones;
-    zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
-    zones.insert(zones.begin(), this);
-    BorderGroup()->SendToBack();
-    lower();
-    if (TVekFrameSetLink *fs = GetFrameSet())
-        fs->SetCurrentControl(this);
+    zones.erase(std::remove(zones.begin(), zones.end(), &zone), zones.end());
+    zones.insert(zones.begin(), &zone);
+    zone.BorderGroup()->SendToBack();
+    zone.lower();
+    if (TVekFrameSetLink *fs = zone.GetFrameSet())
+        fs->SetCurrentControl(&zone);
 }
 
 void InstallImageEditing()
@@ -201,7 +201,7 @@ void InstallImageEditing()
         const auto &zones = image.Zones;
         const auto it = std::find(zones.begin(), zones.end(), &zone);
         if (it != zones.end())
-            image.DeleteZoneAt(static_cast<int>(it - zones.begin()));
+            DeleteZoneAt(image, static_cast<int>(it - zones.begin()));
     };
     hooks.Paste = pasteInto;
     hooks.BeginResize = [](TMyyImage &image) { backup(image, "Image resize"); };

@@ -140,41 +140,11 @@ public:
     // cell, across row ends; in the last (first) cell it stays.
     void TabFromCell(TVekbox &cell, bool backwards);
 
-    // ---- the writer's (uMyyTableEdit, objects_edit)
-    bool InsertCols(int pos, int count);
-    bool InsertRows(int pos, int count);
-    bool DeleteCols(int first, int last);
-    bool DeleteRows(int first, int last);
-    QObject *RemoveCols(int first, int last, bool updateObject);
-    QObject *RemoveRows(int first, int last, bool updateObject);
-    // What RemoveRows (Rows) and RemoveCols share.
-    QObject *RemoveRange(bool rows, int first, int last, bool updateObject);
-    void StoreCellBackgrounds();
-    void WriteCellIds(plat::Stream &out);
-    void ReadCellIds(plat::Stream &in);
-    void WriteCellsToStream(plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol);
-    // False when the stream was refused (nothing is inserted then).
-    bool ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol);
-    void InitCells(TVekboxModel &parent);
-    // Records "Modify table" before a dialog changes the table's properties; the current control stays current.
-    void BeginModify();
-    // Every cell reads its paragraphs again with the present styles, then the table is arranged again.
-    void RelayoutCells();
-    // Count rows of empty cells at Pos, or Count empty cells at Pos into every row; a cell takes the registry
-    // index Indexes gives it (in the order of the new cells, row by row), a new one when Indexes runs out.
-    // Returns the first new cell. Rows, not the format.
-    TVekbox *InsertCellRows(int pos, int count, const std::vector<int> &indexes = {});
-    TVekbox *InsertCellCols(int pos, int count, const std::vector<int> &indexes = {});
-
     // One list per row, one cell box per column.
     std::vector<std::vector<TVekbox *>> Rows;
 
     // A new cell box with the table's modes, padding, border and owner object (not yet in Rows).
     TVekbox *NewCell();
-    // The same, registered in the page's control registry and holding one empty paragraph (the writer's).
-    TVekbox *NewEmptyCell(int registryIndex = -1);
-    // Puts a cell into the page's control registry at Index (undo finds it there again).
-    void PutInRegistry(TVekbox *cell, int index);
     void WriteFormat();
 
 protected:

@@ -9,6 +9,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "textbox/uVekTextAttributes.h"
+#include "uVekboxEdit.h"
 
 #include <algorithm>
 #include <memory>
@@ -95,7 +96,7 @@ void TtaBackup::SetRowsDeleted(TMyyTable &table, int index, int count)
     Change = tcRowsDeleted;
     RowIndex = index;
     Count = count;
-    table.WriteCellsToStream(CellStream, index, index + count - 1, 0, table.ColCount() - 1);
+    WriteCellsToStream(table, CellStream, index, index + count - 1, 0, table.ColCount() - 1);
     forEachCell(table, index, index + count - 1, 0, table.ColCount() - 1,
                 [&](TVekbox &cell) { CellIndexes.push_back(cell.GetUndoIndex()); });
 }
@@ -105,7 +106,7 @@ void TtaBackup::SetColsDeleted(TMyyTable &table, int index, int count)
     Change = tcColsDeleted;
     ColIndex = index;
     Count = count;
-    table.WriteCellsToStream(CellStream, 0, table.RowCount() - 1, index, index + count - 1);
+    WriteCellsToStream(table, CellStream, 0, table.RowCount() - 1, index, index + count - 1);
     forEachCell(table, 0, table.RowCount() - 1, index, index + count - 1,
                 [&](TVekbox &cell) { CellIndexes.push_back(cell.GetUndoIndex()); });
 }
@@ -124,10 +125,10 @@ QObject *TtaBackup::Restore()
         if (box)
             update = std::make_unique<TVekboxModel::UpdateScope>(box->Model());
         switch (Change) {
-        case tcRowsAdded: table->RemoveRows(RowIndex, RowIndex + Count - 1, false); break;
-        case tcColsAdded: table->RemoveCols(ColIndex, ColIndex + Count - 1, false); break;
-        case tcRowsDeleted: focus = table->InsertCellRows(RowIndex, Count, CellIndexes); break;
-        case tcColsDeleted: focus = table->InsertCellCols(ColIndex, Count, CellIndexes); break;
+        case tcRowsAdded: RemoveRows(*table, RowIndex, RowIndex + Count - 1, false); break;
+        case tcColsAdded: RemoveCols(*table, ColIndex, ColIndex + Count - 1, false); break;
+        case tcRowsDeleted: focus = InsertCellRows(*table, RowIndex, Count, CellIndexes); break;
+        case tcColsDeleted: focus = InsertCellCols(*table, ColIndex, Count, CellIndexes); break;
         case tcNone: break;
         }
         object->Record = ObjRecord;
@@ -142,9 +143,9 @@ QObject *TtaBackup::Restore()
         if (Change == tcRowsDeleted || Change == tcColsDeleted) {
             CellStream.setPosition(0);
             if (Change == tcRowsDeleted)
-                table->ReadCellsFromStream(CellStream, RowIndex, RowIndex + Count - 1, 0, table->ColCount() - 1);
+                ReadCellsFromStream(*table, CellStream, RowIndex, RowIndex + Count - 1, 0, table->ColCount() - 1);
             else
-                table->ReadCellsFromStream(CellStream, 0, table->RowCount() - 1, ColIndex, ColIndex + Count - 1);
+                ReadCellsFromStream(*table, CellStream, 0, table->RowCount() - 1, ColIndex, ColIndex + Count - 1);
         }
         // A table that becomes percent-wide again, or at another percentage, is arranged anew by its box.
         namespace t = rec::table;
@@ -167,21 +168,21 @@ QObject *TtaBackup::Restore()
 const char *const kTooManyColumns = "Il numero massimo di colonne \xE8 limitato.";
 const char *const kTooManyRows = "A table holds at most 255 rows.";
 
-void TMyyTable::PutInRegistry(TVekbox *cell, int index)
+void PutInRegistry(TMyyTable &table, TVekbox *cell, int index)
 {
     cell->Model().RegistryIndex = index;
-    TVekPageModel *page = Page();
+    TVekPageModel *page = table.Page();
     if (auto *member = dynamic_cast<TUndoChainMember *>(page ? page->PageObject() : nullptr))
         if (TVekundoIndiciList *registry = member->ChildRegistry())
             registry->Put(cell, index);
 }
 
-TVekbox *TMyyTable::NewEmptyCell(int registryIndex)
+TVekbox *NewEmptyCell(TMyyTable &table, int registryIndex)
 {
-    TVekbox *cell = NewCell();
+    TVekbox *cell = table.NewCell();
     if (registryIndex >= 0)
-        PutInRegistry(cell, registryIndex);
-    else if (TVekPageModel *page = Page())
+        PutInRegistry(table, cell, registryIndex);
+    else if (TVekPageModel *page = table.Page())
         cell->Model().RegistryIndex = page->RegisterControl(cell);
     // One empty paragraph of style 1.
     plat::MemoryStream empty(std::string("<Z S1 ><T>") + '\0');
@@ -190,158 +191,158 @@ TVekbox *TMyyTable::NewEmptyCell(int registryIndex)
     return cell;
 }
 
-TVekbox *TMyyTable::InsertCellRows(int pos, int count, const std::vector<int> &indexes)
+TVekbox *InsertCellRows(TMyyTable &table, int pos, int count, const std::vector<int> &indexes)
 {
-    pos = std::clamp(pos, 0, RowCount());
-    const int cols = ColCount();
+    pos = std::clamp(pos, 0, table.RowCount());
+    const int cols = table.ColCount();
     std::size_t next = 0;
     for (int k = 0; k < count; ++k) {
         std::vector<TVekbox *> row;
         for (int c = 0; c < cols; ++c, ++next)
-            row.push_back(NewEmptyCell(next < indexes.size() ? indexes[next] : -1));
-        Rows.insert(Rows.begin() + pos + k, std::move(row));
+            row.push_back(NewEmptyCell(table, next < indexes.size() ? indexes[next] : -1));
+        table.Rows.insert(table.Rows.begin() + pos + k, std::move(row));
     }
-    return CellAt(pos, 0);
+    return table.CellAt(pos, 0);
 }
 
-TVekbox *TMyyTable::InsertCellCols(int pos, int count, const std::vector<int> &indexes)
+TVekbox *InsertCellCols(TMyyTable &table, int pos, int count, const std::vector<int> &indexes)
 {
-    pos = std::clamp(pos, 0, ColCount());
+    pos = std::clamp(pos, 0, table.ColCount());
     std::size_t next = 0;
-    for (auto &row : Rows)
+    for (auto &row : table.Rows)
         for (int k = 0; k < count; ++k, ++next)
-            row.insert(row.begin() + pos + k, NewEmptyCell(next < indexes.size() ? indexes[next] : -1));
-    return CellAt(0, pos);
+            row.insert(row.begin() + pos + k, NewEmptyCell(table, next < indexes.size() ? indexes[next] : -1));
+    return table.CellAt(0, pos);
 }
 
-bool TMyyTable::InsertCols(int pos, int count)
+bool InsertCols(TMyyTable &table, int pos, int count)
 {
     if (count < 1)
         return false;
-    if (ColCount() + count > TVekTableFormat::MaxColumns) {
+    if (table.ColCount() + count > TVekTableFormat::MaxColumns) {
         ShowInfoBox(kTooManyColumns);
         return false;
     }
-    pos = std::clamp(pos, 0, ColCount());
-    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Add cols"))
+    pos = std::clamp(pos, 0, table.ColCount());
+    if (TtaBackup *b = TtaBackup::Create(table, 0, "Add cols"))
         b->SetColsAdded(pos, count);
-    Format.InsertColumns(pos, count);
-    InsertCellCols(pos, count);
-    WriteFormat();
-    StoreCellBackgrounds();
-    FillHeader();
-    ArrangeCells(TotalWidth, true);
-    RelayoutInBox();
-    focusFirst(CellAt(0, pos));
+    table.Format.InsertColumns(pos, count);
+    InsertCellCols(table, pos, count);
+    table.WriteFormat();
+    StoreCellBackgrounds(table);
+    table.FillHeader();
+    table.ArrangeCells(table.TotalWidth, true);
+    table.RelayoutInBox();
+    focusFirst(table.CellAt(0, pos));
     return true;
 }
 
-bool TMyyTable::InsertRows(int pos, int count)
+bool InsertRows(TMyyTable &table, int pos, int count)
 {
     if (count < 1)
         return false;
-    if (RowCount() + count > TVekTableFormat::MaxRows) {
+    if (table.RowCount() + count > TVekTableFormat::MaxRows) {
         ShowInfoBox(kTooManyRows);
         return false;
     }
-    pos = std::clamp(pos, 0, RowCount());
-    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Add rows"))
+    pos = std::clamp(pos, 0, table.RowCount());
+    if (TtaBackup *b = TtaBackup::Create(table, 0, "Add rows"))
         b->SetRowsAdded(pos, count);
-    Format.InsertRows(count);
-    InsertCellRows(pos, count);
-    WriteFormat();
-    StoreCellBackgrounds();
-    ArrangeCells(TotalWidth, true);
-    RelayoutInBox();
-    focusFirst(CellAt(pos, 0));
+    table.Format.InsertRows(count);
+    InsertCellRows(table, pos, count);
+    table.WriteFormat();
+    StoreCellBackgrounds(table);
+    table.ArrangeCells(table.TotalWidth, true);
+    table.RelayoutInBox();
+    focusFirst(table.CellAt(pos, 0));
     return true;
 }
 
-bool TMyyTable::DeleteCols(int first, int last)
+bool DeleteCols(TMyyTable &table, int first, int last)
 {
-    if (first < 0 || last > ColCount() - 1 || first > last || (first == 0 && last == ColCount() - 1))
+    if (first < 0 || last > table.ColCount() - 1 || first > last || (first == 0 && last == table.ColCount() - 1))
         return false;
-    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Delete cols"))
-        b->SetColsDeleted(*this, first, last - first + 1);
-    plat::postMessage(QPointer<QObject>(this), WM_TABLEDELCOLS, first, last);
+    if (TtaBackup *b = TtaBackup::Create(table, 0, "Delete cols"))
+        b->SetColsDeleted(table, first, last - first + 1);
+    plat::postMessage(QPointer<QObject>(&table), TMyyTable::WM_TABLEDELCOLS, first, last);
     return true;
 }
 
-bool TMyyTable::DeleteRows(int first, int last)
+bool DeleteRows(TMyyTable &table, int first, int last)
 {
-    if (first < 0 || last > RowCount() - 1 || first > last || (first == 0 && last == RowCount() - 1))
+    if (first < 0 || last > table.RowCount() - 1 || first > last || (first == 0 && last == table.RowCount() - 1))
         return false;
-    if (TtaBackup *b = TtaBackup::Create(*this, 0, "Delete rows"))
-        b->SetRowsDeleted(*this, first, last - first + 1);
-    plat::postMessage(QPointer<QObject>(this), WM_TABLEDELROWS, first, last);
+    if (TtaBackup *b = TtaBackup::Create(table, 0, "Delete rows"))
+        b->SetRowsDeleted(table, first, last - first + 1);
+    plat::postMessage(QPointer<QObject>(&table), TMyyTable::WM_TABLEDELROWS, first, last);
     return true;
 }
 
 // Removes the rows (Rows) or columns First..Last and returns the control that gets the focus: the current one,
 // or when it was among the removed cells the cell of its column (row) just past the range, just before it when
 // the range reaches the table's end; without one the first cell of the kept row (column) next to the range.
-QObject *TMyyTable::RemoveRange(bool rows, int first, int last, bool updateObject)
+QObject *RemoveRange(TMyyTable &table, bool rows, int first, int last, bool updateObject)
 {
-    const int count = rows ? RowCount() : ColCount();
+    const int count = rows ? table.RowCount() : table.ColCount();
     if (first < 0 || last > count - 1 || first > last || (first == 0 && last == count - 1))
         return nullptr;
-    TVekFrameSetLink *fs = GetFrameSet();
+    TVekFrameSetLink *fs = table.GetFrameSet();
     QObject *candidate = fs ? fs->CurrentControl() : nullptr;
     int row = -1, col = -1;
-    const bool found = CellPosition(candidate, row, col);
+    const bool found = table.CellPosition(candidate, row, col);
     const int along = rows ? row : col, across = rows ? col : row;
     const bool inRange = found && along >= first && along <= last;
     const int kept = last < count - 1 ? first : first - 1; // the row or column next to the range, once removed
     if (rows) {
         for (int r = first; r <= last; ++r)
-            for (TVekbox *cell : Rows[static_cast<std::size_t>(r)])
+            for (TVekbox *cell : table.Rows[static_cast<std::size_t>(r)])
                 delete cell;
-        Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
+        table.Rows.erase(table.Rows.begin() + first, table.Rows.begin() + last + 1);
     } else {
-        for (auto &row : Rows) {
+        for (auto &row : table.Rows) {
             for (int c = first; c <= last; ++c)
                 delete row[static_cast<std::size_t>(c)];
             row.erase(row.begin() + first, row.begin() + last + 1);
         }
     }
-    if (inRange || !candidate || candidate == this) {
+    if (inRange || !candidate || candidate == &table) {
         const int other = inRange ? across : 0;
-        candidate = rows ? CellAt(kept, other) : CellAt(other, kept);
+        candidate = rows ? table.CellAt(kept, other) : table.CellAt(other, kept);
     }
     if (updateObject) {
         if (rows)
-            Format.DeleteRows(first, last);
+            table.Format.DeleteRows(first, last);
         else
-            Format.DeleteColumns(first, last);
-        WriteFormat();
-        StoreCellBackgrounds();
+            table.Format.DeleteColumns(first, last);
+        table.WriteFormat();
+        StoreCellBackgrounds(table);
         if (!rows)
-            FillHeader();
-        ArrangeCells(TotalWidth, true);
-        RelayoutInBox();
+            table.FillHeader();
+        table.ArrangeCells(table.TotalWidth, true);
+        table.RelayoutInBox();
     }
     if (auto *box = qobject_cast<TVekbox *>(candidate); box && box->CanFocusNow())
         box->setFocus(Qt::OtherFocusReason);
     return candidate;
 }
 
-QObject *TMyyTable::RemoveCols(int first, int last, bool updateObject)
+QObject *RemoveCols(TMyyTable &table, int first, int last, bool updateObject)
 {
-    return RemoveRange(false, first, last, updateObject);
+    return RemoveRange(table, false, first, last, updateObject);
 }
 
-QObject *TMyyTable::RemoveRows(int first, int last, bool updateObject)
+QObject *RemoveRows(TMyyTable &table, int first, int last, bool updateObject)
 {
-    return RemoveRange(true, first, last, updateObject);
+    return RemoveRange(table, true, first, last, updateObject);
 }
 
-void TMyyTable::StoreCellBackgrounds()
+void StoreCellBackgrounds(TMyyTable &table)
 {
-    if (!TableObject)
+    if (!table.TableObject)
         return;
-    TableObject->Record.setU8(rec::table::Format, 2);
-    plat::MemoryStream &out = TableObject->NewPrimary();
-    for (auto &row : Rows)
+    table.TableObject->Record.setU8(rec::table::Format, 2);
+    plat::MemoryStream &out = table.TableObject->NewPrimary();
+    for (auto &row : table.Rows)
         for (TVekbox *cell : row) {
             const TVekboxModel &m = cell->Model();
             TVekCellBackground b;
@@ -353,32 +354,32 @@ void TMyyTable::StoreCellBackgrounds()
         }
 }
 
-void TMyyTable::WriteCellIds(plat::Stream &out)
+void WriteCellIds(TMyyTable &table, plat::Stream &out)
 {
-    out.writeI32(RowCount() * ColCount() * 4);
-    for (auto &row : Rows)
+    out.writeI32(table.RowCount() * table.ColCount() * 4);
+    for (auto &row : table.Rows)
         for (TVekbox *cell : row)
             out.writeI32(cell->GetUndoIndex());
 }
 
-void TMyyTable::ReadCellIds(plat::Stream &in)
+void ReadCellIds(TMyyTable &table, plat::Stream &in)
 {
     const std::int32_t size = in.readI32();
-    if (size != RowCount() * ColCount() * 4) {
+    if (size != table.RowCount() * table.ColCount() * 4) {
         // Ids of another shape belong to another state of the table: skipped, as far as they are there.
         const std::int64_t skip = std::clamp<std::int64_t>(size, 0, in.remaining());
         in.seek(skip, plat::SeekOrigin::Current);
         return;
     }
-    for (auto &row : Rows)
+    for (auto &row : table.Rows)
         for (TVekbox *cell : row)
-            PutInRegistry(cell, in.readI32());
+            PutInRegistry(table, cell, in.readI32());
 }
 
-void TMyyTable::WriteCellsToStream(plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol)
+void WriteCellsToStream(TMyyTable &table, plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol)
 {
     out.writeI32(kCellsMarker);
-    forEachCell(*this, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &cell) {
+    forEachCell(table, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &cell) {
         TVekboxModel &m = cell.Model();
         m.SelectAll();
         plat::MemoryStream body;
@@ -390,14 +391,14 @@ void TMyyTable::WriteCellsToStream(plat::Stream &out, int firstRow, int lastRow,
     out.writeI32(0);
 }
 
-bool TMyyTable::ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol)
+bool ReadCellsFromStream(TMyyTable &table, plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol)
 {
     if (in.remaining() < 4 || in.readI32() != kCellsMarker)
         return false;
     // Every body is read and checked before any cell changes: a short stream inserts nothing.
     std::vector<std::string> bodies;
     bool ok = true;
-    forEachCell(*this, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &) {
+    forEachCell(table, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &) {
         if (!ok || in.remaining() < 4) {
             ok = false;
             return;
@@ -413,7 +414,7 @@ bool TMyyTable::ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow,
         return false;
     in.readI32();
     std::size_t i = 0;
-    forEachCell(*this, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &cell) {
+    forEachCell(table, firstRow, lastRow, firstCol, lastCol, [&](TVekbox &cell) {
         TVekboxModel &m = cell.Model();
         const TVekTextPos start = m.BodyStartPos();
         m.SetSelectionEnds(start, start);
@@ -424,36 +425,36 @@ bool TMyyTable::ReadCellsFromStream(plat::Stream &in, int firstRow, int lastRow,
     return true;
 }
 
-void TMyyTable::InitCells(TVekboxModel &parent)
+void InitCells(TMyyTable &table, TVekboxModel &parent)
 {
-    SetReadOnly(parent.ReadOnly);
-    LastAvailableWidth = 30000;
-    for (auto &row : Rows)
+    table.SetReadOnly(parent.ReadOnly);
+    table.LastAvailableWidth = 30000;
+    for (auto &row : table.Rows)
         for (TVekbox *&cell : row) {
             const int index = cell->Model().RegistryIndex;
             delete cell;
-            cell = NewEmptyCell();
+            cell = NewEmptyCell(table);
             if (index >= 0)
                 cell->Model().RegistryIndex = index;
         }
-    FillHeader();
+    table.FillHeader();
 }
 
-void TMyyTable::BeginModify()
+void BeginModify(TMyyTable &table)
 {
-    TVekFrameSetLink *fs = GetFrameSet();
+    TVekFrameSetLink *fs = table.GetFrameSet();
     QObject *current = fs ? fs->CurrentControl() : nullptr;
-    TtaBackup::Create(*this, 0, "Modify table");
+    TtaBackup::Create(table, 0, "Modify table");
     if (fs && current)
         fs->SetCurrentControl(current);
 }
 
-void TMyyTable::RelayoutCells()
+void RelayoutCells(TMyyTable &table)
 {
-    for (auto &row : Rows)
+    for (auto &row : table.Rows)
         for (TVekbox *cell : row)
-            cell->ReapplyStyles();
-    Rearrange();
+            ReapplyStyles(*cell);
+    table.Rearrange();
 }
 
 bool SelectControlInBox(QWidget *control)
@@ -527,8 +528,8 @@ void InstallTableEditing()
 {
     TableEditingHooks &hooks = TableEditing();
     hooks.HeaderSectionTrack = ApplyHeaderTrack;
-    hooks.RemoveRows = [](TMyyTable &t, int first, int last) { t.RemoveRows(first, last, true); };
-    hooks.RemoveCols = [](TMyyTable &t, int first, int last) { t.RemoveCols(first, last, true); };
+    hooks.RemoveRows = [](TMyyTable &t, int first, int last) { RemoveRows(t, first, last, true); };
+    hooks.RemoveCols = [](TMyyTable &t, int first, int last) { RemoveCols(t, first, last, true); };
     hooks.BeginResize = BeginTableResize;
     hooks.EndResize = EndTableResize;
 }

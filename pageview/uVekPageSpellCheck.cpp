@@ -9,6 +9,7 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 
 #include <QChar>
 #include <QKeySequence>
@@ -201,9 +202,9 @@ void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &b
             return;
         selectRange(*w->Box, w->Para, static_cast<int>(bufPos), static_cast<int>(bufPos + len));
         if (newWord.empty())
-            w->Box->TextAttributes().DeleteSelection();
+            TVekTextEditor(*w->Box).DeleteSelection();
         else
-            w->Box->TextAttributes().ReplaceSelection(newWord);
+            TVekTextEditor(*w->Box).ReplaceSelection(newWord);
     };
     checker.OnEnd = [w](TOxSpellChecker &) {
         if (TVekbox *widget = widgetOf(w->Box))
@@ -282,7 +283,7 @@ void SpellingMenuChosen(TVekbox &box, const TVekTextPos &start, const TVekTextPo
             if (box.IsReadOnly())
                 return;
             selectRange(m, start.ParaIndex, start.CharIndex, to);
-            m.TextAttributes().ReplaceSelection(item.Caption);
+            TVekTextEditor(m).ReplaceSelection(item.Caption);
             p.SpellMarks.clear(); // the marks no longer fit the text: the paragraph is checked again
             break;
         case TSpellMenuItem::IgnoreAll: checker.IgnoreAlways(word); break;

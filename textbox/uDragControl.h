@@ -71,6 +71,8 @@ public:
     virtual void PasteIntoPicture() {}
     // A click zone taken out of its picture by a cut (the writer's).
     virtual void DeleteZone() {}
+    // Visible and enabled: a focus given now is taken.
+    bool CanTakeFocus() const;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -79,7 +81,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool CanTakeFocus() const;
 
 private:
     void UpdateModeState();

@@ -1,5 +1,7 @@
 // The writer's paragraph commands: every change of paragraph formats records its undo entry, changes the
 // paragraphs of the selection and lays them out again; and the paragraph-style object made of the caret paragraph.
+#include "uVekParaEdit.h"
+
 #include "uVekParaAttributes.h"
 
 #include "document/VekRecords.h"
@@ -114,28 +116,30 @@ void setLength(TVekboxModel &box, const TVekparag *caret, const std::string &cap
 
 } // namespace
 
-std::string TVekParaAttributes::GetStyleName() const
+TVekParaEditor::TVekParaEditor(TVekboxModel &box) : a_(box.ParaAttributes()) {}
+
+std::string TVekParaEditor::GetStyleName() const
 {
-    const TVekparag *caret = CaretParagraph();
+    const TVekparag *caret = a_.CaretParagraph();
     return caret && caret->Style.BaseStyle ? caret->Style.BaseStyle->DisplayName() : std::string();
 }
 
-bool TVekParaAttributes::NoCaretParagraph() const
+bool TVekParaEditor::NoCaretParagraph() const
 {
-    const TVekTextPos &c = Box.Caret;
-    return !(c.ParaIndex >= 0 && c.LineIndex >= 0 && c.ParaIndex < static_cast<int>(Box.Paragraphs.size()));
+    const TVekTextPos &c = a_.Box.Caret;
+    return !(c.ParaIndex >= 0 && c.LineIndex >= 0 && c.ParaIndex < static_cast<int>(a_.Box.Paragraphs.size()));
 }
 
-void TVekParaAttributes::MakeUndoPoint(const std::string &Caption)
+void TVekParaEditor::MakeUndoPoint(const std::string &Caption)
 {
-    TboBackup::Create(Box.Holder, 0, Caption);
+    TboBackup::Create(a_.Box.Holder, 0, Caption);
 }
 
-void TVekParaAttributes::SetAlignment(std::uint8_t Value)
+void TVekParaEditor::SetAlignment(std::uint8_t Value)
 {
     static const std::string captions[] = {"Align to left", "Align to right", "Center", "Justify"};
     const std::string *caption = Value <= kJustified ? &captions[Value] : nullptr;
-    changeParagraphs(Box, caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, caption, [&](TVekparag &p) {
         // Justification widened the blanks of every line but the last; they are measured anew.
         const bool wasJustified = p.Style.GetAlignment() == kJustified;
         p.Style.SetAlignment(Value);
@@ -143,10 +147,10 @@ void TVekParaAttributes::SetAlignment(std::uint8_t Value)
     });
 }
 
-void TVekParaAttributes::SetNumbering(std::uint8_t Value)
+void TVekParaEditor::SetNumbering(std::uint8_t Value)
 {
     const std::string caption = "Numbering " + std::to_string(Value);
-    changeParagraphs(Box, &caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, &caption, [&](TVekparag &p) {
         TVekParaStyle &s = p.Style;
         const std::uint8_t old = s.GetNumbering();
         s.SetNumbering(Value);
@@ -165,15 +169,15 @@ void TVekParaAttributes::SetNumbering(std::uint8_t Value)
     });
 }
 
-void TVekParaAttributes::SetStyle(const std::string &StyleName)
+void TVekParaEditor::SetStyle(const std::string &StyleName)
 {
     const std::string caption = "Style " + StyleName;
-    TVekoggetto *style = Box.Document() ? Box.Document()->StyleByName(StyleName) : nullptr;
+    TVekoggetto *style = a_.Box.Document() ? a_.Box.Document()->StyleByName(StyleName) : nullptr;
     if (!style) {
         MakeUndoPoint(caption);
         return;
     }
-    changeParagraphs(Box, &caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, &caption, [&](TVekparag &p) {
         // Choosing the style a paragraph already has is how its text is made plain again.
         if (p.Style.BaseStyle == style) {
             for (TVekCharInfo &c : p.Chars)
@@ -190,83 +194,83 @@ void TVekParaAttributes::SetStyle(const std::string &StyleName)
         return true;
     });
     // The ruler and the style controls show the new style.
-    TVekPageModel *page = Box.Page();
+    TVekPageModel *page = a_.Box.Page();
     TVekFrameSetLink *frameSet = page ? page->GetFrameSet() : nullptr;
-    if (frameSet && Box.Holder) {
-        frameSet->SetCurrentControl(Box.Holder);
-        frameSet->SelectionChanged(Box.Holder);
-        frameSet->DoRulerPosChanged(Box.Holder);
+    if (frameSet && a_.Box.Holder) {
+        frameSet->SetCurrentControl(a_.Box.Holder);
+        frameSet->SelectionChanged(a_.Box.Holder);
+        frameSet->DoRulerPosChanged(a_.Box.Holder);
     }
 }
 
-void TVekParaAttributes::SetMeasureUnit(std::uint8_t Value)
+void TVekParaEditor::SetMeasureUnit(std::uint8_t Value)
 {
-    const auto [first, last] = selectedParagraphs(Box);
+    const auto [first, last] = selectedParagraphs(a_.Box);
     for (int i = first; i <= last; ++i)
-        para(Box, i).Style.SetMeasureUnit(Value);
+        para(a_.Box, i).Style.SetMeasureUnit(Value);
 }
 
-void TVekParaAttributes::SetLineHeight(float X)
+void TVekParaEditor::SetLineHeight(float X)
 {
-    setLength(Box, CaretParagraph(), "Line height ", X, &TVekParaStyle::SetLineHeight);
+    setLength(a_.Box, a_.CaretParagraph(), "Line height ", X, &TVekParaStyle::SetLineHeight);
 }
 
-void TVekParaAttributes::SetTopMargin(float X)
+void TVekParaEditor::SetTopMargin(float X)
 {
-    setLength(Box, CaretParagraph(), "Top margin ", X, &TVekParaStyle::SetTopMargin);
+    setLength(a_.Box, a_.CaretParagraph(), "Top margin ", X, &TVekParaStyle::SetTopMargin);
 }
 
-void TVekParaAttributes::SetBottomMargin(float X)
+void TVekParaEditor::SetBottomMargin(float X)
 {
-    setLength(Box, CaretParagraph(), "Bottom margin ", X, &TVekParaStyle::SetBottomMargin);
+    setLength(a_.Box, a_.CaretParagraph(), "Bottom margin ", X, &TVekParaStyle::SetBottomMargin);
 }
 
-void TVekParaAttributes::SetFirstIndent(float X)
+void TVekParaEditor::SetFirstIndent(float X)
 {
-    setLength(Box, CaretParagraph(), "First line indent ", X, &TVekParaStyle::SetFirstIndent);
+    setLength(a_.Box, a_.CaretParagraph(), "First line indent ", X, &TVekParaStyle::SetFirstIndent);
 }
 
-void TVekParaAttributes::SetLeftMargin(float X)
+void TVekParaEditor::SetLeftMargin(float X)
 {
-    setLength(Box, CaretParagraph(), "Left margin ", X, &TVekParaStyle::SetLeftMargin);
+    setLength(a_.Box, a_.CaretParagraph(), "Left margin ", X, &TVekParaStyle::SetLeftMargin);
 }
 
-void TVekParaAttributes::SetRightMargin(float X)
+void TVekParaEditor::SetRightMargin(float X)
 {
-    setLength(Box, CaretParagraph(), "Right margin ", X, &TVekParaStyle::SetRightMargin);
+    setLength(a_.Box, a_.CaretParagraph(), "Right margin ", X, &TVekParaStyle::SetRightMargin);
 }
 
-void TVekParaAttributes::SetLinkColor(TColor Color)
+void TVekParaEditor::SetLinkColor(TColor Color)
 {
     const std::string caption = "Link color " + ColorName(Color);
-    changeParagraphs(Box, &caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, &caption, [&](TVekparag &p) {
         p.Style.SetLinkColor(Color);
         return false;
     });
 }
 
-void TVekParaAttributes::SetLinkSize(int Size)
+void TVekParaEditor::SetLinkSize(int Size)
 {
     const std::string caption = "Link size " + std::to_string(Size);
-    changeParagraphs(Box, &caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, &caption, [&](TVekparag &p) {
         p.Style.SetLinkSize(Size);
         return false;
     });
 }
 
-void TVekParaAttributes::SetLinkStyle(TFontStyles Style)
+void TVekParaEditor::SetLinkStyle(TFontStyles Style)
 {
     const std::string caption = "Link style" + FontStyleNames(Style.bits());
-    changeParagraphs(Box, &caption, [&](TVekparag &p) {
+    changeParagraphs(a_.Box, &caption, [&](TVekparag &p) {
         p.Style.SetLinkStyle(Style);
         return false;
     });
 }
 
-std::unique_ptr<TVekoggetto> TVekParaAttributes::MakeStyleObject() const
+std::unique_ptr<TVekoggetto> TVekParaEditor::MakeStyleObject() const
 {
-    TVekset *document = Box.Document();
-    const TVekparag *caret = CaretParagraph();
+    TVekset *document = a_.Box.Document();
+    const TVekparag *caret = a_.CaretParagraph();
     if (!document || !caret)
         return nullptr;
     const TVekParaStyle &s = caret->Style;
@@ -300,7 +304,7 @@ std::unique_ptr<TVekoggetto> TVekParaAttributes::MakeStyleObject() const
     return style;
 }
 
-void TVekParaAttributes::Assign(const TVekParaAttributes &Source)
+void TVekParaEditor::Assign(const TVekParaAttributes &Source)
 {
     // A source whose caret stands in no paragraph has no values to give.
     if (!Source.CaretParagraph())

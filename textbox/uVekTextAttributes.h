@@ -1,9 +1,9 @@
-// The character attributes and the editing commands of a box: every change to a box's text goes through here
-// (typing, breaking a paragraph, inserting objects and links, deleting and replacing the selection, colour, font,
-// size, style, position and link of the selected characters), each recorded as an undo entry first. It also
-// answers the character format at the selection and keeps attributes chosen while nothing is selected for the
-// next typed character. Widget-free: it works on the box's model and tells the widget through the model's
-// observer. FormatAt is both programs'; the commands are the writer's (uVekTextEdit.cpp, textedit).
+// The character attributes of a box: the character format at the caret or the selection, the attributes chosen
+// while nothing is selected for the next typed character, the undo runs of typing and deleting, the paragraph
+// steps the editing and the transfer stream share, and the transfer stream itself. Widget-free: it works on the
+// box's model and tells the widget through the model's observer. Both programs link it; the writer's editing
+// commands over it (every change to a box's text, each recorded as an undo entry first) are TVekTextEditor's
+// (textbox/edit/uVekTextEdit.h).
 #pragma once
 
 #include "document/VekKinds.h"
@@ -55,49 +55,11 @@ public:
     // CurrentFont loaded with the current format.
     const TMyFont &LoadCurrent();
 
-    // ---- character attributes (the writer's). With a selection each records its undo entry and changes the
-    // selected characters; without one it sets the pending value the next typed character takes.
-    void SetColor(TColor color);
-    void SetFontName(const std::string &name);
-    void SetSize(int size);
-    void SetStyle(TFontStyles style);
-    void ChangeStyle(TFontStyles add, TFontStyles remove);
-    void SetVertPos(std::uint8_t value);
-    // Links every selected character to Obj (nil: unlinks); without a selection the warning box.
-    void SetLink(TVekoggetto *object);
-    TColor GetColor();
-    std::string GetFontName();
-    int GetSize();
-    TFontStyles GetStyle();
-    std::uint8_t GetVertPos();
-    // The object the link at the current format names (page-local objects included); nil when none.
-    TVekoggetto *GetLink();
+    // ---- pending attributes: chosen while nothing is selected, for the next typed character
     void ClearPending();
     bool HasPending() const;
-    // The selected characters, paragraphs joined without separator.
-    std::string GetSelText();
-    // Records a paragraph backup of the selected paragraphs.
-    void MakeUndoPoint(const std::string &caption);
-    // Writes the effective font (name, size, colour, style; position 0) into a paragraph-style object's record.
-    void CopyToStyleObject(TVekoggetto &styleObject);
-    bool DiffersFromStyle(const std::string &styleName);
-    void Assign(const TMyFont &font);
-    void AssignTo(TMyFont &font);
 
-    // ---- editing commands (the writer's)
-    void DeleteSelection();
-    void ReplaceSelection(const std::string &text);
-    void InsertParagraphBreak();
-    bool InsertChar(unsigned char ch);
-    bool InsertObject(TVekoggetto *object, bool flag);
-    void InsertLinkParagraph(const std::string &text, ObjectId linkId);
-    // Lines "level.text"; each line's object (nil for none) is the link target (LinkMode 0) or the target of a new
-    // special link opening in the same window (1) or in the frame FrameName (2).
-    struct LinkLine {
-        std::string Line;
-        TVekoggetto *Object = nullptr;
-    };
-    void InsertLinkList(const std::vector<LinkLine> &list, int linkMode, const std::string &frameName);
+    // ---- paragraphs (what the writer's editing and the transfer stream share)
     // Removes paragraphs Last down to First (their objects kept when asked, else freed with their controls).
     void DeleteParagraphs(int first, int last, bool keepObjects);
     // One paragraph of First and Second: First's style, Second's text keeping its own look.
@@ -118,23 +80,9 @@ public:
     bool InsertFromStream(std::string_view stream, const char *caption, bool keepStyle);
     bool InsertFromStreamEx(std::string_view stream, const char *caption, bool keepStyle, bool replaceParagraph);
 
-    // Inserts plain text at the caret, one paragraph per line (a TAB as 8 blanks), in the caret paragraph's style;
-    // as code (Code: the style "Code", reference codes turned into objects) for a raw-HTML box. Writer only.
-    bool PasteText(const std::string &text, const char *caption, bool code = false);
-    // Inserts RTF at the caret through the installed reader, as "Clipboard insertion"; False without a reader or
-    // when nothing could be inserted. Writer only.
-    bool PasteRtf(std::string_view rtf);
-
     // Splits the caret paragraph at the caret: the characters from the caret on go into a new paragraph after
     // it, with the caret paragraph's style and the font before the caret on top. Returns its index.
     int SplitAtCaret();
-
-private:
-    // Paragraphs of linked text inserted between the halves of the caret paragraph; a level n > 1 indents by
-    // (n - 1) x 10 mm.
-    void InsertLinkLines(const std::vector<std::pair<std::string, ObjectId>> &lines, const std::vector<int> &levels);
-    // Inserts one character at the caret (pending attributes, link, quotes, measuring) and lays it out.
-    void InsertCharacter(unsigned char ch);
 };
 
 // Puts the writer's editing into the services: an insertion deletes the selection first and records its undo entry.

@@ -13,6 +13,7 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
+#include "uVekTextEdit.h"
 #include "uVekTextEditing.h"
 #include "uVekTransfer.h"
 #include "uVekbox.h"
@@ -25,45 +26,47 @@
 
 using namespace vekedit;
 
+TVekTextEditor::TVekTextEditor(TVekboxModel &box) : a_(box.TextAttributes()) {}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Character attributes
 
 // The getters read the pending value where one is set, else the current format (loaded into CurrentFont).
-TColor TVekTextAttributes::GetColor()
+TColor TVekTextEditor::GetColor()
 {
-    return PendingColorSet ? PendingColor : LoadCurrent().Color;
+    return a_.PendingColorSet ? a_.PendingColor : a_.LoadCurrent().Color;
 }
 
-std::string TVekTextAttributes::GetFontName()
+std::string TVekTextEditor::GetFontName()
 {
-    return PendingFontNameSet ? PendingFontName : LoadCurrent().Name;
+    return a_.PendingFontNameSet ? a_.PendingFontName : a_.LoadCurrent().Name;
 }
 
-int TVekTextAttributes::GetSize()
+int TVekTextEditor::GetSize()
 {
-    return PendingSizeSet ? PendingSize : LoadCurrent().Size;
+    return a_.PendingSizeSet ? a_.PendingSize : a_.LoadCurrent().Size;
 }
 
-TFontStyles TVekTextAttributes::GetStyle()
+TFontStyles TVekTextEditor::GetStyle()
 {
-    return PendingStyleSet ? PendingStyle : LoadCurrent().Style;
+    return a_.PendingStyleSet ? a_.PendingStyle : a_.LoadCurrent().Style;
 }
 
-std::uint8_t TVekTextAttributes::GetVertPos()
+std::uint8_t TVekTextEditor::GetVertPos()
 {
-    return PendingVertPosSet ? PendingVertPos : LoadCurrent().Position;
+    return a_.PendingVertPosSet ? a_.PendingVertPos : a_.LoadCurrent().Position;
 }
 
-TVekoggetto *TVekTextAttributes::GetLink()
+TVekoggetto *TVekTextEditor::GetLink()
 {
     ObjectId link = NoObject;
     TMyFont font;
-    CurrentFormat(font, link);
+    a_.CurrentFormat(font, link);
     if (link == NoObject)
         return nullptr;
-    if (Box.PageText)
-        return Box.PageText->ObjectById(link);
-    return Box.Document() ? Box.Document()->ObjectById(link) : nullptr;
+    if (a_.Box.PageText)
+        return a_.Box.PageText->ObjectById(link);
+    return a_.Box.Document() ? a_.Box.Document()->ObjectById(link) : nullptr;
 }
 
 namespace {
@@ -167,73 +170,72 @@ static void applyFontChange(TVekTextAttributes &a, const FontChange &change)
     m.NotifyEdited();
 }
 
-void TVekTextAttributes::SetColor(TColor color)
+void TVekTextEditor::SetColor(TColor color)
 {
-    applyFontChange(*this, {"Apply color " + ColorName(color), [color](TMyFont &f) { f.Color = color; },
-                            [color](TVekTextAttributes &a) {
-                                a.PendingColor = color;
-                                a.PendingColorSet = true;
-                            },
-                            true});
+    applyFontChange(a_, {"Apply color " + ColorName(color), [color](TMyFont &f) { f.Color = color; },
+                         [color](TVekTextAttributes &a) {
+                             a.PendingColor = color;
+                             a.PendingColorSet = true;
+                         },
+                         true});
 }
 
-void TVekTextAttributes::SetFontName(const std::string &name)
+void TVekTextEditor::SetFontName(const std::string &name)
 {
-    applyFontChange(*this, {"Apply font " + name, [name](TMyFont &f) { f.Name = name; },
-                            [name](TVekTextAttributes &a) {
-                                a.PendingFontName = name;
-                                a.PendingFontNameSet = true;
-                            }});
+    applyFontChange(a_, {"Apply font " + name, [name](TMyFont &f) { f.Name = name; },
+                         [name](TVekTextAttributes &a) {
+                             a.PendingFontName = name;
+                             a.PendingFontNameSet = true;
+                         }});
 }
 
-void TVekTextAttributes::SetSize(int size)
+void TVekTextEditor::SetSize(int size)
 {
-    applyFontChange(*this, {"Apply font size " + std::to_string(size), [size](TMyFont &f) { f.Size = size; },
-                            [size](TVekTextAttributes &a) {
-                                a.PendingSize = size;
-                                a.PendingSizeSet = true;
-                            }});
+    applyFontChange(a_, {"Apply font size " + std::to_string(size), [size](TMyFont &f) { f.Size = size; },
+                         [size](TVekTextAttributes &a) {
+                             a.PendingSize = size;
+                             a.PendingSizeSet = true;
+                         }});
 }
 
-void TVekTextAttributes::SetStyle(TFontStyles style)
+void TVekTextEditor::SetStyle(TFontStyles style)
 {
-    applyFontChange(*this,
-                    {"Apply font style: " + FontStyleNames(style.bits()), [style](TMyFont &f) { f.Style = style; },
-                     [style](TVekTextAttributes &a) {
-                         a.PendingStyle = style;
-                         a.PendingStyleSet = true;
-                     }});
+    applyFontChange(a_, {"Apply font style: " + FontStyleNames(style.bits()), [style](TMyFont &f) { f.Style = style; },
+                         [style](TVekTextAttributes &a) {
+                             a.PendingStyle = style;
+                             a.PendingStyleSet = true;
+                         }});
 }
 
-void TVekTextAttributes::ChangeStyle(TFontStyles add, TFontStyles remove)
+void TVekTextEditor::ChangeStyle(TFontStyles add, TFontStyles remove)
 {
-    applyFontChange(*this, {"Apply font style: ", [add, remove](TMyFont &f) { f.Style = (f.Style | add) - remove; },
-                            [add, remove](TVekTextAttributes &a) {
-                                a.PendingStyle = (a.GetStyle() | add) - remove;
-                                a.PendingStyleSet = true;
-                            }});
+    applyFontChange(a_, {"Apply font style: ", [add, remove](TMyFont &f) { f.Style = (f.Style | add) - remove; },
+                         [add, remove](TVekTextAttributes &a) {
+                             a.PendingStyle = (TVekTextEditor(a).GetStyle() | add) - remove;
+                             a.PendingStyleSet = true;
+                         }});
 }
 
-void TVekTextAttributes::SetVertPos(std::uint8_t value)
+void TVekTextEditor::SetVertPos(std::uint8_t value)
 {
     static const char *const names[] = {"Normal", "Subscript", "Superscript"};
     const std::string name = value < 3 ? names[value] : std::to_string(value);
-    applyFontChange(*this, {"Apply font " + name, [value](TMyFont &f) { f.Position = value; },
-                            [value](TVekTextAttributes &a) {
-                                a.PendingVertPos = value;
-                                a.PendingVertPosSet = true;
-                            }});
+    applyFontChange(a_, {"Apply font " + name, [value](TMyFont &f) { f.Position = value; },
+                         [value](TVekTextAttributes &a) {
+                             a.PendingVertPos = value;
+                             a.PendingVertPosSet = true;
+                         }});
 }
 
-void TVekTextAttributes::SetLink(TVekoggetto *object)
+void TVekTextEditor::SetLink(TVekoggetto *object)
 {
-    TVekboxModel &m = Box;
-    TypingRun = DeletionRun = false;
+    TVekboxModel &m = a_.Box;
+    a_.TypingRun = a_.DeletionRun = false;
     if (!m.SelectionExists) {
         ShowWarningBox("Selection must exists!");
         return;
     }
-    ClearPending();
+    a_.ClearPending();
     const Ends e = selectionEnds(m);
     {
         TVekboxModel::UpdateScope update(m);
@@ -257,9 +259,9 @@ void TVekTextAttributes::SetLink(TVekoggetto *object)
     m.NotifyEdited();
 }
 
-std::string TVekTextAttributes::GetSelText()
+std::string TVekTextEditor::GetSelText()
 {
-    const TVekboxModel &m = Box;
+    const TVekboxModel &m = a_.Box;
     if (!m.SelectionExists || paragraphCount(m) == 0)
         return {};
     const Ends e = selectionEnds(m);
@@ -274,12 +276,12 @@ std::string TVekTextAttributes::GetSelText()
     return out;
 }
 
-void TVekTextAttributes::MakeUndoPoint(const std::string &caption)
+void TVekTextEditor::MakeUndoPoint(const std::string &caption)
 {
-    TboBackup::Create(Box.Holder, 0, caption);
+    TboBackup::Create(a_.Box.Holder, 0, caption);
 }
 
-void TVekTextAttributes::CopyToStyleObject(TVekoggetto &styleObject)
+void TVekTextEditor::CopyToStyleObject(TVekoggetto &styleObject)
 {
     TMyFont font;
     AssignTo(font);
@@ -290,11 +292,11 @@ void TVekTextAttributes::CopyToStyleObject(TVekoggetto &styleObject)
     styleObject.Record.setU8(rec::style::VertPos, 0);
 }
 
-bool TVekTextAttributes::DiffersFromStyle(const std::string &styleName)
+bool TVekTextEditor::DiffersFromStyle(const std::string &styleName)
 {
     TMyFont font;
     AssignTo(font);
-    TVekset *document = Box.Document();
+    TVekset *document = a_.Box.Document();
     TVekoggetto *style = document ? document->StyleByName(styleName) : nullptr;
     if (!style)
         return true;
@@ -303,14 +305,16 @@ bool TVekTextAttributes::DiffersFromStyle(const std::string &styleName)
         r.str(rec::style::FontName, rec::style::FontNameLen) != font.Name ||
         r.u8(rec::style::Style) != font.Style.bits() || r.u8(rec::style::VertPos) != font.Position)
         return true;
-    const Ends e = selectionEnds(Box);
-    if (paragraphCount(Box) == 0)
+    const Ends e = selectionEnds(a_.Box);
+    if (paragraphCount(a_.Box) == 0)
         return false;
-    return para(Box, std::max(Box.Caret.ParaIndex, 0) < paragraphCount(Box) ? std::max(Box.Caret.ParaIndex, 0) : e.sp)
+    return para(a_.Box, std::max(a_.Box.Caret.ParaIndex, 0) < paragraphCount(a_.Box)
+                            ? std::max(a_.Box.Caret.ParaIndex, 0)
+                            : e.sp)
         .Style.AnyOverride();
 }
 
-void TVekTextAttributes::Assign(const TMyFont &font)
+void TVekTextEditor::Assign(const TMyFont &font)
 {
     SetColor(font.Color);
     SetFontName(font.Name);
@@ -319,7 +323,7 @@ void TVekTextAttributes::Assign(const TMyFont &font)
     SetVertPos(static_cast<std::uint8_t>(font.Position));
 }
 
-void TVekTextAttributes::AssignTo(TMyFont &font)
+void TVekTextEditor::AssignTo(TMyFont &font)
 {
     font.Color = GetColor();
     font.Name = GetFontName();
@@ -331,23 +335,23 @@ void TVekTextAttributes::AssignTo(TMyFont &font)
 // ---------------------------------------------------------------------------------------------------------------
 // Editing commands
 
-void TVekTextAttributes::DeleteSelection()
+void TVekTextEditor::DeleteSelection()
 {
-    TVekboxModel &m = Box;
-    TypingRun = false;
-    ClearPending();
+    TVekboxModel &m = a_.Box;
+    a_.TypingRun = false;
+    a_.ClearPending();
     if (!m.SelectionExists) {
         ShowErrorBox("SelectionMustExists");
         return;
     }
     const Ends e = selectionEnds(m);
     const bool oneObject = e.sp == e.ep && e.ec == e.sc + 1 && para(m, e.sp).HasObjectAt(e.sc);
-    if (!DeletionRun || oneObject)
+    if (!a_.DeletionRun || oneObject)
         TcancelBackup::Create(m.Holder, 0, oneObject ? "Object deletion" : "Selection deletion");
-    DeletionRun = !oneObject;
+    a_.DeletionRun = !oneObject;
     TMyFont after;
     ObjectId link = NoObject;
-    FormatAt(after, link, 5);
+    a_.FormatAt(after, link, 5);
 
     int first = e.sp, last = e.sp, top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
     {
@@ -361,7 +365,7 @@ void TVekTextAttributes::DeleteSelection()
                     startRunWith(p, e.sc, after);
             }
         } else {
-            DeletionRun = false;
+            a_.DeletionRun = false;
             bottom = para(m, e.ep).Bottom;
             TVekparag &head = para(m, e.sp);
             TVekparag &tail = para(m, e.ep);
@@ -369,17 +373,17 @@ void TVekTextAttributes::DeleteSelection()
             removeCharacters(m, tail, 0, e.ec);
             if (!(fontAt(tail, 0) == after))
                 startRunWith(tail, 0, after);
-            DeleteParagraphs(e.sp + 1, e.ep - 1, false);
+            a_.DeleteParagraphs(e.sp + 1, e.ep - 1, false);
             const int tailIndex = e.sp + 1;
             TVekparag &h = para(m, e.sp);
             if (m.IsTableParagraph(tailIndex) && e.ec == 0 && h.Length() > 0) {
                 // A table keeps its own paragraph.
                 last = tailIndex;
             } else if (h.Length() > 0) {
-                MergeParagraphs(e.sp, tailIndex);
+                a_.MergeParagraphs(e.sp, tailIndex);
             } else {
                 // An empty first paragraph goes; the last keeps its own style.
-                DeleteParagraphs(e.sp, e.sp, true);
+                a_.DeleteParagraphs(e.sp, e.sp, true);
             }
         }
     }
@@ -389,21 +393,21 @@ void TVekTextAttributes::DeleteSelection()
     m.NotifyEdited();
 }
 
-void TVekTextAttributes::ReplaceSelection(const std::string &text)
+void TVekTextEditor::ReplaceSelection(const std::string &text)
 {
-    TVekboxModel &m = Box;
-    TypingRun = false;
-    ClearPending();
+    TVekboxModel &m = a_.Box;
+    a_.TypingRun = false;
+    a_.ClearPending();
     const Ends e = selectionEnds(m);
     TboBackup *backup = m.SelectionExists ? TboBackup::Create(m.Holder, 0, "Replace selection with: " + text) : nullptr;
     if (!m.SelectionExists || text.empty())
         return;
     if (e.sp != e.ep) {
         // Across paragraphs the selection is deleted and the text put in its place, under the one entry above.
-        const bool run = DeletionRun;
-        DeletionRun = true; // the deletion records nothing of its own
+        const bool run = a_.DeletionRun;
+        a_.DeletionRun = true; // the deletion records nothing of its own
         DeleteSelection();
-        DeletionRun = run;
+        a_.DeletionRun = run;
         for (unsigned char ch : text)
             InsertCharacter(ch);
         const Ends now = selectionEnds(m);
@@ -421,7 +425,7 @@ void TVekTextAttributes::ReplaceSelection(const std::string &text)
         TVekboxModel::UpdateScope update(m);
         TMyFont after;
         ObjectId link = NoObject;
-        FormatAt(after, link, 5);
+        a_.FormatAt(after, link, 5);
         if (newLength < oldLength) {
             removeCharacters(m, p, e.sc + newLength, e.ec);
             if (!(fontAt(p, e.sc + newLength) == after))
@@ -429,7 +433,7 @@ void TVekTextAttributes::ReplaceSelection(const std::string &text)
         } else if (newLength > oldLength) {
             TMyFont font;
             ObjectId lastLink = NoObject;
-            FormatAt(font, lastLink, 6);
+            a_.FormatAt(font, lastLink, 6);
             TVekCharInfo record;
             record.LinkId = lastLink;
             p.Chars.insert(p.Chars.begin() + e.ec, static_cast<std::size_t>(newLength - oldLength), record);
@@ -446,22 +450,22 @@ void TVekTextAttributes::ReplaceSelection(const std::string &text)
     m.NotifyEdited();
 }
 
-void TVekTextAttributes::InsertParagraphBreak()
+void TVekTextEditor::InsertParagraphBreak()
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     if (m.SelectionExists)
         DeleteSelection();
     if (paragraphCount(m) == 0)
         return;
     TboBackup *backup = TboBackup::Create(m.Holder, 0, "Paragraph insertion");
-    TypingRun = DeletionRun = false;
-    ClearPending();
+    a_.TypingRun = a_.DeletionRun = false;
+    a_.ClearPending();
     const Ends e = selectionEnds(m);
     const int top = para(m, e.sp).Top, bottom = para(m, e.sp).Bottom;
     int fresh = 0;
     {
         TVekboxModel::UpdateScope update(m);
-        fresh = SplitAtCaret();
+        fresh = a_.SplitAtCaret();
     }
     relayout(m, e.sp, fresh, top, bottom);
     if (backup)
@@ -470,15 +474,15 @@ void TVekTextAttributes::InsertParagraphBreak()
     m.NotifyEdited();
 }
 
-bool TVekTextAttributes::InsertChar(unsigned char ch)
+bool TVekTextEditor::InsertChar(unsigned char ch)
 {
-    TVekboxModel &m = Box;
-    DeletionRun = false;
-    const bool first = !TypingRun;
+    TVekboxModel &m = a_.Box;
+    a_.DeletionRun = false;
+    const bool first = !a_.TypingRun;
     if (first) {
         if (m.SelectionExists)
             DeleteSelection();
-        TypingRun = true;
+        a_.TypingRun = true;
     }
     if (paragraphCount(m) == 0)
         return true;
@@ -490,7 +494,7 @@ bool TVekTextAttributes::InsertChar(unsigned char ch)
         int fresh = 0;
         {
             TVekboxModel::UpdateScope update(m);
-            fresh = SplitAtCaret();
+            fresh = a_.SplitAtCaret();
         }
         relayout(m, e.sp, fresh, top, bottom);
         placeCaret(m, beforeTable ? e.sp : fresh, 0);
@@ -503,9 +507,9 @@ bool TVekTextAttributes::InsertChar(unsigned char ch)
     return true;
 }
 
-void TVekTextAttributes::InsertCharacter(unsigned char ch)
+void TVekTextEditor::InsertCharacter(unsigned char ch)
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     const Ends e = selectionEnds(m);
     TVekparag &p = para(m, e.sp);
     const int ci = e.sc;
@@ -513,26 +517,26 @@ void TVekTextAttributes::InsertCharacter(unsigned char ch)
     {
         TVekboxModel::UpdateScope update(m);
         ObjectId link = NoObject;
-        FormatAt(CurrentFont, link, 0);
+        a_.FormatAt(a_.CurrentFont, link, 0);
         TVekCharInfo record;
-        if (HasPending()) {
+        if (a_.HasPending()) {
             // The new character starts a run with the pending values; the text after it keeps the old look.
-            const TMyFont old = CurrentFont;
-            if (PendingColorSet)
-                CurrentFont.Color = PendingColor;
-            if (PendingSizeSet)
-                CurrentFont.Size = PendingSize;
-            if (PendingFontNameSet)
-                CurrentFont.Name = PendingFontName;
-            if (PendingStyleSet)
-                CurrentFont.Style = PendingStyle;
-            if (PendingVertPosSet)
-                CurrentFont.Position = PendingVertPos;
-            record.FormatIndex = addFormat(p, CurrentFont);
+            const TMyFont old = a_.CurrentFont;
+            if (a_.PendingColorSet)
+                a_.CurrentFont.Color = a_.PendingColor;
+            if (a_.PendingSizeSet)
+                a_.CurrentFont.Size = a_.PendingSize;
+            if (a_.PendingFontNameSet)
+                a_.CurrentFont.Name = a_.PendingFontName;
+            if (a_.PendingStyleSet)
+                a_.CurrentFont.Style = a_.PendingStyle;
+            if (a_.PendingVertPosSet)
+                a_.CurrentFont.Position = a_.PendingVertPos;
+            record.FormatIndex = addFormat(p, a_.CurrentFont);
             TVekCharInfo &next = p.Chars[static_cast<std::size_t>(ci)];
-            if (next.FormatIndex < 0 && !(old == CurrentFont))
+            if (next.FormatIndex < 0 && !(old == a_.CurrentFont))
                 next.FormatIndex = addFormat(p, old);
-            ClearPending();
+            a_.ClearPending();
         }
         record.LinkId = ci > 0 ? p.Chars[static_cast<std::size_t>(ci - 1)].LinkId : NoObject;
         if (m.Page())
@@ -565,11 +569,11 @@ static void initCells(TVekTableCells &cells, TVekboxModel &parent, int mark)
     cells.LoadCells(parent, stream, {}, mark);
 }
 
-bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
+bool TVekTextEditor::InsertObject(TVekoggetto *object, bool flag)
 {
-    TVekboxModel &m = Box;
-    TypingRun = DeletionRun = false;
-    ClearPending();
+    TVekboxModel &m = a_.Box;
+    a_.TypingRun = a_.DeletionRun = false;
+    a_.ClearPending();
     if (m.SelectionExists)
         DeleteSelection();
     if (!object)
@@ -584,7 +588,7 @@ bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
         int fresh = 0;
         {
             TVekboxModel::UpdateScope update(m);
-            fresh = SplitAtCaret();
+            fresh = a_.SplitAtCaret();
         }
         relayout(m, e.sp, fresh, top, bottom);
         placeCaret(m, stayBefore ? e.sp : fresh, 0);
@@ -637,14 +641,14 @@ bool TVekTextAttributes::InsertObject(TVekoggetto *object, bool flag)
     return true;
 }
 
-void TVekTextAttributes::InsertLinkParagraph(const std::string &text, ObjectId linkId)
+void TVekTextEditor::InsertLinkParagraph(const std::string &text, ObjectId linkId)
 {
     InsertLinkLines({{text, linkId}}, {});
 }
 
-void TVekTextAttributes::InsertLinkList(const std::vector<LinkLine> &list, int linkMode, const std::string &frameName)
+void TVekTextEditor::InsertLinkList(const std::vector<LinkLine> &list, int linkMode, const std::string &frameName)
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     std::vector<std::pair<std::string, ObjectId>> lines;
     std::vector<int> levels;
     for (const LinkLine &l : list) {
@@ -683,16 +687,16 @@ void TVekTextAttributes::InsertLinkList(const std::vector<LinkLine> &list, int l
     InsertLinkLines(lines, levels);
 }
 
-void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string, ObjectId>> &lines,
-                                         const std::vector<int> &levels)
+void TVekTextEditor::InsertLinkLines(const std::vector<std::pair<std::string, ObjectId>> &lines,
+                                     const std::vector<int> &levels)
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     if (paragraphCount(m) == 0 || lines.empty())
         return;
     InsertParagraphBreak();
     TboBackup *backup = TboBackup::Create(m.Holder, 0, "Paragraph insertion");
-    TypingRun = DeletionRun = false;
-    ClearPending();
+    a_.TypingRun = a_.DeletionRun = false;
+    a_.ClearPending();
     // The new paragraphs go between the two halves: before the caret paragraph, with its style and the font
     // before the break on top.
     const int into = selectionEnds(m).sp;
@@ -704,7 +708,7 @@ void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string
             auto q = std::make_unique<TVekparag>(&m);
             q->Mark = model.Mark;
             q->Style.Assign(model.Style);
-            q->Style.Assign(CurrentFont);
+            q->Style.Assign(a_.CurrentFont);
             const int level = n < levels.size() ? levels[n] : 0;
             if (level > 1) {
                 const float extra =
@@ -745,7 +749,7 @@ void TVekTextAttributes::InsertLinkLines(const std::vector<std::pair<std::string
 void InstallTextEditor()
 {
     TextEditHooks &hooks = EditHooks();
-    hooks.DeleteSelection = [](TVekboxModel &box) { box.TextAttributes().DeleteSelection(); };
+    hooks.DeleteSelection = [](TVekboxModel &box) { TVekTextEditor(box).DeleteSelection(); };
     hooks.RecordParagraphs = [](TVekboxModel &box,
                                 const std::string &caption) -> std::function<void(int, int, int, int)> {
         TboBackup *backup = TboBackup::Create(box.Holder, 0, caption);
@@ -755,9 +759,9 @@ void InstallTextEditor()
     };
 }
 
-bool TVekTextAttributes::PasteRtf(std::string_view rtf)
+bool TVekTextEditor::PasteRtf(std::string_view rtf)
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     const TextEditHooks &hooks = EditHooks();
     if (!hooks.RtfToTransfer)
         plat::ReportEmptyHook("TextEditHooks::RtfToTransfer");
@@ -765,17 +769,17 @@ bool TVekTextAttributes::PasteRtf(std::string_view rtf)
         return false;
     plat::BusyScope hourglass;
     const std::string stream = hooks.RtfToTransfer(m.Document(), rtf);
-    return !stream.empty() && InsertFromStream(stream, "Clipboard insertion", false);
+    return !stream.empty() && a_.InsertFromStream(stream, "Clipboard insertion", false);
 }
 
-bool TVekTextAttributes::PasteText(const std::string &text, const char *caption, bool code)
+bool TVekTextEditor::PasteText(const std::string &text, const char *caption, bool code)
 {
-    TVekboxModel &m = Box;
+    TVekboxModel &m = a_.Box;
     if (paragraphCount(m) == 0)
         return false;
     const TVekoggetto *style = para(m, selectionEnds(m).sp).Style.BaseStyle;
     plat::BusyScope hourglass;
-    return InsertFromStream(
+    return a_.InsertFromStream(
         TextToTransferStream(m.Document(), text, code ? 1 : 0, style ? static_cast<int>(style->Number) : 0), caption,
         false);
 }

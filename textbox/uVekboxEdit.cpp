@@ -1,5 +1,6 @@
 // What only the writer's box widgets do: typing, deleting, breaking paragraphs, cutting and pasting, and
 // reading the styles anew.
+#include "uVekboxEdit.h"
 #include "uVekboxView.h"
 
 #include "document/VekHeader.h"
@@ -10,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "uVekTextAttributes.h"
+#include "uVekTextEdit.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -18,25 +20,25 @@
 #include <QPointer>
 #include <algorithm>
 
-void TVekbox::ReapplyStyles()
+void ReapplyStyles(TVekbox &box)
 {
-    TVekboxModel &m = *model_;
+    TVekboxModel &m = box.Model();
     if (m.Paragraphs.empty())
         return;
     m.ReparseParagraphs(0, static_cast<int>(m.Paragraphs.size()) - 1);
     // The background picture may have changed with the styles: decoded again at the next paint.
-    tileOf_ = nullptr;
+    box.ForgetBackgroundTile();
     for (const auto &p : m.Paragraphs)
         if (TVekoggetto *table = p->GetTableObject())
-            if (TVekTableCells *cells = Page() ? Page()->TableOf(*table) : nullptr)
+            if (TVekTableCells *cells = box.Page() ? box.Page()->TableOf(*table) : nullptr)
                 for (int r = 0; r < cells->RowCount(); ++r)
                     for (int c = 0; c < cells->ColCount(); ++c) {
                         TVekboxModel &cell = cells->Cell(r, c);
                         if (!cell.Paragraphs.empty())
                             cell.ReparseParagraphs(0, static_cast<int>(cell.Paragraphs.size()) - 1);
                     }
-    RelayoutParagraphs(0, static_cast<int>(m.Paragraphs.size()) - 1);
-    update();
+    box.RelayoutParagraphs(0, static_cast<int>(m.Paragraphs.size()) - 1);
+    box.update();
 }
 
 namespace {
@@ -47,7 +49,7 @@ void deleteAtCaret(TVekbox &box, bool before)
     TVekboxModel &m = box.Model();
     TVekTextAttributes &a = m.TextAttributes();
     if (m.SelectionExists) {
-        a.DeleteSelection();
+        TVekTextEditor(a).DeleteSelection();
         return;
     }
     TVekTextPos caret = m.Caret;
@@ -72,7 +74,7 @@ void deleteAtCaret(TVekbox &box, bool before)
         }
     }
     m.SetSelectionEnds(caret, other);
-    a.DeleteSelection();
+    TVekTextEditor(a).DeleteSelection();
 }
 
 void cut(TVekbox &box)
@@ -83,7 +85,7 @@ void cut(TVekbox &box)
     if (!m.SelectionExists || !document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0)
         return;
     box.CopyToClipboard();
-    m.TextAttributes().DeleteSelection();
+    TVekTextEditor(m).DeleteSelection();
 }
 
 void paste(TVekbox &box)
@@ -98,14 +100,14 @@ void paste(TVekbox &box)
         m.TextAttributes().InsertFromStream(bytes, "Clipboard insertion", false);
     } else if (!wrapper &&
                (clipboard.GetStream(RtfClipFormat, bytes) || clipboard.GetStream(RtfAltClipFormat, bytes)) &&
-               m.TextAttributes().PasteRtf(bytes)) {
+               TVekTextEditor(m).PasteRtf(bytes)) {
         // Rich text from another program, read into our own paragraphs and runs.
     } else if (const std::string text = clipboard.GetText(); !text.empty()) {
-        m.TextAttributes().PasteText(text, "Clipboard insertion", wrapper);
+        TVekTextEditor(m).PasteText(text, "Clipboard insertion", wrapper);
     } else if (QImage image; !wrapper && fs && clipboard.GetPicture(image)) {
         // A bitmap alone: the frame set makes a picture of it, which stands in the text as an object.
         if (TVekoggetto *picture = fs->ImageFromClipboard(&box, nullptr))
-            m.TextAttributes().InsertObject(picture, true);
+            TVekTextEditor(m).InsertObject(picture, true);
     }
     if (fs)
         fs->SelectionChanged(&box);
@@ -131,7 +133,7 @@ bool editKey(TVekbox &box, QKeyEvent *e)
             return false;
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: m.TextAttributes().InsertParagraphBreak(); return true;
+    case Qt::Key_Enter: TVekTextEditor(m).InsertParagraphBreak(); return true;
     case Qt::Key_X:
         if (!ctrl)
             break;
@@ -150,7 +152,7 @@ bool editKey(TVekbox &box, QKeyEvent *e)
     bool any = false;
     for (unsigned char c : typed)
         if (c >= 32 && c != 127) {
-            m.TextAttributes().InsertChar(c);
+            TVekTextEditor(m).InsertChar(c);
             any = true;
         }
     return any;
@@ -198,7 +200,7 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
     from.TextAttributes().SaveSelection(stream, 1);
     if (!copy) {
         const TVekTextPos start = from.GetSelStartPos(), end = from.GetSelEndPos();
-        from.TextAttributes().DeleteSelection();
+        TVekTextEditor(from).DeleteSelection();
         if (sameBox)
             place = DropPositionAfterMove(place, start, end);
     }
@@ -220,14 +222,14 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
 
 } // namespace
 
-void TVekbox::CutToClipboard()
+void CutToClipboard(TVekbox &box)
 {
-    cut(*this);
+    cut(box);
 }
 
-void TVekbox::PasteFromClipboard()
+void PasteFromClipboard(TVekbox &box)
 {
-    paste(*this);
+    paste(box);
 }
 
 void InstallBoxEditing()
@@ -237,5 +239,5 @@ void InstallBoxEditing()
     hooks.EditKey = editKey;
     hooks.StartDrag = startDrag;
     hooks.Drop = drop;
-    hooks.ReapplyStyles = [](TVekbox &box) { box.ReapplyStyles(); };
+    hooks.ReapplyStyles = [](TVekbox &box) { ReapplyStyles(box); };
 }

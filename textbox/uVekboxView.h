@@ -173,12 +173,8 @@ public:
     // Lays paragraphs First..Last out again from the first one's top (the following ones shift) and places the
     // caret again.
     void RelayoutParagraphs(int first, int last);
-    // Every paragraph read again through its tagged text (styles changed), tables fitted again, all laid out
-    // (the writer's).
-    void ReapplyStyles();
-    // The selection to the clipboard and out of the text; the clipboard into the text (the writer's).
-    void CutToClipboard();
-    void PasteFromClipboard();
+    // The background picture is decoded again at the next paint (the styles that name it changed).
+    void ForgetBackgroundTile() { tileOf_ = nullptr; }
 
     // ---- painting
     // What the painter needs of this widget: its size and modes, its palette, its background tiles and carets,

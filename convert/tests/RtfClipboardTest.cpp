@@ -8,6 +8,7 @@
 #include "objects/uMyyTable.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekboxEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(RtfClipboard, ACopyOffersRtfAndAPasteIntoAnotherDocumentKeepsWordsAndBold
 
     TargetPage other;
     ASSERT_NE(other.box(), nullptr);
-    other.box()->PasteFromClipboard();
+    PasteFromClipboard(*other.box());
     EXPECT_EQ(words(other.box()->Model()), before);
 }
 
@@ -136,7 +137,7 @@ TEST_F(RtfClipboard, APastePrefersOurFormatThenRtfThenText)
         OxClipboard().Close();
         TargetPage other;
         ASSERT_NE(other.box(), nullptr);
-        other.box()->PasteFromClipboard();
+        PasteFromClipboard(*other.box());
         EXPECT_EQ(words(other.box()->Model()).find(c.expected), 0u) << c.what << ": " << words(other.box()->Model());
     }
 }

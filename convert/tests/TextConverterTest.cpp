@@ -1,6 +1,5 @@
 // The plain-text converter: pages as text (paragraph and table breaks, entities, skipped blocks), text files as
 // pages, and clipboard text as a transfer stream with the reference codes of raw-HTML objects.
-#include "convert/uVekconvWrite.h"
 #include "convert/uVektoTxt.h"
 #include "document/VekPlainTextWrite.h"
 #include "document/VekRecords.h"
@@ -10,6 +9,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTransfer.h"
+#include "uVekconvWrite.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

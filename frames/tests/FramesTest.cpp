@@ -9,7 +9,6 @@
 #include "foundation/tests/Rendered.h"
 #include "frames/tests/FrameRecords.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "frames/uVekCorniceWrite.h"
 #include "frames/uVekstyleView.h"
 #include "objects/uMyyForms.h"
@@ -20,6 +19,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -11,7 +11,6 @@
 #include "foundation/PageSetup.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
@@ -24,6 +23,8 @@
 #include "testing/SpellTestSupport.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
+#include "uVekTextEdit.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -274,13 +275,13 @@ TEST_F(PageHost, TheWritersCutAndPasteActOnTheCurrentBox)
     TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);
     select(*box, 0, 3, 7);
-    fs->CutSelection();
+    CutSelection(*fs);
     EXPECT_TRUE(fs->Modified);
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, "one");
     select(*box, 0, 0, 0);
-    fs->PasteClipboard();
+    PasteClipboard(*fs);
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, " twoone");
-    fs->SelectAll();
+    SelectAll(*fs);
     EXPECT_TRUE(box->Model().SelectionExists);
 }
 
@@ -327,11 +328,11 @@ TEST_F(PageHost, TheCaretPathComesBackAfterThePageIsRebuilt)
     select(*main, 0, 1, 4);
     fs->SetCurrentControl(main);
     std::vector<TPosListEl> path;
-    fs->SaveCaretPath(path);
+    SaveCaretPath(*fs, path);
     ASSERT_EQ(path.size(), 1u);
     fs->Clear();
     fs->SetMainPageNumber(number);
-    fs->RestoreCaretPath(path);
+    RestoreCaretPath(*fs, path);
     main = qobject_cast<TVekbox *>(fs->CurrentControl());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->Model().GetSelStart(), std::make_pair(0, 1));
@@ -347,13 +348,13 @@ TEST_F(PageHost, TheCaretPathComesBackAfterThePageIsRebuilt)
     ASSERT_NE(cell, nullptr);
     select(*cell, 0, 2, 5);
     fs->SetCurrentControl(cell);
-    fs->SaveCaretPath(path);
+    SaveCaretPath(*fs, path);
     ASSERT_EQ(path.size(), 2u);
     EXPECT_EQ(path[0].Row, 0);
     EXPECT_EQ(path[0].Col, 1);
     fs->Clear();
     fs->SetMainPageNumber(number);
-    fs->RestoreCaretPath(path);
+    RestoreCaretPath(*fs, path);
     auto *restored = qobject_cast<TVekbox *>(fs->CurrentControl());
     ASSERT_NE(restored, nullptr);
     EXPECT_NE(restored, main);
@@ -384,12 +385,12 @@ TEST_F(PageHost, TheSpellingCheckRunsFromTheCaretThroughTheLinkedChecker)
     fs->SetCurrentControl(box);
 
     fs->LinkedSpellChecker = &checker;
-    fs->CheckSpellingFromCaret();
+    CheckSpellingFromCaret(*fs);
     EXPECT_EQ(checker.Dialog(), nullptr) << "a closed checker checks nothing";
 
     checker.Open();
     ASSERT_TRUE(checker.IsOpen());
-    fs->CheckSpellingFromCaret();
+    CheckSpellingFromCaret(*fs);
     TOxSpellerDialog *dialog = checker.Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->EditedWord, "wrld") << "the word before the caret is not visited";
@@ -467,7 +468,7 @@ TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
     TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);
     select(*box, 0, 7, 7);
-    ASSERT_TRUE(box->Model().TextAttributes().PasteText(" three", "Paste"));
+    ASSERT_TRUE(TVekTextEditor(box->Model()).PasteText(" three", "Paste"));
     const std::pair<int, int> caret = box->Model().GetSelStart();
     const auto stored = [&] {
         return static_cast<TVektesto *>(doc.GetObject(testoHtml, 1))->FindWords("three", "", 0, "", "");
@@ -510,7 +511,7 @@ TEST_F(PageHost, CheckingAllPagesVisitsEveryLivePageAndComesBack)
     std::vector<int> shown;
     fs->OnPageChanged = [&](QObject *) { shown.push_back(fs->MainPageNumber()); };
 
-    fs->CheckSpellingAllPages();
+    CheckSpellingAllPages(*fs);
     EXPECT_EQ(shown, (std::vector<int>{0, 2})) << "the live pages in turn, the page shown before last";
     EXPECT_EQ(doc.SlotCount(testoHtml), slotCount) << "no page was made in the freed slot";
     EXPECT_TRUE(pages[1]->IsFree());
@@ -542,12 +543,12 @@ TEST_F(PageHost, APastedBitmapBecomesThePictureTheHandlerMakes)
     bitmap.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(bitmap);
 
-    fs->PasteClipboard();
+    PasteClipboard(*fs);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(box->Model().Paragraphs[0]->Objects.size(), 1u) << "the picture stands in the text";
 
     fs->Wrapper = true;
-    fs->PasteClipboard();
+    PasteClipboard(*fs);
     EXPECT_EQ(asked, 1) << "wrapper mode pastes text only";
 }
 

@@ -10,12 +10,12 @@
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyMultimedia.h"
-#include "objects/uMyyVisualEdit.h"
 #include "pageview/uVekpage.h"
 #include "platform/Shell.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/WidgetEvents.h"
+#include "uMyyVisualEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -11,8 +11,6 @@
 #include "foundation/uAImage.h"
 #include "foundation/uScreenCursors.h"
 #include "objects/uMyyImage.h"
-#include "objects/uMyyImageEdit.h"
-#include "objects/uMyyVisualEdit.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
@@ -20,6 +18,8 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyImageEdit.h"
+#include "uMyyVisualEdit.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -159,7 +159,7 @@ TEST_F(PlacedPicture, ZoneSlotsLoadAndAreStoredRenumberedInTheirStackingOrder)
 TEST_F(PlacedPicture, AZoneWithoutALinkIsStoredWithLinkZeroAndLeadsToTheFirstPageWhenReloaded)
 {
     show();
-    image->AddZone();
+    AddZone(*image);
     ASSERT_EQ(image->Zones.size(), 1u);
     EXPECT_EQ(image->Zones.front()->LinkObject(), nullptr);
     EXPECT_EQ(fs->current, image->Zones.front()) << "the new zone becomes the current control";
@@ -176,11 +176,11 @@ TEST_F(PlacedPicture, AZoneAddedAfterAClickBeyondTheEdgeStartsTenPixelsInside)
     show();
     image->State.LastMouseX = 150;
     image->State.LastMouseY = 70;
-    image->AddZone();
+    AddZone(*image);
     ASSERT_EQ(image->Zones.size(), 1u);
     EXPECT_EQ(rectOf(image->Zones.front()), (ZoneRect{90, 40, 30, 30}));
     image->State.LastMouseX = -1;
-    image->AddZone();
+    AddZone(*image);
     EXPECT_EQ(rectOf(image->Zones.front()), (ZoneRect{0, 0, 30, 30})) << "no mouse position: the corner";
 }
 
@@ -188,11 +188,11 @@ TEST_F(PlacedPicture, TheThirtyFirstZoneIsRefused)
 {
     show();
     for (int i = 0; i < MaxZones; ++i)
-        image->AddZone();
+        AddZone(*image);
     const std::size_t entries = doc.UndoList().UndoStack().size();
     testing_support::ScriptedPrompter prompts;
     prompts.expectMessage("No more areas available for this image.");
-    image->AddZone();
+    AddZone(*image);
     EXPECT_EQ(image->Zones.size(), 30u);
     EXPECT_EQ(doc.UndoList().UndoStack().size(), entries) << "nothing recorded for a refusal";
 
@@ -282,11 +282,11 @@ TEST_F(PlacedPicture, MovingAZoneToFrontAndBackChangesItsStoredSlot)
     TMyyZona *bottom = image->Zones.front();
     bottom->setFocus();
     QCoreApplication::processEvents();
-    bottom->MoveToFront();
+    MoveToFront(*bottom);
     EXPECT_EQ(image->Zones.back(), bottom);
     image->StoreToObject();
     EXPECT_EQ(slot(0).Rect().Left, 20);
-    bottom->MoveToBack();
+    MoveToBack(*bottom);
     image->StoreToObject();
     EXPECT_EQ(slot(1).Rect().Left, 20);
 }

@@ -6,13 +6,13 @@
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
 #include "objects/uMyyVisual.h"
-#include "objects/uMyyVisualEdit.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyVisualEdit.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -9,7 +9,6 @@
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
-#include "objects/uMyyTableEdit.h"
 #include "objects/uMyyZoneModel.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
@@ -20,6 +19,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekTextAttributes.h"
+#include "uMyyTableEdit.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -298,18 +298,18 @@ TEST_F(TableWidget, RowsAndColumnsAddedWithinTheLimits)
 {
     ScriptedPrompter prompts;
     make(1, 48);
-    EXPECT_TRUE(table->InsertCols(1, 2));
+    EXPECT_TRUE(InsertCols(*table, 1, 2));
     EXPECT_EQ(table->ColCount(), 50);
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 50);
     EXPECT_EQ(cellText(0, 3), "r0c1");
     prompts.expectMessage(kTooManyColumns);
-    EXPECT_FALSE(table->InsertCols(0, 1));
+    EXPECT_FALSE(InsertCols(*table, 0, 1));
     EXPECT_EQ(table->ColCount(), 50);
 
-    EXPECT_TRUE(table->InsertRows(0, 254));
+    EXPECT_TRUE(InsertRows(*table, 0, 254));
     EXPECT_EQ(table->RowCount(), 255);
     prompts.expectMessage(kTooManyRows);
-    EXPECT_FALSE(table->InsertRows(0, 1));
+    EXPECT_FALSE(InsertRows(*table, 0, 1));
     EXPECT_EQ(table->RowCount(), 255);
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 255);
 }
@@ -317,20 +317,20 @@ TEST_F(TableWidget, RowsAndColumnsAddedWithinTheLimits)
 TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
 {
     make(3, 3);
-    EXPECT_EQ(table->RemoveRows(0, 2, true), nullptr); // every row: ignored
+    EXPECT_EQ(RemoveRows(*table, 0, 2, true), nullptr); // every row: ignored
     EXPECT_EQ(table->RowCount(), 3);
-    table->RemoveRows(1, 1, true);
+    RemoveRows(*table, 1, 1, true);
     EXPECT_EQ(table->RowCount(), 2);
     EXPECT_EQ(cellText(1, 0), "r2c0");
-    table->RemoveCols(0, 1, true);
+    RemoveCols(*table, 0, 1, true);
     EXPECT_EQ(table->ColCount(), 1);
     EXPECT_EQ(cellText(0, 0), "r0c2");
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 2);
     EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 1);
     // Deleting the only column, or a range outside the table, does nothing; a row goes from the message loop.
-    EXPECT_FALSE(table->DeleteCols(0, 0));
-    EXPECT_FALSE(table->DeleteRows(1, 2));
-    EXPECT_TRUE(table->DeleteRows(0, 0));
+    EXPECT_FALSE(DeleteCols(*table, 0, 0));
+    EXPECT_FALSE(DeleteRows(*table, 1, 2));
+    EXPECT_TRUE(DeleteRows(*table, 0, 0));
     EXPECT_EQ(table->RowCount(), 2);
     QCoreApplication::sendPostedEvents(table);
     EXPECT_EQ(table->RowCount(), 1);
@@ -343,14 +343,14 @@ TEST_F(TableWidget, RemovingTheCurrentCellsRowOrColumnMovesTheFocusAlongIt)
 {
     make(3, 3);
     fs.current = table->CellAt(1, 2);
-    QObject *focus = table->RemoveRows(1, 1, true);
+    QObject *focus = RemoveRows(*table, 1, 1, true);
     EXPECT_EQ(focus, table->CellAt(1, 2));
     EXPECT_EQ(cellText(1, 2), "r2c2");
     fs.current = table->CellAt(1, 1);
-    focus = table->RemoveCols(1, 2, true);
+    focus = RemoveCols(*table, 1, 2, true);
     EXPECT_EQ(focus, table->CellAt(1, 0));
     fs.current = table->CellAt(1, 0);
-    focus = table->RemoveRows(1, 1, true);
+    focus = RemoveRows(*table, 1, 1, true);
     EXPECT_EQ(focus, table->CellAt(0, 0));
 }
 
@@ -358,8 +358,8 @@ TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
 {
     make(2, 2);
     plat::MemoryStream out;
-    table->WriteCellsToStream(out, 0, 1, 0, 1);
-    table->WriteCellIds(out);
+    WriteCellsToStream(*table, out, 0, 1, 0, 1);
+    WriteCellIds(*table, out);
     TMyyTable *source = table;
     make(2, 2);
     ASSERT_NE(source, table);
@@ -367,21 +367,21 @@ TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
         for (int c = 0; c < 2; ++c)
             table->Cell(r, c).Paragraphs.front()->Text.clear();
     out.setPosition(0);
-    ASSERT_TRUE(table->ReadCellsFromStream(out, 0, 1, 0, 1));
-    table->ReadCellIds(out);
+    ASSERT_TRUE(ReadCellsFromStream(*table, out, 0, 1, 0, 1));
+    ReadCellIds(*table, out);
     EXPECT_EQ(cellText(0, 0), "r0c0");
     EXPECT_EQ(cellText(1, 1), "r1c1");
     EXPECT_EQ(table->Cell(1, 1).RegistryIndex, source->Cell(1, 1).RegistryIndex);
 
     // A stream cut short changes nothing; ids of another shape are skipped.
     plat::MemoryStream cut(out.data().substr(0, 20));
-    EXPECT_FALSE(table->ReadCellsFromStream(cut, 0, 1, 0, 1));
+    EXPECT_FALSE(ReadCellsFromStream(*table, cut, 0, 1, 0, 1));
     EXPECT_EQ(cellText(0, 0), "r0c0");
     plat::MemoryStream ids;
     ids.writeI32(12);
     ids.writeI32(7);
     ids.setPosition(0);
-    table->ReadCellIds(ids);
+    ReadCellIds(*table, ids);
     EXPECT_EQ(table->Cell(0, 0).RegistryIndex, source->Cell(0, 0).RegistryIndex);
 }
 
@@ -439,10 +439,10 @@ TEST_F(TableWidget, EachChangeRecordsItsUndoEntryAndUndoPutsTheTableBack)
         std::function<void(TMyyTable &)> change;
     };
     const std::vector<Case> cases = {
-        {"Add rows", [](TMyyTable &t) { t.InsertRows(1, 2); }},
-        {"Add cols", [](TMyyTable &t) { t.InsertCols(0, 1); }},
-        {"Delete rows", [](TMyyTable &t) { t.DeleteRows(0, 1); }},
-        {"Delete cols", [](TMyyTable &t) { t.DeleteCols(1, 1); }},
+        {"Add rows", [](TMyyTable &t) { InsertRows(t, 1, 2); }},
+        {"Add cols", [](TMyyTable &t) { InsertCols(t, 0, 1); }},
+        {"Delete rows", [](TMyyTable &t) { DeleteRows(t, 0, 1); }},
+        {"Delete cols", [](TMyyTable &t) { DeleteCols(t, 1, 1); }},
         {"Cells resize", [](TMyyTable &t) { t.HeaderSectionTrack(0, t.HeaderBar->Sections[0].Width + 30); }},
         {"Table resize",
          [](TMyyTable &t) {

@@ -13,6 +13,8 @@ import os
 import re
 import sys
 
+from source_tree import scan_snippet, source_files
+
 # What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that leave an existing
 # target alone (without overwrite_existing or update_existing) cannot hurt a user's file and are not reported.
 KINDS = {
@@ -55,26 +57,17 @@ def strip_comments(text):
 
 def scan(root):
     hits = []
-    for folder, dirs, files in os.walk(root):
-        rel_folder = os.path.relpath(folder, root)
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_FOLDERS
-                         and not (rel_folder == '.' and d.startswith(('.', 'build'))))
-        for name in sorted(files):
-            if not name.endswith(('.cpp', '.h')):
-                continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root)
-            with open(path, encoding='utf-8', errors='replace') as f:
-                text = strip_comments(f.read())
-            for kind, pattern in KINDS.items():
-                for m in pattern.finditer(text):
-                    if kind == 'posix-open' and 'O_EXCL' in m.group(0):
-                        continue
-                    if kind == 'open-for-writing' and re.search(
-                            r'\bQBuffer\s*(?:\w+\s*)?[*&]?\s*' + re.escape(m.group(1)) + r'\b', text):
-                        continue  # a buffer in memory
-                    line = text.count('\n', 0, m.start()) + 1
-                    hits.append((rel, kind, line))
+    for _, rel, text in source_files(root, SKIPPED_FOLDERS):
+        text = strip_comments(text)
+        for kind, pattern in KINDS.items():
+            for m in pattern.finditer(text):
+                if kind == 'posix-open' and 'O_EXCL' in m.group(0):
+                    continue
+                if kind == 'open-for-writing' and re.search(
+                        r'\bQBuffer\s*(?:\w+\s*)?[*&]?\s*' + re.escape(m.group(1)) + r'\b', text):
+                    continue  # a buffer in memory
+                line = text.count('\n', 0, m.start()) + 1
+                hits.append((rel, kind, line))
     return hits
 
 
@@ -102,13 +95,9 @@ SELF_TEST = [
 
 
 def self_test():
-    import tempfile
     failed = 0
     for snippet, expected in SELF_TEST:
-        with tempfile.TemporaryDirectory() as root:
-            with open(os.path.join(root, 'a.cpp'), 'w') as f:
-                f.write(snippet)
-            found = sorted(k for _, k, _ in scan(root))
+        found = sorted(k for _, k, _ in scan_snippet(snippet, scan))
         if found != sorted(expected):
             print(f'{snippet!r}: found {found}, expected {expected}')
             failed += 1

@@ -9,6 +9,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
+#include "uVekParaEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ protected:
     void TearDown() override { box.reset(); }
 
     TVekParaAttributes &attrs() { return box->ParaAttributes(); }
+    TVekParaEditor edit() { return TVekParaEditor(attrs()); }
     std::vector<std::string> captions()
     {
         std::vector<std::string> out;
@@ -122,12 +124,12 @@ TEST_F(ParaAttributes, NumberingOnAFiveMillimetreMarginHangsTenMillimetresAndGiv
     box->Load({"<Z S0 >Alpha", "<Z S0 >Beta"});
     box->Select(0);
     ASSERT_EQ(attrs().GetMeasureUnit(), umMillimeters);
-    attrs().SetLeftMargin(5);
+    edit().SetLeftMargin(5);
     ASSERT_EQ(box->Style(0).GetLeftMargin(), px(5));
     const std::string plain = box->Body();
     EXPECT_EQ(plain, "<Z S0 l19 >Alpha<Z S0 >Beta");
 
-    attrs().SetNumbering(6);
+    edit().SetNumbering(6);
     EXPECT_EQ(box->Style(0).GetNumbering(), 6);
     EXPECT_EQ(box->Style(0).GetFirstIndent(), px(-10));
     EXPECT_EQ(box->Style(0).GetLeftMargin(), px(15));
@@ -137,7 +139,7 @@ TEST_F(ParaAttributes, NumberingOnAFiveMillimetreMarginHangsTenMillimetresAndGiv
     EXPECT_EQ(box->Style(1).GetNumbering(), 0) << "the paragraph outside the selection keeps its format";
     const std::string numbered = box->Body();
 
-    attrs().SetNumbering(0);
+    edit().SetNumbering(0);
     EXPECT_EQ(box->Style(0).GetFirstIndent(), 0);
     EXPECT_EQ(box->Style(0).GetLeftMargin(), px(5));
     EXPECT_EQ(box->Body(), plain);
@@ -173,7 +175,7 @@ TEST_F(ParaAttributes, NumberingSwitchesKeepOrMoveTheIndentsByWhatTheParagraphHa
         box->Load({"<Z S0 " + c.attributes + ">Alpha"});
         box->Select(0);
         const std::string before = box->Body();
-        attrs().SetNumbering(c.value);
+        edit().SetNumbering(c.value);
         EXPECT_EQ(box->Style(0).GetNumbering(), c.value) << c.why;
         EXPECT_EQ(box->Style(0).GetFirstIndent(), c.indent) << c.why;
         EXPECT_EQ(box->Style(0).GetLeftMargin(), c.left) << c.why;
@@ -186,7 +188,7 @@ TEST_F(ParaAttributes, NumberingInCentimetresHangsTheSameTenMillimetres)
 {
     box->Load({"<Z S0 M0 >Alpha"});
     box->Select(0);
-    attrs().SetNumbering(6);
+    edit().SetNumbering(6);
     EXPECT_EQ(box->Style(0).GetFirstIndent(), px(-10));
     EXPECT_EQ(box->Style(0).GetLeftMargin(), 10 + px(10));
     EXPECT_NEAR(attrs().GetFirstIndent(), -1.0f, 0.015f);
@@ -207,7 +209,7 @@ TEST_F(ParaAttributes, TheStyleAParagraphHasClearsItsCharacterFormatsAnotherKeep
         box->Select(1, 2);
         const std::string before = box->Body();
         fs->log.clear();
-        attrs().SetStyle(c.name);
+        edit().SetStyle(c.name);
 
         EXPECT_EQ(captions().back(), "Style " + c.name);
         TVekoggetto *wanted = c.sameStyle ? doc.DefaultStyle(0) : heading;
@@ -239,7 +241,7 @@ TEST_F(ParaAttributes, AStyleNoDocumentHoldsRecordsItsEntryAndChangesNothing)
     box->Load({"<Z S0 l19 >Alpha"});
     box->Select(0);
     const std::string before = box->Body();
-    attrs().SetStyle("Nothing");
+    edit().SetStyle("Nothing");
     EXPECT_EQ(captions(), (std::vector<std::string>{"Style Nothing"}));
     EXPECT_EQ(box->Body(), before);
     EXPECT_TRUE(fs->log.empty());
@@ -249,9 +251,9 @@ TEST_F(ParaAttributes, TheStyleNameIsTheCaretParagraphsBaseStyle)
 {
     box->Load({"<Z S0 >Alpha", "<Z S" + style() + " >Beta"});
     box->Select(1);
-    EXPECT_EQ(attrs().GetStyleName(), "Heading");
+    EXPECT_EQ(edit().GetStyleName(), "Heading");
     box->Select(0);
-    EXPECT_EQ(attrs().GetStyleName(), "[no style]");
+    EXPECT_EQ(edit().GetStyleName(), "[no style]");
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -270,7 +272,7 @@ TEST_F(ParaAttributes, AlignmentsHaveTheirCaptionsAndAValueOutsideThemNone)
         box->Select(0, 1);
         const std::size_t before = entries();
         const std::string text = box->Body();
-        attrs().SetAlignment(c.value);
+        edit().SetAlignment(c.value);
         EXPECT_EQ(box->Style(0).GetAlignment(), c.value);
         EXPECT_EQ(box->Style(1).GetAlignment(), c.value);
         if (!c.caption) {
@@ -297,7 +299,7 @@ TEST_F(ParaAttributes, LeavingJustificationMeasuresTheBlanksAnew)
                    justified->Chars[static_cast<std::size_t>(i)].Width;
     ASSERT_GT(widened, 0);
 
-    attrs().SetAlignment(0);
+    edit().SetAlignment(0);
     const TVekparag &p = *box->Paragraphs[0];
     EXPECT_NE(&p, justified) << "the justified paragraph is read again from its text";
     for (const TVekCharInfo &c : p.Chars)
@@ -321,7 +323,7 @@ TEST_F(ParaAttributes, AMeasuringUnitRecordsNothingAndMovesNothing)
         return out;
     };
     const std::vector<int> before = tops();
-    attrs().SetMeasureUnit(umCentimetres);
+    edit().SetMeasureUnit(umCentimetres);
     EXPECT_EQ(entries(), 0u);
     EXPECT_EQ(tops(), before);
     EXPECT_EQ(attrs().GetMeasureUnit(), umCentimetres);
@@ -334,11 +336,11 @@ TEST_F(ParaAttributes, LengthsAreInTheCaretParagraphsUnitWhateverUnitTheOthersSh
 {
     box->Load({"<Z S0 >Alpha", "<Z S0 M0 >Beta", "<Z S0 M5 >Gamma"});
     box->Select(0, 2);
-    attrs().SetLeftMargin(5);
+    edit().SetLeftMargin(5);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(box->Style(i).GetLeftMargin(), px(5)) << "paragraph " << i;
     box->Select(1, 2);
-    attrs().SetRightMargin(1);
+    edit().SetRightMargin(1);
     EXPECT_EQ(box->Style(1).GetRightMargin(), px(10));
     EXPECT_EQ(box->Style(2).GetRightMargin(), px(10));
     EXPECT_EQ(box->Style(0).GetRightMargin(), 10) << "outside the selection";
@@ -351,7 +353,7 @@ TEST_F(ParaAttributes, EachSetterRecordsItsCaptionAndItsUndoPutsTheParagraphsBac
 {
     struct Case {
         std::string caption;
-        std::function<void(TVekParaAttributes &)> set;
+        std::function<void(TVekParaEditor &)> set;
         std::function<bool(const TVekParaStyle &)> changed;
     };
     const Case cases[] = {
@@ -391,7 +393,8 @@ TEST_F(ParaAttributes, EachSetterRecordsItsCaptionAndItsUndoPutsTheParagraphsBac
         box->Select(1, 2);
         const std::string before = box->Body();
         const std::size_t count = entries();
-        c.set(attrs());
+        TVekParaEditor editor = edit();
+        c.set(editor);
         ASSERT_EQ(entries(), count + 1) << c.caption;
         EXPECT_EQ(captions().back(), c.caption);
         EXPECT_TRUE(c.changed(box->Style(1))) << c.caption;
@@ -415,10 +418,10 @@ TEST_F(ParaAttributes, ASetterLaysTheParagraphsOutAgain)
     box->Select(1);
     const int linesBefore = static_cast<int>(box->Paragraphs[1]->Lines.size());
     const int bottomBefore = box->Paragraphs[2]->Bottom;
-    attrs().SetRightMargin(100);
+    edit().SetRightMargin(100);
     EXPECT_GT(static_cast<int>(box->Paragraphs[1]->Lines.size()), linesBefore) << "a narrower paragraph wraps more";
     EXPECT_GT(box->Paragraphs[2]->Bottom, bottomBefore) << "the paragraphs after it move down";
-    attrs().SetTopMargin(10);
+    edit().SetTopMargin(10);
     EXPECT_EQ(box->Paragraphs[1]->Top, box->Paragraphs[0]->Bottom + 1);
     expectStacked();
     EXPECT_GE(box->Caret.Height, 0) << "the caret is placed on the new layout";
@@ -429,7 +432,7 @@ TEST_F(ParaAttributes, MakeUndoPointRecordsTheSelectedParagraphs)
     box->Load({"<Z S0 >Alpha", "<Z S0 >Beta", "<Z S0 >Gamma"});
     box->Select(1, 2);
     const std::string before = box->Body();
-    attrs().MakeUndoPoint("Paragraph properties");
+    edit().MakeUndoPoint("Paragraph properties");
     EXPECT_EQ(captions(), (std::vector<std::string>{"Paragraph properties"}));
     box->Style(1).SetAlignment(2);
     box->Style(2).SetLeftMargin(70);
@@ -442,8 +445,8 @@ TEST_F(ParaAttributes, WithoutAnUndoChainTheSettersStillChangeTheParagraphs)
     box->Holder = nullptr;
     box->Load({"<Z S0 >Alpha"});
     box->Select(0);
-    attrs().SetAlignment(2);
-    attrs().SetStyle("Heading");
+    edit().SetAlignment(2);
+    edit().SetStyle("Heading");
     EXPECT_EQ(box->Style(0).BaseStyle, heading);
     EXPECT_EQ(entries(), 0u);
     EXPECT_TRUE(fs->log.empty()) << "nothing stands for the box in its frame set";
@@ -486,15 +489,15 @@ TEST_F(ParaAttributes, ACaretInNoParagraphReadsZeroAndNoCaretParagraphSaysSo)
         box->Caret.ParaIndex = c.para;
         box->Caret.LineIndex = c.line;
         box->Caret.CharIndex = 0;
-        EXPECT_EQ(attrs().NoCaretParagraph(), c.none) << c.para << "," << c.line;
+        EXPECT_EQ(edit().NoCaretParagraph(), c.none) << c.para << "," << c.line;
     }
     for (int para : {-1, 2}) {
         box->Caret.ParaIndex = para;
         EXPECT_EQ(attrs().GetFirstIndent(), 0.0f);
         EXPECT_EQ(attrs().GetLeftMargin(), 0.0f);
         EXPECT_EQ(attrs().GetAlignment(), 0);
-        EXPECT_EQ(attrs().GetStyleName(), "");
-        EXPECT_EQ(attrs().MakeStyleObject(), nullptr);
+        EXPECT_EQ(edit().GetStyleName(), "");
+        EXPECT_EQ(edit().MakeStyleObject(), nullptr);
     }
 }
 
@@ -506,7 +509,7 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
     box->Load({"<Z S" + style() + " s20 y1 A3 N6 M2 L30 I-38 l76 r19 t10 b5 C00FF00 S12 Y4 >Beta"});
     box->Select(0);
     const int stylesBefore = doc.SlotCount(stileParagrafo);
-    std::unique_ptr<TVekoggetto> made = attrs().MakeStyleObject();
+    std::unique_ptr<TVekoggetto> made = edit().MakeStyleObject();
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->Registered);
     EXPECT_EQ(made->Kind, stileParagrafo);
@@ -538,7 +541,7 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
     TVekoggetto *registered = doc.Register(std::move(made));
     box->Load({"<Z S0 >Plain"});
     box->Select(0);
-    attrs().SetStyle("Made");
+    edit().SetStyle("Made");
     const TVekParaStyle &s = box->Style(0);
     EXPECT_EQ(s.BaseStyle, registered);
     EXPECT_EQ(s.GetAlignment(), 3);
@@ -556,7 +559,7 @@ TEST_F(ParaAttributes, AssignGivesTheSourcesCaretParagraphValuesThroughTheSetter
     box->Select(0, 1);
     const std::string before = box->Body();
 
-    attrs().Assign(source.ParaAttributes());
+    edit().Assign(source.ParaAttributes());
     for (int i : {0, 1}) {
         const TVekParaStyle &s = box->Style(i);
         EXPECT_EQ(s.GetAlignment(), 2);
@@ -587,7 +590,7 @@ TEST_F(ParaAttributes, AssignFromABoxWhoseCaretStandsInNoParagraphChangesNothing
     box->Load({"<Z S0 l19 >Alpha"});
     box->Select(0);
     const std::string before = box->Body();
-    attrs().Assign(source.ParaAttributes());
+    edit().Assign(source.ParaAttributes());
     EXPECT_EQ(box->Body(), before);
     EXPECT_EQ(entries(), 0u);
 }

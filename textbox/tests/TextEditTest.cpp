@@ -12,6 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
+#include "uVekTextEdit.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ protected:
     void type(const std::string &s)
     {
         for (unsigned char c : s)
-            a.InsertChar(c);
+            TVekTextEditor(a).InsertChar(c);
     }
     int undoEntries() { return static_cast<int>(doc.UndoList().UndoStack().size()); }
     void undo() { doc.UndoList().UndoStep(); }
@@ -121,7 +122,7 @@ TEST_F(TextEdit, TypingAndDeletingRunAsOneUndoEntryEach)
     a.TypingRun = false;
     for (int i = 0; i < 5; ++i) {
         select(0, 2, 0, 3);
-        a.DeleteSelection();
+        TVekTextEditor(a).DeleteSelection();
     }
     EXPECT_EQ(texts(), std::vector<std::string>{">> world"});
     EXPECT_EQ(undoEntries(), 3);
@@ -138,9 +139,9 @@ TEST_F(TextEdit, PendingBoldMakesTheTypedCharactersBoldAndLeavesTheTextAfterThem
 {
     load("<Z S0 >abcd");
     caret(0, 2);
-    a.ChangeStyle(TFontStyles{fsBold}, {});
+    TVekTextEditor(a).ChangeStyle(TFontStyles{fsBold}, {});
     EXPECT_EQ(undoEntries(), 0) << "nothing selected: the attribute waits for typing";
-    EXPECT_TRUE(a.GetStyle().has(fsBold));
+    EXPECT_TRUE(TVekTextEditor(a).GetStyle().has(fsBold));
     type("XY");
     EXPECT_EQ(text(), "<Z S0 >ab<Y y1 >XY<Y >cd");
     EXPECT_FALSE(a.HasPending());
@@ -160,7 +161,7 @@ TEST_F(TextEdit, ColouringTheMiddleWordLeavesTheFollowingWordInItsColour)
         SCOPED_TRACE(c.text);
         load(c.text);
         select(0, 4, 0, 7);
-        a.SetColor(RGBColor(0, 255, 0));
+        TVekTextEditor(a).SetColor(RGBColor(0, 255, 0));
         EXPECT_EQ(text(), c.expected);
         undo();
         load(c.text);
@@ -174,7 +175,7 @@ TEST_F(TextEdit, DeletingUpToATableParagraphKeepsTheTableInItsOwnParagraph)
     load("<Z S0 >before and more<Z S0 ><$FF000000><Z S0 >cell<T><Z S0 >after");
     ASSERT_TRUE(box->IsTableParagraph(1));
     select(0, 6, 1, 0);
-    a.DeleteSelection();
+    TVekTextEditor(a).DeleteSelection();
     EXPECT_EQ(texts(), (std::vector<std::string>{"before", " ", "after"}));
     EXPECT_TRUE(box->IsTableParagraph(1));
     expectStacked();
@@ -184,7 +185,7 @@ TEST_F(TextEdit, ADeleteFromAParagraphStartKeepsTheStyleOfTheParagraphWhereItEnd
 {
     load("<Z S0 A2 >first<Z S0 A1 >second");
     select(0, 0, 1, 2);
-    a.DeleteSelection();
+    TVekTextEditor(a).DeleteSelection();
     ASSERT_EQ(texts(), std::vector<std::string>{"cond"});
     EXPECT_EQ(box->Paragraphs[0]->Style.GetAlignment(), 1);
     undo();
@@ -196,7 +197,7 @@ TEST_F(TextEdit, JoiningTwoParagraphsKeepsTheFirstStyleAndTheSecondLook)
 {
     load("<Z S0 cFF0000 >red<Z S0 c00FF00 >green<Y y1 >bold");
     select(0, 3, 1, 0);
-    a.DeleteSelection();
+    TVekTextEditor(a).DeleteSelection();
     ASSERT_EQ(texts(), std::vector<std::string>{"redgreenbold"});
     const TVekparag &p = *box->Paragraphs[0];
     const auto colourAt = [&](int i) {
@@ -230,7 +231,7 @@ TEST_F(TextEdit, ATableInsertedInTheMiddleOfAParagraphMakesThreeParagraphs)
     load("<Z S0 >beforeafter");
     caret(0, 6);
     TVekoggetto *t = table();
-    EXPECT_TRUE(a.InsertObject(t, true));
+    EXPECT_TRUE(TVekTextEditor(a).InsertObject(t, true));
     EXPECT_EQ(texts(), (std::vector<std::string>{"before", " ", "after"}));
     EXPECT_TRUE(box->IsTableParagraph(1));
     EXPECT_TRUE(t->Flag);
@@ -242,7 +243,7 @@ TEST_F(TextEdit, ABreakSplitsTheParagraphAndItsUndoJoinsItAgain)
 {
     load("<Z S0 A2 >head<Y g1 >tail");
     caret(0, 6);
-    a.InsertParagraphBreak();
+    TVekTextEditor(a).InsertParagraphBreak();
     EXPECT_EQ(texts(), (std::vector<std::string>{"headta", "il"}));
     EXPECT_EQ(box->Paragraphs[1]->Style.GetAlignment(), 2) << "the new paragraph has the same style";
     EXPECT_EQ(box->Caret.ParaIndex, 1);
@@ -257,7 +258,7 @@ TEST_F(TextEdit, LinkParagraphsGoBetweenTheHalvesLinkedAndSelected)
 {
     load("<Z S0 >abcd");
     caret(0, 2);
-    a.InsertLinkParagraph("link", 0x01000002);
+    TVekTextEditor(a).InsertLinkParagraph("link", 0x01000002);
     EXPECT_EQ(texts(), (std::vector<std::string>{"ab", "link", "cd"}));
     EXPECT_EQ(box->Paragraphs[1]->Chars[0].LinkId, 0x01000002);
     EXPECT_TRUE(box->SelectionExists);
@@ -271,8 +272,8 @@ TEST_F(TextEdit, CommandsThatNeedASelectionSayWhenThereIsNone)
     caret(0, 1);
     testing_support::ScriptedPrompter prompts;
     prompts.expectMessage("SelectionMustExists").expectMessage("Selection must exists!");
-    a.DeleteSelection();
-    a.SetLink(nullptr);
+    TVekTextEditor(a).DeleteSelection();
+    TVekTextEditor(a).SetLink(nullptr);
     EXPECT_EQ(texts(), std::vector<std::string>{"abc"});
     EXPECT_EQ(undoEntries(), 0);
 }
@@ -281,11 +282,11 @@ TEST_F(TextEdit, ReplacingASelectionKeepsTheLookAroundIt)
 {
     load("<Z S0 >one <Y g1 >two<Y g0 > three");
     select(0, 4, 0, 7);
-    a.ReplaceSelection("2");
+    TVekTextEditor(a).ReplaceSelection("2");
     EXPECT_EQ(texts(), std::vector<std::string>{"one 2 three"});
     EXPECT_EQ(box->GetSelEnd(), std::make_pair(0, 5));
     select(0, 4, 0, 5);
-    a.ReplaceSelection("TWO!");
+    TVekTextEditor(a).ReplaceSelection("TWO!");
     EXPECT_EQ(texts(), std::vector<std::string>{"one TWO! three"});
     undo();
     undo();

@@ -12,6 +12,7 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uOxLangs.h"
 #include "frames/uVekCornice.h"
+#include "uVekCorniceEdit.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
@@ -432,10 +433,10 @@ void TWriterFileCommands::CommitCurrentPage()
     const int page = form_.EditorHost()->MainPageNumber();
     if (page < 0 || form_.EditorHost()->Broken || !form_.EditorHost()->Modified)
         return;
-    form_.EditorHost()->SaveCaretPath(caretPath_);
+    SaveCaretPath(*form_.EditorHost(), caretPath_);
     form_.EditorHost()->SetMainPageNumber(-1);
     form_.EditorHost()->SetMainPageNumber(page);
-    form_.EditorHost()->RestoreCaretPath(caretPath_);
+    RestoreCaretPath(*form_.EditorHost(), caretPath_);
 }
 
 void TWriterFileCommands::FileSave()
@@ -452,9 +453,9 @@ void TWriterFileCommands::FileSave()
             ShowErrorBox(saved ? FailSaveText + plat::utf8ToCp1252(emergency) + FailSaveTail
                                : std::string("Unknown error. The document could not be saved."));
         } else {
-            form_.EditorHost()->SaveCaretPath(caretPath_);
+            SaveCaretPath(*form_.EditorHost(), caretPath_);
             SaveDocumentAs(documentName_, -1, true, false);
-            form_.EditorHost()->RestoreCaretPath(caretPath_);
+            RestoreCaretPath(*form_.EditorHost(), caretPath_);
         }
     });
     form_.SaveAction->setEnabled(true);
@@ -479,7 +480,7 @@ void TWriterFileCommands::FileSaveAs()
         // The page stays drawn behind the file dialog; its edits are committed now.
         if (!broken) {
             CommitCurrentPage();
-            form_.EditorHost()->SaveCaretPath(caretPath_);
+            SaveCaretPath(*form_.EditorHost(), caretPath_);
             page = form_.EditorHost()->MainPageNumber();
         }
         plat::FileRequest request;
@@ -500,7 +501,7 @@ void TWriterFileCommands::FileSaveAs()
                 form_.EditorHost()->SetMainPageNumber(page);
             form_.EditorHost()->setEnabled(true);
             if (!broken)
-                form_.EditorHost()->RestoreCaretPath(caretPath_);
+                RestoreCaretPath(*form_.EditorHost(), caretPath_);
         }};
         if (!choice)
             return;
@@ -540,7 +541,7 @@ void TWriterFileCommands::SaveAsTemplate()
         request.initialDir = folder;
         request.fileName =
             documentName_ == Untitled ? std::string("Untitled1.vek") : fs::path(documentName_).filename().string();
-        form_.EditorHost()->SaveCaretPath(caretPath_);
+        SaveCaretPath(*form_.EditorHost(), caretPath_);
         if (auto choice = SaveDialog ? SaveDialog->Save(request) : std::nullopt) {
             const std::string file = safeChosenName(choice->file);
             if (!IsExistingFile(file) ||
@@ -549,7 +550,7 @@ void TWriterFileCommands::SaveAsTemplate()
                 SaveDocumentAs(file, choice->filterIndex, true, true);
             }
         }
-        form_.EditorHost()->RestoreCaretPath(caretPath_);
+        RestoreCaretPath(*form_.EditorHost(), caretPath_);
     });
 }
 

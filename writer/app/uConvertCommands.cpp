@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -180,11 +181,11 @@ private:
         auto *box = editor ? qobject_cast<TVekbox *>(editor->CurrentControl()) : nullptr;
         if (!box)
             return false;
-        std::vector<TVekTextAttributes::LinkLine> lines;
+        std::vector<TVekTextEditor::LinkLine> lines;
         for (const int page : pages)
             if (TVekoggetto *target = form_.Document().GetObject(testoHtml, page))
                 lines.push_back({"1.", target});
-        box->Model().TextAttributes().InsertLinkList(lines, 0, "");
+        TVekTextEditor(box->Model()).InsertLinkList(lines, 0, "");
         editor->ClearSelection();
         editor->CaretToPageStart();
         return !lines.empty();

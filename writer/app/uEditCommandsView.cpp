@@ -9,7 +9,6 @@
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
@@ -19,6 +18,8 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
 
@@ -179,7 +180,7 @@ void TEditingUi::EditButtonClick()
         const bool edit = form_.EditMode();
         if (!edit) {
             host().SwitchingToPreview = true;
-            host().ScheduleSpellCheck();
+            ScheduleSpellCheck(host());
             host().SwitchingToPreview = false;
             for (int i = 0; i < 4; ++i)
                 setPanel(i, "");
@@ -334,7 +335,7 @@ void TEditingUi::EditCut()
 {
     if (helpMode())
         return;
-    host().CutSelection();
+    CutSelection(host());
     UpdateTextControls();
 }
 
@@ -348,7 +349,7 @@ void TEditingUi::EditPaste()
 {
     if (helpMode())
         return;
-    host().PasteClipboard();
+    PasteClipboard(host());
     UpdateTextControls();
     focusBack();
 }
@@ -391,7 +392,7 @@ void TEditingUi::Simbolo1Click()
         return;
     if (const std::optional<unsigned char> ch = Dialogs.Symbol(FontName->FontName())) {
         // Inserting as typing does leaves the caret after the character.
-        box->Model().TextAttributes().InsertChar(*ch);
+        TVekTextEditor(box->Model()).InsertChar(*ch);
     }
     UpdateTextControls();
     focusBack();

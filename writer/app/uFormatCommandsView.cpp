@@ -17,6 +17,9 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekParaEdit.h"
+#include "uVekTextEdit.h"
+#include "uVekboxEdit.h"
 #include "writer/app/u3MainForm.h"
 
 #include <QAction>
@@ -209,7 +212,7 @@ void TEditingUi::ApplyFontSize()
 {
     onTextBox(false, [this](TVekbox &box) {
         const int size = FontSizeFrom(FontSize->text().toStdString());
-        box.Model().TextAttributes().SetSize(size);
+        TVekTextEditor(box.Model()).SetSize(size);
         FontSize->SetValue(size);
     });
 }
@@ -217,7 +220,7 @@ void TEditingUi::ApplyFontSize()
 void TEditingUi::FontNameClick()
 {
     onTextBox(false, [this](TVekbox &box) {
-        box.Model().TextAttributes().SetFontName(FontName->FontName());
+        TVekTextEditor(box.Model()).SetFontName(FontName->FontName());
         fontNameReturn_.Picked();
     });
 }
@@ -230,7 +233,7 @@ void TEditingUi::FontNameReturn()
 
 void TEditingUi::FontColorClick()
 {
-    onTextBox(false, [this](TVekbox &box) { box.Model().TextAttributes().SetColor(FontColor->ColorValue()); });
+    onTextBox(false, [this](TVekbox &box) { TVekTextEditor(box.Model()).SetColor(FontColor->ColorValue()); });
 }
 
 namespace {
@@ -238,9 +241,9 @@ namespace {
 void toggleStyle(TVekbox &box, TFontStyle style, bool down)
 {
     if (down)
-        box.Model().TextAttributes().ChangeStyle({style}, {});
+        TVekTextEditor(box.Model()).ChangeStyle({style}, {});
     else
-        box.Model().TextAttributes().ChangeStyle({}, {style});
+        TVekTextEditor(box.Model()).ChangeStyle({}, {style});
 }
 
 } // namespace
@@ -257,22 +260,21 @@ void TEditingUi::ItalicButtonClick()
 
 void TEditingUi::SetVertPos(std::uint8_t position)
 {
-    onTextBox(false, [position](TVekbox &box) { box.Model().TextAttributes().SetVertPos(position); });
+    onTextBox(false, [position](TVekbox &box) { TVekTextEditor(box.Model()).SetVertPos(position); });
 }
 
 // ---- paragraphs --------------------------------------------------------------------------------------------------
 
 void TEditingUi::AlignButtonClick(int tag)
 {
-    onTextBox(false,
-              [tag](TVekbox &box) { box.Model().ParaAttributes().SetAlignment(static_cast<std::uint8_t>(tag)); });
+    onTextBox(false, [tag](TVekbox &box) { TVekParaEditor(box.Model()).SetAlignment(static_cast<std::uint8_t>(tag)); });
 }
 
 void TEditingUi::BulletsButtonClick(QAction *)
 {
     onTextBox(false, [this](TVekbox &box) {
-        box.Model().ParaAttributes().SetNumbering(
-            NumberingFromButtons(BulletsButton->isChecked(), NumberButton->isChecked()));
+        TVekParaEditor(box.Model())
+            .SetNumbering(NumberingFromButtons(BulletsButton->isChecked(), NumberButton->isChecked()));
     });
 }
 
@@ -283,9 +285,9 @@ void TEditingUi::IndentButtonClick(bool increase)
         // The step is the ruler's 10 mm, in the paragraph's own unit as the indents are read and written.
         const TIndents now{para.GetLeftMargin(), para.GetFirstIndent()};
         const TIndents next = increase ? IncreaseIndent(now) : ReduceIndent(now);
-        para.SetLeftMargin(next.left);
+        TVekParaEditor(para).SetLeftMargin(next.left);
         if (next.first != now.first)
-            para.SetFirstIndent(next.first);
+            TVekParaEditor(para).SetFirstIndent(next.first);
     });
 }
 
@@ -293,13 +295,13 @@ void TEditingUi::RulerChanged(TRulerMove move, double indent, double left, doubl
 {
     onTextBox(false, [&](TVekbox &box) {
         TVekParaAttributes &para = box.Model().ParaAttributes();
-        para.SetMeasureUnit(static_cast<std::uint8_t>(umMillimeters));
+        TVekParaEditor(para).SetMeasureUnit(static_cast<std::uint8_t>(umMillimeters));
         if (move == TRulerMove::Indent || move == TRulerMove::IndentAndLeft)
-            para.SetFirstIndent(static_cast<float>(RulerUnits(indent)));
+            TVekParaEditor(para).SetFirstIndent(static_cast<float>(RulerUnits(indent)));
         if (move == TRulerMove::Left || move == TRulerMove::IndentAndLeft)
-            para.SetLeftMargin(static_cast<float>(RulerUnits(left)));
+            TVekParaEditor(para).SetLeftMargin(static_cast<float>(RulerUnits(left)));
         if (move == TRulerMove::Right)
-            para.SetRightMargin(static_cast<float>(RulerUnits(right)));
+            TVekParaEditor(para).SetRightMargin(static_cast<float>(RulerUnits(right)));
     });
 }
 
@@ -346,7 +348,7 @@ void TEditingUi::ApplyComboStyle()
     const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
     TVekbox *box = currentTextBox();
     if (!name.empty() && box) {
-        box->Model().ParaAttributes().SetStyle(name);
+        TVekParaEditor(box->Model()).SetStyle(name);
         UpdateTextControls();
     }
     focusBack();
@@ -358,18 +360,18 @@ void TEditingUi::ChooseComboStyle()
     if (helpMode() || !box)
         return;
     const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
-    if (box->Model().ParaAttributes().GetStyleName() != name) {
+    if (TVekParaEditor(box->Model()).GetStyleName() != name) {
         ApplyComboStyle();
         return;
     }
-    if (!box->Model().TextAttributes().DiffersFromStyle(name)) {
+    if (!TVekTextEditor(box->Model()).DiffersFromStyle(name)) {
         focusBack();
         return;
     }
     const int choice = Dialogs.StyleChoice ? Dialogs.StyleChoice("Style \"" + name + "\"") : 0;
     if (choice == 1 && Dialogs.Styles) {
-        std::unique_ptr<TVekoggetto> prototype = box->Model().ParaAttributes().MakeStyleObject();
-        box->Model().TextAttributes().CopyToStyleObject(*prototype);
+        std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
+        TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
         std::string edited;
         if (Dialogs.Styles(1, document().StyleByName(name), prototype.get(), edited)) {
             host().ReformatFramePages();
@@ -415,8 +417,8 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
         return;
     std::unique_ptr<TVekoggetto> prototype;
     if (TVekbox *box = currentTextBox()) {
-        prototype = box->Model().ParaAttributes().MakeStyleObject();
-        box->Model().TextAttributes().CopyToStyleObject(*prototype);
+        prototype = TVekParaEditor(box->Model()).MakeStyleObject();
+        TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
     } else {
         prototype = document().NewObject(stileParagrafo);
         prototype->InitNew();
@@ -436,7 +438,7 @@ void TEditingUi::StyleParButtonClick()
         return;
     command([this] {
         TVekbox *box = currentTextBox();
-        TVekoggetto *style = box ? document().StyleByName(box->Model().ParaAttributes().GetStyleName()) : nullptr;
+        TVekoggetto *style = box ? document().StyleByName(TVekParaEditor(box->Model()).GetStyleName()) : nullptr;
         std::string edited;
         if (Dialogs.Styles(0, style, nullptr, edited)) {
             RefillStyleCombo();
@@ -453,11 +455,11 @@ void TEditingUi::Stileparagrafo1Click()
     command([this] {
         TVekbox *box = currentTextBox();
         if (box) {
-            TVekoggetto *style = document().StyleByName(box->Model().ParaAttributes().GetStyleName());
+            TVekoggetto *style = document().StyleByName(TVekParaEditor(box->Model()).GetStyleName());
             std::string edited;
             if (Dialogs.Styles(1, style, nullptr, edited)) {
                 showEditedStyle(edited);
-                box->ReapplyStyles();
+                ReapplyStyles(*box);
                 UpdateTextControls();
             }
         }

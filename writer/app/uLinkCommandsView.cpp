@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -80,12 +81,12 @@ void TLinkCommands::Collegamentoautoreferente1Click()
             return;
         try {
             // The address is the text as typed; following it later asks first like every outside link.
-            const std::string address = box->Model().TextAttributes().GetSelText();
+            const std::string address = TVekTextEditor(box->Model()).GetSelText();
             if (address.empty() || !box->Model().SelectionExists)
                 return;
             TVekoggetto *link = form_.Document().Register(form_.Document().NewLinkObject(address), -1);
             if (link)
-                box->Model().TextAttributes().SetLink(link);
+                TVekTextEditor(box->Model()).SetLink(link);
         } catch (const std::exception &) {
             // A link that cannot be made leaves the text as it was.
         }
@@ -117,7 +118,7 @@ void TLinkCommands::Linktofollowingpage1Click()
             return;
         TVektesto *pageText = box->Model().PageText;
         const ObjectId id = pageText ? target->IsContainedIn(pageText) : target->Id();
-        box->Model().TextAttributes().InsertLinkParagraph(ContinueText, id);
+        TVekTextEditor(box->Model()).InsertLinkParagraph(ContinueText, id);
         focusAndRefresh();
     });
 }

@@ -16,6 +16,7 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -134,7 +135,7 @@ void TLinkCommands::ApplyLink(TVekoggetto *target)
     TInsiemeCornici *host = form_.EditorHost();
     QObject *control = host ? host->CurrentControl() : nullptr;
     if (auto *box = qobject_cast<TVekbox *>(control); box && box->Model().SelectionExists) {
-        box->Model().TextAttributes().SetLink(target);
+        TVekTextEditor(box->Model()).SetLink(target);
         form_.SetModified(true);
     } else if (auto *zone = qobject_cast<TMyyZona *>(control)) {
         zone->SetLinkObject(target);
@@ -219,7 +220,7 @@ void TLinkCommands::Proprietcollegamento1Click()
 void TLinkCommands::Proprietcollegamento2Click()
 {
     TVekbox *box = currentTextBox();
-    editSpecialLink(box ? box->Model().TextAttributes().GetLink() : nullptr);
+    editSpecialLink(box ? TVekTextEditor(box->Model()).GetLink() : nullptr);
 }
 
 void TLinkCommands::Seguicollegamentodoppioclic1Click()
@@ -227,7 +228,7 @@ void TLinkCommands::Seguicollegamentodoppioclic1Click()
     if (form_.HelpMode() || form_.UpdatingControls())
         return;
     TVekbox *box = currentTextBox();
-    TVekoggetto *link = box ? box->Model().TextAttributes().GetLink() : nullptr;
+    TVekoggetto *link = box ? TVekTextEditor(box->Model()).GetLink() : nullptr;
     if (!link)
         return;
     try {

@@ -12,6 +12,7 @@
 #include "platform/CommandMenus.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -92,7 +93,7 @@ bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> ob
     TVekoggetto *registered = document().Register(std::move(object), -1);
     if (!registered)
         return false;
-    if (!box.Model().TextAttributes().InsertObject(registered, true)) {
+    if (!TVekTextEditor(box.Model()).InsertObject(registered, true)) {
         // Nothing stands in the text for it: it must not stay behind as a live object nobody uses.
         document().DeleteObject(registered->Id());
         return false;
@@ -205,7 +206,7 @@ void TObjectCommands::Indice1Click()
             std::optional<TIndexAnswer> answer = Dialogs.Index();
             if (!answer)
                 return;
-            box.Model().TextAttributes().InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
+            TVekTextEditor(box.Model()).InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
             form_.SetModified(true);
             form_.Editing().UpdateTextControls();
         },

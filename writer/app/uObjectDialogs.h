@@ -4,6 +4,7 @@
 #pragma once
 
 #include "textbox/uVekTextAttributes.h"
+#include "uVekTextEdit.h"
 
 #include <functional>
 #include <memory>
@@ -39,7 +40,7 @@ struct TMultimediaAnswer {
 
 // The index dialog's list, link mode and frame name.
 struct TIndexAnswer {
-    std::vector<TVekTextAttributes::LinkLine> Lines;
+    std::vector<TVekTextEditor::LinkLine> Lines;
     int LinkMode = 0;
     std::string FrameName;
 };

@@ -16,6 +16,8 @@
 #include "objects/uMyyVisual.h"
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyImageEdit.h"
+#include "uMyyTableEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
@@ -269,7 +271,7 @@ void TObjectCommands::ImgPercentClick(int percent)
     TInsiemeCornici *h = host();
     auto *image = h && !form_.HelpMode() ? qobject_cast<TMyyImage *>(h->CurrentControl()) : nullptr;
     if (image)
-        image->ScalePercent(percent);
+        ScalePercent(*image, percent);
 }
 
 void TObjectCommands::AddClickZoneClick()
@@ -277,7 +279,7 @@ void TObjectCommands::AddClickZoneClick()
     TMyyImage *image = form_.HelpMode() ? nullptr : currentPicture(false);
     if (!image)
         return;
-    image->AddZone();
+    AddZone(*image);
     form_.Editing().ZoneAdded = true;
 }
 
@@ -293,19 +295,19 @@ TMyyZona *currentZone(TInsiemeCornici *host)
 void TObjectCommands::CancelClickZoneClick()
 {
     if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()); zone && zone->Image())
-        zone->Image()->DeleteSelectedZone();
+        DeleteSelectedZone(*zone->Image());
 }
 
 void TObjectCommands::PrimoPianoClick()
 {
     if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
-        zone->MoveToFront();
+        MoveToFront(*zone);
 }
 
 void TObjectCommands::SecondoPianoClick()
 {
     if (TMyyZona *zone = form_.HelpMode() ? nullptr : currentZone(host()))
-        zone->MoveToBack();
+        MoveToBack(*zone);
 }
 
 // ---- tables ---------------------------------------------------------------------------------------------------
@@ -358,9 +360,9 @@ void TObjectCommands::tableRows(bool rows, bool insert)
     form_.Command([&] {
         bool done = false;
         if (insert)
-            done = rows ? table->InsertRows(row, 1) : table->InsertCols(col, 1);
+            done = rows ? InsertRows(*table, row, 1) : InsertCols(*table, col, 1);
         else
-            done = rows ? table->DeleteRows(row, row) : table->DeleteCols(col, col);
+            done = rows ? DeleteRows(*table, row, row) : DeleteCols(*table, col, col);
         if (done)
             form_.SetModified(true);
     });
@@ -403,8 +405,8 @@ void TObjectCommands::Aggiungi1Click()
         if (!answer || !guard || !guard->CellPosition(cell, row, col))
             return;
         const int count = std::clamp(answer->Count, 1, 20);
-        const bool done = answer->Rows ? guard->InsertRows(AddRowsColsAt(row, answer->Position), count)
-                                       : guard->InsertCols(AddRowsColsAt(col, answer->Position), count);
+        const bool done = answer->Rows ? InsertRows(*guard, AddRowsColsAt(row, answer->Position), count)
+                                       : InsertCols(*guard, AddRowsColsAt(col, answer->Position), count);
         if (done)
             form_.SetModified(true);
     });

@@ -8,6 +8,7 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
 #include "platform/CommandMenus.h"
+#include "uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -49,11 +50,11 @@ void showDialog(TMainForm &form, const ToolTarget &target, const SearchDialogSta
         break;
     case ToolDialog::PageSpellCheck:
         if (form.Editor())
-            form.Editor()->CheckSpellingFromCaret();
+            CheckSpellingFromCaret(*form.Editor());
         break;
     case ToolDialog::HypertextSpellCheck:
         if (form.Editor())
-            form.Editor()->CheckSpellingAllPages();
+            CheckSpellingAllPages(*form.Editor());
         break;
     case ToolDialog::HypertextSearch:
         if (ToolDialogs().ReferenceSearch) {

@@ -9,6 +9,7 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
@@ -99,7 +100,7 @@ void TPluginMenus::runWithText(QAction *item, bool object)
     auto *box = host ? qobject_cast<TVekbox *>(host->CurrentControl()) : nullptr;
     TPluginText text;
     if (box) {
-        TVekTextAttributes &attributes = box->Model().TextAttributes();
+        TVekTextEditor attributes(box->Model());
         try {
             text.caption = attributes.GetSelText();
         } catch (const std::exception &) {

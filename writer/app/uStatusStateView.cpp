@@ -23,6 +23,8 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekParaEdit.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uStatusState.h"
 
@@ -123,7 +125,7 @@ void TEditingUi::UpdateTextControls()
     TVekbox *box = currentTextBox();
     if (box) {
         TVekParaAttributes &para = box->Model().ParaAttributes();
-        if (para.NoCaretParagraph())
+        if (TVekParaEditor(para).NoCaretParagraph())
             return;
         // Most caret moves stay in paragraphs of the same margins: the ruler is only told of a change.
         if (const float v = para.GetFirstIndent(); v != Ruler->Model().Indent())
@@ -139,9 +141,9 @@ void TEditingUi::UpdateTextControls()
         const std::uint8_t numbering = para.GetNumbering();
         BulletsButton->setChecked(numbering == nbBullet);
         NumberButton->setChecked(numbering == nbNumbered);
-        ParStyle->setEditText(ui(para.GetStyleName()));
+        ParStyle->setEditText(ui(TVekParaEditor(para).GetStyleName()));
 
-        TVekTextAttributes &text = box->Model().TextAttributes();
+        TVekTextEditor text(box->Model());
         const TFontStyles style = text.GetStyle();
         BoldButton->setChecked(style.has(fsBold));
         ItalicButton->setChecked(style.has(fsItalic));

@@ -5,11 +5,11 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "uPagesViewKit.h"
+#include "uVekCorniceEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "uPagesViewKit.h"
+#include "uVekCorniceEdit.h"
 #include "uWrapperPanel.h"
 
 #include <QButtonGroup>

@@ -7,6 +7,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "uMyyTableEdit.h"
 #include "writer/dialogs/uDialogControls.h"
 #include "writer/dialogs/uWrapperPanel.h"
 
@@ -440,7 +441,7 @@ bool RunTablePropertiesDialog(TMyyTable &table, QObject *caretCell, TPicturePick
     dialog.Model.PickPicture = std::move(pick);
     dialog.Model.PickReference = std::move(pickReference);
     TTableHost &host = dialog.Model.Host;
-    host.BeginModify = [&table] { table.BeginModify(); };
+    host.BeginModify = [&table] { BeginModify(table); };
     // A percentage is of the text box that holds the table, not of the dialog.
     host.AvailableWidth = [&table] {
         if (table.LastAvailableWidth > 0)
@@ -465,5 +466,5 @@ bool RunAddRowsColumnsDialog(TMyyTable &table, QObject *caretCell, QWidget *pare
     if (RunModally(dialog, runModal) != QDialog::Accepted)
         return false;
     const TInsertion at = dialog.Model.InsertionAt(cell->first, cell->second);
-    return at.Rows ? table.InsertRows(at.Position, at.Count) : table.InsertCols(at.Position, at.Count);
+    return at.Rows ? InsertRows(table, at.Position, at.Count) : InsertCols(table, at.Position, at.Count);
 }

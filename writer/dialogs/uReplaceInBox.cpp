@@ -3,11 +3,12 @@
 #include "frames/uVekCornice.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
+#include "uVekTextEdit.h"
 
 void TReplaceInBox::ReplaceSelection(const std::string &with)
 {
     if (!frameSet_ || frameSet_->ReadOnly())
         return;
     if (TVekboxModel *box = BoxModelOf(frameSet_->CurrentBox()))
-        box->TextAttributes().ReplaceSelection(with);
+        TVekTextEditor(*box).ReplaceSelection(with);
 }

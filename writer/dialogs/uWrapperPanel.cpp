@@ -5,13 +5,14 @@
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
+#include "uVekTextEdit.h"
 #include "writer/dialogs/u3choosersView.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ public:
         TVekbox *b = focusedBox();
         if (!b)
             return;
-        b->Model().TextAttributes().PasteText(text, kPasteCaption, true);
+        TVekTextEditor(b->Model()).PasteText(text, kPasteCaption, true);
         b->ClearSelection();
         fs_.Modified = true;
     }
@@ -78,7 +79,7 @@ public:
         TVekoggetto *object = doc_.Register(std::move(made));
         if (!object)
             return false;
-        if (!b->Model().TextAttributes().InsertObject(object, true)) {
+        if (!TVekTextEditor(b->Model()).InsertObject(object, true)) {
             doc_.DeleteObject(object->Id());
             return false;
         }
@@ -602,7 +603,7 @@ std::int64_t TWrapperPanel::SaveToStream(std::unique_ptr<plat::MemoryStream> &st
 
 void TWrapperPanel::CutClick()
 {
-    EditHtml->CutSelection();
+    CutSelection(*EditHtml);
     UpdateCommands();
 }
 
@@ -615,14 +616,14 @@ void TWrapperPanel::CopyClick()
 
 void TWrapperPanel::PasteClick()
 {
-    EditHtml->PasteClipboard();
+    PasteClipboard(*EditHtml);
     EditHtml->FocusCurrentBox();
     UpdateCommands();
 }
 
 void TWrapperPanel::SelectAllClick()
 {
-    EditHtml->SelectAll();
+    SelectAll(*EditHtml);
     UpdateCommands();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
+#include "uVekTextEdit.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uDialogJoin.h"
@@ -311,9 +312,9 @@ TEST_F(DialogJoinTest, APageChosenInTheLinkDialogBecomesTheSelectionsLink)
     settle();
     ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFCollega)}));
     caret(0, 2);
-    EXPECT_EQ(box().Model().TextAttributes().GetLink(), target);
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), target);
     caret(0, 8);
-    EXPECT_EQ(box().Model().TextAttributes().GetLink(), nullptr);
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), nullptr);
 }
 
 // The special-links dialog works on the page being edited: its anchors (one placed but not stored yet counts)
@@ -372,7 +373,7 @@ TEST_F(DialogJoinTest, TheSpecialLinksDialogWorksOnThePageBeingEdited)
     settle();
     ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFLinkSpec), typeid(TFCollega)}));
     caret(0, 7);
-    TVekoggetto *link = box().Model().TextAttributes().GetLink();
+    TVekoggetto *link = TVekTextEditor(box().Model()).GetLink();
     ASSERT_NE(link, nullptr);
     ASSERT_EQ(link->Kind, speclink);
     const std::int32_t local = link->Record.i32(rec::speclink::Target);

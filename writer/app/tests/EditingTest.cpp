@@ -20,6 +20,8 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekParaEdit.h"
+#include "uVekTextEdit.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -498,13 +500,13 @@ TEST_F(Editing, FontSizeFromTheBoxAndItsUndo)
     for (const auto &[typed, size] : cases) {
         SCOPED_TRACE(typed);
         select(0, 5);
-        box()->Model().TextAttributes().SetSize(30);
+        TVekTextEditor(box()->Model()).SetSize(30);
         const std::string before = tagged();
         ui().FontSize->setText(typed);
         ui().ApplyFontSize();
         EXPECT_EQ(ui().FontSize->text().toStdString(), std::to_string(size));
         select(1, 4);
-        EXPECT_EQ(box()->Model().TextAttributes().GetSize(), size);
+        EXPECT_EQ(TVekTextEditor(box()->Model()).GetSize(), size);
         EXPECT_NE(tagged(), before);
         ui().UndoButtonClick();
         EXPECT_EQ(tagged(), before) << "undo restores the text";
@@ -522,7 +524,7 @@ TEST_F(Editing, AFontPickedAndConfirmedWithReturnAppliesOnce)
     ui().FontNameClick();
     ui().FontNameReturn();
     EXPECT_EQ(undoDepth(), before + 1);
-    EXPECT_EQ(box()->Model().TextAttributes().GetFontName(), name);
+    EXPECT_EQ(TVekTextEditor(box()->Model()).GetFontName(), name);
 }
 
 TEST_F(Editing, IndentButtonsRulerAndLists)
@@ -530,13 +532,13 @@ TEST_F(Editing, IndentButtonsRulerAndLists)
     openPages(2);
     select(0, 0);
     TVekParaAttributes &para = box()->Model().ParaAttributes();
-    para.SetMeasureUnit(1); // millimetres
+    TVekParaEditor(para).SetMeasureUnit(1); // millimetres
     struct Case {
         float left, first, newLeft, newFirst;
     };
     for (const Case &c : {Case{5, 8, 0, 0}, Case{25, 10, 15, 10}}) {
-        para.SetLeftMargin(c.left);
-        para.SetFirstIndent(c.first);
+        TVekParaEditor(para).SetLeftMargin(c.left);
+        TVekParaEditor(para).SetFirstIndent(c.first);
         const std::string before = tagged();
         ui().RiduciRientroButton->trigger();
         // The paragraph keeps its lengths in whole pixels: a millimetre comes back within a quarter.
@@ -592,14 +594,14 @@ TEST_F(Editing, NewStylesAreProposedCreatedAndApplied)
     ui().Nuovostile1->trigger();
     ASSERT_EQ(dialog->calls.size(), 1u);
     EXPECT_EQ(dialog->calls[0], (std::pair<int, std::string>{2, "New style 2"}));
-    EXPECT_NE(box()->Model().ParaAttributes().GetStyleName(), "New style 2") << "proposed, not applied";
+    EXPECT_NE(TVekParaEditor(box()->Model()).GetStyleName(), "New style 2") << "proposed, not applied";
 
     select(0, 0);
     ui().ParStyle->setEditText("Quote");
     ui().ParStyleReturn();
     ASSERT_EQ(dialog->calls.size(), 2u);
     EXPECT_EQ(dialog->calls[1], (std::pair<int, std::string>{2, "Quote"}));
-    EXPECT_EQ(box()->Model().ParaAttributes().GetStyleName(), "Quote") << "created and applied";
+    EXPECT_EQ(TVekParaEditor(box()->Model()).GetStyleName(), "Quote") << "created and applied";
     EXPECT_GE(ui().ParStyle->findText("Quote"), 0);
 }
 
@@ -619,16 +621,16 @@ TEST_F(Editing, ReformatRemovesAddedBoldAndStyleNamesBecomeUnique)
     select(0, 0);
     ui().ParStyle->setEditText("Body");
     ui().Riformatta1->trigger();
-    ASSERT_EQ(box()->Model().ParaAttributes().GetStyleName(), "Body");
+    ASSERT_EQ(TVekParaEditor(box()->Model()).GetStyleName(), "Body");
     select(0, 5);
     ui().BoldButton->setChecked(true);
     ui().BoldButtonClick();
-    EXPECT_TRUE(box()->Model().TextAttributes().GetStyle().has(fsBold));
+    EXPECT_TRUE(TVekTextEditor(box()->Model()).GetStyle().has(fsBold));
     const std::string bold = tagged();
     ui().ParStyle->setEditText("Body");
     ui().Riformatta1->trigger();
     select(1, 4);
-    EXPECT_FALSE(box()->Model().TextAttributes().GetStyle().has(fsBold)) << "the style's own look again";
+    EXPECT_FALSE(TVekTextEditor(box()->Model()).GetStyle().has(fsBold)) << "the style's own look again";
     ui().UndoButtonClick();
     EXPECT_EQ(tagged(), bold) << "undo brings the bold back";
 }
@@ -644,7 +646,7 @@ TEST_F(Editing, ASessionTypeBoldPreviewBackWithThePasswordAndBrowse)
     select(0, 5);
     QTest::mouseClick(ui().ToolbarFormato->widgetForAction(ui().BoldButton), Qt::LeftButton);
     select(1, 3);
-    EXPECT_TRUE(box()->Model().TextAttributes().GetStyle().has(fsBold));
+    EXPECT_TRUE(TVekTextEditor(box()->Model()).GetStyle().has(fsBold));
 
     clickEditButton(false);
     EXPECT_FALSE(form->EditMode());

@@ -11,6 +11,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -67,7 +68,7 @@ protected:
     TVekoggetto *linkAt(int para, int from, int to)
     {
         select(para, from, to);
-        return box().Model().TextAttributes().GetLink();
+        return TVekTextEditor(box().Model()).GetLink();
     }
 };
 
@@ -109,16 +110,16 @@ TEST_F(LinkCommands, ContinueLinksTheNextLivePageOrPageZeroAfterTheBox)
     select(0, 3, 3);
     links().Linktofollowingpage1->trigger();
     select(1, 0, 13);
-    EXPECT_EQ(box().Model().TextAttributes().GetSelText(), ContinueText);
-    EXPECT_EQ(box().Model().TextAttributes().GetLink(), doc.GetObject(testoHtml, 2));
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetSelText(), ContinueText);
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.GetObject(testoHtml, 2));
 
     host().SetMainPageNumber(2);
     select(0, 0, 0);
     prompts.expectMessage(NoFollowingPageText());
     links().Linktofollowingpage1->trigger();
     select(1, 0, 13);
-    EXPECT_EQ(box().Model().TextAttributes().GetSelText(), ContinueText);
-    EXPECT_EQ(box().Model().TextAttributes().GetLink(), doc.GetObject(testoHtml, 0));
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetSelText(), ContinueText);
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.GetObject(testoHtml, 0));
 }
 
 TEST_F(LinkCommands, ZoneItemsWithoutAZoneSayWhichProblemAndTheAnchorItemWaitsForAnAnchor)

@@ -7,6 +7,7 @@
 #include "document/VekRecords.h"
 #include "objects/uMyyImage.h"
 #include "textbox/uVekTextAttributes.h"
+#include "uVekTextEdit.h"
 #include "writer/app/uLinkCommands.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ protected:
     TVekoggetto *linkAt(int from, int to)
     {
         testing_support::SelectInBox(box(), 0, from, to);
-        return box().Model().TextAttributes().GetLink();
+        return TVekTextEditor(box().Model()).GetLink();
     }
 };
 
@@ -146,7 +147,7 @@ TEST_F(LinkDialogs, LinkPropertiesEditTheCaretsLinkAndNothingElse)
     DocumentBuilder b(doc());
     TVekoggetto *jump = b.jump(doc().GetObject(testoHtml, 0)->Id());
     select(10, 16);
-    box().Model().TextAttributes().SetLink(jump);
+    TVekTextEditor(box().Model()).SetLink(jump);
     select(12, 12);
     form->Links->Proprietcollegamento2->trigger();
     ASSERT_EQ(edited.size(), 1u);

@@ -20,6 +20,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
@@ -195,7 +196,7 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     const std::string text = box->Model().Paragraphs[0]->Text;
     ASSERT_EQ(text, "The page called Cover. Typed words");
     select(*box, 0, 23, 28);
-    box->Model().TextAttributes().ChangeStyle({fsBold}, {});
+    TVekTextEditor(box->Model()).ChangeStyle({fsBold}, {});
     EXPECT_TRUE(form->IsModified());
     SaveRendering(form->grab().toImage(), "mainform_edited");
 
@@ -212,9 +213,9 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Model().Paragraphs[0]->Text, text);
     select(*box, 0, 23, 28);
-    EXPECT_TRUE(box->Model().TextAttributes().GetStyle().has(fsBold)) << "Typed is bold";
+    EXPECT_TRUE(TVekTextEditor(box->Model()).GetStyle().has(fsBold)) << "Typed is bold";
     select(*box, 0, 29, 34);
-    EXPECT_FALSE(box->Model().TextAttributes().GetStyle().has(fsBold)) << "words is not";
+    EXPECT_FALSE(TVekTextEditor(box->Model()).GetStyle().has(fsBold)) << "words is not";
 }
 
 // "/HELP" opens the document read-only, without the commands that make or rename documents; a normal start makes

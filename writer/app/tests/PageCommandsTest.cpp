@@ -4,8 +4,9 @@
 
 #include "document/VekRecords.h"
 #include "foundation/OxClipbrd.h"
-#include "frames/uVekCorniceEdit.h"
 #include "platform/Prompter.h"
+#include "uVekCorniceEdit.h"
+#include "uVekTextEdit.h"
 #include "writer/app/uObjectCommands.h"
 
 #include <QAction>
@@ -189,7 +190,7 @@ TEST_F(ObjectCommandsTest, SlidesLeaveThePageWhileTheirDialogRunsAndTheAlbumSees
     EXPECT_EQ(host().MainPageNumber(), 1) << "and shown again afterwards";
 
     testing_support::SelectInBox(box(), 0, 0, 6);
-    box().Model().TextAttributes().ReplaceSelection("Changed");
+    TVekTextEditor(box().Model()).ReplaceSelection("Changed");
     std::vector<std::pair<int, std::string>> albums;
     dialogs().Album = [&](int tab) { albums.emplace_back(tab, testing_support::text(doc().GetObject(testoHtml, 1))); };
     objects().Cancellapagine1->trigger();

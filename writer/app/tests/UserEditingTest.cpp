@@ -8,6 +8,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectCommandsUi.h"
@@ -126,11 +127,11 @@ TEST_F(UserEditing, AWordDoubleClickedIsLinkedThroughInsertLink)
     link->trigger();
     EXPECT_EQ(asked, 1);
     QTest::mouseClick(box(), Qt::LeftButton, {}, at(1));
-    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), nullptr) << "Alpha";
+    EXPECT_EQ(TVekTextEditor(box()->Model()).GetLink(), nullptr) << "Alpha";
     QTest::mouseClick(box(), Qt::LeftButton, {}, at(8));
-    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), target) << "beta";
+    EXPECT_EQ(TVekTextEditor(box()->Model()).GetLink(), target) << "beta";
     QTest::mouseClick(box(), Qt::LeftButton, {}, at(13));
-    EXPECT_EQ(box()->Model().TextAttributes().GetLink(), nullptr) << "gamma";
+    EXPECT_EQ(TVekTextEditor(box()->Model()).GetLink(), nullptr) << "gamma";
     SaveRendering(form->grab().toImage(), "word_linked_after_mouse_selection");
 }
 

@@ -18,6 +18,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
+#include "uVekboxEdit.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -410,7 +411,7 @@ TEST_F(WriterWindow, CopiedTextIsRichTextThatLibreOfficeReadsAndItsRichTextPaste
     mime->setText("plain words");
     QGuiApplication::clipboard()->setMimeData(mime);
     testing_support::SelectInBox(b, 0, 0, 0);
-    b.PasteFromClipboard();
+    PasteFromClipboard(b);
     const std::string pasted = b.Model().Paragraphs.front()->Text;
     EXPECT_EQ(pasted.find("plain words"), std::string::npos) << pasted;
     bool found = false;

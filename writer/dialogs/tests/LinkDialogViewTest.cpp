@@ -16,6 +16,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
+#include "uVekTextEdit.h"
 #include "writer/dialogs/u3collegaView.h"
 #include "writer/dialogs/uListViewStyle.h"
 
@@ -436,7 +437,7 @@ TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
     auto *box = qobject_cast<TVekbox *>(editor.MainPageBox());
     ASSERT_NE(box, nullptr);
     testing_support::SelectInBox(*box, 0, 0, 0);
-    ASSERT_TRUE(box->Model().TextAttributes().PasteText("Unsaved hamster. ", nullptr));
+    ASSERT_TRUE(TVekTextEditor(box->Model()).PasteText("Unsaved hamster. ", nullptr));
     testing_support::SelectInBox(*box, 0, 2, 6);
     main->setEditor(&editor);
     const std::size_t undo = doc.UndoList().UndoStack().size();
@@ -474,7 +475,7 @@ TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
 
     // Back from another window, the preview shows what the editor did meanwhile.
     testing_support::SelectInBox(*box, 0, 0, 0);
-    ASSERT_TRUE(box->Model().TextAttributes().PasteText("Later. ", nullptr));
+    ASSERT_TRUE(TVekTextEditor(box->Model()).PasteText("Later. ", nullptr));
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();

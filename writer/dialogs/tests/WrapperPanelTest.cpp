@@ -7,7 +7,6 @@
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
-#include "frames/uVekCorniceEdit.h"
 #include "objects/uMyyMultimedia.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
@@ -17,6 +16,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/uWrapperPanel.h"
 

@@ -1,12 +1,14 @@
 // What only the writer does with a frame tree: the ".frm" layout streams and files (in the program folder's
 // "FrameTemplates"), frame map objects made from the tree and stored for the page shown, page references
-// replaced in the leaves, leaves reset to new pages, and a frame's size set by the author.
+// replaced in the leaves, leaves reset to new pages, and a frame's size set by the author; and what the writer
+// does with the frame set's current control: cutting, pasting, keeping the caret's place, checking the spelling.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 class Stream;
@@ -18,6 +20,9 @@ class TVekFrame;
 class TVekoggetto;
 class TVekpage;
 class TVekset;
+class TVekbox;
+struct TPosListEl;
+struct TVekTextPos;
 
 // Writes the layout stream of the frame set's tree: nothing for a tree of one frame; without a tree the error box
 // "Errore in salvataggio frames.". False when nothing was written.
@@ -63,5 +68,21 @@ TUndoOutcome RunUndoStep(TVekCustomFrameSet &frameSet, const std::function<QObje
 // The control the step touched takes the focus when it can, else the box remembered; nothing after a step that asks
 // for no refocus.
 void RefocusAfterUndo(const TUndoOutcome &outcome);
+// What the writer does with the frame set's current control: the whole text selected, a cut, a paste into it.
+void SelectAll(TVekCustomFrameSet &frameSet);
+void CutSelection(TVekCustomFrameSet &frameSet);
+void PasteClipboard(TVekCustomFrameSet &frameSet);
+// The caret's place from the current control out to the page (innermost first), kept across a rebuild of the page
+// and put back.
+void SaveCaretPath(const TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list);
+void RestoreCaretPath(TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list);
+// Spelling through the frame set's linked spell checker while it is open: the current box's page checked again in
+// the background; the interactive check from the caret, or from a position of a box.
+void ScheduleSpellCheck(TVekCustomFrameSet &frameSet);
+void CheckSpellingFromCaret(TVekCustomFrameSet &frameSet);
+void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTextPos &at);
+// Every page of the document shown in turn and checked from its start, until the user closes the check; then the
+// page shown before comes back. Freed page slots are passed over (a check makes no pages).
+void CheckSpellingAllPages(TVekCustomFrameSet &frameSet);
 // Fills the frame sets' writer hooks: the frame map stored when a page is left, new pages for unknown numbers.
 void InstallFrameSetEditing();
