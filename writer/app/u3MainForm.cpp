@@ -51,9 +51,9 @@
 #include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/app/uPluginMenusUi.h"
-#include "writer/dialogs/u3cercaFView.h"
-#include "writer/dialogs/u3printFView.h"
-#include "writer/dialogs/uReplaceInBox.h"
+#include "writer/dialogs/print/PrintDialogView.h"
+#include "writer/dialogs/search/ReplaceInBox.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uAppActivation.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uLinkControls.h"
@@ -322,7 +322,10 @@ void TMainForm::buildMenus()
     // The File menu's export item is handled with the other export items; the tool bar's button runs the same.
     ExportAction = Menus->Action("file.save-other-formats-export-pages");
     ExportButton = Item(
-        "toolbar-main.export", [this] { exportOther({}); }, [this] { return plat::CommandState{true, !helpMode_}; });
+        "toolbar-main.export", [this] { exportOther({}); },
+        [this] {
+            return plat::CommandState{true, !helpMode_};
+        });
 }
 
 QAction *TMainForm::Item(const std::string &id, std::function<void()> run, plat::CommandHandlers::Status status)

@@ -20,7 +20,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -21,9 +21,9 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3cercaFView.h"
-#include "writer/dialogs/u3choosersView.h"
-#include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/print/PrintDialogView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uSeparato.h"
 
 #include <QAction>
