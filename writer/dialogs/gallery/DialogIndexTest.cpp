@@ -1,5 +1,6 @@
 // docs/DIALOGS.md is the page the dialog table makes, and every file the table names exists. The page made is
 // written into the build folder (rendered/DIALOGS.md): copy it over docs/DIALOGS.md when the table changes.
+#include "platform/ReplacingFile.h"
 #include "writer/dialogs/gallery/DialogTable.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(DialogIndex, ThePageIsTheTableAndNamesFilesThatExist)
 {
     const std::string made = gallery::DialogIndex(gallery::DialogTable());
     std::filesystem::create_directories(PM_RENDER_DIR);
-    std::ofstream(std::filesystem::path(PM_RENDER_DIR) / "DIALOGS.md", std::ios::binary) << made;
+    plat::replaceFileWith(PM_RENDER_DIR "/DIALOGS.md", made);
 
     std::ifstream in(sourceRoot() / "docs" / "DIALOGS.md", std::ios::binary);
     ASSERT_TRUE(in) << "docs/DIALOGS.md is missing";
