@@ -164,7 +164,7 @@ const std::map<std::string, Factory> &factories()
              m->SetObjects({g.table});
              auto w = std::make_unique<TFCancella>(*m);
              w->Prepare();
-             QTest::qWaitFor([&] { return !m->Searching(); }, 10000);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !m->Searching(); }, 10000));
              s.window = std::move(w);
              return s;
          }},
