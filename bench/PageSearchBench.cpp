@@ -7,7 +7,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
-#include "writer/dialogs/u3cercaF.h"
+#include "writer/dialogs/search/SearchWindowModel.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

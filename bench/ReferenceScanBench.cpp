@@ -5,7 +5,7 @@
 // on its own, ReferenceKindTo) is run once, untimed, to check that the index finds the same referrers with the same
 // codes.
 #include "testing/DocumentBuilder.h"
-#include "writer/dialogs/u3cancellaModel.h"
+#include "writer/dialogs/pictures/DeleteObjectsModel.h"
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -5,7 +5,7 @@
 // once by a run before either side is timed. Every output file is checked on both sides.
 #include "RatioReporter.h"
 
-#include "writer/dialogs/uWordBridge.h"
+#include "writer/dialogs/convert/WordBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>

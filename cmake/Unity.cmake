@@ -33,18 +33,18 @@ set(PM_UNITY_SEPARATE
     textbox/uVekParaEdit.cpp
     textbox/uVekTextEdit.cpp
     textbox/uVekTransfer.cpp
-    writer/dialogs/tests/InsertObjectModelTest.cpp
-    writer/dialogs/tests/LinkDialogViewTest.cpp
-    writer/dialogs/tests/SpecialLinkModelTest.cpp
-    writer/dialogs/tests/SpecialLinkViewTest.cpp
-    writer/dialogs/u3albumView.cpp
-    writer/dialogs/u3cercaFView.cpp
-    writer/dialogs/u3collegaView.cpp
-    writer/dialogs/u3impF.cpp
-    writer/dialogs/u3impFView.cpp
-    writer/dialogs/u3linkSpecView.cpp
-    writer/dialogs/u3propImmView.cpp
-    writer/dialogs/uConvPathPanel.cpp
+    writer/dialogs/convert/ConvertPathPanel.cpp
+    writer/dialogs/convert/ImportDialogModel.cpp
+    writer/dialogs/convert/ImportDialogView.cpp
+    writer/dialogs/links/LinkDialogView.cpp
+    writer/dialogs/links/SpecialLinkView.cpp
+    writer/dialogs/links/tests/InsertObjectModelTest.cpp
+    writer/dialogs/links/tests/LinkDialogViewTest.cpp
+    writer/dialogs/links/tests/SpecialLinkModelTest.cpp
+    writer/dialogs/links/tests/SpecialLinkViewTest.cpp
+    writer/dialogs/pictures/AlbumView.cpp
+    writer/dialogs/pictures/ImagePropertiesView.cpp
+    writer/dialogs/search/SearchWindowView.cpp
     writer/options/uDocumentOptionsView.cpp
     writer/options/uWindowsToolbarsView.cpp
     writer/sfx/tests/SpoolixTest.cpp

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as an object's raw-HTML stream read from a document, to the stream reader: it may not
 // read outside the stream, its text is never longer than the bytes after the prefix, and a text it reads is
 // written back and read again to the same text.
-#include "writer/dialogs/uWrapperPanelModel.h"
+#include "writer/dialogs/panels/RawHtmlPanelModel.h"
 
 #include <cstdint>
 #include <cstdlib>

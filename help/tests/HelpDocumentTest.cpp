@@ -141,8 +141,8 @@ TEST(HelpDocuments, EveryDialogThatAnswersF1HasItsPage)
     std::set<std::string> found;
     static const std::regex constructor(R"((T\w+)::\1\()"), handler(R"((T\w+)::(keyPressEvent|eventFilter)\()");
     for (const char *folder : {"writer/dialogs", "writer/shared", "writer/sfx", "writer/options"}) {
-        for (const auto &entry : fs::directory_iterator(fs::path(testing_support::sourceDir()) / folder)) {
-            if (entry.path().extension() != ".cpp" || entry.path().filename() == "uDialogControls.cpp")
+        for (const auto &entry : fs::recursive_directory_iterator(fs::path(testing_support::sourceDir()) / folder)) {
+            if (entry.path().extension() != ".cpp" || entry.path().filename() == "DialogControls.cpp")
                 continue;
             const std::string text = readText(entry.path());
             const auto owner = [&](std::size_t at, const std::regex &re) {

@@ -6,8 +6,8 @@
 #include "writer/app/uConvertCommands.h"
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
-#include "writer/dialogs/u3choosersView.h"
-#include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/links/NewHypertextView.h"
 
 #include <QAction>
 #include <QString>

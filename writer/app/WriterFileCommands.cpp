@@ -22,7 +22,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uHelpCommands.h"
-#include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/shared/uRecentMenu.h"
 
 #include <QAction>

@@ -19,8 +19,8 @@
 #include "textbox/TextBoxSlots.h"
 #include "textbox/uUndoBox.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3printF.h"
-#include "writer/dialogs/u3scegliPagFView.h"
+#include "writer/dialogs/choosers/PagePickerView.h"
+#include "writer/dialogs/print/PrintDialogModel.h"
 #include "writer/options/ToolDialogSlots.h"
 #include "writer/shared/u3email.h"
 

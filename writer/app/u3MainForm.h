@@ -10,7 +10,7 @@
 #include "platform/Prompter.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/uMainFormModel.h"
-#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uMainServices.h"
 #include "writer/shared/uSeparato.h"

@@ -16,10 +16,10 @@
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uMainFormModel.h"
-#include "writer/dialogs/u3expFView.h"
-#include "writer/dialogs/u3immaginiView.h"
-#include "writer/dialogs/u3impFView.h"
-#include "writer/dialogs/uWordBridge.h"
+#include "writer/dialogs/convert/ExportDialogView.h"
+#include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/convert/WordBridge.h"
+#include "writer/dialogs/pictures/InsertImageView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // tool and window hooks) gets the real dialog, adapted to the hook's shape and run through TMainForm::RunModal.
 #pragma once
 
-#include "writer/dialogs/uRunModal.h"
+#include "writer/dialogs/parts/RunModal.h"
 
 #include <cstdint>
 #include <string>

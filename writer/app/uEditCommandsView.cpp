@@ -21,7 +21,7 @@
 #include "uVekCorniceEdit.h"
 #include "uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
-#include "writer/dialogs/uRunModal.h"
+#include "writer/dialogs/parts/RunModal.h"
 #include "writer/options/uDocumentOptionsView.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"

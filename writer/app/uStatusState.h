@@ -3,7 +3,7 @@
 // host's text.
 #pragma once
 
-#include "writer/dialogs/uConvHost.h"
+#include "writer/dialogs/convert/ConvertHost.h"
 
 #include <string>
 

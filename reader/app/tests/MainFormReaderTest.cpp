@@ -16,7 +16,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
-#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uHelpFiles.h"
 #include "writer/shared/uSeparato.h"
 

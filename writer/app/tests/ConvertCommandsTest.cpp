@@ -13,11 +13,11 @@
 #include "testing/TestEnv.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uMainFormModel.h"
-#include "writer/dialogs/u3choosersView.h"
-#include "writer/dialogs/u3collegaView.h"
-#include "writer/dialogs/u3expFView.h"
-#include "writer/dialogs/u3impFView.h"
-#include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/convert/ExportDialogView.h"
+#include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/links/NewHypertextView.h"
 
 #include <QAction>
 #include <QApplication>

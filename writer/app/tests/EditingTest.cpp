@@ -25,7 +25,7 @@
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
-#include "writer/dialogs/u3cercaFView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -21,7 +21,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
-#include "writer/dialogs/u3expF.h"
+#include "writer/dialogs/convert/ExportDialogModel.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"

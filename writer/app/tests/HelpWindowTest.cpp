@@ -11,7 +11,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/u3demo.h"
-#include "writer/dialogs/u3newHypView.h"
+#include "writer/dialogs/links/NewHypertextView.h"
 
 #include <QAction>
 #include <QApplication>

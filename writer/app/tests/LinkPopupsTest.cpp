@@ -8,7 +8,7 @@
 #include "objects/uMyyImage.h"
 #include "writer/app/uObjectPopups.h"
 #include "writer/app/uObjectPopupsUi.h"
-#include "writer/dialogs/u3linkSpecView.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
-#include "writer/dialogs/u3collegaView.h"
+#include "writer/dialogs/links/LinkDialogView.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -23,9 +23,9 @@
 #include "uVekTextEdit.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3cercaFView.h"
-#include "writer/dialogs/u3choosersView.h"
-#include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/print/PrintDialogView.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uSeparato.h"
 
 #include <QAction>

@@ -11,10 +11,10 @@
 #include "platform/Registry.h"
 #include "platform/WorkerThreads.h"
 #include "writer/app/uPluginMenusUi.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
+#include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/dialogs/pictures/ClipboardPictureView.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
-#include "writer/dialogs/u3albumView.h"
-#include "writer/dialogs/u3imgFromClipView.h"
-#include "writer/dialogs/u3ricercaView.h"
 #include "writer/options/uProgramOptionsView.h"
 #include "writer/options/uToolCommands.h"
 

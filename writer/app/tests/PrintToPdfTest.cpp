@@ -10,7 +10,7 @@
 #include "testing/TestEnv.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/dialogs/u3printFView.h"
+#include "writer/dialogs/print/PrintDialogView.h"
 
 #include <QAction>
 #include <QImage>

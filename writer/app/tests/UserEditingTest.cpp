@@ -12,7 +12,7 @@
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectCommandsUi.h"
-#include "writer/dialogs/u3tablesView.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QAction>
 #include <QApplication>

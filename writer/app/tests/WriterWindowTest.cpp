@@ -23,9 +23,9 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommandsUi.h"
-#include "writer/dialogs/u3albumModel.h"
-#include "writer/dialogs/u3albumView.h"
-#include "writer/dialogs/u3ricercaView.h"
+#include "writer/dialogs/links/LinkExplorerView.h"
+#include "writer/dialogs/pictures/AlbumModel.h"
+#include "writer/dialogs/pictures/AlbumView.h"
 
 #include <QAction>
 #include <QApplication>

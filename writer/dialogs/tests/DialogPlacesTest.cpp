@@ -6,10 +6,10 @@
 #include "testing/FakeMediaPlayer.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
-#include "writer/dialogs/u3multimediaView.h"
-#include "writer/dialogs/u3stiliView.h"
-#include "writer/dialogs/u3tablesView.h"
-#include "writer/dialogs/uDialogControls.h"
+#include "writer/dialogs/media/MultimediaView.h"
+#include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/styles/StyleDialogsView.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,0 +1,317 @@
+// The export dialog's window.
+#include "writer/dialogs/convert/ExportDialogView.h"
+
+#include "foundation/uFormPlaceKeeper.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
+#include "platform/Win1252.h"
+#include "writer/dialogs/convert/ConvertPathPanel.h"
+#include "writer/dialogs/print/PrintDialogModel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr const char *FormName = "TFexp";
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+} // namespace
+
+TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::move(host))
+{
+    setWindowTitle("Export");
+    setMinimumSize(520, 300);
+    new TFormPlaceKeeper(*this, FormName);
+    resize(760, 460);
+    FormatList = new QListWidget;
+    for (const TExpFormat &f : model_.Formats)
+        FormatList->addItem(q(f.Caption));
+    FormatList->setMinimumWidth(200);
+    FormatList->setMaximumWidth(230);
+    FormatList->setWordWrap(true);
+
+    Tabs = new QTabWidget;
+    auto *pages = new QWidget;
+    PageList = new QTreeWidget;
+    PageList->setRootIsDecorated(false);
+    PageList->setHeaderLabels({"Name", "Size", "Type", "File"});
+    PageIcons = new QListWidget;
+    PageIcons->setResizeMode(QListView::Adjust);
+    pageViews_ = new QStackedWidget;
+    pageViews_->addWidget(PageList);
+    pageViews_->addWidget(PageIcons);
+    BBigIcons = new QPushButton("Big icons");
+    BSmallIcons = new QPushButton("Small icons");
+    BReport = new QPushButton("List");
+    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
+        b->setCheckable(true);
+    auto *views = new QButtonGroup(this);
+    views->setExclusive(true);
+    views->addButton(BBigIcons, 0);
+    views->addButton(BSmallIcons, 1);
+    views->addButton(BReport, 2);
+    BReport->setChecked(true);
+    BAll = new QPushButton("All");
+    BBrowse = new QPushButton("Browse...");
+    auto *pageButtons = new QHBoxLayout;
+    pageButtons->addWidget(BAll);
+    pageButtons->addWidget(BBrowse);
+    pageButtons->addStretch();
+    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
+        pageButtons->addWidget(b);
+    auto *pagesLayout = new QVBoxLayout(pages);
+    pagesLayout->addWidget(pageViews_);
+    pagesLayout->addLayout(pageButtons);
+    Tabs->addTab(pages, "Pages to export");
+
+    auto *path = new QWidget;
+    Path = new TConvPathPanel("Directory for exported files:", "Refresh");
+    EFolder = Path->EFolder;
+    EMainFile = new QLineEdit;
+    LMainFile = new QLabel("Main file name:");
+    auto *pathLayout = new QVBoxLayout(path);
+    pathLayout->addWidget(Path, 1);
+    pathLayout->addWidget(LMainFile);
+    pathLayout->addWidget(EMainFile);
+    Tabs->addTab(path, "Path");
+    connect(views, &QButtonGroup::idClicked, this, [this](int id) { SetPageView(id); });
+
+    auto *options = new QWidget;
+    auto *help = new QGroupBox("Windows Help:");
+    CTitKey = new QCheckBox("Set page titles as keywords");
+    RDefaultHcp = new QRadioButton("Use the program the desktop opens .HPJ files with");
+    RPathHcp = new QRadioButton("Path of help compiler RTF->WinHelp:");
+    EHcpPath = new QLineEdit;
+    EHcpPath->setMaxLength(127);
+    BHcpPath = new QPushButton("...");
+    CImg = new QCheckBox("images in RTF");
+    CRunHcp = new QCheckBox("Start help compiler at the end of export");
+    auto *hcpRow = new QHBoxLayout;
+    hcpRow->addWidget(EHcpPath);
+    hcpRow->addWidget(BHcpPath);
+    auto *helpLayout = new QVBoxLayout(help);
+    helpLayout->addWidget(CTitKey);
+    helpLayout->addWidget(RDefaultHcp);
+    helpLayout->addWidget(RPathHcp);
+    helpLayout->addLayout(hcpRow);
+    helpLayout->addWidget(CImg);
+    helpLayout->addWidget(CRunHcp);
+    BHtml = new QPushButton("Html...");
+    auto *htmlRow = new QHBoxLayout;
+    htmlRow->addWidget(BHtml);
+    htmlRow->addStretch();
+    auto *optionsLayout = new QVBoxLayout(options);
+    optionsLayout->addWidget(help);
+    optionsLayout->addLayout(htmlRow);
+    optionsLayout->addStretch();
+    Tabs->addTab(options, "Options");
+
+    Status = new QLabel;
+    BExport = new QPushButton("&Export");
+    BCancel = new QPushButton("Cancel");
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Status, 1);
+    bottom->addWidget(BExport);
+    bottom->addWidget(BCancel);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(FormatList);
+    middle->addWidget(Tabs, 1);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(middle, 1);
+    all->addLayout(bottom);
+
+    model_.OnStatus = [this] {
+        Status->setText(q(model_.Status));
+        Status->repaint();
+    };
+    connect(FormatList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (showing_)
+            return;
+        takeControls();
+        model_.SelectFormat(row);
+        showModel();
+    });
+    connect(BAll, &QPushButton::clicked, this, [this] {
+        takeControls();
+        model_.AllClick();
+        showModel();
+    });
+    connect(BBrowse, &QPushButton::clicked, this, [this] {
+        auto &picker = plat::services().Part<PagePickerPart>();
+        if (!picker.Pick)
+            return;
+        if (const auto ids = picker.Pick(this)) {
+            takeControls();
+            model_.CheckPages(*ids);
+            showModel();
+        }
+    });
+    connect(BHcpPath, &QPushButton::clicked, this, [this] {
+        plat::FileRequest r;
+        r.title = "Path of help compiler";
+        r.filter = "Executable files (*.exe,*.com)|*.EXE;*.COM|All files (*.*)|*";
+        const auto chosen = plat::prompter().files(r);
+        if (!chosen.empty())
+            EHcpPath->setText(q(chosen.front()));
+    });
+    connect(BHtml, &QPushButton::clicked, this, [this] {
+        if (ShowHtmlOptions)
+            ShowHtmlOptions();
+    });
+    connect(BExport, &QPushButton::clicked, this, &TFexp::exportClick);
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    showModel();
+    Tabs->setCurrentIndex(0);
+}
+
+TFexp::~TFexp()
+{
+    takeControls();
+}
+
+void TFexp::SetTargetFile(const std::string &fileName)
+{
+    takeControls();
+    model_.SetTargetFile(fileName);
+    showModel();
+}
+
+void TFexp::showModel()
+{
+    showing_ = true;
+    FormatList->setCurrentRow(model_.Current);
+    const TExpFormat &f = model_.Format();
+    LMainFile->setVisible(f.ShowsFileList);
+    EMainFile->setVisible(f.ShowsFileList);
+    EMainFile->setText(q(model_.MainFileName));
+    Path->ShowTree(!f.ShowsFileList);
+    if (Path->Folder() != model_.Options.Folder)
+        Path->SetFolder(model_.Options.Folder);
+    BHtml->setVisible(f.Code <= 1 && ShowHtmlOptions);
+    BAll->setText(q(model_.AllCaption));
+    PageList->clear();
+    const auto &rows = model_.List.Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        QStringList columns{plat::toQString(rows[i].Caption)};
+        for (std::size_t c = 0; c < 3 && c < rows[i].SubItems.size(); ++c)
+            columns << plat::toQString(rows[i].SubItems[c]);
+        auto *item = new QTreeWidgetItem(columns);
+        item->setCheckState(0, model_.Checked[i] ? Qt::Checked : Qt::Unchecked);
+        PageList->addTopLevelItem(item);
+    }
+    if (pageViews_->currentWidget() == PageIcons)
+        reportToIcons();
+    CTitKey->setChecked(model_.Options.TitlesAsKeywords);
+    CImg->setChecked(model_.Options.ImagesInRtf);
+    CRunHcp->setChecked(model_.Options.RunHcp);
+    RDefaultHcp->setChecked(model_.Options.DefaultHcp);
+    RPathHcp->setChecked(!model_.Options.DefaultHcp);
+    EHcpPath->setText(q(model_.HcpPath));
+    showing_ = false;
+}
+
+void TFexp::takeControls()
+{
+    if (pageViews_->currentWidget() == PageIcons)
+        iconsToReport();
+    for (int i = 0; i < PageList->topLevelItemCount() && i < static_cast<int>(model_.Checked.size()); ++i)
+        model_.Checked[static_cast<std::size_t>(i)] = PageList->topLevelItem(i)->checkState(0) == Qt::Checked;
+    model_.MainFileName = EMainFile->text().toStdString();
+    model_.Options.Folder = EFolder->text().toStdString();
+    model_.Options.TitlesAsKeywords = CTitKey->isChecked();
+    model_.Options.ImagesInRtf = CImg->isChecked();
+    model_.Options.RunHcp = CRunHcp->isChecked();
+    model_.Options.DefaultHcp = RDefaultHcp->isChecked();
+    model_.HcpPath = EHcpPath->text().toStdString();
+}
+
+void TFexp::exportClick()
+{
+    takeControls();
+    model_.Export();
+    accept(); // the written files are the result, whatever the export reported
+}
+
+void TFexp::SetPageView(int view)
+{
+    if (view == 2) {
+        if (pageViews_->currentWidget() == PageIcons)
+            iconsToReport();
+        pageViews_->setCurrentWidget(PageList);
+    } else {
+        PageIcons->setViewMode(view == 0 ? QListView::IconMode : QListView::ListMode);
+        PageIcons->setIconSize(view == 0 ? QSize(32, 32) : QSize(16, 16));
+        if (pageViews_->currentWidget() == PageIcons)
+            iconsToReport();
+        reportToIcons();
+        pageViews_->setCurrentWidget(PageIcons);
+    }
+    (view == 0 ? BBigIcons : view == 1 ? BSmallIcons : BReport)->setChecked(true);
+}
+
+void TFexp::reportToIcons()
+{
+    PageIcons->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (int i = 0; i < PageList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = PageList->topLevelItem(i);
+        auto *item = new QListWidgetItem(icon, row->text(0));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(row->checkState(0));
+        PageIcons->addItem(item);
+    }
+}
+
+void TFexp::iconsToReport()
+{
+    for (int i = 0; i < PageIcons->count() && i < PageList->topLevelItemCount(); ++i)
+        PageList->topLevelItem(i)->setCheckState(0, PageIcons->item(i)->checkState());
+}
+
+void TFexp::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The pages first; the folder made when missing, and the tree or list moved to it.
+    Tabs->setCurrentIndex(0);
+    if (Path->Folder().empty())
+        EFolder->setText(q(DefaultExchangeFolder()));
+    QDir().mkpath(EFolder->text());
+    Path->GoToTypedFolder();
+}
+
+void TFexp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (ShowDialogHelp)
+            ShowDialogHelp();
+        return;
+    }
+    // Enter in a field never closes the dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != BExport &&
+        focusWidget() != BCancel) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,124 @@
+#include "writer/dialogs/links/SpecialLinkRecord.h"
+
+#include "document/VekKindTable.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/u3Utils.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace speclinks {
+
+std::string CartLines(const std::string &code, const std::string &price, const std::string &currency,
+                      const std::string &description)
+{
+    return ReplaceUnsafeChars(code) + "\r\n" + price + "\r\n" + currency + "\r\n" + description;
+}
+
+std::optional<std::string> AskWindowName()
+{
+    std::optional<std::string> name = plat::prompter().input({"Pellio", "Insert a name for the window", ""});
+    if (name)
+        name->resize(std::min(name->size(), kNameLength));
+    return name;
+}
+
+void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)
+{
+    using namespace rec::speclink;
+    TVekRecord record = object.Record;
+    record.setU8(rec::Subtype, link.Subtype);
+    record.setI32(Anchor, link.Anchor);
+    record.setI32(Target, link.Target);
+    record.setU8(TargetIsFrameSet, link.TargetIsFrameSet);
+    record.setU8(WindowMode, link.How);
+    record.setStr(WindowName, WindowNameLen, std::string_view(link.Name).substr(0, kNameLength));
+    std::unique_ptr<plat::MemoryStream> primary;
+    if (link.Primary)
+        primary = std::make_unique<plat::MemoryStream>(*link.Primary);
+    std::unique_ptr<plat::MemoryStream> secondary;
+    if (link.Secondary)
+        secondary = std::make_unique<plat::MemoryStream>(*link.Secondary);
+
+    // Complete: nothing below throws.
+    object.Record = record;
+    if (primary)
+        object.SetPrimary(std::move(primary));
+    else
+        object.ClearPrimary();
+    if (secondary)
+        object.SetSecondary(std::move(secondary));
+}
+
+std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document)
+{
+    auto link = document.NewObject(speclink);
+    link->Clear();
+    link->InitNew();
+    link->Record.setI32(rec::speclink::Anchor, -1);
+    return link;
+}
+
+std::vector<std::string> WindowNames(const TVekset &document)
+{
+    std::vector<std::string> names;
+    const auto take = [&names](const TVekoggetto &o) {
+        if (o.Kind != speclink || o.Subtype() != rec::speclink::Jump)
+            return;
+        const std::uint8_t how = o.Record.u8(rec::speclink::WindowMode);
+        if (how != HowIndependent && how != HowPopup)
+            return;
+        std::string name = o.Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    };
+    document.ForEachLive([&](const TVekoggetto &o) {
+        take(o);
+        // A reference element names its special link by id: the window it opens can be closed too.
+        if (o.Kind == shortObj && o.Subtype() == rec::element::Reference)
+            if (const TVekoggetto *subject = document.ObjectById(o.Record.i32(rec::element::Subject));
+                subject && !subject->IsFree())
+                take(*subject);
+    });
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+namespace {
+
+// The kinds a working page holds page-local copies of.
+bool pageLocal(const TVekoggetto &o)
+{
+    return FactsOfKind(o.Kind).workingCopy == WorkingCopy::Local ||
+           (o.Kind == shortObj && o.Subtype() == rec::element::Reference);
+}
+
+} // namespace
+
+std::int32_t TargetIdSeenFrom(TVekset &document, TVektesto *page, TVekoggetto *object,
+                              std::unique_ptr<TVekoggetto> made)
+{
+    if (made) {
+        object = made.get();
+        if (page && pageLocal(*object))
+            return page->AdoptLocal(std::move(made));
+        object = document.Register(std::move(made));
+    }
+    if (!object)
+        return -1;
+    return page ? object->IsContainedIn(page) : object->Id();
+}
+
+TVekoggetto *TargetSeenFrom(TVekset &document, TVektesto *page, std::int32_t id)
+{
+    if (id < 0)
+        return nullptr;
+    TVekoggetto *object = page ? page->ObjectById(id) : nullptr;
+    return object ? object : document.ObjectById(id);
+}
+
+} // namespace speclinks

@@ -1,0 +1,758 @@
+#include "writer/dialogs/links/SpecialLinkView.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "foundation/u3LowResources.h"
+#include "foundation/uFormPlaceKeeper.h"
+#include "frames/uVekCornice.h"
+#include "platform/ByteStream.h"
+#include "platform/Win1252.h"
+#include "uVekCorniceEdit.h"
+#include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "writer/dialogs/panels/WindowAttributesPanel.h"
+#include "writer/dialogs/parts/DialogParts.h"
+#include "writer/shared/DialogHelpKey.h"
+#include "writer/shared/uMainServices.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+using LinkTab = TFLinkSpecModel::Tab;
+using ObjectTab = TFcommentiModel::Tab;
+
+using namespace dlgparts;
+
+namespace {
+
+QButtonGroup *radios(const char *title, std::initializer_list<const char *> items, QWidget *parent, QLayout *layout)
+{
+    if (title)
+        label(title, parent, layout);
+    auto *group = new QButtonGroup(parent);
+    int id = 0;
+    for (const char *item : items) {
+        auto *radio = new QRadioButton(QString::fromLatin1(item), parent);
+        group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+void check(QButtonGroup *group, int id)
+{
+    if (QAbstractButton *b = group->button(id))
+        b->setChecked(true);
+}
+
+QWidget *page(QTabWidget *tabs, const char *caption, QVBoxLayout *&layout)
+{
+    auto *w = new QWidget(tabs);
+    layout = new QVBoxLayout(w);
+    tabs->addTab(w, QString::fromLatin1(caption));
+    return w;
+}
+
+// The working page text the hooks give, which target ids are seen from; nil without one.
+TVektesto *pageTextOf(const TTargetHooks &hooks)
+{
+    return hooks.PageText ? hooks.PageText() : nullptr;
+}
+
+// "(" + the display name of the object the link's page knows by Id + ")"; empty when there is none.
+QString targetCaption(const TTargetHooks &hooks, TVekset &document, std::int32_t id)
+{
+    TVekoggetto *object = speclinks::TargetSeenFrom(document, pageTextOf(hooks), id);
+    return object ? qs("(" + object->DisplayName() + ")") : QString();
+}
+
+std::int32_t idFor(const TTargetHooks &hooks, TVekset &document, TVekoggetto *object, std::unique_ptr<TVekoggetto> made)
+{
+    return speclinks::TargetIdSeenFrom(document, pageTextOf(hooks), object, std::move(made));
+}
+
+TLinkChoice runTargetChooser(const TTargetHooks &hooks, TVekset &document, TLinkRequest request, QWidget *parent)
+{
+    request.ShowDialogHelp = hooks.ShowDialogHelp;
+    return RunLinkDialog(document, request, parent, hooks.RunModal);
+}
+
+void addRecent(const TTargetHooks &hooks, TVekoggetto *object)
+{
+    if (hooks.AddRecentPage && object && object->Kind == testoHtml)
+        hooks.AddRecentPage(object);
+}
+
+std::string windowRecord(TDatiFinPanel *panel)
+{
+    std::unique_ptr<plat::MemoryStream> stream;
+    panel->SaveToStream(stream);
+    return stream ? stream->data() : std::string();
+}
+
+void loadWindowRecord(TDatiFinPanel *panel, const std::string &record)
+{
+    if (record.size() < TDatiFinestraRec::Size) {
+        panel->SetDefaults();
+        return;
+    }
+    plat::MemoryStream stream(record);
+    panel->LoadFromStream(&stream);
+}
+
+void keepPosition(QDialog *dialog, const char *formName)
+{
+    (new TFormPlaceKeeper(*dialog, formName))->PositionOnly = true;
+}
+
+} // namespace
+
+TNameCombo::TNameCombo(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void TNameCombo::showPopup()
+{
+    if (!filled_ && Names) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString typed = currentText();
+        clear();
+        for (const std::string &name : Names())
+            addItem(qs(name));
+        setEditText(typed);
+        QApplication::restoreOverrideCursor();
+        filled_ = true;
+    }
+    QComboBox::showPopup();
+}
+
+// ---- the special-links dialog
+
+TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &programFolder)
+    : QDialog(parent), Model(document), document_(document)
+{
+    setMinimumSize(600, 410);
+    keepPosition(this, "FLinkSpec");
+    auto *outer = new QVBoxLayout(this);
+    Outer = new QTabWidget(this);
+    outer->addWidget(Outer, 1);
+    auto *kindPage = new QWidget(Outer);
+    auto *kind = new QVBoxLayout(kindPage);
+    Outer->addTab(kindPage, "Link kind");
+    Html = new TWrapperPanel(Outer, programFolder);
+    Html->JoinHost(&document, Hooks.PickReference);
+    Html->Model().Confirm = true;
+    Html->SetMask("*.lk_txt;");
+    Html->SetCaption("You can insert HTML parameters. They will be inserted in <A> (or other) tag, without any check.");
+    Outer->addTab(Html, "Html");
+    // The raw HTML of a special link survives editing but is not edited here.
+    Outer->setTabVisible(1, false);
+    Model.Html = &Html->Model();
+
+    TopBar = new QWidget(kindPage);
+    auto *top = new QHBoxLayout(TopBar);
+    top->setContentsMargins(0, 0, 0, 0);
+    label("(choose a tab:)", TopBar, top)->setWordWrap(false);
+    LabelTab = label("", TopBar, top);
+    top->addStretch();
+    kind->addWidget(TopBar);
+    Kinds = new QTabWidget(kindPage);
+    kind->addWidget(Kinds, 1);
+
+    QVBoxLayout *l = nullptr;
+    page(Kinds, "Anchor", l);
+    BVisual = new QPushButton("Visual edit...", Kinds);
+    l->addWidget(BVisual);
+    auto *anchorRow = new QHBoxLayout;
+    LAnchor = new QLabel("Anchor:", Kinds);
+    Eancora = new QSpinBox(Kinds);
+    Eancora->setRange(-1, std::numeric_limits<int>::max());
+    anchorRow->addWidget(LAnchor);
+    anchorRow->addWidget(Eancora);
+    anchorRow->addStretch();
+    l->addLayout(anchorRow);
+    LPressOk = label("(press OK for visual edit)", Kinds, l);
+    LAnchorNote = label("", Kinds, l);
+    l->addStretch();
+
+    page(Kinds, "Normal", l);
+    RGnormal = radios("Target page shows:",
+                      {"in current window (identical to normal link, but can also jump to an anchor)",
+                       "in current window, replaces caller page", "opening a new browser window"},
+                      Kinds, l);
+    label("Note: for a normal link the \"Insert link\" command does the same in an easier way.", Kinds, l);
+    l->addStretch();
+
+    page(Kinds, "Independent window or Popup", l);
+    Fin = new TDatiFinPanel(Kinds);
+    l->addWidget(Fin, 1);
+    auto *winRow = new QHBoxLayout;
+    RGwindow = radios("Target page shows:", {"in an independent window", "in a popup"}, Kinds, winRow);
+    l->addLayout(winRow);
+
+    page(Kinds, "In frame or window", l);
+    label("Target page shows in selected frame, or in frame named here.", Kinds, l);
+    auto *frameRow = new QHBoxLayout;
+    frameRow->addWidget(new QLabel("Frame/window name:", Kinds));
+    EFrame = new QLineEdit(Kinds);
+    EFrame->setMaxLength(19);
+    frameRow->addWidget(EFrame, 1);
+    BSelect = new QPushButton("-> &Select", Kinds);
+    frameRow->addWidget(BSelect);
+    l->addLayout(frameRow);
+    FramePreview = new TInsiemeCornici(Kinds);
+    FramePreview->SetReadOnly(true);
+    FramePreview->SetShowFramesOnly(true);
+    FramePreview->SetLinkedVekset(&frameDocument_);
+    FramePreview->setMinimumHeight(120);
+    l->addWidget(FramePreview, 1);
+
+    page(Kinds, "Close window", l);
+    label("A click on the link will close a window. Insert the window name below.", Kinds, l);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addWidget(new QLabel("Name:", Kinds));
+    CBclose = new TNameCombo(Kinds);
+    CBclose->Names = [this] { return speclinks::WindowNames(document_); };
+    closeRow->addWidget(CBclose, 1);
+    CBmain = new QCheckBox("main", Kinds);
+    closeRow->addWidget(CBmain);
+    l->addLayout(closeRow);
+    l->addStretch();
+
+    page(Kinds, "Other", l);
+    RGother = radios("Link kind:", {"show keyword search window", "show page <<", "show page >>"}, Kinds, l);
+    l->addStretch();
+
+    page(Kinds, "Auto import", l);
+    label("Path link:", Kinds, l);
+    EPath = new QLineEdit(Kinds);
+    l->addWidget(EPath);
+    label("The software has created this link during an Html import. At present the link points to the path shown.",
+          Kinds, l);
+    l->addStretch();
+
+    page(Kinds, "Cart", l);
+    const char *cartCaptions[] = {"Product code:", "Product price:", "Currency or label:", "Description:"};
+    for (std::size_t i = 0; i < ECart.size(); ++i) {
+        label(cartCaptions[i], Kinds, l);
+        ECart[i] = new QLineEdit(Kinds);
+        ECart[i]->installEventFilter(this);
+        l->addWidget(ECart[i]);
+    }
+    label("A click on the link adds an item in the automatic shopping cart. Please define the item and the cart "
+          "properties.",
+          Kinds, l);
+    label("See \"Hypertext >Current hypertext properties >Cart\" for the Shopping Cart options for this hypertext / "
+          "site.",
+          Kinds, l);
+    l->addStretch();
+
+    TargetPanel = new QWidget(kindPage);
+    auto *target = new QHBoxLayout(TargetPanel);
+    target->setContentsMargins(0, 0, 0, 0);
+    auto *targetLeft = new QVBoxLayout;
+    BTarget = new QPushButton("Link target page...", TargetPanel);
+    targetLeft->addWidget(BTarget);
+    LTarget = label("", TargetPanel, targetLeft);
+    LTarget->setCursor(Qt::PointingHandCursor);
+    LTarget->installEventFilter(this);
+    label("(press OK to select destination page)", TargetPanel, targetLeft);
+    target->addLayout(targetLeft, 1);
+    auto *shows = new QVBoxLayout;
+    RGshows = radios("Target window/frame shows as:", {"single", "frameset"}, TargetPanel, shows);
+    target->addLayout(shows);
+    kind->addWidget(TargetPanel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BOk = new QPushButton("&Ok", this);
+    BOk->setDefault(true);
+    BCancel = new QPushButton("&Cancel", this);
+    buttons->addWidget(BOk);
+    buttons->addWidget(BCancel);
+    outer->addLayout(buttons);
+
+    HintTimer = new QTimer(this);
+    HintTimer->setSingleShot(true);
+    HintTimer->setInterval(500);
+    connect(HintTimer, &QTimer::timeout, this, [this] {
+        LabelTab->clear();
+        setToolTip({});
+    });
+    Kinds->tabBar()->setMouseTracking(true);
+    Kinds->tabBar()->installEventFilter(this);
+    EFrame->installEventFilter(this);
+    connect(Kinds, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
+    connect(RGnormal, &QButtonGroup::idToggled, this, [this] { tabChanged(); });
+    connect(BSelect, &QPushButton::clicked, this, [this] { selectFrame(); });
+    connect(BTarget, &QPushButton::clicked, this, [this] { chooseTarget(false); });
+    connect(BVisual, &QPushButton::clicked, this, [this] { chooseTarget(true); });
+    FramePreview->OnClickFrame = [this](QObject *sender) {
+        auto *frame = qobject_cast<TVekFrame *>(sender);
+        if (!frame)
+            return;
+        std::string name = frame->FrameRecord.Name();
+        // The top frame has no name: it is the page itself.
+        if (!frame->ParentFrame() && name.empty()) {
+            TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
+            name = "Pag" + std::to_string(editor ? editor->MainPageNumber() : 0);
+        }
+        EFrame->setText(qs(name));
+    };
+    connect(BOk, &QPushButton::clicked, this, [this] { ok(); });
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFLinkSpec::~TFLinkSpec()
+{
+    FramePreview->Clear();
+    delete FramePreview;
+}
+
+QWidget *TFLinkSpec::PageOf(LinkTab tab) const
+{
+    return Kinds->widget(static_cast<int>(tab));
+}
+
+void TFLinkSpec::Prepare(int random)
+{
+    const bool editing = Model.Mode == TFLinkSpecModel::EditLink && Model.LinkObject;
+    Model.Show(random >= 0 ? random : static_cast<int>(QRandomGenerator::global()->bounded(100000)));
+    setWindowTitle(editing ? "Special links: properties" : "Special links:");
+
+    // The frame layout of the editor's page, shown as frames only.
+    FramePreview->Clear();
+    if (TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr) {
+        plat::MemoryStream layout;
+        if (editor->HasFrames() && SaveFrameLayout(*editor, layout, 0)) {
+            layout.seek(0, plat::SeekOrigin::Begin);
+            LoadFrameLayout(*FramePreview, layout, 1);
+        }
+    }
+
+    const bool cart = Model.Mode == TFLinkSpecModel::NewCartLink || Model.Active == LinkTab::Cart;
+    Kinds->setTabVisible(static_cast<int>(LinkTab::Cart), cart);
+    Kinds->setTabVisible(static_cast<int>(LinkTab::AutoImport), Model.Active == LinkTab::AutoImport);
+    for (QWidget *w :
+         {static_cast<QWidget *>(BVisual), static_cast<QWidget *>(LAnchor), static_cast<QWidget *>(Eancora),
+          static_cast<QWidget *>(BTarget), static_cast<QWidget *>(LTarget)})
+        w->setVisible(editing);
+    LPressOk->setVisible(!editing && Model.PageHasAnchors);
+    LAnchorNote->setText(Model.PageHasAnchors
+                             ? "Anchor: here you can insert a link to an anchor in current page."
+                             : "Anchor: warning, to insert a link to an anchor, you need first to insert at least an "
+                               "anchor on the page.\nYou can do this by using \"Insert >Anchor\".");
+
+    Eancora->setValue(Model.Eancora);
+    check(RGnormal, Model.NormalChoice);
+    check(RGwindow, Model.Popup ? 1 : 0);
+    check(RGshows, Model.TargetIsFrameSet);
+    check(RGother, Model.OtherChoice);
+    EFrame->setText(qs(Model.FrameName));
+    CBclose->setEditText(qs(Model.CloseName));
+    CBclose->Refill();
+    CBmain->setChecked(Model.CloseMain);
+    EPath->setText(qs(Model.AutoImportPath));
+    for (std::size_t i = 0; i < ECart.size(); ++i)
+        ECart[i]->setText(qs(Model.Cart[i]));
+    if (editing && Model.Active != LinkTab::AutoImport && Model.Active != LinkTab::Cart)
+        loadWindowRecord(Fin, Model.WindowRecord);
+    else
+        Fin->SetDefaults();
+    Fin->SetNome(Model.WindowName);
+    LTarget->setText(targetCaption(Hooks, document_, Model.Target));
+    Kinds->setCurrentIndex(static_cast<int>(Model.Active));
+    if (Model.Active == LinkTab::Frame && !Model.FrameName.empty())
+        FramePreview->SelectFrameByName(Model.FrameName);
+    tabChanged();
+}
+
+void TFLinkSpec::tabChanged()
+{
+    Model.Active = static_cast<LinkTab>(Kinds->currentIndex());
+    const LinkTab tab = Model.Active;
+    TargetPanel->setVisible(tab == LinkTab::Normal || tab == LinkTab::Frame || tab == LinkTab::Window);
+    for (QAbstractButton *b : RGshows->buttons())
+        b->setEnabled(tab != LinkTab::Normal || RGnormal->checkedId() != 0);
+    BOk->setEnabled(Model.OkEnabled());
+}
+
+void TFLinkSpec::selectFrame()
+{
+    FramePreview->SelectFrameByName(ss(EFrame->text()));
+}
+
+std::int32_t TFLinkSpec::localId(TVekoggetto *object, std::unique_ptr<TVekoggetto> made)
+{
+    return idFor(Hooks, document_, object, std::move(made));
+}
+
+TVekoggetto *TFLinkSpec::targetOf(std::int32_t id)
+{
+    return speclinks::TargetSeenFrom(document_, pageTextOf(Hooks), id);
+}
+
+void TFLinkSpec::chooseTarget(bool visual)
+{
+    if (CheckLowResources(true))
+        return;
+    TLinkRequest request;
+    request.Mode = visual ? 3 : (Model.Mode == TFLinkSpecModel::EditLink ? 2 : 1);
+    request.AnchorNumber = Model.LinkAnchor;
+    if (!visual)
+        request.StartObject = targetOf(Model.Target);
+    TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
+    if (!choice.Accepted)
+        return;
+    TVekoggetto *object = choice.Object;
+    Model.Target = visual ? -1 : localId(object, std::move(choice.Made));
+    Model.LinkAnchor = choice.Anchor;
+    Model.Eancora = choice.Anchor;
+    Eancora->setValue(choice.Anchor);
+    if (!visual) {
+        addRecent(Hooks, object);
+        LTarget->setText(targetCaption(Hooks, document_, Model.Target));
+    }
+}
+
+void TFLinkSpec::readControls()
+{
+    Model.Eancora = Eancora->value();
+    Model.NormalChoice = RGnormal->checkedId();
+    Model.Popup = RGwindow->checkedId() == 1;
+    Model.TargetIsFrameSet = static_cast<std::uint8_t>(RGshows->checkedId() == 1 ? 1 : 0);
+    Model.OtherChoice = RGother->checkedId();
+    Model.FrameName = ss(EFrame->text());
+    Model.CloseName = ss(CBclose->currentText());
+    Model.CloseMain = CBmain->isChecked();
+    Model.AutoImportPath = ss(EPath->text());
+    for (std::size_t i = 0; i < ECart.size(); ++i)
+        Model.Cart[i] = ss(ECart[i]->text());
+    Model.WindowRecord = windowRecord(Fin);
+    Model.WindowName = Fin->Nome();
+}
+
+void TFLinkSpec::ok()
+{
+    if (CheckLowResources(true))
+        return;
+    readControls();
+    if (!Model.ChooseTarget)
+        Model.ChooseTarget = [this](bool anchorMode, std::int32_t &anchor, std::int32_t &target) {
+            TLinkRequest request;
+            request.Mode = anchorMode ? 3 : 1;
+            request.AnchorNumber = anchor;
+            TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
+            if (!choice.Accepted)
+                return false;
+            anchor = choice.Anchor;
+            TVekoggetto *object = choice.Object;
+            target = anchorMode ? -1 : localId(object, std::move(choice.Made));
+            addRecent(Hooks, object);
+            return true;
+        };
+    if (!Model.Ok())
+        return;
+    accept();
+}
+
+bool TFLinkSpec::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Kinds->tabBar() && event->type() == QEvent::MouseMove) {
+        const int index = Kinds->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (index >= 0 && LabelTab->text() != "(" + Kinds->tabText(index).trimmed() + ")") {
+            LabelTab->setText("(" + Kinds->tabText(index).trimmed() + ")");
+            setToolTip(Kinds->tabText(index).trimmed());
+            HintTimer->start();
+        }
+    }
+    if (watched == LTarget && event->type() == QEvent::MouseButtonRelease) {
+        chooseTarget(false);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool cartEdit = std::find(ECart.begin(), ECart.end(), watched) != ECart.end();
+        // Enter in the frame name or a cart field selects the frame instead of pressing OK.
+        if (enter && (watched == EFrame || cartEdit)) {
+            selectFrame();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- the insert-object dialog
+
+TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &programFolder)
+    : QDialog(parent), Model(document), document_(document)
+{
+    setMinimumSize(596, 410);
+    keepPosition(this, "Fcommenti");
+    auto *outer = new QVBoxLayout(this);
+    Tabs = new QTabWidget(this);
+    outer->addWidget(Tabs, 1);
+
+    QVBoxLayout *l = nullptr;
+    page(Tabs, "Annotation", l);
+    l->addWidget(new QLabel("Author:", Tabs));
+    EAuthor = new QLineEdit(Tabs);
+    EAuthor->setMaxLength(47);
+    l->addWidget(EAuthor);
+    l->addWidget(new QLabel("Note:", Tabs));
+    MNote = new QPlainTextEdit(Tabs);
+    l->addWidget(MNote, 1);
+    CBinHtml = new QCheckBox("insert in HTML", Tabs);
+    l->addWidget(CBinHtml);
+
+    Html = new TWrapperPanel(Tabs, programFolder);
+    Html->JoinHost(&document, Hooks.PickReference);
+    Html->Model().Confirm = true;
+    Html->SetMask("*.htm_txt;");
+    Html->SetKind(wrapper::TWrapperKind::wkNormal);
+    Html->SetCanIns(false, false, true);
+    Html->SetCaption("The HTML code will not be syntax checked. You can insert a reference to any object internal to "
+                     "the hypertext.");
+    Tabs->addTab(Html, "Html");
+    Model.Html = &Html->Model();
+
+    page(Tabs, "Run program", l);
+    MProgram = new QPlainTextEdit(Tabs);
+    l->addWidget(MProgram, 1);
+
+    auto *show = page(Tabs, "Show window", l);
+    ShowTabs = new QTabWidget(show);
+    l->addWidget(ShowTabs, 1);
+    QVBoxLayout *o = nullptr;
+    page(ShowTabs, "Open-change window", o);
+    auto *pageRow = new QHBoxLayout;
+    BPage = new QPushButton("Page that will show in window/frame...", ShowTabs);
+    LPage = new QLabel(ShowTabs);
+    LPage->setCursor(Qt::PointingHandCursor);
+    LPage->installEventFilter(this);
+    pageRow->addWidget(BPage);
+    pageRow->addWidget(LPage, 1);
+    o->addLayout(pageRow);
+    auto *choices = new QHBoxLayout;
+    auto *shownAs = new QVBoxLayout;
+    RGshownAs = radios(nullptr, {"singola", "come insieme cornici"}, ShowTabs, shownAs);
+    choices->addLayout(shownAs);
+    auto *target = new QVBoxLayout;
+    RGtarget =
+        radios("Page shows as:", {"finestra separata", "sostituisce la cornice con uguale nome"}, ShowTabs, target);
+    choices->addLayout(target);
+    o->addLayout(choices);
+    Fin = new TDatiFinPanel(ShowTabs);
+    o->addWidget(Fin, 1);
+    FramePanel = new QWidget(ShowTabs);
+    auto *frame = new QHBoxLayout(FramePanel);
+    frame->addWidget(new QLabel("Frame name:", FramePanel));
+    EFrame = new QLineEdit(FramePanel);
+    EFrame->setMaxLength(19);
+    frame->addWidget(EFrame, 1);
+    o->addWidget(FramePanel);
+    QVBoxLayout *c = nullptr;
+    page(ShowTabs, "Close window", c);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addWidget(new QLabel("Name:", ShowTabs));
+    CBclose = new TNameCombo(ShowTabs);
+    CBclose->Names = [this] { return Model.CloseWindowNames(); };
+    closeRow->addWidget(CBclose, 1);
+    CBmain = new QCheckBox("main", ShowTabs);
+    closeRow->addWidget(CBmain);
+    c->addLayout(closeRow);
+    c->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BOk = new QPushButton("&Ok", this);
+    BOk->setDefault(true);
+    BOkEdit = new QPushButton("Ok, E&dit", this);
+    BCancel = new QPushButton("&Cancel", this);
+    buttons->addWidget(BOk);
+    buttons->addWidget(BOkEdit);
+    buttons->addWidget(BCancel);
+    outer->addLayout(buttons);
+
+    connect(BPage, &QPushButton::clicked, this, [this] { choosePage(); });
+    connect(RGtarget, &QButtonGroup::idToggled, this, [this] { targetChanged(); });
+    connect(Tabs, &QTabWidget::currentChanged, this,
+            [this] { BOkEdit->setVisible(Tabs->currentIndex() == static_cast<int>(ObjectTab::ShowWindow) - 10); });
+    connect(BOk, &QPushButton::clicked, this, [this] { ok(false); });
+    connect(BOkEdit, &QPushButton::clicked, this, [this] { ok(true); });
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFcommenti::~TFcommenti() = default;
+
+QWidget *TFcommenti::PageOf(ObjectTab tab) const
+{
+    return Tabs->widget(static_cast<int>(tab) - static_cast<int>(ObjectTab::Annotation));
+}
+
+void TFcommenti::Prepare(const std::string &author)
+{
+    Model.Show(author);
+    EditPage = false;
+    setWindowTitle(qs(Model.Caption));
+    EAuthor->setText(qs(Model.Author));
+    MNote->setPlainText(qs(Model.Note));
+    MProgram->setPlainText(qs(Model.Program));
+    CBinHtml->setChecked(Model.InsertInHtml);
+    check(RGshownAs, Model.ShownAs);
+    check(RGtarget, Model.SeparateWindow ? 0 : 1);
+    if (Model.Object && Model.SeparateWindow)
+        loadWindowRecord(Fin, Model.WindowRecord);
+    else
+        Fin->SetDefaults();
+    Fin->SetNome(Model.WindowName);
+    EFrame->setText(qs(Model.FrameName));
+    CBclose->setEditText(qs(Model.CloseName));
+    CBclose->Refill();
+    CBmain->setChecked(Model.CloseMain);
+    ShowTabs->setCurrentIndex(Model.CloseTab ? 1 : 0);
+    showPage();
+    // An existing object keeps its kind: the other tabs are hidden.
+    for (int i = 0; i < Tabs->count(); ++i)
+        Tabs->setTabVisible(i, !Model.TabsLocked || PageOf(Model.Active) == Tabs->widget(i));
+    Tabs->setCurrentWidget(PageOf(Model.Active));
+    BOkEdit->setVisible(Model.Active == ObjectTab::ShowWindow);
+    targetChanged();
+    // A new object names no frame yet.
+    if (!Model.Object)
+        FramePanel->hide();
+    if (Model.Active == ObjectTab::Program)
+        MProgram->setFocus();
+    else
+        MNote->setFocus();
+}
+
+void TFcommenti::targetChanged()
+{
+    const bool separate = RGtarget->checkedId() == 0;
+    Fin->setVisible(separate);
+    FramePanel->setVisible(!separate);
+}
+
+void TFcommenti::showPage()
+{
+    TVekoggetto *page = speclinks::TargetSeenFrom(document_, pageTextOf(Hooks), Model.Page);
+    LPage->setText(page ? qs("(" + page->DisplayName() + ")") : QString());
+    BOkEdit->setEnabled(page && page->Kind == testoHtml);
+}
+
+void TFcommenti::choosePage()
+{
+    TLinkRequest request;
+    request.Mode = 5;
+    TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
+    if (editor && editor->MainPageNumber() >= 0)
+        request.StartObject = document_.GetObject(testoHtml, editor->MainPageNumber());
+    TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
+    if (!choice.Accepted || !choice.Object)
+        return;
+    TVekoggetto *object = choice.Object;
+    Model.Page = idFor(Hooks, document_, object, std::move(choice.Made));
+    addRecent(Hooks, object);
+    showPage();
+}
+
+bool TFcommenti::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LPage && event->type() == QEvent::MouseButtonRelease) {
+        choosePage();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFcommenti::keyPressEvent(QKeyEvent *event)
+{
+    if (HandleDialogHelpKey(event, Hooks.ShowDialogHelp))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFcommenti::ok(bool edit)
+{
+    Model.Active = static_cast<ObjectTab>(Tabs->currentIndex() + static_cast<int>(ObjectTab::Annotation));
+    Model.Author = ss(EAuthor->text());
+    Model.Note = ss(MNote->toPlainText());
+    Model.Program = ss(MProgram->toPlainText());
+    Model.InsertInHtml = CBinHtml->isChecked();
+    Model.CloseTab = ShowTabs->currentIndex() == 1;
+    Model.SeparateWindow = RGtarget->checkedId() == 0;
+    Model.ShownAs = static_cast<std::uint8_t>(RGshownAs->checkedId() == 1 ? 1 : 0);
+    Model.WindowRecord = windowRecord(Fin);
+    Model.WindowName = Fin->Nome();
+    Model.FrameName = ss(EFrame->text());
+    Model.CloseName = ss(CBclose->currentText());
+    Model.CloseMain = CBmain->isChecked();
+    if (!Model.Ok())
+        return;
+    EditPage = edit;
+    accept();
+}
+
+TSpecialLinkResult RunSpecialLinkDialog(TVekset &document, TSpecialLinkRequest request, QWidget *parent,
+                                        const TRunModal &runModal)
+{
+    TFLinkSpec dialog(document, parent);
+    dialog.Model.Mode = request.Mode;
+    dialog.Model.LinkObject = request.LinkObject;
+    dialog.Model.PageHasAnchors = request.PageHasAnchors;
+    dialog.Model.ApplyLink = std::move(request.ApplyLink);
+    dialog.Hooks = std::move(request.Hooks);
+    dialog.Prepare();
+    TSpecialLinkResult result;
+    result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
+    if (result.Accepted) {
+        result.Link = dialog.Model.LinkObject;
+        result.Made = std::move(dialog.Model.Made);
+    }
+    return result;
+}
+
+TInsertObjectResult RunInsertObjectDialog(TVekset &document, TInsertObjectRequest request, QWidget *parent,
+                                          const TRunModal &runModal)
+{
+    TFcommenti dialog(document, parent);
+    dialog.Model.Object = request.Object;
+    dialog.Model.LocalObject = std::move(request.LocalObject);
+    dialog.Model.AdoptLocal = std::move(request.AdoptLocal);
+    dialog.Model.CreateUndoBackup = std::move(request.CreateUndoBackup);
+    dialog.Model.UpdateView = std::move(request.UpdateView);
+    dialog.Hooks = std::move(request.Hooks);
+    dialog.Prepare();
+    TInsertObjectResult result;
+    result.Accepted = RunModally(dialog, runModal) == QDialog::Accepted;
+    if (result.Accepted) {
+        result.EditPage = dialog.EditPage;
+        const TVekoggetto *page = speclinks::TargetSeenFrom(document, pageTextOf(dialog.Hooks), dialog.Model.Page);
+        if (dialog.EditPage && page && page->Kind == testoHtml)
+            result.PageToShow = page->Id();
+        result.Made = std::move(dialog.Model.Made);
+    }
+    return result;
+}

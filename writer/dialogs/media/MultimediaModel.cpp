@@ -1,0 +1,414 @@
+#include "writer/dialogs/media/MultimediaModel.h"
+
+#include "foundation/PropListStream.h"
+#include "foundation/u3Utils.h"
+#include "foundation/u3propLoader.h"
+#include "foundation/uMsgDir.h"
+#include "foundation/uOptionStore.h"
+#include "platform/Win1252.h"
+#include "writer/dialogs/panels/RawHtmlPanelModel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace media {
+
+namespace {
+
+std::string extensionOf(const std::string &name)
+{
+    const std::string base = SafeBaseName(name);
+    const std::size_t dot = base.rfind('.');
+    return dot == std::string::npos ? std::string() : plat::upperCase(base.substr(dot));
+}
+
+std::string fileName(const TVekoggetto &file)
+{
+    return file.Record.str(rec::file::Name, rec::file::NameLen);
+}
+
+// A prototype's definitions follow the files it uses: a 32-bit byte count, those bytes, then the property list.
+std::vector<std::pair<std::string, std::string>> definitionsOf(const TVekoggetto &prototype)
+{
+    const std::string data = prototype.PrimaryBytes();
+    std::vector<std::pair<std::string, std::string>> out;
+    if (data.size() < 4)
+        return out;
+    const std::uint32_t skip = plat::getU32(reinterpret_cast<const std::uint8_t *>(data.data()));
+    if (skip > data.size() - 4)
+        return out;
+    for (auto &e : ReadPropertyList(std::string_view(data).substr(4 + skip)))
+        out.emplace_back(std::move(e.Name), std::move(e.Text));
+    return out;
+}
+
+} // namespace
+
+bool IsAudioFile(const std::string &name)
+{
+    const std::string ext = extensionOf(name);
+    return ext == ".WAV" || ext == ".MID" || ext == ".MP3" || ext == ".WMA" || ext == ".AU";
+}
+
+bool IsAudioClip(const QObject *pageControl, const std::string &name)
+{
+    if (const auto *control = dynamic_cast<const TObjectControl *>(pageControl))
+        if (const auto flags = control->MediaFlags())
+            return (*flags & kMediaFlagAudio) != 0;
+    return IsAudioFile(name);
+}
+
+MultimediaMemoryPart &MultimediaMemory()
+{
+    return plat::services().Part<MultimediaMemoryPart>();
+}
+
+int RedirectedResult(const std::string &name)
+{
+    const std::string ext = extensionOf(name);
+    return ext == ".GIF" ? kResultGif : ext == ".SWF" ? kResultFlash : 0;
+}
+
+std::string SafeBaseName(const std::string &name)
+{
+    const std::size_t cut = name.find_last_of("/\\:");
+    std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (base.empty() || base == "." || base == "..")
+        return "media";
+    return base;
+}
+
+TFmultimediaModel::TFmultimediaModel(TVekset &document) : doc_(document) {}
+
+TFmultimediaModel::~TFmultimediaModel()
+{
+    Close();
+}
+
+void TFmultimediaModel::Show()
+{
+    const std::string stored = ReadOption(kPreviewOption);
+    Preview = stored != "0";
+    Tabs.clear();
+    if (!Object) {
+        Caption = "Insert multimedia object";
+        Tabs = {TMediaTab::Multimedia, TMediaTab::Generic};
+        if (Host.CustomOffered)
+            Tabs.push_back(TMediaTab::Custom);
+        Width = Height = 100;
+        Loops = -1;
+        Infinite = true;
+        Video = false;
+        ActionKind = 0;
+        if (!Prototype)
+            Prototype = RememberedPrototype();
+        if (Prototype)
+            SelectPrototype(Prototype);
+        Active = TMediaTab::Multimedia;
+        return;
+    }
+    Caption = "Multimedia object properties";
+    const TVekRecord &r = Object->Record;
+    Width = r.i16(rec::media::Width);
+    Height = r.i16(rec::media::Height);
+    Percent = r.u8(rec::media::Percent) != 0;
+    switch (Object->Subtype()) {
+    case rec::media::Plugin:
+        Tabs = {TMediaTab::Generic};
+        MainObject = r.i32(rec::media::Played);
+        if (const auto text = wrapper::ReadStream(Object->Secondary() ? Object->Secondary()->data() : std::string()))
+            Code = *text;
+        break;
+    case rec::media::Instance: {
+        Tabs = {TMediaTab::Custom};
+        TreeShown = false;
+        TVekoggetto *prototype = doc_.ObjectById(r.i32(rec::media::Played));
+        Prototype = nullptr;
+        Definitions.clear();
+        Values.clear();
+        if (prototype && prototype->Kind == custom && !prototype->IsFree()) {
+            SelectPrototype(prototype);
+            for (auto &e : ReadPropertyList(Object->PrimaryBytes()))
+                for (auto &v : Values)
+                    if (plat::sameText(v.first, e.Name))
+                        v.second = e.Text;
+        }
+        break;
+    }
+    default: {
+        Tabs = {TMediaTab::Multimedia};
+        ActionKind = r.u8(rec::media::Autostart) ? 1 : 0;
+        // A clip keeps no code: whatever an earlier form of the object left there goes.
+        Object->ClearSecondary();
+        const std::uint8_t subtype = Object->Subtype();
+        Video = subtype != rec::media::Sound && subtype != rec::media::Sound2;
+        Loops = r.i16(rec::media::Loops);
+        Infinite = Loops == -1;
+        TVekoggetto *file = doc_.ObjectById(r.i32(rec::media::Played));
+        if (file && !file->IsFree() && file->Kind == genLink) {
+            MediaFile = file;
+            FileCaption = AbbreviateText(fileName(*file), kFileCaptionLength);
+            LoadPlayer(*file);
+        }
+        const std::int32_t picture = r.i32(rec::media::Picture);
+        AltPicture = {};
+        if (picture != -1)
+            if (TVekoggetto *p = doc_.GetObject(immagine, picture & 0xFFFFFF); p && !p->IsFree())
+                AltPicture.Existing = p;
+        break;
+    }
+    }
+    Active = Tabs.front();
+}
+
+int TFmultimediaModel::ChooseFile()
+{
+    TVekoggetto *file = Host.ChooseEmbeddedFile ? Host.ChooseEmbeddedFile() : nullptr;
+    if (!file)
+        return 0;
+    const std::string name = fileName(*file);
+    if (const int redirected = RedirectedResult(name)) {
+        ShowInfoBox(redirected == kResultGif ? kGifNote : kFlashNote);
+        ModalResult = redirected;
+        return redirected;
+    }
+    FileCaption = AbbreviateText(name, kFileCaptionLength);
+    MediaFile = file;
+    LoadPlayer(*file);
+    Video = !IsAudioClip(file->Control(), name);
+    return 0;
+}
+
+void TFmultimediaModel::dropCopy()
+{
+    if (tempCopy_.empty())
+        return;
+    std::error_code ec;
+    fs::remove(tempCopy_, ec);
+    tempCopy_.clear();
+}
+
+void TFmultimediaModel::LoadPlayer(TVekoggetto &file)
+{
+    if (!player_)
+        player_ = MakeMediaPlayer();
+    if (player_)
+        player_->Stop();
+    dropCopy();
+    const std::string source = file.DepackFile();
+    if (source.empty())
+        return;
+    const std::string copy = (fs::path(doc_.TempFolder()) / ("_tmp_" + SafeBaseName(fileName(file)))).string();
+    std::error_code ec;
+    fs::remove(copy, ec);
+    if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
+        return; // the player stays empty
+    tempCopy_ = copy;
+    if (player_) {
+        try {
+            player_->Open(copy);
+        } catch (const TMediaError &) {
+            // A clip the player cannot open still goes into the document; the player just stays empty.
+        }
+    }
+}
+
+void TFmultimediaModel::ChooseAltPicture()
+{
+    if (!Host.PickPicture)
+        return;
+    if (auto chosen = Host.PickPicture(AltPicture.Existing); chosen && chosen->get())
+        AltPicture = std::move(*chosen);
+}
+
+std::vector<TVekoggetto *> TFmultimediaModel::Prototypes() const
+{
+    std::vector<TVekoggetto *> out;
+    if (!Host.Library)
+        return out;
+    for (int i = 0; i < Host.Library->SlotCount(custom); ++i)
+        if (TVekoggetto *p = Host.Library->GetObject(custom, i); p && !p->IsFree())
+            out.push_back(p);
+    return out;
+}
+
+void TFmultimediaModel::ReloadPrototypeTree()
+{
+    PrototypeTree.Objects = custom;
+    PrototypeTree.SetLinkedVekset(Host.Library);
+    if (Host.Library)
+        PrototypeTree.Reload();
+    if (Prototype && Prototype->Set == Host.Library)
+        PrototypeTree.SelectObjectId(Prototype->Id());
+}
+
+TVekoggetto *TFmultimediaModel::RememberedPrototype() const
+{
+    const MultimediaMemoryPart &kept = MultimediaMemory();
+    if (!kept.Kept || !Host.Library || Host.Library->VekFileName() != kept.LibraryFile)
+        return nullptr;
+    TVekoggetto *prototype = Host.Library->ObjectById(kept.Prototype);
+    return prototype && prototype->Kind == custom && !prototype->IsFree() ? prototype : nullptr;
+}
+
+TVekoggetto *TFmultimediaModel::ValueObject(const std::string &value) const
+{
+    ObjectId id = 0;
+    const char *end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, id);
+    if (error != std::errc() || at != end || value.empty())
+        return nullptr;
+    TVekoggetto *object = doc_.ObjectById(id);
+    return object && !object->IsFree() ? object : nullptr;
+}
+
+std::string TFmultimediaModel::ValueName(const std::string &value) const
+{
+    TVekoggetto *object = ValueObject(value);
+    return object ? object->DisplayName() : std::string();
+}
+
+TFmultimediaModel::TRowPreview TFmultimediaModel::PreviewOf(int kind, const std::string &value) const
+{
+    TRowPreview shown;
+    if (!Preview)
+        return shown;
+    TVekoggetto *object = ValueObject(value);
+    if (!object)
+        return shown;
+    if (kind == pkPage || kind == pkArchiveFile) {
+        if (object->Kind == testoHtml)
+            shown.Page = object;
+        else if (object->Kind == genLink)
+            shown.File = object;
+    } else if (kind == pkImage && object->Kind == immagine) {
+        shown.Picture = object;
+    }
+    return shown;
+}
+
+std::optional<std::string> TFmultimediaModel::EditValue(int kind, const std::string &value)
+{
+    TVekoggetto *chosen = nullptr;
+    if (kind == pkPage || kind == pkArchiveFile) {
+        if (!Host.PickObject)
+            return std::nullopt;
+        chosen = Host.PickObject(ValueObject(value), kind == pkPage ? 0 : 2);
+    } else if (kind == pkImage) {
+        if (!Host.PickPicture)
+            return std::nullopt;
+        TVekoggetto *current = ValueObject(value);
+        auto picked = Host.PickPicture(current && current->Kind == immagine ? current : nullptr);
+        if (!picked || !picked->get())
+            return std::nullopt;
+        chosen = picked->Created ? doc_.Register(std::move(picked->Created)) : picked->Existing;
+    }
+    if (!chosen)
+        return std::nullopt;
+    return std::to_string(chosen->Id());
+}
+
+void TFmultimediaModel::SelectPrototype(TVekoggetto *prototype)
+{
+    Prototype = prototype;
+    auto previous = std::move(Values);
+    Definitions.clear();
+    Values.clear();
+    SizeShown = false;
+    if (!prototype)
+        return;
+    Definitions = definitionsOf(*prototype);
+    for (const auto &d : Definitions) {
+        std::string value;
+        for (const auto &p : previous)
+            if (plat::sameText(p.first, d.first))
+                value = p.second;
+        Values.emplace_back(d.first, value);
+    }
+    SizeShown = prototype->Subtype() == 2;
+    if (Host.Library && prototype->Set == Host.Library) {
+        MultimediaMemoryPart &kept = MultimediaMemory();
+        kept.Kept = true;
+        kept.LibraryFile = Host.Library->VekFileName();
+        kept.Prototype = prototype->Id();
+    }
+}
+
+bool TFmultimediaModel::Ok()
+{
+    if (Active == TMediaTab::Custom && !Prototype)
+        return false;
+    TVekoggetto *object = Object;
+    if (!object) {
+        Created = doc_.NewObject(multiMedia);
+        Created->InitNew();
+        object = Created.get();
+    } else if (Host.CreateUndoBackup) {
+        Host.CreateUndoBackup(*object);
+    }
+    TVekRecord &r = object->Record;
+    auto size = [&] {
+        r.setI16(rec::media::Width, static_cast<std::int16_t>(std::clamp(Width, 0, 32767)));
+        r.setI16(rec::media::Height, static_cast<std::int16_t>(std::clamp(Height, 0, 32767)));
+        r.setU8(rec::media::Percent, Percent ? 1 : 0);
+    };
+    switch (Active) {
+    case TMediaTab::Multimedia:
+        object->SetSubtype(Video ? rec::media::Video : rec::media::Sound);
+        r.setU8(rec::media::Autostart, static_cast<std::uint8_t>(ActionKind == 1 ? 1 : 0));
+        r.setI16(rec::media::Loops,
+                 Infinite ? std::int16_t{-1} : static_cast<std::int16_t>(std::clamp(Loops, 0, 32767)));
+        size();
+        if (MediaFile)
+            r.setI32(rec::media::Played, MediaFile->Id());
+        if (AltPicture.Created)
+            AltPicture.Existing = doc_.Register(std::move(AltPicture.Created));
+        r.setI32(rec::media::Picture, AltPicture.Existing ? AltPicture.Existing->Number : -1);
+        break;
+    case TMediaTab::Custom: {
+        TVekoggetto *target = Prototype;
+        if (Prototype->Set != &doc_) {
+            target = nullptr;
+            doc_.ImportCustomObject(*Prototype, target, false);
+        }
+        object->SetSubtype(rec::media::Instance);
+        size();
+        r.setI32(rec::media::Played, target ? target->Id() : -1);
+        plat::MemoryStream &values = object->NewPrimary();
+        WritePropertyListStream(values, Values);
+        values.setPosition(0);
+        break;
+    }
+    case TMediaTab::Generic:
+        object->SetSubtype(rec::media::Plugin);
+        size();
+        r.setI32(rec::media::Played, MainObject);
+        if (CodeModified) {
+            plat::MemoryStream &code = object->NewSecondary();
+            code.writeBytes(wrapper::WriteStream(Code));
+            code.setPosition(0);
+        }
+        break;
+    }
+    if (Host.UpdateView)
+        Host.UpdateView(*object, Object != nullptr);
+    ModalResult = kResultOk;
+    return true;
+}
+
+void TFmultimediaModel::Close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    WriteOptionInt(kPreviewOption, Preview ? 1 : 0);
+    if (player_)
+        player_->Close();
+    dropCopy();
+    AltPicture.Created.reset();
+}
+
+} // namespace media

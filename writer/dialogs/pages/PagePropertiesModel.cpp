@@ -1,0 +1,267 @@
+#include "writer/dialogs/pages/PagePropertiesModel.h"
+
+#include "document/VekHeader.h"
+#include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "foundation/ColorIdents.h"
+#include "foundation/uMsgDir.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr std::int32_t kNoEdge = -2, kGlobalEdge = -1;
+
+std::optional<int> wholeNumber(const std::string &text)
+{
+    int value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty() || value < INT16_MIN || value > INT16_MAX)
+        return std::nullopt;
+    return value;
+}
+
+TFpropTestoModel::Edge edgeOf(std::int32_t ref, ObjectId &page)
+{
+    page = -1;
+    if (ref == kNoEdge)
+        return TFpropTestoModel::Edge::None;
+    if (ref == kGlobalEdge)
+        return TFpropTestoModel::Edge::Global;
+    page = ref;
+    return TFpropTestoModel::Edge::Here;
+}
+
+std::int32_t refOf(TFpropTestoModel::Edge edge, ObjectId page)
+{
+    switch (edge) {
+    case TFpropTestoModel::Edge::None: return kNoEdge;
+    case TFpropTestoModel::Edge::Global: return kGlobalEdge;
+    case TFpropTestoModel::Edge::Here: return page >= 0 ? page : kGlobalEdge;
+    }
+    return kGlobalEdge;
+}
+
+std::uint32_t colorAt(const TVekoggetto &page, std::size_t ofs)
+{
+    return static_cast<std::uint32_t>(page.Record.i32(ofs));
+}
+
+} // namespace
+
+std::optional<std::uint32_t> TPageDialogHooks::Color(std::uint32_t start) const
+{
+    if (ChooseColor)
+        return ChooseColor(start);
+    plat::ColorRequest request;
+    // A system colour (a new floating frame's margin is the button face) starts as the colour it stands for.
+    request.color = static_cast<std::uint32_t>(ColorToRGB(static_cast<TColor>(start))) & 0xFFFFFFu;
+    return plat::prompter().color(request);
+}
+
+std::string PasswordCaption(std::uint8_t protection, const std::function<std::string(int slot)> &passwordOf,
+                            bool *shown)
+{
+    if (shown)
+        *shown = false;
+    if (protection == 0 || protection == 255)
+        return "Pass: [none]";
+    const int slot = protection > 127 ? protection - 128 : protection;
+    const std::string password = passwordOf ? passwordOf(slot) : std::string();
+    if (password.empty())
+        return "Pass: [none]";
+    if (shown)
+        *shown = true;
+    return "Pass: #" + std::to_string(slot) + " (" + password + ")";
+}
+
+TFpropTestoModel::TFpropTestoModel(TVekset *document) : FramePage(document), document_(document) {}
+TFpropTestoModel::~TFpropTestoModel() = default;
+
+TVekoggetto *TFpropTestoModel::BackPicture() const
+{
+    return createdPicture_ ? createdPicture_.get() : registeredPicture_;
+}
+
+void TFpropTestoModel::SetBackPicture(TVekoggetto *registered, std::unique_ptr<TVekoggetto> created)
+{
+    createdPicture_ = std::move(created);
+    registeredPicture_ = createdPicture_ ? nullptr : registered;
+    UseBackPicture = BackPicture() != nullptr;
+    if (!UseBackPicture)
+        FixedBackground = false;
+}
+
+bool TFpropTestoModel::Load()
+{
+    if (!Page) {
+        ShowErrorBox("OggettoTesto NIL");
+        return false;
+    }
+    const TVekRecord &r = Page->Record;
+    Title = r.str(rec::page::Title, rec::page::TitleLen);
+    // A cleared alias holds 255 in its length byte: it is no alias.
+    Alias = r.u8(rec::page::ExportName) == 255 ? std::string() : r.str(rec::page::ExportName, rec::page::ExportNameLen);
+    BackColor = colorAt(*Page, rec::page::BackColor) & 0xFFFFFF;
+    TextColor = colorAt(*Page, rec::page::TextColor) & 0xFFFFFF;
+    LinkColor = colorAt(*Page, rec::page::LinkColor) & 0xFFFFFF;
+    VisitedColor = colorAt(*Page, rec::page::VisitedColor) & 0xFFFFFF;
+    TVekoggetto *picture = document_ ? document_->GetObject(immagine, r.i32(rec::page::BackPicture)) : nullptr;
+    SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
+    FixedBackground = UseBackPicture && r.u8(rec::page::FixedBackground) == 1;
+    AvoidSingleFrame = r.u8(rec::page::NoSingleFrame) == 1;
+    GroupText = std::to_string(r.i16(rec::page::Group));
+    OrderText = std::to_string(r.i16(rec::page::Order));
+    InSequence = r.u8(rec::page::OutOfSequence) != 1;
+    Header = edgeOf(r.i32(rec::page::HeaderPage), HeaderPage);
+    Footer = edgeOf(r.i32(rec::page::FooterPage), FooterPage);
+    NextPage = r.i32(rec::page::NextSlide);
+    ChangePage = NextPage >= 0;
+    Seconds = ChangePage ? r.i16(rec::page::SlideDelay) : 0;
+    if (!ChangePage)
+        NextPage = -1;
+    Revision = r.i32(rec::page::Revision);
+    ContainsFrame = r.i32(rec::page::FrameSet) >= 0;
+    Popup = r.i32(rec::page::FrameSet) == -2;
+    LoadPassword();
+    return true;
+}
+
+void TFpropTestoModel::LoadPassword()
+{
+    if (!Page)
+        return;
+    TVekset *doc = document_;
+    PasswordText = PasswordCaption(
+        Page->Record.u8(rec::page::Protection),
+        [doc](int slot) { return doc ? GetPagePassword(slot, doc->PasswordStoreName()) : std::string(); },
+        &PasswordShown);
+}
+
+void TFpropTestoModel::OpenTab(Tab tab)
+{
+    if (tab == Tab::Frame && InFrame)
+        frameOpened_ = true;
+    if (tab == Tab::More)
+        slidesOpened_ = true;
+}
+
+void TFpropTestoModel::UseGlobalBackground()
+{
+    if (!document_)
+        return;
+    const VekHeader &h = document_->Header();
+    BackColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsPageColor)) & 0xFFFFFF;
+    TVekoggetto *picture = document_->GetObject(immagine, h.i32(VekHeader::OfsBackPicture));
+    SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
+}
+
+void TFpropTestoModel::UseGlobalColors()
+{
+    if (!document_)
+        return;
+    const VekHeader &h = document_->Header();
+    TextColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsTextColor)) & 0xFFFFFF;
+    LinkColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsLinkColor)) & 0xFFFFFF;
+    VisitedColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsVisitedColor)) & 0xFFFFFF;
+}
+
+bool TFpropTestoModel::browse(ObjectId &page)
+{
+    if (!Hooks.ChoosePage)
+        return false;
+    const std::optional<ObjectId> chosen = Hooks.ChoosePage(page);
+    if (chosen)
+        page = *chosen;
+    return chosen.has_value();
+}
+
+bool TFpropTestoModel::BrowseHeader()
+{
+    const bool chosen = browse(HeaderPage);
+    if (chosen)
+        Header = Edge::Here;
+    return chosen;
+}
+
+bool TFpropTestoModel::BrowseFooter()
+{
+    const bool chosen = browse(FooterPage);
+    if (chosen)
+        Footer = Edge::Here;
+    return chosen;
+}
+
+bool TFpropTestoModel::BrowseNextPage()
+{
+    const bool chosen = browse(NextPage);
+    if (chosen)
+        ChangePage = true;
+    return chosen;
+}
+
+void TFpropTestoModel::AliasTyped(const std::string &text, bool showsCoverPage)
+{
+    if (text.empty() || !showsCoverPage || coverWarned_)
+        return;
+    coverWarned_ = true;
+    ShowWarningBox("Please use instead \"Hypertext >Current hypertext properties\", second tab, \"Cover file name "
+                   "(Html)\" to change the file name for the Cover page / Home page, and keep this box blank!!");
+}
+
+bool TFpropTestoModel::Ok()
+{
+    if (!Page)
+        return false;
+    TVekRecord &r = Page->Record;
+    r.setStr(rec::page::Title, rec::page::TitleLen, Title);
+    std::string alias = Alias.substr(0, rec::page::ExportNameLen);
+    if (alias.find_first_not_of(' ') == std::string::npos)
+        alias.clear();
+    if (!alias.empty()) {
+        const std::string lower = plat::lowerCase(alias);
+        const auto endsWith = [&](const char *ext) {
+            const std::string e(ext);
+            return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+        };
+        if (!endsWith(".htm") && !endsWith(".html"))
+            ShowErrorBox("The file name should end in .htm or .html");
+    }
+    r.setStr(rec::page::ExportName, rec::page::ExportNameLen, alias);
+    r.setI32(rec::page::BackColor, static_cast<std::int32_t>(BackColor & 0xFFFFFF));
+    r.setI32(rec::page::TextColor, static_cast<std::int32_t>(TextColor & 0xFFFFFF));
+    r.setI32(rec::page::LinkColor, static_cast<std::int32_t>(LinkColor & 0xFFFFFF));
+    r.setI32(rec::page::VisitedColor, static_cast<std::int32_t>(VisitedColor & 0xFFFFFF));
+    std::int32_t pictureNumber = -1;
+    if (UseBackPicture && BackPicture()) {
+        if (createdPicture_ && document_) {
+            registeredPicture_ = document_->Register(std::move(createdPicture_));
+        }
+        if (registeredPicture_)
+            pictureNumber = registeredPicture_->Number;
+    }
+    r.setI32(rec::page::BackPicture, pictureNumber);
+    r.setU8(rec::page::FixedBackground, pictureNumber >= 0 && FixedBackground ? 1 : 0);
+    r.setU8(rec::page::NoSingleFrame, AvoidSingleFrame ? 1 : 0);
+    // A number that cannot be read leaves the stored one.
+    if (const auto group = wholeNumber(GroupText))
+        r.setI16(rec::page::Group, static_cast<std::int16_t>(*group));
+    if (const auto order = wholeNumber(OrderText))
+        r.setI16(rec::page::Order, static_cast<std::int16_t>(*order));
+    r.setU8(rec::page::OutOfSequence, InSequence ? 0 : 1);
+    if (WriteHeadHtml)
+        WriteHeadHtml(*Page);
+    if (slidesOpened_) {
+        r.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(std::clamp(Seconds, -1, 10000)));
+        r.setI32(rec::page::NextSlide, ChangePage ? NextPage : -1);
+    }
+    const std::int32_t oldHeader = r.i32(rec::page::HeaderPage), oldFooter = r.i32(rec::page::FooterPage);
+    r.setI32(rec::page::HeaderPage, refOf(Header, HeaderPage));
+    r.setI32(rec::page::FooterPage, refOf(Footer, FooterPage));
+    return oldHeader != r.i32(rec::page::HeaderPage) || oldFooter != r.i32(rec::page::FooterPage);
+}

@@ -1,0 +1,591 @@
+#include "writer/dialogs/pages/PagePropertiesView.h"
+
+#include "document/VekRecords.h"
+#include "document/uVekogge.h"
+#include "document/uVekset.h"
+#include "frames/uVekCornice.h"
+#include "pageview/uVekpage.h"
+#include "platform/ByteStream.h"
+#include "platform/Win1252.h"
+#include "textbox/uVekboxView.h"
+#include "uVekCorniceEdit.h"
+#include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "writer/dialogs/parts/PagesViewKit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using pagesview::paintSwatch;
+using pagesview::text;
+
+namespace {
+
+QButtonGroup *radios(QBoxLayout *layout, std::initializer_list<const char *> items, QWidget *parent)
+{
+    auto *group = new QButtonGroup(parent);
+    int id = 0;
+    for (const char *item : items) {
+        auto *r = new QRadioButton(text(item), parent);
+        group->addButton(r, id++);
+        layout->addWidget(r);
+    }
+    return group;
+}
+
+} // namespace
+
+TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host, TVekFrame *frame,
+                         TFpropTestoModel::Tab tab, QWidget *parent)
+    : QDialog(parent), Model(document), document_(document), host_(host), frame_(frame)
+{
+    setWindowTitle(text("Page properties"));
+    setMinimumSize(500, 350);
+    auto *layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1, 1);
+
+    // ---- Text properties
+    TabText = new QWidget(PageControl1);
+    auto *form = new QGridLayout(TabText);
+    form->addWidget(new QLabel(text("Page title:"), TabText), 0, 0);
+    ETitolo = new QLineEdit(TabText);
+    ETitolo->setMaxLength(rec::page::TitleLen);
+    form->addWidget(ETitolo, 0, 1, 1, 3);
+    form->addWidget(new QLabel(text("Background color:"), TabText), 1, 0);
+    BColoreSfondo = new QPushButton(text("..."), TabText);
+    BGlobalSfondo = new QPushButton(text("Global"), TabText);
+    form->addWidget(BColoreSfondo, 1, 1);
+    form->addWidget(BGlobalSfondo, 1, 2);
+    CBsfondo = new QCheckBox(text("Use image as background"), TabText);
+    BImmagine = new QPushButton(text("Background image"), TabText);
+    CBfisso = new QCheckBox(text("fixed background"), TabText);
+    form->addWidget(CBsfondo, 2, 0);
+    form->addWidget(BImmagine, 2, 1);
+    form->addWidget(CBfisso, 2, 2);
+    BColoreTesto = new QPushButton(text("Text"), TabText);
+    BColoreLink = new QPushButton(text("Link"), TabText);
+    BColoreVisitato = new QPushButton(text("Link"), TabText);
+    BGlobalColori = new QPushButton(text("Global"), TabText);
+    auto *colours = new QHBoxLayout;
+    for (QPushButton *b : {BColoreTesto, BColoreLink, BColoreVisitato, BGlobalColori})
+        colours->addWidget(b);
+    form->addLayout(colours, 3, 0, 1, 4);
+    CBsingolo = new QCheckBox(text("avoid single frame"), TabText);
+    form->addWidget(CBsingolo, 4, 0);
+    LRevisione = new QLabel(TabText);
+    form->addWidget(LRevisione, 4, 1);
+    CBcornice = new QCheckBox(text("Contains frame"), TabText);
+    CBpopup = new QCheckBox(text("Popup"), TabText);
+    CBcornice->setEnabled(false);
+    CBpopup->setEnabled(false);
+    form->addWidget(CBcornice, 4, 2);
+    form->addWidget(CBpopup, 4, 3);
+    form->addWidget(new QLabel(text("<< >> sequence of WinHelp:"), TabText), 5, 0);
+    auto *sequence = new QHBoxLayout;
+    EGruppo = new QLineEdit(TabText);
+    ENumero = new QLineEdit(TabText);
+    sequence->addWidget(new QLabel(text("Group:"), TabText));
+    sequence->addWidget(EGruppo);
+    sequence->addWidget(new QLabel(text("Number:"), TabText));
+    sequence->addWidget(ENumero);
+    form->addLayout(sequence, 5, 1, 1, 2);
+    CBsequenza = new QCheckBox(text("Insert in << >> sequence"), TabText);
+    form->addWidget(CBsequenza, 6, 0, 1, 2);
+    EAlias = new QLineEdit(TabText);
+    EAlias->setMaxLength(rec::page::ExportNameLen);
+    form->addWidget(EAlias, 7, 0);
+    auto *aliasNote = new QLabel(text("<- make current page reachable by using this Html file name, in addition to "
+                                      "automatic naming (leave this box empty when not needed)"),
+                                 TabText);
+    aliasNote->setWordWrap(true);
+    form->addWidget(aliasNote, 7, 1, 1, 3);
+    BPassword = new QPushButton(TabText);
+    form->addWidget(BPassword, 8, 0);
+    form->setRowStretch(9, 1);
+    PageControl1->addTab(TabText, text("Text properties"));
+
+    // ---- Frame properties
+    TabFrame = new QWidget(PageControl1);
+    auto *frameForm = new QGridLayout(TabFrame);
+    frameForm->addWidget(new QLabel(text("Frame title:"), TabFrame), 0, 0);
+    ENomeCornice = new QLineEdit(TabFrame);
+    ENomeCornice->setMaxLength(19);
+    frameForm->addWidget(ENomeCornice, 0, 1);
+    CBbordo = new QCheckBox(text("Show rectangle border"), TabFrame);
+    CBscroll = new QCheckBox(text("Allow scrolling"), TabFrame);
+    CBresize = new QCheckBox(text("Allow frame resizing"), TabFrame);
+    frameForm->addWidget(CBbordo, 1, 0);
+    frameForm->addWidget(CBscroll, 1, 1);
+    frameForm->addWidget(CBresize, 2, 0);
+    frameForm->addWidget(new QLabel(text("Size"), TabFrame), 3, 0);
+    CBdimensione = new QComboBox(TabFrame);
+    CBdimensione->addItems({text("percent"), text("fixed"), text("free")});
+    EDimensione = new QSpinBox(TabFrame);
+    auto *size = new QHBoxLayout;
+    size->addWidget(CBdimensione);
+    size->addWidget(EDimensione);
+    frameForm->addLayout(size, 3, 1);
+    frameForm->addWidget(new QLabel(text("Border between frames:"), TabFrame), 4, 0);
+    EBordoTra = new QSpinBox(TabFrame);
+    EBordoTra->setRange(0, 100);
+    frameForm->addWidget(EBordoTra, 4, 1);
+    frameForm->addWidget(new QLabel(text("Page in frame:"), TabFrame), 5, 0);
+    auto *pageChoice = new QHBoxLayout;
+    RGpagina = radios(pageChoice, {"choose existing one", "master", "new"}, TabFrame);
+    frameForm->addLayout(pageChoice, 5, 1);
+    PanelPagina = new QWidget(TabFrame);
+    auto *pagePanel = new QGridLayout(PanelPagina);
+    pagePanel->setContentsMargins(0, 0, 0, 0);
+    auto *searchBar = new QHBoxLayout;
+    searchBar->addWidget(new QLabel(text("Search for page by title:"), PanelPagina));
+    ECerca = new QLineEdit(PanelPagina);
+    BCerca = new QPushButton(text("Search"), PanelPagina);
+    BIndietro = new QPushButton(text("Back"), PanelPagina);
+    for (QPushButton *b : {BCerca, BIndietro})
+        b->setAutoDefault(false);
+    searchBar->addWidget(ECerca, 1);
+    searchBar->addWidget(BCerca);
+    searchBar->addWidget(BIndietro);
+    pagePanel->addLayout(searchBar, 0, 0, 1, 2);
+    VekListViewPag = new QListWidget(PanelPagina);
+    pagePanel->addWidget(VekListViewPag, 1, 0);
+    PreviewPagina = new TInsiemeCornici(PanelPagina);
+    PreviewPagina->SetReadOnly(true);
+    PreviewPagina->SetLinkedVekset(document);
+    PreviewPagina->setMinimumSize(160, 120);
+    pagePanel->addWidget(PreviewPagina, 1, 1);
+    pagePanel->setColumnStretch(0, 1);
+    pagePanel->setColumnStretch(1, 2);
+    frameForm->addWidget(PanelPagina, 6, 0, 1, 2);
+    frameForm->setRowStretch(6, 1);
+    PageControl1->addTab(TabFrame, text("Frame properties"));
+
+    // ---- Header and footer
+    TabHeader = new QWidget(PageControl1);
+    auto *edges = new QVBoxLayout(TabHeader);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->addWidget(new QLabel(text("Header:"), TabHeader));
+    RGintest = radios(headerRow, {"none", "global", "defined here"}, TabHeader);
+    BIntest = new QPushButton(text("browse page..."), TabHeader);
+    headerRow->addWidget(BIntest);
+    edges->addLayout(headerRow);
+    PreviewIntest = new TInsiemeCornici(TabHeader);
+    PreviewIntest->SetReadOnly(true);
+    PreviewIntest->SetLinkedVekset(document);
+    edges->addWidget(PreviewIntest, 1);
+    auto *footerRow = new QHBoxLayout;
+    footerRow->addWidget(new QLabel(text("Footer:"), TabHeader));
+    RGpiede = radios(footerRow, {"none", "global", "defined here"}, TabHeader);
+    BPiede = new QPushButton(text("browse page..."), TabHeader);
+    footerRow->addWidget(BPiede);
+    edges->addLayout(footerRow);
+    PreviewPiede = new TInsiemeCornici(TabHeader);
+    PreviewPiede->SetReadOnly(true);
+    PreviewPiede->SetLinkedVekset(document);
+    edges->addWidget(PreviewPiede, 1);
+    PageControl1->addTab(TabHeader, text("Header and footer"));
+
+    // ---- Script/Meta
+    TabScript = new QWidget(PageControl1);
+    auto *script = new QVBoxLayout(TabScript);
+    WrapperPanel1 = new TWrapperPanel(TabScript);
+    WrapperPanel1->JoinHost(document, Model.Hooks.PickReference);
+    WrapperPanel1->Model().Confirm = true;
+    WrapperPanel1->SetMask("*.hd_txt;");
+    WrapperPanel1->SetCaption("You can insert a script, or HTML text that will be inserted between <HEAD> and "
+                              "</HEAD> tag, without any check.");
+    script->addWidget(WrapperPanel1);
+    PageControl1->addTab(TabScript, text("Script/Meta"));
+
+    // ---- More functions, slides
+    TabMore = new QWidget(PageControl1);
+    auto *more = new QGridLayout(TabMore);
+    CBcambia = new QCheckBox(text("Change page within"), TabMore);
+    ESecondi = new QSpinBox(TabMore);
+    ESecondi->setRange(0, 10000);
+    BSlide = new QPushButton(text("browse page..."), TabMore);
+    more->addWidget(CBcambia, 0, 0);
+    more->addWidget(ESecondi, 0, 1);
+    more->addWidget(new QLabel(text("seconds"), TabMore), 0, 2);
+    more->addWidget(BSlide, 0, 3);
+    LSlide = new QLabel(TabMore);
+    more->addWidget(LSlide, 1, 0, 1, 4);
+    more->setRowStretch(2, 1);
+    PageControl1->addTab(TabMore, text("More functions, slides"));
+
+    pagesview::buttonRow(layout, BOk, BAnnulla, this, "&Cancel");
+
+    // ---- behaviour
+    pagesview::okOrSearch(
+        BOk, ECerca, [this] { SearchPage(); },
+        [this] {
+            ApplyOk();
+            accept();
+        });
+    connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        const QWidget *shown = PageControl1->widget(index);
+        Model.OpenTab(shown == TabFrame  ? TFpropTestoModel::Tab::Frame
+                      : shown == TabMore ? TFpropTestoModel::Tab::More
+                                         : TFpropTestoModel::Tab::Text);
+    });
+    connect(BColoreSfondo, &QPushButton::clicked, this, [this] { chooseColor(Model.BackColor, BColoreSfondo); });
+    connect(BColoreTesto, &QPushButton::clicked, this, [this] { chooseColor(Model.TextColor, BColoreTesto); });
+    connect(BColoreLink, &QPushButton::clicked, this, [this] { chooseColor(Model.LinkColor, BColoreLink); });
+    connect(BColoreVisitato, &QPushButton::clicked, this, [this] { chooseColor(Model.VisitedColor, BColoreVisitato); });
+    connect(BGlobalSfondo, &QPushButton::clicked, this, [this] {
+        Model.UseGlobalBackground();
+        fill();
+    });
+    connect(BGlobalColori, &QPushButton::clicked, this, [this] {
+        Model.UseGlobalColors();
+        fill();
+    });
+    connect(BImmagine, &QPushButton::clicked, this, [this] {
+        if (!Model.Hooks.PickPicture)
+            return;
+        TVekoggetto *registered = nullptr;
+        std::unique_ptr<TVekoggetto> created = Model.Hooks.PickPicture(registered);
+        if (created || registered)
+            Model.SetBackPicture(registered, std::move(created));
+        fill();
+    });
+    connect(CBsfondo, &QCheckBox::toggled, this, [this](bool on) {
+        if (busy_)
+            return;
+        Model.UseBackPicture = on && Model.BackPicture();
+        fill();
+    });
+    connect(EAlias, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        Model.AliasTyped(plat::fromQString(typed),
+                         host_ && document_ && host_->MainPageNumber() == document_->CoverPage());
+    });
+    connect(BPassword, &QPushButton::clicked, this, [this] {
+        if (!Model.Hooks.ShowPasswords)
+            return;
+        Model.Hooks.ShowPasswords();
+        Model.LoadPassword();
+        BPassword->setText(plat::toQString(Model.PasswordText));
+    });
+    // ---- the page in the frame
+    connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
+        if (busy_)
+            return;
+        Model.FramePage.Choose(static_cast<TFramePageChoice::Kind>(id));
+        if (Model.FramePage.Choice != TFramePageChoice::Kind::New && Model.FramePage.ReloadIfChanged())
+            fillPageList();
+        showFramePage();
+        // The selection is brought into view again once the list has its size.
+        QTimer::singleShot(100, this, [this] {
+            if (QListWidgetItem *item = VekListViewPag->currentItem())
+                VekListViewPag->scrollToItem(item);
+        });
+    });
+    connect(VekListViewPag, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (busy_ || row < 0)
+            return;
+        Model.FramePage.PageClicked(NumberOfId(VekListViewPag->item(row)->data(Qt::UserRole).toInt()));
+        showFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
+        Model.FramePage.Reload();
+        fillPageList();
+    });
+    // A link followed in the preview chooses its target.
+    PreviewPagina->OnPageChanged = [this](QObject *) {
+        if (busy_ || Model.FramePage.Choice == TFramePageChoice::Kind::New)
+            return;
+        Model.FramePage.PageClicked(PreviewPagina->MainPageNumber());
+        showFramePage();
+    };
+    connect(BCerca, &QPushButton::clicked, this, &TFpropTesto::SearchPage);
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PreviewPagina->ShowPreviousPage(); });
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
+    connect(CBdimensione, &QComboBox::activated, this, [this](int kind) {
+        // "percent" and "fixed" load their own size; "free" keeps the field.
+        if (kind == TFrameRecord::Percent || kind == TFrameRecord::Pixels) {
+            const bool percent = kind == TFrameRecord::Percent;
+            EDimensione->setRange(0, percent ? 100 : 10000);
+            EDimensione->setValue(percent ? Model.Frame.SizePercent : Model.Frame.SizePixels);
+        }
+    });
+    const auto edgeChosen = [this](QButtonGroup *group, bool header) {
+        connect(group, &QButtonGroup::idClicked, this, [this, header](int id) {
+            if (busy_)
+                return;
+            auto &edge = header ? Model.Header : Model.Footer;
+            const ObjectId chosen = header ? Model.HeaderPage : Model.FooterPage;
+            edge = static_cast<TFpropTestoModel::Edge>(id);
+            // "defined here" without a page asks for one at once.
+            if (edge == TFpropTestoModel::Edge::Here && chosen < 0)
+                header ? Model.BrowseHeader() : Model.BrowseFooter();
+            showEdges();
+        });
+    };
+    edgeChosen(RGintest, true);
+    edgeChosen(RGpiede, false);
+    connect(BIntest, &QPushButton::clicked, this, [this] {
+        Model.BrowseHeader();
+        showEdges();
+    });
+    connect(BPiede, &QPushButton::clicked, this, [this] {
+        Model.BrowseFooter();
+        showEdges();
+    });
+    connect(CBcambia, &QCheckBox::toggled, this, [this](bool on) {
+        if (busy_)
+            return;
+        Model.ChangePage = on;
+        if (!on)
+            Model.NextPage = -1;
+        showSlide();
+    });
+    connect(BSlide, &QPushButton::clicked, this, [this] {
+        Model.BrowseNextPage();
+        showSlide();
+    });
+
+    Model.Page = page;
+    if (frame_ && frame_->FrameSet() && frame_->ParentFrame()) {
+        Model.InFrame = true;
+        Model.Frame = frame_->FrameRecord;
+        frameId_ = frame_->FrameRecord.OwnId;
+        if (TVekFrame *parentFrame = frame_->ParentFrame())
+            Model.BorderBetween = parentFrame->FrameRecord.BorderWidth;
+        Model.TopFrame = false;
+        const TVektesto *shown = frame_->PageObject();
+        Model.FramePage.Reload();
+        Model.FramePage.Load(shown ? static_cast<int>(shown->Number) : -1, !shown,
+                             host_ ? host_->MainPageNumber() : -1);
+        fillPageList();
+    }
+    if (Model.Load()) {
+        if (const plat::MemoryStream *head = page->Secondary())
+            WrapperPanel1->LoadFromStream(const_cast<plat::MemoryStream *>(head));
+        Model.WriteHeadHtml = [this](TVekoggetto &p) {
+            std::unique_ptr<plat::MemoryStream> stream;
+            if (WrapperPanel1->SaveToStream(stream) > 0 && stream)
+                p.SetSecondary(std::move(stream));
+        };
+    }
+    const int frameIndex = PageControl1->indexOf(TabFrame);
+    PageControl1->setTabVisible(frameIndex, Model.InFrame);
+    fill();
+    QWidget *open = tab == TFpropTestoModel::Tab::ScriptMeta     ? TabScript
+                    : tab == TFpropTestoModel::Tab::Frame        ? (Model.InFrame ? TabFrame : TabText)
+                    : tab == TFpropTestoModel::Tab::HeaderFooter ? TabHeader
+                    : tab == TFpropTestoModel::Tab::More         ? TabMore
+                                                                 : TabText;
+    PageControl1->setCurrentWidget(open);
+    Model.OpenTab(open == TabFrame  ? TFpropTestoModel::Tab::Frame
+                  : open == TabMore ? TFpropTestoModel::Tab::More
+                                    : TFpropTestoModel::Tab::Text);
+}
+
+void TFpropTesto::fill()
+{
+    busy_ = true;
+    ETitolo->setText(plat::toQString(Model.Title));
+    EAlias->setText(plat::toQString(Model.Alias));
+    paintSwatch(BColoreSfondo, Model.BackColor);
+    paintSwatch(BColoreTesto, Model.TextColor);
+    paintSwatch(BColoreLink, Model.LinkColor);
+    paintSwatch(BColoreVisitato, Model.VisitedColor);
+    CBsfondo->setChecked(Model.UseBackPicture);
+    CBfisso->setEnabled(Model.UseBackPicture);
+    CBfisso->setChecked(Model.FixedBackground);
+    CBsingolo->setChecked(Model.AvoidSingleFrame);
+    EGruppo->setText(plat::toQString(Model.GroupText));
+    ENumero->setText(plat::toQString(Model.OrderText));
+    CBsequenza->setChecked(Model.InSequence);
+    CBcornice->setChecked(Model.ContainsFrame);
+    CBpopup->setChecked(Model.Popup);
+    LRevisione->setText(text("Revision:") + QStringLiteral(" %1").arg(Model.Revision));
+    BPassword->setText(plat::toQString(Model.PasswordText));
+    if (Model.InFrame) {
+        ENomeCornice->setText(plat::toQString(Model.Frame.Name()));
+        CBbordo->setChecked(Model.Frame.BorderStyle != 0);
+        CBscroll->setChecked(Model.Frame.Scroll != 0);
+        CBresize->setChecked(Model.Frame.Resizable != 0);
+        CBdimensione->setCurrentIndex(std::min<int>(Model.Frame.SizeKindValue, 2));
+        EDimensione->setRange(0, Model.Frame.SizeKindValue == TFrameRecord::Percent ? 100 : 10000);
+        EDimensione->setValue(Model.Frame.SizeKindValue == TFrameRecord::Percent ? Model.Frame.SizePercent
+                                                                                 : Model.Frame.SizePixels);
+        EBordoTra->setValue(Model.BorderBetween);
+    }
+    busy_ = false;
+    if (Model.InFrame)
+        showFramePage();
+    showEdges();
+    showSlide();
+}
+
+void TFpropTesto::fillPageList()
+{
+    const bool wasBusy = busy_;
+    busy_ = true;
+    pagesview::fill(VekListViewPag, Model.FramePage.Pages.Items, Model.FramePage.Row());
+    busy_ = wasBusy;
+}
+
+void TFpropTesto::showFramePage()
+{
+    const TFramePageChoice &choice = Model.FramePage;
+    busy_ = true;
+    RGpagina->button(static_cast<int>(choice.Choice))->setChecked(true);
+    const bool listed = choice.Choice != TFramePageChoice::Kind::New;
+    PanelPagina->setVisible(listed);
+    const int row = choice.Row();
+    if (row != VekListViewPag->currentRow()) {
+        const QSignalBlocker block(VekListViewPag);
+        VekListViewPag->setCurrentRow(row);
+    }
+    if (QListWidgetItem *item = VekListViewPag->currentItem())
+        VekListViewPag->scrollToItem(item);
+    if (PreviewPagina->MainPageNumber() != (listed ? choice.Page : -1))
+        PreviewPagina->SetMainPageNumber(listed ? choice.Page : -1);
+    busy_ = false;
+}
+
+void TFpropTesto::SearchPage()
+{
+    if (Model.FramePage.Search(plat::fromQString(ECerca->text())))
+        showFramePage();
+}
+
+TVekFrame *TFpropTesto::frame() const
+{
+    if (frame_ || !Model.InFrame || !host_)
+        return frame_.data();
+    std::function<TVekFrame *(TVekFrame *)> find = [&](TVekFrame *f) -> TVekFrame * {
+        if (!f)
+            return nullptr;
+        if (f->FrameRecord.OwnId == frameId_)
+            return f;
+        for (TVekFrame *child : f->ChildFrames)
+            if (TVekFrame *hit = find(child))
+                return hit;
+        return nullptr;
+    };
+    return find(host_->TopFrame.data());
+}
+
+void TFpropTesto::showEdges()
+{
+    busy_ = true;
+    RGintest->button(static_cast<int>(Model.Header))->setChecked(true);
+    RGpiede->button(static_cast<int>(Model.Footer))->setChecked(true);
+    busy_ = false;
+    const auto pageOf = [this](TFpropTestoModel::Edge edge, ObjectId chosen, std::size_t globalOfs) -> int {
+        switch (edge) {
+        case TFpropTestoModel::Edge::None: return -1;
+        case TFpropTestoModel::Edge::Global: return document_ ? document_->Header().i32(globalOfs) : -1;
+        case TFpropTestoModel::Edge::Here: return chosen;
+        }
+        return -1;
+    };
+    PreviewIntest->SetMainPageNumber(pageOf(Model.Header, Model.HeaderPage, VekHeader::OfsDefaultHeader));
+    PreviewPiede->SetMainPageNumber(pageOf(Model.Footer, Model.FooterPage, VekHeader::OfsDefaultFooter));
+}
+
+void TFpropTesto::showSlide()
+{
+    busy_ = true;
+    CBcambia->setChecked(Model.ChangePage);
+    ESecondi->setValue(Model.Seconds);
+    BSlide->setEnabled(Model.ChangePage);
+    busy_ = false;
+    TVekoggetto *next = document_ && Model.NextPage >= 0 ? document_->ObjectById(Model.NextPage) : nullptr;
+    std::string title;
+    if (next && next->Kind == testoHtml) {
+        title = next->Description();
+        title = title.substr(0, title.find('|'));
+    }
+    LSlide->setText(text("Selected page:") + QStringLiteral(" ") + plat::toQString(title));
+}
+
+void TFpropTesto::chooseColor(std::uint32_t &color, QPushButton *swatch)
+{
+    if (const std::optional<std::uint32_t> chosen = Model.Hooks.Color(color)) {
+        color = *chosen & 0xFFFFFF;
+        paintSwatch(swatch, color);
+    }
+}
+
+void TFpropTesto::ApplyOk()
+{
+    Model.Title = plat::fromQString(ETitolo->text());
+    Model.Alias = plat::fromQString(EAlias->text());
+    Model.FixedBackground = CBfisso->isChecked();
+    Model.AvoidSingleFrame = CBsingolo->isChecked();
+    Model.GroupText = plat::fromQString(EGruppo->text());
+    Model.OrderText = plat::fromQString(ENumero->text());
+    Model.InSequence = CBsequenza->isChecked();
+    Model.Seconds = ESecondi->value();
+    const bool edgesChanged = Model.Ok();
+    TVekFrame *const frame = this->frame();
+    bool pageLeftFrame = false;
+    if (Model.InFrame && Model.FrameTabOpened() && frame) {
+        TFrameRecord &r = frame->FrameRecord;
+        r.SetName(plat::fromQString(ENomeCornice->text()));
+        r.BorderStyle = CBbordo->isChecked() ? 1 : 0;
+        r.Scroll = CBscroll->isChecked() ? 1 : 0;
+        r.Resizable = CBresize->isChecked() ? 1 : 0;
+        r.SizeKindValue = static_cast<std::uint8_t>(CBdimensione->currentIndex());
+        if (TVekFrame *parentFrame = frame->ParentFrame()) {
+            parentFrame->FrameRecord.BorderWidth = static_cast<std::uint8_t>(EBordoTra->value());
+            parentFrame->ApplyFrameRecord();
+        }
+        const TFramePageChoice::Action action = Model.FramePage.OkAction();
+        pageLeftFrame = action != TFramePageChoice::Action::Keep;
+        switch (action) {
+        case TFramePageChoice::Action::Keep: break;
+        case TFramePageChoice::Action::ShowPage:
+            if (TVekoggetto *chosen = document_ ? document_->GetObject(testoHtml, Model.FramePage.Page) : nullptr;
+                chosen && !chosen->IsFree())
+                frame->ShowPage(static_cast<TVektesto *>(chosen));
+            break;
+        case TFramePageChoice::Action::ShowNew: frame->ShowPage(nullptr); break;
+        }
+        frame->ApplyFrameRecord();
+        SetFrameSize(*frame, EDimensione->value());
+    }
+    // The page's box takes its background at once (not the box of another page the frame now shows).
+    TVekFrame *shown =
+        pageLeftFrame ? nullptr
+        : frame       ? frame
+                : (host_ && host_->TopFrame && !host_->TopFrame->HasChildFrames() ? host_->TopFrame.data() : nullptr);
+    if (TVekbox *box = shown && shown->PageView() ? shown->PageView()->Box() : nullptr) {
+        box->SetBackPicture(Model.UseBackPicture ? Model.BackPicture() : nullptr);
+        box->SetBackColor(static_cast<TColor>(Model.BackColor));
+        box->SetFixedBackground(Model.UseBackPicture && Model.FixedBackground);
+    }
+    if (host_) {
+        if (edgesChanged)
+            host_->PostShowPage(host_->MainPageNumber());
+        host_->SetModified();
+    }
+}
+
+bool RunPagePropertiesDialog(QWidget *parent, TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host,
+                             TVekFrame *frame, TFpropTestoModel::Tab tab, const TPageDialogHooks &hooks,
+                             const TRunModal &runModal)
+{
+    TFpropTesto dialog(document, page, host, frame, tab, parent);
+    dialog.Model.Hooks = hooks;
+    return RunModally(dialog, runModal) == QDialog::Accepted;
+}

@@ -1,0 +1,144 @@
+// The floating frame's fields: a new frame's defaults, the size clamped when "Percent" is on, Ok on an existing
+// frame (one undo entry, the reserved area cleared, the fields written), and a frame refused when it would show
+// the page it stands on.
+#include "writer/dialogs/pages/FloatingFrameModel.h"
+#include "document/uVekogge.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::DocumentBuilder;
+using testing_support::ScriptedPrompter;
+
+namespace {
+
+TEST(FloatingFrameModel, ANewFrameStartsAt70By70PercentWithMargins2)
+{
+    DocumentBuilder b;
+    b.page("Home");
+    TVekoggetto *host = b.page("Host");
+    TFFloatModel model(&b.doc);
+    model.HostPage = host->Number;
+    model.Show();
+    EXPECT_EQ(model.Caption, "Insert independent frame");
+    EXPECT_TRUE(model.Percent);
+    EXPECT_FALSE(model.Scrolling);
+    EXPECT_FALSE(model.ShowFrames);
+    EXPECT_EQ(model.SizeX, 70);
+    EXPECT_EQ(model.SizeY, 70);
+    EXPECT_EQ(model.MarginHeight, 2);
+    EXPECT_EQ(model.MarginWidth, 2);
+    EXPECT_EQ(model.PreviewPage, 0);
+
+    ASSERT_TRUE(model.Ok());
+    std::unique_ptr<TVekoggetto> made = model.TakeCreated();
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->Registered);
+    EXPECT_EQ(made->Kind, inputStat);
+    EXPECT_EQ(made->Subtype(), rec::field::Floating);
+    EXPECT_EQ(made->Record.i32(rec::field::FloatingHost), host->Number);
+    EXPECT_EQ(made->Record.i32(rec::field::FloatingPage), 0);
+    EXPECT_EQ(made->Record.i16(rec::field::FloatingWidth), 70);
+    EXPECT_EQ(made->Record.u8(rec::field::FloatingPercent), 1);
+    EXPECT_EQ(made->Record.u8(rec::field::FloatingMarginHeight), 2);
+}
+
+TEST(FloatingFrameModel, PercentClampsTheSizeOnClick)
+{
+    struct Case {
+        bool percent;
+        int x, y, wantX, wantY;
+    } cases[] = {{true, 150, 80, 100, 80}, {true, 90, 300, 90, 100}, {false, 150, 300, 150, 300}};
+    for (const Case &c : cases) {
+        TFFloatModel model(nullptr);
+        model.Percent = c.percent;
+        model.SizeX = c.x;
+        model.SizeY = c.y;
+        model.PercentOrScrollingClicked();
+        EXPECT_EQ(model.SizeX, c.wantX);
+        EXPECT_EQ(model.SizeY, c.wantY);
+    }
+}
+
+TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReservedArea)
+{
+    DocumentBuilder b;
+    b.page("Home");
+    TVekoggetto *host = b.page("Host");
+    TVekoggetto *shown = b.page("Shown");
+    TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
+    frame->Record.setStr(rec::field::Name, rec::field::NameLen, "side");
+    frame->Record.setI32(rec::field::FloatingHost, host->Number);
+    frame->Record.setI32(rec::field::FloatingPage, shown->Number);
+    frame->Record.setU8(rec::field::FloatingPercent, 0);
+    frame->Record.setI16(rec::field::FloatingWidth, 320);
+    frame->Record.setI16(rec::field::FloatingHeight, 200);
+    frame->Record.setU8(rec::field::FloatingMarginWidth, 7);
+    for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
+        frame->Record.setU8(i, 0xAB);
+    frame->Record.setU8(rec::field::FloatingAutoJump, 1);
+
+    TFFloatModel model(&b.doc);
+    model.Object = frame;
+    int backups = 0, written = 0;
+    model.CreateUndoBackup = [&](TVekoggetto &o) {
+        EXPECT_EQ(&o, frame);
+        ++backups;
+        // The backup sees the frame as it was.
+        EXPECT_EQ(o.Record.u8(rec::field::FloatingReservedFrom), 0xAB);
+    };
+    model.WriteHtml = [&](TVekoggetto &) { ++written; };
+    model.Show();
+    EXPECT_EQ(model.Caption, "Independent frame properties");
+    EXPECT_EQ(model.Name, "side");
+    EXPECT_FALSE(model.Percent);
+    EXPECT_EQ(model.SizeX, 320);
+    EXPECT_EQ(model.SizeY, 200);
+    EXPECT_EQ(model.MarginWidth, 7);
+    EXPECT_EQ(model.PreviewPage, shown->Number);
+
+    ASSERT_TRUE(model.Ok());
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(written, 1);
+    EXPECT_FALSE(model.TakeCreated());
+    for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
+        ASSERT_EQ(frame->Record.u8(i), 0) << i;
+    EXPECT_EQ(frame->Record.u8(rec::field::FloatingAutoJump), 0);
+    EXPECT_EQ(frame->Record.i16(rec::field::FloatingWidth), 320);
+    EXPECT_EQ(frame->Record.i32(rec::field::FloatingHost), host->Number);
+    EXPECT_EQ(frame->Record.str(rec::field::Name, rec::field::NameLen), "side");
+}
+
+TEST(FloatingFrameModel, AFrameShowingItsOwnPageIsRefusedBeforeAnythingIsMade)
+{
+    DocumentBuilder b;
+    b.page("Home");
+    TVekoggetto *host = b.page("Host");
+    TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
+    frame->Record.setI32(rec::field::FloatingHost, host->Number);
+    frame->Record.setI32(rec::field::FloatingPage, 0);
+
+    struct Case {
+        const char *name;
+        TVekoggetto *object;
+    } cases[] = {{"insert", nullptr}, {"properties", frame}};
+    for (const Case &c : cases) {
+        TFFloatModel model(&b.doc);
+        model.Object = c.object;
+        model.HostPage = host->Number;
+        int backups = 0;
+        model.CreateUndoBackup = [&](TVekoggetto &) { ++backups; };
+        model.Show();
+        model.PreviewPage = host->Number;
+        const TVekRecord before = frame->Record;
+        ScriptedPrompter prompter;
+        prompter.expectMessage("Can't insert page in self.");
+        EXPECT_FALSE(model.Ok()) << c.name;
+        EXPECT_FALSE(model.TakeCreated()) << c.name;
+        EXPECT_EQ(backups, 0) << c.name;
+        EXPECT_TRUE(frame->Record == before) << c.name;
+    }
+}
+
+} // namespace

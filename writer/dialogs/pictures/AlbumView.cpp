@@ -1,0 +1,334 @@
+#include "writer/dialogs/pictures/AlbumView.h"
+
+#include "writer/dialogs/pictures/PictureViewParts.h"
+
+#include "document/uVekpicture.h"
+#include "foundation/ImageView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The list's caption editor: tells when one opens (it closes through the delegate's closeEditor signal) and keeps
+// the open one.
+class TCaptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(int row)> Opened;
+    mutable QPointer<QWidget> Editor;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (Opened)
+            Opened(index.row());
+        Editor = QStyledItemDelegate::createEditor(parent, option, index);
+        return Editor;
+    }
+};
+
+} // namespace
+
+TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(model)
+{
+    setWindowTitle("Images and files album");
+    setMinimumSize(468, 300);
+    TabControl1 = new QTabBar;
+    for (const auto &tab : TFalbumModel::Tabs)
+        TabControl1->addTab(tab.Caption);
+    VekListViewImg = new QListWidget;
+    VekListViewImg->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Search = new QLineEdit;
+    Preview = new TImage;
+    Preview->setMinimumSize(160, 120);
+    StatusLabel = new QLabel;
+    BAdd = new QPushButton("&Add...");
+    BReplace = new QPushButton("&Replace with...");
+    BEdit = new QPushButton("&Edit...");
+    BDelete = new QPushButton("Delete");
+    BDelete->setToolTip("Delete selection");
+    BDelUnused = new QPushButton("Del unused");
+    BDelUnused->setToolTip("Within selected, delete unused objects");
+    BClose = new QPushButton("&Close");
+    BOk = new QPushButton("&Ok");
+    BApply = new QPushButton("&Apply");
+
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {BAdd, BReplace, BEdit, BDelete, BDelUnused})
+        side->addWidget(b);
+    side->addWidget(Preview);
+    side->addStretch();
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(VekListViewImg, 1);
+    middle->addLayout(side);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel("Search:"));
+    search->addWidget(Search);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(StatusLabel, 1);
+    bottom->addWidget(BApply);
+    bottom->addWidget(BOk);
+    bottom->addWidget(BClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabControl1);
+    layout->addLayout(search);
+    layout->addLayout(middle);
+    layout->addLayout(bottom);
+
+    Model.Closed = [this](int result) { QDialog::done(result); };
+    connect(TabControl1, &QTabBar::currentChanged, this, [this](int tab) {
+        if (filling_)
+            return;
+        Model.SetTab(tab);
+        fill();
+    });
+    connect(VekListViewImg, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        Model.Selection.clear();
+        for (const QModelIndex &i : VekListViewImg->selectionModel()->selectedRows())
+            Model.Selection.push_back(i.row());
+        std::sort(Model.Selection.begin(), Model.Selection.end());
+        refresh();
+    });
+    auto *captions = new TCaptionDelegate(VekListViewImg);
+    captions->Opened = [this](int row) { Model.BeginRename(row); };
+    VekListViewImg->setItemDelegate(captions);
+    connect(captions, &QAbstractItemDelegate::closeEditor, this, [this] {
+        Model.EndRename();
+        refresh();
+    });
+    connect(VekListViewImg, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!filling_)
+            Model.Rename(VekListViewImg->row(item), item->text().toStdString());
+    });
+    connect(Search, &QLineEdit::returnPressed, this, [this] {
+        const auto found = VekListViewImg->findItems(Search->text(), Qt::MatchContains);
+        if (!found.isEmpty())
+            VekListViewImg->setCurrentItem(found.front());
+    });
+    connect(BAdd, &QPushButton::clicked, this, [this] {
+        if (Model.Add())
+            fill();
+    });
+    connect(BReplace, &QPushButton::clicked, this, [this] {
+        Model.ReplaceWith();
+        refresh();
+    });
+    connect(BEdit, &QPushButton::clicked, this, [this] {
+        Model.Edit(this);
+        refresh();
+    });
+    connect(BApply, &QPushButton::clicked, this, [this] {
+        Model.Apply();
+        refresh();
+    });
+    connect(BDelete, &QPushButton::clicked, this, [this] {
+        Model.Delete(false);
+        fill();
+    });
+    connect(BDelUnused, &QPushButton::clicked, this, [this] {
+        Model.Delete(true);
+        fill();
+    });
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        if (!endCaptionEdit(true))
+            Model.Ok();
+    });
+    connect(BClose, &QPushButton::clicked, this, [this] {
+        if (!endCaptionEdit(false))
+            Model.Close();
+    });
+    ownDelete_ = !Model.DeleteObjects;
+    if (ownDelete_)
+        Model.DeleteObjects = [this](const std::vector<TVekoggetto *> &objects, bool unusedOnly) {
+            return RunDeleteObjects(*objects.front()->Set, objects, unusedOnly, this);
+        };
+}
+
+TFalbum::~TFalbum()
+{
+    // A caption still being edited ends here: the editor's page is shown again.
+    if (Model.Renaming())
+        Model.EndRename();
+    Model.Closed = nullptr;
+    if (ownDelete_)
+        Model.DeleteObjects = nullptr;
+}
+
+void TFalbum::Prepare()
+{
+    Model.Show();
+    fill();
+}
+
+void TFalbum::fill()
+{
+    filling_ = true;
+    TabControl1->setCurrentIndex(Model.Tab);
+    const auto &tab = Model.Current();
+    BAdd->setVisible(tab.Add);
+    BReplace->setVisible(tab.Replace);
+    BEdit->setVisible(tab.Edit);
+    BDelete->setVisible(tab.Delete);
+    BDelUnused->setVisible(tab.DelUnused);
+    VekListViewImg->clear();
+    for (TVekoggetto *o : Model.Items()) {
+        auto *item = new QListWidgetItem(q(o->DisplayName()), VekListViewImg);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    for (int row : Model.Selection)
+        VekListViewImg->item(row)->setSelected(true);
+    filling_ = false;
+    if (Model.EditCaption >= 0)
+        VekListViewImg->editItem(VekListViewImg->item(Model.EditCaption));
+    refresh();
+}
+
+void TFalbum::refresh()
+{
+    TPicture shown;
+    if (TVekoggetto *o = Model.PreviewObject())
+        if (auto picture = o->Picture())
+            shown = *picture;
+    Preview->SetPicture(shown);
+    const bool enabled = Model.ControlsEnabled();
+    for (QWidget *w : std::initializer_list<QWidget *>{TabControl1, BOk, BEdit, BReplace, BAdd, BDelete, BDelUnused})
+        w->setEnabled(enabled);
+    BApply->setEnabled(Model.ApplyEnabled());
+    StatusLabel->setText(q(Model.Status));
+}
+
+void TFalbum::reject()
+{
+    if (!endCaptionEdit(false))
+        Model.Close();
+}
+
+bool TFalbum::endCaptionEdit(bool keep)
+{
+    auto *captions = static_cast<TCaptionDelegate *>(VekListViewImg->itemDelegate());
+    QWidget *editor = captions->Editor;
+    if (!Model.Renaming() || !editor)
+        return false;
+    if (keep)
+        emit captions->commitData(editor);
+    emit captions->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+int RunAlbum(TFalbumModel &model, QWidget *parent, const TRunModal &runModal)
+{
+    TFalbum window(model, parent);
+    window.Prepare();
+    const int result = RunModally(window, runModal);
+    return result == 1 ? 1 : 2;
+}
+
+// ---- delete objects
+
+TFCancella::TFCancella(TFCancellaModel &model, QWidget *parent) : QDialog(parent), Model(model)
+{
+    setWindowTitle("Delete objects from internal archives");
+    Tabs = new QTabWidget(this);
+    auto *references = new QWidget;
+    Results = new QPlainTextEdit;
+    Results->setReadOnly(true);
+    SearchProgress = new QProgressBar;
+    SearchProgress->setRange(0, 100);
+    Explanation = new QLabel;
+    Explanation->setWordWrap(true);
+    auto *refLayout = new QVBoxLayout(references);
+    refLayout->addWidget(new QLabel("Selected component(s) is(are) current in:"));
+    refLayout->addWidget(Results);
+    refLayout->addWidget(SearchProgress);
+    refLayout->addWidget(Explanation);
+    Tabs->addTab(references, "References");
+    Selected = new QListWidget;
+    Tabs->addTab(Selected, "Selected");
+    DeleteProgress = new QProgressBar;
+    DeleteProgress->setVisible(false);
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, DeleteProgress, "Ca&ncel");
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs);
+    layout->addLayout(buttons);
+
+    Model.Changed = [this] { refresh(); };
+    connect(BCancel, &QPushButton::clicked, this, &TFCancella::reject);
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        Tabs->setCurrentIndex(1);
+        DeleteProgress->setVisible(true);
+        if (Model.Ok()) {
+            refresh();
+            accept();
+        }
+    });
+}
+
+TFCancella::~TFCancella()
+{
+    Model.Changed = nullptr;
+}
+
+void TFCancella::Prepare()
+{
+    Model.Show();
+    Explanation->setText(q(Model.Explanation()));
+    refresh();
+}
+
+void TFCancella::refresh()
+{
+    Results->setPlainText(QString::fromStdString([&] {
+        std::string all;
+        for (const std::string &line : Model.Lines)
+            all += line + "\n";
+        return all;
+    }()));
+    SearchProgress->setVisible(Model.Searching());
+    SearchProgress->setValue(Model.Progress);
+    Tabs->setTabText(1, q(Model.SelectedCaption));
+    Selected->clear();
+    for (const std::string &name : Model.Names)
+        Selected->addItem(q(name));
+}
+
+void TFCancella::reject()
+{
+    Model.Cancel();
+    QDialog::reject();
+}
+
+int RunDeleteObjects(TFCancellaModel &model, QWidget *parent, const TRunModal &runModal)
+{
+    TFCancella window(model, parent);
+    window.Prepare();
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
+}
+
+int RunDeleteObjects(TVekset &document, const std::vector<TVekoggetto *> &objects, bool unusedOnly, QWidget *parent,
+                     const TRunModal &runModal)
+{
+    TFCancellaModel model(document);
+    model.UnusedOnly = unusedOnly;
+    model.SetObjects(objects);
+    return RunDeleteObjects(model, parent, runModal);
+}

@@ -1,0 +1,78 @@
+// The album window over its model (AlbumModel.h) and the delete-objects window over its model
+// (DeleteObjectsModel.h), which the album opens for its delete buttons.
+#pragma once
+
+#include "writer/dialogs/parts/RunModal.h"
+
+#include "writer/dialogs/pictures/AlbumModel.h"
+#include "writer/dialogs/pictures/DeleteObjectsModel.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class TImage;
+
+class TFalbum : public QDialog {
+public:
+    explicit TFalbum(TFalbumModel &model, QWidget *parent = nullptr);
+    // The model may outlive the window: it lets go of the window's handlers.
+    ~TFalbum() override;
+    TFalbumModel &Model;
+
+    QTabBar *TabControl1;
+    QListWidget *VekListViewImg;
+    QLineEdit *Search;
+    TImage *Preview;
+    QLabel *StatusLabel;
+    QPushButton *BAdd, *BReplace, *BEdit, *BDelete, *BDelUnused, *BClose, *BOk, *BApply;
+
+    void Prepare();
+
+protected:
+    void reject() override;
+
+private:
+    void fill();
+    void refresh();
+    // A caption being edited ends (its text taken when Keep); False when none was: the window may close.
+    bool endCaptionEdit(bool keep);
+    bool filling_ = false;
+    bool ownDelete_ = false;
+};
+
+// Runs the album modally for the model; 1 after OK, 2 after Close.
+int RunAlbum(TFalbumModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});
+
+class TFCancella : public QDialog {
+public:
+    explicit TFCancella(TFCancellaModel &model, QWidget *parent = nullptr);
+    ~TFCancella() override;
+    TFCancellaModel &Model;
+
+    QTabWidget *Tabs;
+    QPlainTextEdit *Results;
+    QListWidget *Selected;
+    QProgressBar *SearchProgress, *DeleteProgress;
+    QLabel *Explanation;
+    QPushButton *BOk, *BCancel;
+
+    void Prepare();
+
+protected:
+    void reject() override;
+
+private:
+    void refresh();
+};
+
+// Runs the dialog modally over the objects; 1 after a deletion, 2 after Cancel.
+int RunDeleteObjects(TVekset &document, const std::vector<TVekoggetto *> &objects, bool unusedOnly,
+                     QWidget *parent = nullptr, const TRunModal &runModal = {});
+int RunDeleteObjects(TFCancellaModel &model, QWidget *parent = nullptr, const TRunModal &runModal = {});

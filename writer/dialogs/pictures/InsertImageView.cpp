@@ -1,0 +1,401 @@
+#include "writer/dialogs/pictures/InsertImageView.h"
+
+#include "writer/dialogs/pictures/PictureViewParts.h"
+
+#include "document/uVekpicture.h"
+#include "foundation/ImageView.h"
+#include "platform/Prompter.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// A "..." button, only as wide as its dots.
+QPushButton *dotsButton(const char *toolTip)
+{
+    auto *button = new QPushButton("...");
+    button->setToolTip(toolTip);
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
+    return button;
+}
+
+// Every picture file Qt reads, and the metafiles documents keep as they are.
+QStringList pictureFilePatterns()
+{
+    QStringList patterns{"*.wmf", "*.emf"};
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format);
+    return patterns;
+}
+
+TImage *preview(QWidget *parent)
+{
+    auto *image = new TImage(parent);
+    image->setMinimumSize(160, 120);
+    return image;
+}
+
+} // namespace
+
+TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent), Model(model)
+{
+    setWindowTitle("Insert images:");
+    setMinimumSize(450, 390);
+    Tabs = new QTabWidget(this);
+
+    TSinterno = new QWidget;
+    AlbumList = new QListWidget;
+    Count = new QLabel;
+    AlbumTransparent = new QCheckBox("Transparent");
+    AlbumPreview = preview(TSinterno);
+    auto *albumLayout = new QGridLayout(TSinterno);
+    albumLayout->addWidget(new QLabel("Available images:"), 0, 0);
+    albumLayout->addWidget(AlbumList, 1, 0, 3, 1);
+    albumLayout->addWidget(AlbumPreview, 1, 1);
+    albumLayout->addWidget(AlbumTransparent, 2, 1);
+    albumLayout->addWidget(Count, 3, 1);
+
+    TSfile = new QWidget;
+    Folder = new QLineEdit;
+    FileList = new QListWidget;
+    DiskTransparent = new QCheckBox("Transparent");
+    DiskPreview = preview(TSfile);
+    picture_views::ImportPanel importParts(this);
+    ImportPanel = importParts.Panel;
+    AsGif = importParts.AsGif;
+    AsJpg = importParts.AsJpg;
+    Quality = importParts.Quality;
+    FromLabel = new QLabel;
+    ToLabel = new QLabel;
+    ConvertedPreview = preview(ImportPanel);
+    auto *importLayout = new QGridLayout(ImportPanel);
+    importLayout->addWidget(new QLabel("Import as:"), 0, 0);
+    importLayout->addWidget(AsGif, 0, 1);
+    importLayout->addWidget(AsJpg, 0, 2);
+    importLayout->addWidget(new QLabel("Quality:"), 1, 0);
+    importLayout->addWidget(Quality, 1, 1);
+    importLayout->addWidget(FromLabel, 2, 0, 1, 3);
+    importLayout->addWidget(ToLabel, 3, 0, 1, 3);
+    importLayout->addWidget(ConvertedPreview, 0, 3, 4, 1);
+    importLayout->setColumnStretch(4, 1); // the choices keep their own width when the window widens
+    BFindPicture = dotsButton("Choose picture files");
+    BClipArt = new QPushButton("Clipart");
+    ClipArtBox = new QCheckBox("clipart");
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(Folder, 1);
+    folderRow->addWidget(BFindPicture);
+    folderRow->addWidget(BClipArt);
+    folderRow->addWidget(ClipArtBox);
+    auto *diskLayout = new QGridLayout(TSfile);
+    diskLayout->addLayout(folderRow, 0, 0, 1, 2);
+    diskLayout->addWidget(FileList, 1, 0, 2, 1);
+    diskLayout->addWidget(DiskPreview, 1, 1);
+    diskLayout->addWidget(DiskTransparent, 2, 1);
+    diskLayout->addWidget(ImportPanel, 3, 0, 1, 2);
+
+    TSaltroIpertesto = new QWidget;
+    OtherFolder = new QLineEdit;
+    OtherFiles = new QListWidget;
+    OtherList = new QListWidget;
+    OtherPreview = preview(TSaltroIpertesto);
+    BFindHypertext = dotsButton("Search file");
+    auto *otherRow = new QHBoxLayout;
+    otherRow->addWidget(OtherFolder, 1);
+    otherRow->addWidget(BFindHypertext);
+    auto *otherLayout = new QGridLayout(TSaltroIpertesto);
+    otherLayout->addWidget(new QLabel("Search hypertext:"), 0, 0);
+    otherLayout->addLayout(otherRow, 0, 1);
+    otherLayout->addWidget(OtherFiles, 1, 0, 1, 2);
+    otherLayout->addWidget(new QLabel("Available images:"), 2, 0);
+    otherLayout->addWidget(OtherList, 3, 0);
+    otherLayout->addWidget(OtherPreview, 3, 1);
+
+    Stretch = new QCheckBox("Stretch");
+    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Tabs);
+    layout->addLayout(buttons);
+
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        if (Model.Ok())
+            accept();
+    });
+    connect(Tabs, &QTabWidget::currentChanged, this, [this](int) {
+        if (filling_)
+            return;
+        QWidget *page = Tabs->currentWidget();
+        Model.SetActive(page == TSinterno ? TFimmaginiModel::Tab::Album
+                        : page == TSfile  ? TFimmaginiModel::Tab::Disk
+                                          : TFimmaginiModel::Tab::Other);
+        refresh();
+    });
+    connect(AlbumList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        std::vector<int> rows;
+        for (const QModelIndex &i : AlbumList->selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        Model.SelectAlbum(rows);
+        refresh();
+    });
+    connect(AlbumList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Model.OkEnabled())
+            BOk->click();
+    });
+    connect(AlbumList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!filling_)
+            Model.RenameAlbum(AlbumList->row(item), item->text().toStdString());
+    });
+    connect(AlbumTransparent, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_) {
+            Model.SetAlbumTransparent(on);
+            refresh();
+        }
+    });
+    connect(FileList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        std::vector<std::string> files;
+        for (QListWidgetItem *item : FileList->selectedItems())
+            files.push_back(item->data(Qt::UserRole).toString().toStdString());
+        Model.SelectFiles(files);
+        refresh();
+    });
+    connect(Folder, &QLineEdit::editingFinished, this, [this] { OpenFolder(Folder->text().toStdString()); });
+    importParts.Join(this, Model, DiskTransparent, filling_, [this] { refresh(); });
+    connect(OtherFolder, &QLineEdit::editingFinished, this,
+            [this] { ListOtherFolder(OtherFolder->text().toStdString()); });
+    connect(BFindPicture, &QPushButton::clicked, this, [this] { choosePictures(); });
+    connect(BFindHypertext, &QPushButton::clicked, this, [this] {
+        if (const std::string found = findFile(0); !found.empty())
+            ListOtherFolder(QFileInfo(q(found)).absolutePath().toStdString(), found);
+    });
+    connect(BClipArt, &QPushButton::clicked, this, [this] { showClipArt(); });
+    connect(ClipArtBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (filling_)
+            return;
+        Model.ClipArt = on;
+        if (on)
+            showClipArt();
+    });
+    connect(OtherFiles, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto items = OtherFiles->selectedItems();
+        Model.OpenOther(items.isEmpty() ? std::string() : items.front()->data(Qt::UserRole).toString().toStdString());
+        OtherList->clear();
+        for (TVekoggetto *o : Model.OtherAlbum())
+            OtherList->addItem(q(o->DisplayName()));
+        refresh();
+    });
+    connect(OtherList, &QListWidget::itemSelectionChanged, this, [this] {
+        Model.OtherSelection.clear();
+        for (const QModelIndex &i : OtherList->selectionModel()->selectedRows())
+            Model.OtherSelection.push_back(i.row());
+        std::sort(Model.OtherSelection.begin(), Model.OtherSelection.end());
+        refresh();
+    });
+    connect(OtherList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (Model.OkEnabled())
+            BOk->click();
+    });
+    connect(Stretch, &QCheckBox::toggled, this, [this](bool on) {
+        for (TImage *image : {AlbumPreview, DiskPreview, ConvertedPreview, OtherPreview})
+            image->SetStretch(on);
+    });
+}
+
+void TFimmagini::Prepare()
+{
+    filling_ = true;
+    Model.Show();
+    Tabs->clear();
+    for (const TFimmaginiModel::Tab tab : Model.Tabs()) {
+        switch (tab) {
+        case TFimmaginiModel::Tab::Album: Tabs->addTab(TSinterno, "From internal photo album"); break;
+        case TFimmaginiModel::Tab::Disk: Tabs->addTab(TSfile, "From disk"); break;
+        case TFimmaginiModel::Tab::Other: Tabs->addTab(TSaltroIpertesto, "From other hypertext"); break;
+        }
+    }
+    const auto mode = Model.MultiSelect() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    AlbumList->setSelectionMode(mode);
+    FileList->setSelectionMode(mode);
+    OtherList->setSelectionMode(mode);
+    fillAlbum();
+    if (Model.ProgramFolder.empty())
+        Model.ProgramFolder = QCoreApplication::applicationDirPath().toStdString();
+    ClipArtBox->setChecked(Model.ClipArt);
+    Tabs->setCurrentWidget(Model.Active == TFimmaginiModel::Tab::Album  ? TSinterno
+                           : Model.Active == TFimmaginiModel::Tab::Disk ? TSfile
+                                                                        : TSaltroIpertesto);
+    filling_ = false;
+    if (!Model.LocateFile.empty())
+        OpenFolder(QFileInfo(q(Model.LocateFile)).absolutePath().toStdString());
+    else if (const std::string clipArt = Model.DiskStartFolder(); !clipArt.empty())
+        OpenFolder(clipArt);
+    refresh();
+}
+
+void TFimmagini::showClipArt()
+{
+    if (const std::string folder = Model.OpenClipArt(); !folder.empty()) {
+        Model.SelectFiles({});
+        OpenFolder(folder);
+    }
+    refresh();
+}
+
+std::string TFimmagini::findFile(int fileKind)
+{
+    TFTrovaFile search(fileKind, this);
+    if (RunModally(search, RunModal) != QDialog::Accepted)
+        return {};
+    return search.Model.FoundFile;
+}
+
+void TFimmagini::choosePictures()
+{
+    plat::FileRequest request;
+    request.kind = FileList->selectionMode() == QAbstractItemView::SingleSelection ? plat::FileRequest::Kind::Open
+                                                                                   : plat::FileRequest::Kind::OpenMany;
+    request.title = "Choose pictures";
+    request.filter = "Pictures|" + pictureFilePatterns().join(';').toStdString() + "|All files (*.*)|*.*";
+    request.initialDir = Folder->text().toStdString();
+    if (const std::vector<std::string> chosen = plat::prompter().files(request); !chosen.empty())
+        LocatePictures(chosen);
+}
+
+void TFimmagini::LocatePictures(const std::vector<std::string> &files)
+{
+    if (files.empty())
+        return;
+    std::vector<std::string> selection;
+    for (const std::string &file : files)
+        selection.push_back(QFileInfo(q(file)).absoluteFilePath().toStdString());
+    Model.SelectFiles(selection);
+    OpenFolder(QFileInfo(q(files.front())).absolutePath().toStdString());
+    refresh();
+}
+
+void TFimmagini::ListOtherFolder(const std::string &folder, const std::string &document)
+{
+    OtherFolder->setText(q(folder));
+    OtherFiles->clear();
+    const QString wanted = document.empty() ? QString() : QFileInfo(q(document)).absoluteFilePath();
+    QListWidgetItem *found = nullptr;
+    const QDir dir(q(folder));
+    for (const QFileInfo &f : dir.entryInfoList({"*.vek"}, QDir::Files, QDir::Name)) {
+        auto *item = new QListWidgetItem(f.fileName(), OtherFiles);
+        item->setData(Qt::UserRole, f.absoluteFilePath());
+        if (f.absoluteFilePath() == wanted)
+            found = item;
+    }
+    if (found)
+        OtherFiles->setCurrentItem(found);
+}
+
+void TFimmagini::fillAlbum()
+{
+    AlbumList->clear();
+    for (TVekoggetto *o : Model.Album()) {
+        auto *item = new QListWidgetItem(q(o->DisplayName()), AlbumList);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    for (int row : Model.AlbumSelection)
+        AlbumList->item(row)->setSelected(true);
+    Count->setText(QString("N°: %1").arg(Model.Album().size()));
+}
+
+void TFimmagini::OpenFolder(const std::string &folder)
+{
+    const bool wasFilling = std::exchange(filling_, true);
+    Folder->setText(q(folder));
+    FileList->clear();
+    QDir dir(q(folder));
+    dir.setNameFilters(pictureFilePatterns());
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        auto *item = new QListWidgetItem(f.fileName(), FileList);
+        item->setData(Qt::UserRole, f.absoluteFilePath());
+        if (std::find(Model.DiskSelection.begin(), Model.DiskSelection.end(), f.absoluteFilePath().toStdString()) !=
+            Model.DiskSelection.end())
+            item->setSelected(true);
+    }
+    filling_ = wasFilling;
+}
+
+void TFimmagini::refresh()
+{
+    const bool wasFilling = std::exchange(filling_, true);
+    TPicture shown;
+    if (Model.AlbumSelection.size() == 1)
+        if (auto picture = Model.Album()[static_cast<std::size_t>(Model.AlbumSelection.front())]->Picture())
+            shown = *picture;
+    AlbumPreview->SetPicture(shown);
+    AlbumTransparent->setEnabled(Model.AlbumTransparentEnabled());
+    DiskPreview->SetPicture(Model.Preview());
+    ImportPanel->setVisible(Model.ImportPanelVisible());
+    picture_views::ImportPanel::Show(Model, AsGif, AsJpg, Quality);
+    DiskTransparent->setEnabled(Model.TransparentEnabled());
+    FromLabel->setText(QString("From: %1").arg(Model.FromSize()));
+    ToLabel->setText(QString("To: %1").arg(Model.ToSize()));
+    ConvertedPreview->SetPicture(Model.ImportPanelVisible() ? Model.Preview() : TPicture());
+    TPicture other;
+    if (Model.OtherSelection.size() == 1)
+        if (auto picture = Model.OtherAlbum()[static_cast<std::size_t>(Model.OtherSelection.front())]->Picture())
+            other = *picture;
+    OtherPreview->SetPicture(other);
+    BOk->setEnabled(Model.OkEnabled());
+    filling_ = wasFilling;
+}
+
+void TFimmagini::done(int result)
+{
+    Model.Close();
+    QDialog::done(result);
+}
+
+int RunInsertImage(TFimmaginiModel &model, QWidget *parent, const TRunModal &runModal)
+{
+    TFimmagini window(model, parent);
+    window.RunModal = runModal;
+    window.Prepare();
+    return RunModally(window, runModal) == QDialog::Accepted ? 1 : 2;
+}
+
+TPicturePicker::Choice TDialogPicturePicker::Pick(TVekoggetto *current)
+{
+    TFimmaginiModel model(document_);
+    model.Mode = TFimmaginiModel::ChooseOne;
+    model.StartImage = current && current->Registered ? current->Id() : NoObject;
+    Choice choice;
+    if (RunInsertImage(model, parent_, RunModal) != 1 || !model.ResultImage)
+        return choice;
+    choice.Ok = true;
+    if (model.ResultImage.IsRegistered())
+        choice.Registered = model.ResultImage.get();
+    else
+        choice.Unregistered = model.ResultImage.Take();
+    return choice;
+}

@@ -1,0 +1,189 @@
+// The image properties dialog's logic: the size in pixels and in percent, placement read from old records,
+// the low-resolution picture removed, a picture replaced in the whole document, a picture without a size of its
+// own, and the record of a new picture on a page byte by byte.
+#include "writer/dialogs/pictures/ImagePropertiesModel.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "writer/dialogs/tests/PictureFixtures.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pictures_test;
+
+namespace {
+
+class ImagePropertiesModel : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+    TVekset doc;
+    testing_support::DocumentBuilder build{doc};
+
+    // A picture on a page showing `picture`, registered.
+    TVekoggetto *placedOn(TVekoggetto *picture)
+    {
+        auto placed = doc.AddImmagineNew(picture);
+        return doc.Register(std::move(placed));
+    }
+};
+
+TEST_F(ImagePropertiesModel, PercentOfTheNaturalSizeIsStoredInPixels)
+{
+    TFPropImmModel m(doc);
+    m.SourceImage = TImageChoice::Of(registeredPicture(doc, folder, "wide", 200, 100));
+    ASSERT_TRUE(m.Show());
+    EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(200, 100));
+    m.SetPercent(true);
+    EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(100, 100));
+    m.EditX = 50;
+    m.EditY = 50;
+    ASSERT_TRUE(m.Ok());
+    ASSERT_NE(m.NewPicture, nullptr);
+    const TVekRecord &r = m.NewPicture->Record;
+    EXPECT_EQ(r.i16(rec::placed::Width), 100);
+    EXPECT_EQ(r.i16(rec::placed::Height), 50);
+    EXPECT_EQ(r.u8(rec::placed::Flag), 1);
+    // And back: percent off shows the pixels again.
+    TFPropImmModel again(doc);
+    again.PictureObject = m.NewPicture.get();
+    ASSERT_TRUE(again.Show());
+    EXPECT_TRUE(again.Percent);
+    EXPECT_EQ(std::pair(again.EditX, again.EditY), std::pair(50, 50));
+    again.SetPercent(false);
+    EXPECT_EQ(std::pair(again.EditX, again.EditY), std::pair(100, 50));
+}
+
+TEST_F(ImagePropertiesModel, PositionOfOldRecords)
+{
+    TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "p", 10, 10));
+    const std::pair<int, int> cases[] = {{3, 0}, {4, 1}, {5, 2}, {9, 1}, {0, 1}, {255, 1}};
+    for (const auto &[stored, shown] : cases) {
+        SCOPED_TRACE(stored);
+        placed->Record.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(stored));
+        TFPropImmModel m(doc);
+        m.PictureObject = placed;
+        ASSERT_TRUE(m.Show());
+        EXPECT_EQ(m.Position, shown);
+    }
+}
+
+TEST_F(ImagePropertiesModel, RemovedLowResolutionPictureStoresNone)
+{
+    TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "main", 10, 10));
+    TVekoggetto *low = registeredPicture(doc, folder, "low", 5, 5);
+    TVekoggetto *over = registeredPicture(doc, folder, "over", 6, 6);
+    placed->Record.setI32(rec::placed::SecondPicture, low->Number);
+    placed->Record.setI32(rec::placed::MouseOverPicture, over->Number);
+    int before = 0, after = 0;
+    TFPropImmModel m(doc);
+    m.PictureObject = placed;
+    m.BeforeEdit = [&](TVekoggetto &) { ++before; };
+    m.AfterEdit = [&](TVekoggetto &) { ++after; };
+    ASSERT_TRUE(m.Show());
+    EXPECT_EQ(m.LowRes(), low);
+    m.RemoveLowRes();
+    ASSERT_TRUE(m.Ok());
+    EXPECT_EQ(placed->Record.i32(rec::placed::SecondPicture), -1);
+    EXPECT_EQ(placed->Record.i32(rec::placed::MouseOverPicture), over->Number);
+    EXPECT_EQ(std::pair(before, after), std::pair(1, 1));
+    EXPECT_FALSE(low->IsFree()); // dropped from the picture, not from the album
+}
+
+TEST_F(ImagePropertiesModel, ReplacingARegisteredPictureChangesEveryUser)
+{
+    TVekoggetto *picture = registeredPicture(doc, folder, "old", 30, 20);
+    TVekoggetto *one = placedOn(picture);
+    TVekoggetto *two = placedOn(picture);
+    const std::string candidateFile = writeGif(folder + "/new.gif", 64, 48);
+    int relayouts = 0;
+    TFPropImmModel m(doc);
+    m.PictureObject = one;
+    m.Relayout = [&] { ++relayouts; };
+    ASSERT_TRUE(m.Show());
+    EXPECT_TRUE(m.ReplaceTabVisible());
+    EXPECT_FALSE(m.Replace()); // nothing chosen yet
+    m.ChooseCandidate(TImageChoice::Of(doc.NewImageObject(candidateFile, false, 48, 64)));
+    ASSERT_TRUE(m.Replace());
+    EXPECT_EQ(relayouts, 1);
+    EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(64, 48));
+    EXPECT_FALSE(m.Percent);
+    for (TVekoggetto *user : {one, two})
+        EXPECT_EQ(user->ImageObject(), picture);
+    EXPECT_EQ(picture->Record.i16(rec::picture::Width), 64);
+    EXPECT_EQ(liveCount(doc, immagine), 1); // the candidate was not kept beside it
+}
+
+TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
+{
+    TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "p", 10, 10));
+    TVekRecord &r = placed->Record;
+    r.setI16(rec::placed::PictureWidth, 0);
+    r.setI16(rec::placed::PictureHeight, 0);
+    r.setI16(rec::placed::Width, 77);
+    r.setI16(rec::placed::Height, 33);
+    r.setU8(rec::placed::Flag, 1);
+    TFPropImmModel m(doc);
+    m.PictureObject = placed;
+    ASSERT_TRUE(m.Show());
+    EXPECT_FALSE(m.Percent);
+    EXPECT_FALSE(m.PercentEnabled());
+    EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(77, 33));
+    m.SetPercent(true); // nothing to take a percentage of
+    EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(77, 33));
+    ASSERT_TRUE(m.Ok());
+    EXPECT_EQ(r.i16(rec::placed::Width), 77);
+    EXPECT_EQ(r.i16(rec::placed::Height), 33);
+}
+
+TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
+{
+    TVekoggetto *picture = registeredPicture(doc, folder, "shot", 48, 16);
+    picture->Record.setI32(rec::picture::Zones, 0x01000007); // the first click zone leads to link 7
+    TFPropImmModel m(doc);
+    m.SourceImage = TImageChoice::Of(picture);
+    ASSERT_TRUE(m.Show());
+    EXPECT_TRUE(m.ReplaceTabVisible());
+    m.AltText = std::string(40, 'a');
+    m.Position = 2;
+    m.Border = true;
+    ASSERT_TRUE(m.Ok());
+    const TVekRecord &r = m.NewPicture->Record;
+    EXPECT_EQ(m.NewPicture->Kind, immagineNew);
+    EXPECT_FALSE(m.NewPicture->Registered);
+    EXPECT_EQ(r.u8(rec::Subtype), rec::placed::Live);
+    EXPECT_EQ(r.i32(rec::placed::Picture), picture->Number);
+    EXPECT_EQ(r.i32(rec::placed::SecondPicture), -1);
+    EXPECT_EQ(r.i32(rec::placed::MouseOverPicture), -1);
+    EXPECT_EQ(r.u8(rec::placed::VerticalAlign), 5);
+    EXPECT_EQ(r.u8(rec::placed::PlacementHigh), 1);
+    EXPECT_EQ(r.i16(rec::placed::Width), 48);
+    EXPECT_EQ(r.i16(rec::placed::Height), 16);
+    EXPECT_EQ(r.i16(rec::placed::PictureWidth), 48);
+    EXPECT_EQ(r.i16(rec::placed::PictureHeight), 16);
+    EXPECT_EQ(r.u8(rec::placed::Flag), 0);
+    EXPECT_EQ(r.str(rec::placed::Name, 255), std::string(32, 'a'));
+    EXPECT_EQ(r.view(rec::placed::Zones, 480), picture->Record.view(rec::picture::Zones, 480));
+
+    // A new picture that is dropped leaves the album as it was; one kept is registered on OK.
+    const std::string file = writeGif(folder + "/clip.gif", 9, 9);
+    {
+        TFPropImmModel cancelled(doc);
+        cancelled.ClipImage = TImageChoice::Of(doc.NewImageObject(file, false, 9, 9));
+        ASSERT_TRUE(cancelled.Show());
+        EXPECT_FALSE(cancelled.ReplaceTabVisible());
+    }
+    EXPECT_EQ(liveCount(doc, immagine), 1);
+    TFPropImmModel kept(doc);
+    kept.ClipImage = TImageChoice::Of(doc.NewImageObject(file, false, 9, 9));
+    ASSERT_TRUE(kept.Show());
+    ASSERT_TRUE(kept.Ok());
+    EXPECT_EQ(liveCount(doc, immagine), 2);
+
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage("error");
+    TFPropImmModel none(doc);
+    EXPECT_FALSE(none.Show());
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+// The writer's replacing for the search window: the text the last find selected in the page host's current box
+// is replaced as typed text, with its undo entry.
+#pragma once
+
+#include "writer/dialogs/search/SearchWindowModel.h"
+
+class TVekCustomFrameSet;
+
+class TReplaceInBox : public TReplaceService {
+public:
+    explicit TReplaceInBox(TVekCustomFrameSet *frameSet) : frameSet_(frameSet) {}
+    void ReplaceSelection(const std::string &with) override;
+
+private:
+    TVekCustomFrameSet *frameSet_;
+};

@@ -1,0 +1,755 @@
+#include "writer/dialogs/styles/StyleDialogsView.h"
+
+#include "document/uVekListView.h"
+#include "foundation/FontcombView.h"
+#include "foundation/OxFileViewsView.h"
+#include "frames/uVekstyleView.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+#include "writer/dialogs/parts/DialogControls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace styles;
+using namespace dialogbits;
+
+namespace {
+
+QToolButton *toggle(QWidget *parent, const char *text, const char *hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(QString::fromLatin1(text));
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setCheckable(true);
+    return b;
+}
+
+std::string defaultChooser()
+{
+    const auto files = plat::prompter().files(
+        {plat::FileRequest::Kind::Open, "Search file...", "Hypertext (*.vek)|*.vek", "", "", "vek"});
+    return files.empty() ? std::string() : files.front();
+}
+
+} // namespace
+
+// ---- TFimpStili
+
+TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Model(target)
+{
+    new TDialogHelpKey(this);
+    KeepPlace(this, "FimpStili", true);
+    setWindowTitle(QString::fromLatin1(TFimpStiliModel::kCaption));
+    auto *layout = new QVBoxLayout(this);
+    auto *tabs = new QTabWidget(this);
+    auto *page = new QWidget(tabs);
+    auto *pl = new QVBoxLayout(page);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Search hypertext:"), page));
+    EditFileAI = new QLineEdit(page);
+    CercaFileAI = new QPushButton(QStringLiteral("Search"), page);
+    BTrovaFile = new QPushButton(QStringLiteral("..."), page);
+    BTrovaFile->setToolTip(QStringLiteral("Search file..."));
+    BFileGoBack = new QPushButton(QStringLiteral("Up"), page);
+    BFileGoBack->setToolTip(QStringLiteral("Previous directory"));
+    search->addWidget(EditFileAI, 1);
+    search->addWidget(CercaFileAI);
+    search->addWidget(BTrovaFile);
+    search->addWidget(BFileGoBack);
+    const auto viewButtons = [](QWidget *parent, QHBoxLayout *row) {
+        std::array<QToolButton *, 3> buttons{};
+        const char *hints[] = {"Big icons", "Small icons", "List"};
+        const char *texts[] = {"B", "S", "L"};
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i] = toggle(parent, texts[i], hints[i]);
+            row->addWidget(buttons[i]);
+        }
+        auto *group = new QButtonGroup(parent);
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            group->addButton(buttons[i], static_cast<int>(i));
+        return buttons;
+    };
+    FileViewButtons = viewButtons(page, search);
+    pl->addLayout(search);
+    OxFileComboBoxAI = new TOxFileComboBox(page);
+    pl->addWidget(OxFileComboBoxAI);
+
+    auto *body = new QHBoxLayout;
+    FileListAI = new TOxFileListView(page);
+    FileListAI->SetOptions(flSeeDir | flSeeFiles | flSeeReadOnly);
+    FileListAI->setSelectionMode(QAbstractItemView::SingleSelection);
+    FileListAI->SetLinkedCombo(OxFileComboBoxAI);
+    OxFileComboBoxAI->SetLinkedFileList(FileListAI);
+    body->addWidget(FileListAI, 3);
+    PanelStiliAI = new QWidget(page);
+    auto *sl = new QVBoxLayout(PanelStiliAI);
+    sl->setContentsMargins(0, 0, 0, 0);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Available styles:"), PanelStiliAI));
+    head->addStretch();
+    StyleViewButtons = viewButtons(PanelStiliAI, head);
+    Btutti = new QPushButton(QStringLiteral("All"), PanelStiliAI);
+    Btutti->setCheckable(true);
+    head->addWidget(Btutti);
+    sl->addLayout(head);
+    VekListViewAI = new QListWidget(PanelStiliAI);
+    sl->addWidget(VekListViewAI);
+    body->addWidget(PanelStiliAI, 2);
+    VekstyleView1 = new TVekstyleView(page);
+    VekstyleView1->setMinimumSize(260, 180);
+    body->addWidget(VekstyleView1, 2);
+    pl->addLayout(body, 1);
+    tabs->addTab(page, QStringLiteral("From other hypertext"));
+    layout->addWidget(tabs);
+    OkCancelRow(this, layout, BOk, BCancel);
+    ChooseFile = defaultChooser;
+    RefreshCount = new QLabel(this);
+    RefreshCount->hide();
+
+    PanelStiliAI->hide();
+    VekstyleView1->NewStyle();
+    BOk->setEnabled(false);
+    fileViewStyle(2);
+    FileViewButtons[2]->setChecked(true);
+    StyleViewButtons[1]->setChecked(true);
+    // The list starts in the open document's folder.
+    std::error_code ec;
+    const std::filesystem::path own = std::filesystem::path(target.VekFileName()).parent_path();
+    FileListAI->SetDirectory(!own.empty() && std::filesystem::is_directory(own, ec) ? own.string()
+                                                                                    : QDir::homePath().toStdString());
+
+    connect(CercaFileAI, &QPushButton::clicked, this, &TFimpStili::Search);
+    connect(EditFileAI, &QLineEdit::returnPressed, this, &TFimpStili::Search);
+    connect(BTrovaFile, &QPushButton::clicked, this, [this] {
+        const std::string path = ChooseFile ? ChooseFile() : std::string();
+        if (path.empty())
+            return;
+        EditFileAI->setText(QString::fromStdString(path));
+        Search();
+    });
+    connect(BFileGoBack, &QPushButton::clicked, this, [this] { FileListAI->GoUp(); });
+    for (std::size_t i = 0; i < FileViewButtons.size(); ++i) {
+        connect(FileViewButtons[i], &QToolButton::clicked, this, [this, i] { fileViewStyle(static_cast<int>(i)); });
+        connect(StyleViewButtons[i], &QToolButton::clicked, this, [this, i] {
+            VekListViewAI->setViewMode(i == 0 ? QListView::IconMode : QListView::ListMode);
+            const int side = i == 0 ? 32 : 16;
+            VekListViewAI->setIconSize(QSize(side, side));
+        });
+    }
+    connect(FileListAI, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!filling_)
+            UpdateStyleList();
+    });
+    FileListAI->OnDirectoryChanged = [this](QObject *) {
+        if (!filling_)
+            UpdateStyleList();
+    };
+    connect(Btutti, &QPushButton::toggled, this, [this](bool on) {
+        Model.SetAll(on);
+        UpdateStyleList();
+    });
+    connect(VekListViewAI, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (filling_)
+            return;
+        const int row = VekListViewAI->row(item);
+        if (row >= 0 && row < static_cast<int>(Model.Ticked.size()))
+            Model.Ticked[static_cast<std::size_t>(row)] = item->checkState() == Qt::Checked;
+        UpdateStyleList();
+    });
+    connect(VekListViewAI, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling_)
+            UpdateStyleList();
+    });
+    auto ok = [this] {
+        // Return in the field searches; the dialog stays.
+        if (focusWidget() == EditFileAI) {
+            Search();
+            return;
+        }
+        if (!BOk->isEnabled())
+            return;
+        Model.Ok();
+        accept();
+    };
+    connect(BOk, &QPushButton::clicked, this, ok);
+    connect(VekListViewAI, &QListWidget::itemDoubleClicked, this, [this] {
+        if (!BOk->isEnabled())
+            return;
+        Model.Ok();
+        accept();
+    });
+    connect(BCancel, &QPushButton::clicked, this, [this] {
+        Model.ModalResult = 2;
+        reject();
+    });
+}
+
+void TFimpStili::fileViewStyle(int style)
+{
+    const int side = style == 0 ? 32 : 16;
+    FileListAI->setIconSize(QSize(side, side));
+    for (int column = 1; column < FileListAI->columnCount(); ++column)
+        FileListAI->setColumnHidden(column, style != 2);
+    FileListAI->setHeaderHidden(style != 2);
+}
+
+void TFimpStili::Search()
+{
+    const auto typed = TFimpStiliModel::SplitTyped(plat::fromQString(EditFileAI->text()));
+    filling_ = true;
+    // The list names its folder with a closing separator.
+    std::string shown = FileListAI->Directory();
+    if (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    if (!typed.Folder.empty() && typed.Folder != shown)
+        FileListAI->SetDirectory(typed.Folder);
+    std::vector<std::string> captions;
+    for (int i = 0; i < FileListAI->topLevelItemCount(); ++i)
+        captions.push_back(FileListAI->topLevelItem(i)->text(0).toStdString());
+    const int found = TFimpStiliModel::FindCaption(captions, typed.Name);
+    if (found >= 0) {
+        FileListAI->setCurrentItem(FileListAI->topLevelItem(found));
+        FileListAI->scrollToItem(FileListAI->topLevelItem(found));
+    } else {
+        // A name the folder does not hold: the file selected before no longer stands for what was typed.
+        FileListAI->clearSelection();
+    }
+    filling_ = false;
+    UpdateStyleList();
+}
+
+void TFimpStili::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    refreshes_ = 0;
+    VekstyleView1->NewStyle();
+    PanelStiliAI->hide();
+}
+
+void TFimpStili::UpdateStyleList()
+{
+    RefreshCount->setText(QString::number(refreshes_++));
+    const QList<QTreeWidgetItem *> selected = FileListAI->selectedItems();
+    if (!selected.isEmpty())
+        if (const std::string file = FileListAI->GetItemFileName(selected.front()); !file.empty())
+            EditFileAI->setText(QString::fromStdString(file));
+    const std::string path = EditFileAI->text().toStdString();
+    const std::string before = Model.LoadedFile();
+    Model.SelectFile(path);
+    if (Model.LoadedFile() != before) {
+        filling_ = true;
+        VekListViewAI->clear();
+        for (TVekoggetto *style : Model.Styles()) {
+            auto *item = new QListWidgetItem(plat::toQString(style->DisplayName()), VekListViewAI);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        filling_ = false;
+    } else {
+        filling_ = true;
+        for (int i = 0; i < VekListViewAI->count() && i < static_cast<int>(Model.Ticked.size()); ++i)
+            VekListViewAI->item(i)->setCheckState(Model.Ticked[static_cast<std::size_t>(i)] ? Qt::Checked
+                                                                                            : Qt::Unchecked);
+        filling_ = false;
+    }
+    PanelStiliAI->setVisible(Model.PanelShown());
+    const int row = VekListViewAI->currentRow();
+    if (Model.PanelShown() && row >= 0 && row < static_cast<int>(Model.Styles().size()))
+        VekstyleView1->SetStyle(*Model.Styles()[static_cast<std::size_t>(row)]);
+    else
+        VekstyleView1->NewStyle();
+    BOk->setEnabled(Model.OkEnabled());
+}
+
+// ---- TFstili
+
+TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(document)
+{
+    new TDialogHelpKey(this);
+    KeepPlace(this, "Fstili", true);
+    Loading = true; // filling the controls below must not edit the working copy
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+
+    PanelStili = new QWidget(this);
+    auto *ll = new QVBoxLayout(PanelStili);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->addWidget(new QLabel(QStringLiteral("Styles:"), PanelStili));
+    Vekstili = new TVekListView(PanelStili);
+    Vekstili->SetObjects(stileParagrafo);
+    Vekstili->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int column = 1; column < Vekstili->columnCount(); ++column)
+        Vekstili->hideColumn(column);
+    Vekstili->RenameObject = [this](TVekset &document, TVekoggetto &style, const std::string &caption) {
+        RenameListedObject(document, style, caption);
+        Model.StyleRenamed(style);
+        if (&style == Model.StyleToEdit)
+            ShowStyle();
+    };
+    // The list never deletes by itself: the Delete key asks as the delete button does.
+    Vekstili->OnDel = [this](ObjectId) {
+        deleteSelected();
+        return false;
+    };
+    ll->addWidget(Vekstili, 1);
+    auto *listButtons = new QHBoxLayout;
+    BImportaSt = new QPushButton(QStringLiteral("Import styles..."), PanelStili);
+    BCanc = new QPushButton(QStringLiteral("Delete"), PanelStili);
+    listButtons->addWidget(BImportaSt);
+    listButtons->addWidget(BCanc);
+    ll->addLayout(listButtons);
+    top->addWidget(PanelStili);
+
+    auto *right = new QVBoxLayout;
+    PanelStile = new QWidget(this);
+    auto *nl = new QVBoxLayout(PanelStile);
+    nl->setContentsMargins(0, 0, 0, 0);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Style name:"), PanelStile));
+    Enome = new QLineEdit(PanelStile);
+    Enome->setMaxLength(static_cast<int>(TFstiliModel::kNameLength));
+    nameRow->addWidget(Enome, 1);
+    nl->addLayout(nameRow);
+    Note = new QLabel(QStringLiteral("Simply press OK to create a style as in the example."), PanelStile);
+    nl->addWidget(Note);
+    right->addWidget(PanelStile);
+
+    Tabs = new QTabWidget(this);
+    // Text
+    auto *text = new QWidget(Tabs);
+    auto *tf = new QFormLayout(text);
+    FontName = new TFFontComboBox(text);
+    FontName->setToolTip(QStringLiteral("Change font"));
+    tf->addRow(QStringLiteral("Font:"), FontName);
+    FontSize = new QSpinBox(text);
+    FontSize->setRange(1, 999);
+    tf->addRow(QStringLiteral("Size:"), FontSize);
+    auto *colourRow = new QHBoxLayout;
+    FontColor = new TFColorComboBox(text);
+    FontColor->setMinimumWidth(140);
+    BcustomFC = new QPushButton(QStringLiteral("..."), text);
+    BcustomFC->setToolTip(QStringLiteral("Custom color"));
+    colourRow->addWidget(FontColor);
+    colourRow->addWidget(BcustomFC);
+    colourRow->addStretch();
+    tf->addRow(QStringLiteral("Color:"), colourRow);
+    auto *styleRow = new QHBoxLayout;
+    BoldButton = toggle(text, "B", "Bold");
+    ItalicButton = toggle(text, "I", "Italic");
+    UndButton = toggle(text, "U", "Underline");
+    styleRow->addWidget(BoldButton);
+    styleRow->addWidget(ItalicButton);
+    styleRow->addWidget(UndButton);
+    styleRow->addStretch();
+    tf->addRow(QString(), styleRow);
+    Tabs->addTab(text, QStringLiteral("Text"));
+    // Paragraph
+    auto *para = new QWidget(Tabs);
+    auto *pf = new QFormLayout(para);
+    auto *alignRow = new QHBoxLayout;
+    Alignment = new QButtonGroup(para);
+    const char *aligns[][2] = {{"L", "Align to left"}, {"R", "Align to right"}, {"C", "Center"}, {"J", "Justify"}};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton *b = toggle(para, aligns[i][0], aligns[i][1]);
+        Alignment->addButton(b, i);
+        alignRow->addWidget(b);
+    }
+    alignRow->addStretch();
+    pf->addRow(QStringLiteral("Alignment:"), alignRow);
+    auto *lines = new QWidget(Tabs);
+    auto *lf = new QFormLayout(lines);
+    const char *lengthNames[] = {
+        "Left margin:", "Right margin:", "Before paragraph:", "After paragraph:", "Interline", "First line:"};
+    for (int i = 0; i < kLengthCount; ++i) {
+        auto *box = new QDoubleSpinBox(this);
+        box->setRange(-32767, 32767); // a length's 16-bit field, in any unit
+        box->setDecimals(2);
+        Lengths[static_cast<std::size_t>(i)] = box;
+    }
+    for (int i : {LeftMargin, RightMargin, FirstLine})
+        pf->addRow(QString::fromLatin1(lengthNames[i]), Lengths[static_cast<std::size_t>(i)]);
+    Tabs->addTab(para, QStringLiteral("Paragraph"));
+    for (int i : {SpaceBefore, SpaceAfter})
+        lf->addRow(QString::fromLatin1(lengthNames[i]), Lengths[static_cast<std::size_t>(i)]);
+    CBint = new QCheckBox(QStringLiteral("Interline"), lines);
+    lf->addRow(CBint, Lengths[LineHeight]);
+    Tabs->addTab(lines, QStringLiteral("Lines"));
+    // Lists
+    auto *lists = new QWidget(Tabs);
+    auto *lsl = new QVBoxLayout(lists);
+    lsl->addWidget(new QLabel(QStringLiteral("Lists:"), lists));
+    RGnumb = RadioGroup(lists, lsl, {"no point", "bullet"});
+    lsl->addStretch();
+    Tabs->addTab(lists, QStringLiteral("Lists"));
+    // Measure unit
+    auto *units = new QWidget(Tabs);
+    auto *ul = new QVBoxLayout(units);
+    RGmis = RadioGroup(units, ul, {"Centimeters", "Millimeters", "Inches", "Points", "Pica", "Pixel"});
+    ul->addStretch();
+    Tabs->addTab(units, QStringLiteral("Measure unit"));
+    // Link
+    auto *link = new QWidget(Tabs);
+    auto *kf = new QFormLayout(link);
+    auto *linkColourRow = new QHBoxLayout;
+    LinkColor = new TFColorComboBox(link);
+    LinkColor->setMinimumWidth(140);
+    BcustomLC = new QPushButton(QStringLiteral("..."), link);
+    BcustomLC->setToolTip(QStringLiteral("Custom color"));
+    linkColourRow->addWidget(LinkColor);
+    linkColourRow->addWidget(BcustomLC);
+    linkColourRow->addStretch();
+    kf->addRow(QStringLiteral("Color:"), linkColourRow);
+    auto *invertRow = new QHBoxLayout;
+    BoldLink = toggle(link, "B", "Bold");
+    ItalicLink = toggle(link, "I", "Italic");
+    UndLink = toggle(link, "U", "Underline");
+    invertRow->addWidget(BoldLink);
+    invertRow->addWidget(ItalicLink);
+    invertRow->addWidget(UndLink);
+    invertRow->addStretch();
+    kf->addRow(QStringLiteral("Invert:"), invertRow);
+    ELinkSize = new QSpinBox(link);
+    ELinkSize->setRange(1, 999);
+    cbLkSiz = new QCheckBox(QStringLiteral("Apply"), link);
+    ELinkSize->hide();
+    cbLkSiz->hide();
+    kf->addRow(new QLabel(QStringLiteral("A style set here inverts that style on links in the text."), link));
+    Tabs->addTab(link, QStringLiteral("Link"));
+    right->addWidget(Tabs);
+    top->addLayout(right, 1);
+    layout->addLayout(top);
+    layout->addWidget(new QLabel(QStringLiteral("Example:"), this));
+    VekstyleView1 = new TVekstyleView(this);
+    VekstyleView1->setMinimumSize(420, 150);
+    layout->addWidget(VekstyleView1, 1);
+    OkCancelRow(this, layout, BOk, BCancel);
+
+    Model.OnStyleChanged = [this] { VekstyleView1->SetStyle(Model.Working()); };
+
+    connect(Enome, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (!Loading)
+            Model.SetName(plat::fromQString(t));
+    });
+    // A font chosen in the list, or Return in the box.
+    FontName->OnClick = [this](QObject *) {
+        if (!Loading)
+            Model.SetFontName(FontName->FontName().substr(0, rec::style::FontNameLen));
+    };
+    connect(FontSize, &QSpinBox::valueChanged, this, [this] { takeText(); });
+    for (QToolButton *b : {BoldButton, ItalicButton, UndButton})
+        connect(b, &QToolButton::toggled, this, [this] { takeText(); });
+    for (QToolButton *b : {BoldLink, ItalicLink, UndLink})
+        connect(b, &QToolButton::toggled, this, [this] { takeLink(); });
+    // The colour dialog on the box's colour; on OK the box shows the chosen one.
+    const auto customColour = [](TFColorComboBox *box) {
+        if (auto c = plat::prompter().color({"Custom color", static_cast<std::uint32_t>(box->ColorValue())})) {
+            box->SetColorValue(static_cast<TColor>(*c));
+            return true;
+        }
+        return false;
+    };
+    for (TFColorComboBox *box : {FontColor, LinkColor}) {
+        // A colour chosen in the list (also "Custom", after the colour dialog), or Return in the box.
+        box->OnClick = [this, box](QObject *) { box == LinkColor ? takeLink() : takeText(); };
+        box->OnCustomColor = [customColour, box](QObject *) { customColour(box); };
+    }
+    connect(BcustomFC, &QPushButton::clicked, this, [this, customColour] {
+        if (customColour(FontColor))
+            takeText();
+    });
+    connect(BcustomLC, &QPushButton::clicked, this, [this, customColour] {
+        if (customColour(LinkColor))
+            takeLink();
+    });
+    // "Apply": the link size follows the font size, or links keep the text size.
+    connect(cbLkSiz, &QCheckBox::toggled, this, [this](bool on) {
+        if (Loading)
+            return;
+        Model.SetLinkSizeApplied(on);
+        ShowStyle();
+    });
+    connect(ELinkSize, &QSpinBox::valueChanged, this, [this] { takeLink(); });
+    connect(Alignment, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!Loading)
+            Model.SetAlignment(id);
+    });
+    connect(RGnumb, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!Loading)
+            Model.SetBullet(id == 1);
+    });
+    connect(RGmis, &QButtonGroup::idClicked, this, [this](int id) {
+        if (Loading)
+            return;
+        Model.SetUnit(id);
+        ShowStyle();
+    });
+    for (QDoubleSpinBox *box : Lengths)
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (Loading)
+                return;
+            std::array<double, kLengthCount> values{};
+            for (std::size_t i = 0; i < values.size(); ++i)
+                values[i] = Lengths[i]->value();
+            Model.SetLengths(values);
+        });
+    connect(CBint, &QCheckBox::toggled, this, [this](bool on) {
+        if (Loading)
+            return;
+        Model.SetInterline(on);
+        ShowStyle();
+    });
+    connect(Vekstili, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (Loading || !item || Vekstili->CaptionEditor())
+            return;
+        const auto id = static_cast<ObjectId>(item->data(0, Qt::UserRole).toLongLong());
+        TVekoggetto *chosen = Model.Document().ObjectById(id);
+        if (!chosen || chosen->Kind != stileParagrafo)
+            return;
+        Model.ChooseStyle(chosen);
+        VekstyleView1->SetStyle(Model.Working());
+        ShowStyle();
+    });
+    connect(BCanc, &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(BImportaSt, &QPushButton::clicked, this, [this] {
+        if (RunStyleImportDialog(Model.Document(), ChooseImportFile, this, RunModal) != 1)
+            return;
+        fillList();
+        if (Vekstili->topLevelItemCount() > 0) {
+            Loading = true;
+            Vekstili->setCurrentItem(Vekstili->topLevelItem(0));
+            Loading = false;
+        }
+        VekstyleView1->SetStyle(Model.Working());
+    });
+    connect(BOk, &QPushButton::clicked, this, [this] {
+        if (EndCaptionEditing())
+            return;
+        Model.Ok();
+        accept();
+    });
+    connect(BCancel, &QPushButton::clicked, this, [this] {
+        if (EndCaptionEditing())
+            return;
+        Model.Cancel();
+        reject();
+    });
+    Loading = false;
+}
+
+bool TFstili::EndCaptionEditing()
+{
+    if (!Vekstili->CaptionEditor())
+        return false;
+    Vekstili->FinishEditing(true);
+    return true;
+}
+
+void TFstili::done(int result)
+{
+    if (EndCaptionEditing())
+        return;
+    QDialog::done(result);
+}
+
+void TFstili::deleteSelected()
+{
+    TVekoggetto *style = Vekstili->SelectedObject();
+    if (!style)
+        return;
+    const auto deletion = Model.DeleteStyle(style);
+    if (!deletion.Answered)
+        return;
+    Loading = true;
+    if (deletion.Deleted && deletion.ChangedPages > 0)
+        delete Vekstili->currentItem();
+    // The first style is chosen then.
+    TVekoggetto *first = Model.Document().GetObject(stileParagrafo, 0);
+    if (first)
+        Vekstili->SelectObjectId(first->Id());
+    Loading = false;
+    Model.ChooseStyle(first);
+    VekstyleView1->SetStyle(Model.Working());
+    ShowStyle();
+}
+
+void TFstili::fillList()
+{
+    const bool was = Loading;
+    Loading = true;
+    Vekstili->SetLinkedVekset(&Model.Document());
+    Vekstili->Reload();
+    if (Model.StyleToEdit)
+        Vekstili->SelectObjectId(Model.StyleToEdit->Id());
+    Loading = was;
+}
+
+bool TFstili::Prepare()
+{
+    Loading = true;
+    Tabs->setCurrentIndex(0);
+    const bool shown = Model.Show();
+    setWindowTitle(plat::toQString(Model.Caption));
+    PanelStili->setVisible(Model.ListShown);
+    PanelStile->setVisible(!Model.ListShown);
+    Note->setVisible(Model.NoteShown);
+    if (Model.ListShown)
+        fillList();
+    Loading = false;
+    if (!shown)
+        return false;
+    VekstyleView1->SetStyle(Model.Working());
+    ShowStyle();
+    (Model.ListShown ? static_cast<QWidget *>(Vekstili) : Enome)->setFocus();
+    return true;
+}
+
+void TFstili::ShowStyle()
+{
+    Loading = true;
+    const TVekRecord &r = Model.Working().Record;
+    Enome->setText(plat::toQString(Model.ListShown ? Model.Working().DisplayName() : Model.NameBox));
+    FontName->SetFontName(r.str(rec::style::FontName, rec::style::FontNameLen));
+    FontSize->setValue(r.i16(rec::style::Size));
+    const auto colour = static_cast<std::uint32_t>(r.i32(rec::style::Color));
+    FontColor->SetColorValue(static_cast<TColor>(colour));
+    const std::uint8_t bits = r.u8(rec::style::Style);
+    BoldButton->setChecked(bits & kBold);
+    ItalicButton->setChecked(bits & kItalic);
+    UndButton->setChecked(bits & kUnderline);
+    if (QAbstractButton *b = Alignment->button(r.u8(rec::style::Alignment)))
+        b->setChecked(true);
+    RGnumb->button(r.u8(rec::style::Numbering) != 0 ? 1 : 0)->setChecked(true);
+    if (QAbstractButton *b = RGmis->button(Model.Unit()))
+        b->setChecked(true);
+    const auto lengths = Model.Lengths();
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        Lengths[i]->setValue(lengths[i]);
+    CBint->setChecked(Model.Interline());
+    Lengths[LineHeight]->setEnabled(Model.Interline());
+    const std::int16_t linkSize = r.i16(rec::style::LinkSize);
+    cbLkSiz->setChecked(linkSize != -1);
+    ELinkSize->setEnabled(linkSize != -1);
+    ELinkSize->setValue(linkSize == -1 ? r.i16(rec::style::Size) : linkSize);
+    const std::uint8_t linkBits = r.u8(rec::style::LinkStyle);
+    BoldLink->setChecked(linkBits & kBold);
+    ItalicLink->setChecked(linkBits & kItalic);
+    UndLink->setChecked(linkBits & kUnderline);
+    const auto linkColour = static_cast<std::uint32_t>(r.i32(rec::style::LinkColor));
+    LinkColor->SetColorValue(static_cast<TColor>(linkColour));
+    Loading = false;
+}
+
+void TFstili::takeText()
+{
+    if (Loading)
+        return;
+    const std::uint8_t bits = (BoldButton->isChecked() ? kBold : 0) | (ItalicButton->isChecked() ? kItalic : 0) |
+                              (UndButton->isChecked() ? kUnderline : 0);
+    Model.SetTextAttributes(FontSize->value(), bits, static_cast<std::uint32_t>(FontColor->ColorValue()));
+}
+
+void TFstili::takeLink()
+{
+    if (Loading)
+        return;
+    const std::uint8_t bits = (BoldLink->isChecked() ? kBold : 0) | (ItalicLink->isChecked() ? kItalic : 0) |
+                              (UndLink->isChecked() ? kUnderline : 0);
+    Model.SetLinkAttributes(cbLkSiz->isChecked() ? ELinkSize->value() : -1, bits,
+                            static_cast<std::uint32_t>(LinkColor->ColorValue()));
+}
+
+// ---- TFstileRif
+
+TFstileRif::TFstileRif(QWidget *parent) : QDialog(parent)
+{
+    new TDialogHelpKey(this);
+    KeepPlace(this, "FstileRif", true);
+    setWindowTitle(QString::fromLatin1(TFstileRifModel::kCaption));
+    auto *layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    layout->addWidget(Label1);
+    layout->addWidget(new QLabel(QStringLiteral("You want to:"), this));
+    RadioButton1 = new QRadioButton(QStringLiteral("Modify style by using selected text as example"), this);
+    RadioButton2 = new QRadioButton(QStringLiteral("Reformat selection by using style"), this);
+    layout->addWidget(RadioButton1);
+    layout->addWidget(RadioButton2);
+    OkCancelRow(this, layout, Button1, Button2);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        Model.ModifyChecked = RadioButton1->isChecked();
+        Model.ReformatChecked = RadioButton2->isChecked();
+        Model.Ok();
+        done(Model.Result);
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        Model.Cancel();
+        done(Model.Result);
+    });
+}
+
+void TFstileRif::Prepare()
+{
+    Label1->setText(plat::toQString(Model.Label1));
+    RadioButton1->setFocus();
+}
+
+// ---- entries
+
+int RunStylesDialog(TVekset &document, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, TVekoggetto **result,
+                    TStylesDialogHooks hooks, QWidget *parent, const TRunModal &runModal)
+{
+    TFstili dialog(document, parent);
+    dialog.Model.Mode = static_cast<TFstiliModel::TMode>(std::clamp(mode, 0, 2));
+    dialog.Model.StyleToEdit = styleToEdit;
+    dialog.Model.PrototypeStyle = prototype;
+    dialog.Model.OnModified = std::move(hooks.OnModified);
+    dialog.Model.OnLeavePage = std::move(hooks.LeavePage);
+    dialog.Model.OnShowPage = std::move(hooks.ShowPage);
+    dialog.ChooseImportFile = std::move(hooks.ChooseImportFile);
+    dialog.RunModal = runModal;
+    dialog.Prepare();
+    const int code = RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
+    if (result)
+        *result = code == 1 ? dialog.Model.StyleToEdit : nullptr;
+    return code;
+}
+
+int RunStyleImportDialog(TVekset &document, THypertextChooser choose, QWidget *parent, const TRunModal &runModal)
+{
+    TFimpStili dialog(document, parent);
+    if (choose)
+        dialog.ChooseFile = std::move(choose);
+    return RunModally(dialog, runModal) == QDialog::Accepted ? 1 : 2;
+}
+
+int RunStyleChoiceDialog(const std::string &name, QWidget *parent, const TRunModal &runModal)
+{
+    TFstileRif dialog(parent);
+    dialog.Model.SetStyleName(name);
+    dialog.Prepare();
+    const int result = RunModally(dialog, runModal);
+    // The title bar's close gives the dialog's reject, which counts as Cancel.
+    return result == TFstileRifModel::kModify || result == TFstileRifModel::kReformat ? result
+                                                                                      : TFstileRifModel::kCancel;
+}

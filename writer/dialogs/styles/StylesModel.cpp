@@ -1,0 +1,314 @@
+#include "writer/dialogs/styles/StylesModel.h"
+
+#include "document/uVekundo.h"
+#include "foundation/uMsgDir.h"
+#include "platform/ByteStream.h"
+#include "platform/Prompter.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
+
+namespace styles {
+
+void CopyStyle(const TVekoggetto &from, TVekoggetto &to)
+{
+    plat::MemoryStream snapshot;
+    from.SaveToStream(snapshot);
+    snapshot.setPosition(0);
+    to.ClearPrimary();
+    to.ClearSecondary();
+    to.LoadFromStream(snapshot);
+}
+
+TVekoggetto *ImportStyle(const TVekoggetto &style, TVekset &document)
+{
+    auto copy = document.NewObject(stileParagrafo);
+    CopyStyle(style, *copy);
+    copy->Registered = false;
+    if (document.FindEqualStyle(*copy))
+        return nullptr;
+    copy->SetName(document.UniqueStyleName(copy->DisplayName()));
+    return document.Register(std::move(copy), -1);
+}
+
+TFstiliModel::TFstiliModel(TVekset &document) : doc_(document), working_(document.NewObject(stileParagrafo))
+{
+    working_->InitNew();
+}
+
+TFstiliModel::~TFstiliModel() = default;
+
+std::vector<TVekoggetto *> TFstiliModel::ListStyles() const
+{
+    std::vector<TVekoggetto *> out;
+    for (int i = 0; i < doc_.SlotCount(stileParagrafo); ++i)
+        if (TVekoggetto *s = doc_.GetObject(stileParagrafo, i); s && !s->IsFree())
+            out.push_back(s);
+    return out;
+}
+
+bool TFstiliModel::Show()
+{
+    auto fresh = [&] {
+        working_->Clear();
+        working_->InitNew();
+        working_->SetName("Nuovo stile");
+    };
+    switch (Mode) {
+    case AllStyles: {
+        Caption = "Styles properties";
+        ListShown = true;
+        NoteShown = false;
+        PrototypeStyle = nullptr;
+        if (!StyleToEdit) {
+            const auto list = ListStyles();
+            StyleToEdit = list.empty() ? nullptr : list.front();
+        }
+        if (StyleToEdit)
+            CopyStyle(*StyleToEdit, *working_);
+        else
+            fresh();
+        break;
+    }
+    case Modify:
+        if (!StyleToEdit) {
+            ShowErrorBox(kNoStyle);
+            return false;
+        }
+        Caption = "Modify style";
+        ListShown = false;
+        NoteShown = false;
+        CopyStyle(PrototypeStyle ? *PrototypeStyle : *StyleToEdit, *working_);
+        NameBox = StyleToEdit->DisplayName();
+        break;
+    case Create:
+        StyleToEdit = nullptr;
+        Caption = "Create style";
+        ListShown = false;
+        NoteShown = true;
+        if (PrototypeStyle) {
+            NameBox = PrototypeStyle->DisplayName();
+            CopyStyle(*PrototypeStyle, *working_);
+        } else {
+            fresh();
+            NameBox = working_->DisplayName();
+        }
+        break;
+    }
+    working_->Registered = false;
+    WorkingChanged = false;
+    return true;
+}
+
+void TFstiliModel::changed()
+{
+    WorkingChanged = true;
+    if (OnStyleChanged)
+        OnStyleChanged();
+}
+
+void TFstiliModel::SetName(const std::string &text)
+{
+    NameBox = text.substr(0, kNameLength);
+    working_->Record.setStr(rec::style::Name, rec::style::NameLen, NameBox);
+    WorkingChanged = true;
+}
+
+void TFstiliModel::SetFontName(const std::string &name)
+{
+    working_->Record.setStr(rec::style::FontName, rec::style::FontNameLen, name);
+    changed();
+}
+
+void TFstiliModel::SetTextAttributes(int size, std::uint8_t bits, std::uint32_t colour)
+{
+    TVekRecord &r = working_->Record;
+    r.setI16(rec::style::Size, static_cast<std::int16_t>(std::clamp(size, -32767, 32767)));
+    r.setU8(rec::style::Style, bits & (kBold | kItalic | kUnderline));
+    r.setI32(rec::style::Color, static_cast<std::int32_t>(colour));
+    changed();
+}
+
+void TFstiliModel::SetLinkAttributes(int size, std::uint8_t bits, std::uint32_t colour)
+{
+    TVekRecord &r = working_->Record;
+    r.setI16(rec::style::LinkSize, static_cast<std::int16_t>(std::clamp(size, -1, 32767)));
+    r.setU8(rec::style::LinkStyle, bits & (kBold | kItalic | kUnderline));
+    r.setI32(rec::style::LinkColor, static_cast<std::int32_t>(colour));
+    changed();
+}
+
+void TFstiliModel::SetLinkSizeApplied(bool on)
+{
+    TVekRecord &r = working_->Record;
+    r.setI16(rec::style::LinkSize, on ? r.i16(rec::style::Size) : std::int16_t{-1});
+    changed();
+}
+
+void TFstiliModel::SetAlignment(int alignment)
+{
+    working_->Record.setU8(rec::style::Alignment, static_cast<std::uint8_t>(std::clamp(alignment, 0, 3)));
+    changed();
+}
+
+void TFstiliModel::SetBullet(bool bullet)
+{
+    working_->Record.setU8(rec::style::Numbering, bullet ? kBullet : 0);
+    changed();
+}
+
+void TFstiliModel::SetUnit(int unit)
+{
+    // Only the unit changes: the stored pixel lengths stay and are shown in the new unit.
+    working_->Record.setU8(rec::style::MeasureUnit, static_cast<std::uint8_t>(std::clamp(unit, 0, kUnitCount - 1)));
+    changed();
+}
+
+int TFstiliModel::Unit() const
+{
+    return working_->Record.u8(rec::style::MeasureUnit);
+}
+
+std::array<double, kLengthCount> TFstiliModel::Lengths() const
+{
+    std::array<double, kLengthCount> out{};
+    for (int i = 0; i < kLengthCount; ++i) {
+        const std::int16_t px = working_->Record.i16(kLengthOffsets[static_cast<std::size_t>(i)]);
+        out[static_cast<std::size_t>(i)] = i == LineHeight && px == kAutoLineHeight ? 0 : PixelsToUnit(px, Unit());
+    }
+    return out;
+}
+
+void TFstiliModel::SetLengths(const std::array<double, kLengthCount> &values)
+{
+    for (int i = 0; i < kLengthCount; ++i) {
+        if (i == LineHeight && !Interline())
+            continue; // the disabled box keeps the automatic height
+        working_->Record.setI16(kLengthOffsets[static_cast<std::size_t>(i)],
+                                UnitToPixels(values[static_cast<std::size_t>(i)], Unit()));
+    }
+    changed();
+}
+
+bool TFstiliModel::Interline() const
+{
+    return working_->Record.i16(rec::style::LineHeight) != kAutoLineHeight;
+}
+
+void TFstiliModel::SetInterline(bool on)
+{
+    TVekRecord &r = working_->Record;
+    r.setI16(rec::style::LineHeight, on ? PointsToPixelHeight(r.i16(rec::style::Size)) : kAutoLineHeight);
+    changed();
+}
+
+void TFstiliModel::storeWorking(TVekoggetto &style)
+{
+    const std::int32_t number = style.Number;
+    const bool registered = style.Registered;
+    CopyStyle(*working_, style);
+    style.Number = number;
+    style.Registered = registered;
+}
+
+void TFstiliModel::ChooseStyle(TVekoggetto *style)
+{
+    if (StyleToEdit && WorkingChanged && StyleToEdit->Registered) {
+        TogBackup::Create(*StyleToEdit, 0, kUndoCaption + StyleToEdit->DisplayName());
+        storeWorking(*StyleToEdit);
+    }
+    StyleToEdit = style;
+    if (style)
+        CopyStyle(*style, *working_);
+    working_->Registered = false;
+    WorkingChanged = false;
+}
+
+void TFstiliModel::StyleRenamed(TVekoggetto &style)
+{
+    if (&style == StyleToEdit)
+        working_->Record.setStr(rec::style::Name, rec::style::NameLen, style.DisplayName());
+    if (OnModified)
+        OnModified();
+}
+
+TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
+{
+    TDeletion result;
+    if (!style || style->Kind != stileParagrafo || style->Set != &doc_)
+        return result;
+    if (AskYesNo(kAskDelete) != plat::IdYes)
+        return result;
+    const auto answer = plat::prompter().input({"Text styles", "Replace with style (insert name):", "", false});
+    if (!answer)
+        return result;
+    TVekoggetto *replacement = nullptr;
+    if (answer->empty()) {
+        replacement = doc_.GetObject(stileParagrafo, 0);
+    } else {
+        replacement = doc_.StyleByName(*answer);
+        if (!replacement) {
+            ShowErrorBox(kNoSuchStyle);
+            return result;
+        }
+    }
+    if (!replacement || replacement->IsFree())
+        return result;
+    result.Answered = true;
+    if (OnLeavePage)
+        OnLeavePage();
+    working_->Clear();
+    working_->InitNew();
+    const int a = replacement->Number, b = style->Number;
+    // The two first styles (body text and the cell style) are never removed.
+    if (b > 1 && a != b) {
+        if (StyleToEdit == style)
+            StyleToEdit = nullptr;
+        // The document's replacement counts every page it looked at: count the pages that use the style first.
+        const std::string mark = "<Z S" + std::to_string(b) + " ";
+        doc_.ForEachLive([&](TVekoggetto &o) {
+            if (o.Kind == testoHtml && o.PrimaryBytes().find(mark) != std::string::npos)
+                ++result.ChangedPages;
+        });
+        doc_.ReplaceStyle(b, a);
+        result.Deleted = style->IsFree();
+        if (OnModified)
+            OnModified();
+    }
+    if (OnShowPage)
+        OnShowPage();
+    WorkingChanged = false;
+    return result;
+}
+
+void TFstiliModel::Ok()
+{
+    TVekoggetto *target = StyleToEdit;
+    std::unique_ptr<TVekoggetto> created;
+    if (!target) {
+        created = doc_.NewObject(stileParagrafo);
+        target = created.get();
+    } else if (target->Registered) {
+        TogBackup::Create(*target, 0, kUndoCaption + target->DisplayName());
+    }
+    storeWorking(*target);
+    if (Mode == Modify || Mode == Create) {
+        const std::string typed = NameBox.substr(0, kNameLength);
+        const std::string own = created ? std::string() : target->DisplayName();
+        // The style's own name may stay as typed; a new or changed name must not clash with another style.
+        std::string name = typed;
+        if (created || !plat::sameText(typed, own)) {
+            target->SetName(""); // its old name must not count against it
+            name = doc_.UniqueStyleName(typed);
+        }
+        target->SetName(name.substr(0, kNameLength));
+    }
+    target->InitNew();
+    if (created)
+        target = doc_.Register(std::move(created), -1);
+    StyleToEdit = target;
+    WorkingChanged = false;
+    ModalResult = 1;
+}
+
+} // namespace styles
