@@ -122,13 +122,21 @@ inline CommandEffect RunCommandCancelling(plat::CommandMenus &menus, const std::
     const std::string stateBefore = state();
     QTimer closer;
     closer.setInterval(0);
+    // A dialog that stays open after its Cancel (one that must be finished) is ended as its window's close would.
+    QPointer<QDialog> refused;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             effect.Windows.push_back(windowName(popup));
             popup->close();
         } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (dialog && dialog == refused) {
+                dialog->done(QDialog::Rejected);
+                return;
+            }
             effect.Windows.push_back(windowName(modal));
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
+            refused = dialog;
+            if (dialog)
                 dialog->reject();
             else
                 modal->close();
@@ -188,11 +196,11 @@ inline bool desktopWindow(const std::string &name)
 
 } // namespace commandwalk
 
-// Runs each command a user can choose, in the table's order, but Last (left for the caller: it closes the window);
-// After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the walk's
-// document, with the reason.
+// Runs each command a user can choose, in the table's order, but those in Last (left for the caller: they close the
+// window); After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the
+// walk's document, with the reason.
 inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
-                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::map<std::string, std::string> &quiet, const std::set<std::string> &last,
                                const std::function<void()> &after = {})
 {
     std::map<std::string, std::string> units;
@@ -202,7 +210,7 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
     for (const std::string &id : EnabledCommands(menus)) {
         QAction *action = menus.Action(id);
         // An earlier command may have disabled or hidden this one.
-        if (id == last || !action->isEnabled() || !action->isVisible())
+        if (last.count(id) || !action->isEnabled() || !action->isVisible())
             continue;
         const CommandEffect effect = RunCommandCancelling(menus, id, state);
         if (!effect.DidSomething() && !quiet.count(id))
@@ -216,6 +224,13 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
             after();
     }
     return report;
+}
+
+inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
+                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::function<void()> &after = {})
+{
+    return WalkCommands(menus, state, quiet, std::set<std::string>{last}, after);
 }
 
 // What a command can change in any window, as text: the title, whether it is shown, every check mark, the tool bars
