@@ -181,8 +181,8 @@ public:
     void EndSecurity() override;
     bool EditSchedule(TStrings &list) override;
 
-    // Where the later parts join the window: a menu by its caption ("&View"), a command of their own (a null
-    // menu keeps it out of the menus), the stage, and the server switch, security mode, gallery and movies.
+    // Where the later parts join the window: a menu by its caption ("&View"), the handlers of their rows of the
+    // command table, the stage, and the server switch, security mode, gallery and movies.
     QMenu *MenuTitled(const QString &caption) const;
     // Registers the handler of a row of the command table (and its status, for an item whose state follows the
     // model); the command runs guarded. The row's item.
