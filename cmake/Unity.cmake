@@ -13,6 +13,7 @@ set(PM_UNITY_SEPARATE
     camera/UploadDialogs.cpp
     camera/UploadOptions.cpp
     camera/app/VigiloWindow.cpp
+    camera/app/tests/VigiloCommandsTest.cpp
     camera/app/tests/VigiloSetupTest.cpp
     camera/app/tests/VigiloWindowTest.cpp
     camera/tests/GalleryModelTest.cpp

@@ -233,14 +233,11 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
     buttons->addWidget(next_);
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);
-    connect(back_, &QPushButton::clicked, this, [this] { model_.Back(); });
-    connect(next_, &QPushButton::clicked, this, [this] { model_.Next(); });
-    connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
-    connect(upload_, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        model_.Upload();
-        QApplication::restoreOverrideCursor();
-    });
+    buttons_["wizard.back"] = back_;
+    buttons_["wizard.next"] = next_;
+    buttons_["wizard.cancel"] = cancel_;
+    buttons_["wizard.upload"] = upload_;
+    joinCommands();
 
     model_.OnChanged = [this] { Refresh(); };
     model_.OnBeep = [] { QApplication::beep(); };
@@ -319,8 +316,8 @@ QWidget *TWizardFrm::makePagePanel()
     l->addWidget(bg, row, 0);
     l->addWidget(fg, row, 1);
     l->addWidget(sample_, row++, 2);
-    connect(bg, &QPushButton::clicked, this, [this] { model_.PickBackground(); });
-    connect(fg, &QPushButton::clicked, this, [this] { model_.PickTextColor(); });
+    buttons_["page.background-color"] = bg;
+    buttons_["page.text-color"] = fg;
     header_ = Edit(this, [this](const std::string &t) { model_.Content.HeaderText = t; });
     headerRow_ = field("&Header Text", "( Appears at the Top of your page )", header_);
     caption_ = Edit(this, [this](const std::string &t) { model_.Content.ImageCaption = t; });
@@ -383,7 +380,7 @@ QWidget *TWizardFrm::makeDonePanel()
     progress_->setWordWrap(true);
     globe_ = new TGlobe(panel);
     terminate_ = new QPushButton("Terminate Upload", panel);
-    connect(terminate_, &QPushButton::clicked, this, [this] { model_.TerminateUpload(); });
+    buttons_["upload.terminate"] = terminate_;
     progressRow->addWidget(globe_);
     progressRow->addWidget(progress_, 1);
     progressRow->addWidget(terminate_);
@@ -433,11 +430,50 @@ void TWizardFrm::Refresh()
     terminate_->setVisible(m.TerminateVisible);
     globe_->SetRunning(m.AnimationRunning);
 
-    back_->setEnabled(m.BackEnabled);
-    next_->setEnabled(m.NextEnabled);
-    upload_->setVisible(m.UploadVisible);
-    upload_->setEnabled(m.UploadEnabled);
+    for (const auto &[id, button] : buttons_) {
+        const plat::CommandState state = commands_.State(id);
+        button->setEnabled(state.Enabled);
+        if (!state.Visible || button->isHidden())
+            button->setVisible(state.Visible);
+    }
     upload_->setText(Q(m.UploadCaption));
+}
+
+void TWizardFrm::joinCommands()
+{
+    const TWizardModel &m = model_;
+    commands_.Add(
+        "wizard.back", [this] { model_.Back(); }, [&m] { return plat::CommandState{m.BackEnabled}; });
+    commands_.Add(
+        "wizard.next", [this] { model_.Next(); }, [&m] { return plat::CommandState{m.NextEnabled}; });
+    commands_.Add("wizard.cancel", [this] { close(); });
+    commands_.Add(
+        "wizard.upload",
+        [this] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            model_.Upload();
+            QApplication::restoreOverrideCursor();
+        },
+        [&m] {
+            return plat::CommandState{m.UploadEnabled, m.UploadVisible};
+        });
+    commands_.Add("page.background-color", [this] { model_.PickBackground(); });
+    commands_.Add("page.text-color", [this] { model_.PickTextColor(); });
+    commands_.Add(
+        "upload.terminate", [this] { model_.TerminateUpload(); },
+        [&m] {
+            return plat::CommandState{true, m.TerminateVisible};
+        });
+    for (const auto &[id, button] : buttons_) {
+        button->setObjectName(Q(id));
+        connect(button, &QPushButton::clicked, this, [this, id = id] { commands_.Invoke(id); });
+    }
+}
+
+QPushButton *TWizardFrm::CommandButton(const std::string &id) const
+{
+    const auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
 }
 
 void TWizardFrm::showEvent(QShowEvent *event)

@@ -3,12 +3,14 @@
 // for the login again after a refused one.
 #pragma once
 
+#include "platform/CommandTable.h"
 #include "tessel/WizardModel.h"
 
 #include <QDialog>
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <optional>
 
 class QCheckBox;
@@ -57,6 +59,9 @@ public:
     QComboBox *ServerBox() const { return server_; }
     QCheckBox *DaraDadBox() const { return daraDad_; }
     QLineEdit *PageNameEdit() const { return pageName_; }
+    // The commands of the table (tessel/TesselCommands.cpp) by id, each run by its button; the button of a row.
+    const plat::CommandHandlers &Commands() const { return commands_; }
+    QPushButton *CommandButton(const std::string &id) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,6 +72,8 @@ private:
     QWidget *makePagePanel();
     QWidget *makeBuddiesPanel();
     QWidget *makeDonePanel();
+    // Registers each command's handler and status, and has its button run it.
+    void joinCommands();
 
     TWizardModel model_;
     bool shown_ = false;
@@ -84,6 +91,8 @@ private:
     QLabel *progress_ = nullptr;
     TGlobe *globe_ = nullptr;
     QPushButton *terminate_ = nullptr, *back_ = nullptr, *next_ = nullptr, *cancel_ = nullptr, *upload_ = nullptr;
+    plat::CommandHandlers commands_;
+    std::map<std::string, QPushButton *> buttons_;
 };
 
 } // namespace tessel

@@ -8,7 +8,7 @@
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
-#include "testing/CancellingPrompter.h"
+#include "testing/CancellingRun.h"
 #include "textbox/uVekboxView.h"
 
 #include <QAction>
@@ -34,34 +34,7 @@
 
 namespace testing_support {
 
-// What one command did.
-struct CommandEffect {
-    std::string Id;
-    // Boxes of the prompter, modal dialogs and pop-up menus it opened (each cancelled), other windows it showed
-    // (each closed), addresses and programs it handed to the desktop.
-    int Boxes = 0;
-    std::vector<std::string> Windows;
-    std::vector<std::string> Handed;
-    bool StateChanged = false;
-    bool DidSomething() const { return Boxes > 0 || !Windows.empty() || !Handed.empty() || StateChanged; }
-};
-
 namespace commandwalk {
-
-inline std::string windowName(QWidget *w)
-{
-    const std::string title = w->windowTitle().toStdString();
-    return std::string(w->metaObject()->className()) + (title.empty() ? "" : " \"" + title + "\"");
-}
-
-inline std::set<QWidget *> shownWindows()
-{
-    std::set<QWidget *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            out.insert(w);
-    return out;
-}
 
 // A pop-up (a menu in no other menu) is reachable; a nested menu while its item is shown and enabled in a
 // reachable menu or the menu bar.
@@ -102,55 +75,13 @@ inline bool reachable(QAction *action)
 inline CommandEffect RunCommandCancelling(plat::CommandMenus &menus, const std::string &id,
                                           const std::function<std::string()> &state)
 {
-    using commandwalk::windowName;
-    CommandEffect effect{id};
-    CancellingPrompter prompts;
-    const plat::ScopedPrompter installed(prompts);
-    plat::ShellPart &shell = plat::services().Part<plat::ShellPart>();
-    const auto keepOpen = shell.Open;
-    const auto keepStart = shell.Start;
-    shell.Open = [&](const std::string &address) {
-        effect.Handed.push_back(address);
-        return true;
-    };
-    shell.Start = [&](const std::string &program, const std::vector<std::string> &) {
-        effect.Handed.push_back(program);
-        return true;
-    };
-
-    const std::set<QWidget *> before = commandwalk::shownWindows();
-    const std::string stateBefore = state();
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *popup = QApplication::activePopupWidget()) {
-            effect.Windows.push_back(windowName(popup));
-            popup->close();
-        } else if (QWidget *modal = QApplication::activeModalWidget()) {
-            effect.Windows.push_back(windowName(modal));
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        }
-    });
-    closer.start();
-    if (QAction *action = menus.Action(id))
-        action->trigger();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    closer.stop();
-    for (QWidget *w : commandwalk::shownWindows())
-        if (!before.count(w)) {
-            effect.Windows.push_back(windowName(w));
-            w->close();
-        }
-    QCoreApplication::processEvents();
-    effect.Boxes = prompts.Shown;
-    effect.StateChanged = state() != stateBefore;
-    shell.Open = keepOpen;
-    shell.Start = keepStart;
-    return effect;
+    return RunCancelling(
+        id,
+        [&] {
+            if (QAction *action = menus.Action(id))
+                action->trigger();
+        },
+        state);
 }
 
 // The ids of the table whose items a user can choose now: with a handler, enabled and shown in a menu or tool bar
@@ -188,11 +119,11 @@ inline bool desktopWindow(const std::string &name)
 
 } // namespace commandwalk
 
-// Runs each command a user can choose, in the table's order, but Last (left for the caller: it closes the window);
-// After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the walk's
-// document, with the reason.
+// Runs each command a user can choose, in the table's order, but those in Last (left for the caller: they close the
+// window); After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the
+// walk's document, with the reason.
 inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
-                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::map<std::string, std::string> &quiet, const std::set<std::string> &last,
                                const std::function<void()> &after = {})
 {
     std::map<std::string, std::string> units;
@@ -202,7 +133,7 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
     for (const std::string &id : EnabledCommands(menus)) {
         QAction *action = menus.Action(id);
         // An earlier command may have disabled or hidden this one.
-        if (id == last || !action->isEnabled() || !action->isVisible())
+        if (last.count(id) || !action->isEnabled() || !action->isVisible())
             continue;
         const CommandEffect effect = RunCommandCancelling(menus, id, state);
         if (!effect.DidSomething() && !quiet.count(id))
@@ -216,6 +147,13 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
             after();
     }
     return report;
+}
+
+inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
+                               const std::map<std::string, std::string> &quiet, const std::string &last,
+                               const std::function<void()> &after = {})
+{
+    return WalkCommands(menus, state, quiet, std::set<std::string>{last}, after);
 }
 
 // What a command can change in any window, as text: the title, whether it is shown, every check mark, the tool bars

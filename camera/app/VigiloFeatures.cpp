@@ -10,6 +10,7 @@
 #include "camera/app/VigiloWindow.h"
 #include "camera/uEventsList.h"
 #include "foundation/MediaPlayer.h"
+#include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 
 #include <QActionGroup>
@@ -91,7 +92,8 @@ TVigiloFeatures::~TVigiloFeatures()
     // The views hold the models: they go before the models do.
     delete galleryDock_;
     delete playerView_;
-    delete movieBar_;
+    delete movieName_;
+    delete movieDevices_;
     delete progress_;
     Gallery.Hooks = {};
 }
@@ -164,15 +166,16 @@ void TVigiloFeatures::JoinSecurity()
         if (Security.Checked())
             SecurityToggle();
     };
-    QMenu *settings = w_.MenuTitled("&Settings");
-    w_.AddCommand(settings, "SecurityCamSettings1", "Security &Cam Settings", {}, [this] { SecurityCamSettings(); });
+    w_.AddCommand("SecurityCamSettings1", [this] { SecurityCamSettings(); });
 }
 
 void TVigiloFeatures::SetSecurityLook(bool armed)
 {
     w_.Action("actToolsSecurity")->setChecked(armed);
-    if (auto *button = w_.MainToolbar()->findChild<QToolButton *>("tbn_actToolsSecurity"))
-        button->setText(armed ? "Security" : " VerEda ");
+    // The button shows its caption as it is, spaces and all.
+    QAction *button = w_.Action("tbn_actToolsSecurity");
+    button->setText(armed ? "Security" : " VerEda ");
+    button->setIconText(button->text());
     w_.Status()->update();
 }
 
@@ -322,74 +325,60 @@ void TVigiloFeatures::JoinGallery()
     w_.Pipeline.Hooks.GalleryChanged = [this] { Gallery.Hooks.Changed(); };
     connect(galleryList_, &QListWidget::currentRowChanged, this, [this] { UpdateGalleryActions(); });
 
-    QMenu *view = w_.MenuTitled("&View");
-    QMenu *tools = w_.MenuTitled("&Tools");
-    view->addSeparator();
-    QAction *showHide = w_.AddCommand(view, "actViewGallery", "Sho&w/Hide Gallery", {}, [this] { ShowHideGallery(); });
+    QAction *showHide = w_.AddCommand("actViewGallery", [this] { ShowHideGallery(); });
     showHide->setCheckable(true);
     showHide->setToolTip("Show/Hide Image Gallery");
     showHide->setStatusTip("Show/hide the image gallery");
-    QAction *folder = w_.AddCommand(view, "actViewGalleryFolder", "Gallery &Folder", {}, [this] {
+    QAction *folder = w_.AddCommand("actViewGalleryFolder", [this] {
         if (Gallery.ChooseGalleryFolder())
             CurrentProfile().Save();
     });
     folder->setStatusTip("Selects the gallery folder and reloads");
-    QAction *refresh = w_.AddCommand(view, "actViewGalleryRefresh", "&Refresh Gallery", QKeySequence(Qt::Key_F5),
-                                     [this] { RefreshGallery(); });
+    QAction *refresh = w_.AddCommand("actViewGalleryRefresh", [this] { RefreshGallery(); });
     refresh->setStatusTip("Reloads the files in the gallery folder");
-    QAction *autoLoad = w_.AddCommand(view, "actViewAutoLoadGallery", "&Auto Load Gallery", {}, [this] {
+    QAction *autoLoad = w_.AddCommand("actViewAutoLoadGallery", [this] {
         CurrentProfile().AutoLoadGallery = w_.Action("actViewAutoLoadGallery")->isChecked();
     });
     autoLoad->setCheckable(true);
     autoLoad->setChecked(CurrentProfile().AutoLoadGallery);
     autoLoad->setStatusTip("Auto load gallery on startup");
 
-    QMenu *galleryTools = tools->addMenu("&Gallery");
-    QAction *upload =
-        w_.AddCommand(galleryTools, "actToolsGalleryUpload", "&Upload Selected", {}, [this] { UploadSelected(); });
+    QAction *upload = w_.AddCommand("actToolsGalleryUpload", [this] { UploadSelected(); });
     upload->setStatusTip("Uploads the selected image to the default server");
-    QAction *viewImage =
-        w_.AddCommand(galleryTools, "actToolsGalleryViewImage", "&View Image...", {}, [this] { ViewImage(); });
+    QAction *viewImage = w_.AddCommand("actToolsGalleryViewImage", [this] { ViewImage(); });
     viewImage->setToolTip("View Selected Image");
     viewImage->setStatusTip("Opens the selected image");
-    galleryTools->addSeparator();
     // Del belongs to the list: elsewhere (the file name box, the stage) the key keeps its own meaning.
-    QAction *remove = w_.AddCommand(galleryTools, "actToolsGalleryDelete", "&Delete", QKeySequence(Qt::Key_Delete),
-                                    [this] { DeleteImage(); });
+    QAction *remove = w_.AddCommand("actToolsGalleryDelete", [this] { DeleteImage(); });
     remove->setShortcutContext(Qt::WidgetShortcut);
     remove->setToolTip("Deletes the selected gallery image");
     remove->setStatusTip("Deletes the selected gallery image");
     galleryList_->addAction(remove);
 
-    galleryPopup_ = new QMenu(galleryList_);
+    // The list's pop-up: the same commands, shown with their keys; the keys are the menu's (Del in the list only).
+    galleryPopup_ = w_.Menus().Popup("popGallery");
     galleryPopup_->setObjectName("popGallery");
-    galleryPopup_->addAction(upload);
-    galleryPopup_->addAction(viewImage);
-    galleryPopup_->addSeparator();
-    galleryPopup_->addAction(refresh);
-    galleryPopup_->addAction(remove);
-    galleryPopup_->addSeparator();
-    galleryPopup_->addAction(folder);
-    QMenu *filter = galleryPopup_->addMenu("&Search Filter");
-    auto *filters = new QActionGroup(filter);
-    for (const auto &[tag, caption, name] : {std::tuple{0, "&Basic Images", "popGalleryFilterBasicItem"},
-                                             std::tuple{1, "&All Supported Images", "popGalleryFilterBasicAll"}}) {
-        QAction *item = filter->addAction(caption);
-        item->setObjectName(name);
-        item->setCheckable(true);
-        item->setChecked((CurrentProfile().GalleryFilter != 0) == (tag != 0));
-        filters->addAction(item);
-        connect(item, &QAction::triggered, this, [this, tag = tag] { Gallery.SetFilter(tag); });
+    for (const auto &[id, command] : {std::pair{"popGalleryUploadItem", "actToolsGalleryUpload"},
+                                      std::pair{"popGalleryViewImageItem", "actToolsGalleryViewImage"},
+                                      std::pair{"popGalleryRefreshItem", "actViewGalleryRefresh"},
+                                      std::pair{"popGalleryDeleteItem", "actToolsGalleryDelete"},
+                                      std::pair{"popGalleryFolderItem", "actViewGalleryFolder"},
+                                      std::pair{"popGalleryShowHideItem", "actViewGallery"}}) {
+        w_.Mirror(id, command);
+        w_.removeAction(w_.Action(id));
     }
-    galleryPopup_->addSeparator();
-    galleryPopup_->addAction(showHide);
+    for (const auto &[id, tag] : {std::pair{"popGalleryFilterBasicItem", 0}, std::pair{"popGalleryFilterBasicAll", 1}})
+        w_.AddCommand(
+            id, [this, tag = tag] { Gallery.SetFilter(tag); },
+            [tag = tag] {
+                return plat::CommandState{true, true, (CurrentProfile().GalleryFilter != 0) == (tag != 0)};
+            });
     galleryList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(galleryList_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { galleryPopup_->popup(galleryList_->viewport()->mapToGlobal(at)); });
 
     // A hidden Help item that puts the gallery folder back to the program's own "Grabs".
-    QAction *grabs =
-        w_.AddCommand(w_.MenuTitled("&Help"), "Grabs1", "Grabs", {}, [] { CurrentProfile().GrabFolder = "Grabs"; });
+    QAction *grabs = w_.AddCommand("Grabs1", [] { CurrentProfile().GrabFolder = "Grabs"; });
     grabs->setVisible(false);
 
     const TUserProfile &p = CurrentProfile();
@@ -510,7 +499,7 @@ void TVigiloFeatures::DeleteImage()
 
 void TVigiloFeatures::JoinMovies()
 {
-    movieBar_ = new QToolBar("AVI", &w_);
+    movieBar_ = w_.Menus().ToolBar("AVI");
     movieBar_->setObjectName("ControlBarAvi");
     w_.addToolBarBreak(Qt::TopToolBarArea);
     w_.addToolBar(Qt::TopToolBarArea, movieBar_);
@@ -524,11 +513,11 @@ void TVigiloFeatures::JoinMovies()
     movieDevices_->setObjectName("cbDevices");
     movieDevices_->setMinimumContentsLength(16);
     deviceLabel->setBuddy(movieDevices_);
-    movieBar_->addWidget(nameLabel);
-    movieBar_->addWidget(movieName_);
-    movieBar_->addWidget(deviceLabel);
-    movieBar_->addWidget(movieDevices_);
-    movieBar_->addSeparator();
+    // The name and the camera stand before the bar's buttons.
+    QAction *first = movieBar_->actions().value(0);
+    for (QWidget *widget : std::initializer_list<QWidget *>{nameLabel, movieName_, deviceLabel, movieDevices_})
+        movieBar_->insertWidget(first, widget);
+    movieBar_->insertSeparator(first);
     const struct {
         const char *Name, *Caption, *Tip, *Hint;
         void (TMovieBar::*Command)();
@@ -541,7 +530,7 @@ void TVigiloFeatures::JoinMovies()
     const QString glyphs[] = {QString::fromUtf8("\u25CF"), QString::fromUtf8("\u25A0"), QString::fromUtf8("\u25B6")};
     int i = 0;
     for (const auto &c : commands) {
-        QAction *action = w_.AddCommand(nullptr, c.Name, c.Caption, {}, [this, command = c.Command] {
+        QAction *action = w_.AddCommand(c.Name, [this, command = c.Command] {
             (Movies.*command)();
             UpdateMovieActions();
         });
@@ -550,7 +539,6 @@ void TVigiloFeatures::JoinMovies()
         action->setEnabled(false);
         // The buttons show their glyphs only.
         action->setIconText(glyphs[i++]);
-        movieBar_->addAction(action);
     }
     movieBar_->hide();
 
@@ -584,7 +572,7 @@ void TVigiloFeatures::JoinMovies()
     };
     Movies.Hooks.Changed = [this] { UpdateMovieActions(); };
 
-    QAction *bar = w_.AddCommand(w_.MenuTitled("&View"), "actViewAviToolBar", "&AVI", {}, [this] { ToggleMovieBar(); });
+    QAction *bar = w_.AddCommand("actViewAviToolBar", [this] { ToggleMovieBar(); });
     bar->setCheckable(true);
     bar->setToolTip("Show/Hide Main Toolbar");
     bar->setStatusTip("Shows or hides the AVI toolbar");

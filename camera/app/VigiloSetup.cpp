@@ -19,14 +19,6 @@ namespace {
 
 const char kSetupActionName[] = "actHelpSetupWizard";
 
-QMenu *HelpMenu(TVigiloWindow &window)
-{
-    for (QAction *a : window.menuBar()->actions())
-        if (a->menu() && a->text() == "&Help")
-            return a->menu();
-    return nullptr;
-}
-
 } // namespace
 
 TVigiloSetup::TVigiloSetup(TVigiloWindow &window, std::unique_ptr<DialUpBackend> backend)
@@ -48,11 +40,7 @@ TVigiloSetup::TVigiloSetup(TVigiloWindow &window, std::unique_ptr<DialUpBackend>
     window_.Handler.LoginRetryWizard = [this](int) {
         return RunSetupWizard(CurrentProfile(), true) ? plat::IdOk : plat::IdCancel;
     };
-    if (QMenu *help = HelpMenu(window_)) {
-        about_ = help->addAction("&About...");
-        about_->setObjectName("actHelpAbout");
-        connect(about_, &QAction::triggered, this, [this] { window_.RunGuarded([] { ShowAbout(ProgramFolder()); }); });
-    }
+    about_ = window_.AddCommand("actHelpAbout", [] { ShowAbout(ProgramFolder()); });
 }
 
 TVigiloSetup::~TVigiloSetup()

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -262,59 +263,59 @@ TVigiloWindow::~TVigiloWindow()
         CameraCore().StatusLine = nullptr;
 }
 
-QAction *TVigiloWindow::AddAction(QMenu *menu, const std::string &name, const QString &caption,
-                                  const QKeySequence &keys, std::function<void()> handler)
+QAction *TVigiloWindow::AddCommand(const std::string &id, std::function<void()> handler,
+                                   plat::CommandHandlers::Status status)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(Q(name));
-    action->setShortcut(keys);
-    connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { RunGuarded(handler); });
-    if (menu)
-        menu->addAction(action);
-    actions_.emplace_back(name, action);
-    return action;
+    menus_->Handle(
+        id, [this, handler = std::move(handler)] { RunGuarded(handler); }, std::move(status));
+    return menus_->Action(id);
+}
+
+void TVigiloWindow::Mirror(const std::string &id, const std::string &command)
+{
+    QAction *source = Action(command);
+    QAction *item = Action(id);
+    menus_->Handle(id, [source] { source->trigger(); });
+    // The item shows the command's state: checkable, checked and enabled as it is.
+    const auto follow = [source, item] {
+        item->setCheckable(source->isCheckable());
+        item->setChecked(source->isChecked());
+        item->setEnabled(source->isEnabled());
+    };
+    connect(source, &QAction::changed, item, follow);
+    follow();
 }
 
 QAction *TVigiloWindow::Action(const std::string &name) const
 {
-    for (const auto &[n, action] : actions_)
-        if (n == name)
-            return action;
-    return nullptr;
+    return menus_->Action(name);
 }
 
 void TVigiloWindow::BuildMenus()
 {
-    QMenu *file = menuBar()->addMenu("&File");
-    AddAction(file, "actFileConnectCamera", "&Connect Default Camera", QKeySequence("Ctrl+O"), [this] {
-        if (ConnectDefaultCamera())
-            Action("actFileConnectCamera")->setEnabled(false);
+    menus_ = new plat::CommandMenus(*this, VigiloCommands().Rows, commandHandlers_);
+    AddCommand("actFileConnectCamera", [this] {
+        ConnectDefaultCamera();
         UpdatePreviewTimer();
     });
-    AddAction(file, "actFileDisconnectCamera", "&Disconnect Camera", QKeySequence("Ctrl+D"), [this] {
+    AddCommand("actFileDisconnectCamera", [this] {
         DisconnectCamera();
         ShowStageLogo();
         if (Timer.FtpToggleChecked)
             Timer.FtpToggle();
         UpdatePreviewTimer();
     });
-    AddAction(file, "actFilePageWizard", "Make &HTML", {}, [this] { PageWizard(); });
-    file->addSeparator();
-    AddAction(file, "actFileExit", "E&xit", {}, [this] { close(); });
+    AddCommand("actFilePageWizard", [this] { PageWizard(); });
+    AddCommand("actFileExit", [this] { close(); });
 
-    QMenu *edit = menuBar()->addMenu("&Edit");
-    AddAction(edit, "actEditCopy", "&Copy Capture Image", QKeySequence("Ctrl+C"), [this] {
+    AddCommand("actEditCopy", [this] {
         if (!Pipeline.Imaging.Picture.isNull())
             QApplication::clipboard()->setImage(Pipeline.Imaging.Picture);
     });
-    filtersMenu_ = edit->addMenu("Image Save &Filters");
-    filtersMenu_->setObjectName("EditMenuFiltersItem");
-    edit->addSeparator();
-    AddAction(edit, "actEditUploadTimer", "&Upload Schedule Timer", {}, [this] { Timer.EditUploadTimer(); });
-    AddAction(edit, "actEditDialupTimer", "&Dialup Schedule Timer", {}, [this] { Timer.EditDialupTimer(); });
+    AddCommand("actEditUploadTimer", [this] { Timer.EditUploadTimer(); });
+    AddCommand("actEditDialupTimer", [this] { Timer.EditDialupTimer(); });
 
-    QMenu *view = menuBar()->addMenu("&View");
-    QAction *preview = AddAction(view, "actViewPreview", "Live &Preview", QKeySequence("Ctrl+P"), [this] {
+    QAction *preview = AddCommand("actViewPreview", [this] {
         QAction *action = Action("actViewPreview");
         bool on = action->isChecked();
         if (on && !IsCameraConnected() && !ConnectDefaultCamera()) {
@@ -325,119 +326,109 @@ void TVigiloWindow::BuildMenus()
         UpdatePreviewTimer();
     });
     preview->setCheckable(true);
-    camerasMenu_ = view->addMenu("&Cameras");
-    camerasMenu_->setObjectName("ViewMenuCamerasItem");
-    cameraGroup_ = new QActionGroup(this);
-    QAction *toolbarAction = AddAction(view, "actViewMainToolBar", "&Main", {},
-                                       [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
+    QAction *toolbarAction = AddCommand(
+        "actViewMainToolBar", [this] { mainToolbar_->setVisible(Action("actViewMainToolBar")->isChecked()); });
     toolbarAction->setCheckable(true);
     toolbarAction->setChecked(true);
 
-    QMenu *tools = menuBar()->addMenu("&Tools");
-    AddAction(tools, "actToolsUploadCapture", "&Upload Now", QKeySequence("Ctrl+U"), [this] { UserCapture(ctUpload); });
-    AddAction(tools, "actToolsGrabCapture", "&Take Picture", QKeySequence("Ctrl+G"), [this] { UserCapture(ctGrab); });
-    AddAction(tools, "actToolsVideoCapture", "&Make Movie", QKeySequence("Ctrl+M"), [this] {
+    AddCommand("actToolsUploadCapture", [this] { UserCapture(ctUpload); });
+    AddCommand("actToolsGrabCapture", [this] { UserCapture(ctGrab); });
+    AddCommand("actToolsVideoCapture", [this] {
         if (Hooks.MakeMovie)
             Hooks.MakeMovie();
         else
             CaptureAndDeliver(ctVideo);
     });
-    QAction *toggle = AddAction(tools, "actToolsFTPToggle", "&FTP On/Off", {}, [this] { Timer.FtpToggle(); });
-    toggle->setCheckable(true);
-    AddAction(tools, "actToolsFTPTerminate", "Te&rminate Upload", QKeySequence("Ctrl+T"),
-              [this] { Handler.Terminate(); });
-    AddAction(tools, "actToolsSecurity", "Sec&urity Mode On/Off", QKeySequence("Ctrl+W"), [this] {
+    AddCommand("actToolsFTPToggle", [this] { Timer.FtpToggle(); })->setCheckable(true);
+    AddCommand("actToolsFTPTerminate", [this] { Handler.Terminate(); });
+    AddCommand("actToolsSecurity", [this] {
         if (Hooks.SecurityToggle)
             Hooks.SecurityToggle();
     });
-    AddAction(tools, "actToolsFastCam", "F&ast Cam On/Off", {}, [this] {
+    AddCommand("actToolsFastCam", [this] {
         FastCamOn = !FastCamOn;
         if (Hooks.FastCamToggle)
             Hooks.FastCamToggle();
         statusBar_->update();
     });
-    tools->addSeparator();
-    AddAction(tools, "actToolsOptions", "Program &Options", {}, [this] {
-        if (Hooks.Options)
-            Hooks.Options(0);
-    });
+    // The options dialog opens on the page of the item chosen: general, upload, or still frame and video.
+    for (const auto &[id, page] :
+         {std::pair{"actToolsOptions", 0}, std::pair{"SettingsMenuFTPItem", 1}, std::pair{"SettingsMenuImageItem", 2}})
+        AddCommand(id, [this, page = page] {
+            if (Hooks.Options)
+                Hooks.Options(page);
+        });
 
-    QMenu *settings = menuBar()->addMenu("&Settings");
-    serversMenu_ = settings->addMenu("&Servers");
-    serversMenu_->setObjectName("SettingsMenuServersItem");
-    serversMenu_->setToolTip("Displays current FTP upload server");
-    serverGroup_ = new QActionGroup(this);
-    AddAction(settings, "SettingsMenuFTPItem", "&FTP Settings", {}, [this] {
-        if (Hooks.Options)
-            Hooks.Options(1);
-    });
-    AddAction(settings, "SettingsMenuImageItem", "&Image Settings", {}, [this] {
-        if (Hooks.Options)
-            Hooks.Options(2);
-    });
-
-    QMenu *help = menuBar()->addMenu("&Help");
-    AddAction(help, "actHelpContents", "&Contents...", {}, [] { plat::ShellOpen(HelpContentsAddress()); });
-    AddAction(help, "actHelpSetupWizard", "&Setup Wizard...", {}, [this] {
+    AddCommand("actHelpContents", [] { plat::ShellOpen(HelpContentsAddress()); });
+    AddCommand("actHelpSetupWizard", [this] {
         if (Hooks.SetupWizard)
             Hooks.SetupWizard();
     });
-    QAction *web =
-        AddAction(help, "HelpMenuWebLinkItem", "B&rindle Software Online", {}, [] { plat::ShellOpen(MakerWebSite()); });
-    web->setStatusTip("Opens the default brower to Brindle homepage");
+    AddCommand("HelpMenuWebLinkItem", [] {
+        plat::ShellOpen(MakerWebSite());
+    })->setStatusTip("Opens the default brower to Brindle homepage");
+
+    // The menus filled at run time: choosing their item opens them, as a click on it does.
+    const auto filled = [this](const char *id, QMenu *&menu, const char *tip) {
+        QAction *item = Action(id);
+        menu = new QMenu(item->text(), this);
+        menu->setObjectName(id);
+        item->setMenu(menu);
+        item->setToolTip(tip);
+        return item;
+    };
+    filled("EditMenuFiltersItem", filtersMenu_, "");
+    filled("ViewMenuCamerasItem", camerasMenu_, "");
+    filled("SettingsMenuServersItem", serversMenu_, "Displays current FTP upload server");
+    AddCommand("EditMenuFiltersItem", [this] { filtersMenu_->popup(QCursor::pos()); });
+    AddCommand(
+        "ViewMenuCamerasItem", [this] { camerasMenu_->popup(QCursor::pos()); },
+        [] {
+            return plat::CommandState{true, Capture().DeviceCount() >= 1};
+        });
+    AddCommand("SettingsMenuServersItem", [this] { serversMenu_->popup(QCursor::pos()); });
+    cameraGroup_ = new QActionGroup(this);
+    serverGroup_ = new QActionGroup(this);
 }
 
 void TVigiloWindow::BuildToolbar()
 {
-    mainToolbar_ = addToolBar("Main");
+    mainToolbar_ = menus_->ToolBar("Main");
     mainToolbar_->setObjectName("MainToolbar");
-    struct Button {
-        const char *Action;
-        const char *Caption;
-        QColor Colour;
+    // Each button runs its menu command and shows its state; its picture is a tile of its own colour.
+    const std::pair<const char *, QColor> colours[] = {
+        {"actViewPreview", QColor(40, 120, 200)},        {"actToolsSecurity", QColor(40, 150, 60)},
+        {"actToolsUploadCapture", QColor(230, 140, 20)}, {"actToolsVideoCapture", QColor(150, 60, 160)},
+        {"SettingsMenuImageItem", QColor(60, 160, 160)}, {"SettingsMenuFTPItem", QColor(90, 90, 200)},
+        {"actFilePageWizard", QColor(200, 70, 70)},      {"actToolsFTPToggle", QColor(40, 150, 60)},
     };
-    const Button buttons[] = {
-        {"actViewPreview", "Live Preview", QColor(40, 120, 200)},
-        {"actToolsSecurity", " VerEda ", QColor(40, 150, 60)},
-        {"actToolsUploadCapture", "Upload Now", QColor(230, 140, 20)},
-        {"actToolsVideoCapture", "Make Movie", QColor(150, 60, 160)},
-        {"SettingsMenuImageItem", "Image Settings", QColor(60, 160, 160)},
-        {"SettingsMenuFTPItem", "FTP Settings", QColor(90, 90, 200)},
-        {"actFilePageWizard", "Make HTML", QColor(200, 70, 70)},
-        {"actToolsFTPToggle", "FTP On/Off", QColor(40, 150, 60)},
-    };
-    for (const Button &b : buttons) {
-        QAction *action = Action(b.Action);
-        auto *button = new QToolButton(mainToolbar_);
-        button->setObjectName(QString("tbn_") + b.Action);
-        button->setText(b.Caption);
-        button->setToolTip(action->text().remove('&'));
-        button->setIcon(ButtonIcon(b.Colour, QString(b.Caption).trimmed().left(1)));
-        button->setCheckable(action->isCheckable());
-        connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
-        connect(action, &QAction::changed, button, [button, action] {
-            button->setChecked(action->isChecked());
-            button->setEnabled(action->isEnabled());
-        });
-        mainToolbar_->addWidget(button);
+    for (const auto &[command, colour] : colours) {
+        const std::string id = std::string("tbn_") + command;
+        Mirror(id, command);
+        QAction *button = Action(id);
+        button->setIconText(button->text()); // as it is, spaces and all
+        button->setToolTip(Action(command)->text().remove('&'));
+        button->setIcon(ButtonIcon(colour, button->text().trimmed().left(1)));
+        mainToolbar_->widgetForAction(button)->setObjectName(Q(id));
     }
     mainToolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *pop = new QMenu(this);
+    QMenu *pop = menus_->Popup("popToolbar");
     pop->setObjectName("popToolbar");
-    largeIconsItem_ = pop->addAction("&Large Icons");
-    largeIconsItem_->setObjectName("popToolbarLargeIconsItem");
-    largeIconsItem_->setCheckable(true);
-    flatItem_ = pop->addAction("&Flat");
-    flatItem_->setObjectName("popToolbarFlatItem");
-    flatItem_->setCheckable(true);
-    pop->addSeparator();
-    pop->addAction("&Cancel")->setObjectName("popToolbarCancelItem");
-    connect(largeIconsItem_, &QAction::triggered, this,
-            [this](bool checked) { RunGuarded([this, checked] { SetLargeToolbarIcons(checked); }); });
-    connect(flatItem_, &QAction::triggered, this, [this](bool checked) {
-        CurrentProfile().RegularToolbar = !checked;
-        SetToolbarFlat(checked);
-    });
+    AddCommand(
+        "popToolbarLargeIconsItem", [this] { SetLargeToolbarIcons(!LargeToolbarShown()); },
+        [this] {
+            return plat::CommandState{true, true, LargeToolbarShown()};
+        });
+    AddCommand(
+        "popToolbarFlatItem",
+        [this] {
+            CurrentProfile().RegularToolbar = !CurrentProfile().RegularToolbar;
+            SetToolbarFlat(!CurrentProfile().RegularToolbar);
+        },
+        [] {
+            return plat::CommandState{true, true, !CurrentProfile().RegularToolbar};
+        });
+    AddCommand("popToolbarCancelItem", [pop] { pop->close(); });
     connect(mainToolbar_, &QWidget::customContextMenuRequested, this,
             [this, pop](const QPoint &at) { pop->popup(mainToolbar_->mapToGlobal(at)); });
     ApplyToolbarLook(true);
@@ -468,66 +459,58 @@ void TVigiloWindow::ApplyToolbarLook(bool large)
 
 void TVigiloWindow::SetToolbarFlat(bool flat)
 {
-    flatItem_->setChecked(flat);
+    menus_->Refresh("popToolbarFlatItem");
     for (QToolButton *button : mainToolbar_->findChildren<QToolButton *>())
         button->setAutoRaise(flat);
 }
 
 void TVigiloWindow::BuildTray()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setToolTip(kVigiloTitle);
-    auto *menu = new QMenu(this);
-    menu->addAction(Action("actToolsUploadCapture"));
-    menu->addAction(Action("actToolsGrabCapture"));
-    menu->addSeparator();
-    menu->addAction(Action("actToolsFTPToggle"));
-    menu->addSeparator();
-    trayShow_ = menu->addAction("&Hide");
-    trayShow_->setToolTip("Minimize the window");
-    connect(trayShow_, &QAction::triggered, this, [this] {
+    // The tray's menu is built with the others; it shows in the tray where the desktop has one.
+    Mirror("popTrayUploadItem", "actToolsUploadCapture");
+    Mirror("popTrayGrabItem", "actToolsGrabCapture");
+    Mirror("popTrayFTPToggleItem", "actToolsFTPToggle");
+    Mirror("popTrayExitItem", "actFileExit");
+    trayShow_ = AddCommand("popTrayShow", [this] {
         if (isMinimized() || isHidden())
             showNormal();
         else
             showMinimized();
     });
-    menu->addSeparator();
-    menu->addAction(Action("actFileExit"));
+    trayShow_->setToolTip("Minimize the window");
+    QMenu *menu = menus_->Popup("popTray");
+    menu->setObjectName("popTray");
+    menu->setDefaultAction(trayShow_);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(kVigiloTitle);
     tray_->setContextMenu(menu);
     tray_->show();
 }
 
 void TVigiloWindow::BuildCapturePopup()
 {
-    // The capture picture's pop-up, built from its rows of the command table: connect and disconnect (without short
-    // cuts), then the device's four video dialogs, each offered when the connected device has it.
-    std::vector<plat::CommandRow> rows;
-    for (const plat::CommandRow &row : VigiloCommands().Rows)
-        if (row.Menu == "Popup popCapPro")
-            rows.push_back(row);
-    auto *menus = new plat::CommandMenus(*this, rows, commandHandlers_);
-    const auto relay = [this, menus](const char *id, const char *action, bool whenConnected) {
-        menus->Handle(
-            id,
-            [this, action] {
-                if (QAction *a = Action(action))
-                    a->trigger();
-            },
-            [whenConnected] { return plat::CommandState{IsCameraConnected() == whenConnected}; });
+    // Connect and disconnect (without short cuts), then the device's four video dialogs, each offered when the
+    // connected device has it.
+    const auto whileConnected = [](const char *id, const char *command, bool connected) {
+        return std::tuple{id, command, connected};
     };
-    relay("popCapProConnectItem", "actFileConnectCamera", false);
-    relay("popCapProDisconnectItem", "actFileDisconnectCamera", true);
+    for (const auto &[id, command, connected] :
+         {whileConnected("popCapProConnectItem", "actFileConnectCamera", false),
+          whileConnected("popCapProDisconnectItem", "actFileDisconnectCamera", true)})
+        menus_->Handle(
+            id, [this, command = command] { Action(command)->trigger(); },
+            [connected = connected] { return plat::CommandState{IsCameraConnected() == connected}; });
     const std::pair<const char *, int> videoItems[] = {{"popCapProFormatItem", vdFormat},
                                                        {"popCapProDisplayItem", vdDisplay},
                                                        {"popCapProSourceItem", vdSource},
                                                        {"popCapProCompressionItem", vdCompression}};
     for (const auto &[id, kind] : videoItems)
-        menus->Handle(
-            id, [this, kind = kind] { RunGuarded([kind] { ShowVideoDialog(kind); }); },
+        AddCommand(
+            id, [kind = kind] { ShowVideoDialog(kind); },
             [kind = kind] { return plat::CommandState{CanShowVideoDialog(kind)}; });
-    QMenu *pop = menus->Popup("popCapPro");
+    QMenu *pop = menus_->Popup("popCapPro");
     pop->setObjectName("popCapPro");
     preview_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(preview_, &QWidget::customContextMenuRequested, this,
@@ -538,7 +521,7 @@ void TVigiloWindow::BuildCameraMenu()
 {
     camerasMenu_->clear();
     const int count = Capture().DeviceCount();
-    camerasMenu_->menuAction()->setVisible(count >= 1);
+    menus_->Refresh("ViewMenuCamerasItem");
     for (int i = 0; i < count; ++i) {
         QAction *item = camerasMenu_->addAction(Q(Capture().DeviceName(i)));
         item->setToolTip("Connects to camera");
@@ -635,11 +618,11 @@ void TVigiloWindow::PageWizard()
 
 void TVigiloWindow::SetLargeToolbarIcons(bool large)
 {
-    largeIconsItem_->setChecked(large);
-    if (large == LargeToolbarShown())
-        return;
-    CurrentProfile().ToolbarLgIcon = large;
-    ApplyToolbarLook(large);
+    if (large != LargeToolbarShown()) {
+        CurrentProfile().ToolbarLgIcon = large;
+        ApplyToolbarLook(large);
+    }
+    menus_->Refresh("popToolbarLargeIconsItem");
 }
 
 void TVigiloWindow::showEvent(QShowEvent *event)

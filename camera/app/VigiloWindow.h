@@ -24,6 +24,9 @@
 
 class QAction;
 class QActionGroup;
+namespace plat {
+class CommandMenus;
+}
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -178,14 +181,17 @@ public:
     void EndSecurity() override;
     bool EditSchedule(TStrings &list) override;
 
-    // Where the later parts join the window: a menu by its caption ("&View"), a command of their own (a null
-    // menu keeps it out of the menus), the stage, and the server switch, security mode, gallery and movies.
+    // Where the later parts join the window: a menu by its caption ("&View"), the handlers of their rows of the
+    // command table, the stage, and the server switch, security mode, gallery and movies.
     QMenu *MenuTitled(const QString &caption) const;
-    QAction *AddCommand(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
-                        std::function<void()> handler)
-    {
-        return AddAction(menu, name, caption, keys, std::move(handler));
-    }
+    // Registers the handler of a row of the command table (and its status, for an item whose state follows the
+    // model); the command runs guarded. The row's item.
+    QAction *AddCommand(const std::string &id, std::function<void()> handler,
+                        plat::CommandHandlers::Status status = {});
+    // The row Id runs Command and shows its state (a tool bar button, a tray or pop-up item of a menu command).
+    void Mirror(const std::string &id, const std::string &command);
+    // The menus, tool bars and pop-ups built from the command table.
+    plat::CommandMenus &Menus() const { return *menus_; }
     QScrollArea *Stage() const { return stage_; }
     TVigiloFeatures &Features() const { return *features_; }
 
@@ -199,8 +205,6 @@ private:
     // A capture the user asked for: its failure, if any, also gets a box.
     void UserCapture(int captureType);
     friend class TVigiloAutomation;
-    QAction *AddAction(QMenu *menu, const std::string &name, const QString &caption, const QKeySequence &keys,
-                       std::function<void()> handler);
     void BuildMenus();
     void BuildToolbar();
     void BuildTray();
@@ -228,8 +232,6 @@ private:
     bool suppressDeviceErrors_ = false;
     bool minimizeToTray_ = false;
     bool largeLook_ = true;
-    QAction *largeIconsItem_ = nullptr;
-    QAction *flatItem_ = nullptr;
 
     TVigiloStatusBar *statusBar_ = nullptr;
     QToolBar *mainToolbar_ = nullptr;
@@ -240,12 +242,12 @@ private:
     QMenu *filtersMenu_ = nullptr;
     QActionGroup *cameraGroup_ = nullptr;
     QActionGroup *serverGroup_ = nullptr;
-    // The commands of the menus built from the command table (the capture picture's pop-up), by id.
+    // The commands of the menus built from the command table, by id, and those menus.
     plat::CommandHandlers commandHandlers_;
+    plat::CommandMenus *menus_ = nullptr;
     QSystemTrayIcon *tray_ = nullptr;
     QAction *trayShow_ = nullptr;
     QTimer previewTimer_;
-    std::vector<std::pair<std::string, QAction *>> actions_;
     // Last, so it goes first: its views and hooks point into the window.
     std::unique_ptr<TVigiloFeatures> features_;
 };

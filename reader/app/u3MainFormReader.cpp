@@ -236,7 +236,7 @@ void TMainFormReader::buildMenus()
     contents->setIconText("Contents");
 
     buildHiddenItems();
-    popups_ = new TReaderPopups(this, editor_, ResizeAction,
+    popups_ = new TReaderPopups(this, editor_, *Menus, ResizeAction,
                                 {[this] { Command([this] { editor_->CopySelection(); }); },
                                  [this] { Command([this] { CopyBackground(); }); },
                                  [this] { Command([this] { SelectAllInCurrentControl(); }); }, [this] { FileExit(); },

@@ -8,6 +8,8 @@
 #include "objects/uMyyVisual.h"
 #include "textbox/uVekboxView.h"
 
+#include "platform/CommandMenus.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QVariant>
@@ -21,92 +23,38 @@ namespace {
 constexpr const char *PopupLinkBox = "popupLinkBox";
 constexpr const char *PopupLinkId = "popupLinkId";
 
-// The tail every menu ends with: full screen where the reader's background is, exit, the about box.
-std::vector<Item> withTail(std::vector<Item> head, bool resize)
-{
-    if (!head.empty())
-        head.push_back(Item::Separator);
-    if (resize)
-        head.push_back(Item::Resize);
-    head.insert(head.end(), {Item::Exit, Item::Separator, Item::Info, Item::Maker});
-    return head;
-}
-
 } // namespace
 
-const std::vector<TReaderPopupMenu> &ReaderPopupSet()
-{
-    // "&Resize" sits in the five menus of the page's background (frames, tables, floating frames): in full screen
-    // without a menu bar they are the way back.
-    static const std::vector<TReaderPopupMenu> set = {
-        {TFramePopup::Frame, withTail({Item::Copy, Item::SelectAll, Item::CopyBackground}, true)},
-        {TFramePopup::FrameChild, withTail({Item::Copy, Item::SelectAll, Item::CopyBackground}, true)},
-        {TFramePopup::Table, withTail({Item::Copy, Item::SelectTextInCell, Item::CopyBackground}, true)},
-        {TFramePopup::TableChild, withTail({Item::Copy, Item::SelectTextInCell, Item::CopyBackground}, true)},
-        {TFramePopup::Floating, withTail({Item::PreviousFloating, Item::Separator, Item::Copy, Item::SelectAll}, true)},
-        {TFramePopup::MapZone, withTail({Item::FollowZoneLink}, false)},
-        {TFramePopup::Image, withTail({Item::FollowImageLink, Item::Separator, Item::CopyBackground}, false)},
-        {TFramePopup::Button, withTail({Item::FollowButtonLink}, false)},
-        {TFramePopup::SpecLink, withTail({Item::FollowSpecialLink, Item::Separator, Item::Copy}, false)},
-        {TFramePopup::Input, withTail({}, false)},
-        {TFramePopup::FormStart, withTail({}, false)},
-        {TFramePopup::Multimedia, withTail({}, false)},
-        {TFramePopup::Comment, withTail({Item::Copy}, false)},
-        {TFramePopup::Din, withTail({}, false)},
-    };
-    return set;
-}
-
-const char *ReaderPopupCaption(TReaderPopupItem item)
-{
-    switch (item) {
-    case Item::Separator: return "";
-    case Item::Copy: return "&Copy";
-    case Item::CopyBackground: return "Copy &background in clipboard";
-    case Item::SelectAll: return "&Select all";
-    case Item::SelectTextInCell: return "&Select text in cell";
-    case Item::FollowZoneLink:
-    case Item::FollowImageLink: return "&Follow link";
-    case Item::FollowButtonLink: return "Follo&w link";
-    case Item::FollowSpecialLink: return "&Follow link...";
-    case Item::PreviousFloating: return "P&revious...";
-    case Item::Resize: return "&Resize";
-    case Item::Exit: return "E&xit";
-    case Item::Info: return "&Info...";
-    case Item::Maker: return "Corvane";
-    }
-    return "";
-}
-
-TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, QAction *resize, TReaderPopupHandlers handlers)
+TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::CommandMenus &menus, QAction *resize,
+                             TReaderPopupHandlers handlers)
     : QObject(parent), handlers_(std::move(handlers))
 {
     for (const TReaderPopupMenu &spec : ReaderPopupSet()) {
-        auto *menu = new QMenu(parent);
+        QMenu *menu = menus.Popup(spec.name);
         for (Item item : spec.items) {
-            QAction *action = nullptr;
-            if (item == Item::Separator) {
-                menu->addSeparator();
+            if (item == Item::Separator)
                 continue;
-            }
+            const std::string id = ReaderPopupRowId(spec, item);
+            QAction *action = menus.Action(id);
             if (item == Item::Resize) {
-                menu->addAction(resize);
-                action = resize;
+                // Every "&Resize" shows the one full-screen switch's check mark.
+                menus.Handle(id, [resize] { resize->trigger(); });
+                action->setCheckable(true);
+                const auto follow = [resize, action] { action->setChecked(resize->isChecked()); };
+                connect(resize, &QAction::changed, action, follow);
+                follow();
+            } else if (item == Item::FollowImageLink) {
+                // Only a picture with a link under the mouse has one to follow.
+                menus.Handle(
+                    id, [this, item, menu] { follow(item, menu); },
+                    [menu] {
+                        auto *picture = qobject_cast<TMyyImage *>(PopupComponentOf(menu));
+                        return plat::CommandState{picture && picture->UpdateHotLink() != nullptr};
+                    });
             } else {
-                action = menu->addAction(ReaderPopupCaption(item));
-                connect(action, &QAction::triggered, this, [this, item, menu] { follow(item, menu); });
+                menus.Handle(id, [this, item, menu] { follow(item, menu); });
             }
             items_.emplace(item, action);
-        }
-        if (QAction *image = nullptr; spec.kind == TFramePopup::Image) {
-            for (QAction *a : menu->actions())
-                if (a->text() == ReaderPopupCaption(Item::FollowImageLink))
-                    image = a;
-            // Only a picture with a link under the mouse has one to follow.
-            connect(menu, &QMenu::aboutToShow, this, [menu, image] {
-                auto *picture = qobject_cast<TMyyImage *>(PopupComponentOf(menu));
-                image->setEnabled(picture && picture->UpdateHotLink() != nullptr);
-            });
         }
         menus_[spec.kind] = menu;
         host->SetPopup(spec.kind, menu);

@@ -3,7 +3,7 @@
 // about box.
 #pragma once
 
-#include "document/uVekPageModel.h"
+#include "reader/app/ReaderCommands.h"
 
 #include <QObject>
 #include <QPoint>
@@ -16,44 +16,24 @@
 class QAction;
 class QMenu;
 class QWidget;
+namespace plat {
+class CommandMenus;
+}
 class TVekCustomFrameSet;
-
-enum class TReaderPopupItem {
-    Separator,
-    Copy,              // "&Copy"
-    CopyBackground,    // "Copy &background in clipboard"
-    SelectAll,         // "&Select all"
-    SelectTextInCell,  // "&Select text in cell"
-    FollowZoneLink,    // "&Follow link" of a click zone
-    FollowImageLink,   // "&Follow link" of a picture: enabled only over a link
-    FollowButtonLink,  // "Follo&w link" of a form button
-    FollowSpecialLink, // "&Follow link..." of a special link
-    PreviousFloating,  // "P&revious..." of a floating frame
-    Resize,            // "&Resize": one checkable action in every menu that has it
-    Exit,              // "E&xit"
-    Info,              // "&Info..."
-    Maker,             // "Corvane": the about box too
-};
-
-struct TReaderPopupMenu {
-    TFramePopup kind;
-    std::vector<TReaderPopupItem> items;
-};
-// The menus the reader gives its page host, each with its items in order.
-const std::vector<TReaderPopupMenu> &ReaderPopupSet();
-const char *ReaderPopupCaption(TReaderPopupItem item);
 
 // What the window does for the items that do not act on the object under the menu.
 struct TReaderPopupHandlers {
     std::function<void()> copy, copyBackground, selectAll, exit, info;
 };
 
-// Builds the set's menus, gives them to the page host and carries out the items. The follow-link items act on the
-// object the menu was shown for.
+// Carries out the items of the set's menus, which the window's command builder makes from their rows, and gives the
+// menus to the page host. The follow-link items act on the object the menu was shown for; "&Resize" runs Resize
+// and shows its check mark.
 class TReaderPopups : public QObject {
     Q_OBJECT
 public:
-    TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, QAction *resize, TReaderPopupHandlers handlers);
+    TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::CommandMenus &menus, QAction *resize,
+                  TReaderPopupHandlers handlers);
 
     QMenu *Menu(TFramePopup kind) const;
     // Shows the special-link menu for the link LinkId of the text box Box at Where (global); its "&Follow link..."

@@ -70,9 +70,8 @@ void DoDelete(const std::vector<std::string> &args, const TReaderInstallContext 
 // first; short of them, the error box is shown and no step runs (False), though the window still opens. Then
 // "/INIT" installs (a run from a package's extraction folder first adopts the package into the program folder,
 // which moves ProgramFile), "/DEINST" deinstalls (setting Pending), "/DELETE" waits (WaitBeforeDelete) and deletes.
-bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args,
-                   TReaderInstallContext &ctx, TPendingStart &pending,
-                   const std::function<void()> &waitBeforeDelete);
+bool RunStartSteps(const TStartSwitches &switches, const std::vector<std::string> &args, TReaderInstallContext &ctx,
+                   TPendingStart &pending, const std::function<void()> &waitBeforeDelete);
 
 // The private copy that ran "/DELETE" takes its own folder away: only a "glassleaf-*" folder directly in TempFolder
 // holding ProgramFile. True when it was removed.

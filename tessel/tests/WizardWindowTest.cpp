@@ -8,6 +8,7 @@
 #include "foundation/tests/Rendered.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "testing/CancellingRun.h"
 #include "testing/CommandsPage.h"
 #include "testing/ScriptedPrompter.h"
 
@@ -196,4 +197,59 @@ TEST(WizardWindow, TheButtonsAreTheCommandTable)
     EXPECT_EQ(buttons, rows);
     EXPECT_EQ(plat::RepeatsWithinMenus(TesselCommands().Rows), std::vector<std::string>{});
     testing_support::ExpectCommandsPageHolds(TesselCommands());
+}
+
+// Every button of the command table on every step that shows it, clicked with every box cancelled: each opens a box
+// or a window or changes the wizard's state. "Next" is clicked last on each step and takes the walk to the next
+// one; "Back" is undone by "Next". The upload goes to a server that never answers, so "Terminate Upload" shows.
+TEST(WizardWindow, EveryButtonOnEveryStepRunsWithEveryBoxCancelled)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    tessel_test::WriteFixtureProfile(
+        tessel_test::ServerBlock("Local", "127.0.0.1", "cam", "secret", "", std::to_string(silent.serverPort()), ""),
+        "Local");
+    QDir(QString::fromStdString(HtmlFolder())).removeRecursively();
+    TWizardFrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto state = [&w] {
+        const TWizardModel &m = w.Model();
+        return std::to_string(static_cast<int>(m.Panel())) + m.CaptionLine + m.Progress +
+               std::to_string(m.Content.Background) + std::to_string(m.Content.TextColor) + m.UploadCaption +
+               (w.isVisible() ? "shown" : "closed");
+    };
+    const auto click = [&w](const std::string &id) { return [button = w.CommandButton(id)] { button->click(); }; };
+    std::set<std::string> ran;
+    std::string silentCommands;
+    for (int step = 0; step < 8; ++step) {
+        for (const plat::CommandRow &row : TesselCommands().Rows) {
+            QPushButton *button = w.CommandButton(row.Id);
+            ASSERT_NE(button, nullptr) << row.Id;
+            if (row.Id == "wizard.next" || !button->isVisible() || !button->isEnabled())
+                continue;
+            ran.insert(row.Id);
+            const testing_support::CommandEffect effect = testing_support::RunCancelling(row.Id, click(row.Id), state);
+            if (!effect.DidSomething())
+                silentCommands += "\n  " + row.Id + " on step " + std::to_string(step);
+            EXPECT_TRUE(w.isVisible()) << row.Id << ": the wizard closes only when its closing is confirmed";
+            if (row.Id == "wizard.back")
+                w.NextButton()->click();
+        }
+        if (!w.NextButton()->isEnabled())
+            break;
+        ran.insert("wizard.next");
+        EXPECT_TRUE(testing_support::RunCancelling("wizard.next", click("wizard.next"), state).StateChanged);
+    }
+    EXPECT_TRUE(silentCommands.empty()) << "buttons that did nothing:" << silentCommands;
+    std::set<std::string> all;
+    for (const plat::CommandRow &row : TesselCommands().Rows)
+        all.insert(row.Id);
+    EXPECT_EQ(ran, all) << "a button the walk never reached";
+
+    // The upload still waits for the server: stopping it lets the wizard go.
+    testing_support::ScriptedPrompter prompter;
+    prompter.expectMessage("Do you wish to terminate the current upload session?", plat::IdYes);
+    w.TerminateButton()->click();
+    EXPECT_TRUE(prompter.finished());
 }

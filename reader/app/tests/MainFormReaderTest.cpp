@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -502,7 +503,8 @@ TEST_F(ReaderWindow, PopupMenusHoldOnlyReaderItems)
         EXPECT_EQ(menu, form->Popups()->Menu(spec.kind));
         for (const std::string &caption : captions(menu))
             EXPECT_TRUE(allowed.count(caption)) << caption;
-        resizeMenus += menu->actions().contains(form->ResizeAction);
+        const std::vector<std::string> shown = captions(menu);
+        resizeMenus += std::count(shown.begin(), shown.end(), "&Resize");
         EXPECT_EQ(captions(menu).back(), "Corvane");
     }
     EXPECT_EQ(resizeMenus, 5);

@@ -44,7 +44,34 @@ const std::map<std::string, std::string> &quietReaderCommands()
         {"search.search-again-in-page", "no search was made yet: there is nothing to repeat"},
         {"search.search-again-in-the-ebook", "no search was made yet: there is nothing to repeat"},
     };
-    return quiet;
+    static const std::map<std::string, std::string> withPopups = [] {
+        std::map<std::string, std::string> all = quiet;
+        for (const TReaderPopupMenu &menu : ReaderPopupSet())
+            for (TReaderPopupItem item : menu.items) {
+                const std::string id = ReaderPopupRowId(menu, item);
+                if (item == TReaderPopupItem::Copy)
+                    all[id] = "nothing is selected: there is nothing to copy";
+                else if (item == TReaderPopupItem::CopyBackground)
+                    all[id] = "the walk's pages have no background picture to copy";
+                else if ((item == TReaderPopupItem::SelectAll || item == TReaderPopupItem::SelectTextInCell) &&
+                         menu.kind != TFramePopup::Frame)
+                    all[id] = "the Frame pop-up's \"&Select all\" came first: all is selected already";
+                else if (item == TReaderPopupItem::FollowZoneLink || item == TReaderPopupItem::FollowButtonLink ||
+                         item == TReaderPopupItem::FollowSpecialLink || item == TReaderPopupItem::PreviousFloating)
+                    all[id] = "acts on the object the pop-up was shown over, and the walk shows it over none";
+            }
+        return all;
+    }();
+    return withPopups;
+}
+
+// The ways out: the File menu's and each pop-up's "E&xit"; each closes the window, so they run last.
+std::set<std::string> readerExits()
+{
+    std::set<std::string> ids{"file.exit"};
+    for (const TReaderPopupMenu &menu : ReaderPopupSet())
+        ids.insert(ReaderPopupRowId(menu, TReaderPopupItem::Exit));
+    return ids;
 }
 
 class ReaderCommandTable : public ::testing::Test {
@@ -97,6 +124,19 @@ TEST_F(ReaderCommandTable, EveryItemOfTheWindowIsARowAndEveryRowAnItem)
         if (!rows.count({c.Menu, c.Caption}))
             missing += "\n  " + c.Menu + " > " + c.Caption;
     }
+    // The page host's pop-ups.
+    for (const TReaderPopupMenu &menu : ReaderPopupSet()) {
+        QMenu *pop = form->Menus->Popup(menu.name);
+        ASSERT_NE(pop, nullptr) << menu.name;
+        EXPECT_EQ(form->EditorHost()->Popup(menu.kind), pop) << menu.name;
+        std::vector<testing_support::LiveCommand> items;
+        testing_support::menuwalk::walkMenu(*pop, "Popup " + menu.name, items);
+        for (const testing_support::LiveCommand &c : items) {
+            seen.insert({c.Menu, c.Caption});
+            if (!rows.count({c.Menu, c.Caption}))
+                missing += "\n  " + c.Menu + " > " + c.Caption;
+        }
+    }
     EXPECT_TRUE(missing.empty()) << "items without a row:" << missing;
     for (const plat::CommandRow &r : ReaderCommands().Rows) {
         EXPECT_TRUE(seen.count({r.Menu, r.Caption})) << "the row " << r.Id << " names no item of the window";
@@ -120,7 +160,7 @@ TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStat
 {
     ASSERT_GT(testing_support::EnabledCommands(*form->Menus).size(), 10U);
     const testing_support::WalkReport walk = testing_support::WalkCommands(
-        *form->Menus, [this] { return state(); }, quietReaderCommands(), "file.exit");
+        *form->Menus, [this] { return state(); }, quietReaderCommands(), readerExits());
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
     const testing_support::CommandEffect exit =
