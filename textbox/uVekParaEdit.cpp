@@ -190,7 +190,7 @@ void TVekParaAttributes::SetStyle(const std::string &StyleName)
         return true;
     });
     // The ruler and the style controls show the new style.
-    TVekPageModel *page = Box.Page();
+    TPageObjects *page = Box.Page();
     TVekFrameSetLink *frameSet = page ? page->GetFrameSet() : nullptr;
     if (frameSet && Box.Holder) {
         frameSet->SetCurrentControl(Box.Holder);
