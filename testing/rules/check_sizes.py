@@ -223,12 +223,12 @@ def offenders(root):
                 classes, functions = measure(rel, fh.read())
             for name, count, line, _ in classes:
                 if count > MAX_MEMBERS:
-                    found['class ' + name] = (count, f'{rel}:{line}: class {name} has {count} member functions')
+                    found['class ' + name] = (count, f'{rel}:{line}: class {name} has {count} member functions (at most {MAX_MEMBERS})')
             for name, length, line, _ in functions:
                 if length > MAX_LINES:
                     key = f'function {name}'
                     if key not in found or found[key][0] < length:
-                        found[key] = (length, f'{rel}:{line}: {name} is {length} lines long')
+                        found[key] = (length, f'{rel}:{line}: {name} is {length} lines long (at most {MAX_LINES})')
     return found
 
 
@@ -248,7 +248,7 @@ def check(root, allowlist_path):
     failures = []
     for key, (_, message) in sorted(found.items()):
         if key not in allowed:
-            failures.append(f'{message} (limit: {MAX_MEMBERS} member functions, {MAX_LINES} lines); split it')
+            failures.append(f'{message}: split it')
     for entry in allowed:
         if entry not in found:
             failures.append(f'{entry} is allowed in {os.path.relpath(allowlist_path, root)} but is within the '
@@ -310,6 +310,24 @@ def self_test():
     if functions != [('Long::run', 151, 2, 'long.cpp')]:
         print('function length wrong:', functions)
         ok = False
+    # The list: an offender not on it fails, and so does an entry that is within the limits again.
+    import contextlib
+    import io
+    import tempfile
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, 'testing'))
+        with open(os.path.join(root, 'long.cpp'), 'w') as fh:
+            fh.write(long_body)
+        allowlist = os.path.join(root, 'testing', 'size-allowlist.txt')
+        for listed, failures in ((['function Long::run'], 0), ([], 1), (['function Long::run', 'class Gone'], 1)):
+            with open(allowlist, 'w') as fh:
+                fh.write('# comment\n' + ''.join(e + '  # why\n' for e in listed))
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                rc = check(root, allowlist)
+            if len(printed.getvalue().splitlines()) != failures or rc != (1 if failures else 0):
+                print('allow-list', listed, 'gave', rc, printed.getvalue())
+                ok = False
     return 0 if ok else 1
 
 
