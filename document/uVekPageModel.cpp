@@ -7,31 +7,31 @@
 #include <QObject>
 #include <algorithm>
 
-TVekPageModel::~TVekPageModel() = default;
+TPageObjects::~TPageObjects() = default;
 
-TVekFrameSetLink *TVekPageModel::GetFrameSet()
+TVekFrameSetLink *TPageObjects::GetFrameSet()
 {
     return dynamic_cast<TVekFrameSetLink *>(FrameSet());
 }
 
-int TVekPageModel::ControlIndexOf(TVekoggetto &object)
+int TPageObjects::ControlIndexOf(TVekoggetto &object)
 {
     return object.ControlIndex();
 }
 
-ObjectSize TVekPageModel::SizeEmbedded(TVekoggetto &object, int available, bool readOnly)
+ObjectSize TPageObjects::SizeEmbedded(TVekoggetto &object, int available, bool readOnly)
 {
     if (auto *control = dynamic_cast<TObjectControl *>(object.Control()))
         control->SizeForWidth(available);
     return object.ControlSize(readOnly);
 }
 
-ObjectSize TVekPageModel::EmbeddedSize(TVekoggetto &object, bool readOnly)
+ObjectSize TPageObjects::EmbeddedSize(TVekoggetto &object, bool readOnly)
 {
     return object.ControlSize(readOnly);
 }
 
-TVekoggetto *TVekPageModel::AdoptObject(std::unique_ptr<TVekoggetto> object)
+TVekoggetto *TPageObjects::AdoptObject(std::unique_ptr<TVekoggetto> object)
 {
     TVekoggetto *raw = object.get();
     if (raw && !raw->Registered)
@@ -41,7 +41,7 @@ TVekoggetto *TVekPageModel::AdoptObject(std::unique_ptr<TVekoggetto> object)
     return raw;
 }
 
-void TVekPageModel::DiscardObject(TVekoggetto *object)
+void TPageObjects::DiscardObject(TVekoggetto *object)
 {
     if (!object)
         return;

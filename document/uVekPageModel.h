@@ -1,6 +1,15 @@
-// What a text box and the objects on a page need of the page view that shows them and of its frame set: the
-// page's control registry and embedded objects, its scrolling and visible area, and the frame set. Widget-free:
-// the page view implements it; a box laid out for printing or a test page (testing/FakePageView.h) too.
+// What a text box and the objects on a page need of the page view that shows them and of its frame set, in four
+// interfaces by what their callers use:
+// - TPageObjects: the page's content (its control registry, embedded objects, edits and background spelling);
+//   the box's model, the tagged-text reader and writer, undo, the page walks and the document call only this.
+// - TPageViewport: the visible part of a page on screen (scrolling, client area, the markers and frame sets that
+//   stand on it); the box's widget and the page objects' controls call it.
+// - TFrameSelection: the frame set's current control, selection and the state the commands read.
+// - TFrameServices: what the frame set does for its pages' boxes and objects: links, popups, dropped files,
+//   pictures from the clipboard, hints, preview.
+// A page view on screen is a TVekPageModel (objects and viewport); a frame set is a TVekFrameSetLink (selection
+// and services). Widget-free: the page view implements them; a box laid out for printing or a test page
+// (testing/FakePageView.h) too.
 #pragma once
 
 #include "VekKinds.h"
@@ -16,6 +25,7 @@
 class QMenu;
 class QObject;
 class TVekoggetto;
+class TVekPageModel;
 class TVekTableCells;
 class TVektesto;
 
@@ -65,10 +75,10 @@ public:
     virtual void ShowPage(ObjectId page) = 0;
 };
 
-// What the controls of a page need of the frame set that hosts it.
-class TVekFrameSetLink {
+// The frame set's selection and the state its commands read, as the controls of its pages report to it and ask.
+class TFrameSelection {
 public:
-    virtual ~TVekFrameSetLink() = default;
+    virtual ~TFrameSelection() = default;
     // A control became selected or active (it becomes the current control), and stopped being so.
     virtual void ControlSelected(QObject *control) = 0;
     virtual void ControlDeselected(QObject *control) = 0;
@@ -84,8 +94,28 @@ public:
     virtual void SelectionChanged(QObject * /*control*/) {}
     // An edit was recorded: the frame set's pages hold unsaved changes.
     virtual void SetModified() {}
+    // The frame set's pages hold unsaved changes (a page commits its copy as modified then too).
+    virtual bool IsModified() const { return false; }
     // A typed double quote or apostrophe becomes a typographic one.
     virtual bool AutoEngQuote() const { return false; }
+    // Wrapper mode: the boxes copy and paste plain text only and take no dropped files.
+    virtual bool WrapperMode() const { return false; }
+    // The options of text searches: 1 whole words, 2 match case.
+    virtual std::uint8_t SearchOptions() const { return 0; }
+    // Background spelling: the frame set checks spelling as the user types, and its spell checker is open; it
+    // asks running checks to stop (the marks of a box turning read-only are then cleared too).
+    virtual bool AutoSpellCheck() const { return false; }
+    virtual bool SpellCheckerOpen() const { return false; }
+    virtual bool StopSpellChecking() const { return false; }
+    // Switches checking as the user types (an interactive check turns it off while it runs).
+    virtual void SetAutoSpellCheck(bool /*value*/) {}
+};
+
+// What the frame set does for the boxes and objects of its pages: links, popups, dropped files, pictures from the
+// clipboard, styles brought in by pasted text, and what page objects ask.
+class TFrameServices {
+public:
+    virtual ~TFrameServices() = default;
     // Inserted text brought new paragraph styles into the document.
     virtual void StylesAdded() {}
     // A control asks for a link to be followed (the frame set hands it to the page host); nothing while the frame
@@ -98,23 +128,10 @@ public:
     // shows its popup for that kind of link; the inactive popup serves a locked box and headers and footers.
     virtual void LinkPopup(QObject * /*box*/, TVekoggetto * /*link*/, QPoint /*where*/) {}
     virtual void InactivePopup(QObject * /*box*/, QPoint /*where*/) {}
-    // Wrapper mode: the boxes copy and paste plain text only and take no dropped files.
-    virtual bool WrapperMode() const { return false; }
     // Files were dropped on Box (the frame set opens or inserts them).
     virtual void FilesDropped(const std::vector<std::string> & /*names*/, QObject * /*box*/) {}
-    // The frame set's pages hold unsaved changes (a page commits its copy as modified then too).
-    virtual bool IsModified() const { return false; }
     // Active preview: the auto-link elements of a page shown are followed at once.
     virtual bool ActivePreview() const { return false; }
-    // The options of text searches: 1 whole words, 2 match case.
-    virtual std::uint8_t SearchOptions() const { return 0; }
-    // Background spelling: the frame set checks spelling as the user types, and its spell checker is open; it
-    // asks running checks to stop (the marks of a box turning read-only are then cleared too).
-    virtual bool AutoSpellCheck() const { return false; }
-    virtual bool SpellCheckerOpen() const { return false; }
-    virtual bool StopSpellChecking() const { return false; }
-    // Switches checking as the user types (an interactive check turns it off while it runs).
-    virtual void SetAutoSpellCheck(bool /*value*/) {}
     // A page that shows frames only was clicked: its frame becomes the selected one.
     virtual void SelectFrameOf(QObject * /*page*/) {}
 
@@ -138,9 +155,14 @@ public:
     virtual TVekNestedFrameSet *CreateNestedFrameSet(QObject * /*parent*/) { return nullptr; }
 };
 
-class TVekPageModel {
+// The frame set that hosts a page, as its boxes reach it (TPageObjects::GetFrameSet): both of the above.
+class TVekFrameSetLink : public TFrameSelection, public TFrameServices {};
+
+// The page's content as its boxes and objects see it: the page and its frame set, the control registry, the
+// embedded objects, edits and the background spelling that follows them.
+class TPageObjects {
 public:
-    virtual ~TVekPageModel();
+    virtual ~TPageObjects();
 
     // ---- the page and its frame set
     // The page as a parent for the controls.
@@ -152,6 +174,9 @@ public:
     virtual bool IsAnimated() const { return false; }
     // The working copy of the page text shown (page-local link objects resolve through it); nil without one.
     virtual TVektesto *WorkingPageText() const { return nullptr; }
+    // The page view on screen the page's controls stand on (objects pasted or typed into a box get their controls
+    // there); nil for a page that shows none.
+    virtual TVekPageModel *View() { return nullptr; }
 
     // ---- the control registry
     // Enters a control in the page's control registry; returns its index.
@@ -181,7 +206,26 @@ public:
     virtual TVekoggetto *AdoptObject(std::unique_ptr<TVekoggetto> object);
     virtual void DiscardObject(TVekoggetto *object);
 
-    // ---- scrolling: positions and ranges in pixels; the client area is the visible part of the page
+    // ---- changes
+    // An edit was recorded on the page: its working copy holds unsaved changes.
+    virtual void SetModified() {}
+
+    // ---- background spelling: a box stops the page's check when an update of it starts, and schedules a check
+    // of the paragraphs not yet checked (mode 0) when its outermost update ends. A page without spelling (the
+    // reader's) does nothing.
+    virtual void StopSpellCheck() {}
+    virtual void ScheduleSpellCheck(int /*mode*/) {}
+
+protected:
+    std::vector<std::unique_ptr<TVekoggetto>> adopted_;
+};
+
+// The visible part of a page shown on screen: scrolling positions and ranges in pixels, the client area, and the
+// markers and frame sets that stand on the page.
+class TPageViewport {
+public:
+    virtual ~TPageViewport() = default;
+
     virtual int HorzScrollPos() const { return 0; }
     virtual int VertScrollPos() const { return 0; }
     virtual void SetHorzScrollPos(int /*position*/) {}
@@ -206,17 +250,10 @@ public:
     // into view.
     virtual int ScrollMargin() const { return 0; }
     virtual void SetScrollMargin(int /*margin*/) {}
+};
 
-    // ---- changes
-    // An edit was recorded on the page: its working copy holds unsaved changes.
-    virtual void SetModified() {}
-
-    // ---- background spelling: a box stops the page's check when an update of it starts, and schedules a check
-    // of the paragraphs not yet checked (mode 0) when its outermost update ends. A page without spelling (the
-    // reader's) does nothing.
-    virtual void StopSpellCheck() {}
-    virtual void ScheduleSpellCheck(int /*mode*/) {}
-
-protected:
-    std::vector<std::unique_ptr<TVekoggetto>> adopted_;
+// A page view on screen: its content and its visible part. The controls and boxes that stand on a page take it.
+class TVekPageModel : public TPageObjects, public TPageViewport {
+public:
+    TVekPageModel *View() override { return this; }
 };

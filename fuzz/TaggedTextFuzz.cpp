@@ -5,6 +5,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekbox.h"
@@ -18,46 +19,6 @@
 #include <vector>
 
 namespace {
-
-class Host : public TVekPageModel {
-public:
-    Host(TVekset &doc, TextMeasurer &m, const std::vector<TVekoggetto *> &registry)
-        : doc_(doc), m_(m), registry_(registry)
-    {
-    }
-    TVekoggetto *IndexedObject(int index) override
-    {
-        return index >= 0 && index < static_cast<int>(registry_.size()) ? registry_[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
-    }
-    int ControlIndexOf(TVekoggetto &object) override
-    {
-        for (std::size_t i = 0; i < registry_.size(); ++i)
-            if (registry_[i] == &object)
-                return static_cast<int>(i);
-        return -1;
-    }
-    TVekTableCells *TableOf(TVekoggetto &table) override
-    {
-        if (table.Kind != tabellaHtml)
-            return nullptr;
-        auto &t = tables_[&table];
-        if (!t)
-            t = std::make_unique<VekTableModel>(table, &doc_, m_, this);
-        return t.get();
-    }
-    ObjectSize SizeEmbedded(TVekoggetto &, int available, bool) override { return {available > 40 ? 40 : 5, 20}; }
-    ObjectSize EmbeddedSize(TVekoggetto &, bool) override { return {40, 20}; }
-    QObject *PageObject() override { return nullptr; }
-    bool IsReadOnly() const override { return false; }
-    int RegisterControl(QObject *) override { return -1; }
-
-private:
-    TVekset &doc_;
-    TextMeasurer &m_;
-    const std::vector<TVekoggetto *> &registry_;
-    std::map<const TVekoggetto *, std::unique_ptr<VekTableModel>> tables_;
-};
 
 struct World {
     TVekset doc;
@@ -105,7 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::scratchFolder();
     fuzzing::quietPrompts();
     static World world;
-    Host host(world.doc, world.measurer, world.registry);
+    // The page answers the registry's objects by index, sizes embedded objects narrower on a narrow line, and
+    // gives each table its cells.
+    testing_support::PageObjectsDouble<> host;
+    host.objects = world.registry;
+    host.embeddedSize = {40, 20};
+    host.sizeFor = [](int available) { return ObjectSize{available > 40 ? 40 : 5, 20}; };
+    std::map<const TVekoggetto *, std::unique_ptr<VekTableModel>> tables;
+    host.tables = [&](TVekoggetto &table) -> TVekTableCells * {
+        if (table.Kind != tabellaHtml)
+            return nullptr;
+        auto &t = tables[&table];
+        if (!t)
+            t = std::make_unique<VekTableModel>(table, &world.doc, world.measurer, &host);
+        return t.get();
+    };
 
     const std::string text(reinterpret_cast<const char *>(data), size);
     TVekboxModel first(&world.doc, world.measurer, &host);

@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekTransfer.h"
@@ -14,14 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-// A page that shows no controls: embedded objects are adopted and read back by their registry indexes.
-class Page : public TVekPageModel {
-public:
-    QObject *PageObject() override { return nullptr; }
-    bool IsReadOnly() const override { return false; }
-    int RegisterControl(QObject *) override { return -1; }
-};
 
 void check(bool ok)
 {
@@ -46,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(accepted == (why == transfer::Refusal::None));
 
     FixedTextMeasurer measurer;
-    Page page;
+    // A page that shows no controls: embedded objects are adopted and read back by their registry indexes.
+    testing_support::PageObjectsDouble<> page;
     TVekboxModel box(&doc, measurer, &page);
     plat::MemoryStream text(std::string("<Z S0 >head tail<Z S0 >next") + '\0');
     box.LoadText(0, &text, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
 
 #include <QObject>
 
@@ -24,19 +25,7 @@ void check(bool ok)
         std::abort();
 }
 
-class Control : public QObject, public TObjectControl {
-public:
-    TVekoggetto *object = nullptr;
-    int index = -1;
-    void SetRegistryIndex(int i) override { index = i; }
-    int RegistryIndex() const override { return index; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *o) override { object = o; }
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool) override {}
-    void HideControl() override {}
-};
+using testing_support::FakeControl;
 
 class Box : public QObject, public TPageTextBox {
 public:
@@ -53,22 +42,6 @@ public:
     {
         if (edited)
             page.SetPrimary(std::make_unique<plat::MemoryStream>(*edited));
-    }
-};
-
-class View : public TVekPageModel {
-public:
-    QObject widget;
-    TVekundoIndiciList registry;
-    int RegisterControl(QObject *c) override { return registry.Add(c); }
-    QObject *FrameSet() const override { return nullptr; }
-    bool IsReadOnly() const override { return false; }
-    bool IsAnimated() const override { return false; }
-    QObject *PageObject() override { return &widget; }
-    TVekoggetto *IndexedObject(int index) override
-    {
-        auto *c = dynamic_cast<Control *>(registry.Get(index));
-        return c ? c->object : nullptr;
     }
 };
 
@@ -172,11 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TVekoggetto *page = doc.Register(std::move(fresh));
     check(page != nullptr);
 
-    View view;
+    testing_support::PageDouble view;
+    view.animated = false;
     Box *box = nullptr;
     InstallDocumentWriter(Engine());
     Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
-        auto *c = new Control;
+        auto *c = new FakeControl;
         c->setParent(p.PageObject());
         return c;
     };

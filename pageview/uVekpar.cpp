@@ -51,7 +51,7 @@ TVekparag *TVekpar::Paragraph() const
     return ParIndex >= 0 && ParIndex < Count() ? Box->Paragraphs[static_cast<std::size_t>(ParIndex)].get() : nullptr;
 }
 
-void TVekpar::Expand(TVekPageModel *page)
+void TVekpar::Expand(TPageObjects *page)
 {
     Children.clear();
     ChildIndex = 0;
@@ -76,7 +76,7 @@ void TVekpar::Expand(TVekPageModel *page)
 
 // ---- the walk
 
-TVekParWalk::TVekParWalk(TVekboxModel &root, TVekPageModel *page, int mode)
+TVekParWalk::TVekParWalk(TVekboxModel &root, TPageObjects *page, int mode)
     : root_(std::make_unique<TVekpar>(root, nullptr)), current_(root_.get()), page_(page), mode_(mode)
 {
 }
@@ -252,7 +252,7 @@ int FindInParagraph(const std::string &paragraph, const std::string &text, int f
     return -1;
 }
 
-TVekTextSearch::TVekTextSearch(TVekboxModel &root, TVekPageModel *page, std::uint8_t options)
+TVekTextSearch::TVekTextSearch(TVekboxModel &root, TPageObjects *page, std::uint8_t options)
     : walk_(root, page, 0), options_(options)
 {
 }
@@ -291,7 +291,7 @@ bool TVekTextSearch::FindText(const std::string &text, TVekFoundText &found)
 
 // ---- the background spelling's snapshot
 
-TParInfoForThread::TParInfoForThread(TVekboxModel &box, TVekPageModel *page, int mode)
+TParInfoForThread::TParInfoForThread(TVekboxModel &box, TPageObjects *page, int mode)
     : Walk(box, page, TVekParWalk::AllParagraphs), Mode(mode)
 {
 }

@@ -33,7 +33,7 @@ public:
     // The current paragraph; nil past the end.
     TVekparag *Paragraph() const;
     // Makes the child nodes of the current paragraph's table cells (tables without cells on this page have none).
-    void Expand(TVekPageModel *page);
+    void Expand(TPageObjects *page);
 };
 
 // One table on the way from a walk's root box down to a cell: the paragraph and character of the table in its
@@ -53,8 +53,8 @@ class TVekParWalk {
 public:
     static constexpr int AllParagraphs = 5;
 
-    // Page answers the cells of tables (TVekPageModel::TableOf); nil: tables are not entered.
-    TVekParWalk(TVekboxModel &root, TVekPageModel *page, int mode);
+    // Page answers the cells of tables (TPageObjects::TableOf); nil: tables are not entered.
+    TVekParWalk(TVekboxModel &root, TPageObjects *page, int mode);
 
     int Mode() const { return mode_; }
     // Moves to the next paragraph (the first call: the first one, or the one StartAt chose); False at the end.
@@ -85,7 +85,7 @@ private:
 
     std::unique_ptr<TVekpar> root_;
     TVekpar *current_;
-    TVekPageModel *page_;
+    TPageObjects *page_;
     int mode_;
     bool pending_ = true; // Next gives the current paragraph without moving
     bool ended_ = false;
@@ -114,7 +114,7 @@ class TVekTextSearch {
 public:
     static constexpr std::uint8_t WholeWords = 1, MatchCase = 2;
 
-    TVekTextSearch(TVekboxModel &root, TVekPageModel *page, std::uint8_t options);
+    TVekTextSearch(TVekboxModel &root, TPageObjects *page, std::uint8_t options);
     std::uint8_t Options() const { return options_; }
     // The search starts at character CharIndex of paragraph ParaIndex of Box (the root box or a cell). False when
     // Box is not part of the page; the search then starts at the beginning.
@@ -139,7 +139,7 @@ class TParInfoForThread {
 public:
     static constexpr int UncheckedOnly = 0, Everything = 1;
 
-    TParInfoForThread(TVekboxModel &box, TVekPageModel *page, int mode);
+    TParInfoForThread(TVekboxModel &box, TPageObjects *page, int mode);
 
     TVekParWalk Walk;
     int ParIndex = -1;

@@ -14,7 +14,7 @@ constexpr int kLoadedAvailableWidth = 30000;
 
 } // namespace
 
-VekTableModel::VekTableModel(TVekoggetto &table, TVekset *document, TextMeasurer &measurer, TVekPageModel *host)
+VekTableModel::VekTableModel(TVekoggetto &table, TVekset *document, TextMeasurer &measurer, TPageObjects *host)
     : table_(&table)
 {
     const int rows = std::clamp<int>(table.Record.u8(rec::table::RowCount), 1, MaxRows);

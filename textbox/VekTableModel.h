@@ -13,7 +13,7 @@ public:
     static constexpr int MaxColumns = 50; // the record has room for 50 column kinds and widths
 
     // Rows and columns come from the table's record, at least one of each.
-    VekTableModel(TVekoggetto &table, TVekset *document, TextMeasurer &measurer, TVekPageModel *host);
+    VekTableModel(TVekoggetto &table, TVekset *document, TextMeasurer &measurer, TPageObjects *host);
 
     int RowCount() const override { return static_cast<int>(rows_.size()); }
     int ColCount() const override { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }

@@ -194,7 +194,7 @@ void TVekParaEditor::SetStyle(const std::string &StyleName)
         return true;
     });
     // The ruler and the style controls show the new style.
-    TVekPageModel *page = a_.Box.Page();
+    TPageObjects *page = a_.Box.Page();
     TVekFrameSetLink *frameSet = page ? page->GetFrameSet() : nullptr;
     if (frameSet && a_.Box.Holder) {
         frameSet->SetCurrentControl(a_.Box.Holder);

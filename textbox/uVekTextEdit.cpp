@@ -612,8 +612,8 @@ bool TVekTextEditor::InsertObject(TVekoggetto *object, bool flag)
     const int top = p.Top, bottom = p.Bottom;
     {
         TVekboxModel::UpdateScope update(m);
-        if (TVekPageModel *page = m.Page()) {
-            object->CreateControl(page);
+        if (TPageObjects *page = m.Page()) {
+            object->CreateControl(page->View());
             // A new table starts with one empty paragraph in each cell, laid out at the next layout.
             if (object->Kind == tabellaHtml)
                 if (TVekTableCells *cells = page->TableOf(*object))

@@ -84,7 +84,7 @@ inline void discardObject(TVekboxModel &m, TVekoggetto *object)
 {
     if (!object)
         return;
-    if (TVekPageModel *page = m.Page())
+    if (TPageObjects *page = m.Page())
         page->DiscardObject(object);
     else
         object->FreeControl();

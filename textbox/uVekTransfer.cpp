@@ -22,7 +22,6 @@ TextEditHooks &EditHooks()
     return plat::services().Part<TextEditHooks>();
 }
 
-
 namespace transfer {
 
 namespace {
@@ -201,7 +200,7 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
     if (s.ParaIndex < 0 || e.ParaIndex < 0 || s.ParaIndex >= paragraphCount(m) || e.ParaIndex >= paragraphCount(m))
         return nullptr;
     const Ends ends = selectionEnds(m);
-    TVekPageModel *page = m.Page();
+    TPageObjects *page = m.Page();
     TVekset *document = m.Document();
 
     std::vector<TVekoggetto *> embedded, shared, referenced;
@@ -314,7 +313,7 @@ std::string TVekTextAttributes::SelectionToText()
     if (!m.SelectionExists || paragraphCount(m) == 0)
         return {};
     const std::string tagged = selectionTagged(m);
-    TVekPageModel *page = m.Page();
+    TPageObjects *page = m.Page();
     TVekset *document = m.Document();
     const TVekundoIndiciList *registry = controlRegistry(m);
     return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * {
@@ -426,7 +425,7 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
         }
 
         // Embedded objects name the new identities, get their controls and their new registry indexes.
-        TVekPageModel *page = m.Page();
+        TPageObjects *page = m.Page();
         for (transfer::Embedded &e : staged->EmbeddedObjects) {
             TVekoggetto &o = *e.Object;
             for (const ReferenceField &f : referenceFields(o)) {
@@ -461,7 +460,7 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
             if (!adopted)
                 continue;
             if (page)
-                adopted->CreateControl(page);
+                adopted->CreateControl(page->View());
             oldIndexes.push_back(e.ControlIndex);
             newIndexes.push_back(page ? page->ControlIndexOf(*adopted) : adopted->ControlIndex());
         }

@@ -25,7 +25,7 @@ TVekparag::~TVekparag() = default;
 
 void TVekparag::FreeEmbeddedObjects()
 {
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
     for (TVekoggetto *o : Objects) {
         if (!o)
             continue;
@@ -171,7 +171,7 @@ TVekoggetto *TVekparag::GetTableObject() const
 
 // ---- TVekboxModel
 
-TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, bool embedded)
+TVekboxModel::TVekboxModel(TVekset *document, TextMeasurer &measurer, TPageObjects *page, bool embedded)
     : document_(document), measurer_(&measurer), page_(page),
       textAttributes_(std::make_unique<TVekTextAttributes>(*this)),
       paraAttributes_(std::make_unique<TVekParaAttributes>(*this)), embedded_(embedded)

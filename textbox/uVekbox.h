@@ -131,7 +131,7 @@ public:
     TVekParaStyle Style;
     std::vector<TVekCharInfo> Chars; // Text.size() + 1 records
     std::vector<std::unique_ptr<TVekFontStyle>> Formats;
-    std::vector<TVekoggetto *> Objects; // embedded objects, owned by the page (see TVekPageModel::AdoptObject)
+    std::vector<TVekoggetto *> Objects; // embedded objects, owned by the page (see TPageObjects::AdoptObject)
     std::vector<TVekline> Lines;
     // The extent of the widest line of the last layout, margins included: Width, or more when a line overflows.
     int WidestLine = 0;
@@ -169,7 +169,7 @@ public:
                         int toChar, std::vector<TVekoggetto *> &localObjects);
     void CollectStyles(std::vector<TVekoggetto *> &list);
     void CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list);
-    // Lets go of the embedded objects: the page discards each (TVekPageModel::DiscardObject); without a page only
+    // Lets go of the embedded objects: the page discards each (TPageObjects::DiscardObject); without a page only
     // their controls go.
     void FreeEmbeddedObjects();
 
@@ -207,7 +207,7 @@ public:
 // no widget: a box lays out, hit-tests and paints (TVekboxPainter) without one.
 class TVekboxModel {
 public:
-    TVekboxModel(TVekset *document, TextMeasurer &measurer, TVekPageModel *page = nullptr, bool embedded = false);
+    TVekboxModel(TVekset *document, TextMeasurer &measurer, TPageObjects *page = nullptr, bool embedded = false);
     virtual ~TVekboxModel();
     TVekboxModel(const TVekboxModel &) = delete;
     TVekboxModel &operator=(const TVekboxModel &) = delete;
@@ -244,8 +244,8 @@ public:
     TVekset *Document() const { return document_; }
     TextMeasurer &Measurer() const { return *measurer_; }
     // The page the box belongs to (also for embedded boxes); nil for a box that stands alone.
-    TVekPageModel *Page() const { return page_; }
-    void SetPage(TVekPageModel *page) { page_ = page; }
+    TPageObjects *Page() const { return page_; }
+    void SetPage(TPageObjects *page) { page_ = page; }
     // The widget that shows the box, told of every change; nil without one.
     TVekboxObserver *Observer = nullptr;
     // The working page the box shows (a page's main box): its page-local objects are the targets of its links.
@@ -449,7 +449,7 @@ private:
 
     TVekset *document_;
     TextMeasurer *measurer_;
-    TVekPageModel *page_;
+    TPageObjects *page_;
     std::unique_ptr<TVekTextAttributes> textAttributes_;
     std::unique_ptr<TVekParaAttributes> paraAttributes_;
     bool embedded_;

@@ -16,7 +16,7 @@ enum : int { vaTop = 3, vaBottom = 5 };
 void sizeEmbedded(TVekboxModel &box, TVekoggetto &object, int available, TVekCharInfo &c)
 {
     ObjectSize size;
-    if (TVekPageModel *host = box.Page()) {
+    if (TPageObjects *host = box.Page()) {
         if (object.Kind == tabellaHtml)
             if (TVekTableCells *table = host->TableOf(object))
                 table->SetAvailableWidth(available);

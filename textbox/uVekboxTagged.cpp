@@ -163,7 +163,7 @@ void appendEscaped(std::string &out, char c)
     }
 }
 
-int controlIndexOf(TVekPageModel *host, TVekoggetto &object)
+int controlIndexOf(TPageObjects *host, TVekoggetto &object)
 {
     return host ? host->ControlIndexOf(object) : object.ControlIndex();
 }
@@ -862,7 +862,7 @@ void TVekparagReader::fontChanged()
 
 void TVekparagReader::placeObject(int index)
 {
-    TVekPageModel *host = box_.Page();
+    TPageObjects *host = box_.Page();
     TVekoggetto *object = host ? host->IndexedObject(index) : nullptr;
     if (!object)
         return;
@@ -971,7 +971,7 @@ int TVekparag::WriteTaggedRange(plat::Stream &out, int mode, int endChar, int st
     // Undo of a deletion writes every character; its range only decides which tables keep their cells.
     const int writeFrom = mode == wmUndoDelete ? 0 : startChar;
     const int writeTo = mode == wmUndoDelete ? length : endChar;
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
 
     std::string buf;
     buf.reserve(static_cast<std::size_t>(writeTo - writeFrom) + 64);
@@ -1131,7 +1131,7 @@ TVekoggetto *tableBackgroundPicture(TVekoggetto &table)
 void TVekparag::CollectControlIndexes(std::vector<int> &list, int fromChar, int toChar)
 {
     const int end = collectionEnd(toChar, Length());
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
     for (int i = std::max(fromChar, 0); i < end; ++i) {
         TVekoggetto *o = ObjectAt(i);
         if (!o)
@@ -1144,7 +1144,7 @@ void TVekparag::CollectControlIndexes(std::vector<int> &list, int fromChar, int 
 
 void TVekparag::RemoveControlIndexes(std::vector<int> &list)
 {
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
     for (TVekoggetto *o : Objects) {
         if (!o)
             continue;
@@ -1159,7 +1159,7 @@ void TVekparag::CollectObjects(std::vector<TVekoggetto *> &objects, std::vector<
                                int toChar, std::vector<TVekoggetto *> &localObjects)
 {
     const int end = std::min(collectionEnd(toChar, Length()), static_cast<int>(Chars.size()));
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
     ObjectId lastLink = NoObject;
     for (int i = std::max(fromChar, 0); i < end; ++i) {
         const ObjectId link = Chars[static_cast<std::size_t>(i)].LinkId;
@@ -1192,7 +1192,7 @@ void TVekparag::CollectStyles(std::vector<TVekoggetto *> &list)
 
 void TVekparag::CollectFormElements(std::vector<std::pair<std::string, TVekoggetto *>> &list)
 {
-    TVekPageModel *host = Box ? Box->Page() : nullptr;
+    TPageObjects *host = Box ? Box->Page() : nullptr;
     ObjectId lastLink = NoObject;
     const int end = std::min(Length(), static_cast<int>(Chars.size()));
     for (int i = 0; i < end; ++i) {

@@ -220,7 +220,8 @@ void TVekcursor::ScrollIntoViewCentered()
 // ---- TVekbox: structure
 
 TVekbox::TVekbox(TVekset *document, TextMeasurer &measurer, TVekPageModel *page, bool embedded, QWidget *parent)
-    : TDragCustomControl(parent), model_(std::make_unique<TVekboxModel>(document, measurer, page, embedded))
+    : TDragCustomControl(parent), model_(std::make_unique<TVekboxModel>(document, measurer, page, embedded)),
+      page_(page)
 {
     model_->Observer = this;
     model_->Holder = this;

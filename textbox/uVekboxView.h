@@ -113,10 +113,14 @@ public:
     TVekcursor *CaretMark() const { return caret_; }
     TVekcursor *DropMark() const { return dropMark_; }
 
-    // The page view the box belongs to (also for embedded boxes); the model's page.
-    TVekPageModel *Page() const { return model_->Page(); }
-    void SetPage(TVekPageModel *page) { model_->SetPage(page); }
-    TVekPageModel *PageModel() const override { return model_->Page(); }
+    // The page view the box belongs to (also for embedded boxes); its content is the model's page.
+    TVekPageModel *Page() const { return page_; }
+    void SetPage(TVekPageModel *page)
+    {
+        page_ = page;
+        model_->SetPage(page);
+    }
+    TVekPageModel *PageModel() const override { return page_; }
     bool IsTextBox() const override { return true; }
     bool IsEmbedded() const { return model_->IsEmbedded(); }
     // A table's own box (tables derive from the box).
@@ -273,6 +277,7 @@ private:
     void BoxRefit(bool focus);
 
     std::unique_ptr<TVekboxModel> model_;
+    TVekPageModel *page_;
     bool frozen_ = false;
     QPoint frozenOrigin_;
     int frozenMargin_ = 0;

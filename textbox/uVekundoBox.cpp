@@ -113,7 +113,7 @@ bool holds(TVekparag &p, const TVekoggetto *object)
             continue;
         if (o == object)
             return true;
-        TVekPageModel *host = p.Box ? p.Box->Page() : nullptr;
+        TPageObjects *host = p.Box ? p.Box->Page() : nullptr;
         TVekTableCells *cells = o->Kind == tabellaHtml && host ? host->TableOf(*o) : nullptr;
         if (!cells)
             continue;
@@ -195,7 +195,7 @@ QObject *TboBackup::Restore()
 
         // The objects of the replaced paragraphs that the saved text does not name are gone for good.
         std::vector<TVekoggetto *> unused;
-        if (TVekPageModel *host = m->Page())
+        if (TPageObjects *host = m->Page())
             for (int index : indexes)
                 if (TVekoggetto *o = host->IndexedObject(index))
                     unused.push_back(o);
@@ -239,7 +239,7 @@ TcancelBackup *TcancelBackup::Create(QObject *box, int stack, const std::string 
             para(*m, last).CollectControlIndexes(indexes, 0, b->SelEnd.CharIndex);
         }
         // Tables will also need their cell ids here (the registry indexes of their cell boxes).
-        TVekPageModel *host = m->Page();
+        TPageObjects *host = m->Page();
         for (int index : indexes) {
             TVekoggetto *o = host ? host->IndexedObject(index) : nullptr;
             if (!o)

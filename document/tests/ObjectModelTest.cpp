@@ -3,6 +3,7 @@
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -1041,34 +1042,8 @@ TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)
 // ---------------------------------------------------------------------------------------------------------------
 // Controls through the factories
 
-namespace {
-
-class FakeControl : public QObject, public TObjectControl {
-public:
-    std::vector<std::string> steps;
-    int index = -1;
-    void SetRegistryIndex(int i) override { index = i, steps.push_back("index"); }
-    int RegistryIndex() const override { return index; }
-    void SetFrameSet(QObject *) override { steps.push_back("frameset"); }
-    void SetObject(TVekoggetto *) override { steps.push_back("object"); }
-    void SetReadOnly(bool) override { steps.push_back("readonly"); }
-    void SetAnimated(bool) override { steps.push_back("animated"); }
-    void SetLocked(bool on) override { steps.push_back(on ? "locked" : "unlocked"); }
-    void HideControl() override { steps.push_back("hide"); }
-};
-
-class FakePage : public TVekPageModel {
-public:
-    QObject page;
-    int registered = 0;
-    int RegisterControl(QObject *) override { return 40 + registered++; }
-    QObject *FrameSet() const override { return nullptr; }
-    bool IsReadOnly() const override { return true; }
-    bool IsAnimated() const override { return false; }
-    QObject *PageObject() override { return &page; }
-};
-
-} // namespace
+using testing_support::FakeControl;
+using testing_support::PageDouble;
 
 TEST(ObjectControls, ControlAndPrintableClassesByKindAndSubtype)
 {
@@ -1121,7 +1096,12 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
         return c;
     };
     TVekset doc;
-    FakePage page;
+    // A read-only page whose registry already holds 40 controls.
+    PageDouble page;
+    page.readOnly = true;
+    page.animated = false;
+    for (int i = 0; i < 40; ++i)
+        page.registry.Add(nullptr);
     auto field = doc.NewObject(inputStat);
     field->InitNew();
     field->SetSubtype(rec::field::Check);

@@ -5,6 +5,7 @@
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -1011,38 +1012,17 @@ public:
     int TwinHeight() const override { return height; }
 };
 
-class SizedControl : public QObject, public TObjectControl {
-public:
-    int width = 0, height = 0;
-    bool modeDependent = false;
-    bool askedReadOnly = false;
-    void SetRegistryIndex(int) override {}
-    int RegistryIndex() const override { return 0; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *) override {}
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool) override {}
-    void HideControl() override {}
-    bool NeedsModeRefresh(bool readOnly) const override { return modeDependent && readOnly; }
-    int ControlWidth() const override { return width; }
-    int ControlHeight() const override { return height; }
-};
+using testing_support::FakeControl;
 
-class BarePage : public TVekPageModel {
-public:
-    QObject page;
-    int RegisterControl(QObject *) override { return 0; }
-    QObject *FrameSet() const override { return nullptr; }
-    bool IsReadOnly() const override { return false; }
-    bool IsAnimated() const override { return false; }
-    QObject *PageObject() override { return &page; }
+// A page that shows no animation.
+struct BarePage : testing_support::PageDouble {
+    BarePage() { animated = false; }
 };
 
 // Installs a control factory for one test and takes it away again.
 class ControlFactoryScope {
 public:
-    explicit ControlFactoryScope(std::function<SizedControl *()> make)
+    explicit ControlFactoryScope(std::function<FakeControl *()> make)
     {
         Engine().Controls = [make](ControlClass, TVekoggetto &, TVekPageModel &) -> QObject * { return make(); };
     }
@@ -1299,7 +1279,7 @@ TEST(Names, ReferenceElementsWithControlsNameTheirSubjectInTheWrapperDocument)
     f.doc.WrapperSet = &wrapper.doc;
     TVekoggetto *e = f.element(rec::element::PictureRef, local->Id());
     EXPECT_EQ(e->Description(), "Image reference:");
-    ControlFactoryScope scope([] { return new SizedControl; });
+    ControlFactoryScope scope([] { return new FakeControl; });
     BarePage page;
     ASSERT_NE(e->CreateControl(&page), nullptr);
     EXPECT_EQ(e->Description(), "Image reference: Wrapped");
@@ -1405,8 +1385,9 @@ TEST(Sizes, PrintSizeThroughTheTwin)
     for (const Case &c : cases) {
         TVekoggetto *o = f.make(c.kind, c.subtype);
         EXPECT_EQ(o->PrintSize(150, 50), ObjectSize{}) << c.what << " without a twin";
-        Engine().Printables = 
-            [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * { return new FakeTwin(c.twin, 300, 40); };
+        Engine().Printables = [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * {
+            return new FakeTwin(c.twin, 300, 40);
+        };
         ASSERT_NE(o->CreatePrintable(nullptr), nullptr) << c.what;
         EXPECT_EQ(o->PrintSize(150, 50), c.expected) << c.what;
     }
@@ -1416,8 +1397,8 @@ TEST(Sizes, ControlSizeByModeAndKind)
 {
     Fixture f;
     BarePage page;
-    SizedControl *made = nullptr;
-    ControlFactoryScope scope([&made] { return made = new SizedControl; });
+    FakeControl *made = nullptr;
+    ControlFactoryScope scope([&made] { return made = new FakeControl; });
     struct Case {
         const char *what;
         TOggettiHel kind;

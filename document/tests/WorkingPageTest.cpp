@@ -7,6 +7,7 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+using testing_support::FakeControl;
+using testing_support::PageDouble;
 using testing_support::ScriptedPrompter;
 
 namespace {
@@ -58,30 +61,6 @@ int liveCount(const TVekset &doc, int kind)
     return n;
 }
 
-// A page-object control as the widget library makes one: it knows its object and its registry index.
-class FakeControl : public QObject, public TObjectControl {
-public:
-    TVekoggetto *object = nullptr;
-    int index = -1;
-    bool locked = false;
-    int stores = 0;
-    std::function<void(TVekoggetto &)> onStore;
-    void SetRegistryIndex(int i) override { index = i; }
-    int RegistryIndex() const override { return index; }
-    void SetFrameSet(QObject *) override {}
-    void SetObject(TVekoggetto *o) override { object = o; }
-    void SetReadOnly(bool) override {}
-    void SetAnimated(bool) override {}
-    void SetLocked(bool on) override { locked = on; }
-    void HideControl() override {}
-    void StoreToObject() override
-    {
-        ++stores;
-        if (onStore)
-            onStore(*object);
-    }
-};
-
 // The text box: reads nothing itself; StorePageText leaves the text it was given or puts the user's edit.
 class FakeBox : public QObject, public TPageTextBox {
 public:
@@ -108,26 +87,10 @@ public:
     }
 };
 
-class FakeView : public TVekPageModel {
-public:
-    QObject widget;
-    TVekundoIndiciList registry;
-    int RegisterControl(QObject *control) override { return registry.Add(control); }
-    QObject *FrameSet() const override { return nullptr; }
-    bool IsReadOnly() const override { return false; }
-    bool IsAnimated() const override { return true; }
-    QObject *PageObject() override { return &widget; }
-    TVekoggetto *IndexedObject(int index) override
-    {
-        auto *c = dynamic_cast<FakeControl *>(registry.Get(index));
-        return c ? c->object : nullptr;
-    }
-};
-
 class WorkingPage : public ::testing::Test {
 protected:
     TVekset doc;
-    FakeView view;
+    PageDouble view;
     FakeBox *box = nullptr;
     std::vector<FakeControl *> controls;
     int context = 0;

@@ -279,23 +279,12 @@ TEST_F(FormOnPage, AnEditedPageSubmitsNothingAndADoubleClickAsksForTheProperties
     EXPECT_EQ(fs.properties[0]->Id(), send->Id());
 }
 
-// A nested frame set as a hosting frame set would make it, recording what the floating frame asks.
-class NestedFrameSet : public QWidget, public TVekNestedFrameSet {
-public:
-    explicit NestedFrameSet(QWidget *parent) : QWidget(parent) {}
-    bool autoJump = false, showNested = false;
-    std::vector<ObjectId> shown;
-    QObject *FrameSetObject() override { return this; }
-    void SetAutoJump(bool value) override { autoJump = value; }
-    void SetShowNested(bool value) override { showNested = value; }
-    void SetFloatingName(const std::string &) override {}
-    void ShowPage(ObjectId id) override { shown.push_back(id); }
-};
-
 TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
 {
-    NestedFrameSet *nested = nullptr;
-    fs.nested = [&](QObject *parent) { return nested = new NestedFrameSet(qobject_cast<QWidget *>(parent)); };
+    testing_support::FakeNestedFrameSet *nested = nullptr;
+    fs.nested = [&](QObject *parent) {
+        return nested = new testing_support::FakeNestedFrameSet(qobject_cast<QWidget *>(parent));
+    };
     TVekoggetto *other = b.page("Other", "Shown inside");
     TVekoggetto *pixels = field(rec::field::Floating, "f");
     pixels->Record.setI32(rec::field::FloatingPage, other->Id());
@@ -310,6 +299,7 @@ TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
     EXPECT_EQ(floating->size(), QSize(150, 90));
     EXPECT_EQ(nested->size(), QSize(150, 90));
     EXPECT_TRUE(nested->autoJump);
+    EXPECT_EQ(nested->floatingName, "f"); // frames are found by the floating frame's name
     ASSERT_FALSE(nested->shown.empty());
     EXPECT_EQ(nested->shown.back(), other->Id());
 
