@@ -4,6 +4,7 @@
 #include "document/VekKindTable.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,7 +63,7 @@ std::string scaleDocument(int pages, int pictures)
     }
     doc.KeepBackup = false;
     const std::string making = path + ".making.vek";
-    doc.SaveToFile(making, 2, true);
+    TVeksetEditor(doc).SaveToFile(making, 2, true);
     fs::rename(making, path);
     return path;
 }

@@ -8,6 +8,7 @@
 #include "foundation/uConvert.h"
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -279,8 +280,9 @@ TVekoggetto *AdoptImportedStyle(TVekset &doc, std::unique_ptr<TVekoggetto> style
             own && equalAsWritten(*own, *style, cssLengths) && plat::sameText(own->DisplayName(), name))
             return own;
     if (!name.empty())
-        if (TVekoggetto *same = doc.StyleByName(name))
+        if (TVekoggetto *same = TVeksetEditor(doc).StyleByName(name))
             return same;
-    style->SetName(doc.UniqueStyleName(name.empty() ? std::string("Style") : name).substr(0, rec::style::NameLen));
+    style->SetName(
+        TVeksetEditor(doc).UniqueStyleName(name.empty() ? std::string("Style") : name).substr(0, rec::style::NameLen));
     return doc.Register(std::move(style));
 }

@@ -10,6 +10,7 @@
 #include "foundation/uConvert.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1090,7 +1091,7 @@ void TRtfPage::replaceBitmapReferences()
         const std::string name = Data.substr(nameStart, p - nameStart);
         TVekoggetto *picture = nullptr;
         if (!name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "..")
-            picture = imp_.Document->AddImageFile(folder + "/" + name);
+            picture = TVeksetEditor(*imp_.Document).AddImageFile(folder + "/" + name);
         if (!picture) {
             at = close + 1;
             continue;
@@ -1335,14 +1336,14 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     r.setU8(AttrP, u8(a.ParaByte));
     r.setU8(VertPos, u8(a.Position));
 
-    TVekoggetto *found = document.FindEqualStyle(*object);
+    TVekoggetto *found = TVeksetEditor(document).FindEqualStyle(*object);
     if (plat::lowerCase(style.Name).starts_with("heading") && found &&
         plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
-        found = document.StyleByName(style.Name);
+        found = TVeksetEditor(document).StyleByName(style.Name);
     if (found)
         return static_cast<int>(found->Number);
     if (!style.Name.empty())
-        object->SetName(document.UniqueStyleName(style.Name).substr(0, NameLen));
+        object->SetName(TVeksetEditor(document).UniqueStyleName(style.Name).substr(0, NameLen));
     TVekoggetto *registered = document.Register(std::move(object));
     return registered ? static_cast<int>(registered->Number) : 0;
 }

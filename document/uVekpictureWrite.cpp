@@ -7,8 +7,8 @@
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
-#include "uVekpicture.h"
-#include "uVekset.h"
+#include "write/PictureEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -43,10 +43,10 @@ std::string withExtension(const std::string &path, const std::string &extension)
 
 } // namespace
 
-void TVekpicture::SetGifTransparent(bool on)
+void SetGifTransparent(TVekpicture &picture, bool on)
 {
-    if (Kind() == TGraphicKind::Gif && !ImageNameL().empty())
-        SaveGifTransparent(*this, ImageNameL(), on);
+    if (picture.Kind() == TGraphicKind::Gif && !picture.ImageNameL().empty())
+        SaveGifTransparent(picture, picture.ImageNameL(), on);
 }
 
 std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const std::string &fileName, std::string bytes,
@@ -67,22 +67,22 @@ std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const st
     return o;
 }
 
-TVekPictureResult TVekset::NewImageObject(const std::string &path, bool transparent, int height, int width)
+TVekPictureResult TVeksetEditor::NewImageObject(const std::string &path, bool transparent, int height, int width)
 {
     plat::MemoryStream data;
     data.loadFromFile(path);
     const std::string name(plat::windowsFileName(path));
-    auto o = NewImageObjectFromBytes(*this, name, data.takeData(), transparent, height, width,
+    auto o = NewImageObjectFromBytes(s_, name, data.takeData(), transparent, height, width,
                                      name.substr(0, name.size() - plat::windowsExtension(name).size()));
     TVekPictureResult result;
-    if (TVekoggetto *equal = FindEqualObject(*o))
+    if (TVekoggetto *equal = s_.FindEqualObject(*o))
         result.Existing = equal;
     else
         result.Created = std::move(o);
     return result;
 }
 
-TVekoggetto *TVekset::AddImageFile(const std::string &path)
+TVekoggetto *TVeksetEditor::AddImageFile(const std::string &path)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -113,7 +113,7 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
                 bytes = EncodeJpeg(image, 95);
                 name = withExtension(base, ".jpg");
             }
-            converted = TempFileName(name);
+            converted = s_.TempFileName(name);
             WritePictureFile(converted, bytes);
             file = converted;
             picture.LoadFromFile(file);
@@ -125,7 +125,7 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
             fs::remove(converted, ec);
         if (made.Existing)
             return made.Existing;
-        return Register(std::move(made.Created));
+        return s_.Register(std::move(made.Created));
     } catch (const std::exception &) {
         if (!converted.empty())
             fs::remove(converted, ec);
@@ -133,45 +133,45 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
     }
 }
 
-TVekPictureResult TVekset::ImportImageObject(TVekoggetto &picture)
+TVekPictureResult TVeksetEditor::ImportImageObject(TVekoggetto &picture)
 {
     TVekPictureResult result;
     if (picture.Kind != immagine)
         return result;
-    auto copy = snapshotCopy(picture, *this);
+    auto copy = snapshotCopy(picture, s_);
     // The other document's depacked file is no file of ours: the copy carries its bytes.
     copy->ExternalFile.clear();
-    if (TVekoggetto *equal = FindEqualObject(*copy))
+    if (TVekoggetto *equal = s_.FindEqualObject(*copy))
         result.Existing = equal;
     else
         result.Created = std::move(copy);
     return result;
 }
 
-std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(TVekoggetto *picture)
+std::unique_ptr<TVekoggetto> TVeksetEditor::AddImmagineNew(TVekoggetto *picture)
 {
-    if (picture && picture->Set != this) {
+    if (picture && picture->Set != &s_) {
         ShowErrorBox("Different Vekset in AddImmagineNew!");
         return nullptr;
     }
     return newPlaced(picture, picture && picture->Registered);
 }
 
-std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(std::unique_ptr<TVekoggetto> picture)
+std::unique_ptr<TVekoggetto> TVeksetEditor::AddImmagineNew(std::unique_ptr<TVekoggetto> picture)
 {
-    if (picture && picture->Set != this) {
+    if (picture && picture->Set != &s_) {
         ShowErrorBox("Different Vekset in AddImmagineNew!");
         return nullptr;
     }
     if (!picture || picture->Registered)
         return newPlaced(picture.release(), picture != nullptr); // a registered picture is the document's
     // Registered only now: its zones are not taken over.
-    return newPlaced(Register(std::move(picture)), false);
+    return newPlaced(s_.Register(std::move(picture)), false);
 }
 
-std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZones)
+std::unique_ptr<TVekoggetto> TVeksetEditor::newPlaced(TVekoggetto *picture, bool takeZones)
 {
-    auto placed = NewObject(immagineNew);
+    auto placed = s_.NewObject(immagineNew);
     placed->Clear();
     placed->InitNew();
     placed->SetSubtype(rec::placed::Live);
@@ -184,7 +184,7 @@ std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZ
             r.assign(rec::placed::Zones,
                      picture->Record.view(rec::picture::Zones, rec::placed::ZoneSize * rec::placed::ZoneCount));
         r.setI32(rec::placed::Picture, picture->Number);
-        if (AlternativeTexts)
+        if (s_.AlternativeTexts)
             name = picture->Record.str(rec::picture::Title, rec::picture::TitleLen).substr(0, rec::placed::NameLen);
         r.setU8(rec::placed::Flag, 0);
         width = picture->Record.i16(rec::picture::Width);

@@ -1,6 +1,7 @@
 // The references between objects, the writer's: what refers to an object, removing every reference to deleted
 // objects in one pass over the document, and the objects an object leads to.
 #include "uVekrefsCommon.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 
@@ -667,25 +668,25 @@ void TVekoggetto::CollectLinkedObjects(std::vector<TVekoggetto *> &list)
 
 // ---- TVekset
 
-void TVekset::RemoveReferencesEverywhere(ObjectId id)
+void TVeksetEditor::RemoveReferencesEverywhere(ObjectId id)
 {
     RemoveReferencesEverywhere(std::vector<ObjectId>{id});
 }
 
-void TVekset::RemoveReferencesEverywhere(const std::vector<ObjectId> &ids)
+void TVeksetEditor::RemoveReferencesEverywhere(const std::vector<ObjectId> &ids)
 {
-    prepareAllPages(*this);
-    removeEverywhere(*this, ids, {});
+    prepareAllPages(s_);
+    removeEverywhere(s_, ids, {});
 }
 
-void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
+void TVeksetEditor::DeleteObjects(const std::vector<ObjectId> &ids)
 {
     // Before the pages being deleted are asked for the elements they take along.
-    prepareAllPages(*this);
+    prepareAllPages(s_);
     std::vector<TVekoggetto *> requested;
     std::vector<TVekoggetto *> going;
     for (ObjectId id : ids) {
-        TVekoggetto *o = ObjectById(id);
+        TVekoggetto *o = s_.ObjectById(id);
         if (!o || o->IsFree() || std::find(requested.begin(), requested.end(), o) != requested.end())
             continue;
         requested.push_back(o);
@@ -698,12 +699,12 @@ void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
     for (const TVekoggetto *o : going)
         goingIds.push_back(o->Id());
     // What is about to be cleared is left as it is: clearing it relies on its own references.
-    removeEverywhere(*this, std::move(goingIds), going);
+    removeEverywhere(s_, std::move(goingIds), going);
 
     for (TVekoggetto *o : requested) {
         if (o->IsFree())
             continue;
-        if (o->Kind == genLink && OwnsTempFile(o->ExternalFile)) {
+        if (o->Kind == genLink && s_.OwnsTempFile(o->ExternalFile)) {
             std::error_code ec;
             std::filesystem::remove(o->ExternalFile, ec); // a file that cannot go stays; the object goes
         }
@@ -725,11 +726,11 @@ void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
     }
 }
 
-bool TVekset::HeaderRefersTo(ObjectId id) const
+bool TVeksetEditor::HeaderRefersTo(ObjectId id) const
 {
     if (id < 0)
         return false;
-    const VekHeader &h = header_;
+    const VekHeader &h = s_.header_;
     return h.i32(VekHeader::OfsDefaultHeader) == id || h.i32(VekHeader::OfsDefaultFooter) == id ||
            h.i32(VekHeader::OfsContentsPage) == id || h.i32(VekHeader::OfsCoverPage) == id ||
            pictureFieldId(h.i32(VekHeader::OfsBackPicture)) == id;

@@ -7,8 +7,8 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Win1252.h"
-#include "uVekset.h"
 #include "uVektestoText.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 
@@ -109,7 +109,7 @@ TVekoggetto *TVekoggetto::AutoImportTarget()
     // An empty name would match every page imported without one.
     if (name.empty())
         return this;
-    TVekoggetto *page = Set->PageByImportName(name);
+    TVekoggetto *page = TVeksetEditor(*Set).PageByImportName(name);
     return page ? page : this;
 }
 
@@ -148,10 +148,10 @@ void TVekoggetto::ResolvePageReferences()
     });
 }
 
-void TVekset::ResolveAutoImports()
+void TVeksetEditor::ResolveAutoImports()
 {
-    for (int i = 0; i < SlotCount(testoHtml); ++i)
-        if (TVekoggetto *page = GetObject(testoHtml, i); page && !page->IsFree())
+    for (int i = 0; i < s_.SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = s_.GetObject(testoHtml, i); page && !page->IsFree())
             page->ResolvePageReferences();
 }
 

@@ -5,6 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -65,7 +66,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     if (!result.Errors.empty())
         return result;
 
-    document.ResolveAutoImports();
+    TVeksetEditor(document).ResolveAutoImports();
     // The import made a link object for each page a link named; the resolved ones are no longer used (the page
     // texts now name the pages), one still pointing at itself names a page that is not in the document.
     std::vector<ObjectId> resolved;
@@ -80,7 +81,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     });
     if (!result.Errors.empty())
         return result;
-    document.DeleteObjects(resolved);
+    TVeksetEditor(document).DeleteObjects(resolved);
 
     for (TVektesto *page : pages)
         keepFileNameOnly(*page);
@@ -97,7 +98,7 @@ Result BuildDocument(const Options &options, const std::string &output)
 
     std::error_code ec;
     fs::create_directories(fs::path(output).parent_path(), ec);
-    if (!document.SaveToFile(output)) {
+    if (!TVeksetEditor(document).SaveToFile(output)) {
         result.Errors.push_back(output + ": the document could not be written");
         return result;
     }

@@ -9,6 +9,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "textbox/uVekTextAttributes.h"
+#include "write/UndoEditor.h"
 
 #include <algorithm>
 #include <memory>
@@ -112,7 +113,7 @@ void TtaBackup::SetColsDeleted(TMyyTable &table, int index, int count)
 
 QObject *TtaBackup::Restore()
 {
-    auto *table = qobject_cast<TMyyTable *>(ResolveTarget());
+    auto *table = qobject_cast<TMyyTable *>(ResolveTarget(*this));
     TVekoggetto *object = table ? table->TableObject : nullptr;
     if (!object)
         return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/DelphiMath.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <limits>
@@ -168,7 +169,7 @@ void TVekParaAttributes::SetNumbering(std::uint8_t Value)
 void TVekParaAttributes::SetStyle(const std::string &StyleName)
 {
     const std::string caption = "Style " + StyleName;
-    TVekoggetto *style = Box.Document() ? Box.Document()->StyleByName(StyleName) : nullptr;
+    TVekoggetto *style = Box.Document() ? TVeksetEditor(*Box.Document()).StyleByName(StyleName) : nullptr;
     if (!style) {
         MakeUndoPoint(caption);
         return;

@@ -17,6 +17,7 @@
 #include "uVekTransfer.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <algorithm>
@@ -295,7 +296,7 @@ bool TVekTextAttributes::DiffersFromStyle(const std::string &styleName)
     TMyFont font;
     AssignTo(font);
     TVekset *document = Box.Document();
-    TVekoggetto *style = document ? document->StyleByName(styleName) : nullptr;
+    TVekoggetto *style = document ? TVeksetEditor(*document).StyleByName(styleName) : nullptr;
     if (!style)
         return true;
     const TVekRecord &r = style->Record;

@@ -4,6 +4,7 @@
 #include "HtmlImportFixture.h"
 #include "document/VekPlainText.h"
 #include "foundation/u3Utils.h"
+#include "write/VeksetEditor.h"
 
 #include <QImage>
 
@@ -204,8 +205,8 @@ TEST_F(HtmlRoundTrip, ExportedPageBringsItsStylesIntoANewDocument)
     conv.LinkedVekset = &fresh.doc;
     const int n = conv.ImportFiles({file}, 0);
     ASSERT_GE(n, 0);
-    TVekoggetto *h = fresh.doc.StyleByName("Heading");
-    TVekoggetto *bd = fresh.doc.StyleByName("Body");
+    TVekoggetto *h = TVeksetEditor(fresh.doc).StyleByName("Heading");
+    TVekoggetto *bd = TVeksetEditor(fresh.doc).StyleByName("Body");
     ASSERT_NE(h, nullptr);
     ASSERT_NE(bd, nullptr);
     // Every field a style sheet carries, lengths in pixels included, comes back equal.

@@ -7,6 +7,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <filesystem>
@@ -218,7 +219,7 @@ TEST(References, EveryCodeByKindAndField)
     EXPECT_EQ(comp->ReferenceKindTo(other->Id()), 0);
 
     std::vector<TVekoggetto *> users;
-    f.doc.CustomObjectsUsing(*file, users);
+    TVeksetEditor(f.doc).CustomObjectsUsing(*file, users);
     EXPECT_EQ(users, std::vector<TVekoggetto *>{comp});
 }
 
@@ -254,7 +255,7 @@ TEST(RemoveReferences, PageTagsFieldsAndTheHeader)
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultHeader), -1);
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultFooter), -1);
     EXPECT_EQ(p->ReferenceKindTo(gone->Id()), 0);
-    EXPECT_FALSE(f.doc.HeaderRefersTo(gone->Id()));
+    EXPECT_FALSE(TVeksetEditor(f.doc).HeaderRefersTo(gone->Id()));
 }
 
 TEST(RemoveReferences, PictureOnAPageGoesWithItsPicture)
@@ -275,7 +276,7 @@ TEST(RemoveReferences, PictureOnAPageGoesWithItsPicture)
     button->Record.setI32(rec::button::Target, zoneLink->Id()); // names the zone's own link
     f.doc.Header().setI32(VekHeader::OfsBackPicture, pic->Number);
 
-    f.doc.RemoveReferencesEverywhere(pic->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(pic->Id());
 
     EXPECT_TRUE(shown->IsFree());
     EXPECT_TRUE(zoneLink->IsFree()); // it belonged to the cleared picture's zone
@@ -315,10 +316,10 @@ TEST(RemoveReferences, HeaderBackgroundComparesPictureNumbers)
     ASSERT_EQ(p->Number, pic->Number); // the same number in two kinds
     VekHeader &h = f.doc.Header();
     h.setI32(VekHeader::OfsBackPicture, pic->Number);
-    f.doc.RemoveReferencesEverywhere(p->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(p->Id());
     EXPECT_EQ(h.i32(VekHeader::OfsBackPicture), pic->Number); // a page is no picture
-    EXPECT_TRUE(f.doc.HeaderRefersTo(pic->Id()));
-    f.doc.RemoveReferencesEverywhere(pic->Id());
+    EXPECT_TRUE(TVeksetEditor(f.doc).HeaderRefersTo(pic->Id()));
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(pic->Id());
     EXPECT_EQ(h.i32(VekHeader::OfsBackPicture), -1);
 }
 
@@ -373,7 +374,7 @@ TEST(RemoveReferences, TablesDataSourcesFieldsButtonsAndMultimedia)
     TVekoggetto *plugin = f.make(multiMedia, rec::media::Plugin);
     plugin->Record.setI32(rec::media::Picture, pic->Number);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{pic->Id(), target->Id(), file->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{pic->Id(), target->Id(), file->Id()});
 
     EXPECT_EQ(cellAt(t, 0), -1);
     EXPECT_EQ(cellAt(t, 1), cellPicture(keep));
@@ -417,7 +418,7 @@ TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
     button->RemoveReferencesTo(gone->Id());
     EXPECT_EQ(buttonJump->Record.i32(rec::speclink::Target), -1);
 
-    f.doc.RemoveReferencesEverywhere(gone->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(gone->Id());
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 7), zoneJump->Id());
     EXPECT_EQ(button->Record.i32(rec::button::Target), buttonJump->Id());
     EXPECT_EQ(ref->Record.i32(rec::element::Subject), refJump->Id());
@@ -425,7 +426,8 @@ TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
         EXPECT_EQ(j->Record.i32(rec::speclink::Target), -1);
 
     // Deleting a link itself empties the fields that name it.
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{zoneJump->Id(), closer->Id(), buttonJump->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(
+        std::vector<ObjectId>{zoneJump->Id(), closer->Id(), buttonJump->Id()});
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 7), -1);
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 8), -1);
     EXPECT_EQ(button->Record.i32(rec::button::Target), -1);
@@ -445,23 +447,23 @@ TEST(RemoveReferences, CustomComponentArraysAndInstanceValues)
                                                 {"img", " " + std::to_string(pic->Id())},
                                                 {"txt", std::to_string(pg->Id())}});
 
-    f.doc.RemoveReferencesEverywhere(a->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(a->Id());
     EXPECT_EQ(text(comp), le32(12) + le32(-1) + le32(b->Id()) + le32(-1) + defs);
     EXPECT_EQ(comp->ReferenceKindTo(a->Id()), 0);
     EXPECT_EQ(comp->ReferenceKindTo(b->Id()), 13);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{pg->Id(), pic->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{pg->Id(), pic->Id()});
     // Object-typed values that named them say "no object"; the text property keeps its digits.
     EXPECT_EQ(text(inst), propList({{"PAGE", "-1"}, {"img", "-1"}, {"txt", std::to_string(pg->Id())}}));
     EXPECT_EQ(inst->Record.i32(rec::media::Played), comp->Id());
-    f.doc.RemoveReferencesEverywhere(comp->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(comp->Id());
     EXPECT_EQ(inst->Record.i32(rec::media::Played), -1);
 
     // An array whose byte count runs past the data: only the identifiers present are read and changed.
     TVekoggetto *cut = f.make(custom);
     Fixture::setData(cut, le32(4000) + le32(b->Id()) + le32(7));
     EXPECT_EQ(cut->ReferenceKindTo(b->Id()), 13);
-    f.doc.RemoveReferencesEverywhere(b->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(b->Id());
     EXPECT_EQ(text(cut), le32(4000) + le32(-1) + le32(7));
     TVekoggetto *negative = f.make(custom);
     Fixture::setData(negative, le32(-8) + le32(b->Id()));
@@ -484,7 +486,7 @@ TEST(RemoveReferences, KeywordsAndFrameSetsOfPagesAndEncodedPages)
     encoded->Record.setU8(rec::page::Protection, 3);
     const std::string before = text(encoded);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{kw->Id(), frames->Id(), target->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{kw->Id(), frames->Id(), target->Id()});
     EXPECT_EQ(p->Record.i32(rec::page::Keywords), -1);
     EXPECT_EQ(p->Record.i32(rec::page::Keywords + 4), kw2->Number);
     EXPECT_EQ(p->Record.i32(rec::page::Keywords + 76), -1);
@@ -632,7 +634,7 @@ void expectNoReferences(TVekset &doc, const std::vector<ObjectId> &deleted, cons
             named += " [" + r + "]";
         EXPECT_EQ(named, "") << when << ": " << hex(id) << " is still named";
         if (id != 0) {
-            EXPECT_FALSE(doc.HeaderRefersTo(id)) << when << ": header names " << hex(id);
+            EXPECT_FALSE(TVeksetEditor(doc).HeaderRefersTo(id)) << when << ": header names " << hex(id);
         }
     }
 }
@@ -657,7 +659,7 @@ TEST(DeleteObjects, NoReferenceToADeletedObjectRemainsAnywhere)
                 continue; // it went with an earlier one
             const std::vector<TVekoggetto *> before = liveObjects(f.doc);
             const std::string what = "seed " + std::to_string(seed) + ", deleting " + hex(victim->Id());
-            f.doc.DeleteObject(victim->Id());
+            TVeksetEditor(f.doc).DeleteObject(victim->Id());
             ASSERT_TRUE(victim->IsFree()) << what;
             for (TVekoggetto *o : before)
                 if (o->IsFree())
@@ -682,7 +684,7 @@ TEST(DeleteObjects, ManyAtOnceLeaveNoReferenceEither)
             if (!all[i]->IsFree())
                 batch.push_back(all[i]->Id());
         const std::vector<TVekoggetto *> before = liveObjects(f.doc);
-        f.doc.DeleteObjects(batch);
+        TVeksetEditor(f.doc).DeleteObjects(batch);
         std::vector<ObjectId> deleted;
         for (TVekoggetto *o : before)
             if (o->IsFree())
@@ -707,7 +709,7 @@ TEST(DeleteObjects, APageTakesItsElementsAndTheirLinksAlong)
     TVekoggetto *b = f.page("B", "shares " + tag(t->Id()) + " and " + tag(zoneJump->Id()));
     b->Record.setI32(rec::page::NextSlide, a->Id());
 
-    f.doc.DeleteObject(a->Id());
+    TVeksetEditor(f.doc).DeleteObject(a->Id());
     EXPECT_TRUE(a->IsFree());
     EXPECT_TRUE(t->IsFree());
     EXPECT_TRUE(q->IsFree());
@@ -722,12 +724,12 @@ TEST(DeleteObjects, AnEmbeddedFileLeavesTheTemporaryFolder)
     Fixture f;
     const std::string source = testing_support::testRoot() + "/report.pdf";
     plat::MemoryStream("%PDF").saveToFile(source);
-    TVekoggetto *file = f.doc.AddFileObject(source);
+    TVekoggetto *file = TVeksetEditor(f.doc).AddFileObject(source);
     ASSERT_NE(file, nullptr);
     const std::string copy = file->ExternalFile;
     ASSERT_TRUE(fs::exists(copy));
     TVekoggetto *p = f.page("p", tag(file->Id()));
-    f.doc.DeleteObject(file->Id());
+    TVeksetEditor(f.doc).DeleteObject(file->Id());
     EXPECT_TRUE(file->IsFree());
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(source));
@@ -744,7 +746,7 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
         TVekoggetto *q = f.placed(pic->Number);
         TVekoggetto *lnk = f.link("http://example.org");
         f.page("p", tag(q->Id()) + " and " + tag(lnk->Id()));
-        ASSERT_TRUE(f.doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(f.doc).SaveToFile(path));
     }
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path));
@@ -753,7 +755,7 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
     ASSERT_TRUE(pic && page);
     EXPECT_EQ(page->ReferenceKindTo(pic->Id()), 1);
     EXPECT_EQ(page->ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
-    doc.DeleteObject(pic->Id());
+    TVeksetEditor(doc).DeleteObject(pic->Id());
     EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
     EXPECT_TRUE(referrersOf(doc, pic->Id()).empty());
@@ -809,7 +811,7 @@ TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
     EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(GetPagePassword(3, store), "");
 
-    f.doc.DeleteObjects({target->Id(), pic->Id(), owner->Id()});
+    TVeksetEditor(f.doc).DeleteObjects({target->Id(), pic->Id(), owner->Id()});
     EXPECT_EQ(text(open), pageText("<$ffffffff>x<%><$ffffffff>x<%>"));
     EXPECT_EQ(open->Record.u8(rec::page::Protection), 130) << "encoded again with its password at the next save";
     EXPECT_TRUE(shown->IsFree());
@@ -872,7 +874,7 @@ TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
     EXPECT_NE(text(removing).find("<$ffffffff>"), std::string::npos);
 
     TVekoggetto *deleting = oldPage("deleting");
-    f.doc.DeleteObject(pic->Id());
+    TVeksetEditor(f.doc).DeleteObject(pic->Id());
     EXPECT_TRUE(referrersOf(f.doc, pic->Id()).empty());
     EXPECT_EQ(deleting->Record.u8(rec::page::TextVersion), 2);
     for (TVekoggetto *p : {asked, collecting, removing, deleting})
@@ -907,7 +909,7 @@ TEST(References, CyclesOfLinksAndElementsEnd)
     std::vector<TVekoggetto *> linked;
     p->CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
-    f.doc.RemoveReferencesEverywhere(s2->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(s2->Id());
     EXPECT_EQ(s1->Record.i32(rec::speclink::Target), -1);
     EXPECT_EQ(button->Record.i32(rec::button::Target), s1->Id());
 }
@@ -1405,8 +1407,9 @@ TEST(Sizes, PrintSizeThroughTheTwin)
     for (const Case &c : cases) {
         TVekoggetto *o = f.make(c.kind, c.subtype);
         EXPECT_EQ(o->PrintSize(150, 50), ObjectSize{}) << c.what << " without a twin";
-        Engine().Printables = 
-            [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * { return new FakeTwin(c.twin, 300, 40); };
+        Engine().Printables = [&](PrintableClass, TVekoggetto &, QObject *) -> QObject * {
+            return new FakeTwin(c.twin, 300, 40);
+        };
         ASSERT_NE(o->CreatePrintable(nullptr), nullptr) << c.what;
         EXPECT_EQ(o->PrintSize(150, 50), c.expected) << c.what;
     }

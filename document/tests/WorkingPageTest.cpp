@@ -9,6 +9,7 @@
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ protected:
         setText(*p, t);
         return doc.Register(std::move(p));
     }
-    TVekoggetto *addLink(const std::string &address) { return doc.Register(doc.NewLinkObject(address)); }
+    TVekoggetto *addLink(const std::string &address) { return doc.Register(TVeksetEditor(doc).NewLinkObject(address)); }
     TVekoggetto *addObject(TOggettiHel kind, std::uint8_t subtype)
     {
         auto o = doc.NewObject(kind);
@@ -349,7 +350,7 @@ TEST_F(WorkingPage, CommitDropsUnknownLocalIdentifiersAndStoresNewLinks)
     TVekoggetto *page = addPage(z("<Z S0 >" + tag(link->Id()) + "a<%>"));
     auto copy = open(*page);
     copy->CreateControl(&view);
-    const ObjectId fresh = copy->AdoptLocal(doc.NewLinkObject("http://new.example/"));
+    const ObjectId fresh = copy->AdoptLocal(TVeksetEditor(doc).NewLinkObject("http://new.example/"));
     EXPECT_EQ(fresh, 0x6F000001);
     // The user's edit: the link twice, an identifier that names no local object, a registry index without a
     // control, and the new link.
@@ -604,7 +605,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
     EXPECT_EQ(committed->Record.str(rec::page::Title, rec::page::TitleLen), "Secret words");
 
     const std::string path = testing_support::testRoot() + "/book.vek";
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
     TVekoggetto *loaded = doc.GetObject(testoHtml, number);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Record.u8(rec::page::Protection), 3);
@@ -634,7 +635,7 @@ TEST_F(ProtectedPage, Slot127IsEncodedAgainWhileAnUnprotectedByte255StaysPlain)
     const std::string path = testing_support::testRoot() + "/book.vek";
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
         TVekoggetto *encodedAgain = doc.GetObject(testoHtml, a);
         TVekoggetto *stillPlain = doc.GetObject(testoHtml, b);
         EXPECT_EQ(stillPlain->Record.u8(rec::page::Protection), 255);
@@ -922,7 +923,7 @@ TEST_F(WorkingPage, AutoImportLinksBecomeTheirPages)
     TVekoggetto *page = addPage(z(before));
     TVekoggetto *empty = addPage("");
 
-    doc.ResolveAutoImports();
+    TVeksetEditor(doc).ResolveAutoImports();
     EXPECT_EQ(text(*page), z("<Z S0 >" + tag(chapter->Id()) + "a<%>" + tag(toNowhere->Id()) + "b<%>" + tag(jump->Id()) +
                              "c<%>" + tag(button->Id()) + tag(picture->Id())));
     EXPECT_EQ(jump->Record.i32(rec::speclink::Target), chapter->Id());

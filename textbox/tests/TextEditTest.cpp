@@ -12,6 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
+#include "write/UndoEditor.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ protected:
             a.InsertChar(c);
     }
     int undoEntries() { return static_cast<int>(doc.UndoList().UndoStack().size()); }
-    void undo() { doc.UndoList().UndoStep(); }
+    void undo() { TVekundoListEditor(doc.UndoList()).UndoStep(); }
     // Paragraphs follow each other without gaps.
     void expectStacked() const
     {

@@ -45,6 +45,7 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -322,7 +323,10 @@ void TMainForm::buildMenus()
     // The File menu's export item is handled with the other export items; the tool bar's button runs the same.
     ExportAction = Menus->Action("file.save-other-formats-export-pages");
     ExportButton = Item(
-        "toolbar-main.export", [this] { exportOther({}); }, [this] { return plat::CommandState{true, !helpMode_}; });
+        "toolbar-main.export", [this] { exportOther({}); },
+        [this] {
+            return plat::CommandState{true, !helpMode_};
+        });
 }
 
 QAction *TMainForm::Item(const std::string &id, std::function<void()> run, plat::CommandHandlers::Status status)
@@ -502,7 +506,7 @@ void TMainForm::LoadCustomLibrary()
         return;
     }
     library_->New();
-    library_->SaveToFile(path);
+    TVeksetEditor(*library_).SaveToFile(path);
 }
 
 void TMainForm::OpenLastOrNew()
@@ -569,7 +573,7 @@ void TMainForm::OpenDocument(const std::string &fileName, bool asNew)
         editing_->ClearRecentPages();
         editing_->FillRecentPages();
         editing_->RefillStyleCombo();
-        SetEditMode(!HasEditPassword(vekset_->EditPassword()) && !helpMode_);
+        SetEditMode(!HasEditPassword(TVeksetEditor(*vekset_).EditPassword()) && !helpMode_);
         editModeUsed_ = editMode_;
         // Showing pages may commit them, which marks the document; it opens unmodified all the same.
         SetModified(false);
@@ -982,7 +986,7 @@ bool TMainForm::SaveDocumentAs(const std::string &fileName, int saveType, bool c
             const bool release = !editor_->Broken && page >= 0;
             if (release)
                 editor_->SetMainPageNumber(-1);
-            const bool written = vekset_->SaveToFile(target, 2, editor_->Broken);
+            const bool written = TVeksetEditor(*vekset_).SaveToFile(target, 2, editor_->Broken);
             if (release && !Switches().ProgramClosing)
                 editor_->SetMainPageNumber(page);
             if (written) {
@@ -1395,7 +1399,7 @@ void TMainForm::AppDeActivate()
 
 bool TMainForm::PrintDisabled()
 {
-    const std::string password = vekset_->EditPassword();
+    const std::string password = TVeksetEditor(*vekset_).EditPassword();
     if (!editor_->ReadOnly() || password == "." || password.empty())
         return false;
     const bool disabled = vekset_->Header().u8(VekHeader::OfsPrintDisabled) != 0;

@@ -19,6 +19,8 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
 
@@ -165,7 +167,7 @@ void TEditingUi::EditButtonClick()
 {
     command([this] {
         const bool wantEdit = EditButton->isChecked();
-        if (wantEdit && !EditModeAllowed(document().EditPassword(), [] {
+        if (wantEdit && !EditModeAllowed(TVeksetEditor(document()).EditPassword(), [] {
                 return plat::prompter().input({"Editor mode", "Please insert edit password", "", true});
             })) {
             plat::prompter().message({Identity().title, "Password KO!", plat::MsgIcon::Error, plat::MsgButtons::Ok});
@@ -355,7 +357,7 @@ void TEditingUi::EditPaste()
 
 void TEditingUi::UndoButtonClick()
 {
-    runUndo([this] { return document().UndoList().Undo(); });
+    runUndo([this] { return TVekundoListEditor(document().UndoList()).Undo(); });
 }
 
 void TEditingUi::UndoDropClick()
@@ -363,7 +365,7 @@ void TEditingUi::UndoDropClick()
     // The history box is open already: a second one would undo under the first.
     if (document().UndoList().Busy())
         return;
-    runUndo([this] { return document().UndoList().ShowHistory(0, UndoDropButton); });
+    runUndo([this] { return TVekundoListEditor(document().UndoList()).ShowHistory(0, UndoDropButton); });
 }
 
 void TEditingUi::runUndo(const std::function<QObject *()> &step)
@@ -401,9 +403,9 @@ void TEditingUi::Importa1Click()
 {
     if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
         return;
-    const std::size_t before = document().StyleNames().size();
+    const std::size_t before = TVeksetEditor(document()).StyleNames().size();
     Dialogs.Import();
-    if (document().StyleNames().size() != before)
+    if (TVeksetEditor(document()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();
     focusBack();

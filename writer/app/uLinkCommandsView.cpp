@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -83,7 +84,7 @@ void TLinkCommands::Collegamentoautoreferente1Click()
             const std::string address = box->Model().TextAttributes().GetSelText();
             if (address.empty() || !box->Model().SelectionExists)
                 return;
-            TVekoggetto *link = form_.Document().Register(form_.Document().NewLinkObject(address), -1);
+            TVekoggetto *link = form_.Document().Register(TVeksetEditor(form_.Document()).NewLinkObject(address), -1);
             if (link)
                 box->Model().TextAttributes().SetLink(link);
         } catch (const std::exception &) {

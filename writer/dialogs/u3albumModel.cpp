@@ -2,6 +2,7 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <utility>
@@ -114,11 +115,11 @@ bool TFalbumModel::Add()
         if (NewPage)
             added = NewPage();
         break;
-    case ExternalLinks: added = doc_.Register(doc_.NewLinkObject(PlaceholderAddress)); break;
+    case ExternalLinks: added = doc_.Register(TVeksetEditor(doc_).NewLinkObject(PlaceholderAddress)); break;
     case Files: {
         const auto files = plat::prompter().files({.kind = plat::FileRequest::Kind::Open, .filter = FilesFilter});
         if (!files.empty())
-            added = doc_.AddFileObject(files.front());
+            added = TVeksetEditor(doc_).AddFileObject(files.front());
         break;
     }
     case Images:
@@ -161,11 +162,11 @@ bool TFalbumModel::ReplaceWith()
         return false;
     if (target->Kind == genLink) {
         std::vector<TVekoggetto *> users;
-        doc_.CustomObjectsUsing(*target, users);
+        TVeksetEditor(doc_).CustomObjectsUsing(*target, users);
         if (!users.empty() && !ask("This is used at least by one custom object. Continue anyway?"))
             return false;
         const auto files = plat::prompter().files({.kind = plat::FileRequest::Kind::Open, .filter = FilesFilter});
-        if (files.empty() || !doc_.AddFileObject(files.front(), *target))
+        if (files.empty() || !TVeksetEditor(doc_).AddFileObject(files.front(), *target))
             return false;
     } else {
         if (!PickImage)

@@ -2,6 +2,7 @@
 
 #include "document/uVekrefsIndex.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -277,7 +278,7 @@ bool TFCancellaModel::Ok()
         }
     try {
         // One pass over the document removes every reference to all of them, then they go.
-        doc_.DeleteObjects(going);
+        TVeksetEditor(doc_).DeleteObjects(going);
     } catch (const std::exception &) {
         // The editor gets its page back below, whatever broke off the deletion.
     }

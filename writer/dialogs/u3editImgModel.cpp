@@ -1,6 +1,7 @@
 #include "u3editImgModel.h"
 
 #include "foundation/uMsgDir.h"
+#include "write/VeksetEditor.h"
 
 std::string TFeditImgModel::Caption() const
 {
@@ -83,8 +84,8 @@ bool TFeditImgModel::take()
                 AfterEdit(*PictureObject);
         }
     } else {
-        std::unique_ptr<TVekoggetto> placed =
-            edited.IsRegistered() ? doc_.AddImmagineNew(edited.get()) : doc_.AddImmagineNew(edited.Take());
+        std::unique_ptr<TVekoggetto> placed = edited.IsRegistered() ? TVeksetEditor(doc_).AddImmagineNew(edited.get())
+                                                                    : TVeksetEditor(doc_).AddImmagineNew(edited.Take());
         if (placed && InsertAtCaret)
             InsertAtCaret(std::move(placed));
     }

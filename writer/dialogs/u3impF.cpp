@@ -11,6 +11,7 @@
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
 #include "uWordBridge.h"
+#include "write/VeksetEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -297,7 +298,7 @@ void TFimpModel::importHtml(const std::vector<std::string> &files)
     int first = -1;
     try {
         first = h.ImportFiles(files, 1);
-        host_.Document->ResolveAutoImports();
+        TVeksetEditor(*host_.Document).ResolveAutoImports();
     } catch (...) {
         if (host_.SetMainPageNumber)
             host_.SetMainPageNumber(saved);

@@ -2,6 +2,7 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/uMsgDir.h"
+#include "write/PictureEditor.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void TFPropImmModel::SetTransparentWhole(bool on)
     if (!TransparentEnabled())
         return;
     if (const auto picture = shown_->Picture())
-        picture->SetGifTransparent(on);
+        SetGifTransparent(*picture, on);
 }
 
 void TFPropImmModel::SetPercent(bool on)

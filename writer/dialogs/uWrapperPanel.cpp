@@ -12,6 +12,7 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/UndoEditor.h"
 #include "writer/dialogs/u3choosersView.h"
 
 #include <QApplication>
@@ -629,7 +630,7 @@ void TWrapperPanel::SelectAllClick()
 void TWrapperPanel::UndoClick()
 {
     const TUndoOutcome outcome = RunUndoStep(
-        *EditHtml, [this] { return Vekset1->UndoList().Undo(); }, *this);
+        *EditHtml, [this] { return TVekundoListEditor(Vekset1->UndoList()).Undo(); }, *this);
     UpdateCommands();
     RefocusAfterUndo(outcome);
 }

@@ -20,6 +20,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/u3cercaFView.h"
 #include "writer/dialogs/u3choosersView.h"
@@ -120,7 +121,7 @@ protected:
         DocumentBuilder b;
         for (const std::string &t : titles)
             b.page(t, "The page called " + t + ".");
-        ASSERT_TRUE(b.doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     }
 
     void open(std::vector<std::string> args)

@@ -8,6 +8,7 @@
 #include "testing/DocumentBuilder.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/u3newHypView.h"
 #include "writer/dialogs/uListViewStyle.h"
 
@@ -44,7 +45,7 @@ protected:
     {
         TVekset document;
         DocumentBuilder(document).page("Cover", text);
-        ASSERT_TRUE(document.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(document).SaveToFile(path));
     }
 };
 

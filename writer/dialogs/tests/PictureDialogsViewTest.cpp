@@ -8,6 +8,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/u3albumView.h"
 #include "writer/dialogs/u3choosersView.h"
 #include "writer/dialogs/u3imgFromClipView.h"
@@ -98,7 +99,7 @@ TEST(PictureDialogsView, InsertImageChoosesPicturesAndSearchesDocuments)
     {
         TVekset source;
         registeredPicture(source, dir, "theirs", 12, 34);
-        ASSERT_TRUE(source.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(source).SaveToFile(book));
     }
     TVekset doc;
     TFimmaginiModel model(doc);

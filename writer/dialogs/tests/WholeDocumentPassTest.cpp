@@ -13,6 +13,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/u3cercaF.h"
 #include "writer/dialogs/u3expF.h"
 #include "writer/dialogs/u3printF.h"
@@ -54,7 +55,7 @@ public:
             page->NewPrimary().writeBytes(texts.back());
             made.Register(std::move(page), i);
         }
-        ASSERT_TRUE(made.SaveToFile(file));
+        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
     }
 
     TConvertHost host(TVekset &doc)
