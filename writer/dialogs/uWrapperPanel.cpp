@@ -13,6 +13,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/u3choosersView.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ public:
         if (!object)
             return false;
         if (!b->Model().TextAttributes().InsertObject(object, true)) {
-            doc_.DeleteObject(object->Id());
+            TVeksetEditor(doc_).DeleteObject(object->Id());
             return false;
         }
         fs_.Modified = true;
