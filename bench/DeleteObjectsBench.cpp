@@ -8,6 +8,7 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -225,7 +226,7 @@ void ReferenceScan_Ours(benchmark::State &state)
     const ObjectId id = d.victims[1];
     for (auto _ : state) {
         int found = 0;
-        d.doc->ForEachLive([&](TVekoggetto &o) { found += o.ReferenceKindTo(id) != 0; });
+        d.doc->ForEachLive([&](TVekoggetto &o) { found += TVekoggettoEditor(o).ReferenceKindTo(id) != 0; });
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.textBytes));

@@ -4,6 +4,7 @@
 #include "document/VekKindTable.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ std::string scaleDocument(int pages, int pictures)
         auto o = doc.NewObject(immagine);
         o->InitNew();
         o->SetSubtype(1);
-        o->SetFileName("p" + std::to_string(i) + ".jpg");
+        TVekoggettoEditor(*o).SetFileName("p" + std::to_string(i) + ".jpg");
         o->NewPrimary().writeBytes(picture);
         doc.Register(std::move(o), i);
     }

@@ -10,6 +10,7 @@
 #include "foundation/uConvert.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -581,7 +582,7 @@ void TRtfPage::splitOff(int level)
     if (level > 0 && imp_.ContentsPage)
         data += "<Z S0 ><$00" + hex6(imp_.ContentsPage->Number) + ">Contents<%><Z S0 >";
     data += '\0';
-    static_cast<TVektesto *>(page)->TitleFromText();
+    TVekoggettoEditor(*static_cast<TVektesto *>(page)).TitleFromText();
     Data.clear();
     ParagraphCount = 0;
     Pieces.push_back(page);
@@ -1230,7 +1231,7 @@ TVekoggetto *TRtfPage::StorePage()
     if (!TopicTitle.empty())
         r.setStr(rec::page::Title, rec::page::TitleLen, TopicTitle.substr(0, rec::page::TitleLen));
     r.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, id.substr(0, rec::page::ImportTopicLen));
-    static_cast<TVektesto *>(page)->TitleFromText();
+    TVekoggettoEditor(*static_cast<TVektesto *>(page)).TitleFromText();
     std::string line = (id + ":" + std::to_string(page->Number) + ")" + std::string(33, '.')).substr(0, 32);
     imp_.Report.Pages.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
     Data.clear();

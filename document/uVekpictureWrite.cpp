@@ -7,6 +7,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "write/ObjectEditor.h"
 #include "write/PictureEditor.h"
 #include "write/VeksetEditor.h"
 
@@ -55,7 +56,7 @@ std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const st
     auto o = document.NewObject(immagine);
     o->Clear();
     o->InitNew();
-    o->SetFileName(fileName);
+    TVekoggettoEditor(*o).SetFileName(fileName);
     o->Record.setStr(rec::picture::Title, rec::picture::TitleLen, title.substr(0, rec::picture::TitleLen));
     o->SetSubtype(plat::lowerCase(plat::windowsExtension(fileName)) == ".gif" ? rec::picture::Gif
                                                                               : rec::picture::Other);
@@ -200,37 +201,37 @@ std::unique_ptr<TVekoggetto> TVeksetEditor::newPlaced(TVekoggetto *picture, bool
     return placed;
 }
 
-bool TVekoggetto::ReplaceContent(TVekoggetto &other)
+bool TVekoggettoEditor::ReplaceContent(TVekoggetto &other)
 {
     // Content of another kind could not be loaded into this slot: checked before anything is dropped.
-    if (Kind != immagine || other.Kind != immagine) {
+    if (o_.Kind != immagine || other.Kind != immagine) {
         ShowInfoBox("ReplaceContent called improperly...");
         return false;
     }
-    if (Registered)
-        TogBackup::Create(*this, 0, "Modify image " + DisplayName());
+    if (o_.Registered)
+        TogBackup::Create(o_, 0, "Modify image " + o_.DisplayName());
     plat::MemoryStream snapshot;
     other.SaveToStream(snapshot);
     snapshot.setPosition(0);
-    const std::int32_t number = Number;
-    ClearPrimary();
-    ClearSecondary();
-    LoadFromStream(snapshot);
-    Number = number;
+    const std::int32_t number = o_.Number;
+    o_.ClearPrimary();
+    o_.ClearSecondary();
+    o_.LoadFromStream(snapshot);
+    o_.Number = number;
     // Another document's depacked file is no file of ours: the content travelled in the snapshot.
-    if (Set && !Set->OwnsTempFile(ExternalFile))
-        ExternalFile.clear();
-    if (Set)
-        Set->UncachePicture(*this);
-    SetRevision(Set ? Set->Header().saveCounter() : 0);
+    if (o_.Set && !o_.Set->OwnsTempFile(o_.ExternalFile))
+        o_.ExternalFile.clear();
+    if (o_.Set)
+        o_.Set->UncachePicture(o_);
+    o_.SetRevision(o_.Set ? o_.Set->Header().saveCounter() : 0);
     return true;
 }
 
-bool TVekoggetto::SaveAsBitmap(const std::string &path)
+bool TVekoggettoEditor::SaveAsBitmap(const std::string &path)
 {
-    if (Kind != immagine && Kind != immagineNew)
+    if (o_.Kind != immagine && o_.Kind != immagineNew)
         return false;
-    const auto picture = Picture();
+    const auto picture = o_.Picture();
     bool saved = false;
     if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
         QImage bitmap(picture->Width(), picture->Height(), QImage::Format_RGB32);
@@ -250,8 +251,8 @@ bool TVekoggetto::SaveAsBitmap(const std::string &path)
             }
         }
     }
-    TVekoggetto *shown = Kind == immagine ? this : ImageObject();
-    if (Set && shown)
-        Set->UncachePicture(*shown);
+    TVekoggetto *shown = o_.Kind == immagine ? &o_ : o_.ImageObject();
+    if (o_.Set && shown)
+        o_.Set->UncachePicture(*shown);
     return saved;
 }

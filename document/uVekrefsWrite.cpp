@@ -1,6 +1,7 @@
 // The references between objects, the writer's: what refers to an object, removing every reference to deleted
 // objects in one pass over the document, and the objects an object leads to.
 #include "uVekrefsCommon.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QObject>
@@ -632,38 +633,38 @@ private:
 
 } // namespace
 
-void TVekoggetto::SetFileName(const std::string &name)
+void TVekoggettoEditor::SetFileName(const std::string &name)
 {
-    const std::string unique = Set ? Set->UniqueEmbeddedFileName(name) : name;
-    if (const StringField f = FactsOfKind(Kind).fileName; f.present())
-        Record.setStr(f.offset, f.length, unique);
+    const std::string unique = o_.Set ? o_.Set->UniqueEmbeddedFileName(name) : name;
+    if (const StringField f = FactsOfKind(o_.Kind).fileName; f.present())
+        o_.Record.setStr(f.offset, f.length, unique);
 }
 
-bool TVekoggetto::EqualsStyle(const TVekoggetto &other) const
+bool TVekoggettoEditor::EqualsStyle(const TVekoggetto &other) const
 {
-    return Kind == stileParagrafo && !IsFree() &&
-           Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
+    return o_.Kind == stileParagrafo && !o_.IsFree() &&
+           o_.Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
                other.Record.view(rec::style::CompareFrom, rec::style::CompareLength);
 }
 
-int TVekoggetto::ReferenceKindTo(ObjectId id)
+int TVekoggettoEditor::ReferenceKindTo(ObjectId id)
 {
-    return referenceKind(*this, id, 0);
+    return referenceKind(o_, id, 0);
 }
 
-void TVekoggetto::RemoveReferencesTo(ObjectId id)
+void TVekoggettoEditor::RemoveReferencesTo(ObjectId id)
 {
     RemovalPass pass({id}, RemovalPass::Reach::Recursive);
     if (pass.empty())
         return;
-    if (Set)
-        pass.header(Set->Header());
-    pass.object(*this, 0);
+    if (o_.Set)
+        pass.header(o_.Set->Header());
+    pass.object(o_, 0);
 }
 
-void TVekoggetto::CollectLinkedObjects(std::vector<TVekoggetto *> &list)
+void TVekoggettoEditor::CollectLinkedObjects(std::vector<TVekoggetto *> &list)
 {
-    LinkCollector(list).object(*this, 0);
+    LinkCollector(list).object(o_, 0);
 }
 
 // ---- TVekset

@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "write/ObjectEditor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,7 @@ TVekoggetto *TVeksetEditor::FindEqualStyle(const TVekoggetto &object) const
     if (object.Kind >= KindCount)
         return nullptr;
     for (const auto &o : s_.objects(object.Kind))
-        if (o && o->EqualsStyle(object))
+        if (o && TVekoggettoEditor(*o).EqualsStyle(object))
             return o.get();
     return nullptr;
 }
@@ -40,7 +41,7 @@ void TVeksetEditor::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekogge
 {
     const ObjectId id = object.Id();
     for (const auto &o : s_.objects(custom))
-        if (o && !o->IsFree() && o->ReferenceKindTo(id) != 0)
+        if (o && !o->IsFree() && TVekoggettoEditor(*o).ReferenceKindTo(id) != 0)
             list.push_back(o.get());
 }
 

@@ -9,6 +9,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
 
 #include <QObject>
 
@@ -190,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(copy != nullptr && copy->PrimaryMemory() && !copy->PrimaryMemory()->data().empty());
     check(copy->PrimaryMemory()->data().back() == '\0');
     check(copy->Work().HeaderCopy != nullptr);
-    copy->TitleFromText();
+    TVekoggettoEditor(*copy).TitleFromText();
     copy->FindWords("alpha", "", 0, "", "");
     check(copy->CreateControl(&view) != nullptr && box != nullptr);
     check(copy->Work().EmbeddedObjects.empty());
@@ -201,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (committed->PrimaryMemory())
         checkCommitted(doc, committed->PrimaryMemory()->data());
 
-    committed->ResolvePageReferences();
+    TVekoggettoEditor(*committed).ResolvePageReferences();
     committed->AppendNavigationLine(0);
     committed->FindWords("", "", 0, "x", "y");
     Engine().Controls = nullptr;

@@ -5,6 +5,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     document.ForEachLive([&](TVekoggetto &o) {
         if (!isAutoImportLink(o))
             return;
-        if (o.AutoImportTarget() == &o)
+        if (TVekoggettoEditor(o).AutoImportTarget() == &o)
             result.Errors.push_back("a link to a missing page: " +
                                     o.PrimaryBytes().substr(0, o.PrimaryBytes().find('\0')));
         else

@@ -4,6 +4,7 @@
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/ObjectEditor.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 
@@ -254,7 +255,7 @@ TEST_F(PictureObjects, ReplacingAPictureRecordsAnUndoEntryAndDropsTheDecodedPict
     ASSERT_EQ(p->Picture()->Width(), 5);
     TVekset other;
     TVekoggetto *replacement = TVeksetEditor(other).AddImageFile(gif("new.gif", 1, 11, 2));
-    ASSERT_TRUE(p->ReplaceContent(*replacement));
+    ASSERT_TRUE(TVekoggettoEditor(*p).ReplaceContent(*replacement));
     ASSERT_EQ(doc.UndoList().UndoStack().size(), 1u);
     EXPECT_EQ(doc.UndoList().UndoStack().back().Caption.rfind("Modify image ", 0), 0u);
     EXPECT_TRUE(p->Registered);
@@ -266,7 +267,7 @@ TEST_F(PictureObjects, ReplacingAPictureRecordsAnUndoEntryAndDropsTheDecodedPict
     ScriptedPrompter prompter;
     prompter.expectMessage("ReplaceContent called improperly...");
     testing_support::DocumentBuilder build(doc);
-    EXPECT_FALSE(build.page("P")->ReplaceContent(*p));
+    EXPECT_FALSE(TVekoggettoEditor(*build.page("P")).ReplaceContent(*p));
     EXPECT_TRUE(prompter.finished());
 }
 
@@ -284,7 +285,7 @@ TEST_F(PictureObjects, ABitmapExportIsDrawnOnWhite)
 {
     TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("logo.gif", 2, 6, 4));
     const std::string target = dir.filePath("export.gif").toStdString();
-    ASSERT_TRUE(p->SaveAsBitmap(target));
+    ASSERT_TRUE(TVekoggettoEditor(*p).SaveAsBitmap(target));
     QImage bmp(dir.filePath("export.bmp"));
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.size(), QSize(6, 4));

@@ -7,6 +7,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QObject>
@@ -45,7 +46,7 @@ std::vector<std::string> referrersOf(TVekset &doc, ObjectId id)
 {
     std::vector<std::string> out;
     doc.ForEachLive([&](TVekoggetto &o) {
-        if (const int code = o.ReferenceKindTo(id))
+        if (const int code = TVekoggettoEditor(o).ReferenceKindTo(id))
             out.push_back("kind " + std::to_string(o.Kind) + " #" + std::to_string(o.Number) + " code " +
                           std::to_string(code));
     });
@@ -212,11 +213,11 @@ TEST(References, EveryCodeByKindAndField)
         {"unrelated", tagged, other->Id(), 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.from->ReferenceKindTo(c.id), c.code) << c.what;
+        EXPECT_EQ(TVekoggettoEditor(*c.from).ReferenceKindTo(c.id), c.code) << c.what;
 
     // A component's notes are not searched (its secondary data is no attribute text).
     Fixture::setNotes(comp, "!RefP:" + hex(other->Id()));
-    EXPECT_EQ(comp->ReferenceKindTo(other->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(other->Id()), 0);
 
     std::vector<TVekoggetto *> users;
     TVeksetEditor(f.doc).CustomObjectsUsing(*file, users);
@@ -242,7 +243,7 @@ TEST(RemoveReferences, PageTagsFieldsAndTheHeader)
     h.setI32(VekHeader::OfsDefaultHeader, gone->Id());
     h.setI32(VekHeader::OfsDefaultFooter, gone->Id());
 
-    p->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(gone->Id());
 
     EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>mid" + tag(lnk->Id()) + tag(jump->Id()) + "<$ffffffff>x<%>"));
     for (std::size_t ofs : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
@@ -254,7 +255,7 @@ TEST(RemoveReferences, PageTagsFieldsAndTheHeader)
     EXPECT_EQ(f.doc.ContentsPage(), 0);
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultHeader), -1);
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultFooter), -1);
-    EXPECT_EQ(p->ReferenceKindTo(gone->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(gone->Id()), 0);
     EXPECT_FALSE(TVeksetEditor(f.doc).HeaderRefersTo(gone->Id()));
 }
 
@@ -301,11 +302,11 @@ TEST(RemoveReferences, APageAskedAloneClearsThePictureOnAPageItShows)
     TVekoggetto *shown = f.placed(pic->Number);
     TVekoggetto *own = f.placed(-1);
     TVekoggetto *p = f.page("p", "a " + tag(shown->Id()) + " b " + tag(own->Id()));
-    p->RemoveReferencesTo(pic->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(pic->Id());
     EXPECT_TRUE(shown->IsFree());
     EXPECT_FALSE(own->IsFree());
     EXPECT_EQ(text(p), pageText("a <$ffffffff>x<%> b " + tag(own->Id())));
-    EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(pic->Id()), 0);
 }
 
 TEST(RemoveReferences, HeaderBackgroundComparesPictureNumbers)
@@ -332,16 +333,16 @@ TEST(RemoveReferences, NotesMarkersAreDestroyed)
     TVekoggetto *p = f.page("notes");
     Fixture::setNotes(p, "see !RefP:00000003 and !RefL:" + hex(MakeObjectId(internetLink, 3)) + " and !RefP:00000003.",
                       "import");
-    EXPECT_EQ(p->ReferenceKindTo(three->Id()), 6);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(three->Id()), 6);
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, std::vector<TVekoggetto *>{three});
 
-    p->RemoveReferencesTo(three->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(three->Id());
     EXPECT_EQ(p->AttributeText(), "see ffffffff000003 and !RefL:01000003 and ffffffff000003.");
-    EXPECT_EQ(p->ReferenceKindTo(three->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(three->Id()), 0);
     linked.clear();
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
 }
 
@@ -412,10 +413,10 @@ TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
     TVekoggetto *ref = f.element(rec::element::Reference, refJump->Id());
 
     // One object asked alone reaches the jump its field names.
-    placed->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*placed).RemoveReferencesTo(gone->Id());
     EXPECT_EQ(zoneJump->Record.i32(rec::speclink::Target), -1);
     EXPECT_EQ(buttonJump->Record.i32(rec::speclink::Target), gone->Id());
-    button->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*button).RemoveReferencesTo(gone->Id());
     EXPECT_EQ(buttonJump->Record.i32(rec::speclink::Target), -1);
 
     TVeksetEditor(f.doc).RemoveReferencesEverywhere(gone->Id());
@@ -449,8 +450,8 @@ TEST(RemoveReferences, CustomComponentArraysAndInstanceValues)
 
     TVeksetEditor(f.doc).RemoveReferencesEverywhere(a->Id());
     EXPECT_EQ(text(comp), le32(12) + le32(-1) + le32(b->Id()) + le32(-1) + defs);
-    EXPECT_EQ(comp->ReferenceKindTo(a->Id()), 0);
-    EXPECT_EQ(comp->ReferenceKindTo(b->Id()), 13);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(a->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(b->Id()), 13);
 
     TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{pg->Id(), pic->Id()});
     // Object-typed values that named them say "no object"; the text property keeps its digits.
@@ -462,12 +463,12 @@ TEST(RemoveReferences, CustomComponentArraysAndInstanceValues)
     // An array whose byte count runs past the data: only the identifiers present are read and changed.
     TVekoggetto *cut = f.make(custom);
     Fixture::setData(cut, le32(4000) + le32(b->Id()) + le32(7));
-    EXPECT_EQ(cut->ReferenceKindTo(b->Id()), 13);
+    EXPECT_EQ(TVekoggettoEditor(*cut).ReferenceKindTo(b->Id()), 13);
     TVeksetEditor(f.doc).RemoveReferencesEverywhere(b->Id());
     EXPECT_EQ(text(cut), le32(4000) + le32(-1) + le32(7));
     TVekoggetto *negative = f.make(custom);
     Fixture::setData(negative, le32(-8) + le32(b->Id()));
-    EXPECT_EQ(negative->ReferenceKindTo(b->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*negative).ReferenceKindTo(b->Id()), 0);
 }
 
 TEST(RemoveReferences, KeywordsAndFrameSetsOfPagesAndEncodedPages)
@@ -753,8 +754,8 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
     TVekoggetto *pic = doc.GetObject(immagine, 0);
     TVekoggetto *page = doc.GetObject(testoHtml, 0);
     ASSERT_TRUE(pic && page);
-    EXPECT_EQ(page->ReferenceKindTo(pic->Id()), 1);
-    EXPECT_EQ(page->ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
+    EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(pic->Id()), 1);
+    EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
     TVeksetEditor(doc).DeleteObject(pic->Id());
     EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
@@ -825,7 +826,7 @@ TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
     ASSERT_EQ(reuse->Number, target->Number);
     EXPECT_TRUE(referrersOf(f.doc, reuse->Id()).empty());
     std::vector<TVekoggetto *> linked;
-    open->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*open).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
     EXPECT_EQ(prompts.seen().size(), 1u);
 }
@@ -839,10 +840,10 @@ TEST(References, ProtectedPagesAskedAloneAreDecodedToo)
     protect(p, 5, "five");
     SetPagePassword(5, f.doc.PasswordStoreName(), "five");
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, (std::vector<TVekoggetto *>{target, lnk}));
-    EXPECT_EQ(p->ReferenceKindTo(lnk->Id()), 1);
-    p->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(lnk->Id()), 1);
+    TVekoggettoEditor(*p).RemoveReferencesTo(target->Id());
     EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>" + tag(lnk->Id())));
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 133);
 }
@@ -862,15 +863,16 @@ TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
         return p;
     };
     TVekoggetto *asked = oldPage("asked");
-    EXPECT_EQ(asked->ReferenceKindTo(pic->Id()), 1) << "through the picture on a page the upgrade made";
+    EXPECT_EQ(TVekoggettoEditor(*asked).ReferenceKindTo(pic->Id()), 1)
+        << "through the picture on a page the upgrade made";
     EXPECT_EQ(asked->Record.u8(rec::page::TextVersion), 2);
     TVekoggetto *collecting = oldPage("collecting");
     std::vector<TVekoggetto *> linked;
-    collecting->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*collecting).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, std::vector<TVekoggetto *>{target});
     TVekoggetto *removing = oldPage("removing");
-    removing->RemoveReferencesTo(target->Id());
-    EXPECT_EQ(removing->ReferenceKindTo(target->Id()), 0);
+    TVekoggettoEditor(*removing).RemoveReferencesTo(target->Id());
+    EXPECT_EQ(TVekoggettoEditor(*removing).ReferenceKindTo(target->Id()), 0);
     EXPECT_NE(text(removing).find("<$ffffffff>"), std::string::npos);
 
     TVekoggetto *deleting = oldPage("deleting");
@@ -878,7 +880,7 @@ TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
     EXPECT_TRUE(referrersOf(f.doc, pic->Id()).empty());
     EXPECT_EQ(deleting->Record.u8(rec::page::TextVersion), 2);
     for (TVekoggetto *p : {asked, collecting, removing, deleting})
-        EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
+        EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -898,8 +900,8 @@ TEST(References, CyclesOfLinksAndElementsEnd)
     button->Record.setI32(rec::button::Target, s1->Id());
     TVekoggetto *p = f.page("p", tag(s1->Id()) + tag(self->Id()) + tag(selfRef->Id()) + tag(button->Id()));
 
-    EXPECT_EQ(p->ReferenceKindTo(s2->Id()), 10);
-    EXPECT_EQ(p->ReferenceKindTo(self->Id()), 1);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(s2->Id()), 10);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(self->Id()), 1);
     EXPECT_EQ(s1->DisplayName(), "");
     EXPECT_EQ(self->DisplayName(), "");
     EXPECT_EQ(selfRef->DisplayName(), "");
@@ -907,7 +909,7 @@ TEST(References, CyclesOfLinksAndElementsEnd)
     EXPECT_LE(button->Description().size(), 255u);
     EXPECT_EQ(selfRef->Description(), "");
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
     TVeksetEditor(f.doc).RemoveReferencesEverywhere(s2->Id());
     EXPECT_EQ(s1->Record.i32(rec::speclink::Target), -1);
@@ -942,7 +944,7 @@ TEST(LinkedObjects, EveryKindThatLeadsSomewhere)
     Fixture::setNotes(start, "!RefI:" + hex(pic->Id()) + " !RefL:" + hex(l2->Id()) + " !RefL:" + hex(l2->Id()));
 
     std::vector<TVekoggetto *> linked;
-    start->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*start).CollectLinkedObjects(linked);
     // Notes first, then the text in order (each named object searched), then next slide, header and footer.
     EXPECT_EQ(linked, (std::vector<TVekoggetto *>{l2, p1, p2, file, l1, p3}));
 
@@ -988,12 +990,12 @@ TEST(LinkedObjects, EveryKindThatLeadsSomewhere)
     };
     for (const Case &c : cases) {
         std::vector<TVekoggetto *> got;
-        c.from->CollectLinkedObjects(got);
+        TVekoggettoEditor(*c.from).CollectLinkedObjects(got);
         EXPECT_EQ(got, c.expected) << c.what;
     }
     // What the list already holds is not added again.
     std::vector<TVekoggetto *> got{p2};
-    ds->CollectLinkedObjects(got);
+    TVekoggettoEditor(*ds).CollectLinkedObjects(got);
     EXPECT_EQ(got, (std::vector<TVekoggetto *>{p2, l1}));
 }
 
@@ -1350,7 +1352,7 @@ TEST(Equality, LinksKeywordsPicturesAndStyles)
     EXPECT_TRUE(noStyle->EqualsObject(*sameLook));
     sameLook->Record.setI16(rec::style::Size, 12);
     EXPECT_FALSE(noStyle->EqualsObject(*sameLook));
-    EXPECT_FALSE(noStyle->EqualsStyle(*sameLook));
+    EXPECT_FALSE(TVekoggettoEditor(*noStyle).EqualsStyle(*sameLook));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

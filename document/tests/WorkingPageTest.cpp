@@ -9,6 +9,7 @@
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QObject>
@@ -791,7 +792,7 @@ TEST_F(WorkingPage, TitleFromText)
         SCOPED_TRACE(c.text);
         TVekoggetto *page = addPage(z(c.text));
         page->Record.setStr(rec::page::Title, rec::page::TitleLen, c.title);
-        page->TitleFromText();
+        TVekoggettoEditor(*page).TitleFromText();
         EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), c.expected);
     }
 }
@@ -870,17 +871,17 @@ TEST_F(WorkingPage, AppendNavigationLine)
         return p;
     };
     auto page = pageNumbered(0x1A, z("<Z S0 >Body"));
-    page->AppendNavigationLine(3);
+    TVekoggettoEditor(*page).AppendNavigationLine(3);
     EXPECT_EQ(text(*page), z("<Z S0 >Body<Z S0 ><$00000019>&lt;&lt;<%> <$0000001b>&gt;&gt;<%> "
                              "<$00000003>(Contents)<%><Z S0 >"));
     // A text without its zero byte keeps its last character.
     auto unterminated = pageNumbered(2, "<Z S0 >Body");
-    unterminated->AppendNavigationLine(0);
+    TVekoggettoEditor(*unterminated).AppendNavigationLine(0);
     EXPECT_EQ(text(*unterminated), z("<Z S0 >Body<Z S0 ><$00000001>&lt;&lt;<%> <$00000003>&gt;&gt;<%> "
                                      "<$00000000>(Contents)<%><Z S0 >"));
     // Page 0 has no previous page: nothing is appended.
     auto first = pageNumbered(0, z("<Z S0 >First"));
-    first->AppendNavigationLine(3);
+    TVekoggettoEditor(*first).AppendNavigationLine(3);
     EXPECT_EQ(text(*first), z("<Z S0 >First"));
 }
 
@@ -907,10 +908,10 @@ TEST_F(WorkingPage, AutoImportLinksBecomeTheirPages)
     TVekoggetto *toNowhere = autoLink("missing");
     TVekoggetto *unnamed = autoLink("");
     importedAs(""); // a page imported without a name is no target of an unnamed link
-    EXPECT_EQ(toChapter->AutoImportTarget(), chapter);
-    EXPECT_EQ(toNowhere->AutoImportTarget(), toNowhere);
-    EXPECT_EQ(unnamed->AutoImportTarget(), unnamed);
-    EXPECT_EQ(chapter->AutoImportTarget(), chapter);
+    EXPECT_EQ(TVekoggettoEditor(*toChapter).AutoImportTarget(), chapter);
+    EXPECT_EQ(TVekoggettoEditor(*toNowhere).AutoImportTarget(), toNowhere);
+    EXPECT_EQ(TVekoggettoEditor(*unnamed).AutoImportTarget(), unnamed);
+    EXPECT_EQ(TVekoggettoEditor(*chapter).AutoImportTarget(), chapter);
 
     TVekoggetto *jump = addJump(toChapter->Id());
     TVekoggetto *button = addObject(bottoneCGI, 1);

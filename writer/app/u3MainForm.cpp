@@ -45,6 +45,7 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
@@ -1168,7 +1169,7 @@ void TMainForm::joinLinkFollower()
     };
     // Without the import dialog only a link whose page exists already is followed.
     links_.AutoImport = [this](TVekoggetto *link, QObject *control) {
-        if (TVekoggetto *existing = link->AutoImportTarget(); existing && existing != link)
+        if (TVekoggetto *existing = TVekoggettoEditor(*link).AutoImportTarget(); existing && existing != link)
             FollowObjectLink(existing, -1, control);
     };
     links_.HideMainWindow = [this] { hide(); };

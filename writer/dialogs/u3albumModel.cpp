@@ -2,6 +2,7 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -172,7 +173,7 @@ bool TFalbumModel::ReplaceWith()
         if (!PickImage)
             return false;
         TImageChoice chosen = PickImage();
-        if (!chosen || chosen.get() == target || !target->ReplaceContent(*chosen.get()))
+        if (!chosen || chosen.get() == target || !TVekoggettoEditor(*target).ReplaceContent(*chosen.get()))
             return false;
     }
     if (Relayout)
@@ -231,7 +232,7 @@ void TFalbumModel::takeEdit()
         taken = ApplyEditedFile(*target, editFile_);
     } else {
         TImageChoice edited = PictureOfFile(doc_, editFile_);
-        taken = edited && (edited.get() == target || target->ReplaceContent(*edited.get()));
+        taken = edited && (edited.get() == target || TVekoggettoEditor(*target).ReplaceContent(*edited.get()));
         if (taken && Relayout)
             Relayout();
     }

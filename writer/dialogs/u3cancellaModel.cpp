@@ -2,6 +2,7 @@
 
 #include "document/uVekrefsIndex.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QMetaObject>
@@ -96,7 +97,7 @@ std::vector<TReferrer> NaiveReferrers(TVekset &document, ObjectId id)
     std::vector<TReferrer> found;
     for (TVekoggetto *referrer : referrersOf(document)) {
         try {
-            if (const int code = referrer->ReferenceKindTo(id))
+            if (const int code = TVekoggettoEditor(*referrer).ReferenceKindTo(id))
                 found.push_back({referrer, code});
         } catch (const std::exception &) {
             break; // as the scan of one object ends on an error

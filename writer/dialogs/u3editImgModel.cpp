@@ -1,6 +1,7 @@
 #include "u3editImgModel.h"
 
 #include "foundation/uMsgDir.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 std::string TFeditImgModel::Caption() const
@@ -72,7 +73,7 @@ bool TFeditImgModel::take()
         if (EditScope == EveryUse) {
             if (edited.get() == ImageObject)
                 return true; // unchanged
-            if (!ImageObject->ReplaceContent(*edited.get()))
+            if (!TVekoggettoEditor(*ImageObject).ReplaceContent(*edited.get()))
                 return false;
             if (Relayout)
                 Relayout();

@@ -2,6 +2,7 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/uMsgDir.h"
+#include "write/ObjectEditor.h"
 #include "write/PictureEditor.h"
 
 namespace {
@@ -125,7 +126,7 @@ bool TFPropImmModel::Replace()
     if (!candidate_ || !shown_)
         return false;
     if (shown_.IsRegistered()) {
-        if (!shown_->ReplaceContent(*candidate_.get()))
+        if (!TVekoggettoEditor(*shown_.get()).ReplaceContent(*candidate_.get()))
             return false;
         candidate_.Reset();
     } else {
