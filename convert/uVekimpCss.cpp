@@ -8,6 +8,7 @@
 #include "foundation/uConvert.h"
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ bool equalAsWritten(const TVekoggetto &own, const TVekoggetto &imported, bool cs
     if (own.IsFree() || own.Kind != stileParagrafo)
         return false;
     if (!cssLengths)
-        return own.EqualsStyle(imported);
+        return EqualsStyle(own, imported);
     const int unit = imported.Record.u8(MeasureUnit);
     TVekRecord shown = own.Record;
     for (std::size_t f : {LeftMargin, RightMargin, TopMargin, BottomMargin, LineHeight, FirstIndent})

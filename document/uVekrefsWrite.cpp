@@ -640,10 +640,10 @@ void TVekoggettoEditor::SetFileName(const std::string &name)
         o_.Record.setStr(f.offset, f.length, unique);
 }
 
-bool TVekoggettoEditor::EqualsStyle(const TVekoggetto &other) const
+bool EqualsStyle(const TVekoggetto &style, const TVekoggetto &other)
 {
-    return o_.Kind == stileParagrafo && !o_.IsFree() &&
-           o_.Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
+    return style.Kind == stileParagrafo && !style.IsFree() &&
+           style.Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
                other.Record.view(rec::style::CompareFrom, rec::style::CompareLength);
 }
 

@@ -21,7 +21,7 @@ TVekoggetto *TVeksetEditor::FindEqualStyle(const TVekoggetto &object) const
     if (object.Kind >= KindCount)
         return nullptr;
     for (const auto &o : s_.objects(object.Kind))
-        if (o && TVekoggettoEditor(*o).EqualsStyle(object))
+        if (o && EqualsStyle(*o, object))
             return o.get();
     return nullptr;
 }

@@ -211,8 +211,8 @@ TEST_F(HtmlRoundTrip, ExportedPageBringsItsStylesIntoANewDocument)
     ASSERT_NE(h, nullptr);
     ASSERT_NE(bd, nullptr);
     // Every field a style sheet carries, lengths in pixels included, comes back equal.
-    EXPECT_TRUE(TVekoggettoEditor(*h).EqualsStyle(*heading));
-    EXPECT_TRUE(TVekoggettoEditor(*bd).EqualsStyle(*body));
+    EXPECT_TRUE(EqualsStyle(*h, *heading));
+    EXPECT_TRUE(EqualsStyle(*bd, *body));
     const std::string back = fresh.doc.GetObject(testoHtml, n)->PrimaryBytes();
     EXPECT_EQ(back.rfind("<Z S" + std::to_string(h->Number) + " >", 0), 0u) << back;
     expectSamePage(doc, fresh.doc, page->PrimaryBytes(), back);

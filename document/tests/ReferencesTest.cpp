@@ -1352,7 +1352,7 @@ TEST(Equality, LinksKeywordsPicturesAndStyles)
     EXPECT_TRUE(noStyle->EqualsObject(*sameLook));
     sameLook->Record.setI16(rec::style::Size, 12);
     EXPECT_FALSE(noStyle->EqualsObject(*sameLook));
-    EXPECT_FALSE(TVekoggettoEditor(*noStyle).EqualsStyle(*sameLook));
+    EXPECT_FALSE(EqualsStyle(*noStyle, *sameLook));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 
 #include "document/uVekogge.h"
 
+// A paragraph style that looks like Other (the same record from the first compared field on).
+bool EqualsStyle(const TVekoggetto &style, const TVekoggetto &other);
+
 class TVekoggettoEditor {
 public:
     explicit TVekoggettoEditor(TVekoggetto &object) : o_(object) {}
@@ -41,7 +44,6 @@ public:
     void RemoveReferencesTo(ObjectId id);
     // Appends, each once, the pages, links and files (kinds 0, 1, 3) this object leads to.
     void CollectLinkedObjects(std::vector<TVekoggetto *> &list);
-    bool EqualsStyle(const TVekoggetto &other) const;
     // The file name made unique among the document's embedded files.
     void SetFileName(const std::string &name);
 
