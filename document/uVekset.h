@@ -184,7 +184,7 @@ public:
     // "pellio:" addresses: the file (a path of this machine), whether it is this document, and the page.
     bool ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page);
 
-    // ---- loading and saving (VekFile.cpp)
+    // ---- loading (VekFile.cpp; saving is the writer's, document/write/VeksetEditor.h)
     // Fires OnBeforeNew, then loads the file.
     void SetVekFileName(const std::string &path);
     bool LoadFromFile(const std::string &path);
