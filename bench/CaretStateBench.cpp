@@ -10,6 +10,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
@@ -67,7 +68,7 @@ struct OurSide {
             body += "<Z S0 >" + paragraph(i);
         b.page("Long page", body);
         const std::string path = std::filesystem::temp_directory_path().string() + "/caret-bench.vek";
-        b.doc.SaveToFile(path);
+        TVeksetEditor(b.doc).SaveToFile(path);
         form = CreateMainForm({path});
         form->SettleSteps = 0;
         form->resize(900, 700);

@@ -8,6 +8,8 @@
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -166,7 +168,7 @@ const std::vector<std::string> &expectedContents()
 {
     static const std::vector<std::string> expected = [] {
         Document d = build();
-        d.doc->DeleteObjects(d.victims);
+        TVeksetEditor(*d.doc).DeleteObjects(d.victims);
         return contents(*d.doc);
     }();
     return expected;
@@ -208,13 +210,13 @@ void Delete100_OursOnePassEach(benchmark::State &state)
 {
     runDeletion(state, [](Document &d) {
         for (ObjectId id : d.victims)
-            d.doc->DeleteObject(id);
+            TVeksetEditor(*d.doc).DeleteObject(id);
     });
 }
 
 void Delete100_OursOnePassForAll(benchmark::State &state)
 {
-    runDeletion(state, [](Document &d) { d.doc->DeleteObjects(d.victims); });
+    runDeletion(state, [](Document &d) { TVeksetEditor(*d.doc).DeleteObjects(d.victims); });
 }
 
 // Only the scan: one reference query of every live object for one identifier.
@@ -224,7 +226,7 @@ void ReferenceScan_Ours(benchmark::State &state)
     const ObjectId id = d.victims[1];
     for (auto _ : state) {
         int found = 0;
-        d.doc->ForEachLive([&](TVekoggetto &o) { found += o.ReferenceKindTo(id) != 0; });
+        d.doc->ForEachLive([&](TVekoggetto &o) { found += TVekoggettoEditor(o).ReferenceKindTo(id) != 0; });
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.textBytes));

@@ -20,6 +20,7 @@
 #include "document/VekHeader.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -287,7 +288,7 @@ void saveOurs(benchmark::State &state, const Case &c, bool reload)
     doc.LoadFromFile(path);
     const std::string target = savedOurs(c);
     for (auto _ : state)
-        if (!doc.SaveToFile(target, 2, !reload))
+        if (!TVeksetEditor(doc).SaveToFile(target, 2, !reload))
             state.SkipWithError("the save failed");
     setBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
 }

@@ -4,6 +4,8 @@
 #include "document/VekKindTable.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,13 +58,13 @@ std::string scaleDocument(int pages, int pictures)
         auto o = doc.NewObject(immagine);
         o->InitNew();
         o->SetSubtype(1);
-        o->SetFileName("p" + std::to_string(i) + ".jpg");
+        TVekoggettoEditor(*o).SetFileName("p" + std::to_string(i) + ".jpg");
         o->NewPrimary().writeBytes(picture);
         doc.Register(std::move(o), i);
     }
     doc.KeepBackup = false;
     const std::string making = path + ".making.vek";
-    doc.SaveToFile(making, 2, true);
+    TVeksetEditor(doc).SaveToFile(making, 2, true);
     fs::rename(making, path);
     return path;
 }

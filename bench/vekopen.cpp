@@ -6,6 +6,7 @@
 
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
         std::printf("%d %016llx\n", pages, static_cast<unsigned long long>(hash));
     } else if (argc >= 4 && std::strcmp(argv[2], "--save") == 0) {
         doc.KeepBackup = false;
-        if (!doc.SaveToFile(argv[3], 2, true))
+        if (!TVeksetEditor(doc).SaveToFile(argv[3], 2, true))
             return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/Services.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -614,7 +615,7 @@ TVekoggetto *HtmlScanner::picture(const std::string &address)
     if (!doc_ || address.empty())
         return nullptr;
     const std::string full = expandAddress(folder_, address);
-    return PathInsideFolder(folder_, full) ? doc_->AddImageFile(full) : nullptr;
+    return PathInsideFolder(folder_, full) ? TVeksetEditor(*doc_).AddImageFile(full) : nullptr;
 }
 
 void HtmlScanner::image()

@@ -8,6 +8,8 @@
 #include "foundation/uConvert.h"
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -260,7 +262,7 @@ bool equalAsWritten(const TVekoggetto &own, const TVekoggetto &imported, bool cs
     if (own.IsFree() || own.Kind != stileParagrafo)
         return false;
     if (!cssLengths)
-        return own.EqualsStyle(imported);
+        return EqualsStyle(own, imported);
     const int unit = imported.Record.u8(MeasureUnit);
     TVekRecord shown = own.Record;
     for (std::size_t f : {LeftMargin, RightMargin, TopMargin, BottomMargin, LineHeight, FirstIndent})
@@ -279,8 +281,9 @@ TVekoggetto *AdoptImportedStyle(TVekset &doc, std::unique_ptr<TVekoggetto> style
             own && equalAsWritten(*own, *style, cssLengths) && plat::sameText(own->DisplayName(), name))
             return own;
     if (!name.empty())
-        if (TVekoggetto *same = doc.StyleByName(name))
+        if (TVekoggetto *same = TVeksetEditor(doc).StyleByName(name))
             return same;
-    style->SetName(doc.UniqueStyleName(name.empty() ? std::string("Style") : name).substr(0, rec::style::NameLen));
+    style->SetName(
+        TVeksetEditor(doc).UniqueStyleName(name.empty() ? std::string("Style") : name).substr(0, rec::style::NameLen));
     return doc.Register(std::move(style));
 }

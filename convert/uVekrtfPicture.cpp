@@ -7,6 +7,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 
 #include <QPainter>
 
@@ -232,7 +233,7 @@ std::string TVektortf::bitmapReference(TVekoggetto &object, std::set<const TVeko
     if (pictureList.insert(key).second) {
         std::string folder = ExportPath;
         std::replace(folder.begin(), folder.end(), '\\', '/');
-        object.SaveAsBitmap(folder + "/" + name);
+        TVekoggettoEditor(object).SaveAsBitmap(folder + "/" + name);
     }
     return "\\{bmc " + RtfEscape(name) + "\\}";
 }

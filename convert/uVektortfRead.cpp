@@ -10,6 +10,8 @@
 #include "foundation/uConvert.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -580,7 +582,7 @@ void TRtfPage::splitOff(int level)
     if (level > 0 && imp_.ContentsPage)
         data += "<Z S0 ><$00" + hex6(imp_.ContentsPage->Number) + ">Contents<%><Z S0 >";
     data += '\0';
-    static_cast<TVektesto *>(page)->TitleFromText();
+    TVekoggettoEditor(*static_cast<TVektesto *>(page)).TitleFromText();
     Data.clear();
     ParagraphCount = 0;
     Pieces.push_back(page);
@@ -1090,7 +1092,7 @@ void TRtfPage::replaceBitmapReferences()
         const std::string name = Data.substr(nameStart, p - nameStart);
         TVekoggetto *picture = nullptr;
         if (!name.empty() && name.find_first_of("/\\:") == std::string::npos && name != "..")
-            picture = imp_.Document->AddImageFile(folder + "/" + name);
+            picture = TVeksetEditor(*imp_.Document).AddImageFile(folder + "/" + name);
         if (!picture) {
             at = close + 1;
             continue;
@@ -1229,7 +1231,7 @@ TVekoggetto *TRtfPage::StorePage()
     if (!TopicTitle.empty())
         r.setStr(rec::page::Title, rec::page::TitleLen, TopicTitle.substr(0, rec::page::TitleLen));
     r.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, id.substr(0, rec::page::ImportTopicLen));
-    static_cast<TVektesto *>(page)->TitleFromText();
+    TVekoggettoEditor(*static_cast<TVektesto *>(page)).TitleFromText();
     std::string line = (id + ":" + std::to_string(page->Number) + ")" + std::string(33, '.')).substr(0, 32);
     imp_.Report.Pages.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
     Data.clear();
@@ -1335,14 +1337,14 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     r.setU8(AttrP, u8(a.ParaByte));
     r.setU8(VertPos, u8(a.Position));
 
-    TVekoggetto *found = document.FindEqualStyle(*object);
+    TVekoggetto *found = TVeksetEditor(document).FindEqualStyle(*object);
     if (plat::lowerCase(style.Name).starts_with("heading") && found &&
         plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
-        found = document.StyleByName(style.Name);
+        found = TVeksetEditor(document).StyleByName(style.Name);
     if (found)
         return static_cast<int>(found->Number);
     if (!style.Name.empty())
-        object->SetName(document.UniqueStyleName(style.Name).substr(0, NameLen));
+        object->SetName(TVeksetEditor(document).UniqueStyleName(style.Name).substr(0, NameLen));
     TVekoggetto *registered = document.Register(std::move(object));
     return registered ? static_cast<int>(registered->Number) : 0;
 }

@@ -16,7 +16,7 @@
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
 #include "uVekebookpass.h"
-#include "uVekset.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -333,30 +333,30 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
 
 } // namespace
 
-bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int version)
+bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, int version)
 {
     // Every page made before the header changes: an old record is upgraded with the save counter it was read with.
-    objects(testoHtml);
-    if (pendingPages_.lost) {
-        errors_.push_back("Error in file opening: " + pageTexts_->FileName());
+    s_.objects(testoHtml);
+    if (s_.pendingPages_.lost) {
+        s_.errors_.push_back("Error in file opening: " + s_.pageTexts_->FileName());
         return false;
     }
     step("header");
-    header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
-    header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));
-    header_.setI32(VekHeader::OfsSaveCounter, header_.saveCounterPlus(1));
-    header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
-    if (header_.expPrefix().empty())
-        header_.setExpPrefix(prefixFromFileName(target, 16));
-    if (header_.title() == "Untitled")
-        header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string()) + ".");
-    header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(header_));
-    out.writeBytes(header_.bytes());
+    s_.header_.setU8(VekHeader::OfsHighestKind, kWrittenHighestKind);
+    s_.header_.setI16(VekHeader::OfsVersion, static_cast<std::int16_t>(version));
+    s_.header_.setI32(VekHeader::OfsSaveCounter, s_.header_.saveCounterPlus(1));
+    s_.header_.setI16(VekHeader::OfsPixelsPerInch, static_cast<std::int16_t>(PixelsPerInch()));
+    if (s_.header_.expPrefix().empty())
+        s_.header_.setExpPrefix(prefixFromFileName(target, 16));
+    if (s_.header_.title() == "Untitled")
+        s_.header_.setTitle(plat::utf8ToCp1252(fs::path(target).stem().string()) + ".");
+    s_.header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(s_.header_));
+    out.writeBytes(s_.header_.bytes());
 
     // The kind table and the size of the record area are known before any data is written.
     std::int64_t recordBytes = 0;
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
-        const auto &list = lists_[static_cast<std::size_t>(k)];
+        const auto &list = s_.lists_[static_cast<std::size_t>(k)];
         out.writeI32(static_cast<std::int32_t>(recordBytes));
         out.writeI32(RecordSizeOfKind(static_cast<unsigned>(k)));
         out.writeI32(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
@@ -369,24 +369,24 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
     DataWriter data(out, recordStart + recordBytes);
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
         const auto size = static_cast<std::size_t>(RecordSizeOfKind(static_cast<unsigned>(k)));
-        for (auto &o : lists_[static_cast<std::size_t>(k)]) {
+        for (auto &o : s_.lists_[static_cast<std::size_t>(k)]) {
             step("object");
             TVekRecord r;
             if (o) {
-                r = writeObjectData(*o, data, PasswordStoreName(), errors_);
+                r = writeObjectData(*o, data, s_.PasswordStoreName(), s_.errors_);
             } else {
-                auto blank = NewObject(static_cast<TOggettiHel>(k));
+                auto blank = s_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
             }
             records.append(r.view(0, size));
         }
     }
-    if (!errors_.empty())
+    if (!s_.errors_.empty())
         return false;
     step("records");
     const std::int64_t end = data.finish();
     if (const TVekPageTexts *changed = data.changedSource()) {
-        errors_.push_back("Error in file opening: " + changed->FileName());
+        s_.errors_.push_back("Error in file opening: " + changed->FileName());
         return false;
     }
     out.setPosition(recordStart);
@@ -397,23 +397,23 @@ bool TVekset::writeFile(plat::FileStream &out, const std::string &target, int ve
     return true;
 }
 
-bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
+bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepViews)
 {
-    errors_.clear();
+    s_.errors_.clear();
     if (path.empty()) {
         ShowErrorBox("Invalid file name!");
         return false;
     }
-    const bool sameDocument = !fileName_.empty() && plat::sameFile(path, fileName_);
-    if (OnBeforeNew)
-        OnBeforeNew();
+    const bool sameDocument = !s_.fileName_.empty() && plat::sameFile(path, s_.fileName_);
+    if (s_.OnBeforeNew)
+        s_.OnBeforeNew();
     std::vector<std::pair<TDocumentView *, int>> shown;
     if (!keepViews)
-        for (TDocumentView *v : DocumentViews()) {
+        for (TDocumentView *v : s_.DocumentViews()) {
             shown.emplace_back(v, v->ShownPage());
             v->SetShownPage(-1);
         }
-    const VekHeader headerBefore = header_;
+    const VekHeader headerBefore = s_.header_;
     std::error_code ec;
     const fs::path named(path);
     if (named.has_parent_path())
@@ -425,7 +425,7 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
     // A backup name taken by a folder would fail only after the document was replaced: it is refused first.
     std::string refusal;
     if (const std::string backup = withExtension(target, ".bak");
-        KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
+        s_.KeepBackup && fs::exists(target, ec) && fs::is_directory(fs::symlink_status(backup, ec)))
         refusal = "Error writing file " + plat::utf8ToCp1252(backup) + ": a folder has the backup's name";
 
     std::optional<plat::ReplacingFile> out;
@@ -447,7 +447,7 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
         }
         written = writeFile(out->stream(), path, version);
         if (written) {
-            if (KeepBackup && fs::exists(target, ec)) {
+            if (s_.KeepBackup && fs::exists(target, ec)) {
                 step("backup");
                 out->keepBackupAs(withExtension(target, ".bak"));
             }
@@ -463,7 +463,7 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
                 if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps +
                              "\rChoose \"No\" to use the document in \"" + plat::utf8ToCp1252(out->temporaryName()) +
                              "\"") != plat::IdYes) {
-                    errors_.push_back(kShareError);
+                    s_.errors_.push_back(kShareError);
                     loaded = out->release();
                     break;
                 }
@@ -474,15 +474,15 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
     }
     if (!written) {
         const std::string why = refusal.empty() ? "Error writing file " : refusal;
-        if (errors_.empty() || errors_.back() != why)
-            errors_.push_back(why);
+        if (s_.errors_.empty() || s_.errors_.back() != why)
+            s_.errors_.push_back(why);
         out.reset();
-        header_ = headerBefore;
+        s_.header_ = headerBefore;
     } else {
-        Modified = false;
+        s_.Modified = false;
         // The password store follows the document to its new name, readable by its owner only.
         const std::string store = withExtension(target, ".vpx");
-        const std::string current = PasswordStoreName();
+        const std::string current = s_.PasswordStoreName();
         if (!plat::sameFile(store, current) && fs::exists(current, ec)) {
             try {
                 step("store");
@@ -492,15 +492,15 @@ bool TVekset::SaveToFile(const std::string &path, int version, bool keepViews)
                 copy.stream().writeBytes(passwords.data());
                 copy.commit();
             } catch (const std::exception &) {
-                errors_.push_back(kShareError); // the document is saved; its passwords could not follow it
+                s_.errors_.push_back(kShareError); // the document is saved; its passwords could not follow it
             }
         }
         if (sameDocument || !keepViews)
-            LoadFromFile(loaded);
-        passwordStore_ = store;
+            s_.LoadFromFile(loaded);
+        s_.passwordStore_ = store;
     }
     if (!Switches().ProgramClosing)
         for (const auto &[view, page] : shown)
             view->SetShownPage(page);
-    return errors_.empty();
+    return s_.errors_.empty();
 }

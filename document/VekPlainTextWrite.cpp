@@ -7,6 +7,7 @@
 #include "platform/Win1252.h"
 #include "uVekogge.h"
 #include "uVekset.h"
+#include "write/VeksetEditor.h"
 
 #include <cstring>
 
@@ -66,8 +67,8 @@ namespace {
 // The style every line of pasted code takes: "Code" (Courier New, 10 points), made once.
 int CodeStyle(TVekset &document)
 {
-    if (document.StyleExists("Code"))
-        if (TVekoggetto *style = document.StyleByName("Code"))
+    if (TVeksetEditor(document).StyleExists("Code"))
+        if (TVekoggetto *style = TVeksetEditor(document).StyleByName("Code"))
             return static_cast<int>(style->Number);
     std::unique_ptr<TVekoggetto> style = document.NewObject(stileParagrafo);
     style->InitNew();

@@ -198,12 +198,6 @@ public:
     // A picture or a picture on a page goes on the clipboard: the transfer stream under "Pellio30 picture" and the
     // picture itself, together. Other kinds: an error box, and False.
     bool CopyToClipboard();
-    // The writer's: the picture drawn on white, saved as Path with the extension ".bmp"; the cached picture is
-    // dropped afterwards. False for other kinds and when it cannot be written.
-    bool SaveAsBitmap(const std::string &path);
-    // The writer's: a picture takes over Other's content (recording an undo entry first when registered); the
-    // caller keeps Other. Other kinds: an information box, and False.
-    bool ReplaceContent(TVekoggetto &other);
 
     // ---- working pages, protection, titles, sequences and search (uVektesto.cpp)
     // The object's identifier as the working page sees it: a page-local identifier (0x6F in the high byte) for a
@@ -222,38 +216,20 @@ public:
     // objects of Owner (nil: the copy itself), page elements become its embedded objects ("<$FF" + index). A page
     // that cannot be decoded gives a copy showing the wrong-password text, which is never committed.
     std::unique_ptr<TVektesto> CreateWorkingPage(int mode, bool readOnly, TVektesto *owner, void *context);
-    // A page titled "Untitled..." takes its title from the first words of its text.
-    void TitleFromText();
     // The neighbours of the page in its browse sequence; the page's own number when there is none.
     std::int32_t PreviousInSequence() const;
     std::int32_t NextInSequence() const;
     // Word1 (else Word3) when the plain page text holds it and Word2 (else Word4) or that word is empty; empty
     // otherwise. Case-blind unless Flags has bit 1 (value 2).
     std::string FindWords(std::string word1, std::string word2, int flags, std::string word4, std::string word3);
-    // Appends the paragraph of links to the previous page, the next page and the contents page Contents.
-    void AppendNavigationLine(std::int32_t contents);
-    // An auto-import special link: the page imported under the link's text, else the link itself; any other
-    // object: itself.
-    TVekoggetto *AutoImportTarget();
-    // Points the auto-import special links named by the page text, and by the objects it names, at their pages.
-    void ResolvePageReferences();
 
     // ---- references, names and descriptions (uVekrefs.cpp)
-    // How this object refers to Id (0 not at all; the codes are those the delete dialog names). A free object,
-    // a page still encoded and the identifier -1 give 0.
-    int ReferenceKindTo(ObjectId id);
-    // Removes every reference to Id from this object (and the objects its page text names) and from the header.
-    void RemoveReferencesTo(ObjectId id);
-    // Appends, each once, the pages, links and files (kinds 0, 1, 3) this object leads to.
-    void CollectLinkedObjects(std::vector<TVekoggetto *> &list);
     std::string DisplayName();
     // A short text, "|" and a longer hint; "Undefined." for a free object.
     std::string Description();
     bool EqualsObject(TVekoggetto &other);
-    bool EqualsStyle(const TVekoggetto &other) const;
     bool IsDocumentLink() const { return Kind == internetLink && Subtype() == rec::link::Document; }
     std::string FileName() const;
-    void SetFileName(const std::string &name);
     void SetName(const std::string &name);
     int TableAlign() const;
     int VerticalAlign() const;
@@ -279,6 +255,7 @@ protected:
     QPointer<QObject> printable_;
 
 private:
+    friend class TVekoggettoEditor; // the writer's operations (document/write/ObjectEditor.h)
     void clearOwnedSpecialLink(std::size_t ofs);
 };
 

@@ -20,9 +20,6 @@ public:
     void SetImageNameL(const std::string &name);
     // False for a metafile and for a GIF whose first frame is transparent; True otherwise and when empty.
     bool IsOpaque() const;
-    // The writer's: sets or clears transparency in every frame of a GIF loaded from a file and writes the GIF
-    // back to that file (uVekpictureWrite.cpp).
-    void SetGifTransparent(bool on);
     // Puts the picture on the program's clipboard, when it holds a graphic.
     void CopyToClipboard() const;
 

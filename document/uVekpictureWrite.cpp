@@ -7,8 +7,9 @@
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
-#include "uVekpicture.h"
-#include "uVekset.h"
+#include "write/ObjectEditor.h"
+#include "write/PictureEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -43,10 +44,10 @@ std::string withExtension(const std::string &path, const std::string &extension)
 
 } // namespace
 
-void TVekpicture::SetGifTransparent(bool on)
+void SetGifTransparent(TVekpicture &picture, bool on)
 {
-    if (Kind() == TGraphicKind::Gif && !ImageNameL().empty())
-        SaveGifTransparent(*this, ImageNameL(), on);
+    if (picture.Kind() == TGraphicKind::Gif && !picture.ImageNameL().empty())
+        SaveGifTransparent(picture, picture.ImageNameL(), on);
 }
 
 std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const std::string &fileName, std::string bytes,
@@ -55,7 +56,7 @@ std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const st
     auto o = document.NewObject(immagine);
     o->Clear();
     o->InitNew();
-    o->SetFileName(fileName);
+    TVekoggettoEditor(*o).SetFileName(fileName);
     o->Record.setStr(rec::picture::Title, rec::picture::TitleLen, title.substr(0, rec::picture::TitleLen));
     o->SetSubtype(plat::lowerCase(plat::windowsExtension(fileName)) == ".gif" ? rec::picture::Gif
                                                                               : rec::picture::Other);
@@ -67,22 +68,22 @@ std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const st
     return o;
 }
 
-TVekPictureResult TVekset::NewImageObject(const std::string &path, bool transparent, int height, int width)
+TVekPictureResult TVeksetEditor::NewImageObject(const std::string &path, bool transparent, int height, int width)
 {
     plat::MemoryStream data;
     data.loadFromFile(path);
     const std::string name(plat::windowsFileName(path));
-    auto o = NewImageObjectFromBytes(*this, name, data.takeData(), transparent, height, width,
+    auto o = NewImageObjectFromBytes(s_, name, data.takeData(), transparent, height, width,
                                      name.substr(0, name.size() - plat::windowsExtension(name).size()));
     TVekPictureResult result;
-    if (TVekoggetto *equal = FindEqualObject(*o))
+    if (TVekoggetto *equal = s_.FindEqualObject(*o))
         result.Existing = equal;
     else
         result.Created = std::move(o);
     return result;
 }
 
-TVekoggetto *TVekset::AddImageFile(const std::string &path)
+TVekoggetto *TVeksetEditor::AddImageFile(const std::string &path)
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -113,7 +114,7 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
                 bytes = EncodeJpeg(image, 95);
                 name = withExtension(base, ".jpg");
             }
-            converted = TempFileName(name);
+            converted = s_.TempFileName(name);
             WritePictureFile(converted, bytes);
             file = converted;
             picture.LoadFromFile(file);
@@ -125,7 +126,7 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
             fs::remove(converted, ec);
         if (made.Existing)
             return made.Existing;
-        return Register(std::move(made.Created));
+        return s_.Register(std::move(made.Created));
     } catch (const std::exception &) {
         if (!converted.empty())
             fs::remove(converted, ec);
@@ -133,45 +134,45 @@ TVekoggetto *TVekset::AddImageFile(const std::string &path)
     }
 }
 
-TVekPictureResult TVekset::ImportImageObject(TVekoggetto &picture)
+TVekPictureResult TVeksetEditor::ImportImageObject(TVekoggetto &picture)
 {
     TVekPictureResult result;
     if (picture.Kind != immagine)
         return result;
-    auto copy = snapshotCopy(picture, *this);
+    auto copy = snapshotCopy(picture, s_);
     // The other document's depacked file is no file of ours: the copy carries its bytes.
     copy->ExternalFile.clear();
-    if (TVekoggetto *equal = FindEqualObject(*copy))
+    if (TVekoggetto *equal = s_.FindEqualObject(*copy))
         result.Existing = equal;
     else
         result.Created = std::move(copy);
     return result;
 }
 
-std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(TVekoggetto *picture)
+std::unique_ptr<TVekoggetto> TVeksetEditor::AddImmagineNew(TVekoggetto *picture)
 {
-    if (picture && picture->Set != this) {
+    if (picture && picture->Set != &s_) {
         ShowErrorBox("Different Vekset in AddImmagineNew!");
         return nullptr;
     }
     return newPlaced(picture, picture && picture->Registered);
 }
 
-std::unique_ptr<TVekoggetto> TVekset::AddImmagineNew(std::unique_ptr<TVekoggetto> picture)
+std::unique_ptr<TVekoggetto> TVeksetEditor::AddImmagineNew(std::unique_ptr<TVekoggetto> picture)
 {
-    if (picture && picture->Set != this) {
+    if (picture && picture->Set != &s_) {
         ShowErrorBox("Different Vekset in AddImmagineNew!");
         return nullptr;
     }
     if (!picture || picture->Registered)
         return newPlaced(picture.release(), picture != nullptr); // a registered picture is the document's
     // Registered only now: its zones are not taken over.
-    return newPlaced(Register(std::move(picture)), false);
+    return newPlaced(s_.Register(std::move(picture)), false);
 }
 
-std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZones)
+std::unique_ptr<TVekoggetto> TVeksetEditor::newPlaced(TVekoggetto *picture, bool takeZones)
 {
-    auto placed = NewObject(immagineNew);
+    auto placed = s_.NewObject(immagineNew);
     placed->Clear();
     placed->InitNew();
     placed->SetSubtype(rec::placed::Live);
@@ -184,7 +185,7 @@ std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZ
             r.assign(rec::placed::Zones,
                      picture->Record.view(rec::picture::Zones, rec::placed::ZoneSize * rec::placed::ZoneCount));
         r.setI32(rec::placed::Picture, picture->Number);
-        if (AlternativeTexts)
+        if (s_.AlternativeTexts)
             name = picture->Record.str(rec::picture::Title, rec::picture::TitleLen).substr(0, rec::placed::NameLen);
         r.setU8(rec::placed::Flag, 0);
         width = picture->Record.i16(rec::picture::Width);
@@ -200,37 +201,37 @@ std::unique_ptr<TVekoggetto> TVekset::newPlaced(TVekoggetto *picture, bool takeZ
     return placed;
 }
 
-bool TVekoggetto::ReplaceContent(TVekoggetto &other)
+bool TVekoggettoEditor::ReplaceContent(TVekoggetto &other)
 {
     // Content of another kind could not be loaded into this slot: checked before anything is dropped.
-    if (Kind != immagine || other.Kind != immagine) {
+    if (o_.Kind != immagine || other.Kind != immagine) {
         ShowInfoBox("ReplaceContent called improperly...");
         return false;
     }
-    if (Registered)
-        TogBackup::Create(*this, 0, "Modify image " + DisplayName());
+    if (o_.Registered)
+        TogBackup::Create(o_, 0, "Modify image " + o_.DisplayName());
     plat::MemoryStream snapshot;
     other.SaveToStream(snapshot);
     snapshot.setPosition(0);
-    const std::int32_t number = Number;
-    ClearPrimary();
-    ClearSecondary();
-    LoadFromStream(snapshot);
-    Number = number;
+    const std::int32_t number = o_.Number;
+    o_.ClearPrimary();
+    o_.ClearSecondary();
+    o_.LoadFromStream(snapshot);
+    o_.Number = number;
     // Another document's depacked file is no file of ours: the content travelled in the snapshot.
-    if (Set && !Set->OwnsTempFile(ExternalFile))
-        ExternalFile.clear();
-    if (Set)
-        Set->UncachePicture(*this);
-    SetRevision(Set ? Set->Header().saveCounter() : 0);
+    if (o_.Set && !o_.Set->OwnsTempFile(o_.ExternalFile))
+        o_.ExternalFile.clear();
+    if (o_.Set)
+        o_.Set->UncachePicture(o_);
+    o_.SetRevision(o_.Set ? o_.Set->Header().saveCounter() : 0);
     return true;
 }
 
-bool TVekoggetto::SaveAsBitmap(const std::string &path)
+bool TVekoggettoEditor::SaveAsBitmap(const std::string &path)
 {
-    if (Kind != immagine && Kind != immagineNew)
+    if (o_.Kind != immagine && o_.Kind != immagineNew)
         return false;
-    const auto picture = Picture();
+    const auto picture = o_.Picture();
     bool saved = false;
     if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
         QImage bitmap(picture->Width(), picture->Height(), QImage::Format_RGB32);
@@ -250,8 +251,8 @@ bool TVekoggetto::SaveAsBitmap(const std::string &path)
             }
         }
     }
-    TVekoggetto *shown = Kind == immagine ? this : ImageObject();
-    if (Set && shown)
-        Set->UncachePicture(*shown);
+    TVekoggetto *shown = o_.Kind == immagine ? &o_ : o_.ImageObject();
+    if (o_.Set && shown)
+        o_.Set->UncachePicture(*shown);
     return saved;
 }

@@ -1,6 +1,8 @@
 // The references between objects, the writer's: what refers to an object, removing every reference to deleted
 // objects in one pass over the document, and the objects an object leads to.
 #include "uVekrefsCommon.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 
@@ -631,61 +633,61 @@ private:
 
 } // namespace
 
-void TVekoggetto::SetFileName(const std::string &name)
+void TVekoggettoEditor::SetFileName(const std::string &name)
 {
-    const std::string unique = Set ? Set->UniqueEmbeddedFileName(name) : name;
-    if (const StringField f = FactsOfKind(Kind).fileName; f.present())
-        Record.setStr(f.offset, f.length, unique);
+    const std::string unique = o_.Set ? o_.Set->UniqueEmbeddedFileName(name) : name;
+    if (const StringField f = FactsOfKind(o_.Kind).fileName; f.present())
+        o_.Record.setStr(f.offset, f.length, unique);
 }
 
-bool TVekoggetto::EqualsStyle(const TVekoggetto &other) const
+bool EqualsStyle(const TVekoggetto &style, const TVekoggetto &other)
 {
-    return Kind == stileParagrafo && !IsFree() &&
-           Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
+    return style.Kind == stileParagrafo && !style.IsFree() &&
+           style.Record.view(rec::style::CompareFrom, rec::style::CompareLength) ==
                other.Record.view(rec::style::CompareFrom, rec::style::CompareLength);
 }
 
-int TVekoggetto::ReferenceKindTo(ObjectId id)
+int TVekoggettoEditor::ReferenceKindTo(ObjectId id)
 {
-    return referenceKind(*this, id, 0);
+    return referenceKind(o_, id, 0);
 }
 
-void TVekoggetto::RemoveReferencesTo(ObjectId id)
+void TVekoggettoEditor::RemoveReferencesTo(ObjectId id)
 {
     RemovalPass pass({id}, RemovalPass::Reach::Recursive);
     if (pass.empty())
         return;
-    if (Set)
-        pass.header(Set->Header());
-    pass.object(*this, 0);
+    if (o_.Set)
+        pass.header(o_.Set->Header());
+    pass.object(o_, 0);
 }
 
-void TVekoggetto::CollectLinkedObjects(std::vector<TVekoggetto *> &list)
+void TVekoggettoEditor::CollectLinkedObjects(std::vector<TVekoggetto *> &list)
 {
-    LinkCollector(list).object(*this, 0);
+    LinkCollector(list).object(o_, 0);
 }
 
 // ---- TVekset
 
-void TVekset::RemoveReferencesEverywhere(ObjectId id)
+void TVeksetEditor::RemoveReferencesEverywhere(ObjectId id)
 {
     RemoveReferencesEverywhere(std::vector<ObjectId>{id});
 }
 
-void TVekset::RemoveReferencesEverywhere(const std::vector<ObjectId> &ids)
+void TVeksetEditor::RemoveReferencesEverywhere(const std::vector<ObjectId> &ids)
 {
-    prepareAllPages(*this);
-    removeEverywhere(*this, ids, {});
+    prepareAllPages(s_);
+    removeEverywhere(s_, ids, {});
 }
 
-void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
+void TVeksetEditor::DeleteObjects(const std::vector<ObjectId> &ids)
 {
     // Before the pages being deleted are asked for the elements they take along.
-    prepareAllPages(*this);
+    prepareAllPages(s_);
     std::vector<TVekoggetto *> requested;
     std::vector<TVekoggetto *> going;
     for (ObjectId id : ids) {
-        TVekoggetto *o = ObjectById(id);
+        TVekoggetto *o = s_.ObjectById(id);
         if (!o || o->IsFree() || std::find(requested.begin(), requested.end(), o) != requested.end())
             continue;
         requested.push_back(o);
@@ -698,12 +700,12 @@ void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
     for (const TVekoggetto *o : going)
         goingIds.push_back(o->Id());
     // What is about to be cleared is left as it is: clearing it relies on its own references.
-    removeEverywhere(*this, std::move(goingIds), going);
+    removeEverywhere(s_, std::move(goingIds), going);
 
     for (TVekoggetto *o : requested) {
         if (o->IsFree())
             continue;
-        if (o->Kind == genLink && OwnsTempFile(o->ExternalFile)) {
+        if (o->Kind == genLink && s_.OwnsTempFile(o->ExternalFile)) {
             std::error_code ec;
             std::filesystem::remove(o->ExternalFile, ec); // a file that cannot go stays; the object goes
         }
@@ -725,11 +727,11 @@ void TVekset::DeleteObjects(const std::vector<ObjectId> &ids)
     }
 }
 
-bool TVekset::HeaderRefersTo(ObjectId id) const
+bool TVeksetEditor::HeaderRefersTo(ObjectId id) const
 {
     if (id < 0)
         return false;
-    const VekHeader &h = header_;
+    const VekHeader &h = s_.header_;
     return h.i32(VekHeader::OfsDefaultHeader) == id || h.i32(VekHeader::OfsDefaultFooter) == id ||
            h.i32(VekHeader::OfsContentsPage) == id || h.i32(VekHeader::OfsCoverPage) == id ||
            pictureFieldId(h.i32(VekHeader::OfsBackPicture)) == id;

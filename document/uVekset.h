@@ -125,14 +125,11 @@ public:
     void RecordRemap(ObjectId from, ObjectId to) { remap_.emplace_back(from, to); }
     TVekoggetto *PageFrameSet(int page) const;
     TVekoggetto *FindEqualObject(TVekoggetto &object) const;
-    TVekoggetto *FindEqualStyle(const TVekoggetto &object) const;
-    TVekoggetto *FindByDisplayName(TVekoggetto &object) const;
     void AddDataSource(TVekoggetto *object);
     void ForgetDataSource(TVekoggetto *object);
     const std::vector<TVekoggetto *> &DataSources() const { return dataSources_; }
     bool TmpFrameSetBegin() { return true; }
     bool TmpFrameSetEnd() { return true; }
-    void CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const;
 
     // ---- the picture cache (uVekpicture.cpp): decoded pictures of picture objects, oldest first, at most
     // MaxCacheImg. The cache holds a share of each picture; displays hold their own, so dropping one never frees a
@@ -146,35 +143,6 @@ public:
     void ClearImageCache();
     std::size_t CachedPictureCount() const { return imageCache_.size(); }
 
-    // ---- pictures made from files and other documents (the writer's, uVekpictureWrite.cpp)
-    // A new unregistered picture object holding the file's bytes, or the equal picture the document holds already.
-    TVekPictureResult NewImageObject(const std::string &path, bool transparent, int height, int width);
-    // A registered picture of the file (".gif", ".jpeg", ".jpg", ".wmf", ".emf" as they are; ".bmp" converted to
-    // GIF, else JPEG); nil for other extensions, missing and undecodable files.
-    TVekoggetto *AddImageFile(const std::string &path);
-    // A copy of a picture of another document belonging to this one, or the equal picture held already; nothing
-    // for other kinds.
-    TVekPictureResult ImportImageObject(TVekoggetto &picture);
-    // A new unregistered picture on a page showing Picture (a registered picture of this document, or nil: 100 by
-    // 100 without picture). A picture of another document gives the error box "Different Vekset in
-    // AddImmagineNew!" and nil.
-    std::unique_ptr<TVekoggetto> AddImmagineNew(TVekoggetto *picture);
-    // The same for an unregistered picture of this document, which is registered in the first free slot first.
-    std::unique_ptr<TVekoggetto> AddImmagineNew(std::unique_ptr<TVekoggetto> picture);
-
-    // ---- references between objects (uVekrefs.cpp)
-    // Removes every reference to the objects from the header and from every live object, in one pass over the
-    // document however many identifiers are given (each page text is scanned once).
-    void RemoveReferencesEverywhere(ObjectId id);
-    void RemoveReferencesEverywhere(const std::vector<ObjectId> &ids);
-    // Deletes live objects together with what belongs to them (the page elements a page's text names, the special
-    // links of zones, buttons, data sources and reference elements): every reference to any of them is removed in
-    // one pass, the embedded files of file objects are deleted from the temporary folder, and all are cleared.
-    void DeleteObjects(const std::vector<ObjectId> &ids);
-    void DeleteObject(ObjectId id) { DeleteObjects({id}); }
-    // The header names Id as default header or footer, contents or cover page, or background picture.
-    bool HeaderRefersTo(ObjectId id) const;
-
     // Every live object of every kind, in kind and slot order.
     template <typename F> void ForEachLive(F f) const
     {
@@ -187,7 +155,6 @@ public:
     // ---- header-backed
     std::int32_t ContentsPage() const { return header_.i32(VekHeader::OfsContentsPage); }
     std::int32_t CoverPage() const { return header_.i32(VekHeader::OfsCoverPage); }
-    std::string EditPassword() const;
     TVekoggetto *PageOrderObject();
     TVekoggetto *CustomOrderObject();
     TVekoggetto *SettingsObject();
@@ -195,20 +162,6 @@ public:
     // ---- paragraph styles and names
     void CreateDefaultStyles();
     TVekoggetto *DefaultStyle(int which) const { return defaultStyles_[which & 1]; }
-    int IndexOfStyle(const std::string &name);
-    bool NameExists(const std::string &name, int kind);
-    bool StyleExists(const std::string &name) { return NameExists(name, stileParagrafo); }
-    std::string UniqueName(const std::string &name, int kind);
-    std::string UniqueStyleName(const std::string &name) { return UniqueName(name, stileParagrafo); }
-    void MakeStyleNamesUnique();
-    const std::vector<std::string> &StyleNames();
-    TVekoggetto *StyleByName(const std::string &name);
-    int ReplaceStyle(int a, int b);
-    TVekoggetto *PageByImportName(const std::string &name);
-    // Points the auto-import special links of every live page at the pages imported under their names
-    // (TVekoggetto::ResolvePageReferences, uVektesto.cpp).
-    void ResolveAutoImports();
-
     // ---- files and folders
     // The document's own temporary folder (made with mkdtemp, removed with the document). Checked at every use:
     // when what stands at its path is no longer a private folder of ours, a new one is made.
@@ -219,17 +172,6 @@ public:
     std::string TempFileName(const std::string &name);
     // A file name that no file or picture object uses (but Except, whose name may be given again).
     std::string UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except = nullptr) const;
-    // A new file object (kind 3) holding a copy of the file at Path, made in the temporary folder under a name no
-    // embedded file uses, registered in the first free slot; nil when the file cannot be copied.
-    TVekoggetto *AddFileObject(const std::string &path);
-    // The same made of a file object of this document, which keeps its slot; its previous copy is deleted. Nil,
-    // and nothing changed, for an object of another kind or document or one that is not registered.
-    TVekoggetto *AddFileObject(const std::string &path, TVekoggetto &registered);
-    // The same made of an unregistered object, whatever it was made as: it becomes a file object of this
-    // document and is registered (it is freed when the file cannot be copied).
-    TVekoggetto *AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object);
-    int ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force);
-    std::unique_ptr<TVekoggetto> NewLinkObject(const std::string &address);
     // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the
     // screen's 96 pixels per inch, through the window system's fonts; false without a GUI application.
     bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
@@ -242,14 +184,10 @@ public:
     // "pellio:" addresses: the file (a path of this machine), whether it is this document, and the page.
     bool ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page);
 
-    // ---- loading and saving (VekFile.cpp)
+    // ---- loading (VekFile.cpp; saving is the writer's, document/write/VeksetEditor.h)
     // Fires OnBeforeNew, then loads the file.
     void SetVekFileName(const std::string &path);
     bool LoadFromFile(const std::string &path);
-    // Writes the document to `path` (a temporary file beside it renamed over it, the old file kept as ".bak" when
-    // KeepBackup) and loads it again; a link at `path` stays and the file it names is replaced. True when the
-    // error list is empty afterwards.
-    bool SaveToFile(const std::string &path, int version = 2, bool keepViews = false);
     // Page views showing this document: they let go of their pages while it is saved and get them back after,
     // and when it is cleared. A view is removed before it goes.
     void AddView(TDocumentView *view) { views_.push_back(view); }
@@ -270,6 +208,7 @@ public:
 protected:
     friend class VekFileIO;
     friend class TVekPagePass;
+    friend class TVeksetEditor; // the writer's operations (document/write/VeksetEditor.h)
     // Per kind, the slots that may hold a free object: every unmarked slot is empty or holds a live object.
     // Registered records mark their slot when written (TVekRecord::reportWritesTo); declared before the lists so
     // that the marks outlive the objects.
@@ -300,8 +239,6 @@ private:
     // The pages of slots First..Last made from their records, a block at a time for the blocks not made yet.
     void makePages(std::int64_t first, std::int64_t last) const;
     void makePageBlock(std::size_t block) const;
-    bool writeFile(plat::FileStream &out, const std::string &target, int version);
-    std::unique_ptr<TVekoggetto> newPlaced(TVekoggetto *picture, bool takeZones);
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
 
     // The page records an open leaves in the file: a page's record is read, with those of its block, when a page

@@ -1,6 +1,6 @@
 // What only the writer asks of its document: style names and their replacement, page import names, equal-style
 // and display-name searches, the edit password, and the objects it makes from files, components and addresses.
-#include "uVekset.h"
+#include "write/VeksetEditor.h"
 
 #include "foundation/u3Utils.h"
 #include "foundation/uConvert.h"
@@ -9,46 +9,47 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "write/ObjectEditor.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
-TVekoggetto *TVekset::FindEqualStyle(const TVekoggetto &object) const
+TVekoggetto *TVeksetEditor::FindEqualStyle(const TVekoggetto &object) const
 {
     if (object.Kind >= KindCount)
         return nullptr;
-    for (const auto &o : objects(object.Kind))
-        if (o && o->EqualsStyle(object))
+    for (const auto &o : s_.objects(object.Kind))
+        if (o && EqualsStyle(*o, object))
             return o.get();
     return nullptr;
 }
 
-TVekoggetto *TVekset::FindByDisplayName(TVekoggetto &object) const
+TVekoggetto *TVeksetEditor::FindByDisplayName(TVekoggetto &object) const
 {
     if (object.Kind >= KindCount)
         return nullptr;
     const std::string name = object.DisplayName();
-    for (const auto &o : objects(object.Kind))
+    for (const auto &o : s_.objects(object.Kind))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o.get();
     return nullptr;
 }
 
-void TVekset::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
+void TVeksetEditor::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
 {
     const ObjectId id = object.Id();
-    for (const auto &o : objects(custom))
-        if (o && !o->IsFree() && o->ReferenceKindTo(id) != 0)
+    for (const auto &o : s_.objects(custom))
+        if (o && !o->IsFree() && TVekoggettoEditor(*o).ReferenceKindTo(id) != 0)
             list.push_back(o.get());
 }
 
-std::string TVekset::EditPassword() const
+std::string TVeksetEditor::EditPassword() const
 {
-    if (header_.version() >= 2)
-        return header_.readOnly() ? header_.editPassword() : std::string(".");
-    return header_.readOnly() ? std::string() : std::string(".");
+    if (s_.header_.version() >= 2)
+        return s_.header_.readOnly() ? s_.header_.editPassword() : std::string(".");
+    return s_.header_.readOnly() ? std::string() : std::string(".");
 }
 
 // ---- styles and names
@@ -81,25 +82,25 @@ int ReplaceStyleInPage(TVekoggetto &page, int a, int b)
     return 1;
 }
 
-int TVekset::IndexOfStyle(const std::string &name)
+int TVeksetEditor::IndexOfStyle(const std::string &name)
 {
-    for (const auto &o : objects(stileParagrafo))
+    for (const auto &o : s_.objects(stileParagrafo))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o->Number;
     return -1;
 }
 
-bool TVekset::NameExists(const std::string &name, int kind)
+bool TVeksetEditor::NameExists(const std::string &name, int kind)
 {
     if (kind < 0 || kind >= KindCount)
         return false;
-    for (const auto &o : objects(static_cast<std::size_t>(kind)))
+    for (const auto &o : s_.objects(static_cast<std::size_t>(kind)))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return true;
     return false;
 }
 
-std::string TVekset::UniqueName(const std::string &name, int kind)
+std::string TVeksetEditor::UniqueName(const std::string &name, int kind)
 {
     if (!NameExists(name, kind))
         return name;
@@ -110,9 +111,9 @@ std::string TVekset::UniqueName(const std::string &name, int kind)
     }
 }
 
-void TVekset::MakeStyleNamesUnique()
+void TVeksetEditor::MakeStyleNamesUnique()
 {
-    auto &list = lists_[stileParagrafo];
+    auto &list = s_.lists_[stileParagrafo];
     for (std::size_t i = 0; i < list.size(); ++i) {
         TVekoggetto *style = list[i].get();
         if (!style || style->IsFree())
@@ -126,55 +127,55 @@ void TVekset::MakeStyleNamesUnique()
     }
 }
 
-const std::vector<std::string> &TVekset::StyleNames()
+const std::vector<std::string> &TVeksetEditor::StyleNames()
 {
-    styleNames_.clear();
-    for (const auto &o : objects(stileParagrafo))
+    s_.styleNames_.clear();
+    for (const auto &o : s_.objects(stileParagrafo))
         if (o && !o->IsFree())
-            styleNames_.push_back(o->DisplayName());
+            s_.styleNames_.push_back(o->DisplayName());
     // The order of the platform's sorted lists: signs and blanks before digits before letters, case-blind.
     const auto rank = [](unsigned char c) {
         const unsigned char u = plat::upperChar(c);
         const bool letter = (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0x8A || u == 0x8C || u == 0x8E || u == 0x9F;
         return std::pair<int, unsigned char>(letter ? 2 : (u >= '0' && u <= '9') ? 1 : 0, u);
     };
-    std::stable_sort(styleNames_.begin(), styleNames_.end(), [&](const std::string &a, const std::string &b) {
+    std::stable_sort(s_.styleNames_.begin(), s_.styleNames_.end(), [&](const std::string &a, const std::string &b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
             return rank(static_cast<unsigned char>(x)) < rank(static_cast<unsigned char>(y));
         });
     });
-    return styleNames_;
+    return s_.styleNames_;
 }
 
-TVekoggetto *TVekset::StyleByName(const std::string &name)
+TVekoggetto *TVeksetEditor::StyleByName(const std::string &name)
 {
     const std::string wanted = plat::upperCase(name);
-    for (const auto &o : objects(stileParagrafo))
+    for (const auto &o : s_.objects(stileParagrafo))
         if (o && !o->IsFree() && plat::upperCase(o->DisplayName()) == wanted)
             return o.get();
     return nullptr;
 }
 
-int TVekset::ReplaceStyle(int a, int b)
+int TVeksetEditor::ReplaceStyle(int a, int b)
 {
-    const int count = SlotCount(stileParagrafo);
+    const int count = s_.SlotCount(stileParagrafo);
     if (a == b || a < 0 || b < 0 || a >= count || b >= count)
         return 0;
-    TVekoggetto *styleA = GetObject(stileParagrafo, a);
-    TVekoggetto *styleB = GetObject(stileParagrafo, b);
+    TVekoggetto *styleA = s_.GetObject(stileParagrafo, a);
+    TVekoggetto *styleB = s_.GetObject(stileParagrafo, b);
     if (!styleA || !styleB || styleA->IsFree() || styleB->IsFree())
         return 0;
     int result = 0;
-    for (const auto &p : objects(testoHtml))
+    for (const auto &p : s_.objects(testoHtml))
         if (p && !p->IsFree())
             result += ReplaceStyleInPage(*p, a, b);
     styleA->Clear();
     return result;
 }
 
-TVekoggetto *TVekset::PageByImportName(const std::string &name)
+TVekoggetto *TVeksetEditor::PageByImportName(const std::string &name)
 {
-    for (const auto &p : objects(testoHtml)) {
+    for (const auto &p : s_.objects(testoHtml)) {
         if (!p || p->IsFree())
             continue;
         if (auto *page = dynamic_cast<TVektesto *>(p.get()); page && plat::sameText(page->ImportName(), name))
@@ -199,20 +200,20 @@ void makeFileObject(TVekoggetto &o, const std::string &name, const std::string &
 
 } // namespace
 
-TVekoggetto *TVekset::AddFileObject(const std::string &path)
+TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path)
 {
-    return AddFileObject(path, NewObject(genLink));
+    return AddFileObject(path, s_.NewObject(genLink));
 }
 
-TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto &registered)
+TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, TVekoggetto &registered)
 {
-    if (!registered.Registered || registered.Set != this || registered.Kind != genLink)
+    if (!registered.Registered || registered.Set != &s_ || registered.Kind != genLink)
         return nullptr;
-    const std::string name = UniqueEmbeddedFileName(path, &registered);
-    const std::string copy = TempFileName(name);
+    const std::string name = s_.UniqueEmbeddedFileName(path, &registered);
+    const std::string copy = s_.TempFileName(name);
     if (!CopyFileOver(path, copy))
         return nullptr;
-    if (registered.ExternalFile != path && OwnsTempFile(registered.ExternalFile)) {
+    if (registered.ExternalFile != path && s_.OwnsTempFile(registered.ExternalFile)) {
         std::error_code ec;
         fs::remove(registered.ExternalFile, ec);
     }
@@ -220,21 +221,21 @@ TVekoggetto *TVekset::AddFileObject(const std::string &path, TVekoggetto &regist
     return &registered;
 }
 
-TVekoggetto *TVekset::AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object)
+TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, std::unique_ptr<TVekoggetto> object)
 {
     if (!object || object->Registered)
         return nullptr;
-    const std::string name = UniqueEmbeddedFileName(path);
-    const std::string copy = TempFileName(name);
+    const std::string name = s_.UniqueEmbeddedFileName(path);
+    const std::string copy = s_.TempFileName(name);
     if (!CopyFileOver(path, copy))
         return nullptr;
     object->Kind = genLink;
-    object->Set = this;
+    object->Set = &s_;
     makeFileObject(*object, name, copy);
-    return Register(std::move(object));
+    return s_.Register(std::move(object));
 }
 
-int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
+int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
 {
     TVekoggetto *existing = FindByDisplayName(source);
     if (existing && existing->Kind != custom)
@@ -244,9 +245,9 @@ int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool 
         return 1;
     }
     if (!existing) {
-        auto fresh = NewObject(custom);
+        auto fresh = s_.NewObject(custom);
         fresh->InitNew();
-        existing = Register(std::move(fresh));
+        existing = s_.Register(std::move(fresh));
     }
     result = existing;
     int code = 0;
@@ -266,7 +267,7 @@ int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool 
             if (named) {
                 TVekoggetto *match = nullptr;
                 if (named->Kind < KindCount)
-                    for (const auto &o : objects(named->Kind))
+                    for (const auto &o : s_.objects(named->Kind))
                         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), named->DisplayName())) {
                             match = o.get();
                             break;
@@ -276,7 +277,7 @@ int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool 
                     code = 3;
                 } else {
                     const std::string file =
-                        TempFileName(named->FileName().empty() ? named->DisplayName() : named->FileName());
+                        s_.TempFileName(named->FileName().empty() ? named->DisplayName() : named->FileName());
                     plat::MemoryStream bytes(named->PrimaryBytes());
                     try {
                         bytes.saveToFile(file);
@@ -310,9 +311,9 @@ int TVekset::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool 
     return code;
 }
 
-std::unique_ptr<TVekoggetto> TVekset::NewLinkObject(const std::string &address)
+std::unique_ptr<TVekoggetto> TVeksetEditor::NewLinkObject(const std::string &address)
 {
-    auto link = NewObject(internetLink);
+    auto link = s_.NewObject(internetLink);
     link->Clear();
     link->InitNew();
     link->Record.setStr(rec::link::Address, rec::link::AddressLen, address);

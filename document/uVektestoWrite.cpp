@@ -7,8 +7,9 @@
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
 #include "platform/Win1252.h"
-#include "uVekset.h"
 #include "uVektestoText.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 
@@ -44,13 +45,13 @@ bool isAutoImport(const TVekoggetto &o)
 
 // ---- titles and the navigation line
 
-void TVekoggetto::TitleFromText()
+void TVekoggettoEditor::TitleFromText()
 {
-    if (Kind != testoHtml || !PrimaryMemory() || !textReadable(*this))
+    if (o_.Kind != testoHtml || !o_.PrimaryMemory() || !textReadable(o_))
         return;
-    if (Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
+    if (o_.Record.str(rec::page::Title, rec::page::TitleLen).rfind("Untitled", 0) != 0)
         return;
-    const std::string &t = primary_->data();
+    const std::string &t = o_.primary_->data();
     const std::size_t end = textEnd(t);
     std::string s;
     std::size_t p = 0;
@@ -83,41 +84,42 @@ void TVekoggetto::TitleFromText()
         s.resize(blanks);
     s = SanitizeTitle(EntitiesToPlainText(s));
     if (!s.empty())
-        Record.setStr(rec::page::Title, rec::page::TitleLen, s);
+        o_.Record.setStr(rec::page::Title, rec::page::TitleLen, s);
 }
 
-void TVekoggetto::AppendNavigationLine(std::int32_t contents)
+void TVekoggettoEditor::AppendNavigationLine(std::int32_t contents)
 {
-    if (Kind != testoHtml || !PrimaryMemory() || Number <= 0 || !DecodifIfNeeded())
+    if (o_.Kind != testoHtml || !o_.PrimaryMemory() || o_.Number <= 0 || !o_.DecodifIfNeeded())
         return;
     const auto six = [](std::int64_t n) { return IntToLowHex(static_cast<std::uint32_t>(n), 6); };
-    std::string &t = primary_->data();
+    std::string &t = o_.primary_->data();
     t.resize(textEnd(t));
-    t += "<Z S0 ><$00" + six(std::int64_t{Number} - 1) + ">&lt;&lt;<%> " + "<$00" + six(std::int64_t{Number} + 1) +
-         ">&gt;&gt;<%> " + "<$00" + six(contents) + ">(" + "Contents" + ")<%>" + "<Z S0 >";
+    t += "<Z S0 ><$00" + six(std::int64_t{o_.Number} - 1) + ">&lt;&lt;<%> " + "<$00" +
+         six(std::int64_t{o_.Number} + 1) + ">&gt;&gt;<%> " + "<$00" + six(contents) + ">(" + "Contents" + ")<%>" +
+         "<Z S0 >";
     t += '\0';
 }
 
 // ---- import names and auto import
 
-TVekoggetto *TVekoggetto::AutoImportTarget()
+TVekoggetto *TVekoggettoEditor::AutoImportTarget()
 {
-    if (!isAutoImport(*this) || !Set)
-        return this;
-    std::string name = PrimaryBytes();
+    if (!isAutoImport(o_) || !o_.Set)
+        return &o_;
+    std::string name = o_.PrimaryBytes();
     name.resize(textEnd(name));
     // An empty name would match every page imported without one.
     if (name.empty())
-        return this;
-    TVekoggetto *page = Set->PageByImportName(name);
-    return page ? page : this;
+        return &o_;
+    TVekoggetto *page = TVeksetEditor(*o_.Set).PageByImportName(name);
+    return page ? page : &o_;
 }
 
-void TVekoggetto::ResolvePageReferences()
+void TVekoggettoEditor::ResolvePageReferences()
 {
-    if (Kind != testoHtml || !PrimaryMemory() || !Set || !DecodifIfNeeded())
+    if (o_.Kind != testoHtml || !o_.PrimaryMemory() || !o_.Set || !o_.DecodifIfNeeded())
         return;
-    std::string &t = primary_->data();
+    std::string &t = o_.primary_->data();
     if (t.empty()) {
         t = emptyPageText();
         return;
@@ -126,11 +128,11 @@ void TVekoggetto::ResolvePageReferences()
         const unsigned k = KindOfId(tag.id);
         if (!FactsOfKind(k).pageElement)
             return;
-        TVekoggetto *o = Set->ObjectById(tag.id);
+        TVekoggetto *o = o_.Set->ObjectById(tag.id);
         if (!o)
             return;
         if (isAutoImport(*o)) {
-            if (TVekoggetto *target = o->AutoImportTarget(); target != o)
+            if (TVekoggetto *target = TVekoggettoEditor(*o).AutoImportTarget(); target != o)
                 writeId(t, tag.digits, target->Id());
             return;
         }
@@ -138,24 +140,24 @@ void TVekoggetto::ResolvePageReferences()
             const ObjectId v = o->Record.i32(ofs);
             if (v < 0)
                 continue;
-            TVekoggetto *named = Set->ObjectById(v);
+            TVekoggetto *named = o_.Set->ObjectById(v);
             if (!named)
                 o->Record.setI32(ofs, NoObject);
             else if (isAutoImport(*named))
-                if (TVekoggetto *target = named->AutoImportTarget(); target != named)
+                if (TVekoggetto *target = TVekoggettoEditor(*named).AutoImportTarget(); target != named)
                     o->Record.setI32(ofs, target->Id());
         }
     });
 }
 
-void TVekset::ResolveAutoImports()
+void TVeksetEditor::ResolveAutoImports()
 {
-    for (int i = 0; i < SlotCount(testoHtml); ++i)
-        if (TVekoggetto *page = GetObject(testoHtml, i); page && !page->IsFree())
-            page->ResolvePageReferences();
+    for (int i = 0; i < s_.SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = s_.GetObject(testoHtml, i); page && !page->IsFree())
+            TVekoggettoEditor(*page).ResolvePageReferences();
 }
 
 void InstallDocumentWriter(EngineServices &engine)
 {
-    engine.PageCommitted = [](TVekoggetto &page) { page.TitleFromText(); };
+    engine.PageCommitted = [](TVekoggetto &page) { TVekoggettoEditor(page).TitleFromText(); };
 }

@@ -106,9 +106,6 @@ public:
     // and its undo list.
     void AttachToDocument(QObject *control);
     void CollectUndoIndexChain(QObject *control);
-    // The control the chain names now (also kept in Target), or nothing. A missing frame set or page shows an
-    // error box.
-    QObject *ResolveTarget();
     // The page view the last resolution went through; nothing when the chain ends above it.
     QObject *ResolvedPage() const { return resolvedPage_.data(); }
 
@@ -123,6 +120,7 @@ protected:
     }
 
 private:
+    friend QObject *ResolveTarget(TVekbackup &backup); // the writer's (document/write/UndoEditor.h)
     static bool pushOwned(std::unique_ptr<TVekbackup> backup);
     QPointer<QObject> resolvedPage_;
 };
@@ -175,20 +173,13 @@ public:
     void PushRedo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
-    // Restores and frees the newest entry; returns what its Restore returned, nothing for an empty stack.
-    QObject *UndoStep();
-    QObject *Undo() { return UndoStep(); }
-    QObject *RedoStep();
     void Redo() {}
     void ClearRedo();
     // Values below 2 are ignored; otherwise the oldest entries beyond N are dropped.
     void SetDepth(int n);
-    // The history of the undo (mode 0) or redo (mode 1) stack under a button; runs the steps the user chose and
-    // returns the control the last one touched, or nothing.
-    QObject *ShowHistory(int mode, QObject *button);
 
 private:
-    static QObject *step(std::vector<TUndoEntry> &stack);
+    friend class TVekundoListEditor; // the writer's steps (document/write/UndoEditor.h)
 
     TVekset *document_;
     std::vector<TUndoEntry> undo_; // oldest first

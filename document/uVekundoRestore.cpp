@@ -1,7 +1,7 @@
 // Undo and redo, the writer's: the steps of the list, the history box, finding a backup's control again, and the
 // object backup (a picture or a paragraph style as it was).
 #include "platform/HookSlots.h"
-#include "uVekundo.h"
+#include "write/UndoEditor.h"
 
 #include "EngineServices.h"
 #include "foundation/uMsgDir.h"
@@ -35,14 +35,14 @@ QObject *NoRefocusMarker()
     return &marker;
 }
 
-QObject *TVekbackup::ResolveTarget()
+QObject *ResolveTarget(TVekbackup &backup)
 {
-    Target.clear();
-    resolvedPage_.clear();
-    const std::size_t n = IndexChain.size();
-    if (n == 0 || !Document)
+    backup.Target.clear();
+    backup.resolvedPage_.clear();
+    const std::size_t n = backup.IndexChain.size();
+    if (n == 0 || !backup.Document)
         return nullptr;
-    QObject *frameSet = Document->FrameSets.Get(IndexChain[n - 1]);
+    QObject *frameSet = backup.Document->FrameSets.Get(backup.IndexChain[n - 1]);
     QObject *found = frameSet;
     if (n >= 2) {
         if (!frameSet) {
@@ -51,20 +51,20 @@ QObject *TVekbackup::ResolveTarget()
         }
         TUndoChainMember *fs = memberOf(frameSet);
         TVekundoIndiciList *pages = fs ? fs->ChildRegistry() : nullptr;
-        QObject *page = pages ? pages->Get(IndexChain[n - 2]) : nullptr;
+        QObject *page = pages ? pages->Get(backup.IndexChain[n - 2]) : nullptr;
         found = page;
         if (n >= 3) {
             if (!page) {
                 ShowErrorBox("Error in undo list chain!");
                 return nullptr;
             }
-            resolvedPage_ = page;
+            backup.resolvedPage_ = page;
             TUndoChainMember *pm = memberOf(page);
             TVekundoIndiciList *controls = pm ? pm->ChildRegistry() : nullptr;
-            found = controls ? controls->Get(IndexChain[0]) : nullptr;
+            found = controls ? controls->Get(backup.IndexChain[0]) : nullptr;
         }
     }
-    Target = found;
+    backup.Target = found;
     return found;
 }
 
@@ -121,7 +121,7 @@ QObject *TogBackup::Restore()
     return NoRefocusMarker();
 }
 
-QObject *TVekundoList::step(std::vector<TUndoEntry> &stack)
+QObject *TVekundoListEditor::step(std::vector<TUndoEntry> &stack)
 {
     if (stack.empty())
         return nullptr;
@@ -131,25 +131,25 @@ QObject *TVekundoList::step(std::vector<TUndoEntry> &stack)
     return entry.Backup ? entry.Backup->Restore() : nullptr;
 }
 
-QObject *TVekundoList::UndoStep()
+QObject *TVekundoListEditor::UndoStep()
 {
-    return step(undo_);
+    return step(l_.undo_);
 }
 
-QObject *TVekundoList::RedoStep()
+QObject *TVekundoListEditor::RedoStep()
 {
-    return step(redo_);
+    return step(l_.redo_);
 }
 
-QObject *TVekundoList::ShowHistory(int mode, QObject *button)
+QObject *TVekundoListEditor::ShowHistory(int mode, QObject *button)
 {
     struct BusyScope {
         bool &flag;
         explicit BusyScope(bool &f) : flag(f) { flag = true; }
         ~BusyScope() { flag = false; }
-    } busy(busy_);
+    } busy(l_.busy_);
 
-    const std::vector<TUndoEntry> &stack = mode == 0 ? undo_ : redo_;
+    const std::vector<TUndoEntry> &stack = mode == 0 ? l_.undo_ : l_.redo_;
     if (!Engine().UndoHistory)
         plat::ReportEmptyHook("EngineServices::UndoHistory");
     if (stack.empty() || !Engine().UndoHistory)
@@ -159,8 +159,8 @@ QObject *TVekundoList::ShowHistory(int mode, QObject *button)
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         captions.push_back(it->Caption);
 
-    const int chosen = std::min(Engine().UndoHistory(*this, captions, button), static_cast<int>(captions.size()));
-    historyBox_.clear();
+    const int chosen = std::min(Engine().UndoHistory(l_, captions, button), static_cast<int>(captions.size()));
+    l_.historyBox_.clear();
     if (chosen <= 0)
         return nullptr;
 

@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (live < 200) {
         doc.ForEachLive([&](TVekoggetto &o) { (void)o.Description(); });
         doc.KeepBackup = false;
-        doc.SaveToFile(folder + "/output.vek");
+        TVeksetEditor(doc).SaveToFile(folder + "/output.vek");
     }
     return 0;
 }

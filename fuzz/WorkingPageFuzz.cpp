@@ -10,6 +10,7 @@
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
+#include "write/ObjectEditor.h"
 
 #include <QObject>
 
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(copy != nullptr && copy->PrimaryMemory() && !copy->PrimaryMemory()->data().empty());
     check(copy->PrimaryMemory()->data().back() == '\0');
     check(copy->Work().HeaderCopy != nullptr);
-    copy->TitleFromText();
+    TVekoggettoEditor(*copy).TitleFromText();
     copy->FindWords("alpha", "", 0, "", "");
     check(copy->CreateControl(&view) != nullptr && box != nullptr);
     check(copy->Work().EmbeddedObjects.empty());
@@ -175,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (committed->PrimaryMemory())
         checkCommitted(doc, committed->PrimaryMemory()->data());
 
-    committed->ResolvePageReferences();
+    TVekoggettoEditor(*committed).ResolvePageReferences();
     committed->AppendNavigationLine(0);
     committed->FindWords("", "", 0, "x", "y");
     Engine().Controls = nullptr;

@@ -5,6 +5,8 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -65,14 +67,14 @@ Result BuildDocument(const Options &options, const std::string &output)
     if (!result.Errors.empty())
         return result;
 
-    document.ResolveAutoImports();
+    TVeksetEditor(document).ResolveAutoImports();
     // The import made a link object for each page a link named; the resolved ones are no longer used (the page
     // texts now name the pages), one still pointing at itself names a page that is not in the document.
     std::vector<ObjectId> resolved;
     document.ForEachLive([&](TVekoggetto &o) {
         if (!isAutoImportLink(o))
             return;
-        if (o.AutoImportTarget() == &o)
+        if (TVekoggettoEditor(o).AutoImportTarget() == &o)
             result.Errors.push_back("a link to a missing page: " +
                                     o.PrimaryBytes().substr(0, o.PrimaryBytes().find('\0')));
         else
@@ -80,7 +82,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     });
     if (!result.Errors.empty())
         return result;
-    document.DeleteObjects(resolved);
+    TVeksetEditor(document).DeleteObjects(resolved);
 
     for (TVektesto *page : pages)
         keepFileNameOnly(*page);
@@ -97,7 +99,7 @@ Result BuildDocument(const Options &options, const std::string &output)
 
     std::error_code ec;
     fs::create_directories(fs::path(output).parent_path(), ec);
-    if (!document.SaveToFile(output)) {
+    if (!TVeksetEditor(document).SaveToFile(output)) {
         result.Errors.push_back(output + ": the document could not be written");
         return result;
     }

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "textbox/uVekTextAttributes.h"
 #include "uVekboxEdit.h"
+#include "write/UndoEditor.h"
 
 #include <algorithm>
 #include <memory>
@@ -113,7 +114,7 @@ void TtaBackup::SetColsDeleted(TMyyTable &table, int index, int count)
 
 QObject *TtaBackup::Restore()
 {
-    auto *table = qobject_cast<TMyyTable *>(ResolveTarget());
+    auto *table = qobject_cast<TMyyTable *>(ResolveTarget(*this));
     TVekoggetto *object = table ? table->TableObject : nullptr;
     if (!object)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
 #include "textbox/uVekboxView.h"
+#include "write/UndoEditor.h"
 
 #include <memory>
 
@@ -33,7 +34,7 @@ TimBackup *TimBackup::Create(TMyyVisual &control, int stack, const std::string &
 
 QObject *TimBackup::Restore()
 {
-    auto *control = qobject_cast<TMyyVisual *>(ResolveTarget());
+    auto *control = qobject_cast<TMyyVisual *>(ResolveTarget(*this));
     TVekoggetto *object = control ? control->Obj() : nullptr;
     if (!object)
         return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/DelphiMath.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <limits>
@@ -172,7 +173,7 @@ void TVekParaEditor::SetNumbering(std::uint8_t Value)
 void TVekParaEditor::SetStyle(const std::string &StyleName)
 {
     const std::string caption = "Style " + StyleName;
-    TVekoggetto *style = a_.Box.Document() ? a_.Box.Document()->StyleByName(StyleName) : nullptr;
+    TVekoggetto *style = a_.Box.Document() ? TVeksetEditor(*a_.Box.Document()).StyleByName(StyleName) : nullptr;
     if (!style) {
         MakeUndoPoint(caption);
         return;

@@ -18,6 +18,7 @@
 #include "uVekTransfer.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <algorithm>
@@ -297,7 +298,7 @@ bool TVekTextEditor::DiffersFromStyle(const std::string &styleName)
     TMyFont font;
     AssignTo(font);
     TVekset *document = a_.Box.Document();
-    TVekoggetto *style = document ? document->StyleByName(styleName) : nullptr;
+    TVekoggetto *style = document ? TVeksetEditor(*document).StyleByName(styleName) : nullptr;
     if (!style)
         return true;
     const TVekRecord &r = style->Record;

@@ -4,6 +4,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "uVekbox.h"
+#include "write/UndoEditor.h"
 
 #include <algorithm>
 #include <tuple>
@@ -164,7 +165,7 @@ void TboBackup::SetRange(TUndoTextPos first, TUndoTextPos last)
 
 QObject *TboBackup::Restore()
 {
-    QObject *box = ResolveTarget();
+    QObject *box = ResolveTarget(*this);
     TVekboxModel *m = modelOf(box);
     if (!m || !Data1)
         return nullptr;
@@ -264,7 +265,7 @@ TcancelBackup *TcancelBackup::Create(QObject *box, int stack, const std::string 
 
 QObject *TcancelBackup::Restore()
 {
-    QObject *box = ResolveTarget();
+    QObject *box = ResolveTarget(*this);
     TVekboxModel *m = modelOf(box);
     if (!m || !Data1)
         return nullptr;

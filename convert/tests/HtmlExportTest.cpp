@@ -17,6 +17,7 @@
 #include "frames/uVekCorniceModel.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -152,9 +153,9 @@ TEST_F(HtmlExport, EveryObjectIsNamedByTheRule)
     {
         TVekset second;
         second.SetExpPrefix("Far");
-        ASSERT_TRUE(second.SaveToFile(path("doc/other/far.vek")));
+        ASSERT_TRUE(TVeksetEditor(second).SaveToFile(path("doc/other/far.vek")));
     }
-    ASSERT_TRUE(doc.SaveToFile(path("doc/this.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("doc/this.vek")));
     conv.ExpTipoExt = 1;
     EXPECT_EQ(conv.ObjectFileName(b.link("pellio://other\\far.vek|26"), 0), "other/far_00001a.html");
     EXPECT_EQ(conv.ObjectFileName(b.link("pellio://other\\far.vek|0"), 0), "other/far_index.html");
@@ -204,7 +205,7 @@ TEST_F(HtmlExport, TheStyleSheetLeavesAGapForADeletedStyle)
     TVekoggetto *list = style("List");
     list->Record.setU8(rec::style::Numbering, 10);
     list->Record.setU8(rec::style::LinkStyle, 2);
-    doc.DeleteObject(gone->Id());
+    TVeksetEditor(doc).DeleteObject(gone->Id());
     doc.SetExpPrefix("MiXed");
     conv.WriteStyleSheet(); // before any export: the prefix is still the document's, in lower case
     expectGolden("style.css", readFile(path("mixed_style.css")));
@@ -636,7 +637,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
     TVekoggetto *framed = b.page("Zeta");
     TVekoggetto *shown = b.page("alpha");
     b.page("Gone");
-    doc.DeleteObject(doc.GetObject(testoHtml, 3)->Id());
+    TVeksetEditor(doc).DeleteObject(doc.GetObject(testoHtml, 3)->Id());
     doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
     shown->SetRevision(7);
     frameSet(framed, {{"frame", shown}});

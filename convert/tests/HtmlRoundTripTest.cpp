@@ -4,6 +4,8 @@
 #include "HtmlImportFixture.h"
 #include "document/VekPlainText.h"
 #include "foundation/u3Utils.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QImage>
 
@@ -204,13 +206,13 @@ TEST_F(HtmlRoundTrip, ExportedPageBringsItsStylesIntoANewDocument)
     conv.LinkedVekset = &fresh.doc;
     const int n = conv.ImportFiles({file}, 0);
     ASSERT_GE(n, 0);
-    TVekoggetto *h = fresh.doc.StyleByName("Heading");
-    TVekoggetto *bd = fresh.doc.StyleByName("Body");
+    TVekoggetto *h = TVeksetEditor(fresh.doc).StyleByName("Heading");
+    TVekoggetto *bd = TVeksetEditor(fresh.doc).StyleByName("Body");
     ASSERT_NE(h, nullptr);
     ASSERT_NE(bd, nullptr);
     // Every field a style sheet carries, lengths in pixels included, comes back equal.
-    EXPECT_TRUE(h->EqualsStyle(*heading));
-    EXPECT_TRUE(bd->EqualsStyle(*body));
+    EXPECT_TRUE(EqualsStyle(*h, *heading));
+    EXPECT_TRUE(EqualsStyle(*bd, *body));
     const std::string back = fresh.doc.GetObject(testoHtml, n)->PrimaryBytes();
     EXPECT_EQ(back.rfind("<Z S" + std::to_string(h->Number) + " >", 0), 0u) << back;
     expectSamePage(doc, fresh.doc, page->PrimaryBytes(), back);

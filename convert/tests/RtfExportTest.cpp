@@ -19,6 +19,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekattr.h"
+#include "write/VeksetEditor.h"
 
 #include <QColor>
 #include <QDir>
@@ -307,7 +308,7 @@ TEST_F(RtfExport, WordProcessorsReadThePagesBack)
     QImage image = picture_fixtures::colourfulImage(48, 32);
     const std::string bmpPath = dir.path().toStdString() + "/sky.bmp";
     ASSERT_TRUE(image.save(QString::fromStdString(bmpPath)));
-    TVekoggetto *picture = doc.AddImageFile(bmpPath);
+    TVekoggetto *picture = TVeksetEditor(doc).AddImageFile(bmpPath);
     ASSERT_NE(picture, nullptr);
     TVekoggetto *placed = b.placed(picture->Number);
     TVekoggetto *withPicture = b.page("Picture", "");

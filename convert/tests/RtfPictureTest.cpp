@@ -10,6 +10,7 @@
 #include "document/uVekset.h"
 #include "foundation/tests/PictureFixtures.h"
 #include "testing/DocumentBuilder.h"
+#include "write/VeksetEditor.h"
 
 #include <QFile>
 #include <QImage>
@@ -90,7 +91,7 @@ protected:
     // A picture on a page shown at Width x Height (0: its own size), from a file of the given bytes.
     TVekoggetto *placedPicture(const std::string &file, const std::string &bytes, int width = 0, int height = 0)
     {
-        TVekoggetto *picture = doc.AddImageFile(write(file, bytes));
+        TVekoggetto *picture = TVeksetEditor(doc).AddImageFile(write(file, bytes));
         EXPECT_NE(picture, nullptr);
         if (!picture)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "write/VeksetEditor.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -149,8 +150,8 @@ TEST(RtfReadBack, OurOwnExport)
     EXPECT_EQ(text.find("Running head"), std::string::npos);
 
     for (const char *name : {"Body", "Numbered", "Bullet"})
-        EXPECT_GE(doc.IndexOfStyle(name), 0) << name;
-    const int numbered = doc.IndexOfStyle("Numbered");
+        EXPECT_GE(TVeksetEditor(doc).IndexOfStyle(name), 0) << name;
+    const int numbered = TVeksetEditor(doc).IndexOfStyle("Numbered");
     EXPECT_NE(text.find("<Z S" + std::to_string(numbered) + " >first"), std::string::npos) << text;
     for (const char *run : {"y1 >bold", "y2 >italic", "cFF0000 F\"Courier New\" s14 >red"})
         EXPECT_NE(text.find(run), std::string::npos) << run << "\n" << text;

@@ -10,6 +10,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTransfer.h"
 #include "uVekconvWrite.h"
+#include "write/VeksetEditor.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -148,12 +149,13 @@ TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
     EXPECT_EQ(import("", 0, 2), le32(1) + le32(0) + le32(0) + le32(0) + le32(1) + "<Z S2 >" + Z + Z);
 
     // Code: the "Code" style made once, reference codes turned into embedded objects.
-    ASSERT_FALSE(doc.StyleExists("Code"));
+    ASSERT_FALSE(TVeksetEditor(doc).StyleExists("Code"));
     TVekoggetto *picture = b.picture("sky");
     const std::string bytes = import("x!RefI:" + hex(picture->Id()) + "y!", 1, 0);
-    ASSERT_TRUE(doc.StyleExists("Code"));
-    const int code = static_cast<int>(doc.StyleByName("Code")->Number);
-    EXPECT_EQ(doc.StyleByName("Code")->Record.str(rec::style::FontName, rec::style::FontNameLen), "Courier New");
+    ASSERT_TRUE(TVeksetEditor(doc).StyleExists("Code"));
+    const int code = static_cast<int>(TVeksetEditor(doc).StyleByName("Code")->Number);
+    EXPECT_EQ(TVeksetEditor(doc).StyleByName("Code")->Record.str(rec::style::FontName, rec::style::FontNameLen),
+              "Courier New");
     const int styles = doc.SlotCount(stileParagrafo);
     import("again", 1, 0);
     EXPECT_EQ(doc.SlotCount(stileParagrafo), styles) << "the second paste finds the style";

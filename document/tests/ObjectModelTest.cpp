@@ -6,6 +6,7 @@
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <filesystem>
@@ -207,7 +208,7 @@ TEST(Snapshot, GoldenBytesOfAnObjectWithoutPrimaryData)
 TEST(Snapshot, RoundTripsWithAndWithoutStreams)
 {
     TVekset doc;
-    auto link = doc.NewLinkObject("http://example.com/");
+    auto link = TVeksetEditor(doc).NewLinkObject("http://example.com/");
     link->NewSecondary().writeBytes(std::string("\x00\x00\x00\x00notes", 9));
     auto page = doc.NewObject(testoHtml);
     page->InitNew();
@@ -257,9 +258,9 @@ TEST(Snapshot, TruncatedOrInconsistentSnapshotsAreRefused)
 TEST(Snapshot, ARegisteredObjectKeepsItsNumberAndRefusesAnotherKind)
 {
     TVekset doc;
-    auto link = doc.NewLinkObject("mailto:a@b.cd");
+    auto link = TVeksetEditor(doc).NewLinkObject("mailto:a@b.cd");
     TVekoggetto *reg = doc.Register(std::move(link));
-    auto other = doc.NewLinkObject("http://x.y/");
+    auto other = TVeksetEditor(doc).NewLinkObject("http://x.y/");
     other->Number = 77;
     plat::MemoryStream s;
     other->SaveToStream(s);
@@ -617,8 +618,8 @@ TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
             case SlotStep::PlaceLive:
                 EXPECT_EQ(d.RegisterObject(c.kind, arg, liveObject(d, c.kind, made++)), arg);
                 break;
-            case SlotStep::Delete: d.DeleteObject(at->Id()); break;
-            case SlotStep::SaveAndReload: ASSERT_TRUE(d.SaveToFile(file)); break;
+            case SlotStep::Delete: TVeksetEditor(d).DeleteObject(at->Id()); break;
+            case SlotStep::SaveAndReload: ASSERT_TRUE(TVeksetEditor(d).SaveToFile(file)); break;
             }
         }
         EXPECT_EQ(added, c.added);
@@ -677,15 +678,15 @@ TEST_F(Container, StyleNamesUniqueAndReplaced)
     };
     TVekoggetto *a = makeStyle("Style");
     makeStyle("Style 1");
-    EXPECT_EQ(doc.UniqueStyleName("style"), "style 2");
-    EXPECT_EQ(doc.UniqueStyleName("Fresh"), "Fresh");
-    EXPECT_EQ(doc.IndexOfStyle("STYLE"), a->Number);
-    EXPECT_EQ(doc.StyleByName("style 1")->DisplayName(), "Style 1");
+    EXPECT_EQ(TVeksetEditor(doc).UniqueStyleName("style"), "style 2");
+    EXPECT_EQ(TVeksetEditor(doc).UniqueStyleName("Fresh"), "Fresh");
+    EXPECT_EQ(TVeksetEditor(doc).IndexOfStyle("STYLE"), a->Number);
+    EXPECT_EQ(TVeksetEditor(doc).StyleByName("style 1")->DisplayName(), "Style 1");
     TVekoggetto *dup = makeStyle("Style");
-    doc.MakeStyleNamesUnique();
+    TVeksetEditor(doc).MakeStyleNamesUnique();
     EXPECT_EQ(dup->DisplayName(), "Style 2");
     EXPECT_EQ(a->DisplayName(), "Style");
-    EXPECT_EQ(doc.StyleNames(),
+    EXPECT_EQ(TVeksetEditor(doc).StyleNames(),
               (std::vector<std::string>{"[no style intab]", "[no style]", "Style", "Style 1", "Style 2"}));
 
     TVekoggetto *p1 = addPage("x");
@@ -693,14 +694,14 @@ TEST_F(Container, StyleNamesUniqueAndReplaced)
     TVekoggetto *p2 = addPage("y");
     const int b = dup->Number;
     const int before = p1->Revision();
-    EXPECT_EQ(doc.ReplaceStyle(a->Number, a->Number), 0);
-    EXPECT_EQ(doc.ReplaceStyle(a->Number, 99), 0);
-    EXPECT_EQ(doc.ReplaceStyle(a->Number, b), 2); // every live page counts
+    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, a->Number), 0);
+    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, 99), 0);
+    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, b), 2); // every live page counts
     EXPECT_EQ(text(*p1), "<Z S" + std::to_string(b) + " A1 >one<Z S20 >two<Z S" + std::to_string(b) + " >three" +
                              std::string(1, '\0'));
     EXPECT_TRUE(a->IsFree());
     EXPECT_GE(p1->Revision(), before);
-    EXPECT_EQ(doc.ReplaceStyle(a->Number, b), 0); // a deleted style
+    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, b), 0); // a deleted style
     (void)p2;
 }
 
@@ -739,7 +740,7 @@ TEST_F(Container, EditPasswordByVersionAndReadOnlyFlag)
     for (const auto &c : {Case{2, 1, "secret"}, Case{2, 0, "."}, Case{0, 1, ""}, Case{1, 0, "."}}) {
         doc.Header().setI16(VekHeader::OfsVersion, c.version);
         doc.Header().setU8(VekHeader::OfsReadOnly, c.readOnly);
-        EXPECT_EQ(doc.EditPassword(), c.expected);
+        EXPECT_EQ(TVeksetEditor(doc).EditPassword(), c.expected);
     }
 }
 
@@ -818,19 +819,19 @@ TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
 
     const std::string src = testing_support::testRoot() + "/Report.PDF";
     std::ofstream(src) << "pdf bytes";
-    TVekoggetto *f1 = doc.AddFileObject(src);
+    TVekoggetto *f1 = TVeksetEditor(doc).AddFileObject(src);
     ASSERT_NE(f1, nullptr);
     EXPECT_EQ(f1->Kind, genLink);
     EXPECT_EQ(f1->Subtype(), 4);
     EXPECT_EQ(f1->FileName(), "Report.PDF");
     EXPECT_TRUE(doc.OwnsTempFile(f1->ExternalFile));
     EXPECT_EQ(f1->PrimaryBytes(), "pdf bytes");
-    TVekoggetto *f2 = doc.AddFileObject(src);
+    TVekoggetto *f2 = TVeksetEditor(doc).AddFileObject(src);
     EXPECT_NE(f2->FileName(), "Report.PDF"); // names stay unique among embedded files
     EXPECT_EQ(f2->FileName().rfind("ed", 0), 0u);
     EXPECT_EQ(fs::path(f2->FileName()).extension(), ".PDF");
     EXPECT_EQ(doc.UniqueEmbeddedFileName("REPORT.pdf").rfind("ed", 0), 0u);
-    EXPECT_EQ(doc.AddFileObject(testing_support::testRoot() + "/missing"), nullptr);
+    EXPECT_EQ(TVeksetEditor(doc).AddFileObject(testing_support::testRoot() + "/missing"), nullptr);
 
     const std::string kept = folder;
     {
@@ -852,7 +853,7 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
     // An unregistered object becomes the file object of this document, whatever it was made as.
     auto loose = std::make_unique<TVekoggetto>();
     TVekoggetto *raw = loose.get();
-    TVekoggetto *file = doc.AddFileObject(src, std::move(loose));
+    TVekoggetto *file = TVeksetEditor(doc).AddFileObject(src, std::move(loose));
     ASSERT_EQ(file, raw);
     EXPECT_EQ(file->Kind, genLink);
     EXPECT_EQ(file->Set, &doc);
@@ -863,7 +864,7 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
     EXPECT_EQ(file->PrimaryBytes(), "first bytes");
     auto picture = doc.NewObject(immagine);
     picture->InitNew();
-    TVekoggetto *second = doc.AddFileObject(again, std::move(picture));
+    TVekoggetto *second = TVeksetEditor(doc).AddFileObject(again, std::move(picture));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Kind, genLink);
     EXPECT_NE(second->FileName(), "Song.wav") << "the name is taken";
@@ -872,7 +873,7 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
     // A registered file object takes the new file in its slot; its old copy goes and its own name is free.
     const std::int32_t number = file->Number;
     const std::string oldCopy = file->ExternalFile;
-    EXPECT_EQ(doc.AddFileObject(again, *file), file);
+    EXPECT_EQ(TVeksetEditor(doc).AddFileObject(again, *file), file);
     EXPECT_EQ(file->Number, number);
     EXPECT_EQ(file->FileName(), "Song.wav");
     EXPECT_EQ(file->PrimaryBytes(), "second bytes");
@@ -881,7 +882,7 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
 
     // Refused, and nothing changed: a file that cannot be copied, an object of another document or kind.
     TVekset other;
-    TVekoggetto *foreign = other.AddFileObject(src);
+    TVekoggetto *foreign = TVeksetEditor(other).AddFileObject(src);
     ASSERT_NE(foreign, nullptr);
     TVekoggetto *style = doc.DefaultStyle(0);
     struct Refused {
@@ -893,12 +894,12 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
                              Refused{"another kind", src, style}}) {
         SCOPED_TRACE(r.what);
         const TVekRecord before = r.object->Record;
-        EXPECT_EQ(doc.AddFileObject(r.path, *r.object), nullptr);
+        EXPECT_EQ(TVeksetEditor(doc).AddFileObject(r.path, *r.object), nullptr);
         EXPECT_EQ(r.object->Record, before);
     }
     EXPECT_EQ(file->PrimaryBytes(), "second bytes");
     const int fileSlots = doc.SlotCount(genLink);
-    EXPECT_EQ(doc.AddFileObject(missing, doc.NewObject(genLink)), nullptr);
+    EXPECT_EQ(TVeksetEditor(doc).AddFileObject(missing, doc.NewObject(genLink)), nullptr);
     EXPECT_EQ(doc.SlotCount(genLink), fileSlots);
 }
 
@@ -1032,7 +1033,7 @@ TEST_F(Container, NewLinksTakeTheirSubtypeFromTheAddress)
     };
     for (const auto &c : {Case{"pellio://a.vek|1", 6}, Case{"http://x", 7}, Case{"mailto:a@b.c", 8}, Case{"ftp://x", 4},
                           Case{"run:notepad", 4}}) {
-        auto link = doc.NewLinkObject(c.address);
+        auto link = TVeksetEditor(doc).NewLinkObject(c.address);
         EXPECT_EQ(link->Subtype(), c.subtype) << c.address;
         EXPECT_FALSE(link->Registered);
         EXPECT_EQ(link->Record.str(rec::link::Address, 127), c.address);

@@ -6,6 +6,7 @@
 #include "foundation/tests/Rendered.h"
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
         f.close();
-        return doc.AddImageFile(p.toStdString());
+        return TVeksetEditor(doc).AddImageFile(p.toStdString());
     }
 };
 

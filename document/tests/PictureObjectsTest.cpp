@@ -4,6 +4,9 @@
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/ObjectEditor.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,9 +40,9 @@ protected:
 TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
 {
     doc.MaxCacheImg = 2;
-    TVekoggetto *a = doc.AddImageFile(gif("a.gif", 0));
-    TVekoggetto *b = doc.AddImageFile(gif("b.gif", 1));
-    TVekoggetto *c = doc.AddImageFile(gif("c.gif", 2));
+    TVekoggetto *a = TVeksetEditor(doc).AddImageFile(gif("a.gif", 0));
+    TVekoggetto *b = TVeksetEditor(doc).AddImageFile(gif("b.gif", 1));
+    TVekoggetto *c = TVeksetEditor(doc).AddImageFile(gif("c.gif", 2));
     ASSERT_TRUE(a && b && c);
 
     std::weak_ptr<TVekpicture> aPicture = a->Picture();
@@ -61,7 +64,7 @@ TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
     EXPECT_EQ(shown->Width(), 5) << "still alive for its display";
 
     // Deleting an object and clearing the document drop its entries.
-    doc.DeleteObject(a->Id());
+    TVeksetEditor(doc).DeleteObject(a->Id());
     EXPECT_EQ(doc.CachedPictureCount(), 1u);
     doc.Clear();
     EXPECT_EQ(doc.CachedPictureCount(), 0u);
@@ -69,7 +72,7 @@ TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
 
 TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)
 {
-    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 7, 3));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("logo.gif", 2, 7, 3));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->HasPrimary());
     p->Record.setI16(rec::picture::Width, 0);
@@ -86,8 +89,8 @@ TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)
 TEST_F(PictureObjects, ImportingTheSameFileTwiceGivesOneObject)
 {
     const std::string file = gif("same.gif", 1);
-    TVekoggetto *first = doc.AddImageFile(file);
-    TVekoggetto *second = doc.AddImageFile(file);
+    TVekoggetto *first = TVeksetEditor(doc).AddImageFile(file);
+    TVekoggetto *second = TVeksetEditor(doc).AddImageFile(file);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->Subtype(), rec::picture::Gif);
@@ -95,8 +98,8 @@ TEST_F(PictureObjects, ImportingTheSameFileTwiceGivesOneObject)
     EXPECT_EQ(first->Record.i32(rec::picture::Transparency), -2);
 
     TVekset other;
-    TVekoggetto *there = other.AddImageFile(file);
-    TVekPictureResult imported = doc.ImportImageObject(*there);
+    TVekoggetto *there = TVeksetEditor(other).AddImageFile(file);
+    TVekPictureResult imported = TVeksetEditor(doc).ImportImageObject(*there);
     EXPECT_EQ(imported.get(), first) << "an equal picture of another document is not copied";
     EXPECT_EQ(imported.Created, nullptr);
 }
@@ -125,7 +128,7 @@ TEST_F(PictureObjects, OtherFormatsAreStoredLosslesslyWhereThePictureAllows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        TVekoggetto *p = doc.AddImageFile(write(c.file, c.bytes));
+        TVekoggetto *p = TVeksetEditor(doc).AddImageFile(write(c.file, c.bytes));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->FileName(), c.storedName);
         EXPECT_EQ(p->Subtype(), c.subtype);
@@ -146,7 +149,7 @@ TEST_F(PictureObjects, UnsupportedMissingAndDamagedFilesGiveNothingWithoutMessag
 {
     for (const std::string &file : {write("notes.txt", "text"), dir.filePath("missing.gif").toStdString(),
                                     write("broken.gif", "GIF89a\x05"), write("broken.bmp", "BM")})
-        EXPECT_EQ(doc.AddImageFile(file), nullptr) << file;
+        EXPECT_EQ(TVeksetEditor(doc).AddImageFile(file), nullptr) << file;
     EXPECT_EQ(doc.SlotCount(immagine), 0);
 }
 
@@ -159,16 +162,16 @@ TEST_F(PictureObjects, ATransparentGifIsMarkedSo)
     ASSERT_NE(ext, std::string::npos);
     bytes[ext + 3] = '\x01';
     bytes[ext + 6] = '\x03';
-    TVekoggetto *p = doc.AddImageFile(write("clear.gif", bytes));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(write("clear.gif", bytes));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Record.i32(rec::picture::Transparency), -1);
     EXPECT_FALSE(p->IsOpaque());
-    EXPECT_TRUE(doc.AddImageFile(gif("solid.gif", 1))->IsOpaque());
+    EXPECT_TRUE(TVeksetEditor(doc).AddImageFile(gif("solid.gif", 1))->IsOpaque());
 }
 
 TEST_F(PictureObjects, PicturesOnPages)
 {
-    auto empty = doc.AddImmagineNew(static_cast<TVekoggetto *>(nullptr));
+    auto empty = TVeksetEditor(doc).AddImmagineNew(static_cast<TVekoggetto *>(nullptr));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Kind, immagineNew);
     EXPECT_EQ(empty->Record.i32(rec::placed::Picture), -1);
@@ -177,9 +180,9 @@ TEST_F(PictureObjects, PicturesOnPages)
     EXPECT_EQ(empty->Record.u8(rec::placed::VerticalAlign), 4);
     EXPECT_EQ(empty->Picture(), nullptr);
 
-    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 9, 8));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("logo.gif", 2, 9, 8));
     p->Record.setI32(rec::picture::Zones, 0x01000002);
-    auto placed = doc.AddImmagineNew(p);
+    auto placed = TVeksetEditor(doc).AddImmagineNew(p);
     EXPECT_EQ(placed->Record.i32(rec::placed::Picture), p->Number);
     EXPECT_EQ(placed->Record.str(rec::placed::Name, rec::placed::NameLen), "logo");
     EXPECT_EQ(placed->Record.i16(rec::placed::Width), 9);
@@ -190,9 +193,10 @@ TEST_F(PictureObjects, PicturesOnPages)
 
     // A picture imported from another document is registered here first.
     TVekset other;
-    TVekPictureResult copy = doc.ImportImageObject(*other.AddImageFile(gif("new.gif", 0, 3, 3)));
+    TVekPictureResult copy =
+        TVeksetEditor(doc).ImportImageObject(*TVeksetEditor(other).AddImageFile(gif("new.gif", 0, 3, 3)));
     ASSERT_NE(copy.Created, nullptr);
-    auto shown = doc.AddImmagineNew(std::move(copy.Created));
+    auto shown = TVeksetEditor(doc).AddImmagineNew(std::move(copy.Created));
     TVekoggetto *registered = doc.GetObject(immagine, shown->Record.i32(rec::placed::Picture));
     ASSERT_NE(registered, nullptr);
     EXPECT_TRUE(registered->Registered);
@@ -200,13 +204,13 @@ TEST_F(PictureObjects, PicturesOnPages)
 
     ScriptedPrompter prompter;
     prompter.expectMessage("Different Vekset in AddImmagineNew!");
-    EXPECT_EQ(doc.AddImmagineNew(other.AddImageFile(gif("foreign.gif", 1))), nullptr);
+    EXPECT_EQ(TVeksetEditor(doc).AddImmagineNew(TVeksetEditor(other).AddImageFile(gif("foreign.gif", 1))), nullptr);
     EXPECT_TRUE(prompter.finished());
 }
 
 TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
 {
-    TVekoggetto *wmf = doc.AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A placeable metafile bytes"));
+    TVekoggetto *wmf = TVeksetEditor(doc).AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A placeable metafile bytes"));
     ASSERT_NE(wmf, nullptr);
     wmf->Record.setI16(rec::picture::Width, 120);
     const auto placeholder = wmf->Picture();
@@ -215,7 +219,7 @@ TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
     EXPECT_FALSE(wmf->IsOpaque());
     EXPECT_EQ(wmf->Record.i16(rec::picture::Width), 120) << "the recorded size stays";
 
-    TVekoggetto *p = doc.AddImageFile(gif("ok.gif", 1));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("ok.gif", 1));
     p->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a damaged")));
     p->Record.setI16(rec::picture::Width, 44);
     const auto damaged = p->Picture();
@@ -225,7 +229,7 @@ TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
     EXPECT_EQ(p->Record.i16(rec::picture::Width), 44);
 
     // Data said to lie in a document file that is not there cannot be depacked.
-    TVekoggetto *lost = doc.AddImageFile(gif("lost.gif", 2));
+    TVekoggetto *lost = TVeksetEditor(doc).AddImageFile(gif("lost.gif", 2));
     lost->SetPrimaryToDocumentFile();
     lost->Record.setI32(rec::picture::DataPos, 0);
     lost->Record.setI32(rec::picture::DataSize, 100);
@@ -238,7 +242,7 @@ TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
 TEST_F(PictureObjects, ANameFromASnapshotReachesNoFileOutsideTheDocument)
 {
     const std::string outside = gif("outside.gif", 1);
-    TVekoggetto *p = doc.AddImageFile(gif("inside.gif", 0));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("inside.gif", 0));
     p->ClearPrimary();
     p->ExternalFile = outside;
     EXPECT_EQ(p->DepackFile(), "");
@@ -247,23 +251,23 @@ TEST_F(PictureObjects, ANameFromASnapshotReachesNoFileOutsideTheDocument)
 
 TEST_F(PictureObjects, ReplacingAPictureRecordsAnUndoEntryAndDropsTheDecodedPicture)
 {
-    TVekoggetto *p = doc.AddImageFile(gif("old.gif", 0, 5, 5));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("old.gif", 0, 5, 5));
     ASSERT_EQ(p->Picture()->Width(), 5);
     TVekset other;
-    TVekoggetto *replacement = other.AddImageFile(gif("new.gif", 1, 11, 2));
-    ASSERT_TRUE(p->ReplaceContent(*replacement));
+    TVekoggetto *replacement = TVeksetEditor(other).AddImageFile(gif("new.gif", 1, 11, 2));
+    ASSERT_TRUE(TVekoggettoEditor(*p).ReplaceContent(*replacement));
     ASSERT_EQ(doc.UndoList().UndoStack().size(), 1u);
     EXPECT_EQ(doc.UndoList().UndoStack().back().Caption.rfind("Modify image ", 0), 0u);
     EXPECT_TRUE(p->Registered);
     EXPECT_EQ(p->Picture()->Width(), 11) << "the new content is decoded";
 
-    doc.UndoList().UndoStep();
+    TVekundoListEditor(doc.UndoList()).UndoStep();
     EXPECT_EQ(p->Picture()->Width(), 5) << "undo brings the old picture back, not the cached new one";
 
     ScriptedPrompter prompter;
     prompter.expectMessage("ReplaceContent called improperly...");
     testing_support::DocumentBuilder build(doc);
-    EXPECT_FALSE(build.page("P")->ReplaceContent(*p));
+    EXPECT_FALSE(TVekoggettoEditor(*build.page("P")).ReplaceContent(*p));
     EXPECT_TRUE(prompter.finished());
 }
 
@@ -279,9 +283,9 @@ TEST_F(PictureObjects, OnlyPicturesAreCached)
 
 TEST_F(PictureObjects, ABitmapExportIsDrawnOnWhite)
 {
-    TVekoggetto *p = doc.AddImageFile(gif("logo.gif", 2, 6, 4));
+    TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("logo.gif", 2, 6, 4));
     const std::string target = dir.filePath("export.gif").toStdString();
-    ASSERT_TRUE(p->SaveAsBitmap(target));
+    ASSERT_TRUE(TVekoggettoEditor(*p).SaveAsBitmap(target));
     QImage bmp(dir.filePath("export.bmp"));
     ASSERT_FALSE(bmp.isNull());
     EXPECT_EQ(bmp.size(), QSize(6, 4));

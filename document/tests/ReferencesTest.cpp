@@ -8,6 +8,8 @@
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <filesystem>
@@ -45,7 +47,7 @@ std::vector<std::string> referrersOf(TVekset &doc, ObjectId id)
 {
     std::vector<std::string> out;
     doc.ForEachLive([&](TVekoggetto &o) {
-        if (const int code = o.ReferenceKindTo(id))
+        if (const int code = TVekoggettoEditor(o).ReferenceKindTo(id))
             out.push_back("kind " + std::to_string(o.Kind) + " #" + std::to_string(o.Number) + " code " +
                           std::to_string(code));
     });
@@ -212,14 +214,14 @@ TEST(References, EveryCodeByKindAndField)
         {"unrelated", tagged, other->Id(), 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.from->ReferenceKindTo(c.id), c.code) << c.what;
+        EXPECT_EQ(TVekoggettoEditor(*c.from).ReferenceKindTo(c.id), c.code) << c.what;
 
     // A component's notes are not searched (its secondary data is no attribute text).
     Fixture::setNotes(comp, "!RefP:" + hex(other->Id()));
-    EXPECT_EQ(comp->ReferenceKindTo(other->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(other->Id()), 0);
 
     std::vector<TVekoggetto *> users;
-    f.doc.CustomObjectsUsing(*file, users);
+    TVeksetEditor(f.doc).CustomObjectsUsing(*file, users);
     EXPECT_EQ(users, std::vector<TVekoggetto *>{comp});
 }
 
@@ -242,7 +244,7 @@ TEST(RemoveReferences, PageTagsFieldsAndTheHeader)
     h.setI32(VekHeader::OfsDefaultHeader, gone->Id());
     h.setI32(VekHeader::OfsDefaultFooter, gone->Id());
 
-    p->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(gone->Id());
 
     EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>mid" + tag(lnk->Id()) + tag(jump->Id()) + "<$ffffffff>x<%>"));
     for (std::size_t ofs : {rec::page::NextSlide, rec::page::HeaderPage, rec::page::FooterPage})
@@ -254,8 +256,8 @@ TEST(RemoveReferences, PageTagsFieldsAndTheHeader)
     EXPECT_EQ(f.doc.ContentsPage(), 0);
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultHeader), -1);
     EXPECT_EQ(h.i32(VekHeader::OfsDefaultFooter), -1);
-    EXPECT_EQ(p->ReferenceKindTo(gone->Id()), 0);
-    EXPECT_FALSE(f.doc.HeaderRefersTo(gone->Id()));
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(gone->Id()), 0);
+    EXPECT_FALSE(TVeksetEditor(f.doc).HeaderRefersTo(gone->Id()));
 }
 
 TEST(RemoveReferences, PictureOnAPageGoesWithItsPicture)
@@ -276,7 +278,7 @@ TEST(RemoveReferences, PictureOnAPageGoesWithItsPicture)
     button->Record.setI32(rec::button::Target, zoneLink->Id()); // names the zone's own link
     f.doc.Header().setI32(VekHeader::OfsBackPicture, pic->Number);
 
-    f.doc.RemoveReferencesEverywhere(pic->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(pic->Id());
 
     EXPECT_TRUE(shown->IsFree());
     EXPECT_TRUE(zoneLink->IsFree()); // it belonged to the cleared picture's zone
@@ -301,11 +303,11 @@ TEST(RemoveReferences, APageAskedAloneClearsThePictureOnAPageItShows)
     TVekoggetto *shown = f.placed(pic->Number);
     TVekoggetto *own = f.placed(-1);
     TVekoggetto *p = f.page("p", "a " + tag(shown->Id()) + " b " + tag(own->Id()));
-    p->RemoveReferencesTo(pic->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(pic->Id());
     EXPECT_TRUE(shown->IsFree());
     EXPECT_FALSE(own->IsFree());
     EXPECT_EQ(text(p), pageText("a <$ffffffff>x<%> b " + tag(own->Id())));
-    EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(pic->Id()), 0);
 }
 
 TEST(RemoveReferences, HeaderBackgroundComparesPictureNumbers)
@@ -316,10 +318,10 @@ TEST(RemoveReferences, HeaderBackgroundComparesPictureNumbers)
     ASSERT_EQ(p->Number, pic->Number); // the same number in two kinds
     VekHeader &h = f.doc.Header();
     h.setI32(VekHeader::OfsBackPicture, pic->Number);
-    f.doc.RemoveReferencesEverywhere(p->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(p->Id());
     EXPECT_EQ(h.i32(VekHeader::OfsBackPicture), pic->Number); // a page is no picture
-    EXPECT_TRUE(f.doc.HeaderRefersTo(pic->Id()));
-    f.doc.RemoveReferencesEverywhere(pic->Id());
+    EXPECT_TRUE(TVeksetEditor(f.doc).HeaderRefersTo(pic->Id()));
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(pic->Id());
     EXPECT_EQ(h.i32(VekHeader::OfsBackPicture), -1);
 }
 
@@ -332,16 +334,16 @@ TEST(RemoveReferences, NotesMarkersAreDestroyed)
     TVekoggetto *p = f.page("notes");
     Fixture::setNotes(p, "see !RefP:00000003 and !RefL:" + hex(MakeObjectId(internetLink, 3)) + " and !RefP:00000003.",
                       "import");
-    EXPECT_EQ(p->ReferenceKindTo(three->Id()), 6);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(three->Id()), 6);
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, std::vector<TVekoggetto *>{three});
 
-    p->RemoveReferencesTo(three->Id());
+    TVekoggettoEditor(*p).RemoveReferencesTo(three->Id());
     EXPECT_EQ(p->AttributeText(), "see ffffffff000003 and !RefL:01000003 and ffffffff000003.");
-    EXPECT_EQ(p->ReferenceKindTo(three->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(three->Id()), 0);
     linked.clear();
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
 }
 
@@ -374,7 +376,7 @@ TEST(RemoveReferences, TablesDataSourcesFieldsButtonsAndMultimedia)
     TVekoggetto *plugin = f.make(multiMedia, rec::media::Plugin);
     plugin->Record.setI32(rec::media::Picture, pic->Number);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{pic->Id(), target->Id(), file->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{pic->Id(), target->Id(), file->Id()});
 
     EXPECT_EQ(cellAt(t, 0), -1);
     EXPECT_EQ(cellAt(t, 1), cellPicture(keep));
@@ -412,13 +414,13 @@ TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
     TVekoggetto *ref = f.element(rec::element::Reference, refJump->Id());
 
     // One object asked alone reaches the jump its field names.
-    placed->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*placed).RemoveReferencesTo(gone->Id());
     EXPECT_EQ(zoneJump->Record.i32(rec::speclink::Target), -1);
     EXPECT_EQ(buttonJump->Record.i32(rec::speclink::Target), gone->Id());
-    button->RemoveReferencesTo(gone->Id());
+    TVekoggettoEditor(*button).RemoveReferencesTo(gone->Id());
     EXPECT_EQ(buttonJump->Record.i32(rec::speclink::Target), -1);
 
-    f.doc.RemoveReferencesEverywhere(gone->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(gone->Id());
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 7), zoneJump->Id());
     EXPECT_EQ(button->Record.i32(rec::button::Target), buttonJump->Id());
     EXPECT_EQ(ref->Record.i32(rec::element::Subject), refJump->Id());
@@ -426,7 +428,8 @@ TEST(RemoveReferences, SpecialLinksKeepTheirPlaceAndLoseTheirTarget)
         EXPECT_EQ(j->Record.i32(rec::speclink::Target), -1);
 
     // Deleting a link itself empties the fields that name it.
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{zoneJump->Id(), closer->Id(), buttonJump->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(
+        std::vector<ObjectId>{zoneJump->Id(), closer->Id(), buttonJump->Id()});
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 7), -1);
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones + 16 * 8), -1);
     EXPECT_EQ(button->Record.i32(rec::button::Target), -1);
@@ -446,27 +449,27 @@ TEST(RemoveReferences, CustomComponentArraysAndInstanceValues)
                                                 {"img", " " + std::to_string(pic->Id())},
                                                 {"txt", std::to_string(pg->Id())}});
 
-    f.doc.RemoveReferencesEverywhere(a->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(a->Id());
     EXPECT_EQ(text(comp), le32(12) + le32(-1) + le32(b->Id()) + le32(-1) + defs);
-    EXPECT_EQ(comp->ReferenceKindTo(a->Id()), 0);
-    EXPECT_EQ(comp->ReferenceKindTo(b->Id()), 13);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(a->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*comp).ReferenceKindTo(b->Id()), 13);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{pg->Id(), pic->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{pg->Id(), pic->Id()});
     // Object-typed values that named them say "no object"; the text property keeps its digits.
     EXPECT_EQ(text(inst), propList({{"PAGE", "-1"}, {"img", "-1"}, {"txt", std::to_string(pg->Id())}}));
     EXPECT_EQ(inst->Record.i32(rec::media::Played), comp->Id());
-    f.doc.RemoveReferencesEverywhere(comp->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(comp->Id());
     EXPECT_EQ(inst->Record.i32(rec::media::Played), -1);
 
     // An array whose byte count runs past the data: only the identifiers present are read and changed.
     TVekoggetto *cut = f.make(custom);
     Fixture::setData(cut, le32(4000) + le32(b->Id()) + le32(7));
-    EXPECT_EQ(cut->ReferenceKindTo(b->Id()), 13);
-    f.doc.RemoveReferencesEverywhere(b->Id());
+    EXPECT_EQ(TVekoggettoEditor(*cut).ReferenceKindTo(b->Id()), 13);
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(b->Id());
     EXPECT_EQ(text(cut), le32(4000) + le32(-1) + le32(7));
     TVekoggetto *negative = f.make(custom);
     Fixture::setData(negative, le32(-8) + le32(b->Id()));
-    EXPECT_EQ(negative->ReferenceKindTo(b->Id()), 0);
+    EXPECT_EQ(TVekoggettoEditor(*negative).ReferenceKindTo(b->Id()), 0);
 }
 
 TEST(RemoveReferences, KeywordsAndFrameSetsOfPagesAndEncodedPages)
@@ -485,7 +488,7 @@ TEST(RemoveReferences, KeywordsAndFrameSetsOfPagesAndEncodedPages)
     encoded->Record.setU8(rec::page::Protection, 3);
     const std::string before = text(encoded);
 
-    f.doc.RemoveReferencesEverywhere(std::vector<ObjectId>{kw->Id(), frames->Id(), target->Id()});
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(std::vector<ObjectId>{kw->Id(), frames->Id(), target->Id()});
     EXPECT_EQ(p->Record.i32(rec::page::Keywords), -1);
     EXPECT_EQ(p->Record.i32(rec::page::Keywords + 4), kw2->Number);
     EXPECT_EQ(p->Record.i32(rec::page::Keywords + 76), -1);
@@ -633,7 +636,7 @@ void expectNoReferences(TVekset &doc, const std::vector<ObjectId> &deleted, cons
             named += " [" + r + "]";
         EXPECT_EQ(named, "") << when << ": " << hex(id) << " is still named";
         if (id != 0) {
-            EXPECT_FALSE(doc.HeaderRefersTo(id)) << when << ": header names " << hex(id);
+            EXPECT_FALSE(TVeksetEditor(doc).HeaderRefersTo(id)) << when << ": header names " << hex(id);
         }
     }
 }
@@ -658,7 +661,7 @@ TEST(DeleteObjects, NoReferenceToADeletedObjectRemainsAnywhere)
                 continue; // it went with an earlier one
             const std::vector<TVekoggetto *> before = liveObjects(f.doc);
             const std::string what = "seed " + std::to_string(seed) + ", deleting " + hex(victim->Id());
-            f.doc.DeleteObject(victim->Id());
+            TVeksetEditor(f.doc).DeleteObject(victim->Id());
             ASSERT_TRUE(victim->IsFree()) << what;
             for (TVekoggetto *o : before)
                 if (o->IsFree())
@@ -683,7 +686,7 @@ TEST(DeleteObjects, ManyAtOnceLeaveNoReferenceEither)
             if (!all[i]->IsFree())
                 batch.push_back(all[i]->Id());
         const std::vector<TVekoggetto *> before = liveObjects(f.doc);
-        f.doc.DeleteObjects(batch);
+        TVeksetEditor(f.doc).DeleteObjects(batch);
         std::vector<ObjectId> deleted;
         for (TVekoggetto *o : before)
             if (o->IsFree())
@@ -708,7 +711,7 @@ TEST(DeleteObjects, APageTakesItsElementsAndTheirLinksAlong)
     TVekoggetto *b = f.page("B", "shares " + tag(t->Id()) + " and " + tag(zoneJump->Id()));
     b->Record.setI32(rec::page::NextSlide, a->Id());
 
-    f.doc.DeleteObject(a->Id());
+    TVeksetEditor(f.doc).DeleteObject(a->Id());
     EXPECT_TRUE(a->IsFree());
     EXPECT_TRUE(t->IsFree());
     EXPECT_TRUE(q->IsFree());
@@ -723,12 +726,12 @@ TEST(DeleteObjects, AnEmbeddedFileLeavesTheTemporaryFolder)
     Fixture f;
     const std::string source = testing_support::testRoot() + "/report.pdf";
     plat::MemoryStream("%PDF").saveToFile(source);
-    TVekoggetto *file = f.doc.AddFileObject(source);
+    TVekoggetto *file = TVeksetEditor(f.doc).AddFileObject(source);
     ASSERT_NE(file, nullptr);
     const std::string copy = file->ExternalFile;
     ASSERT_TRUE(fs::exists(copy));
     TVekoggetto *p = f.page("p", tag(file->Id()));
-    f.doc.DeleteObject(file->Id());
+    TVeksetEditor(f.doc).DeleteObject(file->Id());
     EXPECT_TRUE(file->IsFree());
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(fs::exists(source));
@@ -745,16 +748,16 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
         TVekoggetto *q = f.placed(pic->Number);
         TVekoggetto *lnk = f.link("http://example.org");
         f.page("p", tag(q->Id()) + " and " + tag(lnk->Id()));
-        ASSERT_TRUE(f.doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(f.doc).SaveToFile(path));
     }
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path));
     TVekoggetto *pic = doc.GetObject(immagine, 0);
     TVekoggetto *page = doc.GetObject(testoHtml, 0);
     ASSERT_TRUE(pic && page);
-    EXPECT_EQ(page->ReferenceKindTo(pic->Id()), 1);
-    EXPECT_EQ(page->ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
-    doc.DeleteObject(pic->Id());
+    EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(pic->Id()), 1);
+    EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
+    TVeksetEditor(doc).DeleteObject(pic->Id());
     EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
     EXPECT_TRUE(referrersOf(doc, pic->Id()).empty());
@@ -810,7 +813,7 @@ TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
     EXPECT_TRUE(prompts.finished());
     EXPECT_EQ(GetPagePassword(3, store), "");
 
-    f.doc.DeleteObjects({target->Id(), pic->Id(), owner->Id()});
+    TVeksetEditor(f.doc).DeleteObjects({target->Id(), pic->Id(), owner->Id()});
     EXPECT_EQ(text(open), pageText("<$ffffffff>x<%><$ffffffff>x<%>"));
     EXPECT_EQ(open->Record.u8(rec::page::Protection), 130) << "encoded again with its password at the next save";
     EXPECT_TRUE(shown->IsFree());
@@ -824,7 +827,7 @@ TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
     ASSERT_EQ(reuse->Number, target->Number);
     EXPECT_TRUE(referrersOf(f.doc, reuse->Id()).empty());
     std::vector<TVekoggetto *> linked;
-    open->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*open).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
     EXPECT_EQ(prompts.seen().size(), 1u);
 }
@@ -838,10 +841,10 @@ TEST(References, ProtectedPagesAskedAloneAreDecodedToo)
     protect(p, 5, "five");
     SetPagePassword(5, f.doc.PasswordStoreName(), "five");
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, (std::vector<TVekoggetto *>{target, lnk}));
-    EXPECT_EQ(p->ReferenceKindTo(lnk->Id()), 1);
-    p->RemoveReferencesTo(target->Id());
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(lnk->Id()), 1);
+    TVekoggettoEditor(*p).RemoveReferencesTo(target->Id());
     EXPECT_EQ(text(p), pageText("<$ffffffff>x<%>" + tag(lnk->Id())));
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 133);
 }
@@ -861,23 +864,24 @@ TEST(References, TextOfVersionOneIsUpgradedBeforeItsReferencesAreRead)
         return p;
     };
     TVekoggetto *asked = oldPage("asked");
-    EXPECT_EQ(asked->ReferenceKindTo(pic->Id()), 1) << "through the picture on a page the upgrade made";
+    EXPECT_EQ(TVekoggettoEditor(*asked).ReferenceKindTo(pic->Id()), 1)
+        << "through the picture on a page the upgrade made";
     EXPECT_EQ(asked->Record.u8(rec::page::TextVersion), 2);
     TVekoggetto *collecting = oldPage("collecting");
     std::vector<TVekoggetto *> linked;
-    collecting->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*collecting).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, std::vector<TVekoggetto *>{target});
     TVekoggetto *removing = oldPage("removing");
-    removing->RemoveReferencesTo(target->Id());
-    EXPECT_EQ(removing->ReferenceKindTo(target->Id()), 0);
+    TVekoggettoEditor(*removing).RemoveReferencesTo(target->Id());
+    EXPECT_EQ(TVekoggettoEditor(*removing).ReferenceKindTo(target->Id()), 0);
     EXPECT_NE(text(removing).find("<$ffffffff>"), std::string::npos);
 
     TVekoggetto *deleting = oldPage("deleting");
-    f.doc.DeleteObject(pic->Id());
+    TVeksetEditor(f.doc).DeleteObject(pic->Id());
     EXPECT_TRUE(referrersOf(f.doc, pic->Id()).empty());
     EXPECT_EQ(deleting->Record.u8(rec::page::TextVersion), 2);
     for (TVekoggetto *p : {asked, collecting, removing, deleting})
-        EXPECT_EQ(p->ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
+        EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(pic->Id()), 0) << p->DisplayName();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -897,8 +901,8 @@ TEST(References, CyclesOfLinksAndElementsEnd)
     button->Record.setI32(rec::button::Target, s1->Id());
     TVekoggetto *p = f.page("p", tag(s1->Id()) + tag(self->Id()) + tag(selfRef->Id()) + tag(button->Id()));
 
-    EXPECT_EQ(p->ReferenceKindTo(s2->Id()), 10);
-    EXPECT_EQ(p->ReferenceKindTo(self->Id()), 1);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(s2->Id()), 10);
+    EXPECT_EQ(TVekoggettoEditor(*p).ReferenceKindTo(self->Id()), 1);
     EXPECT_EQ(s1->DisplayName(), "");
     EXPECT_EQ(self->DisplayName(), "");
     EXPECT_EQ(selfRef->DisplayName(), "");
@@ -906,9 +910,9 @@ TEST(References, CyclesOfLinksAndElementsEnd)
     EXPECT_LE(button->Description().size(), 255u);
     EXPECT_EQ(selfRef->Description(), "");
     std::vector<TVekoggetto *> linked;
-    p->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_TRUE(linked.empty());
-    f.doc.RemoveReferencesEverywhere(s2->Id());
+    TVeksetEditor(f.doc).RemoveReferencesEverywhere(s2->Id());
     EXPECT_EQ(s1->Record.i32(rec::speclink::Target), -1);
     EXPECT_EQ(button->Record.i32(rec::button::Target), s1->Id());
 }
@@ -941,7 +945,7 @@ TEST(LinkedObjects, EveryKindThatLeadsSomewhere)
     Fixture::setNotes(start, "!RefI:" + hex(pic->Id()) + " !RefL:" + hex(l2->Id()) + " !RefL:" + hex(l2->Id()));
 
     std::vector<TVekoggetto *> linked;
-    start->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*start).CollectLinkedObjects(linked);
     // Notes first, then the text in order (each named object searched), then next slide, header and footer.
     EXPECT_EQ(linked, (std::vector<TVekoggetto *>{l2, p1, p2, file, l1, p3}));
 
@@ -987,12 +991,12 @@ TEST(LinkedObjects, EveryKindThatLeadsSomewhere)
     };
     for (const Case &c : cases) {
         std::vector<TVekoggetto *> got;
-        c.from->CollectLinkedObjects(got);
+        TVekoggettoEditor(*c.from).CollectLinkedObjects(got);
         EXPECT_EQ(got, c.expected) << c.what;
     }
     // What the list already holds is not added again.
     std::vector<TVekoggetto *> got{p2};
-    ds->CollectLinkedObjects(got);
+    TVekoggettoEditor(*ds).CollectLinkedObjects(got);
     EXPECT_EQ(got, (std::vector<TVekoggetto *>{p2, l1}));
 }
 
@@ -1328,7 +1332,7 @@ TEST(Equality, LinksKeywordsPicturesAndStyles)
     EXPECT_TRUE(noStyle->EqualsObject(*sameLook));
     sameLook->Record.setI16(rec::style::Size, 12);
     EXPECT_FALSE(noStyle->EqualsObject(*sameLook));
-    EXPECT_FALSE(noStyle->EqualsStyle(*sameLook));
+    EXPECT_FALSE(EqualsStyle(*noStyle, *sameLook));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

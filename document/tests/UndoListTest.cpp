@@ -5,6 +5,7 @@
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/UndoEditor.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ public:
         b->AttachToDocument(control);
         return Push(std::move(b));
     }
-    QObject *Restore() override { return ResolveTarget(); }
+    QObject *Restore() override { return ResolveTarget(*this); }
 
 private:
     explicit ChainBackup(const std::string &caption) : TVekbackup(0, caption) {}
@@ -169,8 +170,8 @@ TEST(UndoList, AnyPushEmptiesTheRedoStackAndStepsTakeTheNewestEntry)
     Counters c;
     QObject a, b;
     TVekundoList list(nullptr);
-    EXPECT_EQ(list.UndoStep(), nullptr) << "an empty stack gives nothing";
-    EXPECT_EQ(list.RedoStep(), nullptr);
+    EXPECT_EQ(TVekundoListEditor(list).UndoStep(), nullptr) << "an empty stack gives nothing";
+    EXPECT_EQ(TVekundoListEditor(list).RedoStep(), nullptr);
     EXPECT_FALSE(list.CanUndo());
     EXPECT_FALSE(list.CanRedo());
 
@@ -182,8 +183,8 @@ TEST(UndoList, AnyPushEmptiesTheRedoStackAndStepsTakeTheNewestEntry)
     EXPECT_EQ(c.freed, 2) << "the redo entries are freed";
 
     list.PushUndo("u2", std::make_unique<CountingBackup>(c, &b));
-    EXPECT_EQ(list.UndoStep(), &b);
-    EXPECT_EQ(list.Undo(), &a);
+    EXPECT_EQ(TVekundoListEditor(list).UndoStep(), &b);
+    EXPECT_EQ(TVekundoListEditor(list).Undo(), &a);
     EXPECT_EQ(c.restored, 2);
     EXPECT_EQ(c.freed, 4) << "a restored entry is freed";
     EXPECT_FALSE(list.CanUndo());
@@ -191,7 +192,7 @@ TEST(UndoList, AnyPushEmptiesTheRedoStackAndStepsTakeTheNewestEntry)
     list.PushRedo("r3", std::make_unique<CountingBackup>(c, &a));
     list.Redo(); // records nothing and restores nothing
     EXPECT_TRUE(list.CanRedo());
-    EXPECT_EQ(list.RedoStep(), &a);
+    EXPECT_EQ(TVekundoListEditor(list).RedoStep(), &a);
     EXPECT_FALSE(list.CanRedo());
 }
 
@@ -322,8 +323,8 @@ TEST_F(UndoChain, RecordingWalksUpToTheFrameSetAndRestoringFindsTheControl)
     // The picture's own index, then the box it sits in: recorded, but only the innermost one is used.
     EXPECT_EQ(p->IndexChain, (std::vector<std::int32_t>{2, 1, 1, 1}));
 
-    EXPECT_EQ(doc.UndoList().UndoStep(), picture);
-    EXPECT_EQ(doc.UndoList().UndoStep(), box);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), picture);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box);
 }
 
 TEST_F(UndoChain, BrokenChainsShowTheirErrorAndGoneControlsYieldNothing)
@@ -348,7 +349,7 @@ TEST_F(UndoChain, BrokenChainsShowTheirErrorAndGoneControlsYieldNothing)
         if (c.error)
             prompter.expectMessage(c.error);
         const std::size_t before = doc.UndoList().UndoStack().size();
-        EXPECT_EQ(doc.UndoList().UndoStep(), nullptr);
+        EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), nullptr);
         EXPECT_EQ(doc.UndoList().UndoStack().size(), before - 1) << "the entry is freed all the same";
         EXPECT_TRUE(prompter.finished());
     }
@@ -362,7 +363,7 @@ TEST_F(UndoChain, AControlRecreatedUnderItsOldIndexIsFoundAgain)
     delete box;
     auto *again = new FakeControl(*page, TUndoChainMember::Role::Box);
     page->controls.Put(again, 1);
-    EXPECT_EQ(doc.UndoList().UndoStep(), again);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), again);
 }
 
 TEST(UndoChainEnds, AControlOutsideAnyFrameSetRecordsNothing)
@@ -414,7 +415,7 @@ TEST_F(ObjectBackups, AParagraphStyleIsLoadedBackIntoTheLiveObject)
 
     s->SetName("Changed");
     s->Record.setI16(rec::style::Size, 30);
-    EXPECT_EQ(doc.UndoList().UndoStep(), NoRefocusMarker());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), NoRefocusMarker());
     EXPECT_EQ(doc.GetObject(stileParagrafo, number), s) << "the live object stays in its slot";
     EXPECT_EQ(s->DisplayName(), "Heading");
     EXPECT_EQ(s->Record.i16(rec::style::Size), 14);
@@ -439,7 +440,7 @@ TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
     picture->NewPrimary().writeBytes("new");
     picture->NewSecondary().writeBytes("notes the old picture did not have");
     doc.Modified = false;
-    EXPECT_EQ(doc.UndoList().UndoStep(), NoRefocusMarker());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), NoRefocusMarker());
     TVekoggetto *now = doc.GetObject(immagine, number);
     ASSERT_EQ(now, background) << "the object a box shows stays alive and in its slot";
     EXPECT_TRUE(now->Registered);
@@ -460,7 +461,7 @@ TEST_F(ObjectBackups, AnUnregisteredObjectRestoresNothing)
     ASSERT_NE(b, nullptr) << "it is pushed all the same";
     EXPECT_EQ(b->Copy, nullptr);
     loose->SetName("Changed");
-    EXPECT_EQ(doc.UndoList().UndoStep(), nullptr);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), nullptr);
     EXPECT_EQ(loose->DisplayName(), "Changed");
     EXPECT_EQ(fs1.reformats, 0);
 }
@@ -486,7 +487,7 @@ TEST_F(History, RunsTheChosenStepsAndClearsTheSelectionOfEveryBoxButTheLast)
         buttonSeen = b;
         return 3;
     };
-    EXPECT_EQ(doc.UndoList().ShowHistory(0, &button), box);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(0, &button), box);
     EXPECT_EQ(shown, (std::vector<std::string>{"four", "three", "two", "one"})) << "newest first";
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_EQ(buttonSeen, &button);
@@ -503,18 +504,18 @@ TEST_F(History, NothingChosenOrAnEmptyStackRunsNothing)
         ++asked;
         return answer;
     };
-    EXPECT_EQ(doc.UndoList().ShowHistory(0, nullptr), nullptr);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(0, nullptr), nullptr);
     EXPECT_EQ(asked, 0) << "an empty stack ends at once";
     EXPECT_FALSE(doc.UndoList().Busy());
 
     ASSERT_NE(ChainBackup::Create(box, "one"), nullptr);
-    EXPECT_EQ(doc.UndoList().ShowHistory(0, nullptr), nullptr);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(0, nullptr), nullptr);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(doc.UndoList().CanUndo());
-    EXPECT_EQ(doc.UndoList().ShowHistory(1, nullptr), nullptr) << "the redo stack is empty";
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(1, nullptr), nullptr) << "the redo stack is empty";
     EXPECT_EQ(asked, 1);
 
     answer = 7; // more than there are: all of them
-    EXPECT_EQ(doc.UndoList().ShowHistory(0, nullptr), box);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(0, nullptr), box);
     EXPECT_FALSE(doc.UndoList().CanUndo());
 }

@@ -10,6 +10,7 @@
 #include "testing/FileCallLog.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <algorithm>
@@ -216,7 +217,7 @@ TEST_F(VekFileTest, SavingWhatWasLoadedWritesTheSameFileBackAndLoadsEqualObjects
     writeFile(path("all.vek"), original);
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("all.vek")));
-    ASSERT_TRUE(doc.SaveToFile(path("copy.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("copy.vek")));
     const std::string written = readFile(path("copy.vek"));
     // Only the header changes: save counter, export prefix, title ("Untitled" -> "copy.") and check code.
     std::string expected = original;
@@ -242,7 +243,7 @@ TEST_F(VekFileTest, SavingWhatWasLoadedWritesTheSameFileBackAndLoadsEqualObjects
 TEST_F(VekFileTest, ANewDocumentSavesByteForByteAsTheFormatSays)
 {
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("guide.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("guide.vek")));
     std::string h = defaultHeader("tester", 96);
     h[1620] = 25;
     put32(h, 1632, 3);
@@ -282,40 +283,40 @@ TEST_F(VekFileTest, EachSaveCountsAndNormalisesTheHeader)
     TVekset doc;
     doc.Header().setTitle("My own title");
     doc.SetExpPrefix("pre");
-    ASSERT_TRUE(doc.SaveToFile(path("A Very Long Document Name.vek")));
-    ASSERT_TRUE(doc.SaveToFile(path("A Very Long Document Name.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("A Very Long Document Name.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("A Very Long Document Name.vek")));
     EXPECT_EQ(doc.Header().saveCounter(), 4);
     EXPECT_EQ(doc.Header().highestKind(), 25);
     EXPECT_EQ(doc.Header().title(), "My own title");
     EXPECT_EQ(doc.ExpPrefix(), "pre");
     TVekset fresh;
-    ASSERT_TRUE(fresh.SaveToFile(path("A Very Long Document Name.vek")));
+    ASSERT_TRUE(TVeksetEditor(fresh).SaveToFile(path("A Very Long Document Name.vek")));
     EXPECT_EQ(fresh.ExpPrefix(), "a_very_long_docu"); // 16 characters, unsafe ones replaced, lower case
     EXPECT_EQ(fresh.Header().title(), "A Very Long Document Name.");
 
     // A counter at its highest wraps round instead of overflowing, and the file still saves and loads.
     fresh.Header().setI32(VekHeader::OfsSaveCounter, std::numeric_limits<std::int32_t>::max());
-    ASSERT_TRUE(fresh.SaveToFile(path("worn.vek")));
+    ASSERT_TRUE(TVeksetEditor(fresh).SaveToFile(path("worn.vek")));
     EXPECT_EQ(fresh.Header().saveCounter(), std::numeric_limits<std::int32_t>::min());
     TVekset reloaded;
     ASSERT_TRUE(reloaded.LoadFromFile(path("worn.vek")));
-    ASSERT_TRUE(reloaded.SaveToFile(path("worn.vek")));
+    ASSERT_TRUE(TVeksetEditor(reloaded).SaveToFile(path("worn.vek")));
 }
 
 TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
 {
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     const std::string first = readFile(path("book.vek"));
     EXPECT_FALSE(fs::exists(path("book.bak")));
     SetPagePassword(3, doc.PasswordStoreName(), "Secret");
-    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     EXPECT_EQ(readFile(path("book.bak")), first);
     doc.KeepBackup = false;
     const std::string second = readFile(path("book.vek"));
-    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     EXPECT_EQ(readFile(path("book.bak")), first); // no new backup
-    ASSERT_TRUE(doc.SaveToFile(path("other.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("other.vek")));
     EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
     EXPECT_EQ(fs::status(path("other.vpx")).permissions() & fs::perms::group_all, fs::perms::none);
     EXPECT_EQ(doc.PasswordStoreName(), path("other.vpx"));
@@ -325,28 +326,28 @@ TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
 TEST_F(VekFileTest, ABackupNameTakenByAFolderIsRefusedWithTheReasonBeforeAnythingChanges)
 {
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     const std::string first = readFile(path("book.vek"));
     fs::create_directory(path("book.bak"));
-    EXPECT_FALSE(doc.SaveToFile(path("book.vek")));
+    EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     EXPECT_EQ(doc.ErrorList(),
               std::vector<std::string>{"Error writing file " + path("book.bak") + ": a folder has the backup's name"});
     EXPECT_EQ(readFile(path("book.vek")), first);
     EXPECT_TRUE(fs::is_directory(path("book.bak")));
     doc.KeepBackup = false; // without a backup the save goes through
-    EXPECT_TRUE(doc.SaveToFile(path("book.vek")));
+    EXPECT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
 }
 
 TEST_F(VekFileTest, SameFileMeansTheSameFileOnDisk)
 {
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("Book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("Book.vek")));
     fs::create_symlink(path("Book.vek"), path("link.vek"));
     ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
-    ASSERT_TRUE(doc.SaveToFile(path("Book.vek"))); // through the link's target: the same document
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("Book.vek"))); // through the link's target: the same document
     EXPECT_TRUE(fs::is_symlink(path("link.vek")));
     TVekset other;
-    ASSERT_TRUE(other.SaveToFile(path("book.vek"))); // another file on this system
+    ASSERT_TRUE(TVeksetEditor(other).SaveToFile(path("book.vek"))); // another file on this system
     EXPECT_TRUE(fs::exists(path("Book.vek")));
     EXPECT_NE(readFile(path("Book.vek")), readFile(path("book.vek")));
 }
@@ -360,7 +361,7 @@ TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughI
     };
     const Case cases[] = {{"a link to someone else's file", false}, {"a link to a file that is not there", true}};
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     SetPagePassword(3, doc.PasswordStoreName(), "Secret");
     const std::string planted = testing_support::testRoot() + "/planted";
     for (const Case &c : cases) {
@@ -370,7 +371,7 @@ TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughI
         if (!c.dangling)
             writeFile(planted, "not yours");
         fs::create_symlink(planted, path("other.vpx"));
-        ASSERT_TRUE(doc.SaveToFile(path("other.vek")));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("other.vek")));
         EXPECT_EQ(fs::exists(planted) ? readFile(planted) : "nothing", c.dangling ? "nothing" : "not yours");
         EXPECT_FALSE(fs::is_symlink(path("other.vpx")));
         EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
@@ -385,14 +386,14 @@ TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
 {
     fs::create_directories(path("real"));
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("real/book.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("real/book.vek")));
     SetPagePassword(3, doc.PasswordStoreName(), "Secret");
     const std::string first = readFile(path("real/book.vek"));
     fs::create_symlink("real/book.vek", path("link.vek"));
 
     ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
     EXPECT_EQ(doc.PasswordStoreName(), fs::canonical(path("real")).string() + "/book.vpx");
-    ASSERT_TRUE(doc.SaveToFile(path("link.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("link.vek")));
     EXPECT_TRUE(fs::is_symlink(path("link.vek")));
     EXPECT_NE(readFile(path("real/book.vek")), first);
     EXPECT_EQ(readFile(path("real/book.bak")), first);
@@ -406,9 +407,9 @@ TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
 TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
 {
     TVekset doc;
-    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("durable.vek")));
     testing_support::FileCallLog log;
-    ASSERT_TRUE(doc.SaveToFile(path("durable.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("durable.vek")));
     const std::vector<testing_support::FileCall> calls = log.calls();
     const auto renamedTo = [&](const std::string &name) {
         return std::find_if(calls.begin(), calls.end(), [&](const testing_support::FileCall &c) {
@@ -513,7 +514,7 @@ TEST_F(VekFileTest, TheExportPrefixIsTheFileNameBeforeItsFirstDot)
         ASSERT_TRUE(loaded.LoadFromFile(path(c.file)));
         EXPECT_EQ(loaded.ExpPrefix(), c.onLoad);
         TVekset saved;
-        ASSERT_TRUE(saved.SaveToFile(path("saved " + c.file)));
+        ASSERT_TRUE(TVeksetEditor(saved).SaveToFile(path("saved " + c.file)));
         EXPECT_EQ(saved.ExpPrefix(), "saved_" + c.onSave.substr(0, 10));
         EXPECT_EQ(vekfile::prefixFromFileName(path(c.file), 16), c.onSave);
     }
@@ -574,7 +575,7 @@ TEST_F(VekFileTest, DataOutsideTheFileIsNoDataAndAStyleListIsCompleted)
     EXPECT_EQ(doc.GetObject(5, 0)->PrimaryBytes(&errors), "");
     EXPECT_EQ(errors, std::vector<std::string>{"Error in file opening: " + path("pic.vek")});
     const std::string before = readFile(path("pic.vek"));
-    EXPECT_FALSE(doc.SaveToFile(path("pic.vek")));
+    EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("pic.vek")));
     EXPECT_EQ(readFile(path("pic.vek")), before);
 }
 
@@ -655,7 +656,7 @@ TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)
     TVekoggetto *p = doc.GetObject(0, 0);
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 3);
     EXPECT_EQ(p->PrimaryBytes(), encoded.data());
-    ASSERT_TRUE(doc.SaveToFile(path("locked.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("locked.vek")));
     p = doc.GetObject(0, 0);
     EXPECT_EQ(p->PrimaryBytes(), encoded.data()); // saved as it was read
 
@@ -664,7 +665,7 @@ TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)
     p->Record.setU8(rec::page::Protection, protection);
     EXPECT_EQ(protection, 131);
     EXPECT_EQ(p->PrimaryBytes(), plain);
-    ASSERT_TRUE(doc.SaveToFile(path("locked.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("locked.vek")));
     p = doc.GetObject(0, 0);
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 3); // encoded again with slot 3
     EXPECT_NE(p->PrimaryBytes(), plain);
@@ -710,7 +711,7 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
                 throw plat::StreamError("injected failure");
             }
         };
-        const bool ok = doc.SaveToFile(path("doc.vek"));
+        const bool ok = TVeksetEditor(doc).SaveToFile(path("doc.vek"));
         if (stepName.empty()) {
             EXPECT_TRUE(ok);
             break;
@@ -744,15 +745,15 @@ TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
                       path("retry.vek") + ")",
               .buttons = plat::MsgButtons::YesNo,
               .result = plat::IdYes});
-    EXPECT_TRUE(doc.SaveToFile(path("retry.vek")));
+    EXPECT_TRUE(TVeksetEditor(doc).SaveToFile(path("retry.vek")));
     EXPECT_EQ(attempts, 2);
     attempts = 0;
     p.expect({.buttons = plat::MsgButtons::YesNo, .result = plat::IdNo});
-    EXPECT_FALSE(doc.SaveToFile(path("retry2.vek")));
+    EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("retry2.vek")));
     EXPECT_FALSE(fs::exists(path("retry2.vek")));
     ScriptedPrompter q;
     q.expectMessage("Invalid file name!");
-    EXPECT_FALSE(doc.SaveToFile(""));
+    EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(""));
 }
 
 TEST_F(VekFileTest, VeryLargeObjectsAreKeptOrDroppedAsAskedOnceForTheRun)
@@ -760,21 +761,21 @@ TEST_F(VekFileTest, VeryLargeObjectsAreKeptOrDroppedAsAskedOnceForTheRun)
     const std::string big(5'000'001, 'b');
     writeFile(path("big.bin"), big);
     TVekset doc;
-    TVekoggetto *a = doc.AddFileObject(path("big.bin"));
-    TVekoggetto *b = doc.AddFileObject(path("big.bin"));
-    TVekoggetto *c = doc.AddFileObject(path("big.bin"));
+    TVekoggetto *a = TVeksetEditor(doc).AddFileObject(path("big.bin"));
+    TVekoggetto *b = TVeksetEditor(doc).AddFileObject(path("big.bin"));
+    TVekoggetto *c = TVeksetEditor(doc).AddFileObject(path("big.bin"));
     ASSERT_TRUE(a && b && c);
     ScriptedPrompter p;
     p.expect({.icon = plat::MsgIcon::Information, .buttons = plat::MsgButtons::YesNoAll, .result = plat::IdNo});
     p.expect({.buttons = plat::MsgButtons::YesNoAll, .result = plat::IdAll});
     p.expectMessage("Delete all \"too big\" objects?", plat::IdNo); // keep this one and every later one
-    ASSERT_TRUE(doc.SaveToFile(path("big.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("big.vek")));
     EXPECT_NE(p.seen()[0].text.find("(object #,size,name):(0 , 5000001 , big.bin)"), std::string::npos);
     EXPECT_TRUE(doc.GetObject(genLink, 0)->IsFree()); // dropped: saved as a free slot
     EXPECT_EQ(doc.GetObject(genLink, 1)->PrimaryBytes().size(), big.size());
     EXPECT_EQ(doc.GetObject(genLink, 2)->PrimaryBytes().size(), big.size());
     EXPECT_LT(fs::file_size(path("big.vek")), 2 * big.size() + 10000);
-    ASSERT_TRUE(doc.SaveToFile(path("big.vek"))); // kept without asking again
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("big.vek"))); // kept without asking again
 }
 
 namespace {
@@ -797,14 +798,14 @@ TEST_F(VekFileTest, ViewsLetGoOfTheirPagesDuringASave)
     TVekset doc;
     View v;
     doc.AddView(&v);
-    ASSERT_TRUE(doc.SaveToFile(path("views.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("views.vek")));
     EXPECT_EQ(v.seen, (std::vector<int>{-1, 4}));
     Switches().ProgramClosing = true;
-    ASSERT_TRUE(doc.SaveToFile(path("views.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("views.vek")));
     EXPECT_EQ(v.page, -1); // closing: not given back
     Switches().ProgramClosing = false;
     v.seen.clear();
-    ASSERT_TRUE(doc.SaveToFile(path("views2.vek"), 2, true));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("views2.vek"), 2, true));
     EXPECT_TRUE(v.seen.empty());
     doc.RemoveView(&v);
 }
@@ -819,7 +820,7 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
     const std::string file = path("cleared.vek");
     {
         TVekset saved;
-        ASSERT_TRUE(saved.SaveToFile(file));
+        ASSERT_TRUE(TVeksetEditor(saved).SaveToFile(file));
     }
     TVekset doc;
     View view, idle;
@@ -878,7 +879,7 @@ std::vector<std::string> saveManyPages(const std::string &file)
         page->NewPrimary().writeBytes(texts.back());
         made.Register(std::move(page), i);
     }
-    EXPECT_TRUE(made.SaveToFile(file));
+    EXPECT_TRUE(TVeksetEditor(made).SaveToFile(file));
     return texts;
 }
 } // namespace
@@ -895,7 +896,7 @@ TEST_F(VekFileTest, PagesReadTogetherAreChangedAndSavedEachOnItsOwn)
     expected[11] = "replaced";
     doc.GetObject(testoHtml, 250)->PrimaryMemory()->setSize(3);
     expected[250].resize(3);
-    ASSERT_TRUE(doc.SaveToFile(path("pages.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("pages.vek")));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(path("pages.vek")));
     for (int i = 0; i < 300; ++i) {
@@ -954,7 +955,7 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
             made.Register(std::move(link));
         }
         made.GetObject(immagine, kFreed)->Clear();
-        ASSERT_TRUE(made.SaveToFile(path("records.vek")));
+        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("records.vek")));
     }
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("records.vek")));
@@ -996,7 +997,7 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
             made.Register(std::move(page), i);
         }
         made.GetObject(testoHtml, kFreed)->Clear();
-        ASSERT_TRUE(made.SaveToFile(path("blocks.vek")));
+        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("blocks.vek")));
     }
     const auto expectPage = [](TVekoggetto *p, int i) {
         ASSERT_NE(p, nullptr) << i;
@@ -1062,7 +1063,7 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
         EXPECT_EQ(doc.SlotCount(testoHtml), kPages);
         EXPECT_EQ(doc.GetObject(testoHtml, 6)->Record.str(rec::page::Title, rec::page::TitleLen), "page 6");
     }
-    EXPECT_FALSE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+    EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("elsewhere.vek"), 2, true));
     ASSERT_FALSE(doc.ErrorList().empty());
     EXPECT_EQ(doc.ErrorList().front(), "Error in file opening: " + path("blocks.vek"));
     EXPECT_FALSE(fs::exists(path("elsewhere.vek")));
@@ -1158,7 +1159,7 @@ TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
     EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
     for (int i = 0; i < 300; i += 4)
         EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryMemory()->view(), expected[static_cast<std::size_t>(i)]) << i;
-    ASSERT_TRUE(doc.SaveToFile(path("pass.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("pass.vek")));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(path("pass.vek")));
     for (int i = 0; i < 300; ++i)
@@ -1217,7 +1218,7 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
         if (!c.breaks) {
             for (int i = 0; i < 300; ++i)
                 EXPECT_EQ(textOf(doc, i), texts[static_cast<std::size_t>(i)]) << i;
-            ASSERT_TRUE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+            ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("elsewhere.vek"), 2, true));
             TVekset again;
             ASSERT_TRUE(again.LoadFromFile(path("elsewhere.vek")));
             for (int i = 0; i < 300; ++i)
@@ -1243,7 +1244,7 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
         EXPECT_EQ(TVektesto::CommitPage(std::move(copy), 299, true), nullptr);
         EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
 
-        EXPECT_FALSE(doc.SaveToFile(path("elsewhere.vek"), 2, true));
+        EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("elsewhere.vek"), 2, true));
         EXPECT_EQ(doc.ErrorList().front(), "Error in file opening: " + path("changed.vek"));
         EXPECT_FALSE(fs::exists(path("elsewhere.vek")));
     }
@@ -1265,7 +1266,7 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
         TVekoggetto *p = doc.GetObject(testoHtml, 5);
         p->SetPrimary(std::make_unique<plat::MemoryStream>(encoded.data()));
         p->Record.setU8(rec::page::Protection, 3);
-        ASSERT_TRUE(doc.SaveToFile(path("round.vek")));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("round.vek")));
         SetPagePassword(3, path("round.vpx"), "Secret");
     }
     const auto expectPages = [&](TVekset &doc, const char *when) {
@@ -1285,18 +1286,18 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     ASSERT_TRUE(doc.LoadFromFile(path("round.vek")));
     doc.GetObject(testoHtml, 7)->PrimaryMemory()->data() = "<Z S0 >edited";
     texts[7] = "<Z S0 >edited";
-    ASSERT_TRUE(doc.SaveToFile(path("round.vek"))); // over the file the texts wait in
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("round.vek"))); // over the file the texts wait in
     EXPECT_TRUE(doc.GetObject(testoHtml, 200)->TextPending());
     {
         TVekset again;
         ASSERT_TRUE(again.LoadFromFile(path("round.vek")));
         expectPages(again, "reopened after a save over the file");
     }
-    ASSERT_TRUE(doc.SaveToFile(path("other.vek"))); // under another name: the document is that file now
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("other.vek"))); // under another name: the document is that file now
     EXPECT_EQ(doc.VekFileName(), path("other.vek"));
     doc.GetObject(testoHtml, 8)->PrimaryMemory()->data() = "<Z S0 >edited too";
     texts[8] = "<Z S0 >edited too";
-    ASSERT_TRUE(doc.SaveToFile(path("kept.vek"), 2, true)); // the views kept: no reload
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("kept.vek"), 2, true)); // the views kept: no reload
     fs::remove(path("other.vek"));
     expectPages(doc, "after a save that kept the views, its old file removed");
     TVekset kept;

@@ -10,6 +10,8 @@
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -117,7 +119,7 @@ protected:
         setText(*p, t);
         return doc.Register(std::move(p));
     }
-    TVekoggetto *addLink(const std::string &address) { return doc.Register(doc.NewLinkObject(address)); }
+    TVekoggetto *addLink(const std::string &address) { return doc.Register(TVeksetEditor(doc).NewLinkObject(address)); }
     TVekoggetto *addObject(TOggettiHel kind, std::uint8_t subtype)
     {
         auto o = doc.NewObject(kind);
@@ -312,7 +314,7 @@ TEST_F(WorkingPage, CommitDropsUnknownLocalIdentifiersAndStoresNewLinks)
     TVekoggetto *page = addPage(z("<Z S0 >" + tag(link->Id()) + "a<%>"));
     auto copy = open(*page);
     copy->CreateControl(&view);
-    const ObjectId fresh = copy->AdoptLocal(doc.NewLinkObject("http://new.example/"));
+    const ObjectId fresh = copy->AdoptLocal(TVeksetEditor(doc).NewLinkObject("http://new.example/"));
     EXPECT_EQ(fresh, 0x6F000001);
     // The user's edit: the link twice, an identifier that names no local object, a registry index without a
     // control, and the new link.
@@ -567,7 +569,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
     EXPECT_EQ(committed->Record.str(rec::page::Title, rec::page::TitleLen), "Secret words");
 
     const std::string path = testing_support::testRoot() + "/book.vek";
-    ASSERT_TRUE(doc.SaveToFile(path));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
     TVekoggetto *loaded = doc.GetObject(testoHtml, number);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Record.u8(rec::page::Protection), 3);
@@ -597,7 +599,7 @@ TEST_F(ProtectedPage, Slot127IsEncodedAgainWhileAnUnprotectedByte255StaysPlain)
     const std::string path = testing_support::testRoot() + "/book.vek";
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
         TVekoggetto *encodedAgain = doc.GetObject(testoHtml, a);
         TVekoggetto *stillPlain = doc.GetObject(testoHtml, b);
         EXPECT_EQ(stillPlain->Record.u8(rec::page::Protection), 255);
@@ -753,7 +755,7 @@ TEST_F(WorkingPage, TitleFromText)
         SCOPED_TRACE(c.text);
         TVekoggetto *page = addPage(z(c.text));
         page->Record.setStr(rec::page::Title, rec::page::TitleLen, c.title);
-        page->TitleFromText();
+        TVekoggettoEditor(*page).TitleFromText();
         EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), c.expected);
     }
 }
@@ -832,17 +834,17 @@ TEST_F(WorkingPage, AppendNavigationLine)
         return p;
     };
     auto page = pageNumbered(0x1A, z("<Z S0 >Body"));
-    page->AppendNavigationLine(3);
+    TVekoggettoEditor(*page).AppendNavigationLine(3);
     EXPECT_EQ(text(*page), z("<Z S0 >Body<Z S0 ><$00000019>&lt;&lt;<%> <$0000001b>&gt;&gt;<%> "
                              "<$00000003>(Contents)<%><Z S0 >"));
     // A text without its zero byte keeps its last character.
     auto unterminated = pageNumbered(2, "<Z S0 >Body");
-    unterminated->AppendNavigationLine(0);
+    TVekoggettoEditor(*unterminated).AppendNavigationLine(0);
     EXPECT_EQ(text(*unterminated), z("<Z S0 >Body<Z S0 ><$00000001>&lt;&lt;<%> <$00000003>&gt;&gt;<%> "
                                      "<$00000000>(Contents)<%><Z S0 >"));
     // Page 0 has no previous page: nothing is appended.
     auto first = pageNumbered(0, z("<Z S0 >First"));
-    first->AppendNavigationLine(3);
+    TVekoggettoEditor(*first).AppendNavigationLine(3);
     EXPECT_EQ(text(*first), z("<Z S0 >First"));
 }
 
@@ -869,10 +871,10 @@ TEST_F(WorkingPage, AutoImportLinksBecomeTheirPages)
     TVekoggetto *toNowhere = autoLink("missing");
     TVekoggetto *unnamed = autoLink("");
     importedAs(""); // a page imported without a name is no target of an unnamed link
-    EXPECT_EQ(toChapter->AutoImportTarget(), chapter);
-    EXPECT_EQ(toNowhere->AutoImportTarget(), toNowhere);
-    EXPECT_EQ(unnamed->AutoImportTarget(), unnamed);
-    EXPECT_EQ(chapter->AutoImportTarget(), chapter);
+    EXPECT_EQ(TVekoggettoEditor(*toChapter).AutoImportTarget(), chapter);
+    EXPECT_EQ(TVekoggettoEditor(*toNowhere).AutoImportTarget(), toNowhere);
+    EXPECT_EQ(TVekoggettoEditor(*unnamed).AutoImportTarget(), unnamed);
+    EXPECT_EQ(TVekoggettoEditor(*chapter).AutoImportTarget(), chapter);
 
     TVekoggetto *jump = addJump(toChapter->Id());
     TVekoggetto *button = addObject(bottoneCGI, 1);
@@ -885,7 +887,7 @@ TEST_F(WorkingPage, AutoImportLinksBecomeTheirPages)
     TVekoggetto *page = addPage(z(before));
     TVekoggetto *empty = addPage("");
 
-    doc.ResolveAutoImports();
+    TVeksetEditor(doc).ResolveAutoImports();
     EXPECT_EQ(text(*page), z("<Z S0 >" + tag(chapter->Id()) + "a<%>" + tag(toNowhere->Id()) + "b<%>" + tag(jump->Id()) +
                              "c<%>" + tag(button->Id()) + tag(picture->Id())));
     EXPECT_EQ(jump->Record.i32(rec::speclink::Target), chapter->Id());

@@ -20,6 +20,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
 #include "uVekCorniceEdit.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -432,7 +433,7 @@ TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
                  testing_support::record(12, 10, "Body", TFrameRecord::RestColumn, rightNumber, TFrameRecord::Rest));
     mainPage->Record.setI32(rec::page::FrameSet, map->Number);
     const std::string firstPath = (dir.path() + "/first.vek").toStdString();
-    ASSERT_TRUE(doc.SaveToFile(firstPath));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(firstPath));
     const std::string firstBytes = readFile(firstPath);
     EXPECT_NE(firstBytes.find("<FRAMESET ROWS=120,* BORDER=3"), std::string::npos);
 
@@ -461,7 +462,7 @@ TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
     EXPECT_GT(DarkPixels(image, QRect(125, 0, 270, 60)), 20); // the right page's text
 
     const std::string secondPath = (dir.path() + "/second.vek").toStdString();
-    ASSERT_TRUE(loaded.SaveToFile(secondPath));
+    ASSERT_TRUE(TVeksetEditor(loaded).SaveToFile(secondPath));
     const std::string secondBytes = readFile(secondPath);
     // Everything after the header (which counts saves and takes the file's name) is the same.
     constexpr std::size_t header = 1978;

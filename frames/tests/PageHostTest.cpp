@@ -25,6 +25,7 @@
 #include "textbox/uVekboxView.h"
 #include "uVekCorniceEdit.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -293,7 +294,7 @@ TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
     QTemporaryDir dir;
     TVekoggetto *picture = testing_support::PictureFromBitmap(doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *placed = doc.Register(doc.AddImmagineNew(picture));
+    TVekoggetto *placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
     TVekoggetto *t = b.gridTable(1, 2);
     t->Record.setU8(rec::table::Border, 1);
     TVekoggetto *page = b.page("Shown", "A picture <$" + testing_support::hex(placed->Id()) +
@@ -534,7 +535,7 @@ TEST_F(PageHost, APastedBitmapBecomesThePictureTheHandlerMakes)
     int asked = 0;
     fs->OnImageFromClip = [&](QObject *, TVekoggetto *&object) {
         ++asked;
-        object = doc.Register(doc.AddImmagineNew(picture));
+        object = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
     };
     TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);

@@ -7,6 +7,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/TestEnv.h"
+#include "write/ObjectEditor.h"
 #include "writer/app/uHelpCommands.h"
 #include "writer/shared/uHelpFiles.h"
 
@@ -103,7 +104,7 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
             EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), source.title);
             EXPECT_EQ(appshared::PageByFileName(document, name), static_cast<int>(page->Number));
             std::vector<TVekoggetto *> linked;
-            page->CollectLinkedObjects(linked);
+            TVekoggettoEditor(*page).CollectLinkedObjects(linked);
             std::set<std::string> leadsTo;
             for (TVekoggetto *o : linked)
                 if (o && o->Kind == testoHtml)
@@ -239,7 +240,7 @@ TEST_F(HelpDocBuild, KeepsFileNamesOnlyAndLinksAcrossPages)
     EXPECT_EQ(bytes.find(dir.string()), std::string::npos) << "no folder of the build machine in the document";
     TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
     std::vector<TVekoggetto *> linked;
-    cover->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*cover).CollectLinkedObjects(linked);
     EXPECT_NE(std::find(linked.begin(), linked.end(), document.GetObject(testoHtml, two)), linked.end());
 }
 

@@ -20,6 +20,8 @@
 #include "textbox/uVekboxView.h"
 #include "uMyyImageEdit.h"
 #include "uMyyVisualEdit.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -95,9 +97,9 @@ protected:
         page->resize(400, 300);
         fs->UndoIndex();
         page->UndoIndex();
-        picture = doc.AddImageFile(writeBitmap(dir.path(), "pic.bmp", 100, 50, QColor(40, 160, 60)));
+        picture = TVeksetEditor(doc).AddImageFile(writeBitmap(dir.path(), "pic.bmp", 100, 50, QColor(40, 160, 60)));
         ASSERT_NE(picture, nullptr);
-        placed = doc.Register(doc.AddImmagineNew(picture));
+        placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
         ASSERT_NE(placed, nullptr);
         page->sizes[placed] = {100, 50};
     }
@@ -269,7 +271,7 @@ TEST_F(PlacedPicture, DeleteOnAZoneRemovesItInTheWriterWithAnUndoEntry)
     EXPECT_TRUE(zone.isNull());
     ASSERT_EQ(image->Zones.size(), 1u);
     EXPECT_EQ(doc.UndoList().UndoStack().back().Caption, "Click area / hot spot deletion");
-    EXPECT_EQ(doc.UndoList().Undo(), image.data());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).Undo(), image.data());
     EXPECT_EQ(image->Zones.size(), 2u) << "the undo entry brings the zone back";
 }
 
@@ -353,7 +355,7 @@ TEST_F(ReadersPicture, ZonesAreClickedToFollowTheirLinksAndNeverChange)
 
 TEST_F(PlacedPicture, TheMouseOverPictureShowsInAnyModeAndOnlyAReadOnlyGifIsAnimated)
 {
-    TVekoggetto *gif = doc.AddImageFile(writeAnimatedGif(dir.path()));
+    TVekoggetto *gif = TVeksetEditor(doc).AddImageFile(writeAnimatedGif(dir.path()));
     ASSERT_NE(gif, nullptr);
     placed->Record.setI32(rec::placed::MouseOverPicture, gif->Number);
     show();

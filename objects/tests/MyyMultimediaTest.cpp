@@ -18,6 +18,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ protected:
     {
         const std::string path = (dir.path() + "/" + name).toStdString();
         std::ofstream(path) << "RIFF....WAVE";
-        return b.doc.AddFileObject(path);
+        return TVeksetEditor(b.doc).AddFileObject(path);
     }
     TVekoggetto *media(int subtype, TVekoggetto *file, bool autostart = false, int loops = 1)
     {
@@ -267,7 +268,7 @@ TEST_F(MediaOnPage, RawHtmlCodeKeepsItsReferenceCodesThroughTheClipboard)
     QGuiApplication::clipboard()->setText(QString::fromLatin1(code.c_str()));
     QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(b.doc.StyleExists("Code"));
+    ASSERT_TRUE(TVeksetEditor(b.doc).StyleExists("Code"));
     int elements = 0;
     for (const auto &p : box->Model().Paragraphs)
         for (int i = 0; i < p->Length(); ++i)

@@ -13,6 +13,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
 #include "uMyyVisualEdit.h"
+#include "write/UndoEditor.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -349,7 +350,7 @@ TEST_F(PageObject, AnUndoEntryPutsTheObjectBackAndLaysItsParagraphOutAgain)
     page->sizes[object] = {30, 60};
     const int oldBottom = box->Model().Paragraphs[0]->Bottom;
     const int views = control->views;
-    EXPECT_EQ(doc.UndoList().Undo(), control.data());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).Undo(), control.data());
     EXPECT_EQ(object->Record.u8(rec::Subtype), record.u8(rec::Subtype));
     EXPECT_EQ(object->Secondary()->data(), "before");
     EXPECT_EQ(control->views, views + 1);

@@ -8,6 +8,7 @@
 #include "pageview/uVekpage.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -27,7 +28,7 @@ inline TVekoggetto *PictureFromBitmap(TVekset &doc, const QTemporaryDir &dir, co
     QImage bitmap(size, QImage::Format_RGB32);
     bitmap.fill(colour);
     const QString file = dir.path() + "/" + name;
-    return bitmap.save(file, "BMP") ? doc.AddImageFile(file.toStdString()) : nullptr;
+    return bitmap.save(file, "BMP") ? TVeksetEditor(doc).AddImageFile(file.toStdString()) : nullptr;
 }
 
 class ObjectsOnPage : public ::testing::Test {

@@ -20,6 +20,8 @@
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekTextAttributes.h"
 #include "uMyyTableEdit.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -465,7 +467,7 @@ TEST_F(TableWidget, EachChangeRecordsItsUndoEntryAndUndoPutsTheTableBack)
         EXPECT_EQ(b.doc.UndoList().UndoStack().back().Caption, c.caption);
         EXPECT_NE(table->TableObject->Record.view(), before.view());
 
-        b.doc.UndoList().Undo();
+        TVekundoListEditor(b.doc.UndoList()).Undo();
         EXPECT_EQ(table->TableObject->Record.view(), before.view());
         ASSERT_EQ(table->RowCount(), 3);
         ASSERT_EQ(table->ColCount(), 2);
@@ -653,7 +655,7 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
     QTemporaryDir dir;
     TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *const placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+    TVekoggetto *const placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
     placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(0, {70, 10, 40, 30}).Bytes());
     TVektesto *text = pageWithTable();
@@ -695,9 +697,9 @@ TEST_F(TableOnPage, AWidePictureInACellWidensItsColumnOnAPage)
     bitmap.fill(Qt::darkBlue);
     const QString file = dir.path() + "/wide.bmp";
     ASSERT_TRUE(bitmap.save(file, "BMP"));
-    TVekoggetto *picture = b.doc.AddImageFile(file.toStdString());
+    TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.toStdString());
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+    TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
     TVekoggetto *t = tableObject(b, 1, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
     t->Record.setU8(rec::table::Flag, 1);

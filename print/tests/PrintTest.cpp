@@ -1,12 +1,13 @@
 // Pages printed to PDF at 600 dpi and read back with poppler's tools: sheets, text, pictures, backgrounds.
-#include "print/uVekboxP.h"
-#include "print/uVekpageP.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "foundation/PageSetup.h"
+#include "print/uVekboxP.h"
+#include "print/uVekpageP.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/VekTableLayout.h"
+#include "write/VeksetEditor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,7 +246,7 @@ TEST_F(Printing, APicturePrintsAtTheScaleAndShrinksToThePrintableWidth)
         QImage image(c.size, QImage::Format_RGB32);
         image.fill(QColor(0, 0, 255));
         ASSERT_TRUE(image.save(file, "BMP"));
-        TVekoggetto *picture = b.doc.AddImageFile(file.toStdString());
+        TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.toStdString());
         ASSERT_NE(picture, nullptr);
         TVekoggetto *placed = b.placed(picture->Number);
         print(b.page("Picture", "<$" + hex(placed->Id()) + "> after"));

@@ -10,6 +10,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/UndoEditor.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -73,7 +74,7 @@ protected:
     void undoAll()
     {
         while (!doc.UndoList().UndoStack().empty())
-            doc.UndoList().UndoStep();
+            TVekundoListEditor(doc.UndoList()).UndoStep();
     }
     // A one-cell table object of the page.
     TVekoggetto *table()

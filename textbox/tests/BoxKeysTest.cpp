@@ -12,6 +12,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/UndoEditor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -193,9 +194,9 @@ TEST_F(BoxKeys, UndoOfTypedKeysPutsTheTextBack)
     caret(0, 3);
     press({ch('d'), ch('e'), {Qt::Key_Backspace}});
     EXPECT_EQ(texts(), std::vector<std::string>{"abcd"});
-    doc.UndoList().UndoStep();
+    TVekundoListEditor(doc.UndoList()).UndoStep();
     EXPECT_EQ(texts(), std::vector<std::string>{"abcde"});
-    doc.UndoList().UndoStep();
+    TVekundoListEditor(doc.UndoList()).UndoStep();
     EXPECT_EQ(texts(), std::vector<std::string>{"abc"});
 }
 

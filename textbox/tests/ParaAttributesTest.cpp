@@ -10,6 +10,7 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
 #include "uVekParaEdit.h"
+#include "write/UndoEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ protected:
         return out;
     }
     std::size_t entries() { return doc.UndoList().UndoStack().size(); }
-    void undo() { EXPECT_EQ(doc.UndoList().UndoStep(), box.get()); }
+    void undo() { EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box.get()); }
     void expectStacked() const
     {
         for (std::size_t i = 1; i < box->Paragraphs.size(); ++i)

@@ -13,6 +13,7 @@
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
 #include "uVekTextEdit.h"
+#include "write/UndoEditor.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ protected:
             TVekTextEditor(a).InsertChar(c);
     }
     int undoEntries() { return static_cast<int>(doc.UndoList().UndoStack().size()); }
-    void undo() { doc.UndoList().UndoStep(); }
+    void undo() { TVekundoListEditor(doc.UndoList()).UndoStep(); }
     // Paragraphs follow each other without gaps.
     void expectStacked() const
     {

@@ -9,6 +9,7 @@
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
+#include "write/UndoEditor.h"
 
 #include <QApplication>
 #include <QTest>
@@ -194,7 +195,7 @@ TEST_F(BoxUndo, ParagraphBackupPutsBackTheTextAndFreesObjectsTheEditAdded)
     ASSERT_EQ(box->Paragraphs.size(), 4u);
     b->SetRange({1, 0}, {2, 5});
 
-    EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box.get());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Alpha", "Be ta", "Gamma"}));
     EXPECT_EQ(box->Paragraphs[1]->ObjectAt(2), keptObject) << "the kept picture is placed again";
     EXPECT_NE(page->registry.Get(kept), nullptr);
@@ -215,7 +216,7 @@ TEST_F(BoxUndo, ParagraphBackupOfASelectionSelectsItAgain)
     replace(1, 2, {"Bxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "Gxxx"});
     box->ClearSelection();
 
-    EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box.get());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta"}));
     expectStacked();
     EXPECT_TRUE(box->SelectionExists);
@@ -229,7 +230,7 @@ TEST_F(BoxUndo, ABoxThatIsGoneRestoresNothing)
     load({"Alpha"});
     ASSERT_NE(TboBackup::Create(box.get(), 0, "Text insertion"), nullptr);
     box.reset();
-    EXPECT_EQ(doc.UndoList().UndoStep(), nullptr);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -271,7 +272,7 @@ TEST_F(BoxUndo, UndoingADeletionPlacesTheCaretOrSelectsTheRestoredText)
         box->notified = 0;
         box->scrolled = 0;
 
-        EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
+        EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box.get());
         EXPECT_EQ(texts(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
         expectStacked();
         EXPECT_EQ(box->SelectionExists, c.selected);
@@ -308,7 +309,7 @@ TEST_F(BoxUndo, UndoingADeletionRemakesItsObjectsUnderTheirOldIndexes)
     ASSERT_EQ(page->registry.Get(inside), nullptr);
     const int countBefore = page->registry.Count();
 
-    EXPECT_EQ(doc.UndoList().UndoStep(), box.get());
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), box.get());
     EXPECT_EQ(texts(), (std::vector<std::string>{"Al pha", "Be ta", "Gamma"}));
     EXPECT_EQ(box->Paragraphs[0]->ObjectAt(2), outsideObject) << "the live object outside keeps its place";
     auto *remade = dynamic_cast<FakeControl *>(page->registry.Get(inside));
@@ -398,7 +399,7 @@ protected:
             QTimer::singleShot(5000, box, [box] { box->hide(); });
             drive(*box);
         });
-        QObject *r = doc.UndoList().ShowHistory(0, button);
+        QObject *r = TVekundoListEditor(doc.UndoList()).ShowHistory(0, button);
         EXPECT_TRUE(driven);
         EXPECT_EQ(form.findChild<TUndoBox *>(), nullptr) << "the box is freed";
         return r;
@@ -503,7 +504,7 @@ TEST_F(HistoryBox, AnEmptyStackReturnsAtOnce)
 {
     bool boxSeen = false;
     QTimer::singleShot(0, [&] { boxSeen = form.findChild<TUndoBox *>() != nullptr; });
-    EXPECT_EQ(doc.UndoList().ShowHistory(0, button), nullptr);
+    EXPECT_EQ(TVekundoListEditor(doc.UndoList()).ShowHistory(0, button), nullptr);
     EXPECT_EQ(form.findChild<TUndoBox *>(), nullptr);
     QCoreApplication::processEvents();
     EXPECT_FALSE(boxSeen);

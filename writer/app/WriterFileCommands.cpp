@@ -13,6 +13,7 @@
 #include "foundation/uOxLangs.h"
 #include "frames/uVekCornice.h"
 #include "uVekCorniceEdit.h"
+#include "write/VeksetEditor.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
@@ -189,7 +190,7 @@ void TWriterFileCommands::OpenDocument(const std::string &fileName, bool asNew)
         form_.Editing().ClearRecentPages();
         form_.Editing().FillRecentPages();
         form_.Editing().RefillStyleCombo();
-        form_.SetEditMode(!HasEditPassword(form_.Document().EditPassword()) && !form_.HelpMode());
+        form_.SetEditMode(!HasEditPassword(TVeksetEditor(form_.Document()).EditPassword()) && !form_.HelpMode());
         form_.editModeUsed_ = form_.editMode_;
         // Showing pages may commit them, which marks the document; it opens unmodified all the same.
         form_.SetModified(false);
@@ -591,7 +592,7 @@ bool TWriterFileCommands::SaveDocumentAs(const std::string &fileName, int saveTy
             const bool release = !form_.EditorHost()->Broken && page >= 0;
             if (release)
                 form_.EditorHost()->SetMainPageNumber(-1);
-            const bool written = form_.Document().SaveToFile(target, 2, form_.EditorHost()->Broken);
+            const bool written = TVeksetEditor(form_.Document()).SaveToFile(target, 2, form_.EditorHost()->Broken);
             if (release && !Switches().ProgramClosing)
                 form_.EditorHost()->SetMainPageNumber(page);
             if (written) {
@@ -660,7 +661,7 @@ void TWriterFileCommands::showErrorListOnSaveFailure()
 
 bool TWriterFileCommands::PrintDisabled()
 {
-    const std::string password = form_.Document().EditPassword();
+    const std::string password = TVeksetEditor(form_.Document()).EditPassword();
     if (!form_.EditorHost()->ReadOnly() || password == "." || password.empty())
         return false;
     const bool disabled = form_.Document().Header().u8(VekHeader::OfsPrintDisabled) != 0;

@@ -45,6 +45,8 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -396,7 +398,7 @@ void TMainForm::LoadCustomLibrary()
         return;
     }
     library_->New();
-    library_->SaveToFile(path);
+    TVeksetEditor(*library_).SaveToFile(path);
 }
 
 // ---- opening ------------------------------------------------------------------------------------------------------
@@ -511,7 +513,7 @@ void TMainForm::joinLinkFollower()
     };
     // Without the import dialog only a link whose page exists already is followed.
     links_.AutoImport = [this](TVekoggetto *link, QObject *control) {
-        if (TVekoggetto *existing = link->AutoImportTarget(); existing && existing != link)
+        if (TVekoggetto *existing = TVekoggettoEditor(*link).AutoImportTarget(); existing && existing != link)
             FollowObjectLink(existing, -1, control);
     };
     links_.HideMainWindow = [this] { hide(); };

@@ -8,6 +8,7 @@
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "write/ObjectEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3demo.h"
 #include "writer/app/uHelpCommands.h"
@@ -248,7 +249,7 @@ bool leadsToAnotherPage(TVekset &document)
     if (!cover)
         return false;
     std::vector<TVekoggetto *> linked;
-    cover->CollectLinkedObjects(linked);
+    TVekoggettoEditor(*cover).CollectLinkedObjects(linked);
     return std::any_of(linked.begin(), linked.end(),
                        [cover](TVekoggetto *o) { return o && o != cover && o->Kind == testoHtml; });
 }

@@ -20,6 +20,8 @@
 #include "textbox/uVekboxView.h"
 #include "uVekCorniceEdit.h"
 #include "uVekTextEdit.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 
@@ -166,7 +168,7 @@ void TEditingUi::EditButtonClick()
 {
     command([this] {
         const bool wantEdit = EditButton->isChecked();
-        if (wantEdit && !EditModeAllowed(document().EditPassword(), [] {
+        if (wantEdit && !EditModeAllowed(TVeksetEditor(document()).EditPassword(), [] {
                 return plat::prompter().input({"Editor mode", "Please insert edit password", "", true});
             })) {
             plat::prompter().message({Identity().title, "Password KO!", plat::MsgIcon::Error, plat::MsgButtons::Ok});
@@ -356,7 +358,7 @@ void TEditingUi::EditPaste()
 
 void TEditingUi::UndoButtonClick()
 {
-    runUndo([this] { return document().UndoList().Undo(); });
+    runUndo([this] { return TVekundoListEditor(document().UndoList()).Undo(); });
 }
 
 void TEditingUi::UndoDropClick()
@@ -364,7 +366,7 @@ void TEditingUi::UndoDropClick()
     // The history box is open already: a second one would undo under the first.
     if (document().UndoList().Busy())
         return;
-    runUndo([this] { return document().UndoList().ShowHistory(0, UndoDropButton); });
+    runUndo([this] { return TVekundoListEditor(document().UndoList()).ShowHistory(0, UndoDropButton); });
 }
 
 void TEditingUi::runUndo(const std::function<QObject *()> &step)
@@ -402,9 +404,9 @@ void TEditingUi::Importa1Click()
 {
     if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
         return;
-    const std::size_t before = document().StyleNames().size();
+    const std::size_t before = TVeksetEditor(document()).StyleNames().size();
     Dialogs.Import();
-    if (document().StyleNames().size() != before)
+    if (TVeksetEditor(document()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();
     focusBack();

@@ -20,6 +20,7 @@
 #include "uVekParaEdit.h"
 #include "uVekTextEdit.h"
 #include "uVekboxEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 
 #include <QAction>
@@ -329,8 +330,8 @@ void TEditingUi::RefillStyleCombo()
     TUpdatingGuard guard(form_.UpdatingControls());
     const QString text = ParStyle->currentText();
     ParStyle->clear();
-    document().MakeStyleNamesUnique();
-    std::vector<std::string> names = document().StyleNames();
+    TVeksetEditor(document()).MakeStyleNamesUnique();
+    std::vector<std::string> names = TVeksetEditor(document()).StyleNames();
     std::sort(names.begin(), names.end());
     for (const std::string &name : names)
         ParStyle->addItem(QString::fromStdString(plat::cp1252ToUtf8(name)));
@@ -373,7 +374,7 @@ void TEditingUi::ChooseComboStyle()
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
         std::string edited;
-        if (Dialogs.Styles(1, document().StyleByName(name), prototype.get(), edited)) {
+        if (Dialogs.Styles(1, TVeksetEditor(document()).StyleByName(name), prototype.get(), edited)) {
             host().ReformatFramePages();
             focusBack();
             UpdateTextControls();
@@ -393,7 +394,7 @@ void TEditingUi::ParStyleReturn()
         {
             TUpdatingGuard guard(form_.UpdatingControls());
             const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
-            if (document().StyleByName(name))
+            if (TVeksetEditor(document()).StyleByName(name))
                 ChooseComboStyle();
             else
                 NewStyleDialog(name, true);
@@ -407,7 +408,9 @@ void TEditingUi::Nuovostile1Click()
     if (helpMode() || CheckLowResources(true))
         return;
     command([this] {
-        NewStyleDialog(ProposedStyleName([this](const std::string &n) { return document().StyleByName(n); }), false);
+        NewStyleDialog(
+            ProposedStyleName([this](const std::string &n) { return TVeksetEditor(document()).StyleByName(n); }),
+            false);
     });
 }
 
@@ -438,7 +441,8 @@ void TEditingUi::StyleParButtonClick()
         return;
     command([this] {
         TVekbox *box = currentTextBox();
-        TVekoggetto *style = box ? document().StyleByName(TVekParaEditor(box->Model()).GetStyleName()) : nullptr;
+        TVekoggetto *style =
+            box ? TVeksetEditor(document()).StyleByName(TVekParaEditor(box->Model()).GetStyleName()) : nullptr;
         std::string edited;
         if (Dialogs.Styles(0, style, nullptr, edited)) {
             RefillStyleCombo();
@@ -455,7 +459,7 @@ void TEditingUi::Stileparagrafo1Click()
     command([this] {
         TVekbox *box = currentTextBox();
         if (box) {
-            TVekoggetto *style = document().StyleByName(TVekParaEditor(box->Model()).GetStyleName());
+            TVekoggetto *style = TVeksetEditor(document()).StyleByName(TVekParaEditor(box->Model()).GetStyleName());
             std::string edited;
             if (Dialogs.Styles(1, style, nullptr, edited)) {
                 showEditedStyle(edited);

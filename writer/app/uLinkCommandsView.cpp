@@ -12,6 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -84,7 +85,7 @@ void TLinkCommands::Collegamentoautoreferente1Click()
             const std::string address = TVekTextEditor(box->Model()).GetSelText();
             if (address.empty() || !box->Model().SelectionExists)
                 return;
-            TVekoggetto *link = form_.Document().Register(form_.Document().NewLinkObject(address), -1);
+            TVekoggetto *link = form_.Document().Register(TVeksetEditor(form_.Document()).NewLinkObject(address), -1);
             if (link)
                 TVekTextEditor(box->Model()).SetLink(link);
         } catch (const std::exception &) {

@@ -13,6 +13,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -95,7 +96,7 @@ bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> ob
         return false;
     if (!TVekTextEditor(box.Model()).InsertObject(registered, true)) {
         // Nothing stands in the text for it: it must not stay behind as a live object nobody uses.
-        document().DeleteObject(registered->Id());
+        TVeksetEditor(document()).DeleteObject(registered->Id());
         return false;
     }
     form_.SetModified(true);
@@ -139,7 +140,7 @@ void TObjectCommands::ImageButtonClick()
         return;
     inserting(true, [this](TVekbox &box) {
         for (TVekoggetto *picture : Dialogs.Pictures())
-            insertObject(box, document().AddImmagineNew(picture));
+            insertObject(box, TVeksetEditor(document()).AddImmagineNew(picture));
     });
 }
 

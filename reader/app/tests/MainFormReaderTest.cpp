@@ -16,6 +16,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uHelpFiles.h"
 #include "writer/shared/uSeparato.h"
@@ -84,7 +85,7 @@ protected:
         h.setU8(VekHeader::OfsPrintDisabled, flags.printDisabled);
         h.setU8(VekHeader::OfsOpenFullScreen, flags.openFullScreen);
         h.setU8(VekHeader::OfsFullScreenOnly, flags.fullScreenOnly);
-        ASSERT_TRUE(b.doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     }
     std::string fixture(const std::string &name, Flags flags = {})
     {
@@ -459,7 +460,7 @@ TEST_F(ReaderWindow, SearchAgainWalksThePageAndTheEbook)
         DocumentBuilder b;
         b.page("Cover", "Animals and plants.");
         b.named(keyword, "Animals");
-        ASSERT_TRUE(b.doc.SaveToFile(withKeywords));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(withKeywords));
     }
     ASSERT_EQ(dialog->VekListViewKW->count(), 0);
     form->OpenDocument(withKeywords);
@@ -605,7 +606,7 @@ TEST_F(ReaderWindow, FormFieldsShowAsControls)
     button->Record.setI32(rec::button::Target, -1);
     b.page("Cover", "Press " + testing_support::tag(button->Id()) + " now.");
     const std::string path = dir + "/form.vek";
-    ASSERT_TRUE(b.doc.SaveToFile(path));
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     start({path});
     bool found = false;
     for (const QPushButton *shown : form->EditorHost()->findChildren<QPushButton *>())

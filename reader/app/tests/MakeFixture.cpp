@@ -1,6 +1,7 @@
 // Writes the small ebook the screenshot check opens: a cover page with a title and a paragraph, and two pages more.
 #include "platform/Services.h"
 #include "testing/DocumentBuilder.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 
@@ -19,5 +20,5 @@ int main(int argc, char *argv[])
     b.page("Cover", "Glassleaf opens this cover page: a small fixture ebook, shown read-only as its reader sees it.");
     b.page("Second", "The second page.");
     b.page("Third", "The third page.");
-    return b.doc.SaveToFile(argv[1]) ? 0 : 1;
+    return TVeksetEditor(b.doc).SaveToFile(argv[1]) ? 0 : 1;
 }

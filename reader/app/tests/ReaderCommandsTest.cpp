@@ -16,6 +16,7 @@
 #include "testing/MenuWalk.h"
 #include "testing/TestEnv.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,7 +89,7 @@ protected:
         testing_support::DocumentBuilder b;
         for (const char *title : {"Cover", "Second", "Third"})
             b.page(title, std::string("Words of ") + title + ".");
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         windowsBefore = testing_support::LiveWindows();
         prompts = std::make_unique<testing_support::CancellingPrompter>();
         installed = std::make_unique<plat::ScopedPrompter>(*prompts);

@@ -12,6 +12,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "textbox/uVekTransfer.h"
+#include "write/VeksetEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
     testing_support::DocumentBuilder b;
     b.page("Cover", "The cover.");
     const std::string book = testing_support::testRoot() + "/book.vek";
-    ASSERT_TRUE(b.doc.SaveToFile(book));
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     auto form = std::make_unique<TMainFormReader>();
     form->WindowStepDelay = 60000;
     form->show();

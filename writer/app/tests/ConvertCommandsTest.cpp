@@ -11,6 +11,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
@@ -55,7 +56,7 @@ protected:
         testing_support::DocumentBuilder b;
         b.page("Cover", "The cover page.");
         b.page("Second", "The second page.");
-        ASSERT_TRUE(b.doc.SaveToFile(dir + "/book.vek"));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(dir + "/book.vek"));
         form = CreateMainForm({dir + "/book.vek"});
         form->SettleSteps = 0;
         // No word processor here: looking for one would start the office suite.

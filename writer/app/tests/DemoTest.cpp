@@ -12,6 +12,7 @@
 #include "testing/FakeMainForm.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/u3demo.h"
@@ -44,7 +45,7 @@ std::string writeShow(const std::string &path, int delay)
     b.link("run:notes.txt");
     b.link("http://www.example.org/");
     b.link("javascript:alert(1)");
-    EXPECT_TRUE(b.doc.SaveToFile(path));
+    EXPECT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     return path;
 }
 

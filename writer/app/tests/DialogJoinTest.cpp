@@ -18,6 +18,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uDialogJoin.h"
@@ -457,7 +458,7 @@ TEST_F(DialogJoinTest, TheStyleImportFindsItsHypertextThroughTheWindowsFileSearc
     testing_support::DocumentBuilder other;
     other.paragraphStyle("Heading");
     const std::string file = testing_support::testRoot() + "/other styles.vek";
-    ASSERT_TRUE(other.doc.SaveToFile(file));
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(file));
     openCatching({"Words."});
     std::string listed;
     answer = [&](QDialog &dialog) {
@@ -651,7 +652,7 @@ TEST_F(DialogJoinTest, DeletingAStyleInUseReplacesItOnTheShownPage)
                                                       std::string(1, '\0'));
         return std::vector<std::string>{};
     });
-    TVekoggetto *quote = doc().StyleByName("Quote");
+    TVekoggetto *quote = TVeksetEditor(doc()).StyleByName("Quote");
     ASSERT_NE(quote, nullptr);
     const std::string quoteMark = "<Z S" + std::to_string(quote->Number) + " ";
     caret(1, 4);
@@ -906,7 +907,7 @@ TEST(DialogJoinHelp, PickReferenceObjectDoesNothingInHelpMode)
     TVekoggetto *picture = b.picture("Harbour");
     const ObjectId id = picture->Id();
     const std::string book = testing_support::testRoot() + "/help.vek";
-    ASSERT_TRUE(b.doc.SaveToFile(book));
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     std::unique_ptr<TMainForm> form = CreateMainForm({"/HELP", book});
     form->SettleSteps = 0;
     ASSERT_TRUE(form->HelpMode());

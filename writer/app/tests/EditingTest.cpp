@@ -22,6 +22,7 @@
 #include "textbox/uVekboxView.h"
 #include "uVekParaEdit.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -341,7 +342,7 @@ TEST_F(Editing, TypedPageNumbersAndPagePlusOne)
     EXPECT_TRUE(ui().PageNumberRed());
     EXPECT_EQ(form->Document().SlotCount(0), 12);
 
-    form->Document().DeleteObject(form->Document().GetObject(0, 3)->Id());
+    TVeksetEditor(form->Document()).DeleteObject(form->Document().GetObject(0, 3)->Id());
     struct Case {
         int current;
         const char *typed;
@@ -391,7 +392,7 @@ TEST_F(Editing, RecentPagesOfAFortyPageDocument)
     ui().AddRecentPageItem(7);
     EXPECT_EQ(ui().RecentPages(ui().Vaiapagina1), expected) << "a listed page keeps its place";
 
-    form->Document().DeleteObject(form->Document().GetObject(0, 30)->Id());
+    TVeksetEditor(form->Document()).DeleteObject(form->Document().GetObject(0, 30)->Id());
     ui().AddRecentPageItem(30);
     EXPECT_EQ(ui().RecentPages(ui().Vaiapagina1), expected) << "a deleted slot is not added";
 

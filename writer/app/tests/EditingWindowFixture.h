@@ -6,6 +6,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
@@ -35,7 +36,7 @@ protected:
             b.page(i == 0 ? "Cover" : "P" + std::to_string(i), "Words of page " + std::to_string(i) + ".");
         if (extra)
             extra(b);
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = CreateMainForm({book});
         form->SettleSteps = 0;
         form->resize(900, 600);

@@ -26,6 +26,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "write/VeksetEditor.h"
 
 #include <QAction>
 #include <QImage>
@@ -62,9 +63,9 @@ protected:
             image.fill(QColor(40, 160, 60));
             const QString path = dir.path() + "/pic.bmp";
             ASSERT_TRUE(image.save(path, "BMP"));
-            TVekoggetto *picture = b.doc.AddImageFile(path.toStdString());
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path.toStdString());
             ASSERT_NE(picture, nullptr);
-            TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+            TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
             placed->Record.setI16(rec::placed::PictureWidth, 400);
             placed->Record.setI16(rec::placed::PictureHeight, 200);

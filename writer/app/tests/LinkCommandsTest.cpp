@@ -12,6 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommands.h"
@@ -38,7 +39,7 @@ protected:
         for (std::size_t i = 0; i < bodies.size(); ++i)
             b.page(i == 0 ? "Cover" : "P" + std::to_string(i), bodies[i]);
         const std::string book = testing_support::testRoot() + "/links.vek";
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = CreateMainForm({book});
         form->SettleSteps = 0;
         form->resize(900, 600);

@@ -6,6 +6,7 @@
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "objects/uMyyImage.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/uObjectPopups.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
@@ -279,8 +280,8 @@ protected:
             image.fill(QColor(40, 160, 60));
             const std::string path = testing_support::testRoot() + "/pic.bmp";
             EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
-            TVekoggetto *picture = b.doc.AddImageFile(path);
-            TVekoggetto *placed = picture ? b.doc.Register(b.doc.AddImmagineNew(picture)) : nullptr;
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path);
+            TVekoggetto *placed = picture ? b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture)) : nullptr;
             if (!placed)
                 return std::vector<std::string>{};
             const ObjectId second = b.doc.GetObject(testoHtml, 2)->Id();

@@ -21,6 +21,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
@@ -122,7 +123,7 @@ protected:
         DocumentBuilder b;
         for (const std::string &t : titles)
             b.page(t, "The page called " + t + ".");
-        ASSERT_TRUE(b.doc.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
     }
 
     void open(std::vector<std::string> args)

@@ -1,6 +1,7 @@
 // Writes the small document the screenshot check opens: a cover page with a title and two paragraphs of text.
 #include "platform/Services.h"
 #include "testing/DocumentBuilder.h"
+#include "write/VeksetEditor.h"
 
 #include <QCoreApplication>
 
@@ -17,5 +18,5 @@ int main(int argc, char *argv[])
     plat::ScopedServices scope(services);
     testing_support::DocumentBuilder b;
     b.page("Cover", "Penmoor opens this cover page: a small fixture document, shown as its reader sees it.");
-    return b.doc.SaveToFile(argv[1]) ? 0 : 1;
+    return TVeksetEditor(b.doc).SaveToFile(argv[1]) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -48,7 +49,7 @@ protected:
                     testing_support::DocumentBuilder::setText(pages[i], replaced[i]);
         }
         const std::string book = testing_support::testRoot() + "/objects.vek";
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = CreateMainForm({book});
         form->SettleSteps = 0;
         form->resize(900, 600);

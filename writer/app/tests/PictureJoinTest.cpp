@@ -10,6 +10,7 @@
 #include "objects/uMyyImage.h"
 #include "platform/Registry.h"
 #include "platform/WorkerThreads.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumView.h"
@@ -179,7 +180,7 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
 {
     ObjectId linkId = 0;
     openCatching({"Words.", "Second."}, [&](DocumentBuilder &b) {
-        linkId = b.doc.Register(b.doc.NewLinkObject("http://old.example/"))->Id();
+        linkId = b.doc.Register(TVeksetEditor(b.doc).NewLinkObject("http://old.example/"))->Id();
         return std::vector<std::string>{};
     });
     struct Case {

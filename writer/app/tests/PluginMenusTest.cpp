@@ -13,6 +13,7 @@
 #include "writer/app/uPluginMenusUi.h"
 
 #include "objects/uMyyImage.h"
+#include "write/VeksetEditor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -109,7 +110,7 @@ protected:
         if (objects)
             DocumentBuilder::setText(page, objects(b));
         const std::string book = testing_support::testRoot() + "/plugins.vek";
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = CreateMainForm({book});
         form->SettleSteps = 0;
         form->resize(900, 600);

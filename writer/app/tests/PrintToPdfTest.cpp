@@ -8,6 +8,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/dialogs/print/PrintDialogView.h"
@@ -54,9 +55,9 @@ protected:
             image.fill(QColor(200, 30, 30));
             const QString path = dir.path() + "/red.bmp";
             ASSERT_TRUE(image.save(path, "BMP"));
-            TVekoggetto *picture = b.doc.AddImageFile(path.toStdString());
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path.toStdString());
             ASSERT_NE(picture, nullptr);
-            TVekoggetto *placed = b.doc.Register(b.doc.AddImmagineNew(picture));
+            TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
             placed->Record.setI16(rec::placed::PictureWidth, 120);
             placed->Record.setI16(rec::placed::PictureHeight, 80);

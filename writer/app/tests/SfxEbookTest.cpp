@@ -7,6 +7,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/sfx/u3err.h"
@@ -60,7 +61,7 @@ protected:
         DocumentBuilder b;
         b.page("Cover of my book", "Welcome to my book.");
         b.page("Chapter one", "It begins.");
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         utils = plat::programFolder("penmoor") + "DazudEdoze/";
         fs::create_directories(utils);
         fs::copy_file(PM_SPOOLIX, utils + "Spoolix.exe", fs::copy_options::overwrite_existing);

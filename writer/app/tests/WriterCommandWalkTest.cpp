@@ -16,6 +16,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterCommands.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
@@ -78,7 +79,7 @@ protected:
         testing_support::DocumentBuilder b;
         for (const char *title : {"Cover", "Second", "Third"})
             b.page(title, std::string("Words of ") + title + " with a mispelt wordd.");
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         windowsBefore = testing_support::LiveWindows();
         testing_support::CancellingPrompter quiet;
         const plat::ScopedPrompter installed(quiet);

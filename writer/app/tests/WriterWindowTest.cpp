@@ -19,6 +19,7 @@
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
 #include "uVekboxEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -79,7 +80,7 @@ protected:
             b.page(title, "Words of " + title + ".");
         if (extra)
             extra(b);
-        ASSERT_TRUE(b.doc.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartWriterWindow({book});
         form->SettleSteps = 0;
         form->resize(900, 600);
@@ -245,7 +246,7 @@ TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
     testing_support::DocumentBuilder b;
     b.page("Cover", "Words.");
     b.page("Untitled 1", "");
-    ASSERT_TRUE(b.doc.SaveToFile(book));
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
     form = StartWriterWindow({book});
     form->SettleSteps = 0;
     form->show();
@@ -464,7 +465,7 @@ TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
     const std::string tone = testing_support::testRoot() + "/tone.wav";
     writeTone(tone);
     open({"Cover"}, [&tone](testing_support::DocumentBuilder &b) {
-        TVekoggetto *file = b.doc.AddFileObject(tone);
+        TVekoggetto *file = TVeksetEditor(b.doc).AddFileObject(tone);
         TVekoggetto *sound = b.make(multiMedia, rec::media::Sound);
         sound->Record.setI32(rec::media::Played, file->Id());
         sound->Record.setI16(rec::media::Loops, 1);

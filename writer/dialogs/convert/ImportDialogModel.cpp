@@ -10,6 +10,9 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
+#include "uWordBridge.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/convert/WordBridge.h"
 
 #include <QDir>
@@ -297,7 +300,7 @@ void TFimpModel::importHtml(const std::vector<std::string> &files)
     int first = -1;
     try {
         first = h.ImportFiles(files, 1);
-        host_.Document->ResolveAutoImports();
+        TVeksetEditor(*host_.Document).ResolveAutoImports();
     } catch (...) {
         if (host_.SetMainPageNumber)
             host_.SetMainPageNumber(saved);
@@ -363,8 +366,8 @@ bool TFimpModel::importRtf(std::uint8_t code, const std::vector<std::string> &fi
     }
     for (const int n : made) {
         TVekoggetto *page = doc.GetObject(testoHtml, n);
-        page->TitleFromText();
-        page->AppendNavigationLine(current);
+        TVekoggettoEditor(*page).TitleFromText();
+        TVekoggettoEditor(*page).AppendNavigationLine(current);
     }
     // The page that was open changes too: the author is told where the links went.
     if (!made.empty() && host_.InsertLinkList && host_.InsertLinkList(made))
@@ -428,8 +431,8 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
     for (int n = 1; n < doc->SlotCount(testoHtml); ++n) {
         TVekoggetto *page = doc->GetObject(testoHtml, n);
         if (page && !page->IsFree()) {
-            page->TitleFromText();
-            page->AppendNavigationLine(0);
+            TVekoggettoEditor(*page).TitleFromText();
+            TVekoggettoEditor(*page).AppendNavigationLine(0);
             made.push_back(n);
         }
     }

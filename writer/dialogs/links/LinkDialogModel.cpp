@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -213,7 +214,7 @@ bool TFCollegaModel::Ok(bool jump)
             return false;
         if (linkText_.empty())
             linkText_ = AutomaticLink(document_.VekFileName(), otherFile_, otherPage_);
-        MadeObject = document_.NewLinkObject(linkText_.substr(0, 127));
+        MadeObject = TVeksetEditor(document_).NewLinkObject(linkText_.substr(0, 127));
         ResultObject = MadeObject.get();
         if (OnLink)
             OnLink(ResultObject);
@@ -221,7 +222,8 @@ bool TFCollegaModel::Ok(bool jump)
     case Tab::Internet:
         if (!SelectedAddress)
             return false;
-        MadeObject = document_.NewLinkObject(SelectedAddress->Record.str(rec::link::Address, rec::link::AddressLen));
+        MadeObject = TVeksetEditor(document_).NewLinkObject(
+            SelectedAddress->Record.str(rec::link::Address, rec::link::AddressLen));
         ResultObject = MadeObject.get();
         if (OnLink)
             OnLink(ResultObject);
@@ -231,7 +233,7 @@ bool TFCollegaModel::Ok(bool jump)
             // The file becomes an embedded file object of the document, then the choice of the archive list.
             if (SelectedDiskFile.empty())
                 return false;
-            SelectedArchive = document_.AddFileObject(SelectedDiskFile);
+            SelectedArchive = TVeksetEditor(document_).AddFileObject(SelectedDiskFile);
             if (!SelectedArchive) {
                 plat::prompter().message({"", "Cannot copy the file \"" + SelectedDiskFile + "\".",
                                           plat::MsgIcon::Error, plat::MsgButtons::Ok});

@@ -16,6 +16,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/choosers/ChoosersModel.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/parts/DialogParts.h"
@@ -1058,7 +1059,7 @@ void TFCollega::otherPageSelected()
 void TFCollega::internetAdd(int kind)
 {
     const char *prefix = kAddressPrefixes[kind >= 0 && kind < 5 ? kind : 0];
-    TVekoggetto *link = document_.Register(document_.NewLinkObject(prefix));
+    TVekoggetto *link = document_.Register(TVeksetEditor(document_).NewLinkObject(prefix));
     ListInternet->Reload();
     selectObject(ListInternet, link->Id());
     // The author types the rest of the address in place.

@@ -3,6 +3,7 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/WorkerThreads.h"
+#include "write/ObjectEditor.h"
 
 #include <QMetaObject>
 
@@ -91,7 +92,7 @@ TExploreSnapshot TakeExploreSnapshot(TVekset &document, ObjectId page)
         if (!p || p->IsFree())
             continue;
         std::vector<TVekoggetto *> linked;
-        p->CollectLinkedObjects(linked);
+        TVekoggettoEditor(*p).CollectLinkedObjects(linked);
         TExploreSnapshot::Page entry{p->Id(), p->DisplayName(), {}};
         for (TVekoggetto *o : linked) {
             entry.LeadsTo.push_back(o->Id());
@@ -120,7 +121,7 @@ TFricercaModel::TFricercaModel(TVekset *document)
     channel_->receiver = receiver_.get();
     Objects.LinkedVekset = document;
     Objects.Objects = testoHtml;
-    ReferenceScan = [](TVekoggetto &page, ObjectId id) { return page.ReferenceKindTo(id); };
+    ReferenceScan = [](TVekoggetto &page, ObjectId id) { return TVekoggettoEditor(page).ReferenceKindTo(id); };
     TakeSnapshot = [this](ObjectId page) {
         return document_ ? TakeExploreSnapshot(*document_, page) : TExploreSnapshot{page, {}, {}};
     };

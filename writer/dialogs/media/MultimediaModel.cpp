@@ -6,6 +6,7 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
 
 #include <algorithm>
@@ -372,7 +373,7 @@ bool TFmultimediaModel::Ok()
         TVekoggetto *target = Prototype;
         if (Prototype->Set != &doc_) {
             target = nullptr;
-            doc_.ImportCustomObject(*Prototype, target, false);
+            TVeksetEditor(doc_).ImportCustomObject(*Prototype, target, false);
         }
         object->SetSubtype(rec::media::Instance);
         size();

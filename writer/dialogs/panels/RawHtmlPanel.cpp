@@ -13,6 +13,8 @@
 #include "textbox/uVekboxView.h"
 #include "uVekCorniceEdit.h"
 #include "uVekTextEdit.h"
+#include "write/UndoEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 
 #include <QApplication>
@@ -80,7 +82,7 @@ public:
         if (!object)
             return false;
         if (!TVekTextEditor(b->Model()).InsertObject(object, true)) {
-            doc_.DeleteObject(object->Id());
+            TVeksetEditor(doc_).DeleteObject(object->Id());
             return false;
         }
         fs_.Modified = true;
@@ -630,7 +632,7 @@ void TWrapperPanel::SelectAllClick()
 void TWrapperPanel::UndoClick()
 {
     const TUndoOutcome outcome = RunUndoStep(
-        *EditHtml, [this] { return Vekset1->UndoList().Undo(); }, *this);
+        *EditHtml, [this] { return TVekundoListEditor(Vekset1->UndoList()).Undo(); }, *this);
     UpdateCommands();
     RefocusAfterUndo(outcome);
 }

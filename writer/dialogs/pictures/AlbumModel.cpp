@@ -2,6 +2,8 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/Prompter.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 #include <utility>
@@ -114,11 +116,11 @@ bool TFalbumModel::Add()
         if (NewPage)
             added = NewPage();
         break;
-    case ExternalLinks: added = doc_.Register(doc_.NewLinkObject(PlaceholderAddress)); break;
+    case ExternalLinks: added = doc_.Register(TVeksetEditor(doc_).NewLinkObject(PlaceholderAddress)); break;
     case Files: {
         const auto files = plat::prompter().files({.kind = plat::FileRequest::Kind::Open, .filter = FilesFilter});
         if (!files.empty())
-            added = doc_.AddFileObject(files.front());
+            added = TVeksetEditor(doc_).AddFileObject(files.front());
         break;
     }
     case Images:
@@ -161,17 +163,17 @@ bool TFalbumModel::ReplaceWith()
         return false;
     if (target->Kind == genLink) {
         std::vector<TVekoggetto *> users;
-        doc_.CustomObjectsUsing(*target, users);
+        TVeksetEditor(doc_).CustomObjectsUsing(*target, users);
         if (!users.empty() && !ask("This is used at least by one custom object. Continue anyway?"))
             return false;
         const auto files = plat::prompter().files({.kind = plat::FileRequest::Kind::Open, .filter = FilesFilter});
-        if (files.empty() || !doc_.AddFileObject(files.front(), *target))
+        if (files.empty() || !TVeksetEditor(doc_).AddFileObject(files.front(), *target))
             return false;
     } else {
         if (!PickImage)
             return false;
         TImageChoice chosen = PickImage();
-        if (!chosen || chosen.get() == target || !target->ReplaceContent(*chosen.get()))
+        if (!chosen || chosen.get() == target || !TVekoggettoEditor(*target).ReplaceContent(*chosen.get()))
             return false;
     }
     if (Relayout)
@@ -230,7 +232,7 @@ void TFalbumModel::takeEdit()
         taken = ApplyEditedFile(*target, editFile_);
     } else {
         TImageChoice edited = PictureOfFile(doc_, editFile_);
-        taken = edited && (edited.get() == target || target->ReplaceContent(*edited.get()));
+        taken = edited && (edited.get() == target || TVekoggettoEditor(*target).ReplaceContent(*edited.get()));
         if (taken && Relayout)
             Relayout();
     }

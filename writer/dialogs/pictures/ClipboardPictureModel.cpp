@@ -1,6 +1,7 @@
 #include "writer/dialogs/pictures/ClipboardPictureModel.h"
 
 #include "foundation/uAImage.h"
+#include "write/VeksetEditor.h"
 
 #include <QMimeData>
 
@@ -125,7 +126,7 @@ bool TFimgFromClipModel::Ok()
     const int width = metafile ? Clip.Bitmap.width() : Converted().Width();
     const int height = metafile ? Clip.Bitmap.height() : Converted().Height();
     const bool transparent = metafile || (AsGif && Transparent);
-    ClipImage = TImageChoice::Of(doc_.NewImageObject(tempFile_, transparent, height, width));
+    ClipImage = TImageChoice::Of(TVeksetEditor(doc_).NewImageObject(tempFile_, transparent, height, width));
     return static_cast<bool>(ClipImage);
 }
 

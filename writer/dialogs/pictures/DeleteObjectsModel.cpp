@@ -2,6 +2,8 @@
 
 #include "document/uVekrefsIndex.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -95,7 +97,7 @@ std::vector<TReferrer> NaiveReferrers(TVekset &document, ObjectId id)
     std::vector<TReferrer> found;
     for (TVekoggetto *referrer : referrersOf(document)) {
         try {
-            if (const int code = referrer->ReferenceKindTo(id))
+            if (const int code = TVekoggettoEditor(*referrer).ReferenceKindTo(id))
                 found.push_back({referrer, code});
         } catch (const std::exception &) {
             break; // as the scan of one object ends on an error
@@ -277,7 +279,7 @@ bool TFCancellaModel::Ok()
         }
     try {
         // One pass over the document removes every reference to all of them, then they go.
-        doc_.DeleteObjects(going);
+        TVeksetEditor(doc_).DeleteObjects(going);
     } catch (const std::exception &) {
         // The editor gets its page back below, whatever broke off the deletion.
     }

@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "write/VeksetEditor.h"
 
 #include <QMimeDatabase>
 
@@ -97,7 +98,8 @@ TImageChoice PictureOfFile(TVekset &document, const std::string &file)
     bool transparent = false;
     if (const TGifImage *gif = picture.Gif(); gif && !gif->Frames.empty())
         transparent = gif->Frames.front().TransparentIndex >= 0;
-    return TImageChoice::Of(document.NewImageObject(file, transparent, picture.Height(), picture.Width()));
+    return TImageChoice::Of(
+        TVeksetEditor(document).NewImageObject(file, transparent, picture.Height(), picture.Width()));
 }
 
 bool ApplyEditedFile(TVekoggetto &fileObject, const std::string &editedFile)
@@ -105,7 +107,7 @@ bool ApplyEditedFile(TVekoggetto &fileObject, const std::string &editedFile)
     std::error_code ec;
     if (!fileObject.Set || !fs::is_regular_file(editedFile, ec))
         return false;
-    if (!fileObject.Set->AddFileObject(editedFile, fileObject))
+    if (!TVeksetEditor(*fileObject.Set).AddFileObject(editedFile, fileObject))
         return false;
     fs::remove(editedFile, ec);
     return true;

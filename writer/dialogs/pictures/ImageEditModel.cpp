@@ -1,6 +1,8 @@
 #include "writer/dialogs/pictures/ImageEditModel.h"
 
 #include "foundation/uMsgDir.h"
+#include "write/ObjectEditor.h"
+#include "write/VeksetEditor.h"
 
 std::string TFeditImgModel::Caption() const
 {
@@ -71,7 +73,7 @@ bool TFeditImgModel::take()
         if (EditScope == EveryUse) {
             if (edited.get() == ImageObject)
                 return true; // unchanged
-            if (!ImageObject->ReplaceContent(*edited.get()))
+            if (!TVekoggettoEditor(*ImageObject).ReplaceContent(*edited.get()))
                 return false;
             if (Relayout)
                 Relayout();
@@ -83,8 +85,8 @@ bool TFeditImgModel::take()
                 AfterEdit(*PictureObject);
         }
     } else {
-        std::unique_ptr<TVekoggetto> placed =
-            edited.IsRegistered() ? doc_.AddImmagineNew(edited.get()) : doc_.AddImmagineNew(edited.Take());
+        std::unique_ptr<TVekoggetto> placed = edited.IsRegistered() ? TVeksetEditor(doc_).AddImmagineNew(edited.get())
+                                                                    : TVeksetEditor(doc_).AddImmagineNew(edited.Take());
         if (placed && InsertAtCaret)
             InsertAtCaret(std::move(placed));
     }

@@ -2,6 +2,8 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/uMsgDir.h"
+#include "write/ObjectEditor.h"
+#include "write/PictureEditor.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ void TFPropImmModel::SetTransparentWhole(bool on)
     if (!TransparentEnabled())
         return;
     if (const auto picture = shown_->Picture())
-        picture->SetGifTransparent(on);
+        SetGifTransparent(*picture, on);
 }
 
 void TFPropImmModel::SetPercent(bool on)
@@ -124,7 +126,7 @@ bool TFPropImmModel::Replace()
     if (!candidate_ || !shown_)
         return false;
     if (shown_.IsRegistered()) {
-        if (!shown_->ReplaceContent(*candidate_.get()))
+        if (!TVekoggettoEditor(*shown_.get()).ReplaceContent(*candidate_.get()))
             return false;
         candidate_.Reset();
     } else {

@@ -6,6 +6,8 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "write/PictureEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/shared/uMainFormShared.h"
 
 #include <filesystem>
@@ -107,7 +109,7 @@ void TFimmaginiModel::SetAlbumTransparent(bool on)
     if (!AlbumTransparentEnabled())
         return;
     if (const auto picture = album_[AlbumSelection.front()]->Picture())
-        picture->SetGifTransparent(on);
+        SetGifTransparent(*picture, on);
     Transparent = on;
 }
 
@@ -274,10 +276,11 @@ bool TFimmaginiModel::Ok()
     case Tab::Disk:
         if (DiskSelection.size() == 1) {
             const std::string file = importPanel_ ? converted_.Path() : DiskSelection.front();
-            keep(TImageChoice::Of(doc_.NewImageObject(file, Transparent, preview_.Height(), preview_.Width())));
+            keep(TImageChoice::Of(
+                TVeksetEditor(doc_).NewImageObject(file, Transparent, preview_.Height(), preview_.Width())));
         } else {
             for (const std::string &file : DiskSelection)
-                if (TVekoggetto *added = doc_.AddImageFile(file))
+                if (TVekoggetto *added = TVeksetEditor(doc_).AddImageFile(file))
                     keep(TImageChoice::Of(added));
         }
         break;
@@ -285,7 +288,7 @@ bool TFimmaginiModel::Ok()
         const std::vector<int> chosen = Mode == Several ? OtherSelection : std::vector<int>{OtherSelection.front()};
         for (int i : chosen)
             if (i >= 0 && i < static_cast<int>(other_.size()))
-                keep(TImageChoice::Of(doc_.ImportImageObject(*other_[i])));
+                keep(TImageChoice::Of(TVeksetEditor(doc_).ImportImageObject(*other_[i])));
         break;
     }
     }

@@ -5,6 +5,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 
@@ -25,9 +26,9 @@ TVekoggetto *ImportStyle(const TVekoggetto &style, TVekset &document)
     auto copy = document.NewObject(stileParagrafo);
     CopyStyle(style, *copy);
     copy->Registered = false;
-    if (document.FindEqualStyle(*copy))
+    if (TVeksetEditor(document).FindEqualStyle(*copy))
         return nullptr;
-    copy->SetName(document.UniqueStyleName(copy->DisplayName()));
+    copy->SetName(TVeksetEditor(document).UniqueStyleName(copy->DisplayName()));
     return document.Register(std::move(copy), -1);
 }
 
@@ -246,7 +247,7 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
     if (answer->empty()) {
         replacement = doc_.GetObject(stileParagrafo, 0);
     } else {
-        replacement = doc_.StyleByName(*answer);
+        replacement = TVeksetEditor(doc_).StyleByName(*answer);
         if (!replacement) {
             ShowErrorBox(kNoSuchStyle);
             return result;
@@ -270,7 +271,7 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
             if (o.Kind == testoHtml && o.PrimaryBytes().find(mark) != std::string::npos)
                 ++result.ChangedPages;
         });
-        doc_.ReplaceStyle(b, a);
+        TVeksetEditor(doc_).ReplaceStyle(b, a);
         result.Deleted = style->IsFree();
         if (OnModified)
             OnModified();
@@ -299,7 +300,7 @@ void TFstiliModel::Ok()
         std::string name = typed;
         if (created || !plat::sameText(typed, own)) {
             target->SetName(""); // its old name must not count against it
-            name = doc_.UniqueStyleName(typed);
+            name = TVeksetEditor(doc_).UniqueStyleName(typed);
         }
         target->SetName(name.substr(0, kNameLength));
     }

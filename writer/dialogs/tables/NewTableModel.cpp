@@ -2,6 +2,7 @@
 
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
+#include "write/VeksetEditor.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ void TFnewTabModel::BuildPreview(TVekset &preview)
     preview.New();
     int slot = -1;
     if (TVekoggetto *picture = Picture.get()) {
-        TVekPictureResult copy = preview.ImportImageObject(*picture);
+        TVekPictureResult copy = TVeksetEditor(preview).ImportImageObject(*picture);
         if (copy.Created)
             slot = preview.Register(std::move(copy.Created))->Number;
         else if (copy.Existing)

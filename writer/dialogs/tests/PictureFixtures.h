@@ -4,6 +4,7 @@
 
 #include "document/uVekset.h"
 #include "foundation/uAImage.h"
+#include "write/VeksetEditor.h"
 
 #include <QImage>
 
@@ -38,7 +39,7 @@ inline TVekoggetto *registeredPicture(TVekset &doc, const std::string &folder, c
                                       int height)
 {
     const std::string file = writeGif(folder + "/" + name + ".gif", width, height);
-    TVekPictureResult made = doc.NewImageObject(file, false, height, width);
+    TVekPictureResult made = TVeksetEditor(doc).NewImageObject(file, false, height, width);
     if (made.Existing)
         return made.Existing;
     return doc.Register(std::move(made.Created));

@@ -8,6 +8,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/options/tests/FakeSpeller.h"
 
 #include <filesystem>
@@ -36,7 +37,7 @@ struct DocumentOptionsTest : ::testing::Test {
         build.page("One", "first page");
         build.page("Two", "second page");
         build.page("Three", "third page");
-        ASSERT_TRUE(doc.SaveToFile(file));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(file));
         findPages();
     }
     // The document's pages in slot order (the save may have moved them).
@@ -51,7 +52,7 @@ struct DocumentOptionsTest : ::testing::Test {
     }
     void saveAndReopen()
     {
-        ASSERT_TRUE(doc.SaveToFile(file));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(file));
         ASSERT_TRUE(doc.LoadFromFile(file));
         findPages();
     }
@@ -94,7 +95,7 @@ TEST_F(DocumentOptionsTest, ReadOnlyWithAPasswordNeedsItAfterReopening)
     m.Ok();
     saveAndReopen();
     EXPECT_TRUE(doc.Header().readOnly());
-    EXPECT_EQ(doc.EditPassword(), "sesame");
+    EXPECT_EQ(TVeksetEditor(doc).EditPassword(), "sesame");
 
     TDocumentOptions again(doc);
     again.Load();
@@ -102,7 +103,7 @@ TEST_F(DocumentOptionsTest, ReadOnlyWithAPasswordNeedsItAfterReopening)
     again.readOnly = false;
     again.Ok();
     saveAndReopen();
-    EXPECT_EQ(doc.EditPassword(), ".");
+    EXPECT_EQ(TVeksetEditor(doc).EditPassword(), ".");
 }
 
 TEST_F(DocumentOptionsTest, ANewFooterRaisesOlderPageStamps)

@@ -15,6 +15,7 @@
 #include "foundation/uFormPlaceKeeper.h"
 #include "foundation/uOptionStore.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -87,7 +88,7 @@ TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
     build.page("Cover", "welcome");
     build.page("Chapter one", "text");
     doc.Header().setTitle("A small book");
-    ASSERT_TRUE(doc.SaveToFile(testing_support::testRoot() + "/small.vek"));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(testing_support::testRoot() + "/small.vek"));
     SetPagePassword(3, doc.PasswordStoreName(), "gate");
     TFopzHyp dialog(doc, {}, true);
     dialog.resize(720, 460);

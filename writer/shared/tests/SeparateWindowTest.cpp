@@ -14,6 +14,7 @@
 #include "testing/FakeMainForm.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/shared/uFFiles.h"
 #include "writer/shared/uSeparato.h"
 
@@ -77,7 +78,7 @@ protected:
         for (const std::string &t : titles)
             b.page(t, "This is the page " + t + ".");
         const std::string path = QDir::tempPath().toStdString() + "/" + name;
-        EXPECT_TRUE(b.doc.SaveToFile(path));
+        EXPECT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
         return path;
     }
     static std::string shownTitle(TFseparato &w)

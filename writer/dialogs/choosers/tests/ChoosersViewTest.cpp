@@ -11,6 +11,8 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/NewHypertextView.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
 
@@ -111,7 +113,7 @@ TEST(ChoosersView, OpenHtmlSearchFindsTheMovedHypertext)
         InstallTextBoxFactory();
         TVekset document;
         testing_support::DocumentBuilder(document).page("Cover", "Moved here.");
-        ASSERT_TRUE(document.SaveToFile(found));
+        ASSERT_TRUE(TVeksetEditor(document).SaveToFile(found));
     }
     TFScegliApriHtml choice;
     choice.Model.SourceDocument = "/nowhere/book.vek";
@@ -152,7 +154,7 @@ TEST(ChoosersView, FileSearchTakesAPresetNameAndPreviewsWhatIsChosen)
     for (const char *book : {"/top.vek", "/sub/top.vek"}) {
         TVekset document;
         testing_support::DocumentBuilder(document).page("Cover", "Welcome to the book.");
-        ASSERT_TRUE(document.SaveToFile(root + book));
+        ASSERT_TRUE(TVeksetEditor(document).SaveToFile(root + book));
     }
     QImage picture(16, 8, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);

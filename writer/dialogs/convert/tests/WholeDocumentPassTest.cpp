@@ -14,6 +14,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/convert/ExportDialogModel.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
 #include "writer/dialogs/search/SearchWindowModel.h"
@@ -58,7 +59,7 @@ public:
             page->NewPrimary().writeBytes(texts.back());
             made.Register(std::move(page), i);
         }
-        ASSERT_TRUE(made.SaveToFile(file));
+        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
     }
 
     TConvertHost host(TVekset &doc)

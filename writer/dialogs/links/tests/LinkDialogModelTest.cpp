@@ -9,6 +9,8 @@
 #include "foundation/uOptionStore.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/links/LinkDialogModel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,12 +110,12 @@ TEST_F(LinkDialog, TheMainDocumentIsNoOtherHypertext)
     const std::string main = dir.path().toStdString() + "/main.vek";
     const std::string other = dir.path().toStdString() + "/sub/Other.VEK";
     b.page("Cover", "text");
-    ASSERT_TRUE(doc.SaveToFile(main));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(main));
     {
         TVekset second;
         DocumentBuilder(second).page("Its cover", "text");
         std::filesystem::create_directories(dir.path().toStdString() + "/sub");
-        ASSERT_TRUE(second.SaveToFile(other));
+        ASSERT_TRUE(TVeksetEditor(second).SaveToFile(other));
     }
     std::vector<std::string> loaded;
     model.LoadOther = [&](const std::string &path) {

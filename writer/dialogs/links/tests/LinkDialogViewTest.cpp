@@ -18,6 +18,8 @@
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
 #include "uVekTextEdit.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
 
 #include <QButtonGroup>
@@ -91,7 +93,7 @@ protected:
         InstallTextEditor();
         cover = b.page("Cover", "Welcome to the book.");
         pets = b.page("Pets", "A cat and a dog.");
-        ASSERT_TRUE(doc.SaveToFile(root + "/main.vek"));
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(root + "/main.vek"));
         // Saving may lay the pages out again: they are found by their titles afterwards.
         for (int n = 0; n < doc.SlotCount(testoHtml); ++n)
             if (TVekoggetto *p = doc.GetObject(testoHtml, n); p && !p->IsFree())
@@ -112,7 +114,7 @@ protected:
         TVekset other;
         DocumentBuilder(other).page("Elsewhere", "Another book's cover.");
         const std::string path = root + "/" + name;
-        EXPECT_TRUE(other.SaveToFile(path));
+        EXPECT_TRUE(TVeksetEditor(other).SaveToFile(path));
         return path;
     }
 };
@@ -273,8 +275,8 @@ TEST_F(LinkDialogView, AnEmptyAddressListStartsANewAddress)
 // or Cancel while an address is typed in place ends the typing (kept or dropped) and the dialog stays.
 TEST_F(LinkDialogView, ListedObjectsAreDeletedThroughTheMainWindowsDialog)
 {
-    TVekoggetto *web = doc.Register(doc.NewLinkObject("http://example.org/"));
-    TVekoggetto *mail = doc.Register(doc.NewLinkObject("mailto:a@example.org"));
+    TVekoggetto *web = doc.Register(TVeksetEditor(doc).NewLinkObject("http://example.org/"));
+    TVekoggetto *mail = doc.Register(TVeksetEditor(doc).NewLinkObject("mailto:a@example.org"));
     auto bare = dialog(8);
     bare->Prepare();
     bare->show();
@@ -287,7 +289,7 @@ TEST_F(LinkDialogView, ListedObjectsAreDeletedThroughTheMainWindowsDialog)
         std::vector<ObjectId> ids;
         for (TVekoggetto *o : objects)
             ids.push_back(o->Id());
-        doc.DeleteObjects(ids);
+        TVeksetEditor(doc).DeleteObjects(ids);
     };
     d->Prepare();
     d->show();
@@ -359,7 +361,7 @@ TEST_F(LinkDialogView, ATemplateIsCopiedIntoANewPage)
     {
         TVekset templ;
         DocumentBuilder(templ).page("Letter", "Dear reader,");
-        ASSERT_TRUE(templ.SaveToFile(root + "/program/Templates/letter.vek"));
+        ASSERT_TRUE(TVeksetEditor(templ).SaveToFile(root + "/program/Templates/letter.vek"));
     }
     std::string inserted;
     auto d = dialog(9);

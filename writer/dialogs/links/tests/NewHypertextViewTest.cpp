@@ -9,6 +9,8 @@
 #include "testing/DocumentBuilder.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/links/NewHypertextView.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
 
 #include <QLineEdit>
@@ -44,7 +46,7 @@ protected:
     {
         TVekset document;
         DocumentBuilder(document).page("Cover", text);
-        ASSERT_TRUE(document.SaveToFile(path));
+        ASSERT_TRUE(TVeksetEditor(document).SaveToFile(path));
     }
 };
 

@@ -9,6 +9,8 @@
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/links/SpecialLinkModel.h"
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
 
 #include <gtest/gtest.h>
@@ -306,9 +308,10 @@ TEST_F(SpecialLink, AMadeTargetJoinsThePageOrTheDocument)
         std::function<std::unique_ptr<TVekoggetto>()> make;
         bool onPage, local;
     } cases[] = {
-        {"a link into another hypertext", [this] { return doc.NewLinkObject("pellio://..\\b\\other.vek|7"); }, true,
-         true},
-        {"an address without a page", [this] { return doc.NewLinkObject("http://example.com/"); }, false, false},
+        {"a link into another hypertext",
+         [this] { return TVeksetEditor(doc).NewLinkObject("pellio://..\\b\\other.vek|7"); }, true, true},
+        {"an address without a page", [this] { return TVeksetEditor(doc).NewLinkObject("http://example.com/"); }, false,
+         false},
         {"an embedded file", madeFile, true, false},
     };
     for (const Case &c : cases) {

@@ -9,6 +9,8 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/media/MultimediaModel.h"
 #include "writer/dialogs/media/tests/MediaFixture.h"
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
 
@@ -251,8 +253,8 @@ TEST_F(Multimedia, ChosenPrototypeIsOfferedAgain)
     testing_support::DocumentBuilder library;
     library.component("Plain", {}, {{"Text", "1"}});
     const ObjectId counterId = library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}})->Id();
-    ASSERT_TRUE(library.doc.SaveToFile(other)); // the same components in another file
-    ASSERT_TRUE(library.doc.SaveToFile(parts));
+    ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(other)); // the same components in another file
+    ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(parts));
     const auto counter = [&] { return library.doc.ObjectById(counterId); };
     ASSERT_NE(counter(), nullptr);
     const auto opened = [&] {

@@ -13,6 +13,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/media/tests/MediaFixture.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
@@ -127,7 +128,7 @@ TEST_F(MultimediaView, ChosenPrototypeComesBackAtTheNextInsertion)
     library.component("Plain", {}, {{"Text", "1"}});
     const ObjectId counterId = library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}})->Id();
     const std::string file = dir.filePath("parts.cus").toStdString();
-    ASSERT_TRUE(library.doc.SaveToFile(file));
+    ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(file));
     TMultimediaHost host;
     host.Library = &library.doc;
     host.CustomOffered = true;

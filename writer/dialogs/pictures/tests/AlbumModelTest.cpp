@@ -6,6 +6,8 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
 #include <QCoreApplication>
@@ -101,7 +103,7 @@ TEST_F(AlbumModel, RenamesThatThePageCouldUndoHappenWhileTheEditorLeftIt)
     testing_support::DocumentBuilder b(doc);
     TVekoggetto *shownPage = b.page("Shown", "text");
     TVekoggetto *otherPage = b.page("Other", "text");
-    TVekoggetto *link = doc.Register(doc.NewLinkObject("http://old.example/"));
+    TVekoggetto *link = doc.Register(TVeksetEditor(doc).NewLinkObject("http://old.example/"));
     ASSERT_NE(link, nullptr);
     struct Case {
         const char *name;
@@ -184,7 +186,7 @@ TEST_F(AlbumModel, EditedPictureIsTakenUnlessTheAlbumWasClosed)
 TEST_F(AlbumModel, AnEmbeddedProgramIsOpenedOnlyAfterTheQuestion)
 {
     std::ofstream(root + "/setup.sh") << "#!/bin/sh\necho hi\n";
-    TVekoggetto *file = doc.AddFileObject(root + "/setup.sh");
+    TVekoggetto *file = TVeksetEditor(doc).AddFileObject(root + "/setup.sh");
     ASSERT_NE(file, nullptr);
     TFalbumModel m(doc);
     m.Tab = TFalbumModel::Files;

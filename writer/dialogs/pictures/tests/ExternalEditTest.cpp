@@ -6,6 +6,7 @@
 #include "platform/WorkerThreads.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/pictures/ImageEditModel.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
@@ -31,7 +32,7 @@ protected:
         fs::create_directories(root);
         replacement = writeGif(root + "/replacement.gif", 64, 32);
         picture = registeredPicture(doc, root, "photo", 20, 10);
-        placed = doc.Register(doc.AddImmagineNew(picture));
+        placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
     }
     // A fake editor: a shell script that runs `body` with $f set to the file it was given (its last argument;
     // a plug-in gets the file only after parameters).
@@ -73,7 +74,7 @@ TEST_F(ExternalEdit, TheProgramsChangeIsTakenWhenItEnds)
         SCOPED_TRACE(c.name);
         TVekset fresh;
         TVekoggetto *own = registeredPicture(fresh, root, "own", 20, 10);
-        TVekoggetto *ownPlaced = fresh.Register(fresh.AddImmagineNew(own));
+        TVekoggetto *ownPlaced = fresh.Register(TVeksetEditor(fresh).AddImmagineNew(own));
         int before = 0;
         TFeditImgModel m(fresh);
         m.Mode = c.mode;
@@ -195,7 +196,7 @@ TEST(EditedFiles, AnEmbeddedFileTakesTheEditOrKeepsBoth)
     fs::create_directories(root);
     std::ofstream(root + "/notes.txt") << "first";
     TVekset doc;
-    TVekoggetto *file = doc.AddFileObject(root + "/notes.txt");
+    TVekoggetto *file = TVeksetEditor(doc).AddFileObject(root + "/notes.txt");
     ASSERT_NE(file, nullptr);
     const std::string edited = WriteEditFile(*file);
     ASSERT_FALSE(edited.empty());

@@ -4,6 +4,8 @@
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/pictures/ImagePropertiesModel.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
 #include <QTemporaryDir>
@@ -23,7 +25,7 @@ protected:
     // A picture on a page showing `picture`, registered.
     TVekoggetto *placedOn(TVekoggetto *picture)
     {
-        auto placed = doc.AddImmagineNew(picture);
+        auto placed = TVeksetEditor(doc).AddImmagineNew(picture);
         return doc.Register(std::move(placed));
     }
 };
@@ -103,7 +105,7 @@ TEST_F(ImagePropertiesModel, ReplacingARegisteredPictureChangesEveryUser)
     ASSERT_TRUE(m.Show());
     EXPECT_TRUE(m.ReplaceTabVisible());
     EXPECT_FALSE(m.Replace()); // nothing chosen yet
-    m.ChooseCandidate(TImageChoice::Of(doc.NewImageObject(candidateFile, false, 48, 64)));
+    m.ChooseCandidate(TImageChoice::Of(TVeksetEditor(doc).NewImageObject(candidateFile, false, 48, 64)));
     ASSERT_TRUE(m.Replace());
     EXPECT_EQ(relayouts, 1);
     EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(64, 48));
@@ -169,13 +171,13 @@ TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
     const std::string file = writeGif(folder + "/clip.gif", 9, 9);
     {
         TFPropImmModel cancelled(doc);
-        cancelled.ClipImage = TImageChoice::Of(doc.NewImageObject(file, false, 9, 9));
+        cancelled.ClipImage = TImageChoice::Of(TVeksetEditor(doc).NewImageObject(file, false, 9, 9));
         ASSERT_TRUE(cancelled.Show());
         EXPECT_FALSE(cancelled.ReplaceTabVisible());
     }
     EXPECT_EQ(liveCount(doc, immagine), 1);
     TFPropImmModel kept(doc);
-    kept.ClipImage = TImageChoice::Of(doc.NewImageObject(file, false, 9, 9));
+    kept.ClipImage = TImageChoice::Of(TVeksetEditor(doc).NewImageObject(file, false, 9, 9));
     ASSERT_TRUE(kept.Show());
     ASSERT_TRUE(kept.Ok());
     EXPECT_EQ(liveCount(doc, immagine), 2);

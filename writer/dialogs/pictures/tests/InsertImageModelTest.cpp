@@ -5,6 +5,8 @@
 #include "foundation/uOptionStore.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
+#include "writer/dialogs/pictures/InsertImageModel.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
 #include <QTemporaryDir>
@@ -138,7 +140,7 @@ TEST_F(InsertImageModel, PicturesOfAnotherDocumentAreCopiedIn)
     {
         TVekset source;
         registeredPicture(source, folder, "theirs", 12, 34);
-        ASSERT_TRUE(source.SaveToFile(other));
+        ASSERT_TRUE(TVeksetEditor(source).SaveToFile(other));
     }
     TFimmaginiModel m(doc);
     m.Mode = TFimmaginiModel::DiskOrOther;

@@ -1,5 +1,7 @@
 // The one owner of a chosen picture and the converted files in the document's temporary folder: what is not
 // handed over never outlives its holder, and names that come from elsewhere stay inside the folder.
+#include "PictureFixtures.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/pictures/PictureChoice.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
@@ -19,13 +21,13 @@ TEST(ImageChoice, NewPictureIsFreedUnlessRegisteredOrTaken)
     TVekset doc;
     const std::string gif = writeGif(dir.path().toStdString() + "/a.gif");
     {
-        TImageChoice dropped = TImageChoice::Of(doc.NewImageObject(gif, false, 30, 40));
+        TImageChoice dropped = TImageChoice::Of(TVeksetEditor(doc).NewImageObject(gif, false, 30, 40));
         ASSERT_TRUE(dropped);
         EXPECT_FALSE(dropped.IsRegistered());
     }
     EXPECT_EQ(liveCount(doc, immagine), 0);
 
-    TImageChoice kept = TImageChoice::Of(doc.NewImageObject(gif, false, 30, 40));
+    TImageChoice kept = TImageChoice::Of(TVeksetEditor(doc).NewImageObject(gif, false, 30, 40));
     TVekoggetto *registered = kept.Register();
     ASSERT_NE(registered, nullptr);
     EXPECT_TRUE(kept.IsRegistered());
@@ -33,14 +35,14 @@ TEST(ImageChoice, NewPictureIsFreedUnlessRegisteredOrTaken)
     EXPECT_EQ(liveCount(doc, immagine), 1);
 
     // The same bytes again are the picture the document holds, which a holder never frees.
-    TImageChoice same = TImageChoice::Of(doc.NewImageObject(gif, false, 30, 40));
+    TImageChoice same = TImageChoice::Of(TVeksetEditor(doc).NewImageObject(gif, false, 30, 40));
     EXPECT_EQ(same.get(), registered);
     same.Reset();
     EXPECT_FALSE(registered->IsFree());
 
     // A picture named by someone else's holder is not registered by naming it.
-    TImageChoice owner =
-        TImageChoice::Of(doc.NewImageObject(writeGif(dir.path().toStdString() + "/b.gif", 8, 8), false, 8, 8));
+    TImageChoice owner = TImageChoice::Of(
+        TVeksetEditor(doc).NewImageObject(writeGif(dir.path().toStdString() + "/b.gif", 8, 8), false, 8, 8));
     TImageChoice named = TImageChoice::Of(owner.get());
     EXPECT_FALSE(named.IsRegistered());
     EXPECT_EQ(named.Register(), nullptr);

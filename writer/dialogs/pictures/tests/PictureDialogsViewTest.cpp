@@ -7,6 +7,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/pictures/ClipboardPictureView.h"
@@ -98,7 +99,7 @@ TEST(PictureDialogsView, InsertImageChoosesPicturesAndSearchesDocuments)
     {
         TVekset source;
         registeredPicture(source, dir, "theirs", 12, 34);
-        ASSERT_TRUE(source.SaveToFile(book));
+        ASSERT_TRUE(TVeksetEditor(source).SaveToFile(book));
     }
     TVekset doc;
     TFimmaginiModel model(doc);

@@ -11,6 +11,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 
 #include <QApplication>
@@ -178,7 +179,7 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     testing_support::DocumentBuilder other;
     other.paragraphStyle("Heading")->Record.setI16(rec::style::Size, 18);
     const std::string file = dir.path().toStdString() + "/styles.vek";
-    ASSERT_TRUE(other.doc.SaveToFile(file));
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(file));
 
     testing_support::DocumentBuilder b;
     TFimpStili dialog(b.doc);
@@ -197,7 +198,7 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     EXPECT_TRUE(dialog.BOk->isEnabled());
     RenderShown(dialog, "style_import");
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
-    EXPECT_NE(b.doc.StyleByName("Heading"), nullptr);
+    EXPECT_NE(TVeksetEditor(b.doc).StyleByName("Heading"), nullptr);
 
     dialog.EditFileAI->setText(QString::fromStdString(dir.path().toStdString() + "/missing.vek"));
     QTest::mouseClick(dialog.CercaFileAI, Qt::LeftButton);
@@ -288,8 +289,8 @@ TEST(StyleDialogsView, ImportFilePanelFollowsTheListAndTheTypedPath)
     std::filesystem::create_directories(root + "/inner");
     testing_support::DocumentBuilder other;
     other.paragraphStyle("Heading");
-    ASSERT_TRUE(other.doc.SaveToFile(root + "/inner/b styles.vek"));
-    ASSERT_TRUE(other.doc.SaveToFile(root + "/inner/a.vek"));
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(root + "/inner/b styles.vek"));
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(root + "/inner/a.vek"));
     std::ofstream(root + "/inner/notes.txt") << "text";
 
     testing_support::DocumentBuilder b;
@@ -334,7 +335,7 @@ TEST(StyleDialogsView, ImportFilePanelFollowsTheListAndTheTypedPath)
     dialog.BOk->click(); // as Return does: the focus stays in the field
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Model.LoadedFile(), root + "/inner/b styles.vek");
-    EXPECT_EQ(b.doc.StyleByName("Heading"), nullptr);
+    EXPECT_EQ(TVeksetEditor(b.doc).StyleByName("Heading"), nullptr);
 }
 
 int answerChoice(const char *name, int pick, bool ok)

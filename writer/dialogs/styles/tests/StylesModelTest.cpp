@@ -5,8 +5,10 @@
 #include "writer/dialogs/styles/StylesModel.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/styles/StyleChoiceModel.h"
 #include "writer/dialogs/styles/StyleImportModel.h"
+#include "writer/dialogs/styles/StylesModel.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -245,7 +247,7 @@ TEST_F(Styles, ImportDialogListsTheStylesOfAnotherHypertext)
     other.paragraphStyle("Title")->Record.setI16(rec::style::Size, 20);
     other.paragraphStyle("Quote"); // equal to ours
     const std::string file = folder + "/other.VEK";
-    ASSERT_TRUE(other.doc.SaveToFile(file));
+    ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(file));
     std::ofstream(folder + "/notes.txt") << "not a hypertext";
     std::ofstream(folder + "/broken.vek") << "not a hypertext either";
 
@@ -268,8 +270,8 @@ TEST_F(Styles, ImportDialogListsTheStylesOfAnotherHypertext)
     m.Ticked[2] = m.Ticked[3] = true;
     EXPECT_EQ(m.Ok(), 1) << "the equal Quote is skipped";
     EXPECT_EQ(m.ModalResult, 1);
-    EXPECT_NE(b.doc.StyleByName("Title 1"), nullptr);
-    EXPECT_EQ(b.doc.StyleByName("Quote 1"), nullptr);
+    EXPECT_NE(TVeksetEditor(b.doc).StyleByName("Title 1"), nullptr);
+    EXPECT_EQ(TVeksetEditor(b.doc).StyleByName("Quote 1"), nullptr);
 }
 
 // The import's search of a typed path: the folder part goes to the file list, the name part finds a line.

@@ -1,0 +1,1 @@
+// Never built: the probe targets exist for the include folders their links give them (cmake/CheckWriterHeaders.cmake).
