@@ -10,7 +10,7 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
-#include "uWordBridge.h"
+#include "writer/dialogs/convert/WordBridge.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/convert/WordBridge.h"

@@ -254,7 +254,7 @@ TEST_F(PageBlocksOfAPass, KeepsChangedPagesAndLeavesTheLettingGoToTheOuterPass)
     EXPECT_EQ(doc.GetObject(testoHtml, 1001)->DisplayName(), "Page 1001");
     // The document saves whole from what it holds and what waits in the file.
     const std::string copy = (dir.path() + "/Copy.vek").toStdString();
-    ASSERT_TRUE(doc.SaveToFile(copy));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(copy));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(copy));
     EXPECT_EQ(again.GetObject(testoHtml, 1000)->DisplayName(), "Renamed");

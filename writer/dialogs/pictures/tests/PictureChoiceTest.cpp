@@ -1,6 +1,5 @@
 // The one owner of a chosen picture and the converted files in the document's temporary folder: what is not
 // handed over never outlives its holder, and names that come from elsewhere stay inside the folder.
-#include "PictureFixtures.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/pictures/PictureChoice.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
