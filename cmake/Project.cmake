@@ -206,7 +206,8 @@ function(pm_apply_pch)
     endforeach()
 endfunction()
 
-# Leaves Qt's meta-object compiler to the targets that need it. Each AUTOMOC target costs a scan step and the
+# Leaves Qt's meta-object compiler to the targets that need it, and its form compiler to those that list a form.
+# Each AUTOMOC target costs a scan step and the
 # compile of its (often empty) moc collection, which reads a precompiled set too; a target none of whose sources,
 # nor the headers beside them that AUTOMOC would look at, declares a Qt meta-object has it switched off.
 # Called once, after every folder.
@@ -222,7 +223,16 @@ function(pm_apply_automoc)
         endif()
         get_target_property(automoc ${t} AUTOMOC)
         get_target_property(sources ${t} SOURCES)
-        if(NOT automoc OR NOT sources)
+        if(NOT sources)
+            continue()
+        endif()
+        # A form made in Qt Designer is listed among the target's sources; its ui_<form>.h is made by AUTOUIC.
+        set(forms ${sources})
+        list(FILTER forms INCLUDE REGEX "\\.ui$")
+        if(forms)
+            set_target_properties(${t} PROPERTIES AUTOUIC ON)
+        endif()
+        if(NOT automoc)
             continue()
         endif()
         set(needed OFF)
