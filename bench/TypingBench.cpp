@@ -11,7 +11,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

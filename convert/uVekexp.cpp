@@ -11,7 +11,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
-#include "uVekconvWrite.h"
+#include "write/uVekconvWrite.h"
 
 #include <QDir>
 #include <QFileInfo>

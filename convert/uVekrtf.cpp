@@ -12,7 +12,7 @@
 #include "platform/ReplacingFile.h"
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekattr.h"
-#include "uVekconvWrite.h"
+#include "write/uVekconvWrite.h"
 #include "uVektortfRead.h"
 
 #include <QDateTime>

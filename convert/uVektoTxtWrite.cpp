@@ -1,6 +1,6 @@
 // What only the writer adds to the converters: the export prefix, and clipboard text turned into a transfer
 // stream by the text converter.
-#include "uVekconvWrite.h"
+#include "write/uVekconvWrite.h"
 
 #include "document/VekPlainTextWrite.h"
 #include "document/uVekset.h"

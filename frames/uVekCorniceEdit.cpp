@@ -1,4 +1,4 @@
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"

@@ -1,6 +1,6 @@
 // What only the writer's page host does with the current control: select all its text, cut, paste.
 #include "frames/uVekCornice.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 
 #include "document/ObjectControls.h"
 #include "document/uVekogge.h"
@@ -10,8 +10,8 @@
 #include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekTextEdit.h"
-#include "uVekboxEdit.h"
+#include "edit/uVekTextEdit.h"
+#include "edit/uVekboxEdit.h"
 
 void SelectAll(TVekCustomFrameSet &frameSet)
 {

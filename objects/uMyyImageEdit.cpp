@@ -1,4 +1,4 @@
-#include "uMyyImageEdit.h"
+#include "edit/uMyyImageEdit.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -6,7 +6,7 @@
 #include "foundation/uMsgDir.h"
 #include "objects/uMyyImage.h"
 #include "textbox/uVekboxView.h"
-#include "uMyyVisualEdit.h"
+#include "edit/uMyyVisualEdit.h"
 
 #include <algorithm>
 

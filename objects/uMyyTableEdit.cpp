@@ -1,7 +1,7 @@
 // What the writer does to tables: rows and columns added and removed (within the limits of the record), the
 // column border dragged in the header, cell backgrounds stored, and the cell ids and contents written and read
 // for undo entries. The reader links none of it.
-#include "uMyyTableEdit.h"
+#include "edit/uMyyTableEdit.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -9,7 +9,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "textbox/uVekTextAttributes.h"
-#include "uVekboxEdit.h"
+#include "edit/uVekboxEdit.h"
 #include "write/UndoEditor.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "uMyyVisualEdit.h"
+#include "edit/uMyyVisualEdit.h"
 
 #include "document/uVekogge.h"
 #include "objects/uMyyVisual.h"

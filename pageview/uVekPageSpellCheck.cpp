@@ -9,7 +9,7 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 
 #include <QChar>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 // The writer's paragraph commands: every change of paragraph formats records its undo entry, changes the
 // paragraphs of the selection and lays them out again; and the paragraph-style object made of the caret paragraph.
-#include "uVekParaEdit.h"
+#include "edit/uVekParaEdit.h"
 
 #include "uVekParaAttributes.h"
 

@@ -13,7 +13,7 @@
 #include "foundation/uConvert.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "uVekTextEditing.h"
 #include "uVekTransfer.h"
 #include "uVekbox.h"

@@ -1,6 +1,6 @@
 // What only the writer's box widgets do: typing, deleting, breaking paragraphs, cutting and pasting, and
 // reading the styles anew.
-#include "uVekboxEdit.h"
+#include "edit/uVekboxEdit.h"
 #include "uVekboxView.h"
 
 #include "document/VekHeader.h"
@@ -11,7 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "uVekTextAttributes.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 
 #include <QCursor>
 #include <QDrag>

@@ -87,7 +87,7 @@ public:
     explicit TVigiloWindow(const std::vector<std::string> &args, QWidget *parent = nullptr);
     ~TVigiloWindow() override;
 
-    // The commands that later parts of the program fill; unset ones do nothing.
+    // The commands the program's other parts fill (VigiloSetup.cpp, VigiloFeatures.cpp); unset ones do nothing.
     struct THooks {
         std::function<void()> SetupWizard;
         std::function<void()> SecurityToggle;
@@ -97,7 +97,7 @@ public:
         std::function<void()> MakeMovie;
         // Turning FTP upload on ends security mode through this.
         std::function<void()> EndSecurity;
-        // The window is closing: the later parts store and stop what they run.
+        // The window is closing: the other parts store and stop what they run.
         std::function<void()> Closing;
     } Hooks;
 
@@ -181,7 +181,7 @@ public:
     void EndSecurity() override;
     bool EditSchedule(TStrings &list) override;
 
-    // Where the later parts join the window: a menu by its caption ("&View"), the handlers of their rows of the
+    // Where the program's other parts join the window: a menu by its caption ("&View"), the handlers of their rows of the
     // command table, the stage, and the server switch, security mode, gallery and movies.
     QMenu *MenuTitled(const QString &caption) const;
     // Registers the handler of a row of the command table (and its status, for an item whose state follows the

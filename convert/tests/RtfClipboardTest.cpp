@@ -8,7 +8,7 @@
 #include "objects/uMyyTable.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekboxEdit.h"
+#include "edit/uVekboxEdit.h"
 
 #include <gtest/gtest.h>
 

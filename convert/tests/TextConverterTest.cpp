@@ -9,7 +9,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTransfer.h"
-#include "uVekconvWrite.h"
+#include "write/uVekconvWrite.h"
 #include "write/VeksetEditor.h"
 
 #include <QTemporaryDir>

@@ -2,6 +2,10 @@
 // of clipboard text (installed into the services by InstallTextImport).
 #pragma once
 
+#if !__has_include(<write/uVekconvWrite.h>)
+#error "a writer-only header: only the writer's libraries have convert/ on their include path"
+#endif
+
 #include "convert/uVektoTxt.h"
 
 #include <string>

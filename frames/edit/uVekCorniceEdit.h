@@ -4,6 +4,10 @@
 // does with the frame set's current control: cutting, pasting, keeping the caret's place, checking the spelling.
 #pragma once
 
+#if !__has_include(<edit/uVekCorniceEdit.h>)
+#error "a writer-only header: only the writer's libraries have frames/ on their include path"
+#endif
+
 #include <cstdint>
 #include <functional>
 #include <memory>

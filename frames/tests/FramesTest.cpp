@@ -19,7 +19,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "write/VeksetEditor.h"
 
 #include <QCoreApplication>

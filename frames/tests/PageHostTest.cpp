@@ -23,8 +23,8 @@
 #include "testing/SpellTestSupport.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekCorniceEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 
 #include <QClipboard>

@@ -2,6 +2,10 @@
 // pictures and zones resized with their undo entries, the zones scaled with the picture. The reader links none.
 #pragma once
 
+#if !__has_include(<edit/uMyyImageEdit.h>)
+#error "a writer-only header: only the writer's libraries have objects/ on their include path"
+#endif
+
 class TMyyImage;
 class TMyyZona;
 struct ClickZoneRecord;

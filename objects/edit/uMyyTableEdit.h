@@ -3,6 +3,10 @@
 // for the table widget, which reaches them through TableEditing().
 #pragma once
 
+#if !__has_include(<edit/uMyyTableEdit.h>)
+#error "a writer-only header: only the writer's libraries have objects/ on their include path"
+#endif
+
 #include "document/uVekundo.h"
 #include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"

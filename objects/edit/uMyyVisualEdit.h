@@ -2,6 +2,10 @@
 // the steps around a resize by the sizing handles. The reader links none of it.
 #pragma once
 
+#if !__has_include(<edit/uMyyVisualEdit.h>)
+#error "a writer-only header: only the writer's libraries have objects/ on their include path"
+#endif
+
 #include "document/uVekundo.h"
 
 #include <string>

@@ -15,7 +15,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/WidgetEvents.h"
-#include "uMyyVisualEdit.h"
+#include "edit/uMyyVisualEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -18,8 +18,8 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
-#include "uMyyImageEdit.h"
-#include "uMyyVisualEdit.h"
+#include "edit/uMyyImageEdit.h"
+#include "edit/uMyyVisualEdit.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 

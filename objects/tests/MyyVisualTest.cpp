@@ -12,7 +12,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
-#include "uMyyVisualEdit.h"
+#include "edit/uMyyVisualEdit.h"
 #include "write/UndoEditor.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
 #include "textbox/uVekTextAttributes.h"
-#include "uMyyTableEdit.h"
+#include "edit/uMyyTableEdit.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 

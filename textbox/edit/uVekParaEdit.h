@@ -3,6 +3,10 @@
 // over the box's paragraph attributes (TVekParaAttributes), made where a command runs.
 #pragma once
 
+#if !__has_include(<edit/uVekParaEdit.h>)
+#error "a writer-only header: only the writer's libraries have textbox/ on their include path"
+#endif
+
 #include "foundation/Colors.h"
 #include "foundation/FontStyles.h"
 

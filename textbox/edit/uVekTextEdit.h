@@ -5,6 +5,10 @@
 // attributes' pending values and undo runs last from one command to the next.
 #pragma once
 
+#if !__has_include(<edit/uVekTextEdit.h>)
+#error "a writer-only header: only the writer's libraries have textbox/ on their include path"
+#endif
+
 #include "document/VekKinds.h"
 #include "foundation/Colors.h"
 #include "foundation/FontStyles.h"

@@ -2,6 +2,10 @@
 // selection cut to the clipboard or the clipboard pasted at the caret.
 #pragma once
 
+#if !__has_include(<edit/uVekboxEdit.h>)
+#error "a writer-only header: only the writer's libraries have textbox/ on their include path"
+#endif
+
 class TVekbox;
 
 // Every paragraph read again through its tagged text (styles changed), tables fitted again, all laid out.

@@ -9,7 +9,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
-#include "uVekParaEdit.h"
+#include "edit/uVekParaEdit.h"
 #include "write/UndoEditor.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekundoBox.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "write/UndoEditor.h"
 
 #include <QObject>

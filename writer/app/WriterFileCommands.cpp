@@ -12,7 +12,7 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uOxLangs.h"
 #include "frames/uVekCornice.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "write/VeksetEditor.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"

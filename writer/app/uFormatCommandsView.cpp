@@ -17,9 +17,9 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekParaEdit.h"
-#include "uVekTextEdit.h"
-#include "uVekboxEdit.h"
+#include "edit/uVekParaEdit.h"
+#include "edit/uVekTextEdit.h"
+#include "edit/uVekboxEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "textbox/uVekTextAttributes.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 
 #include <functional>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
 #include "platform/CommandMenus.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"

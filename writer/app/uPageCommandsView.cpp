@@ -16,7 +16,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"

@@ -23,8 +23,8 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekParaEdit.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekParaEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uStatusState.h"
 

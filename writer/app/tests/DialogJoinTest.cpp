@@ -17,7 +17,7 @@
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"

@@ -7,7 +7,7 @@
 #include "document/VekRecords.h"
 #include "objects/uMyyImage.h"
 #include "textbox/uVekTextAttributes.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "writer/app/uLinkCommands.h"
 
 #include <QAction>

@@ -20,7 +20,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"

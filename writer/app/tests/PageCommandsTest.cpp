@@ -5,8 +5,8 @@
 #include "document/VekRecords.h"
 #include "foundation/OxClipbrd.h"
 #include "platform/Prompter.h"
-#include "uVekCorniceEdit.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekCorniceEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "writer/app/uObjectCommands.h"
 
 #include <QAction>

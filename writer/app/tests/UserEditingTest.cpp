@@ -8,7 +8,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/tests/LinkToPage.h"
 #include "writer/app/uObjectCommandsUi.h"

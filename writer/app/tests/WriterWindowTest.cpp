@@ -18,7 +18,7 @@
 #include "testing/TestEnv.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
-#include "uVekboxEdit.h"
+#include "edit/uVekboxEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"

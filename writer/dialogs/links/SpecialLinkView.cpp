@@ -7,7 +7,7 @@
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/panels/WindowAttributesPanel.h"

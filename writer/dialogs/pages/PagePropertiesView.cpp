@@ -8,7 +8,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 

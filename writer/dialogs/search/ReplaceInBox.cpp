@@ -3,7 +3,7 @@
 #include "frames/uVekCornice.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 
 void TReplaceInBox::ReplaceSelection(const std::string &with)
 {

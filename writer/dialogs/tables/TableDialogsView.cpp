@@ -7,7 +7,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
-#include "uMyyTableEdit.h"
+#include "edit/uMyyTableEdit.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/DialogControls.h"
 

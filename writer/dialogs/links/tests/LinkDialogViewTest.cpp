@@ -17,7 +17,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
-#include "uVekTextEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/ListViewStyle.h"

@@ -10,7 +10,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"

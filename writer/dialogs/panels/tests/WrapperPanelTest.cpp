@@ -16,7 +16,7 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uVekCorniceEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 

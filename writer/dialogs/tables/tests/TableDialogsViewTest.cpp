@@ -13,7 +13,7 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "uMyyTableEdit.h"
+#include "edit/uMyyTableEdit.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
