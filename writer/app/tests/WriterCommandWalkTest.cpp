@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Commands that neither open anything nor change what the window shows on the walk's document, with the reason.
@@ -109,7 +111,7 @@ protected:
         form.reset();
     }
 
-    // What a command can change that a user sees: the document and page, the modes, the history, every check mark,
+    // What a command can change that a user sees: the document, its file and page, the modes, the history, every check mark,
     // the tool bars and side panels shown, the clipboard, the current control and its selection.
     std::string state() const
     {
@@ -120,7 +122,10 @@ protected:
         for (int i = 0; i < d.SlotCount(testoHtml); ++i)
             if (TVekoggetto *page = d.GetObject(testoHtml, i); page && !page->IsFree())
                 ++pages;
-        s << "doc " << d.Modified << host->Modified << " pages " << pages << " edit " << form->EditMode()
+        // A save writes the file anew (a new file renamed over the old one), even when nothing was modified.
+        struct stat file {};
+        const ino_t written = ::stat(form->DocumentName().c_str(), &file) == 0 ? file.st_ino : 0;
+        s << "doc " << d.Modified << host->Modified << " file " << written << " pages " << pages << " edit " << form->EditMode()
           << host->ReadOnly() << " history " << form->History().Index() << "/" << form->History().Entries().size()
           << " undo " << d.UndoList().CanUndo() << " name " << form->DocumentName() << " "
           << testing_support::ShownState(*form, *host);
