@@ -10,7 +10,7 @@
 //  - save against writing the same bytes to a temporary file, fsync and rename (and against cp + sync), the two
 //    files checked equal past the header (which counts saves); save with the reload that follows it, against the
 //    same write plus a read of what an open reads;
-//  - open and save as one process against dd with conv=fsync and a rename.
+//  - open and save as one process (the `veksave` tool) against dd with conv=fsync and a rename.
 // Documents: --pm_pages=N,N,... pages without pictures (default 1000,10000), and 5,000 pages with 500 pictures
 // of 200 KB; made once and kept in $PM_BENCH_DIR (default /tmp/pmbench-vek). The figures of docs/BENCHMARKS.md
 // come from bench/run-scale, which runs this with 1,000 to 100,000 pages.
@@ -347,7 +347,7 @@ void saveProcess(benchmark::State &state, const Case &c, bool ours)
     const std::string target = ours ? savedOurs(c) : savedPeer(c);
     for (auto _ : state) {
         const bool ok =
-            ours ? run({toolPath("vekopen"), path, "--save", target})
+            ours ? run({toolPath("veksave"), path, target})
                  : run({"dd", "if=" + path, "of=" + target + ".tmp", "bs=1M", "conv=fsync", "status=none"}) &&
                        ::rename((target + ".tmp").c_str(), target.c_str()) == 0;
         if (!ok)

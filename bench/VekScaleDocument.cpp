@@ -127,11 +127,4 @@ OpenReads bytesAnOpenReads(const std::string &path)
     return out;
 }
 
-std::uint64_t hashBytes(std::uint64_t hash, const char *data, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
-    return hash;
-}
-
 } // namespace vekscale

@@ -3,6 +3,7 @@
 // reads from a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -36,7 +37,13 @@ struct OpenReads {
 OpenReads bytesAnOpenReads(const std::string &path);
 
 // FNV-1a over the page texts of a document in page order, to check two sides read the same bytes.
-std::uint64_t hashBytes(std::uint64_t hash, const char *data, std::size_t n);
+// Inline, so that the open's tool (vekopen) needs no more than the document's core library.
+inline std::uint64_t hashBytes(std::uint64_t hash, const char *data, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        hash = (hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return hash;
+}
 constexpr std::uint64_t kHashStart = 1469598103934665603ull;
 
 } // namespace vekscale

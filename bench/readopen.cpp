@@ -1,6 +1,6 @@
 // readopen: the peer of a whole-process open. It reads the byte ranges an open of FILE reads (the header, the kind
 // table, the records of every kind but the pages and those objects' small data; page records, page texts and
-// pictures stay in the file until first asked for), listed as "r AT SIZE" lines by `veksearch FILE --places
+// pictures stay in the file until first asked for), listed as "r AT SIZE" lines by `vekmake --places FILE
 // PLACES`, into one block it allocates and keeps until it exits, as a program holding the document must, and prints
 // the number of bytes read. Nothing beyond the C and C++ libraries.
 //   readopen FILE PLACES

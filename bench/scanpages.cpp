@@ -2,7 +2,7 @@
 // search read (the header, records and small data, then every page's text) in one pass through the file with
 // `read` into one reused buffer, and looks for a word in each page's text without its tags, letter case ignored
 // over the Windows-1252 letters, as the search window does. It prints what veksearch prints: the number of pages
-// found and their numbers' hash. Where the bytes lie comes from `veksearch FILE --places OUT`, made beforehand.
+// found and their numbers' hash. Where the bytes lie comes from `vekmake --places FILE OUT`, made beforehand.
 //   scanpages FILE PLACES WORD
 // Nothing beyond the C and C++ libraries, so its start costs nothing of ours.
 #include "PlainScan.h"

@@ -1,12 +1,11 @@
-// vekopen: opens a ".vek" document and exits, so that an open can be timed as a whole process against `cat`.
+// vekopen: opens a ".vek" document and exits, so that an open can be timed as a whole process against `cat`. It
+// links the document's core library alone (no Qt GUI module), as a program that only opens and reads documents.
 //   vekopen FILE             open, exit 0 when the document opened
 //   vekopen FILE --check     also print the page count and a hash of the page texts
-//   vekopen FILE --save OUT  open, then save the document as OUT
 #include "VekScaleDocument.h"
 
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
-#include "write/VeksetEditor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,14 +13,14 @@
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vekopen FILE [--check | --save OUT]\n");
+    if (argc < 2 || (argc >= 3 && std::strcmp(argv[2], "--check") != 0)) {
+        std::fprintf(stderr, "usage: vekopen FILE [--check]\n");
         return 2;
     }
     TVekset doc;
     if (!doc.LoadFromFile(argv[1]))
         return 1;
-    if (argc >= 3 && std::strcmp(argv[2], "--check") == 0) {
+    if (argc >= 3) {
         std::uint64_t hash = vekscale::kHashStart;
         int pages = 0;
         for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
@@ -31,10 +30,6 @@ int main(int argc, char **argv)
                 ++pages;
             }
         std::printf("%d %016llx\n", pages, static_cast<unsigned long long>(hash));
-    } else if (argc >= 4 && std::strcmp(argv[2], "--save") == 0) {
-        doc.KeepBackup = false;
-        if (!TVeksetEditor(doc).SaveToFile(argv[3], 2, true))
-            return 1;
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 #
 # The reader (Glassleaf) links only the libraries in PM_READER_LIBS; writer-only libraries carry the target property
 # PM_WRITER_ONLY. A library whose name does not end in _widgets, _gui or _views links no Qt Widgets (the list is
-# computed: pm_widget_free_targets). Each rule is checked twice: the link closure of the set is compared with what
+# computed: pm_widget_free_targets); a library whose name ends in _core links no Qt GUI module either
+# (pm_core_targets). Each rule is checked twice: the link closure of the set is compared with what
 # it must not reach (a CTest test per rule), and a small program links the whole of every library of the set
 # (every object file, used or not), so a reference from shared code to a writer-only symbol, or from a model to a
 # widget, is an undefined symbol and the build fails.
@@ -95,22 +96,47 @@ function(pm_product_targets out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The libraries that must work without widgets: every product library whose name does not end in _widgets, _gui
-# or _views (the names of the libraries that hold views). Programs and loadable modules (the add-in) are the ends
-# that compose libraries, not libraries others link: they are left out.
-function(pm_widget_free_targets out)
+# The product libraries (programs and loadable modules left out) whose names match (MATCHING) or do not match
+# (NOT_MATCHING) a regular expression.
+function(pm_product_libraries out)
+    cmake_parse_arguments(ARG "" "MATCHING;NOT_MATCHING" "" ${ARGN})
     set(found "")
     pm_product_targets(all)
     foreach(entry ${all})
         string(REPLACE "|" ";" entry "${entry}")
         list(GET entry 1 t)
         list(GET entry 2 type)
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$"
-           AND NOT t MATCHES "_(widgets|gui|views)$")
-            list(APPEND found ${t})
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$"
+           OR (ARG_MATCHING AND NOT t MATCHES "${ARG_MATCHING}")
+           OR (ARG_NOT_MATCHING AND t MATCHES "${ARG_NOT_MATCHING}"))
+            continue()
         endif()
+        list(APPEND found ${t})
     endforeach()
     set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The libraries that must work without widgets: every product library whose name does not end in _widgets, _gui
+# or _views (the names of the libraries that hold views). Programs and loadable modules (the add-in) are the ends
+# that compose libraries, not libraries others link: they are left out.
+function(pm_widget_free_targets out)
+    pm_product_libraries(found NOT_MATCHING "_(widgets|gui|views)$")
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The libraries that must work with QtCore alone, without Qt's GUI module: every product library whose name ends in
+# _core (the part of a layer that opening, reading and searching documents needs; its GUI part links it).
+function(pm_core_targets out)
+    pm_product_libraries(found MATCHING "_core$")
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# pm_check_each_link_set(<suffix> <forbidden> <targets...>): a pm_check_link_set test "<target><suffix>" for each
+# target alone.
+function(pm_check_each_link_set suffix forbid)
+    foreach(t ${ARGN})
+        pm_check_link_set(${t}${suffix} SET ${t} FORBID ${forbid})
+    endforeach()
 endfunction()
 
 # The writer-only libraries among all targets of the tree.

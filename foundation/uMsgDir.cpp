@@ -4,7 +4,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "platform/ShellIcons.h"
 #include "platform/Win1252.h"
 #include "uOxLangs.h"
 
@@ -16,7 +15,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
-#include <map>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,13 +28,8 @@ int box(const std::string &caption, const std::string &text, plat::MsgIcon icon,
     return plat::prompter().message({caption, EnglishMessage(text), icon, buttons});
 }
 
-struct CaseBlindLess {
-    bool operator()(const std::string &a, const std::string &b) const { return plat::compareText(a, b) < 0; }
-};
-
-// What the file operations remember for the run: the icon of each extension asked for, the command line.
+// What the file operations remember for the run: the command line.
 struct MsgDirState : plat::ServicePart {
-    std::map<std::string, int, CaseBlindLess> extIcons;
     std::vector<std::string> args = [] {
         std::vector<std::string> out;
         if (QCoreApplication::instance())
@@ -45,11 +38,6 @@ struct MsgDirState : plat::ServicePart {
         return out;
     }();
 };
-
-std::map<std::string, int, CaseBlindLess> &extIconCache()
-{
-    return plat::services().Part<MsgDirState>().extIcons;
-}
 
 std::vector<std::string> &commandLine()
 {
@@ -229,32 +217,6 @@ std::string ParamsFrom(int index)
         return out;
     }
     return index <= paramCount ? args[static_cast<std::size_t>(index)] : std::string();
-}
-
-int GetExtIconIndex(const std::string &nameOrExt)
-{
-    if (nameOrExt.empty())
-        return 0;
-    std::string ext;
-    if (nameOrExt[0] == '.') {
-        ext = nameOrExt;
-    } else {
-        const auto dot = nameOrExt.rfind('.');
-        if (dot != std::string::npos)
-            ext = nameOrExt.substr(dot);
-    }
-    auto &cache = extIconCache();
-    auto it = cache.find(ext);
-    if (it != cache.end())
-        return it->second;
-    const int index = ext.empty() ? plat::systemIconIndex("file") : plat::systemIconIndex(plat::cp1252ToUtf8(ext));
-    cache.emplace(ext, index);
-    return index;
-}
-
-SystemImageLists CreateSystemImageLists()
-{
-    return {&plat::smallSystemImages(), &plat::largeSystemImages()};
 }
 
 std::string GetTempFolder()

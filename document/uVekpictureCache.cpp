@@ -1,0 +1,43 @@
+// The document's cache of decoded pictures (uVekset.h): it holds the pictures without decoding any, so a
+// program that only opens and reads documents needs no picture decoder.
+#include "uVekset.h"
+
+#include "foundation/uMsgDir.h"
+
+#include <algorithm>
+
+std::shared_ptr<TVekpicture> TVekset::CachedPicture(const TVekoggetto &object) const
+{
+    if (object.Kind != immagine && object.Kind != immagineNew)
+        return nullptr;
+    for (const auto &[o, picture] : imageCache_)
+        if (o == &object)
+            return picture;
+    return nullptr;
+}
+
+void TVekset::CachePicture(TVekoggetto &object, std::shared_ptr<TVekpicture> picture)
+{
+    if (object.Kind != immagine) {
+        ShowErrorBox("What happens? Image cache bug?");
+        return;
+    }
+    if (CachedPicture(object))
+        return;
+    imageCache_.emplace_back(&object, std::move(picture));
+    // First in, first out: use does not keep a picture longer.
+    while (imageCache_.size() > static_cast<std::size_t>(std::max(MaxCacheImg, 0)))
+        imageCache_.erase(imageCache_.begin());
+}
+
+void TVekset::UncachePicture(const TVekoggetto &object)
+{
+    if (object.Kind != immagine && object.Kind != immagineNew)
+        return;
+    std::erase_if(imageCache_, [&object](const auto &entry) { return entry.first == &object; });
+}
+
+void TVekset::ClearImageCache()
+{
+    imageCache_.clear();
+}
