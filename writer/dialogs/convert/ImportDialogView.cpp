@@ -71,8 +71,8 @@ TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
     Splitter = ui_->Splitter;
     for (const TImpFormat &f : model_.Formats)
         FormatList->addItem(q(f.Caption));
-    Path = new TConvPathPanel("Directory:", "Reload");
-    Splitter->insertWidget(0, Path);
+    Path = ui_->Path;
+    Path->SetCaptions("Directory:", "Reload");
     EFolder = Path->EFolder;
     FileList = Path->FileView();
     FileList->setDragEnabled(true);

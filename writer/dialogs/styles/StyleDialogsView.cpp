@@ -294,35 +294,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
     KeepPlace(this, "Fstili", true);
     Loading = true; // filling the controls below must not edit the working copy
     ui_->setupUi(this);
-    PanelStili = ui_->PanelStili, PanelStile = ui_->PanelStile;
-    Vekstili = ui_->Vekstili;
-    BImportaSt = ui_->BImportaSt, BCanc = ui_->BCanc;
-    Enome = ui_->Enome;
-    Note = ui_->Note;
-    Tabs = ui_->Tabs;
-    FontName = ui_->FontName;
-    FontSize = ui_->FontSize;
-    FontColor = ui_->FontColor, LinkColor = ui_->LinkColor;
-    BcustomFC = ui_->BcustomFC, BcustomLC = ui_->BcustomLC;
-    BoldButton = ui_->BoldButton, ItalicButton = ui_->ItalicButton, UndButton = ui_->UndButton;
-    BoldLink = ui_->BoldLink, ItalicLink = ui_->ItalicLink, UndLink = ui_->UndLink;
-    Lengths = {ui_->LengthLeftMargin, ui_->LengthRightMargin, ui_->LengthSpaceBefore,
-               ui_->LengthSpaceAfter, ui_->LengthLineHeight,  ui_->LengthFirstLine};
-    CBint = ui_->CBint, cbLkSiz = ui_->cbLkSiz;
-    ELinkSize = ui_->ELinkSize;
-    VekstyleView1 = ui_->VekstyleView1;
-    BOk = ui_->BOk, BCancel = ui_->BCancel;
-    // The buttons' ids are the model's choices.
-    Alignment = new QButtonGroup(ui_->paragraphPage);
-    for (QToolButton *b : {ui_->AlignLeft, ui_->AlignRight, ui_->AlignCenter, ui_->AlignJustify})
-        Alignment->addButton(b, Alignment->buttons().size());
-    RGnumb = new QButtonGroup(ui_->listsPage);
-    for (QRadioButton *b : {ui_->ListNone, ui_->ListBullet})
-        RGnumb->addButton(b, RGnumb->buttons().size());
-    RGmis = new QButtonGroup(ui_->unitsPage);
-    for (QRadioButton *b :
-         {ui_->UnitCentimeters, ui_->UnitMillimeters, ui_->UnitInches, ui_->UnitPoints, ui_->UnitPica, ui_->UnitPixel})
-        RGmis->addButton(b, RGmis->buttons().size());
+    bindForm();
     Vekstili->SetObjects(stileParagrafo);
     Vekstili->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int column = 1; column < Vekstili->columnCount(); ++column)
@@ -455,6 +427,39 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
 }
 
 TFstili::~TFstili() = default;
+
+void TFstili::bindForm()
+{
+    PanelStili = ui_->PanelStili, PanelStile = ui_->PanelStile;
+    Vekstili = ui_->Vekstili;
+    BImportaSt = ui_->BImportaSt, BCanc = ui_->BCanc;
+    Enome = ui_->Enome;
+    Note = ui_->Note;
+    Tabs = ui_->Tabs;
+    FontName = ui_->FontName;
+    FontSize = ui_->FontSize;
+    FontColor = ui_->FontColor, LinkColor = ui_->LinkColor;
+    BcustomFC = ui_->BcustomFC, BcustomLC = ui_->BcustomLC;
+    BoldButton = ui_->BoldButton, ItalicButton = ui_->ItalicButton, UndButton = ui_->UndButton;
+    BoldLink = ui_->BoldLink, ItalicLink = ui_->ItalicLink, UndLink = ui_->UndLink;
+    Lengths = {ui_->LengthLeftMargin, ui_->LengthRightMargin, ui_->LengthSpaceBefore,
+               ui_->LengthSpaceAfter, ui_->LengthLineHeight,  ui_->LengthFirstLine};
+    CBint = ui_->CBint, cbLkSiz = ui_->cbLkSiz;
+    ELinkSize = ui_->ELinkSize;
+    VekstyleView1 = ui_->VekstyleView1;
+    BOk = ui_->BOk, BCancel = ui_->BCancel;
+    // The buttons' ids are the model's choices.
+    Alignment = new QButtonGroup(ui_->paragraphPage);
+    for (QToolButton *b : {ui_->AlignLeft, ui_->AlignRight, ui_->AlignCenter, ui_->AlignJustify})
+        Alignment->addButton(b, Alignment->buttons().size());
+    RGnumb = new QButtonGroup(ui_->listsPage);
+    for (QRadioButton *b : {ui_->ListNone, ui_->ListBullet})
+        RGnumb->addButton(b, RGnumb->buttons().size());
+    RGmis = new QButtonGroup(ui_->unitsPage);
+    for (QRadioButton *b :
+         {ui_->UnitCentimeters, ui_->UnitMillimeters, ui_->UnitInches, ui_->UnitPoints, ui_->UnitPica, ui_->UnitPixel})
+        RGmis->addButton(b, RGmis->buttons().size());
+}
 
 bool TFstili::EndCaptionEditing()
 {

@@ -124,6 +124,8 @@ public:
 private:
     void fillList();
     void deleteSelected();
+    // The form's widgets into the members, and the button groups over them.
+    void bindForm();
     void takeText();
     void takeLink();
     std::unique_ptr<Ui::TFstili> ui_;
