@@ -63,12 +63,8 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     CBcustomPercent = ui_->CBcustomPercent;
     BLibrary = ui_->BLibrary, BOk = ui_->BOk, BCancel = ui_->BCancel;
     // The radio buttons' ids are the model's choices.
-    RGkind = new QButtonGroup(ui_->kindBox);
-    RGkind->addButton(ui_->KindAudio, 0);
-    RGkind->addButton(ui_->KindVideo, 1);
-    RGaction = new QButtonGroup(ui_->actionBox);
-    RGaction->addButton(ui_->ActionButtons, 0);
-    RGaction->addButton(ui_->ActionCycle, 1);
+    RGkind = NumberedGroup(ui_->kindBox, {ui_->KindAudio, ui_->KindVideo});
+    RGaction = NumberedGroup(ui_->actionBox, {ui_->ActionButtons, ui_->ActionCycle});
     ImagePreview->SetStretch(true);
     Html->JoinHost(&document, Model.Host.PickReference);
     Html->Model().Confirm = true;
@@ -77,6 +73,11 @@ TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto 
     Html->SetCaption("Insert code for the object. You can use references to any object internal to the hypertext.");
     Prototypes = new TVekorderedTreeView(Model.PrototypeTree, LibraryPanel);
     ui_->left->insertWidget(0, Prototypes, 1);
+    // Made after the form, the tree takes its place in the Tab order: before the library button.
+    QWidget *before = BLibrary->previousInFocusChain();
+    while (before != this && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    QWidget::setTabOrder(before, Prototypes);
     Grid->SetKind(pgPropEdit);
     PreviewPage->ShowNested = false;
     PreviewPage->SetReadOnly(true);

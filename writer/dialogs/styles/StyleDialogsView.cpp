@@ -449,16 +449,11 @@ void TFstili::bindForm()
     VekstyleView1 = ui_->VekstyleView1;
     BOk = ui_->BOk, BCancel = ui_->BCancel;
     // The buttons' ids are the model's choices.
-    Alignment = new QButtonGroup(ui_->paragraphPage);
-    for (QToolButton *b : {ui_->AlignLeft, ui_->AlignRight, ui_->AlignCenter, ui_->AlignJustify})
-        Alignment->addButton(b, Alignment->buttons().size());
-    RGnumb = new QButtonGroup(ui_->listsPage);
-    for (QRadioButton *b : {ui_->ListNone, ui_->ListBullet})
-        RGnumb->addButton(b, RGnumb->buttons().size());
-    RGmis = new QButtonGroup(ui_->unitsPage);
-    for (QRadioButton *b :
-         {ui_->UnitCentimeters, ui_->UnitMillimeters, ui_->UnitInches, ui_->UnitPoints, ui_->UnitPica, ui_->UnitPixel})
-        RGmis->addButton(b, RGmis->buttons().size());
+    Alignment =
+        NumberedGroup(ui_->paragraphPage, {ui_->AlignLeft, ui_->AlignRight, ui_->AlignCenter, ui_->AlignJustify});
+    RGnumb = NumberedGroup(ui_->listsPage, {ui_->ListNone, ui_->ListBullet});
+    RGmis = NumberedGroup(ui_->unitsPage, {ui_->UnitCentimeters, ui_->UnitMillimeters, ui_->UnitInches, ui_->UnitPoints,
+                                           ui_->UnitPica, ui_->UnitPixel});
 }
 
 bool TFstili::EndCaptionEditing()
