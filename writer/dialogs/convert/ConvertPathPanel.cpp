@@ -41,7 +41,8 @@ TConvPathPanel::TConvPathPanel(const QString &folderCaption, const QString &refr
     navigation->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(folderCaption));
+    folderLabel_ = new QLabel(folderCaption);
+    layout->addWidget(folderLabel_);
     layout->addLayout(field);
     layout->addWidget(Drives);
     layout->addLayout(navigation);
@@ -59,6 +60,12 @@ TConvPathPanel::TConvPathPanel(const QString &folderCaption, const QString &refr
         if (!Files->GetItemFileName(item).empty() && OnFileActivated)
             OnFileActivated();
     });
+}
+
+void TConvPathPanel::SetCaptions(const QString &folderCaption, const QString &refreshCaption)
+{
+    folderLabel_->setText(folderCaption);
+    BRefresh->setText(refreshCaption);
 }
 
 bool TConvPathPanel::eventFilter(QObject *watched, QEvent *event)

@@ -23,6 +23,9 @@ class TConvPathPanel : public QWidget {
 public:
     // FolderCaption: the field's label; RefreshCaption: "Refresh" (export) or "Reload" (import).
     TConvPathPanel(const QString &folderCaption, const QString &refreshCaption, QWidget *parent = nullptr);
+    // As a dialog's form makes it; its captions come after.
+    explicit TConvPathPanel(QWidget *parent = nullptr) : TConvPathPanel(QString(), QString(), parent) {}
+    void SetCaptions(const QString &folderCaption, const QString &refreshCaption);
 
     QLineEdit *EFolder;
     QPushButton *BSearch, *BNewFolder, *BRefresh, *BUp;
@@ -59,5 +62,6 @@ protected:
 private:
     void folderFromViews(const std::string &folder);
     QStackedWidget *views_;
+    QLabel *folderLabel_;
     bool syncing_ = false;
 };

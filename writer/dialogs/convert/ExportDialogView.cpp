@@ -8,11 +8,11 @@
 #include "writer/dialogs/convert/ConvertPathPanel.h"
 #include "writer/dialogs/print/PrintDialogModel.h"
 
+#include "ui_ExportDialogView.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +24,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 constexpr const char *FormName = "TFexp";
@@ -35,108 +34,34 @@ QString q(const std::string &s)
 }
 } // namespace
 
-TFexp::TFexp(TConvertHost host, QWidget *parent) : QDialog(parent), model_(std::move(host))
+TFexp::TFexp(TConvertHost host, QWidget *parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFexp>()), model_(std::move(host))
 {
-    setWindowTitle("Export");
-    setMinimumSize(520, 300);
+    ui_->setupUi(this);
     new TFormPlaceKeeper(*this, FormName);
-    resize(760, 460);
-    FormatList = new QListWidget;
+    FormatList = ui_->FormatList;
+    Tabs = ui_->Tabs;
+    PageList = ui_->PageList;
+    PageIcons = ui_->PageIcons;
+    pageViews_ = ui_->pageViews;
+    BAll = ui_->BAll, BBrowse = ui_->BBrowse, BExport = ui_->BExport, BCancel = ui_->BCancel;
+    BHcpPath = ui_->BHcpPath, BHtml = ui_->BHtml;
+    BBigIcons = ui_->BBigIcons, BSmallIcons = ui_->BSmallIcons, BReport = ui_->BReport;
+    Path = ui_->Path;
+    Path->SetCaptions("Directory for exported files:", "Refresh");
+    EFolder = Path->EFolder;
+    EMainFile = ui_->EMainFile, EHcpPath = ui_->EHcpPath;
+    LMainFile = ui_->LMainFile, Status = ui_->Status;
+    CTitKey = ui_->CTitKey, CImg = ui_->CImg, CRunHcp = ui_->CRunHcp;
+    RDefaultHcp = ui_->RDefaultHcp, RPathHcp = ui_->RPathHcp;
     for (const TExpFormat &f : model_.Formats)
         FormatList->addItem(q(f.Caption));
-    FormatList->setMinimumWidth(200);
-    FormatList->setMaximumWidth(230);
-    FormatList->setWordWrap(true);
-
-    Tabs = new QTabWidget;
-    auto *pages = new QWidget;
-    PageList = new QTreeWidget;
-    PageList->setRootIsDecorated(false);
-    PageList->setHeaderLabels({"Name", "Size", "Type", "File"});
-    PageIcons = new QListWidget;
-    PageIcons->setResizeMode(QListView::Adjust);
-    pageViews_ = new QStackedWidget;
-    pageViews_->addWidget(PageList);
-    pageViews_->addWidget(PageIcons);
-    BBigIcons = new QPushButton("Big icons");
-    BSmallIcons = new QPushButton("Small icons");
-    BReport = new QPushButton("List");
-    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
-        b->setCheckable(true);
+    // The view buttons' ids are the views' numbers.
     auto *views = new QButtonGroup(this);
-    views->setExclusive(true);
     views->addButton(BBigIcons, 0);
     views->addButton(BSmallIcons, 1);
     views->addButton(BReport, 2);
-    BReport->setChecked(true);
-    BAll = new QPushButton("All");
-    BBrowse = new QPushButton("Browse...");
-    auto *pageButtons = new QHBoxLayout;
-    pageButtons->addWidget(BAll);
-    pageButtons->addWidget(BBrowse);
-    pageButtons->addStretch();
-    for (QPushButton *b : {BBigIcons, BSmallIcons, BReport})
-        pageButtons->addWidget(b);
-    auto *pagesLayout = new QVBoxLayout(pages);
-    pagesLayout->addWidget(pageViews_);
-    pagesLayout->addLayout(pageButtons);
-    Tabs->addTab(pages, "Pages to export");
-
-    auto *path = new QWidget;
-    Path = new TConvPathPanel("Directory for exported files:", "Refresh");
-    EFolder = Path->EFolder;
-    EMainFile = new QLineEdit;
-    LMainFile = new QLabel("Main file name:");
-    auto *pathLayout = new QVBoxLayout(path);
-    pathLayout->addWidget(Path, 1);
-    pathLayout->addWidget(LMainFile);
-    pathLayout->addWidget(EMainFile);
-    Tabs->addTab(path, "Path");
     connect(views, &QButtonGroup::idClicked, this, [this](int id) { SetPageView(id); });
-
-    auto *options = new QWidget;
-    auto *help = new QGroupBox("Windows Help:");
-    CTitKey = new QCheckBox("Set page titles as keywords");
-    RDefaultHcp = new QRadioButton("Use the program the desktop opens .HPJ files with");
-    RPathHcp = new QRadioButton("Path of help compiler RTF->WinHelp:");
-    EHcpPath = new QLineEdit;
-    EHcpPath->setMaxLength(127);
-    BHcpPath = new QPushButton("...");
-    CImg = new QCheckBox("images in RTF");
-    CRunHcp = new QCheckBox("Start help compiler at the end of export");
-    auto *hcpRow = new QHBoxLayout;
-    hcpRow->addWidget(EHcpPath);
-    hcpRow->addWidget(BHcpPath);
-    auto *helpLayout = new QVBoxLayout(help);
-    helpLayout->addWidget(CTitKey);
-    helpLayout->addWidget(RDefaultHcp);
-    helpLayout->addWidget(RPathHcp);
-    helpLayout->addLayout(hcpRow);
-    helpLayout->addWidget(CImg);
-    helpLayout->addWidget(CRunHcp);
-    BHtml = new QPushButton("Html...");
-    auto *htmlRow = new QHBoxLayout;
-    htmlRow->addWidget(BHtml);
-    htmlRow->addStretch();
-    auto *optionsLayout = new QVBoxLayout(options);
-    optionsLayout->addWidget(help);
-    optionsLayout->addLayout(htmlRow);
-    optionsLayout->addStretch();
-    Tabs->addTab(options, "Options");
-
-    Status = new QLabel;
-    BExport = new QPushButton("&Export");
-    BCancel = new QPushButton("Cancel");
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Status, 1);
-    bottom->addWidget(BExport);
-    bottom->addWidget(BCancel);
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(FormatList);
-    middle->addWidget(Tabs, 1);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(middle, 1);
-    all->addLayout(bottom);
 
     model_.OnStatus = [this] {
         Status->setText(q(model_.Status));

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QStackedWidget;
@@ -18,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
+namespace Ui {
+class TFexp;
+}
 
 class TFexp : public QDialog {
     Q_OBJECT
@@ -58,6 +62,7 @@ private:
     // The page checks into the report view from the icon view, and back.
     void iconsToReport();
     void reportToIcons();
+    std::unique_ptr<Ui::TFexp> ui_;
     TFexpModel model_;
     QStackedWidget *pageViews_;
     bool showing_ = false;

@@ -8,13 +8,13 @@
 #include "writer/dialogs/convert/ConvertPathPanel.h"
 #include "writer/sfx/u3err.h"
 
+#include "ui_ImportDialogView.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -54,125 +53,31 @@ std::vector<std::string> droppedFiles(const QMimeData *data)
 } // namespace
 
 TFimp::TFimp(TConvertHost host, TPicturePicker *pictures, QWidget *parent)
-    : QDialog(parent), model_(std::move(host), pictures)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFimp>()), model_(std::move(host), pictures)
 {
-    setWindowTitle("Import");
-    setMinimumSize(520, 300);
-    resize(780, 480);
-    setAcceptDrops(true);
-    FormatList = new QListWidget;
+    ui_->setupUi(this);
+    FormatList = ui_->FormatList, AutoList = ui_->AutoList;
+    ChosenList = ui_->ChosenList;
+    Tabs = ui_->Tabs;
+    PathTab = ui_->PathTab, AutoTab = ui_->AutoTab, OptionsTab = ui_->OptionsTab;
+    EStart = ui_->EStart;
+    LMainFile = ui_->LMainFile, Status = ui_->Status, LCount = ui_->LCount;
+    SLevels = ui_->SLevels, SParagraphs = ui_->SParagraphs, SLevel = ui_->SLevel;
+    CGif = ui_->CGif, CSplit = ui_->CSplit, CSkipTables = ui_->CSkipTables, CCommon = ui_->CCommon;
+    CBackground = ui_->CBackground;
+    BAdd = ui_->BAdd, BDelete = ui_->BDelete, BDoList = ui_->BDoList, BPicture = ui_->BPicture;
+    BColor = ui_->BColor, BImport = ui_->BImport, BCancel = ui_->BCancel, BWord = ui_->BWord;
+    Progress = ui_->Progress;
+    Splitter = ui_->Splitter;
     for (const TImpFormat &f : model_.Formats)
         FormatList->addItem(q(f.Caption));
-    FormatList->setMinimumWidth(200);
-    FormatList->setMaximumWidth(230);
-    FormatList->setWordWrap(true);
-
-    Tabs = new QTabWidget;
-    PathTab = new QWidget;
-    Path = new TConvPathPanel("Directory:", "Reload");
+    Path = ui_->Path;
+    Path->SetCaptions("Directory:", "Reload");
     EFolder = Path->EFolder;
     FileList = Path->FileView();
     FileList->setDragEnabled(true);
     FileList->setDragDropMode(QAbstractItemView::DragOnly);
-    ChosenList = new QTreeWidget;
-    ChosenList->setRootIsDecorated(false);
-    ChosenList->setHeaderLabels({"Name"});
-    ChosenList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    BAdd = new QPushButton(">>");
-    BDelete = new QPushButton("Delete");
-    LMainFile = new QLabel;
-    auto *middleButtons = new QVBoxLayout;
-    middleButtons->addStretch();
-    middleButtons->addWidget(BAdd);
-    middleButtons->addWidget(BDelete);
-    middleButtons->addStretch();
-    auto *chosen = new QWidget;
-    auto *chosenLayout = new QHBoxLayout(chosen);
-    chosenLayout->setContentsMargins(0, 0, 0, 0);
-    chosenLayout->addLayout(middleButtons);
-    chosenLayout->addWidget(ChosenList, 1);
-    Splitter = new QSplitter;
-    Splitter->addWidget(Path);
-    Splitter->addWidget(chosen);
-    Splitter->setChildrenCollapsible(false);
-    auto *pathLayout = new QVBoxLayout(PathTab);
-    pathLayout->addWidget(Splitter, 1);
-    pathLayout->addWidget(LMainFile);
-    Tabs->addTab(PathTab, "Path");
-
-    AutoTab = new QWidget;
-    EStart = new QLineEdit;
-    SLevels = new QSpinBox;
-    SLevels->setRange(0, 200);
-    BDoList = new QPushButton("Do list");
-    AutoList = new QListWidget;
-    LCount = new QLabel;
-    auto *levels = new QHBoxLayout;
-    levels->addWidget(new QLabel("Inspect #"));
-    levels->addWidget(SLevels);
-    levels->addWidget(new QLabel("levels, from start page (use Do list to update)."));
-    levels->addStretch();
-    auto *autoLayout = new QVBoxLayout(AutoTab);
-    autoLayout->addWidget(new QLabel("Start from:"));
-    autoLayout->addWidget(EStart);
-    autoLayout->addLayout(levels);
-    auto *doRow = new QHBoxLayout;
-    doRow->addWidget(BDoList);
-    doRow->addWidget(LCount);
-    doRow->addStretch();
-    autoLayout->addLayout(doRow);
-    autoLayout->addWidget(AutoList, 1);
-    Tabs->addTab(AutoTab, "Automatic import, by following links");
-
-    OptionsTab = new QWidget;
-    CGif = new QCheckBox("Convert in GIF all imported images");
-    CSplit = new QCheckBox("use RTF headings to index and cut pages");
-    CSkipTables = new QCheckBox("Import HTML: ignore tables");
-    CCommon = new QCheckBox("common summary for all imported files");
-    SParagraphs = new QSpinBox;
-    SParagraphs->setRange(6, 300);
-    SLevel = new QSpinBox;
-    SLevel->setRange(1, 15);
-    CBackground = new QCheckBox("Use image as background");
-    BPicture = new QPushButton("Background image");
-    BColor = new QPushButton("Background color...");
-    auto *optionsLayout = new QFormLayout(OptionsTab);
-    optionsLayout->addRow(CGif);
-    optionsLayout->addRow(CSplit);
-    optionsLayout->addRow(CSkipTables);
-    optionsLayout->addRow(CCommon);
-    optionsLayout->addRow("Max paragraphs per page:", SParagraphs);
-    optionsLayout->addRow("ignore headings with level > from:", SLevel);
-    auto *background = new QHBoxLayout;
-    background->addWidget(CBackground);
-    background->addWidget(BPicture);
-    background->addWidget(BColor);
-    optionsLayout->addRow(background);
-    Tabs->addTab(OptionsTab, "Options");
-
-    Status = new QLabel;
-    Progress = new QProgressBar;
-    Progress->setMaximumWidth(120);
-    Progress->setRange(0, 100);
     Progress->setVisible(false);
-    BImport = new QPushButton("&Import");
-    BCancel = new QPushButton("Cancel");
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(Status, 1);
-    bottom->addWidget(Progress);
-    bottom->addWidget(BImport);
-    bottom->addWidget(BCancel);
-    BWord = new QPushButton("Word processor...");
-    BWord->setToolTip("Look for the word processor again");
-    auto *formats = new QVBoxLayout;
-    formats->addWidget(FormatList, 1);
-    formats->addWidget(BWord);
-    auto *middle = new QHBoxLayout;
-    middle->addLayout(formats);
-    middle->addWidget(Tabs, 1);
-    auto *all = new QVBoxLayout(this);
-    all->addLayout(middle, 1);
-    all->addLayout(bottom);
 
     model_.OnStatus = [this] {
         Status->setText(q(model_.Status));

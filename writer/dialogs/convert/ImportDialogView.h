@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
+namespace Ui {
+class TFimp;
+}
 
 class TFimp : public QDialog {
     Q_OBJECT
@@ -68,6 +72,7 @@ private:
     void takeControls();
     void fillFileList();
     void showReport(const std::vector<std::string> &lines);
+    std::unique_ptr<Ui::TFimp> ui_;
     TFimpModel model_;
     bool showing_ = false;
     bool placed_ = false;

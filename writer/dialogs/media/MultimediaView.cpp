@@ -14,11 +14,10 @@
 #include "writer/dialogs/panels/RawHtmlPanelModel.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
+#include "ui_MultimediaView.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +25,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,131 +35,54 @@ using namespace media;
 using namespace dialogbits;
 
 TFmultimedia::TFmultimedia(TVekset &document, TMultimediaHost host, TVekoggetto *object, QWidget *parent)
-    : QDialog(parent), Model(document)
+    : QDialog(parent), Model(document), ui_(std::make_unique<Ui::TFmultimedia>())
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "Fmultimedia", true);
     Model.Host = std::move(host);
     Model.Object = object;
-    setMinimumSize(627, 447);
-    auto *layout = new QVBoxLayout(this);
-    Tabs = new QTabWidget(this);
-    layout->addWidget(Tabs);
-
-    MediaTab = new QWidget(Tabs);
-    auto *ml = new QVBoxLayout(MediaTab);
-    auto *fileRow = new QHBoxLayout;
-    BFile = new QPushButton(QStringLiteral("choose file..."), MediaTab);
-    BPlay = new QPushButton(QStringLiteral("Play"), MediaTab);
-    BPause = new QPushButton(QStringLiteral("Pause"), MediaTab);
-    BStop = new QPushButton(QStringLiteral("Stop"), MediaTab);
-    fileRow->addWidget(BFile, 1);
-    fileRow->addWidget(BPlay);
-    fileRow->addWidget(BPause);
-    fileRow->addWidget(BStop);
-    ml->addLayout(fileRow);
-    auto *kindBox = new QGroupBox(QStringLiteral("Media kind:"), MediaTab);
-    auto *kl = new QHBoxLayout(kindBox);
-    RGkind = RadioGroup(kindBox, kl, {"Audio", "Video"});
-    SizePanel = new QWidget(kindBox);
-    auto *sl = new QHBoxLayout(SizePanel);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(new QLabel(QStringLiteral("Size (X,Y):"), SizePanel));
-    EWidth = SpinBox(SizePanel, 0, 10000);
-    EHeight = SpinBox(SizePanel, 0, 10000);
-    CBpercent = new QCheckBox(QStringLiteral("%"), SizePanel);
-    sl->addWidget(EWidth);
-    sl->addWidget(EHeight);
-    sl->addWidget(CBpercent);
-    kl->addWidget(SizePanel);
-    kl->addStretch();
-    ml->addWidget(kindBox);
-    auto *actionBox = new QGroupBox(QStringLiteral("Action kind:"), MediaTab);
-    auto *al = new QHBoxLayout(actionBox);
-    RGaction = RadioGroup(actionBox, al, {"Visualizza pulsanti", "Azione ciclica"});
-    al->addStretch();
-    ml->addWidget(actionBox);
-    auto *loopRow = new QHBoxLayout;
-    loopRow->addWidget(new QLabel(QStringLiteral("Loops:"), MediaTab));
-    ELoops = SpinBox(MediaTab, 0, 32767);
-    CBinfinite = new QCheckBox(QStringLiteral("Infinite loop"), MediaTab);
-    loopRow->addWidget(ELoops);
-    loopRow->addWidget(CBinfinite);
-    loopRow->addStretch();
-    ml->addLayout(loopRow);
-    auto *imageBox = new QGroupBox(QStringLiteral("Alternative image:"), MediaTab);
-    auto *il = new QHBoxLayout(imageBox);
-    ImagePreview = new TImage(imageBox);
-    ImagePreview->setFixedSize(96, 72);
+    ui_->setupUi(this);
+    Tabs = ui_->Tabs;
+    MediaTab = ui_->MediaTab, CustomTab = ui_->CustomTab;
+    BFile = ui_->BFile, BPlay = ui_->BPlay, BPause = ui_->BPause, BStop = ui_->BStop;
+    BImage = ui_->BImage, BNoImage = ui_->BNoImage;
+    SizePanel = ui_->SizePanel;
+    EWidth = ui_->EWidth, EHeight = ui_->EHeight, ELoops = ui_->ELoops;
+    CBpercent = ui_->CBpercent, CBinfinite = ui_->CBinfinite;
+    ImageName = ui_->ImageName;
+    ImagePreview = ui_->ImagePreview;
+    Html = ui_->Html;
+    LibraryPanel = ui_->LibraryPanel;
+    Grid = ui_->Grid;
+    CBpreview = ui_->CBpreview;
+    PreviewPage = ui_->PreviewPage;
+    BEditFile = ui_->BEditFile;
+    PreviewPicture = ui_->PreviewPicture;
+    CustomSize = ui_->CustomSize;
+    ECustomSize = ui_->ECustomSize;
+    CBcustomPercent = ui_->CBcustomPercent;
+    BLibrary = ui_->BLibrary, BOk = ui_->BOk, BCancel = ui_->BCancel;
+    // The radio buttons' ids are the model's choices.
+    RGkind = NumberedGroup(ui_->kindBox, {ui_->KindAudio, ui_->KindVideo});
+    RGaction = NumberedGroup(ui_->actionBox, {ui_->ActionButtons, ui_->ActionCycle});
     ImagePreview->SetStretch(true);
-    ImageName = new QLabel(imageBox);
-    BImage = new QPushButton(QStringLiteral("browse image..."), imageBox);
-    BNoImage = new QPushButton(QStringLiteral("No image"), imageBox);
-    il->addWidget(ImagePreview);
-    il->addWidget(ImageName, 1);
-    il->addWidget(BImage);
-    il->addWidget(BNoImage);
-    ml->addWidget(imageBox);
-    ml->addStretch();
-    Tabs->addTab(MediaTab, QStringLiteral("Multimedia object"));
-
-    Html = new TWrapperPanel(Tabs);
     Html->JoinHost(&document, Model.Host.PickReference);
     Html->Model().Confirm = true;
     Html->SetMask("*.ogg_txt;*.jav_txt;*.ocx_txt");
     Html->SetCanIns(true, true, true);
     Html->SetCaption("Insert code for the object. You can use references to any object internal to the hypertext.");
-    Tabs->addTab(Html, QStringLiteral("Generic object (Java / ActiveX)"));
-
-    CustomTab = new QWidget(Tabs);
-    auto *cl = new QHBoxLayout(CustomTab);
-    LibraryPanel = new QWidget(CustomTab);
-    auto *left = new QVBoxLayout(LibraryPanel);
-    left->setContentsMargins(0, 0, 0, 0);
     Prototypes = new TVekorderedTreeView(Model.PrototypeTree, LibraryPanel);
-    left->addWidget(Prototypes, 1);
-    auto *libRow = new QHBoxLayout;
-    libRow->addWidget(new QLabel(QStringLiteral("Library"), LibraryPanel));
-    BLibrary = new QPushButton(QStringLiteral("..."), LibraryPanel);
-    libRow->addWidget(BLibrary);
-    libRow->addStretch();
-    left->addLayout(libRow);
-    cl->addWidget(LibraryPanel, 1);
-    auto *right = new QVBoxLayout;
-    Grid = new TOxPropList(CustomTab);
+    ui_->left->insertWidget(0, Prototypes, 1);
+    // Made after the form, the tree takes its place in the Tab order: before the library button.
+    QWidget *before = BLibrary->previousInFocusChain();
+    while (before != this && !(before->focusPolicy() & Qt::TabFocus))
+        before = before->previousInFocusChain();
+    QWidget::setTabOrder(before, Prototypes);
     Grid->SetKind(pgPropEdit);
-    right->addWidget(Grid, 1);
-    CustomSize = new QWidget(CustomTab);
-    auto *csl = new QHBoxLayout(CustomSize);
-    csl->setContentsMargins(0, 0, 0, 0);
-    csl->addWidget(new QLabel(QStringLiteral("Size:"), CustomSize));
-    ECustomSize = SpinBox(CustomSize, 1, 10000);
-    CBcustomPercent = new QCheckBox(QStringLiteral("%"), CustomSize);
-    csl->addWidget(ECustomSize);
-    csl->addWidget(CBcustomPercent);
-    csl->addStretch();
-    right->addWidget(CustomSize);
-    CBpreview = new QCheckBox(QStringLiteral("Preview"), CustomTab);
-    right->addWidget(CBpreview);
-    cl->addLayout(right, 2);
-    auto *preview = new QVBoxLayout;
-    PreviewPage = new TVekCustomFrameSet(CustomTab);
     PreviewPage->ShowNested = false;
     PreviewPage->SetReadOnly(true);
     PreviewPage->SetSaveOnExit(false);
-    PreviewPage->setMinimumSize(180, 150);
     PreviewPage->SetLinkedVekset(&document);
-    BEditFile = new QPushButton(QStringLiteral("Edit file..."), CustomTab);
-    PreviewPicture = new TImage(CustomTab);
-    PreviewPicture->setMinimumSize(180, 150);
-    preview->addWidget(PreviewPage, 1);
-    preview->addWidget(PreviewPicture, 1);
-    preview->addWidget(BEditFile);
-    preview->addStretch();
-    cl->addLayout(preview, 2);
-    Tabs->addTab(CustomTab, QStringLiteral("Custom"));
-
-    OkCancelRow(this, layout, BOk, BCancel);
 
     connect(BFile, &QPushButton::clicked, this, [this] {
         takeControls();

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -22,6 +24,9 @@ class TVekCustomFrameSet;
 class TVekorderedTreeView;
 class TWrapperPanel;
 struct TProp;
+namespace Ui {
+class TFmultimedia;
+}
 
 class TFmultimedia : public QDialog {
 public:
@@ -60,6 +65,7 @@ private:
     void showGrid();
     void showRowPreview(const TProp *prop);
     void takeControls();
+    std::unique_ptr<Ui::TFmultimedia> ui_;
     bool loading_ = false;
     TVekoggetto *editedFile_ = nullptr;
 };

@@ -37,6 +37,15 @@ QButtonGroup *RadioGroup(QWidget *parent, QBoxLayout *layout, std::initializer_l
     return group;
 }
 
+QButtonGroup *NumberedGroup(QWidget *parent, std::initializer_list<QAbstractButton *> buttons)
+{
+    auto *group = new QButtonGroup(parent);
+    int id = 0;
+    for (QAbstractButton *button : buttons)
+        group->addButton(button, id++);
+    return group;
+}
+
 QSpinBox *SpinBox(QWidget *parent, int low, int high, int value)
 {
     auto *s = new QSpinBox(parent);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
 class QDialog;
@@ -22,6 +23,8 @@ namespace dialogbits {
 void OkCancelRow(QDialog *dialog, QBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel);
 // One radio button per item, numbered from 0 in the group.
 QButtonGroup *RadioGroup(QWidget *parent, QBoxLayout *layout, std::initializer_list<const char *> items);
+// A group over a form's buttons, numbered from 0 in the order given.
+QButtonGroup *NumberedGroup(QWidget *parent, std::initializer_list<QAbstractButton *> buttons);
 QSpinBox *SpinBox(QWidget *parent, int low, int high, int value = 0);
 QPushButton *SwatchButton(QWidget *parent);
 void PaintSwatch(QPushButton *swatch, std::uint32_t colour);

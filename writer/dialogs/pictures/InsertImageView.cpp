@@ -7,6 +7,8 @@
 #include "platform/Prompter.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 
+#include "ui_InsertImageView.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -32,13 +34,10 @@ QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// A "..." button, only as wide as its dots.
-QPushButton *dotsButton(const char *toolTip)
+// A "..." button only as wide as its dots.
+void fitDots(QPushButton *button)
 {
-    auto *button = new QPushButton("...");
-    button->setToolTip(toolTip);
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance("...") + 24);
-    return button;
 }
 
 // Every picture file Qt reads, and the metafiles documents keep as they are.
@@ -50,93 +49,32 @@ QStringList pictureFilePatterns()
     return patterns;
 }
 
-TImage *preview(QWidget *parent)
-{
-    auto *image = new TImage(parent);
-    image->setMinimumSize(160, 120);
-    return image;
-}
-
 } // namespace
 
-TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent), Model(model)
+TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent)
+    : QDialog(parent), Model(model), ui_(std::make_unique<Ui::TFimmagini>())
 {
-    setWindowTitle("Insert images:");
-    setMinimumSize(450, 390);
-    Tabs = new QTabWidget(this);
-
-    TSinterno = new QWidget;
-    AlbumList = new QListWidget;
-    Count = new QLabel;
-    AlbumTransparent = new QCheckBox("Transparent");
-    AlbumPreview = preview(TSinterno);
-    auto *albumLayout = new QGridLayout(TSinterno);
-    albumLayout->addWidget(new QLabel("Available images:"), 0, 0);
-    albumLayout->addWidget(AlbumList, 1, 0, 3, 1);
-    albumLayout->addWidget(AlbumPreview, 1, 1);
-    albumLayout->addWidget(AlbumTransparent, 2, 1);
-    albumLayout->addWidget(Count, 3, 1);
-
-    TSfile = new QWidget;
-    Folder = new QLineEdit;
-    FileList = new QListWidget;
-    DiskTransparent = new QCheckBox("Transparent");
-    DiskPreview = preview(TSfile);
-    picture_views::ImportPanel importParts(this);
-    ImportPanel = importParts.Panel;
-    AsGif = importParts.AsGif;
-    AsJpg = importParts.AsJpg;
-    Quality = importParts.Quality;
-    FromLabel = new QLabel;
-    ToLabel = new QLabel;
-    ConvertedPreview = preview(ImportPanel);
-    auto *importLayout = new QGridLayout(ImportPanel);
-    importLayout->addWidget(new QLabel("Import as:"), 0, 0);
-    importLayout->addWidget(AsGif, 0, 1);
-    importLayout->addWidget(AsJpg, 0, 2);
-    importLayout->addWidget(new QLabel("Quality:"), 1, 0);
-    importLayout->addWidget(Quality, 1, 1);
-    importLayout->addWidget(FromLabel, 2, 0, 1, 3);
-    importLayout->addWidget(ToLabel, 3, 0, 1, 3);
-    importLayout->addWidget(ConvertedPreview, 0, 3, 4, 1);
-    importLayout->setColumnStretch(4, 1); // the choices keep their own width when the window widens
-    BFindPicture = dotsButton("Choose picture files");
-    BClipArt = new QPushButton("Clipart");
-    ClipArtBox = new QCheckBox("clipart");
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addWidget(Folder, 1);
-    folderRow->addWidget(BFindPicture);
-    folderRow->addWidget(BClipArt);
-    folderRow->addWidget(ClipArtBox);
-    auto *diskLayout = new QGridLayout(TSfile);
-    diskLayout->addLayout(folderRow, 0, 0, 1, 2);
-    diskLayout->addWidget(FileList, 1, 0, 2, 1);
-    diskLayout->addWidget(DiskPreview, 1, 1);
-    diskLayout->addWidget(DiskTransparent, 2, 1);
-    diskLayout->addWidget(ImportPanel, 3, 0, 1, 2);
-
-    TSaltroIpertesto = new QWidget;
-    OtherFolder = new QLineEdit;
-    OtherFiles = new QListWidget;
-    OtherList = new QListWidget;
-    OtherPreview = preview(TSaltroIpertesto);
-    BFindHypertext = dotsButton("Search file");
-    auto *otherRow = new QHBoxLayout;
-    otherRow->addWidget(OtherFolder, 1);
-    otherRow->addWidget(BFindHypertext);
-    auto *otherLayout = new QGridLayout(TSaltroIpertesto);
-    otherLayout->addWidget(new QLabel("Search hypertext:"), 0, 0);
-    otherLayout->addLayout(otherRow, 0, 1);
-    otherLayout->addWidget(OtherFiles, 1, 0, 1, 2);
-    otherLayout->addWidget(new QLabel("Available images:"), 2, 0);
-    otherLayout->addWidget(OtherList, 3, 0);
-    otherLayout->addWidget(OtherPreview, 3, 1);
-
-    Stretch = new QCheckBox("Stretch");
-    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
-    layout->addLayout(buttons);
+    ui_->setupUi(this);
+    Tabs = ui_->Tabs;
+    TSinterno = ui_->TSinterno, TSfile = ui_->TSfile, TSaltroIpertesto = ui_->TSaltroIpertesto;
+    AlbumList = ui_->AlbumList, FileList = ui_->FileList, OtherFiles = ui_->OtherFiles, OtherList = ui_->OtherList;
+    Folder = ui_->Folder, OtherFolder = ui_->OtherFolder;
+    Count = ui_->Count, FromLabel = ui_->FromLabel, ToLabel = ui_->ToLabel;
+    AlbumTransparent = ui_->AlbumTransparent, DiskTransparent = ui_->DiskTransparent;
+    Stretch = ui_->Stretch, ClipArtBox = ui_->ClipArtBox;
+    BClipArt = ui_->BClipArt, BFindPicture = ui_->BFindPicture, BFindHypertext = ui_->BFindHypertext;
+    ImportPanel = ui_->ImportPanel;
+    AsGif = ui_->AsGif, AsJpg = ui_->AsJpg;
+    Quality = ui_->Quality;
+    AlbumPreview = ui_->AlbumPreview, DiskPreview = ui_->DiskPreview;
+    ConvertedPreview = ui_->ConvertedPreview, OtherPreview = ui_->OtherPreview;
+    BOk = ui_->BOk, BCancel = ui_->BCancel;
+    for (QPushButton *dots : {BFindPicture, BFindHypertext})
+        fitDots(dots);
+    for (int i = 0; i < Tabs->count(); ++i)
+        tabTitles_[Tabs->widget(i)] = Tabs->tabText(i);
+    Tabs->clear(); // Prepare shows the pages the model offers
+    picture_views::ImportPanel importParts(ImportPanel, AsGif, AsJpg, Quality);
 
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BOk, &QPushButton::clicked, this, [this] {
@@ -227,6 +165,8 @@ TFimmagini::TFimmagini(TFimmaginiModel &model, QWidget *parent) : QDialog(parent
     });
 }
 
+TFimmagini::~TFimmagini() = default;
+
 void TFimmagini::Prepare()
 {
     filling_ = true;
@@ -234,9 +174,9 @@ void TFimmagini::Prepare()
     Tabs->clear();
     for (const TFimmaginiModel::Tab tab : Model.Tabs()) {
         switch (tab) {
-        case TFimmaginiModel::Tab::Album: Tabs->addTab(TSinterno, "From internal photo album"); break;
-        case TFimmaginiModel::Tab::Disk: Tabs->addTab(TSfile, "From disk"); break;
-        case TFimmaginiModel::Tab::Other: Tabs->addTab(TSaltroIpertesto, "From other hypertext"); break;
+        case TFimmaginiModel::Tab::Album: Tabs->addTab(TSinterno, tabTitles_[TSinterno]); break;
+        case TFimmaginiModel::Tab::Disk: Tabs->addTab(TSfile, tabTitles_[TSfile]); break;
+        case TFimmaginiModel::Tab::Other: Tabs->addTab(TSaltroIpertesto, tabTitles_[TSaltroIpertesto]); break;
         }
     }
     const auto mode = Model.MultiSelect() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;

@@ -9,6 +9,9 @@
 
 #include <QDialog>
 
+#include <map>
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,10 +22,14 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TImage;
+namespace Ui {
+class TFimmagini;
+}
 
 class TFimmagini : public QDialog {
 public:
     explicit TFimmagini(TFimmaginiModel &model, QWidget *parent = nullptr);
+    ~TFimmagini() override;
     TFimmaginiModel &Model;
 
     QTabWidget *Tabs;
@@ -61,6 +68,9 @@ private:
     void choosePictures();
     // The file search window for FileKind; the file found, empty when none.
     std::string findFile(int fileKind);
+    std::unique_ptr<Ui::TFimmagini> ui_;
+    // The pages' titles in the form; Prepare shows the pages the model offers.
+    std::map<QWidget *, QString> tabTitles_;
     bool filling_ = false;
 };
 

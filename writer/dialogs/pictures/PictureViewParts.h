@@ -44,6 +44,11 @@ struct ImportPanel {
         Quality = new QSpinBox;
         Quality->setRange(0, 100);
     }
+    // The panel of a Designer form.
+    ImportPanel(QWidget *panel, QRadioButton *asGif, QRadioButton *asJpg, QSpinBox *quality)
+        : Panel(panel), AsGif(asGif), AsJpg(asJpg), Quality(quality)
+    {
+    }
     // The conversion settings go to Model (SetAsGif, SetQuality, SetTransparent through Transparent).
     template <typename Model>
     void Join(QObject *context, Model &model, QCheckBox *transparent, const bool &filling,

@@ -7,20 +7,16 @@
 #include "platform/Win1252.h"
 #include "writer/shared/uMainServices.h"
 
+#include "ui_SearchWindowView.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,14 +30,6 @@ QString qs(const std::string &text)
 std::string es(const QString &text)
 {
     return plat::fromQString(text);
-}
-
-QComboBox *wordBox(QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
 }
 
 void setHistory(QComboBox *box, const std::string &text, const std::vector<std::string> &history)
@@ -106,107 +94,26 @@ void TFrameSetSearchHost::NestedOff()
 // ---- the window
 
 TFcerca::TFcerca(TReplaceService *replace, QWidget *parent)
-    : QDialog(parent), host_(std::make_unique<TFrameSetSearchHost>(editor())),
+    : QDialog(parent), ui_(std::make_unique<Ui::TFcerca>()), host_(std::make_unique<TFrameSetSearchHost>(editor())),
       model_(std::make_unique<TFcercaModel>(MainForm() ? MainForm()->mainVekset() : nullptr, host_.get(), replace))
 {
-    setWindowTitle("Search:");
-    setModal(false);
-    auto *outer = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    outer->addWidget(PageControl1);
-
-    // ---- "Page for keyword"
-    TSkey = new QWidget;
-    {
-        auto *col = new QVBoxLayout(TSkey);
-        col->addWidget(new QLabel("Search by keyword:", TSkey));
-        auto *row = new QHBoxLayout;
-        Edit1 = new QLineEdit(TSkey);
-        BCerca = new QPushButton("Search", TSkey);
-        BCerca->setToolTip("Search");
-        row->addWidget(Edit1, 1);
-        row->addWidget(BCerca);
-        col->addLayout(row);
-        col->addWidget(new QLabel("Available keywords:", TSkey));
-        VekListViewKW = new QListWidget(TSkey);
-        col->addWidget(VekListViewKW, 1);
-        Label3 = new QLabel("Pages containing selected keyword:", TSkey);
-        col->addWidget(Label3);
-        VekListViewPag = new QListWidget(TSkey);
-        col->addWidget(VekListViewPag, 1);
-    }
-    PageControl1->addTab(TSkey, "Page for keyword");
-
-    // ---- "Word"
-    TSparola = new QWidget;
-    {
-        auto *grid = new QGridLayout(TSparola);
-        Edit2 = wordBox(TSparola);
-        Edit3 = wordBox(TSparola);
-        Edit5 = wordBox(TSparola);
-        Edit6 = wordBox(TSparola);
-        grid->addWidget(new QLabel("Search word (from cursor pos):", TSparola), 0, 0, 1, 2);
-        grid->addWidget(Edit2, 1, 0);
-        Bcancel = new QPushButton("<", TSparola);
-        Bcancel->setToolTip("Reset");
-        Bcancel->setFixedWidth(32);
-        grid->addWidget(Bcancel, 1, 1);
-        grid->addWidget(new QLabel("and:", TSparola), 2, 0);
-        grid->addWidget(Edit3, 3, 0);
-        grid->addWidget(new QLabel("Or:", TSparola), 4, 0);
-        grid->addWidget(Edit5, 5, 0);
-        grid->addWidget(new QLabel("and:", TSparola), 6, 0);
-        grid->addWidget(Edit6, 7, 0);
-        BCNellaPagina = new QPushButton("Search in &page...", TSparola);
-        BContinuaNellIpertesto = new QPushButton("In the Ebook  F4", TSparola);
-        grid->addWidget(BCNellaPagina, 8, 0);
-        grid->addWidget(BContinuaNellIpertesto, 9, 0);
-        CBcaps1 = new QCheckBox("ignore caps", TSparola);
-        CBcomp1 = new QCheckBox("whole word only", TSparola);
-        grid->addWidget(CBcaps1, 10, 0);
-        grid->addWidget(CBcomp1, 11, 0);
-        SpeedButton1 = new QPushButton("All pages that meet criteria", TSparola);
-        grid->addWidget(SpeedButton1, 12, 0);
-        VekListViewPagPar = new QListWidget(TSparola);
-        grid->addWidget(VekListViewPagPar, 13, 0, 1, 2);
-    }
-    PageControl1->addTab(TSparola, "Word");
-
-    // ---- "Replace"
-    TSsost = new QWidget;
-    {
-        auto *grid = new QGridLayout(TSsost);
-        EsostSrc = wordBox(TSsost);
-        EsostDest = wordBox(TSsost);
-        grid->addWidget(new QLabel("Search word:", TSsost), 0, 0);
-        grid->addWidget(EsostSrc, 1, 0, 1, 2);
-        grid->addWidget(new QLabel("Replace with:", TSsost), 2, 0);
-        grid->addWidget(EsostDest, 3, 0, 1, 2);
-        Bsost = new QPushButton("Search/&Replace  F3", TSsost);
-        Bcerca2 = new QPushButton("&Search", TSsost);
-        BsostTutte = new QPushButton("Replace &all in page", TSsost);
-        BSostTutteIpertesto = new QPushButton("All in &hypertext", TSsost);
-        grid->addWidget(Bsost, 4, 0);
-        grid->addWidget(Bcerca2, 4, 1);
-        grid->addWidget(BsostTutte, 5, 0);
-        grid->addWidget(BSostTutteIpertesto, 5, 1);
-        CBconferma = new QCheckBox("ask confirmation to replace one", TSsost);
-        CBcaps = new QCheckBox("ignore caps", TSsost);
-        CBcomp = new QCheckBox("whole word only", TSsost);
-        CBconfT = new QCheckBox("ask confirmation to replace all", TSsost);
-        grid->addWidget(CBconferma, 6, 0, 1, 2);
-        grid->addWidget(CBcaps, 7, 0);
-        grid->addWidget(CBcomp, 7, 1);
-        grid->addWidget(CBconfT, 8, 0, 1, 2);
-        auto *group = new QGroupBox("Start from:", TSsost);
-        auto *radios = new QHBoxLayout(group);
-        RGparti0 = new QRadioButton("Page 0", group);
-        RGparti1 = new QRadioButton("present page", group);
-        radios->addWidget(RGparti0);
-        radios->addWidget(RGparti1);
-        grid->addWidget(group, 9, 0, 1, 2);
-    }
-    PageControl1->addTab(TSsost, "Replace");
+    ui_->setupUi(this);
+    PageControl1 = ui_->PageControl1;
+    TSkey = ui_->TSkey, TSparola = ui_->TSparola, TSsost = ui_->TSsost;
+    Edit1 = ui_->Edit1;
+    BCerca = ui_->BCerca;
+    VekListViewKW = ui_->VekListViewKW, VekListViewPag = ui_->VekListViewPag;
+    Label3 = ui_->Label3;
+    Edit2 = ui_->Edit2, Edit3 = ui_->Edit3, Edit5 = ui_->Edit5, Edit6 = ui_->Edit6;
+    BCNellaPagina = ui_->BCNellaPagina, BContinuaNellIpertesto = ui_->BContinuaNellIpertesto;
+    Bcancel = ui_->Bcancel, SpeedButton1 = ui_->SpeedButton1;
+    CBcaps1 = ui_->CBcaps1, CBcomp1 = ui_->CBcomp1;
+    VekListViewPagPar = ui_->VekListViewPagPar;
+    EsostSrc = ui_->EsostSrc, EsostDest = ui_->EsostDest;
+    Bsost = ui_->Bsost, Bcerca2 = ui_->Bcerca2, BsostTutte = ui_->BsostTutte;
+    BSostTutteIpertesto = ui_->BSostTutteIpertesto;
+    CBconferma = ui_->CBconferma, CBcaps = ui_->CBcaps, CBcomp = ui_->CBcomp, CBconfT = ui_->CBconfT;
+    RGparti0 = ui_->RGparti0, RGparti1 = ui_->RGparti1;
     PageControl1->setTabVisible(PageControl1->indexOf(TSsost), model_->ReplaceVisible());
     // Enter belongs to the fields (search, or move on), never to a button of the window.
     for (QPushButton *b : findChildren<QPushButton *>())

@@ -16,6 +16,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TVekCustomFrameSet;
+namespace Ui {
+class TFcerca;
+}
 
 // The search's view of a frame set.
 class TFrameSetSearchHost : public TSearchHost {
@@ -82,6 +85,7 @@ private:
     void fillResults();
     void fieldChanged(TFcercaModel::Field field);
 
+    std::unique_ptr<Ui::TFcerca> ui_;
     std::unique_ptr<TFrameSetSearchHost> host_;
     std::unique_ptr<TFcercaModel> model_;
     bool busy_ = false;

@@ -8,6 +8,8 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
+#include "ui_StylesDialog.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,19 +287,14 @@ void TFimpStili::UpdateStyleList()
 
 // ---- TFstili
 
-TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(document)
+TFstili::TFstili(TVekset &document, QWidget *parent)
+    : QDialog(parent), Model(document), ui_(std::make_unique<Ui::TFstili>())
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "Fstili", true);
     Loading = true; // filling the controls below must not edit the working copy
-    auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-
-    PanelStili = new QWidget(this);
-    auto *ll = new QVBoxLayout(PanelStili);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->addWidget(new QLabel(QStringLiteral("Styles:"), PanelStili));
-    Vekstili = new TVekListView(PanelStili);
+    ui_->setupUi(this);
+    bindForm();
     Vekstili->SetObjects(stileParagrafo);
     Vekstili->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int column = 1; column < Vekstili->columnCount(); ++column)
@@ -313,138 +310,9 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         deleteSelected();
         return false;
     };
-    ll->addWidget(Vekstili, 1);
-    auto *listButtons = new QHBoxLayout;
-    BImportaSt = new QPushButton(QStringLiteral("Import styles..."), PanelStili);
-    BCanc = new QPushButton(QStringLiteral("Delete"), PanelStili);
-    listButtons->addWidget(BImportaSt);
-    listButtons->addWidget(BCanc);
-    ll->addLayout(listButtons);
-    top->addWidget(PanelStili);
-
-    auto *right = new QVBoxLayout;
-    PanelStile = new QWidget(this);
-    auto *nl = new QVBoxLayout(PanelStile);
-    nl->setContentsMargins(0, 0, 0, 0);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Style name:"), PanelStile));
-    Enome = new QLineEdit(PanelStile);
     Enome->setMaxLength(static_cast<int>(TFstiliModel::kNameLength));
-    nameRow->addWidget(Enome, 1);
-    nl->addLayout(nameRow);
-    Note = new QLabel(QStringLiteral("Simply press OK to create a style as in the example."), PanelStile);
-    nl->addWidget(Note);
-    right->addWidget(PanelStile);
-
-    Tabs = new QTabWidget(this);
-    // Text
-    auto *text = new QWidget(Tabs);
-    auto *tf = new QFormLayout(text);
-    FontName = new TFFontComboBox(text);
-    FontName->setToolTip(QStringLiteral("Change font"));
-    tf->addRow(QStringLiteral("Font:"), FontName);
-    FontSize = new QSpinBox(text);
-    FontSize->setRange(1, 999);
-    tf->addRow(QStringLiteral("Size:"), FontSize);
-    auto *colourRow = new QHBoxLayout;
-    FontColor = new TFColorComboBox(text);
-    FontColor->setMinimumWidth(140);
-    BcustomFC = new QPushButton(QStringLiteral("..."), text);
-    BcustomFC->setToolTip(QStringLiteral("Custom color"));
-    colourRow->addWidget(FontColor);
-    colourRow->addWidget(BcustomFC);
-    colourRow->addStretch();
-    tf->addRow(QStringLiteral("Color:"), colourRow);
-    auto *styleRow = new QHBoxLayout;
-    BoldButton = toggle(text, "B", "Bold");
-    ItalicButton = toggle(text, "I", "Italic");
-    UndButton = toggle(text, "U", "Underline");
-    styleRow->addWidget(BoldButton);
-    styleRow->addWidget(ItalicButton);
-    styleRow->addWidget(UndButton);
-    styleRow->addStretch();
-    tf->addRow(QString(), styleRow);
-    Tabs->addTab(text, QStringLiteral("Text"));
-    // Paragraph
-    auto *para = new QWidget(Tabs);
-    auto *pf = new QFormLayout(para);
-    auto *alignRow = new QHBoxLayout;
-    Alignment = new QButtonGroup(para);
-    const char *aligns[][2] = {{"L", "Align to left"}, {"R", "Align to right"}, {"C", "Center"}, {"J", "Justify"}};
-    for (int i = 0; i < 4; ++i) {
-        QToolButton *b = toggle(para, aligns[i][0], aligns[i][1]);
-        Alignment->addButton(b, i);
-        alignRow->addWidget(b);
-    }
-    alignRow->addStretch();
-    pf->addRow(QStringLiteral("Alignment:"), alignRow);
-    auto *lines = new QWidget(Tabs);
-    auto *lf = new QFormLayout(lines);
-    const char *lengthNames[] = {
-        "Left margin:", "Right margin:", "Before paragraph:", "After paragraph:", "Interline", "First line:"};
-    for (int i = 0; i < kLengthCount; ++i) {
-        auto *box = new QDoubleSpinBox(this);
-        box->setRange(-32767, 32767); // a length's 16-bit field, in any unit
-        box->setDecimals(2);
-        Lengths[static_cast<std::size_t>(i)] = box;
-    }
-    for (int i : {LeftMargin, RightMargin, FirstLine})
-        pf->addRow(QString::fromLatin1(lengthNames[i]), Lengths[static_cast<std::size_t>(i)]);
-    Tabs->addTab(para, QStringLiteral("Paragraph"));
-    for (int i : {SpaceBefore, SpaceAfter})
-        lf->addRow(QString::fromLatin1(lengthNames[i]), Lengths[static_cast<std::size_t>(i)]);
-    CBint = new QCheckBox(QStringLiteral("Interline"), lines);
-    lf->addRow(CBint, Lengths[LineHeight]);
-    Tabs->addTab(lines, QStringLiteral("Lines"));
-    // Lists
-    auto *lists = new QWidget(Tabs);
-    auto *lsl = new QVBoxLayout(lists);
-    lsl->addWidget(new QLabel(QStringLiteral("Lists:"), lists));
-    RGnumb = RadioGroup(lists, lsl, {"no point", "bullet"});
-    lsl->addStretch();
-    Tabs->addTab(lists, QStringLiteral("Lists"));
-    // Measure unit
-    auto *units = new QWidget(Tabs);
-    auto *ul = new QVBoxLayout(units);
-    RGmis = RadioGroup(units, ul, {"Centimeters", "Millimeters", "Inches", "Points", "Pica", "Pixel"});
-    ul->addStretch();
-    Tabs->addTab(units, QStringLiteral("Measure unit"));
-    // Link
-    auto *link = new QWidget(Tabs);
-    auto *kf = new QFormLayout(link);
-    auto *linkColourRow = new QHBoxLayout;
-    LinkColor = new TFColorComboBox(link);
-    LinkColor->setMinimumWidth(140);
-    BcustomLC = new QPushButton(QStringLiteral("..."), link);
-    BcustomLC->setToolTip(QStringLiteral("Custom color"));
-    linkColourRow->addWidget(LinkColor);
-    linkColourRow->addWidget(BcustomLC);
-    linkColourRow->addStretch();
-    kf->addRow(QStringLiteral("Color:"), linkColourRow);
-    auto *invertRow = new QHBoxLayout;
-    BoldLink = toggle(link, "B", "Bold");
-    ItalicLink = toggle(link, "I", "Italic");
-    UndLink = toggle(link, "U", "Underline");
-    invertRow->addWidget(BoldLink);
-    invertRow->addWidget(ItalicLink);
-    invertRow->addWidget(UndLink);
-    invertRow->addStretch();
-    kf->addRow(QStringLiteral("Invert:"), invertRow);
-    ELinkSize = new QSpinBox(link);
-    ELinkSize->setRange(1, 999);
-    cbLkSiz = new QCheckBox(QStringLiteral("Apply"), link);
     ELinkSize->hide();
     cbLkSiz->hide();
-    kf->addRow(new QLabel(QStringLiteral("A style set here inverts that style on links in the text."), link));
-    Tabs->addTab(link, QStringLiteral("Link"));
-    right->addWidget(Tabs);
-    top->addLayout(right, 1);
-    layout->addLayout(top);
-    layout->addWidget(new QLabel(QStringLiteral("Example:"), this));
-    VekstyleView1 = new TVekstyleView(this);
-    VekstyleView1->setMinimumSize(420, 150);
-    layout->addWidget(VekstyleView1, 1);
-    OkCancelRow(this, layout, BOk, BCancel);
 
     Model.OnStyleChanged = [this] { VekstyleView1->SetStyle(Model.Working()); };
 
@@ -556,6 +424,36 @@ TFstili::TFstili(TVekset &document, QWidget *parent) : QDialog(parent), Model(do
         reject();
     });
     Loading = false;
+}
+
+TFstili::~TFstili() = default;
+
+void TFstili::bindForm()
+{
+    PanelStili = ui_->PanelStili, PanelStile = ui_->PanelStile;
+    Vekstili = ui_->Vekstili;
+    BImportaSt = ui_->BImportaSt, BCanc = ui_->BCanc;
+    Enome = ui_->Enome;
+    Note = ui_->Note;
+    Tabs = ui_->Tabs;
+    FontName = ui_->FontName;
+    FontSize = ui_->FontSize;
+    FontColor = ui_->FontColor, LinkColor = ui_->LinkColor;
+    BcustomFC = ui_->BcustomFC, BcustomLC = ui_->BcustomLC;
+    BoldButton = ui_->BoldButton, ItalicButton = ui_->ItalicButton, UndButton = ui_->UndButton;
+    BoldLink = ui_->BoldLink, ItalicLink = ui_->ItalicLink, UndLink = ui_->UndLink;
+    Lengths = {ui_->LengthLeftMargin, ui_->LengthRightMargin, ui_->LengthSpaceBefore,
+               ui_->LengthSpaceAfter, ui_->LengthLineHeight,  ui_->LengthFirstLine};
+    CBint = ui_->CBint, cbLkSiz = ui_->cbLkSiz;
+    ELinkSize = ui_->ELinkSize;
+    VekstyleView1 = ui_->VekstyleView1;
+    BOk = ui_->BOk, BCancel = ui_->BCancel;
+    // The buttons' ids are the model's choices.
+    Alignment =
+        NumberedGroup(ui_->paragraphPage, {ui_->AlignLeft, ui_->AlignRight, ui_->AlignCenter, ui_->AlignJustify});
+    RGnumb = NumberedGroup(ui_->listsPage, {ui_->ListNone, ui_->ListBullet});
+    RGmis = NumberedGroup(ui_->unitsPage, {ui_->UnitCentimeters, ui_->UnitMillimeters, ui_->UnitInches, ui_->UnitPoints,
+                                           ui_->UnitPica, ui_->UnitPixel});
 }
 
 bool TFstili::EndCaptionEditing()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,6 +32,9 @@ class TOxFileComboBox;
 class TOxFileListView;
 class TVekListView;
 class TVekstyleView;
+namespace Ui {
+class TFstili;
+}
 
 // Chooses a hypertext file to read styles from (the other-hypertext chooser); empty when cancelled.
 using THypertextChooser = std::function<std::string()>;
@@ -81,6 +85,7 @@ struct TStylesDialogHooks {
 class TFstili : public QDialog {
 public:
     TFstili(TVekset &document, QWidget *parent = nullptr);
+    ~TFstili() override;
     styles::TFstiliModel Model;
     THypertextChooser ChooseImportFile;
     // Runs the import dialog modally (unset: its own exec).
@@ -119,8 +124,11 @@ public:
 private:
     void fillList();
     void deleteSelected();
+    // The form's widgets into the members, and the button groups over them.
+    void bindForm();
     void takeText();
     void takeLink();
+    std::unique_ptr<Ui::TFstili> ui_;
 };
 
 class TFstileRif : public QDialog {
