@@ -117,7 +117,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
     // The order tree is built over the model's tree, under the explanation.
     VekorderedTree1 = new TVekorderedTreeView(model_.Tree, TSordine);
     ui.orderColumn->insertWidget(1, VekorderedTree1, 1);
-    QWidget::setTabOrder(Label1, VekorderedTree1);
+    QWidget::setTabOrder(Preview, VekorderedTree1); // where it was in the keyboard order
     Escale->setRange(TFprintModel::ScaleMin, TFprintModel::ScaleMax);
     Escale->setValue(2500);
 
