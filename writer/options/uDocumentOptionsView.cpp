@@ -6,19 +6,17 @@
 #include "foundation/ColorIdents.h"
 #include "foundation/uFormPlaceKeeper.h"
 #include "platform/Win1252.h"
+#include "ui_uDocumentOptionsView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace writeroptions {
 
@@ -38,115 +36,54 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
 {
     setObjectName("FopzHyp");
     new TFormPlaceKeeper(*this, "FopzHyp");
-    setWindowTitle("Hypertext options");
-    auto *root = new QVBoxLayout(this);
-    tabs_ = new QTabWidget(this);
-    root->addWidget(tabs_);
-
-    // Information.
-    auto *information = new QWidget;
-    auto *form = new QFormLayout(information);
-    auto line = [&](const char *caption, int maxLength) {
-        auto *e = new QLineEdit;
-        e->setMaxLength(maxLength);
-        form->addRow(caption, e);
-        return e;
-    };
-    title_ = line("Title:", 79);
-    authors_ = line("Authors:", 79);
-    company_ = line("Company:", 79);
-    copyright_ = line("Copyright:", 79);
-    info_ = new QPlainTextEdit;
-    info_->setMaximumHeight(90);
-    form->addRow("Other info:", info_);
-    prefix_ = line("Export prefix:", 16);
-    charset_ = line("Charset:", 80);
-    lang_ = new QComboBox;
-    form->addRow("Language:", lang_);
-    auto *readOnlyRow = new QHBoxLayout;
-    readOnly_ = new QCheckBox("read only. Pass:");
-    password_ = new QLineEdit;
-    password_->setMaxLength(16);
-    password_->setEchoMode(QLineEdit::Password);
-    readOnlyRow->addWidget(readOnly_);
-    readOnlyRow->addWidget(password_);
-    form->addRow(readOnlyRow);
-    auto *switches = new QHBoxLayout;
-    copy_ = new QCheckBox("disable clipboard copy");
-    print_ = new QCheckBox("disable print");
-    toc_ = new QCheckBox("show TOC");
-    full_ = new QCheckBox("force full screen");
-    allScreen_ = new QCheckBox("Open in full screen");
-    image00_ = new QCheckBox("images in table cells to 0,0");
-    for (QCheckBox *cb : {copy_, print_, toc_, full_, allScreen_})
-        switches->addWidget(cb);
-    form->addRow(switches);
-    form->addRow(image00_);
-    tabs_->addTab(information, "Information");
+    Ui::FopzHyp ui;
+    ui.setupUi(this);
+    tabs_ = ui.tabs;
+    title_ = ui.title;
+    authors_ = ui.authors;
+    company_ = ui.company;
+    copyright_ = ui.copyright;
+    info_ = ui.info;
+    prefix_ = ui.prefix;
+    charset_ = ui.charset;
+    lang_ = ui.lang;
+    readOnly_ = ui.readOnly;
+    password_ = ui.password;
+    copy_ = ui.copy;
+    print_ = ui.print;
+    toc_ = ui.toc;
+    full_ = ui.full;
+    allScreen_ = ui.allScreen;
+    image00_ = ui.image00;
 
     // Page settings, background: the pages are chosen through the link dialog of the main window.
-    auto *pagesTab = new QWidget;
-    auto *pagesForm = new QFormLayout(pagesTab);
-    auto pageRow = [&](const char *caption, TDocumentOptions::PageChoice which, bool withNone) {
-        auto *row = new QHBoxLayout;
-        auto *label = new QLabel;
-        label->setMinimumWidth(180);
-        label->setFrameShape(QFrame::StyledPanel);
-        auto *browse = new QPushButton("browse...");
-        row->addWidget(label, 1);
-        row->addWidget(browse);
-        connect(browse, &QPushButton::clicked, this, [this, which] {
+    using PC = TDocumentOptions::PageChoice;
+    const struct {
+        PC which;
+        QLabel *label;
+        QPushButton *browse, *none;
+    } pageRows[] = {{PC::Cover, ui.coverPage, ui.coverBrowse, nullptr},
+                    {PC::Contents, ui.contentsPage, ui.contentsBrowse, nullptr},
+                    {PC::Header, ui.headerPage, ui.headerBrowse, ui.headerNone},
+                    {PC::Footer, ui.footerPage, ui.footerBrowse, ui.footerNone}};
+    for (const auto &row : pageRows) {
+        const PC which = row.which;
+        pageLabels_[static_cast<int>(which)] = row.label;
+        connect(row.browse, &QPushButton::clicked, this, [this, which] {
             if (model_.BrowsePage(which))
                 showPageLabels();
         });
-        if (withNone) {
-            auto *none = new QPushButton("None");
-            row->addWidget(none);
-            connect(none, &QPushButton::clicked, this, [this, which] {
+        if (row.none)
+            connect(row.none, &QPushButton::clicked, this, [this, which] {
                 model_.PageOf(which) = -1;
                 showPageLabels();
             });
-        }
-        pagesForm->addRow(caption, row);
-        pageLabels_[static_cast<int>(which)] = label;
-    };
-    using PC = TDocumentOptions::PageChoice;
-    pageRow("Cover page:", PC::Cover, false);
-    pageRow("Summary page:", PC::Contents, false);
-    pageRow("Use this page as global header:", PC::Header, true);
-    pageRow("Use this page as global footer:", PC::Footer, true);
-    auto *colourRow = new QHBoxLayout;
-    colourShape_ = new QLabel;
-    colourShape2_ = new QLabel;
-    for (QLabel *shape : {colourShape_, colourShape2_}) {
-        shape->setFixedSize(40, 20);
-        shape->setAutoFillBackground(true);
-        colourRow->addWidget(shape);
     }
-    auto *colourButton = new QPushButton("...");
-    colourRow->addWidget(colourButton);
-    colourRow->addStretch();
-    pagesForm->addRow("use color:", colourRow);
-    useImage_ = new QCheckBox("use image");
-    auto *pictureButton = new QPushButton("...");
-    auto *imageRow = new QHBoxLayout;
-    imageRow->addWidget(useImage_);
-    imageRow->addWidget(pictureButton);
-    imageRow->addStretch();
-    pagesForm->addRow(imageRow);
-    picture_ = new QLabel;
-    picture_->setObjectName("DisplaySf");
-    picture_->setFixedSize(160, 100);
-    picture_->setFrameShape(QFrame::StyledPanel);
-    picture_->setAlignment(Qt::AlignCenter);
-    pagesForm->addRow(picture_);
-    auto *allPages = new QPushButton("This background for all hypertext");
-    pagesForm->addRow(allPages);
-    // The HTML colours are carried through unchanged and not offered.
-    auto *htmlColours = new QLabel("HTML colors:");
-    htmlColours->setVisible(false);
-    pagesForm->addRow(htmlColours);
-    tabs_->addTab(pagesTab, "Page settings, background");
+    colourShape_ = ui.colourShape;
+    colourShape2_ = ui.colourShape2;
+    useImage_ = ui.useImage;
+    picture_ = ui.DisplaySf;
+    QPushButton *colourButton = ui.colourButton, *pictureButton = ui.pictureButton, *allPages = ui.allPages;
     connect(colourButton, &QPushButton::clicked, this, [this] {
         if (model_.BrowseColour())
             showBackground();
@@ -162,30 +99,13 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     connect(allPages, &QPushButton::clicked, this, [this] { model_.ApplyBackgroundToAll(); });
 
     // Password.
-    auto *passwordTab = new QWidget;
-    auto *passwordLayout = new QHBoxLayout(passwordTab);
-    auto *leftSide = new QVBoxLayout;
-    passwords_ = new QListWidget;
-    passwords_->setToolTip("Select a password to set/see which pages are protected with this password");
-    leftSide->addWidget(new QLabel("Global password:"));
-    leftSide->addWidget(passwords_);
-    addPassword_ = new QPushButton("Add password");
-    addPassword_->setToolTip("Add a new global pass");
-    auto *deletePassword = new QPushButton("Delete selected");
-    auto *withoutPass = new QPushButton("See pages without pass");
-    for (QPushButton *b : {addPassword_, deletePassword, withoutPass})
-        leftSide->addWidget(b);
-    passwordLayout->addLayout(leftSide);
-    auto *rightSide = new QVBoxLayout;
-    pagesLabel_ = new QLabel;
-    pagesLabel_->setWordWrap(true);
-    pages_ = new QListWidget;
-    applyAll_ = new QPushButton;
-    rightSide->addWidget(pagesLabel_);
-    rightSide->addWidget(pages_);
-    rightSide->addWidget(applyAll_);
-    passwordLayout->addLayout(rightSide, 1);
-    const int passwordIndex = tabs_->addTab(passwordTab, "Password");
+    passwords_ = ui.passwords;
+    addPassword_ = ui.addPassword;
+    QPushButton *deletePassword = ui.deletePassword, *withoutPass = ui.withoutPass;
+    pagesLabel_ = ui.pagesLabel;
+    pages_ = ui.pages;
+    applyAll_ = ui.applyAll;
+    const int passwordIndex = tabs_->indexOf(ui.passwordTab);
     // The tabs of features this writer does not have are there, and hidden.
     for (const char *hidden : {"Internet", "DB globali", "Parameters - DB and Query", "Cart"})
         tabs_->setTabVisible(tabs_->addTab(new QWidget, hidden), false);
@@ -238,14 +158,20 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         fillPasswordLists();
     });
 
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+    QDialogButtonBox *buttons = ui.buttons;
+    QPushButton *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
     buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
     ok->setDefault(true);
-    root->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFopzHyp::BOkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    showModel();
+    if (asPassword)
+        tabs_->setCurrentIndex(passwordIndex);
+}
+
+void TFopzHyp::showModel()
+{
     model_.Load();
     title_->setText(qs(model_.title));
     authors_->setText(qs(model_.authors));
@@ -273,8 +199,6 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
     useImage_->setChecked(model_.useImage);
     picture_->setVisible(model_.useImage);
     showBackground();
-    if (asPassword)
-        tabs_->setCurrentIndex(passwordIndex);
 }
 
 void TFopzHyp::showPageLabels()

@@ -28,6 +28,7 @@ public:
     void BOkClick();
 
 private:
+    void showModel(); // loads the model and shows it in the controls
     void showPageLabels();
     void showBackground();
     void showPasswordTab();

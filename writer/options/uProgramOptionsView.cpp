@@ -1,4 +1,5 @@
 #include "writer/options/uProgramOptionsView.h"
+#include "ui_uProgramOptionsView.h"
 
 #include "foundation/OxSpellers.h"
 #include "foundation/uFormPlaceKeeper.h"
@@ -9,9 +10,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +17,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace writeroptions {
 
@@ -34,35 +31,16 @@ std::string es(const QString &text)
     return plat::utf8ToCp1252(text.toStdString());
 }
 
-// The visible check boxes of the Editor tab with their captions; the hidden ones keep their values in the model.
-constexpr std::pair<const char *, const char *> EditorSwitches[] = {
-    {"AtStartBlank", "Start with blank page"},
-    {"TipOfTheDay", "Tip of the day"},
-    {"AutoHideTip", "Automatically close tip window"},
-    {"Virgolette", "Typographic \""},
-    {"BordoSx", "Left border"},
-    {"Bak", "Create .BAK file"},
-    {"CercaTop", "\"Search\" window always on top"},
-};
+// The visible check boxes of the Editor tab (named "editor_" and the setting in the form); the hidden ones keep
+// their values in the model.
+constexpr const char *EditorSwitches[] = {"AtStartBlank", "TipOfTheDay", "AutoHideTip", "Virgolette",
+                                          "BordoSx",      "Bak",         "CercaTop"};
 
-constexpr std::pair<const char *, const char *> OrtoSwitches[] = {
-    {"userDic", "Use user dictionary"},
-    {"caps", "Ignore caps"},
-    {"roman", "Ignore roman numerals"},
-    {"repeat", "Find repeated words"},
-    {"start", "Find bad start sentences"},
-    {"point", "Find bad points"},
-    {"rate", "Suggest rate"},
-    {"auto", "Automatically show errors"},
-    {"progr", "Show search progress, if can't find errors"},
-};
+// The speller's check boxes, named "orto_" and the option in the form.
+constexpr const char *OrtoSwitches[] = {"userDic", "caps", "roman", "repeat", "start",
+                                        "point",   "rate", "auto",  "progr"};
 
 } // namespace
-
-class TCaptionList : public QListWidget {
-public:
-    bool editing() const { return state() == EditingState; }
-};
 
 std::vector<TSpellerLanguageEntry> TOxProgramSpeller::Languages()
 {
@@ -122,104 +100,41 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
 {
     setObjectName("FopzProg");
     new TFormPlaceKeeper(*this, "FopzProg");
-    setWindowTitle("Program options");
-    auto *root = new QVBoxLayout(this);
-    tabs_ = new QTabWidget(this);
-    root->addWidget(tabs_);
+    Ui::FopzProg ui;
+    ui.setupUi(this);
+    tabs_ = ui.tabs;
 
     // Editor tab.
-    auto *editor = new QWidget;
-    auto *editorLayout = new QHBoxLayout(editor);
-    auto *left = new QFormLayout;
-    auto spin = [&](const char *name, const char *caption, int min, int max) {
-        auto *s = new QSpinBox;
-        s->setRange(min, max);
-        left->addRow(caption, s);
-        numbers_[name] = s;
-        return s;
-    };
-    spin("maxCacheImg", "Image cache deep:", 10, 200);
-    spin("undoDeep", "Undo deep:", 5, 100);
-    formLim_ = new QSpinBox;
-    formLim_->setRange(3, 10);
-    left->addRow("Windows cache:", formLim_);
-    auto *checks = new QVBoxLayout;
-    for (const auto &[name, caption] : EditorSwitches) {
-        auto *cb = new QCheckBox(caption);
-        checks->addWidget(cb);
-        switches_[name] = cb;
-    }
-    auto *reminder = new QHBoxLayout;
-    promem_ = new QCheckBox("Remember to save:     each");
-    timeSave_ = new QSpinBox;
-    timeSave_->setRange(1, 999);
-    reminder->addWidget(promem_);
-    reminder->addWidget(timeSave_);
-    reminder->addWidget(new QLabel("minutes"));
-    checks->addLayout(reminder);
-    monitor_ = new QCheckBox("File monitoring");
-    suppress_ = new QCheckBox("Suppress Drive not found");
-    checks->addWidget(monitor_);
-    checks->addWidget(suppress_);
-    auto *pointers = new QGroupBox("Pointers");
-    auto *pointersLayout = new QVBoxLayout(pointers);
+    numbers_["maxCacheImg"] = ui.maxCacheImg;
+    numbers_["undoDeep"] = ui.undoDeep;
+    formLim_ = ui.formLim;
+    for (const char *name : EditorSwitches)
+        switches_[name] = findChild<QCheckBox *>(QStringLiteral("editor_") + name);
+    promem_ = ui.promem;
+    timeSave_ = ui.timeSave;
+    monitor_ = ui.monitor;
+    suppress_ = ui.suppress;
     cursors_ = new QButtonGroup(this);
     int id = 0;
-    for (const char *caption : {"Small, transparent", "Small, solid", "Large, transparent", "Large, solid"}) {
-        auto *rb = new QRadioButton(caption);
+    for (QRadioButton *rb : {ui.cursor0, ui.cursor1, ui.cursor2, ui.cursor3})
         cursors_->addButton(rb, id++);
-        pointersLayout->addWidget(rb);
-    }
-    left->addRow(pointers);
-    auto *reset = new QPushButton("Reset program windows settings");
-    connect(reset, &QPushButton::clicked, this, [this] {
+    connect(ui.reset, &QPushButton::clicked, this, [this] {
         if (model_.ResetWindowSettings())
             TFormPlaceKeeper::Of(*this)->Keep = false;
     });
-    checks->addWidget(reset);
-    checks->addStretch();
-    editorLayout->addLayout(left);
-    editorLayout->addLayout(checks);
-    tabs_->addTab(editor, "Editor");
 
     // Applications/Extensions tab.
-    auto *helper = new QWidget;
-    auto *helperColumn = new QVBoxLayout(helper);
-    ExtensionsLabel1 = new QLabel(helper);
-    ExtensionsLabel2 = new QLabel(helper);
-    for (QLabel *label : {ExtensionsLabel1, ExtensionsLabel2}) {
-        label->hide();
-        helperColumn->addWidget(label);
-    }
-    auto *helperLayout = new QHBoxLayout;
-    helperColumn->addLayout(helperLayout, 1);
-    listExt_ = new TCaptionList;
-    listExt_->setObjectName("ListViewExt");
-    helperLayout->addWidget(listExt_);
-    auto *extDetails = new QVBoxLayout;
-    auto *addExt = new QPushButton("Add");
-    auto *delExt = new QPushButton("Delete selected");
-    extDesc_ = new QLineEdit;
-    extPath_ = new QLineEdit;
-    extDetails->addWidget(addExt);
-    extDetails->addWidget(delExt);
-    extDetails->addWidget(new QLabel("Description:"));
-    extDetails->addWidget(extDesc_);
-    auto *compBox = new QGroupBox("Default behaviour");
-    auto *compLayout = new QVBoxLayout(compBox);
+    ExtensionsLabel1 = ui.ExtensionsLabel1;
+    ExtensionsLabel2 = ui.ExtensionsLabel2;
+    listExt_ = ui.ListViewExt;
+    extDesc_ = ui.extDesc;
+    extPath_ = ui.extPath;
     comp_ = new QButtonGroup(this);
     id = 0;
-    for (const char *caption :
-         {"ask user", "save", "run, by using the application the desktop opens it with", "run by using:"}) {
-        auto *rb = new QRadioButton(caption);
+    for (QRadioButton *rb : {ui.comp0, ui.comp1, ui.comp2, ui.comp3})
         comp_->addButton(rb, id++);
-        compLayout->addWidget(rb);
-    }
-    compLayout->addWidget(extPath_);
-    extDetails->addWidget(compBox);
-    extDetails->addStretch();
-    helperLayout->addLayout(extDetails);
-    const int extensionsTab = tabs_->addTab(helper, "Applications/Extensions");
+    QPushButton *addExt = ui.addExt, *delExt = ui.delExt;
+    const int extensionsTab = tabs_->indexOf(ui.extensionsTab);
     connect(addExt, &QPushButton::clicked, this, &TFopzProg::BaggiungiClick);
     connect(delExt, &QPushButton::clicked, this, &TFopzProg::BcancExtClick);
     connect(listExt_, &QListWidget::currentRowChanged, this, [this] { showExtDetails(); });
@@ -243,36 +158,17 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
     connect(comp_, &QButtonGroup::idClicked, this, writeDetails);
 
     // Spell tab.
-    auto *spell = new QWidget;
-    auto *spellLayout = new QVBoxLayout(spell);
-    spellNotice_ = new QLabel(SpellNotice);
-    spellNotice_->setWordWrap(true);
-    spellLayout->addWidget(spellNotice_);
-    panelOrto_ = new QWidget;
-    auto *ortoLayout = new QVBoxLayout(panelOrto_);
-    auto *langRow = new QHBoxLayout;
-    lang_ = new QComboBox;
-    langRow->addWidget(new QLabel("Language:"));
-    langRow->addWidget(lang_, 1);
-    ortoLayout->addLayout(langRow);
-    for (const auto &[name, caption] : OrtoSwitches) {
-        auto *cb = new QCheckBox(caption);
-        ortoLayout->addWidget(cb);
-        orto_[name] = cb;
-    }
-    ortoLayout->addStretch();
-    spellLayout->addWidget(panelOrto_);
-    tabs_->addTab(spell, "Spell");
+    spellNotice_ = ui.spellNotice;
+    spellNotice_->setText(SpellNotice);
+    panelOrto_ = ui.panelOrto;
+    lang_ = ui.lang;
+    for (const char *name : OrtoSwitches)
+        orto_[name] = findChild<QCheckBox *>(QStringLiteral("orto_") + name);
 
     // The browser list lives on a tab that is never shown; its rows still go through OK.
-    auto *browse = new QWidget;
-    auto *browseLayout = new QVBoxLayout(browse);
-    listBrowser_ = new TCaptionList;
-    browserPath_ = new QLineEdit;
-    browseLayout->addWidget(listBrowser_);
-    browseLayout->addWidget(browserPath_);
-    const int browserTab = tabs_->addTab(browse, "Browser");
-    tabs_->setTabVisible(browserTab, false);
+    listBrowser_ = ui.listBrowser;
+    browserPath_ = ui.browserPath;
+    tabs_->setTabVisible(tabs_->indexOf(ui.browserTab), false);
     connect(listBrowser_, &QListWidget::currentRowChanged, this, [this] { showBrowserDetails(); });
     connect(browserPath_, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int row = listBrowser_->currentRow();
@@ -283,11 +179,10 @@ TFopzProg::TFopzProg(ProgramOptionsHost host, Tab tab, QWidget *parent) : QDialo
     if (tab == Tab::Extensions)
         tabs_->setCurrentIndex(extensionsTab);
 
-    auto *buttons = new QDialogButtonBox;
-    auto *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+    QDialogButtonBox *buttons = ui.buttons;
+    QPushButton *ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
     buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
     ok->setDefault(true);
-    root->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFopzProg::BOkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -5,13 +5,13 @@
 #include "writer/options/uProgramOptions.h"
 
 #include <QDialog>
+#include <QListWidget>
 #include <map>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
 class QButtonGroup;
 class QSpinBox;
@@ -39,7 +39,12 @@ private:
 };
 
 // A list whose row captions are edited in place and that tells when one is.
-class TCaptionList;
+// A list whose rows' captions are edited in place.
+class TCaptionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    bool editing() const { return state() == EditingState; }
+};
 
 class TFopzProg : public QDialog {
     Q_OBJECT

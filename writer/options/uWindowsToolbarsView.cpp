@@ -1,4 +1,6 @@
 #include "writer/options/uWindowsToolbarsView.h"
+#include "ui_uWindowsToolbarsToolbars.h"
+#include "ui_uWindowsToolbarsWindows.h"
 
 #include "foundation/uFormPlaceKeeper.h"
 #include "foundation/uTB97extView.h"
@@ -6,15 +8,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace writeroptions {
 
@@ -25,18 +23,13 @@ QString qs(const std::string &engineText)
     return QString::fromStdString(plat::cp1252ToUtf8(engineText));
 }
 
-QButtonGroup *modeGroup(QWidget *owner, QVBoxLayout *layout, const char *title, const char *const captions[3])
+// The three modes' radio buttons, by mode.
+QButtonGroup *modeGroup(QWidget *owner, std::initializer_list<QRadioButton *> buttons)
 {
-    auto *box = new QGroupBox(title);
-    auto *boxLayout = new QVBoxLayout(box);
     auto *group = new QButtonGroup(owner);
-    for (int i = 0; i < 3; ++i) {
-        auto *rb = new QRadioButton(captions[i]);
-        group->addButton(rb, i);
-        boxLayout->addWidget(rb);
-    }
-    group->button(vmAuto)->setChecked(true);
-    layout->addWidget(box);
+    int mode = 0;
+    for (QRadioButton *rb : buttons)
+        group->addButton(rb, mode++);
     return group;
 }
 
@@ -85,20 +78,10 @@ TFFinestre::TFFinestre(QWidget *mainWindow) : QDialog(mainWindow), model_(Visibl
 {
     setObjectName("FFinestre");
     new TFormPlaceKeeper(*this, "FFinestre");
-    setWindowTitle("Windows");
-    auto *root = new QHBoxLayout(this);
-    list_ = new QListWidget;
-    root->addWidget(list_, 1);
-    auto *buttons = new QVBoxLayout;
-    auto *close = new QPushButton("C&lose");
-    auto *show = new QPushButton("&Show");
-    auto *closeAll = new QPushButton("Close &all");
-    auto *ok = new QPushButton("&Ok");
-    ok->setDefault(true);
-    for (QPushButton *b : {close, show, closeAll, ok})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    root->addLayout(buttons);
+    Ui::FFinestre ui;
+    ui.setupUi(this);
+    list_ = ui.list;
+    QPushButton *close = ui.close, *show = ui.show, *closeAll = ui.closeAll, *ok = ui.ok;
     connect(close, &QPushButton::clicked, this, &TFFinestre::BchiudiClick);
     connect(show, &QPushButton::clicked, this, &TFFinestre::BMostraClick);
     connect(list_, &QListWidget::itemDoubleClicked, this, &TFFinestre::BMostraClick);
@@ -138,26 +121,14 @@ TFtoolbar::TFtoolbar(QMainWindow &mainWindow) : QDialog(&mainWindow), model_(Mai
 {
     setObjectName("Ftoolbar");
     new TFormPlaceKeeper(*this, "Ftoolbar");
-    setWindowTitle("Toolbars");
-    auto *root = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel("Available toolbars:"));
-    list_ = new QListWidget;
+    Ui::Ftoolbar ui;
+    ui.setupUi(this);
+    list_ = ui.list;
     for (const ListedToolbar &t : model_.lines)
         list_->addItem(qs(t.caption));
-    left->addWidget(list_);
-    root->addLayout(left, 1);
-    auto *right = new QVBoxLayout;
-    static const char *const selCaptions[3] = {"Hide", "Show", "Automatic"};
-    static const char *const globCaptions[3] = {"Hide all", "Show all", "Automatic"};
-    sel_ = modeGroup(this, right, "Selected toolbar:", selCaptions);
-    glob_ = modeGroup(this, right, "Global:", globCaptions);
-    auto *applyGlobal = new QPushButton("Apply global");
-    auto *ok = new QPushButton("&Ok");
-    ok->setDefault(true);
-    right->addWidget(applyGlobal);
-    right->addWidget(ok);
-    root->addLayout(right);
+    sel_ = modeGroup(this, {ui.sel0, ui.sel1, ui.sel2});
+    glob_ = modeGroup(this, {ui.glob0, ui.glob1, ui.glob2});
+    QPushButton *applyGlobal = ui.applyGlobal, *ok = ui.ok;
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             sel_->button(model_.ModeOf(row))->setChecked(true);

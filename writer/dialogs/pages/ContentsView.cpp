@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/ContentsView.h"
+#include "ui_ContentsView.h"
 
 #include "document/uVekorderedTreeView.h"
 #include "platform/Win1252.h"
@@ -25,48 +26,24 @@ using pagesview::text;
 
 TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(document)
 {
-    setWindowTitle(text("Insert summary"));
+    Ui::Contents ui;
+    ui.setupUi(this);
     resize(610, 384);
-    auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    layout->addWidget(PageControl1, 1);
-
-    auto *linear = new QWidget(PageControl1);
-    auto *linearLayout = new QVBoxLayout(linear);
-    CBsel = new QCheckBox(text("use selected page only"), linear);
-    linearLayout->addWidget(CBsel);
-    VekListViewPag = new QTreeWidget(linear);
-    VekListViewPag->setHeaderLabels({text("Title"), text("Size")});
-    VekListViewPag->setRootIsDecorated(false);
-    VekListViewPag->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PageControl1 = ui.PageControl1;
+    CBsel = ui.CBsel;
+    VekListViewPag = ui.VekListViewPag;
     VekListViewPag->header()->setSectionsClickable(true);
-    linearLayout->addWidget(VekListViewPag, 1);
-    linearLayout->addWidget(
-        new QLabel(text("List of hypertext's pages (click on the top buttons to change the page order)"), linear));
-    PageControl1->addTab(linear, text("Linear"));
-
-    auto *ordered = new QWidget(PageControl1);
-    auto *orderedLayout = new QVBoxLayout(ordered);
-    VekorderedTree1 = new TVekorderedTreeView(Model.Tree, ordered);
-    orderedLayout->addWidget(VekorderedTree1, 1);
-    orderedLayout->addWidget(new QLabel(text("This list is edited through the \"Hypertext\" menu"), ordered));
-    PageControl1->addTab(ordered, text("Predefined order"));
-
-    auto *group = new QGroupBox(text("A click on items will replace"), this);
-    auto *groupLayout = new QGridLayout(group);
-    RGcoll = new QButtonGroup(group);
+    // The predefined order is shown over the model's tree, above its note.
+    VekorderedTree1 = new TVekorderedTreeView(Model.Tree, ui.ordered);
+    ui.orderedLayout->insertWidget(0, VekorderedTree1, 1);
+    QWidget::setTabOrder(VekListViewPag, VekorderedTree1); // where it was in the keyboard order
+    RGcoll = new QButtonGroup(ui.group);
     int id = 0;
-    for (const char *item : {"the whole page", "the current frame", "the frame"}) {
-        auto *radio = new QRadioButton(text(item), group);
-        RGcoll->addButton(radio, id);
-        groupLayout->addWidget(radio, id, 0);
-        ++id;
-    }
-    RGcoll->button(1)->setChecked(true);
-    Eframe = new QLineEdit(group);
-    groupLayout->addWidget(Eframe, 2, 1);
-    layout->addWidget(group);
-    pagesview::buttonRow(layout, BOk, BAnnulla, this);
+    for (QRadioButton *radio : {ui.coll0, ui.coll1, ui.coll2})
+        RGcoll->addButton(radio, id++);
+    Eframe = ui.Eframe;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
 
     connect(VekListViewPag->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         Model.SortBy(column == 0 ? 0 : 1);

@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/FloatingFrameView.h"
+#include "ui_FloatingFrameView.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -10,74 +11,41 @@
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
-
-using pagesview::text;
 
 TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, QWidget *parent)
     : QDialog(parent), Model(document)
 {
-    setWindowTitle(text("free frame"));
-    auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    layout->addWidget(PageControl1, 1);
-    auto *params = new QWidget(PageControl1);
-    auto *grid = new QGridLayout(params);
-    grid->addWidget(new QLabel(text("Name:"), params), 0, 0);
-    EName = new QLineEdit(params);
+    Ui::FloatingFrame ui;
+    ui.setupUi(this);
+    PageControl1 = ui.PageControl1;
+    EName = ui.EName;
+    CBscroll = ui.CBscroll;
+    EMarginH = ui.EMarginH;
+    EMarginW = ui.EMarginW;
+    BColor = ui.BColor;
+    EX = ui.EX;
+    EY = ui.EY;
+    CBpercent = ui.CBpercent;
+    CBframes = ui.CBframes;
+    BBrowse = ui.BBrowse;
+    BBack = ui.BBack;
+    Preview = ui.Preview;
+    WrapperPanel1 = ui.WrapperPanel1;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     EName->setMaxLength(rec::field::NameLen);
-    grid->addWidget(EName, 0, 1, 1, 2);
-    CBscroll = new QCheckBox(text("Scrolling"), params);
-    grid->addWidget(CBscroll, 1, 0);
-    grid->addWidget(new QLabel(text("Margins:"), params), 2, 0);
-    EMarginH = new QSpinBox(params);
-    EMarginW = new QSpinBox(params);
-    EMarginH->setRange(0, 100);
-    EMarginW->setRange(0, 100);
-    grid->addWidget(EMarginH, 2, 1);
-    grid->addWidget(EMarginW, 2, 2);
-    grid->addWidget(new QLabel(text("Margin color:"), params), 3, 0);
-    BColor = new QPushButton(params);
-    grid->addWidget(BColor, 3, 1);
-    grid->addWidget(new QLabel(text("Size (X,Y):"), params), 4, 0);
-    EX = new QSpinBox(params);
-    EY = new QSpinBox(params);
-    EX->setRange(0, 10000);
-    EY->setRange(0, 10000);
-    grid->addWidget(EX, 4, 1);
-    grid->addWidget(EY, 4, 2);
-    CBpercent = new QCheckBox(text("Percent"), params);
-    CBframes = new QCheckBox(text("show frames"), params);
-    grid->addWidget(CBpercent, 5, 0);
-    grid->addWidget(CBframes, 5, 1);
-    BBrowse = new QPushButton(text("browse page..."), params);
-    BBack = new QPushButton(text("Back"), params);
-    grid->addWidget(BBrowse, 6, 0);
-    grid->addWidget(BBack, 6, 1);
-    Preview = new TInsiemeCornici(params);
     Preview->SetReadOnly(true);
     Preview->SetLinkedVekset(document);
-    Preview->setMinimumSize(260, 160);
-    grid->addWidget(Preview, 0, 3, 8, 1);
-    grid->setColumnStretch(3, 1);
-    PageControl1->addTab(params, text("Parameters:"));
-    auto *html = new QWidget(PageControl1);
-    auto *htmlLayout = new QVBoxLayout(html);
-    WrapperPanel1 = new TWrapperPanel(html);
     WrapperPanel1->JoinHost(document, Hooks.PickReference);
     WrapperPanel1->Model().Confirm = true;
     WrapperPanel1->SetMask("*.flo_txt;");
     WrapperPanel1->SetCaption("You can insert HTML parameters. They will be inserted in <IFRAME> tag, without any "
                               "check.");
-    htmlLayout->addWidget(WrapperPanel1);
-    PageControl1->addTab(html, text("Html"));
-    pagesview::buttonRow(layout, BOk, BAnnulla, this, "&Cancel");
 
     Model.Object = object;
     Model.HostPage = object ? object->Record.i32(rec::field::FloatingHost) : hostPage;

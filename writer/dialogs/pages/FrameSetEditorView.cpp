@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/FrameSetEditorView.h"
+#include "ui_FrameSetEditorView.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -14,8 +15,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,20 +22,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using pagesview::text;
 
 namespace {
-
-TInsiemeCornici *previewOf(TVekset *document, QWidget *parent)
-{
-    auto *p = new TInsiemeCornici(parent);
-    p->SetReadOnly(true);
-    p->SetLinkedVekset(document);
-    p->setMinimumSize(160, 64);
-    return p;
-}
 
 std::string layoutOf(TVekCustomFrameSet &frameSet)
 {
@@ -49,125 +38,54 @@ std::string layoutOf(TVekCustomFrameSet &frameSet)
 TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *parent)
     : QDialog(parent), FramePage(document), document_(document), editor_(editor), private_(std::make_unique<TVekset>())
 {
-    setWindowTitle(text("Frame set properties"));
-    setMinimumSize(500, 430);
+    Ui::FrameSetEditor ui;
+    ui.setupUi(this);
+    PageControl1 = ui.PageControl1;
+    TabAdvanced = ui.TabAdvanced;
+    Editing = ui.Editing;
+    BSave = ui.BSave;
+    BResume = ui.BResume;
+    CBborder = ui.CBborder;
+    CBscroll = ui.CBscroll;
+    CBresize = ui.CBresize;
+    CBsize = ui.CBsize;
+    ESize = ui.ESize;
+    EName = ui.EName;
+    EBorderBetween = ui.EBorderBetween;
+    PanelPagina = ui.PanelPagina;
+    SearchBar = ui.SearchBar;
+    ECerca = ui.ECerca;
+    BIndietro = ui.BIndietro;
+    VekListViewPag = ui.VekListViewPag;
+    PagePreview = ui.PagePreview;
+    TabTemplate = ui.TabTemplate;
+    TemplateList = ui.TemplateList;
+    TemplatePreview = ui.TemplatePreview;
+    BTemplates = ui.BTemplates;
+    BCopyTemplate = ui.BCopyTemplate;
+    TabCopy = ui.TabCopy;
+    LCount = ui.LCount;
+    CopyPages = ui.CopyPages;
+    CopyPreview = ui.CopyPreview;
+    BCopyPage = ui.BCopyPage;
+    BCopyAll = ui.BCopyAll;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     private_->MaxCacheImg = 60;
     TemplateFolder = FrameTemplatesFolder();
-    auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    layout->addWidget(PageControl1, 1);
-
-    // ---- Advanced frame management
-    TabAdvanced = new QWidget(PageControl1);
-    auto *advanced = new QGridLayout(TabAdvanced);
-    advanced->addWidget(new QLabel(text("Select a frame (or drag&drop borders to create new):"), TabAdvanced), 0, 0);
-    Editing = new TInsiemeCornici(TabAdvanced);
     Editing->SetLinkedVekset(private_.get());
     // Frames only: each frame keeps the page reference it is given instead of what a page view would show.
     Editing->SetShowFramesOnly(true);
-    Editing->setToolTip(text("Muovi per creare nuove cornici"));
-    Editing->setMinimumSize(260, 200);
-    advanced->addWidget(Editing, 1, 0, 7, 1);
-    auto *buttons = new QHBoxLayout;
-    BSave = new QPushButton(text("&Save..."), TabAdvanced);
-    BResume = new QPushButton(text("Resume last"), TabAdvanced);
-    buttons->addWidget(BSave);
-    buttons->addWidget(BResume);
-    advanced->addLayout(buttons, 8, 0);
-    advanced->addWidget(new QLabel(text("Selected frame properties:"), TabAdvanced), 0, 1);
-    CBborder = new QCheckBox(text("Border"), TabAdvanced);
-    CBscroll = new QCheckBox(text("Scrolling"), TabAdvanced);
-    CBresize = new QCheckBox(text("Allow frame resizing"), TabAdvanced);
-    advanced->addWidget(CBborder, 1, 1);
-    advanced->addWidget(CBscroll, 2, 1);
-    advanced->addWidget(CBresize, 3, 1);
-    auto *size = new QHBoxLayout;
-    CBsize = new QComboBox(TabAdvanced);
-    CBsize->addItems({text("percent"), text("fixed"), text("free")});
-    ESize = new QSpinBox(TabAdvanced);
-    EName = new QLineEdit(TabAdvanced);
-    EName->setMaxLength(19);
-    size->addWidget(new QLabel(text("Size"), TabAdvanced));
-    size->addWidget(CBsize);
-    size->addWidget(ESize);
-    size->addWidget(EName);
-    advanced->addLayout(size, 4, 1);
-    auto *between = new QHBoxLayout;
-    between->addWidget(new QLabel(text("Border between frames:"), TabAdvanced));
-    EBorderBetween = new QSpinBox(TabAdvanced);
-    EBorderBetween->setRange(0, 100);
-    between->addWidget(EBorderBetween);
-    advanced->addLayout(between, 5, 1);
-    PanelPagina = new QWidget(TabAdvanced);
-    auto *pagePanel = new QVBoxLayout(PanelPagina);
-    pagePanel->setContentsMargins(0, 0, 0, 0);
-    auto *pageChoice = new QHBoxLayout;
-    pageChoice->addWidget(new QLabel(text("Page in frame:"), PanelPagina));
+    BIndietro->setAutoDefault(false);
     RGpagina = new QButtonGroup(PanelPagina);
     int choiceId = 0;
-    for (const char *item : {"choose existing one", "master", "new"}) {
-        auto *radio = new QRadioButton(text(item), PanelPagina);
+    for (QRadioButton *radio : {ui.pageChoice0, ui.pageChoice1, ui.pageChoice2})
         RGpagina->addButton(radio, choiceId++);
-        pageChoice->addWidget(radio);
+    for (auto [preview, document] : {std::pair{PagePreview, document}, std::pair{TemplatePreview, private_.get()},
+                                     std::pair{CopyPreview, document}}) {
+        preview->SetReadOnly(true);
+        preview->SetLinkedVekset(document);
     }
-    pagePanel->addLayout(pageChoice);
-    SearchBar = new QWidget(PanelPagina);
-    auto *searchRow = new QHBoxLayout(SearchBar);
-    searchRow->setContentsMargins(0, 0, 0, 0);
-    searchRow->addWidget(new QLabel(text("Search by title:"), SearchBar));
-    ECerca = new QLineEdit(SearchBar);
-    BIndietro = new QPushButton(text("Back"), SearchBar);
-    BIndietro->setAutoDefault(false);
-    searchRow->addWidget(ECerca, 1);
-    searchRow->addWidget(BIndietro);
-    pagePanel->addWidget(SearchBar);
-    VekListViewPag = new QListWidget(PanelPagina);
-    pagePanel->addWidget(VekListViewPag, 1);
-    advanced->addWidget(PanelPagina, 6, 1);
-    PagePreview = previewOf(document, TabAdvanced);
-    advanced->addWidget(PagePreview, 7, 1);
-    advanced->setColumnStretch(0, 2);
-    advanced->setColumnStretch(1, 1);
-    PageControl1->addTab(TabAdvanced, text("Advanced frame management"));
-
-    // ---- Load from template
-    TabTemplate = new QWidget(PageControl1);
-    auto *templates = new QGridLayout(TabTemplate);
-    TemplateList = new QListWidget(TabTemplate);
-    templates->addWidget(TemplateList, 0, 0);
-    TemplatePreview = previewOf(private_.get(), TabTemplate);
-    templates->addWidget(TemplatePreview, 0, 1);
-    auto *templateButtons = new QHBoxLayout;
-    BTemplates = new QPushButton(text("Templates"), TabTemplate);
-    BCopyTemplate = new QPushButton(text("Copy layout"), TabTemplate);
-    BCopyTemplate->setToolTip(text("Copy frame layout from selected Template."));
-    templateButtons->addWidget(BTemplates);
-    templateButtons->addWidget(BCopyTemplate);
-    templates->addLayout(templateButtons, 1, 0, 1, 2);
-    PageControl1->addTab(TabTemplate, text("Load from template"));
-
-    // ---- Copy from other page
-    TabCopy = new QWidget(PageControl1);
-    auto *copy = new QGridLayout(TabCopy);
-    auto *countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(text("Available pages:"), TabCopy));
-    LCount = new QLabel(TabCopy);
-    countRow->addWidget(LCount);
-    copy->addLayout(countRow, 0, 0);
-    CopyPages = new QListWidget(TabCopy);
-    copy->addWidget(CopyPages, 1, 0);
-    CopyPreview = previewOf(document, TabCopy);
-    copy->addWidget(CopyPreview, 1, 1);
-    auto *copyButtons = new QHBoxLayout;
-    BCopyPage = new QPushButton(text("Copy layout"), TabCopy);
-    BCopyPage->setToolTip(text("Copy frame layout from selected page."));
-    BCopyAll = new QPushButton(text("Copy also non master frames"), TabCopy);
-    copyButtons->addWidget(BCopyPage);
-    copyButtons->addWidget(BCopyAll);
-    copy->addLayout(copyButtons, 2, 0, 1, 2);
-    PageControl1->addTab(TabCopy, text("Copy from other page"));
-
-    pagesview::buttonRow(layout, BOk, BAnnulla, this);
 
     // ---- behaviour
     Editing->OnClickFrame = [this](QObject *frame) { SelectFrame(qobject_cast<TVekFrame *>(frame)); };
@@ -205,6 +123,53 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         if (selected_ && !busy_)
             selected_->FrameRecord.SetName(plat::fromQString(name));
     });
+    connectCopyTabs();
+    // ---- the page of the selected frame
+    connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
+        if (busy_ || !selected_)
+            return;
+        FramePage.Choose(static_cast<TFramePageChoice::Kind>(id));
+        applyFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (busy_ || !selected_ || row < 0)
+            return;
+        FramePage.PageClicked(NumberOfId(VekListViewPag->item(row)->data(Qt::UserRole).toInt()));
+        applyFramePage();
+    });
+    connect(VekListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
+        FramePage.Reload();
+        busy_ = true;
+        pagesview::fill(VekListViewPag, FramePage.Pages.Items, FramePage.Row());
+        busy_ = false;
+    });
+    // A link followed in the preview makes its target the frame's page.
+    PagePreview->OnPageChanged = [this](QObject *) {
+        if (busy_ || !selected_ || selected_->HasChildFrames() || FramePage.Choice == TFramePageChoice::Kind::New)
+            return;
+        FramePage.PageClicked(PagePreview->MainPageNumber());
+        applyFramePage();
+    };
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
+    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
+    pagesview::okOrSearch(
+        BOk, ECerca, [this] { SearchPage(); },
+        [this] {
+            ApplyOk();
+            accept();
+        });
+    connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    FramePage.Reload();
+    pagesview::fill(VekListViewPag, FramePage.Pages.Items);
+    resume_ = editor_ ? layoutOf(*editor_) : std::string();
+    Resume();
+    const std::string height = ReadOption("propCornH");
+    PagePreview->setMinimumHeight(height.empty() ? 64 : std::max(32, std::atoi(height.c_str())));
+}
+
+void TFpropCorn::connectCopyTabs()
+{
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget *shown = PageControl1->widget(index);
         if (shown == TabTemplate) {
@@ -259,48 +224,6 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         if (CopyFromPage(CopyPreview->MainPageNumber(), true))
             PageControl1->setCurrentWidget(TabAdvanced);
     });
-    // ---- the page of the selected frame
-    connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
-        if (busy_ || !selected_)
-            return;
-        FramePage.Choose(static_cast<TFramePageChoice::Kind>(id));
-        applyFramePage();
-    });
-    connect(VekListViewPag, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (busy_ || !selected_ || row < 0)
-            return;
-        FramePage.PageClicked(NumberOfId(VekListViewPag->item(row)->data(Qt::UserRole).toInt()));
-        applyFramePage();
-    });
-    connect(VekListViewPag, &QListWidget::itemDoubleClicked, this, [this] {
-        FramePage.Reload();
-        busy_ = true;
-        pagesview::fill(VekListViewPag, FramePage.Pages.Items, FramePage.Row());
-        busy_ = false;
-    });
-    // A link followed in the preview makes its target the frame's page.
-    PagePreview->OnPageChanged = [this](QObject *) {
-        if (busy_ || !selected_ || selected_->HasChildFrames() || FramePage.Choice == TFramePageChoice::Kind::New)
-            return;
-        FramePage.PageClicked(PagePreview->MainPageNumber());
-        applyFramePage();
-    };
-    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
-    pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
-    pagesview::okOrSearch(
-        BOk, ECerca, [this] { SearchPage(); },
-        [this] {
-            ApplyOk();
-            accept();
-        });
-    connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-
-    FramePage.Reload();
-    pagesview::fill(VekListViewPag, FramePage.Pages.Items);
-    resume_ = editor_ ? layoutOf(*editor_) : std::string();
-    Resume();
-    const std::string height = ReadOption("propCornH");
-    PagePreview->setMinimumHeight(height.empty() ? 64 : std::max(32, std::atoi(height.c_str())));
 }
 
 TFpropCorn::~TFpropCorn()

@@ -70,6 +70,8 @@ public:
     void SearchPage();
 
 private:
+    // The template and copy tabs: filled when shown, their previews and their copy buttons.
+    void connectCopyTabs();
     // The selected frame takes the page choice: its page reference, the list's selection and the preview.
     void applyFramePage();
     void applyProperties();

@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/KeywordsView.h"
+#include "ui_KeywordsView.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -8,15 +9,12 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using pagesview::text;
 
@@ -25,75 +23,39 @@ namespace {
 // What a keyword dragged from the global list carries: the keywords' identifiers, one a line.
 constexpr const char *kKeywordMime = "application/x-keyword-ids";
 
-// The global list, whose items are dragged as the keywords they show.
-class TKeywordList : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-protected:
-    QStringList mimeTypes() const override { return {QString::fromLatin1(kKeywordMime)}; }
-    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
-    {
-        QStringList ids;
-        for (const QListWidgetItem *item : items)
-            ids << QString::number(item->data(Qt::UserRole).toInt());
-        auto *data = new QMimeData;
-        data->setData(QString::fromLatin1(kKeywordMime), ids.join(QLatin1Char('\n')).toLatin1());
-        return data;
-    }
-};
-
 } // namespace
+
+QStringList TKeywordList::mimeTypes() const
+{
+    return {QString::fromLatin1(kKeywordMime)};
+}
+
+QMimeData *TKeywordList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    QStringList ids;
+    for (const QListWidgetItem *item : items)
+        ids << QString::number(item->data(Qt::UserRole).toInt());
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kKeywordMime), ids.join(QLatin1Char('\n')).toLatin1());
+    return data;
+}
 
 TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
     : QWidget(parent, Qt::Tool), Model(document), document_(document)
 {
-    setWindowTitle(text("Keywords"));
-    setMinimumSize(242, 350);
+    Ui::Keywords ui;
+    ui.setupUi(this);
     resize(234, 401);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(text("Keywords of current page:"), this), 1);
-    CancellaParolaChiave = pagesview::toolButton("X", "Delete selected keyword", this);
-    top->addWidget(CancellaParolaChiave);
-    layout->addLayout(top);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    KeyList = new QListWidget(splitter);
-    KeyList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    KeyList->setMinimumHeight(50);
-
-    auto *middle = new QWidget(splitter);
-    auto *middleLayout = new QVBoxLayout(middle);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
-    auto *globalsBar = new QHBoxLayout;
-    AddKeyGloToPage = pagesview::toolButton("^", "Add keyword to page", middle);
-    CancellaKeyGlob = pagesview::toolButton("X", "Delete global keyword", middle);
-    CercaKey = pagesview::toolButton("?", "Search", middle);
-    NuovaParolaGlobale = pagesview::toolButton("+", "New global keyword", middle);
-    globalsBar->addWidget(AddKeyGloToPage);
-    globalsBar->addWidget(new QLabel(text("Global keywords:"), middle), 1);
-    globalsBar->addWidget(CancellaKeyGlob);
-    globalsBar->addWidget(CercaKey);
-    globalsBar->addWidget(NuovaParolaGlobale);
-    middleLayout->addLayout(globalsBar);
-    VekListViewKW = new TKeywordList(middle);
-    VekListViewKW->setMinimumHeight(50);
-    VekListViewKW->setDragEnabled(true);
-    VekListViewKW->setDragDropMode(QAbstractItemView::DragOnly);
-    middleLayout->addWidget(VekListViewKW);
-
-    auto *bottom = new QWidget(splitter);
-    auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    CBListaPag = new QCheckBox(text(TFKeywordsModel::kPagesCaption), bottom);
-    CBListaPag->setChecked(true);
-    bottomLayout->addWidget(CBListaPag);
-    VekListViewPag = new QListWidget(bottom);
-    bottomLayout->addWidget(VekListViewPag);
-    layout->addWidget(splitter, 1);
+    CancellaParolaChiave = ui.CancellaParolaChiave;
+    KeyList = ui.KeyList;
+    AddKeyGloToPage = ui.AddKeyGloToPage;
+    CancellaKeyGlob = ui.CancellaKeyGlob;
+    CercaKey = ui.CercaKey;
+    NuovaParolaGlobale = ui.NuovaParolaGlobale;
+    VekListViewKW = ui.VekListViewKW;
+    CBListaPag = ui.CBListaPag;
+    VekListViewPag = ui.VekListViewPag;
+    CBListaPag->setText(text(TFKeywordsModel::kPagesCaption));
 
     connect(KeyList, &QListWidget::itemSelectionChanged, this, &TFKeywords::pageKeywordsSelected);
     connect(CancellaParolaChiave, &QToolButton::clicked, this, [this] {

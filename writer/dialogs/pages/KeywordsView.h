@@ -4,12 +4,22 @@
 
 #include "writer/dialogs/pages/KeywordsModel.h"
 
+#include <QListWidget>
 #include <QWidget>
 
 class QCheckBox;
 class QMimeData;
-class QListWidget;
 class QToolButton;
+
+// The global keyword list, whose items are dragged as the keywords they show.
+class TKeywordList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+};
 
 class TFKeywords : public QWidget {
     Q_OBJECT

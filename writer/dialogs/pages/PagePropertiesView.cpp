@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/PagePropertiesView.h"
+#include "ui_PagePropertiesView.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -15,9 +16,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,22 +25,19 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using pagesview::paintSwatch;
 using pagesview::text;
 
 namespace {
 
-QButtonGroup *radios(QBoxLayout *layout, std::initializer_list<const char *> items, QWidget *parent)
+// The radio buttons of one choice, numbered in their order.
+QButtonGroup *radios(std::initializer_list<QRadioButton *> buttons, QWidget *parent)
 {
     auto *group = new QButtonGroup(parent);
     int id = 0;
-    for (const char *item : items) {
-        auto *r = new QRadioButton(text(item), parent);
+    for (QRadioButton *r : buttons)
         group->addButton(r, id++);
-        layout->addWidget(r);
-    }
     return group;
 }
 
@@ -52,182 +47,75 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
                          TFpropTestoModel::Tab tab, QWidget *parent)
     : QDialog(parent), Model(document), document_(document), host_(host), frame_(frame)
 {
-    setWindowTitle(text("Page properties"));
-    setMinimumSize(500, 350);
-    auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    layout->addWidget(PageControl1, 1);
-
-    // ---- Text properties
-    TabText = new QWidget(PageControl1);
-    auto *form = new QGridLayout(TabText);
-    form->addWidget(new QLabel(text("Page title:"), TabText), 0, 0);
-    ETitolo = new QLineEdit(TabText);
+    Ui::PageProperties ui;
+    ui.setupUi(this);
+    PageControl1 = ui.PageControl1;
+    TabText = ui.TabText;
+    ETitolo = ui.ETitolo;
+    BColoreSfondo = ui.BColoreSfondo;
+    BGlobalSfondo = ui.BGlobalSfondo;
+    CBsfondo = ui.CBsfondo;
+    BImmagine = ui.BImmagine;
+    CBfisso = ui.CBfisso;
+    BColoreTesto = ui.BColoreTesto;
+    BColoreLink = ui.BColoreLink;
+    BColoreVisitato = ui.BColoreVisitato;
+    BGlobalColori = ui.BGlobalColori;
+    CBsingolo = ui.CBsingolo;
+    LRevisione = ui.LRevisione;
+    CBcornice = ui.CBcornice;
+    CBpopup = ui.CBpopup;
+    EGruppo = ui.EGruppo;
+    ENumero = ui.ENumero;
+    CBsequenza = ui.CBsequenza;
+    EAlias = ui.EAlias;
+    BPassword = ui.BPassword;
+    TabFrame = ui.TabFrame;
+    ENomeCornice = ui.ENomeCornice;
+    CBbordo = ui.CBbordo;
+    CBscroll = ui.CBscroll;
+    CBresize = ui.CBresize;
+    CBdimensione = ui.CBdimensione;
+    EDimensione = ui.EDimensione;
+    EBordoTra = ui.EBordoTra;
+    PanelPagina = ui.PanelPagina;
+    ECerca = ui.ECerca;
+    BCerca = ui.BCerca;
+    BIndietro = ui.BIndietro;
+    VekListViewPag = ui.VekListViewPag;
+    PreviewPagina = ui.PreviewPagina;
+    TabHeader = ui.TabHeader;
+    BIntest = ui.BIntest;
+    PreviewIntest = ui.PreviewIntest;
+    BPiede = ui.BPiede;
+    PreviewPiede = ui.PreviewPiede;
+    TabScript = ui.TabScript;
+    WrapperPanel1 = ui.WrapperPanel1;
+    TabMore = ui.TabMore;
+    CBcambia = ui.CBcambia;
+    ESecondi = ui.ESecondi;
+    BSlide = ui.BSlide;
+    LSlide = ui.LSlide;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     ETitolo->setMaxLength(rec::page::TitleLen);
-    form->addWidget(ETitolo, 0, 1, 1, 3);
-    form->addWidget(new QLabel(text("Background color:"), TabText), 1, 0);
-    BColoreSfondo = new QPushButton(text("..."), TabText);
-    BGlobalSfondo = new QPushButton(text("Global"), TabText);
-    form->addWidget(BColoreSfondo, 1, 1);
-    form->addWidget(BGlobalSfondo, 1, 2);
-    CBsfondo = new QCheckBox(text("Use image as background"), TabText);
-    BImmagine = new QPushButton(text("Background image"), TabText);
-    CBfisso = new QCheckBox(text("fixed background"), TabText);
-    form->addWidget(CBsfondo, 2, 0);
-    form->addWidget(BImmagine, 2, 1);
-    form->addWidget(CBfisso, 2, 2);
-    BColoreTesto = new QPushButton(text("Text"), TabText);
-    BColoreLink = new QPushButton(text("Link"), TabText);
-    BColoreVisitato = new QPushButton(text("Link"), TabText);
-    BGlobalColori = new QPushButton(text("Global"), TabText);
-    auto *colours = new QHBoxLayout;
-    for (QPushButton *b : {BColoreTesto, BColoreLink, BColoreVisitato, BGlobalColori})
-        colours->addWidget(b);
-    form->addLayout(colours, 3, 0, 1, 4);
-    CBsingolo = new QCheckBox(text("avoid single frame"), TabText);
-    form->addWidget(CBsingolo, 4, 0);
-    LRevisione = new QLabel(TabText);
-    form->addWidget(LRevisione, 4, 1);
-    CBcornice = new QCheckBox(text("Contains frame"), TabText);
-    CBpopup = new QCheckBox(text("Popup"), TabText);
-    CBcornice->setEnabled(false);
-    CBpopup->setEnabled(false);
-    form->addWidget(CBcornice, 4, 2);
-    form->addWidget(CBpopup, 4, 3);
-    form->addWidget(new QLabel(text("<< >> sequence of WinHelp:"), TabText), 5, 0);
-    auto *sequence = new QHBoxLayout;
-    EGruppo = new QLineEdit(TabText);
-    ENumero = new QLineEdit(TabText);
-    sequence->addWidget(new QLabel(text("Group:"), TabText));
-    sequence->addWidget(EGruppo);
-    sequence->addWidget(new QLabel(text("Number:"), TabText));
-    sequence->addWidget(ENumero);
-    form->addLayout(sequence, 5, 1, 1, 2);
-    CBsequenza = new QCheckBox(text("Insert in << >> sequence"), TabText);
-    form->addWidget(CBsequenza, 6, 0, 1, 2);
-    EAlias = new QLineEdit(TabText);
     EAlias->setMaxLength(rec::page::ExportNameLen);
-    form->addWidget(EAlias, 7, 0);
-    auto *aliasNote = new QLabel(text("<- make current page reachable by using this Html file name, in addition to "
-                                      "automatic naming (leave this box empty when not needed)"),
-                                 TabText);
-    aliasNote->setWordWrap(true);
-    form->addWidget(aliasNote, 7, 1, 1, 3);
-    BPassword = new QPushButton(TabText);
-    form->addWidget(BPassword, 8, 0);
-    form->setRowStretch(9, 1);
-    PageControl1->addTab(TabText, text("Text properties"));
-
-    // ---- Frame properties
-    TabFrame = new QWidget(PageControl1);
-    auto *frameForm = new QGridLayout(TabFrame);
-    frameForm->addWidget(new QLabel(text("Frame title:"), TabFrame), 0, 0);
-    ENomeCornice = new QLineEdit(TabFrame);
-    ENomeCornice->setMaxLength(19);
-    frameForm->addWidget(ENomeCornice, 0, 1);
-    CBbordo = new QCheckBox(text("Show rectangle border"), TabFrame);
-    CBscroll = new QCheckBox(text("Allow scrolling"), TabFrame);
-    CBresize = new QCheckBox(text("Allow frame resizing"), TabFrame);
-    frameForm->addWidget(CBbordo, 1, 0);
-    frameForm->addWidget(CBscroll, 1, 1);
-    frameForm->addWidget(CBresize, 2, 0);
-    frameForm->addWidget(new QLabel(text("Size"), TabFrame), 3, 0);
-    CBdimensione = new QComboBox(TabFrame);
-    CBdimensione->addItems({text("percent"), text("fixed"), text("free")});
-    EDimensione = new QSpinBox(TabFrame);
-    auto *size = new QHBoxLayout;
-    size->addWidget(CBdimensione);
-    size->addWidget(EDimensione);
-    frameForm->addLayout(size, 3, 1);
-    frameForm->addWidget(new QLabel(text("Border between frames:"), TabFrame), 4, 0);
-    EBordoTra = new QSpinBox(TabFrame);
-    EBordoTra->setRange(0, 100);
-    frameForm->addWidget(EBordoTra, 4, 1);
-    frameForm->addWidget(new QLabel(text("Page in frame:"), TabFrame), 5, 0);
-    auto *pageChoice = new QHBoxLayout;
-    RGpagina = radios(pageChoice, {"choose existing one", "master", "new"}, TabFrame);
-    frameForm->addLayout(pageChoice, 5, 1);
-    PanelPagina = new QWidget(TabFrame);
-    auto *pagePanel = new QGridLayout(PanelPagina);
-    pagePanel->setContentsMargins(0, 0, 0, 0);
-    auto *searchBar = new QHBoxLayout;
-    searchBar->addWidget(new QLabel(text("Search for page by title:"), PanelPagina));
-    ECerca = new QLineEdit(PanelPagina);
-    BCerca = new QPushButton(text("Search"), PanelPagina);
-    BIndietro = new QPushButton(text("Back"), PanelPagina);
+    for (QCheckBox *box : {CBcornice, CBpopup})
+        box->setEnabled(false);
     for (QPushButton *b : {BCerca, BIndietro})
         b->setAutoDefault(false);
-    searchBar->addWidget(ECerca, 1);
-    searchBar->addWidget(BCerca);
-    searchBar->addWidget(BIndietro);
-    pagePanel->addLayout(searchBar, 0, 0, 1, 2);
-    VekListViewPag = new QListWidget(PanelPagina);
-    pagePanel->addWidget(VekListViewPag, 1, 0);
-    PreviewPagina = new TInsiemeCornici(PanelPagina);
-    PreviewPagina->SetReadOnly(true);
-    PreviewPagina->SetLinkedVekset(document);
-    PreviewPagina->setMinimumSize(160, 120);
-    pagePanel->addWidget(PreviewPagina, 1, 1);
-    pagePanel->setColumnStretch(0, 1);
-    pagePanel->setColumnStretch(1, 2);
-    frameForm->addWidget(PanelPagina, 6, 0, 1, 2);
-    frameForm->setRowStretch(6, 1);
-    PageControl1->addTab(TabFrame, text("Frame properties"));
-
-    // ---- Header and footer
-    TabHeader = new QWidget(PageControl1);
-    auto *edges = new QVBoxLayout(TabHeader);
-    auto *headerRow = new QHBoxLayout;
-    headerRow->addWidget(new QLabel(text("Header:"), TabHeader));
-    RGintest = radios(headerRow, {"none", "global", "defined here"}, TabHeader);
-    BIntest = new QPushButton(text("browse page..."), TabHeader);
-    headerRow->addWidget(BIntest);
-    edges->addLayout(headerRow);
-    PreviewIntest = new TInsiemeCornici(TabHeader);
-    PreviewIntest->SetReadOnly(true);
-    PreviewIntest->SetLinkedVekset(document);
-    edges->addWidget(PreviewIntest, 1);
-    auto *footerRow = new QHBoxLayout;
-    footerRow->addWidget(new QLabel(text("Footer:"), TabHeader));
-    RGpiede = radios(footerRow, {"none", "global", "defined here"}, TabHeader);
-    BPiede = new QPushButton(text("browse page..."), TabHeader);
-    footerRow->addWidget(BPiede);
-    edges->addLayout(footerRow);
-    PreviewPiede = new TInsiemeCornici(TabHeader);
-    PreviewPiede->SetReadOnly(true);
-    PreviewPiede->SetLinkedVekset(document);
-    edges->addWidget(PreviewPiede, 1);
-    PageControl1->addTab(TabHeader, text("Header and footer"));
-
-    // ---- Script/Meta
-    TabScript = new QWidget(PageControl1);
-    auto *script = new QVBoxLayout(TabScript);
-    WrapperPanel1 = new TWrapperPanel(TabScript);
+    RGpagina = radios({ui.pagina0, ui.pagina1, ui.pagina2}, TabFrame);
+    RGintest = radios({ui.intest0, ui.intest1, ui.intest2}, TabHeader);
+    RGpiede = radios({ui.piede0, ui.piede1, ui.piede2}, TabHeader);
+    for (TInsiemeCornici *preview : {PreviewPagina, PreviewIntest, PreviewPiede}) {
+        preview->SetReadOnly(true);
+        preview->SetLinkedVekset(document);
+    }
     WrapperPanel1->JoinHost(document, Model.Hooks.PickReference);
     WrapperPanel1->Model().Confirm = true;
     WrapperPanel1->SetMask("*.hd_txt;");
     WrapperPanel1->SetCaption("You can insert a script, or HTML text that will be inserted between <HEAD> and "
                               "</HEAD> tag, without any check.");
-    script->addWidget(WrapperPanel1);
-    PageControl1->addTab(TabScript, text("Script/Meta"));
-
-    // ---- More functions, slides
-    TabMore = new QWidget(PageControl1);
-    auto *more = new QGridLayout(TabMore);
-    CBcambia = new QCheckBox(text("Change page within"), TabMore);
-    ESecondi = new QSpinBox(TabMore);
-    ESecondi->setRange(0, 10000);
-    BSlide = new QPushButton(text("browse page..."), TabMore);
-    more->addWidget(CBcambia, 0, 0);
-    more->addWidget(ESecondi, 0, 1);
-    more->addWidget(new QLabel(text("seconds"), TabMore), 0, 2);
-    more->addWidget(BSlide, 0, 3);
-    LSlide = new QLabel(TabMore);
-    more->addWidget(LSlide, 1, 0, 1, 4);
-    more->setRowStretch(2, 1);
-    PageControl1->addTab(TabMore, text("More functions, slides"));
-
-    pagesview::buttonRow(layout, BOk, BAnnulla, this, "&Cancel");
 
     // ---- behaviour
     pagesview::okOrSearch(
@@ -243,6 +131,60 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
                       : shown == TabMore ? TFpropTestoModel::Tab::More
                                          : TFpropTestoModel::Tab::Text);
     });
+    connectTextTab();
+    connectFrameTab();
+    connect(CBcambia, &QCheckBox::toggled, this, [this](bool on) {
+        if (busy_)
+            return;
+        Model.ChangePage = on;
+        if (!on)
+            Model.NextPage = -1;
+        showSlide();
+    });
+    connect(BSlide, &QPushButton::clicked, this, [this] {
+        Model.BrowseNextPage();
+        showSlide();
+    });
+
+    Model.Page = page;
+    if (frame_ && frame_->FrameSet() && frame_->ParentFrame()) {
+        Model.InFrame = true;
+        Model.Frame = frame_->FrameRecord;
+        frameId_ = frame_->FrameRecord.OwnId;
+        if (TVekFrame *parentFrame = frame_->ParentFrame())
+            Model.BorderBetween = parentFrame->FrameRecord.BorderWidth;
+        Model.TopFrame = false;
+        const TVektesto *shown = frame_->PageObject();
+        Model.FramePage.Reload();
+        Model.FramePage.Load(shown ? static_cast<int>(shown->Number) : -1, !shown,
+                             host_ ? host_->MainPageNumber() : -1);
+        fillPageList();
+    }
+    if (Model.Load()) {
+        if (const plat::MemoryStream *head = page->Secondary())
+            WrapperPanel1->LoadFromStream(const_cast<plat::MemoryStream *>(head));
+        Model.WriteHeadHtml = [this](TVekoggetto &p) {
+            std::unique_ptr<plat::MemoryStream> stream;
+            if (WrapperPanel1->SaveToStream(stream) > 0 && stream)
+                p.SetSecondary(std::move(stream));
+        };
+    }
+    const int frameIndex = PageControl1->indexOf(TabFrame);
+    PageControl1->setTabVisible(frameIndex, Model.InFrame);
+    fill();
+    QWidget *open = tab == TFpropTestoModel::Tab::ScriptMeta     ? TabScript
+                    : tab == TFpropTestoModel::Tab::Frame        ? (Model.InFrame ? TabFrame : TabText)
+                    : tab == TFpropTestoModel::Tab::HeaderFooter ? TabHeader
+                    : tab == TFpropTestoModel::Tab::More         ? TabMore
+                                                                 : TabText;
+    PageControl1->setCurrentWidget(open);
+    Model.OpenTab(open == TabFrame  ? TFpropTestoModel::Tab::Frame
+                  : open == TabMore ? TFpropTestoModel::Tab::More
+                                    : TFpropTestoModel::Tab::Text);
+}
+
+void TFpropTesto::connectTextTab()
+{
     connect(BColoreSfondo, &QPushButton::clicked, this, [this] { chooseColor(Model.BackColor, BColoreSfondo); });
     connect(BColoreTesto, &QPushButton::clicked, this, [this] { chooseColor(Model.TextColor, BColoreTesto); });
     connect(BColoreLink, &QPushButton::clicked, this, [this] { chooseColor(Model.LinkColor, BColoreLink); });
@@ -281,7 +223,11 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
         Model.LoadPassword();
         BPassword->setText(plat::toQString(Model.PasswordText));
     });
-    // ---- the page in the frame
+}
+
+// The page in the frame: its choice, the page list, the search and the preview; the frame's size.
+void TFpropTesto::connectFrameTab()
+{
     connect(RGpagina, &QButtonGroup::idClicked, this, [this](int id) {
         if (busy_)
             return;
@@ -346,54 +292,6 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
         Model.BrowseFooter();
         showEdges();
     });
-    connect(CBcambia, &QCheckBox::toggled, this, [this](bool on) {
-        if (busy_)
-            return;
-        Model.ChangePage = on;
-        if (!on)
-            Model.NextPage = -1;
-        showSlide();
-    });
-    connect(BSlide, &QPushButton::clicked, this, [this] {
-        Model.BrowseNextPage();
-        showSlide();
-    });
-
-    Model.Page = page;
-    if (frame_ && frame_->FrameSet() && frame_->ParentFrame()) {
-        Model.InFrame = true;
-        Model.Frame = frame_->FrameRecord;
-        frameId_ = frame_->FrameRecord.OwnId;
-        if (TVekFrame *parentFrame = frame_->ParentFrame())
-            Model.BorderBetween = parentFrame->FrameRecord.BorderWidth;
-        Model.TopFrame = false;
-        const TVektesto *shown = frame_->PageObject();
-        Model.FramePage.Reload();
-        Model.FramePage.Load(shown ? static_cast<int>(shown->Number) : -1, !shown,
-                             host_ ? host_->MainPageNumber() : -1);
-        fillPageList();
-    }
-    if (Model.Load()) {
-        if (const plat::MemoryStream *head = page->Secondary())
-            WrapperPanel1->LoadFromStream(const_cast<plat::MemoryStream *>(head));
-        Model.WriteHeadHtml = [this](TVekoggetto &p) {
-            std::unique_ptr<plat::MemoryStream> stream;
-            if (WrapperPanel1->SaveToStream(stream) > 0 && stream)
-                p.SetSecondary(std::move(stream));
-        };
-    }
-    const int frameIndex = PageControl1->indexOf(TabFrame);
-    PageControl1->setTabVisible(frameIndex, Model.InFrame);
-    fill();
-    QWidget *open = tab == TFpropTestoModel::Tab::ScriptMeta     ? TabScript
-                    : tab == TFpropTestoModel::Tab::Frame        ? (Model.InFrame ? TabFrame : TabText)
-                    : tab == TFpropTestoModel::Tab::HeaderFooter ? TabHeader
-                    : tab == TFpropTestoModel::Tab::More         ? TabMore
-                                                                 : TabText;
-    PageControl1->setCurrentWidget(open);
-    Model.OpenTab(open == TabFrame  ? TFpropTestoModel::Tab::Frame
-                  : open == TabMore ? TFpropTestoModel::Tab::More
-                                    : TFpropTestoModel::Tab::Text);
 }
 
 void TFpropTesto::fill()

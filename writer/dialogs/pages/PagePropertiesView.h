@@ -71,6 +71,8 @@ public:
     void SearchPage();
 
 private:
+    void connectTextTab();
+    void connectFrameTab();
     void fill();
     void fillPageList();
     void showFramePage();

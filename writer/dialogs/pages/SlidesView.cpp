@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/SlidesView.h"
+#include "ui_SlidesView.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,88 +21,38 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using pagesview::text;
 
 TFslides::TFslides(TVekset *document, QWidget *parent) : QDialog(parent), Model(document)
 {
-    setWindowTitle(text("Slides"));
-    setMinimumSize(630, 390);
+    Ui::Slides ui;
+    ui.setupUi(this);
     resize(682, 444);
-    auto *layout = new QVBoxLayout(this);
-    auto *tabs = new QTabWidget(this);
-    auto *sheet = new QWidget(tabs);
-    tabs->addTab(sheet, text("Slides"));
-    layout->addWidget(tabs, 1);
-    auto *halves = new QHBoxLayout(sheet);
-    auto *left = new QVBoxLayout;
-    halves->addLayout(left, 1);
-
-    auto *current = new QHBoxLayout;
-    current->addWidget(new QLabel(text("Current page:"), sheet));
-    LpagCorr = new QLabel(text("(...)"), sheet);
-    current->addWidget(LpagCorr, 1);
-    left->addLayout(current);
-    auto *slidesBar = new QHBoxLayout;
-    slidesBar->addWidget(new QLabel(text("Slides starting from current page:"), sheet), 1);
-    BCanc = pagesview::toolButton("X", "", sheet);
-    Bup = pagesview::toolButton("^", "", sheet);
-    Bdown = pagesview::toolButton("v", "", sheet);
-    slidesBar->addWidget(BCanc);
-    slidesBar->addWidget(Bup);
-    slidesBar->addWidget(Bdown);
-    left->addLayout(slidesBar);
-    ListView1 = new QTreeWidget(sheet);
-    ListView1->setHeaderLabels({text("Name"), text("Time"), text("N.")});
+    LpagCorr = ui.LpagCorr;
+    BCanc = ui.BCanc;
+    Bup = ui.Bup;
+    Bdown = ui.Bdown;
+    ListView1 = ui.ListView1;
+    Etempo = ui.Etempo;
+    EtempoCorr = ui.EtempoCorr;
+    Btutte = ui.Btutte;
+    SpeedButton4 = ui.SpeedButton4;
+    BAddPage = ui.BAddPage;
+    VekListViewPag = ui.VekListViewPag;
+    CBpreview = ui.CBpreview;
+    Preview = ui.Preview;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     ListView1->setColumnWidth(0, 200);
     ListView1->setColumnWidth(1, 50);
     ListView1->setColumnWidth(2, 50);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setToolTip(text("Use Ctrl+ ^ v to move items"));
-    ListView1->setDragDropMode(QAbstractItemView::DragDrop);
-    ListView1->setDefaultDropAction(Qt::MoveAction);
     ListView1->viewport()->installEventFilter(this);
     ListView1->installEventFilter(this);
-    left->addWidget(ListView1, 1);
-
-    auto *addBar = new QHBoxLayout;
-    addBar->addWidget(new QLabel(text("Add slides:"), sheet));
-    addBar->addWidget(new QLabel(text("show for:"), sheet));
-    Etempo = new QSpinBox(sheet);
-    Etempo->setRange(0, 10000);
-    Etempo->setValue(5);
-    addBar->addWidget(Etempo);
-    addBar->addWidget(new QLabel(text("s."), sheet));
-    EtempoCorr = new QSpinBox(sheet);
-    EtempoCorr->setRange(-1, 10000);
-    EtempoCorr->setValue(3);
-    addBar->addWidget(EtempoCorr);
-    left->addLayout(addBar);
-    auto *allBar = new QHBoxLayout;
-    Btutte = pagesview::toolButton("All (0,1..)", "", sheet);
-    SpeedButton4 = pagesview::toolButton("All (A,B..)", "", sheet);
-    BAddPage = pagesview::toolButton("Add selected page", "", sheet);
-    allBar->addWidget(Btutte);
-    allBar->addWidget(SpeedButton4);
-    allBar->addWidget(BAddPage);
-    allBar->addStretch();
-    left->addLayout(allBar);
-    VekListViewPag = new QListWidget(sheet);
-    VekListViewPag->setDragEnabled(true);
-    left->addWidget(VekListViewPag, 1);
-
-    auto *right = new QVBoxLayout;
-    halves->addLayout(right, 1);
-    CBpreview = new QCheckBox(text("Preview"), sheet);
     CBpreview->setChecked(ReadOption("SlidePreview") == "1");
-    right->addWidget(CBpreview);
-    Preview = new TInsiemeCornici(sheet);
     Preview->SetReadOnly(true);
     Preview->ShowNested = false;
     Preview->SetLinkedVekset(document);
-    Preview->setMinimumSize(200, 200);
-    right->addWidget(Preview, 1);
     Preview->OnDoLink = [this](QObject *, TVekoggetto *object) {
         if (object && object->Kind == testoHtml) {
             Model.PreviewPage = object->Number;
@@ -112,7 +62,6 @@ TFslides::TFslides(TVekset *document, QWidget *parent) : QDialog(parent), Model(
         }
     };
 
-    pagesview::buttonRow(layout, BOk, BAnnulla, this);
     connect(BOk, &QPushButton::clicked, this, [this] {
         Model.Ok();
         accept();

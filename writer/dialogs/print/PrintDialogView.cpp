@@ -1,4 +1,5 @@
 #include "writer/dialogs/print/PrintDialogView.h"
+#include "ui_PrintDialogView.h"
 
 #include "document/uVekorderedTreeView.h"
 
@@ -20,8 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,14 +44,6 @@ QString qs(const std::string &text)
     return plat::toQString(text);
 }
 
-QPushButton *button(const char *caption, QWidget *parent, const char *hint = nullptr)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    if (hint)
-        b->setToolTip(QString::fromLatin1(hint));
-    return b;
-}
-
 TVekset *mainDocument()
 {
     return MainForm() ? MainForm()->mainVekset() : nullptr;
@@ -62,33 +53,6 @@ int currentPage()
 {
     TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
     return editor ? editor->MainPageNumber() : 0;
-}
-
-// A page host that previews the main document read-only.
-TInsiemeCornici *makePreview(QWidget *parent)
-{
-    auto *preview = new TInsiemeCornici(parent);
-    preview->SetReadOnly(true);
-    preview->setMinimumSize(220, 200);
-    return preview;
-}
-
-// The preview column of a tab: the Back, Current page, Contents and Cover buttons above a preview of the document.
-QVBoxLayout *previewColumn(QWidget *parent, QPushButton *&back, QPushButton *&current, QPushButton *&contents,
-                           QPushButton *&cover, TInsiemeCornici *&preview)
-{
-    auto *column = new QVBoxLayout;
-    auto *nav = new QHBoxLayout;
-    back = button("Back", parent);
-    current = button("Current page", parent);
-    contents = button("Contents", parent);
-    cover = button("Cover", parent);
-    for (QPushButton *b : {back, current, contents, cover})
-        nav->addWidget(b);
-    column->addLayout(nav);
-    preview = makePreview(parent);
-    column->addWidget(preview, 1);
-    return column;
 }
 
 } // namespace
@@ -105,123 +69,57 @@ void PrintPageOnPrinter(TVekoggetto &page, const TPrintPageOptions &options, TPa
 
 TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
 {
-    setWindowTitle("Print");
-    setMinimumSize(400, 400);
-    auto *outer = new QVBoxLayout(this);
-    Tabs = new QTabWidget(this);
-    outer->addWidget(Tabs);
-
-    // ---- "Print pages"
-    TSstampa = new QWidget;
-    {
-        auto *row = new QHBoxLayout(TSstampa);
-        auto *left = new QVBoxLayout;
-        PagScelte = new QTreeWidget(TSstampa);
-        PagScelte->setHeaderLabels({"Name"});
-        PagScelte->setColumnWidth(0, 300);
-        PagScelte->setRootIsDecorated(false);
-        PagScelte->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        left->addWidget(PagScelte);
-        auto *buttons = new QGridLayout;
-        BAggiungiPagina = button("Add page from right", TSstampa);
-        Btutte = button("All, with default order", TSstampa);
-        BCorrente = button("Current", TSstampa);
-        SpeedButton2 = button("All", TSstampa);
-        buttons->addWidget(BAggiungiPagina, 0, 0);
-        buttons->addWidget(BCorrente, 0, 1);
-        buttons->addWidget(Btutte, 1, 0);
-        buttons->addWidget(SpeedButton2, 1, 1);
-        left->addLayout(buttons);
-        auto *moves = new QHBoxLayout;
-        Bup = button("Move up", TSstampa);
-        Bdown = button("Move down", TSstampa);
-        BdelPage = button("Delete selected", TSstampa);
-        for (QPushButton *b : {Bup, Bdown, BdelPage})
-            moves->addWidget(b);
-        left->addLayout(moves);
-        CBsegna = new QCheckBox("Add pages in list when browsing", TSstampa);
-        CBsegna->setChecked(true);
-        CBprev = new QCheckBox("preview on list item click", TSstampa);
-        left->addWidget(CBsegna);
-        left->addWidget(CBprev);
-        row->addLayout(left, 1);
-        row->addLayout(previewColumn(TSstampa, BIndietro, BCurPag, BSummary, BCover, Preview), 1);
-    }
-    Tabs->addTab(TSstampa, "Print pages");
-
-    // ---- "Put in order hypertext"
-    TSordine = new QWidget;
-    {
-        auto *row = new QHBoxLayout(TSordine);
-        auto *left = new QVBoxLayout;
-        Label1 =
-            new QLabel("You can define order within pages will be printed. This order is saved, and will be used by "
-                       "readers to print.",
-                       TSordine);
-        Label1->setWordWrap(true);
-        left->addWidget(Label1);
-        VekorderedTree1 = new TVekorderedTreeView(model_.Tree, TSordine);
-        left->addWidget(VekorderedTree1, 1);
-        auto *edits = new QGridLayout;
-        BaddCapitolo = button("Add chapter", TSordine);
-        BupN = button("Move up", TSordine);
-        BdownN = button("Move down", TSordine);
-        BFullExpand = button("Expand", TSordine);
-        BCancella = button("Delete and list all pages", TSordine);
-        edits->addWidget(BaddCapitolo, 0, 0);
-        edits->addWidget(BupN, 0, 1);
-        edits->addWidget(BdownN, 0, 2);
-        edits->addWidget(BFullExpand, 1, 0);
-        edits->addWidget(BCancella, 1, 1, 1, 2);
-        left->addLayout(edits);
-        row->addLayout(left, 1);
-        auto *right = previewColumn(TSordine, BindietroOrd, BCurPageO, BsummaryO, BcoverO, PreviewOrd);
-        auto *adds = new QHBoxLayout;
-        BaddPagina = button("Add page", TSordine);
-        BScegli = button("Choose...", TSordine);
-        CBante = new QCheckBox("Preview", TSordine);
-        adds->addWidget(BaddPagina);
-        adds->addWidget(BScegli);
-        adds->addWidget(CBante);
-        right->addLayout(adds);
-        row->addLayout(right, 1);
-    }
-    Tabs->addTab(TSordine, "Put in order hypertext");
-
-    // ---- "Options"
-    TSOpzioni = new QWidget;
-    {
-        auto *col = new QVBoxLayout(TSOpzioni);
-        CBsfondo = new QCheckBox("background", TSOpzioni);
-        CBsfondoTab = new QCheckBox("tables background", TSOpzioni);
-        auto *scale = new QHBoxLayout;
-        scale->addWidget(new QLabel("Images scale:", TSOpzioni));
-        Escale = new QSpinBox(TSOpzioni);
-        Escale->setRange(TFprintModel::ScaleMin, TFprintModel::ScaleMax);
-        Escale->setValue(2500);
-        scale->addWidget(Escale);
-        scale->addStretch();
-        col->addWidget(CBsfondo);
-        col->addWidget(CBsfondoTab);
-        col->addLayout(scale);
-        col->addStretch();
-    }
-    Tabs->addTab(TSOpzioni, "Options");
-
-    // ---- bottom
-    auto *bottom = new QHBoxLayout;
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->hide();
-    bottom->addWidget(ProgressBar1, 1);
-    bottom->addStretch();
-    BOk = button("&Print", this);
-    BOk->setDefault(true);
-    Bokey = button("&Ok", this);
-    BAnnulla = button("&Cancel", this);
-    for (QPushButton *b : {BOk, Bokey, BAnnulla})
-        bottom->addWidget(b);
-    outer->addLayout(bottom);
+    Ui::PrintDialog ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs;
+    TSstampa = ui.TSstampa;
+    PagScelte = ui.PagScelte;
+    BAggiungiPagina = ui.BAggiungiPagina;
+    Btutte = ui.Btutte;
+    BCorrente = ui.BCorrente;
+    SpeedButton2 = ui.SpeedButton2;
+    Bup = ui.Bup;
+    Bdown = ui.Bdown;
+    BdelPage = ui.BdelPage;
+    CBsegna = ui.CBsegna;
+    CBprev = ui.CBprev;
+    BIndietro = ui.BIndietro;
+    BCurPag = ui.BCurPag;
+    BSummary = ui.BSummary;
+    BCover = ui.BCover;
+    Preview = ui.Preview;
+    TSordine = ui.TSordine;
+    Label1 = ui.Label1;
+    BaddCapitolo = ui.BaddCapitolo;
+    BupN = ui.BupN;
+    BdownN = ui.BdownN;
+    BFullExpand = ui.BFullExpand;
+    BCancella = ui.BCancella;
+    BindietroOrd = ui.BindietroOrd;
+    BCurPageO = ui.BCurPageO;
+    BsummaryO = ui.BsummaryO;
+    BcoverO = ui.BcoverO;
+    PreviewOrd = ui.PreviewOrd;
+    BaddPagina = ui.BaddPagina;
+    BScegli = ui.BScegli;
+    CBante = ui.CBante;
+    TSOpzioni = ui.TSOpzioni;
+    CBsfondo = ui.CBsfondo;
+    CBsfondoTab = ui.CBsfondoTab;
+    Escale = ui.Escale;
+    ProgressBar1 = ui.ProgressBar1;
+    BOk = ui.BOk;
+    Bokey = ui.Bokey;
+    BAnnulla = ui.BAnnulla;
+    PagScelte->setColumnWidth(0, 300);
+    for (TInsiemeCornici *preview : {Preview, PreviewOrd})
+        preview->SetReadOnly(true);
+    // The order tree is built over the model's tree, under the explanation.
+    VekorderedTree1 = new TVekorderedTreeView(model_.Tree, TSordine);
+    ui.orderColumn->insertWidget(1, VekorderedTree1, 1);
+    QWidget::setTabOrder(Preview, VekorderedTree1); // where it was in the keyboard order
+    Escale->setRange(TFprintModel::ScaleMin, TFprintModel::ScaleMax);
+    Escale->setValue(2500);
 
     // The reader lists no pages by number and chooses none with the picker.
     if (Identity().reader) {
@@ -290,27 +188,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
     });
     connect(BaddCapitolo, &QPushButton::clicked, this, [this] { addChapter(TVekorderedTree::Place::Last); });
     connect(BaddPagina, &QPushButton::clicked, this, [this] { addOrderPage(TVekorderedTree::Place::Last); });
-    PopOrdina = new QMenu(this);
-    PopOrdina->setObjectName("PopOrdina");
-    AddChapterItem = PopOrdina->addAction("Add &chapter", this, [this] { addChapter(TVekorderedTree::Place::Last); });
-    AddChapterAfterItem =
-        PopOrdina->addAction("Add chapter after", this, [this] { addChapter(TVekorderedTree::Place::AfterSelected); });
-    AddPageItem = PopOrdina->addAction("Add &page", this, [this] { addOrderPage(TVekorderedTree::Place::Last); });
-    AddPageAfterItem =
-        PopOrdina->addAction("Add page after", this, [this] { addOrderPage(TVekorderedTree::Place::AfterSelected); });
-    PopOrdina->addSeparator();
-    // Closes the pop-up and does nothing else.
-    PopOrdina->addAction("&Cancel");
-    VekorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(VekorderedTree1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopOrdina->popup(VekorderedTree1->viewport()->mapToGlobal(at)); });
-    // Each preview's pop-up: "Next slide...".
-    for (TInsiemeCornici *preview : {Preview, PreviewOrd}) {
-        auto *menu = new QMenu(this);
-        menu->addAction("Next slide...", this, [this, preview] { nextSlide(preview); });
-        for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
-            preview->SetPopup(kind, menu);
-    }
+    buildMenus();
     connect(BScegli, &QPushButton::clicked, this, &TFprint::choosePages);
     connect(BupN, &QPushButton::clicked, this, [this] {
         model_.Tree.MoveSelectedUp();
@@ -336,6 +214,31 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
     connect(BOk, &QPushButton::clicked, this, &TFprint::BOkClick);
     connect(Bokey, &QPushButton::clicked, this, &TFprint::acceptOrder);
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFprint::buildMenus()
+{
+    PopOrdina = new QMenu(this);
+    PopOrdina->setObjectName("PopOrdina");
+    AddChapterItem = PopOrdina->addAction("Add &chapter", this, [this] { addChapter(TVekorderedTree::Place::Last); });
+    AddChapterAfterItem =
+        PopOrdina->addAction("Add chapter after", this, [this] { addChapter(TVekorderedTree::Place::AfterSelected); });
+    AddPageItem = PopOrdina->addAction("Add &page", this, [this] { addOrderPage(TVekorderedTree::Place::Last); });
+    AddPageAfterItem =
+        PopOrdina->addAction("Add page after", this, [this] { addOrderPage(TVekorderedTree::Place::AfterSelected); });
+    PopOrdina->addSeparator();
+    // Closes the pop-up and does nothing else.
+    PopOrdina->addAction("&Cancel");
+    VekorderedTree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(VekorderedTree1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopOrdina->popup(VekorderedTree1->viewport()->mapToGlobal(at)); });
+    // Each preview's pop-up: "Next slide...".
+    for (TInsiemeCornici *preview : {Preview, PreviewOrd}) {
+        auto *menu = new QMenu(this);
+        menu->addAction("Next slide...", this, [this, preview] { nextSlide(preview); });
+        for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
+            preview->SetPopup(kind, menu);
+    }
 }
 
 TFprint::~TFprint() = default;

@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The order tree's pop-up and each preview's.
+    void buildMenus();
     void fillList();
     void fillTree();
     void treeSelectionChanged();
