@@ -285,7 +285,7 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         FramePage.PageClicked(PagePreview->MainPageNumber());
         applyFramePage();
     };
-    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->Navigator.ShowPreviousPage(); });
     pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     pagesview::okOrSearch(
         BOk, ECerca, [this] { SearchPage(); },
