@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -124,6 +125,10 @@ protected:
           << host->ReadOnly() << " history " << form->History().Index() << "/" << form->History().Entries().size()
           << " undo " << d.UndoList().CanUndo() << " name " << form->DocumentName() << " "
           << testing_support::ShownState(*form, *host);
+        // A save rebuilds the page it leaves, whose new box may take the old one's address: the file written shows.
+        std::error_code missing;
+        const auto written = std::filesystem::last_write_time(form->DocumentName(), missing);
+        s << " written " << (missing ? 0 : written.time_since_epoch().count());
         // The speller's dialog is its own: shown is a box opened.
         if (TOxSpellerDialog *speller = form->SpellChecker()->Dialog())
             s << " speller " << speller->Shown;
