@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr std::array<bool, kFramePopupCount> kAutoPopup = {false, false, false, true,  true,  true,
-                                                           true,  true,  false, false, true,  false,
-                                                           false, false, false, true,  false, false};
-
 bool inside(const QObject *object, const QObject *ancestor)
 {
     for (const QObject *o = object; o; o = o->parent())
@@ -59,13 +55,6 @@ int axisExtent(const TVekFrame &frame)
 }
 
 } // namespace
-
-bool FramePopupAutoPopup(TFramePopup kind)
-{
-    return kAutoPopup[static_cast<std::size_t>(kind)];
-}
-
-// ---- TVekFramePanel
 
 TVekFramePanel::TVekFramePanel(QWidget *parent) : TAlignedPanel(parent)
 {
@@ -277,19 +266,9 @@ void TVekFramePanel::paintEvent(QPaintEvent *)
 
 // ---- TVekCustomFrameSet
 
-TVekCustomFrameSet::TVekCustomFrameSet(QWidget *parent)
-    : TVekFramePanel(parent), SlideTimer(new plat::Timer(this)), DropMenuItems(new QMenu(this))
+TVekCustomFrameSet::TVekCustomFrameSet(QWidget *parent) : TVekFramePanel(parent), Menus(*this), Navigator(*this)
 {
     resize(100, 100);
-    SlideTimer->setEnabled(false);
-    SlideTimer->setInterval(100);
-    SlideTimer->setOnTimer([this] { SlideTick(); });
-    for (const char *item : {"&Move", "&Copy", "-", "&Cancel"}) {
-        if (std::string(item) == "-")
-            DropMenuItems->addSeparator();
-        else
-            DropMenuItems->addAction(QString::fromLatin1(item));
-    }
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -344,13 +323,6 @@ void TVekCustomFrameSet::SetHintMoveToCreate(const std::string &hint)
     TopEdgePanel->setToolTip(plat::toQString(hint));
 }
 
-void TVekCustomFrameSet::SetPopup(TFramePopup kind, QMenu *menu)
-{
-    if (menu)
-        menu->setProperty("autoPopup", FramePopupAutoPopup(kind));
-    popups_[static_cast<std::size_t>(kind)] = menu;
-}
-
 void TVekCustomFrameSet::SetEdgeMode(std::uint8_t value)
 {
     edgeMode_ = value;
@@ -403,8 +375,8 @@ TVekFrame *TVekCustomFrameSet::CreateTopFrame()
 TVekFrame *TVekCustomFrameSet::BuildSingleFrame(TVektesto *page)
 {
     TVekFrame *top = CreateTopFrame();
-    top->PopupMenu = Popup(TFramePopup::Frame);
-    top->TablePopup = Popup(TFramePopup::Table);
+    top->PopupMenu = Menus.Popup(TFramePopup::Frame);
+    top->TablePopup = Menus.Popup(TFramePopup::Table);
     if (ShowNested) {
         top->TopEdgeSplitter->SetTrucco(BarWidth());
         top->SetEdgeMode(2);
@@ -531,7 +503,7 @@ public:
         SetReadOnly(true);
         for (TFramePopup kind : {TFramePopup::Image, TFramePopup::Table, TFramePopup::TableChild,
                                  TFramePopup::FrameChild, TFramePopup::Frame, TFramePopup::Floating})
-            SetPopup(kind, host.Popup(TFramePopup::Floating));
+            Menus.SetPopup(kind, host.Menus.Popup(TFramePopup::Floating));
     }
     QObject *FrameSetObject() override { return this; }
     void SetAutoJump(bool value) override { TVekCustomFrameSet::SetAutoJump(value); }
@@ -563,55 +535,6 @@ TVekNestedFrameSet *TVekCustomFrameSet::CreateNestedFrameSet(QObject *parent)
     return widget ? new TNestedFrameSet(*this, widget) : nullptr;
 }
 
-int TVekCustomFrameSet::DropMenu(QPoint where)
-{
-    const QList<QAction *> items = DropMenuItems->actions();
-    const QAction *chosen = DropMenuItems->exec(where);
-    const auto at = items.indexOf(const_cast<QAction *>(chosen));
-    return at < 0 ? 3 : static_cast<int>(at);
-}
-
-TVekoggetto *TClickedLink::Object() const
-{
-    auto *box = qobject_cast<TVekbox *>(Box.data());
-    return box && Id != NoObject ? box->Model().LinkObject(Id) : nullptr;
-}
-
-void TVekCustomFrameSet::LinkPopup(QObject *box, TVekoggetto *link, QPoint where)
-{
-    QMenu *menu = link ? Popup(link->Kind == speclink ? TFramePopup::SpecLink : TFramePopup::GenLink) : nullptr;
-    if (!menu)
-        return;
-    // The identifier the box's text names the link by: the page's copies of links go by their page-local one.
-    ObjectId id = link->Id();
-    if (link->Page && link->LocalId != NoObject && link->Page->ObjectById(link->LocalId) == link)
-        id = link->LocalId;
-    const TClickedLink clicked{box, id};
-    clickedLink_ = clicked.Object() == link ? clicked : TClickedLink{};
-    const unsigned serial = ++clickedSerial_;
-    // A chosen item runs only after its menu has hidden: the record goes once that is over, unless another link
-    // menu took its place meanwhile.
-    connect(
-        menu, &QMenu::aboutToHide, this,
-        [this, serial] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, serial] {
-                    if (serial == clickedSerial_)
-                        ForgetClickedLink();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::SingleShotConnection);
-    menu->popup(where);
-}
-
-void TVekCustomFrameSet::InactivePopup(QObject * /*box*/, QPoint where)
-{
-    if (QMenu *menu = Popup(TFramePopup::Inactive))
-        menu->popup(where);
-}
-
 void TVekCustomFrameSet::SelectFrameOf(QObject *page)
 {
     for (QObject *o = page; o && o != this; o = o->parent())
@@ -636,7 +559,7 @@ void TVekCustomFrameSet::ApplyReadOnly()
         LastFocusedBox = currentControl_.data();
     else if (isShowingTmpFrameSet_)
         SetIsShowingTmpFrameSet(false);
-    SlideTimer->setEnabled(false);
+    Navigator.SlideTimer->setEnabled(false);
 }
 
 void TVekCustomFrameSet::ReadOnlyApplied()
@@ -835,8 +758,8 @@ void TVekFrame::AttachChildFrame(TVekFrame *child, int x, int size, int y)
     child->CopySettingsFrom(*this);
     child->SetFrameSet(FrameSet());
     if (TVekCustomFrameSet *fs = FrameSet()) {
-        child->PopupMenu = fs->Popup(TFramePopup::FrameChild);
-        child->TablePopup = fs->Popup(TFramePopup::TableChild);
+        child->PopupMenu = fs->Menus.Popup(TFramePopup::FrameChild);
+        child->TablePopup = fs->Menus.Popup(TFramePopup::TableChild);
     }
     if (size > 0)
         child->setGeometry(x, y, size, size);

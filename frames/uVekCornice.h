@@ -1,12 +1,15 @@
 // Frame sets and frames: `TVekFramePanel`, the panel base with its settings and draggable edges; the frame set
-// (`TVekCustomFrameSet`, published as `TInsiemeCornici` and `TVekframeSet`) with its page-host settings, popup
-// menus and current control; and `TVekFrame`, one frame of the tree, which holds a page view or is split into
-// rows or columns with bars between them. The page host builds on the hooks the frame set leaves virtual.
+// (`TVekCustomFrameSet`, published as `TInsiemeCornici` and `TVekframeSet`) with its page-host settings and current
+// control, owning its pop-up menus (`TVekFrameSetMenus`) and its navigation (`TVekFrameSetNavigator`); and
+// `TVekFrame`, one frame of the tree, which holds a page view or is split into rows or columns with bars between
+// them. The page host builds on the hooks the frame set leaves virtual.
 #pragma once
 
 #include "document/uVekPageModel.h"
 #include "document/uVekundo.h"
 #include "foundation/WOxSplitView.h"
+#include "frames/FrameSetMenus.h"
+#include "frames/FrameSetNavigator.h"
 #include "frames/uVekCorniceModel.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
@@ -14,7 +17,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,7 +29,6 @@ class TVekset;
 class TVektesto;
 namespace plat {
 class Stream;
-class Timer;
 } // namespace plat
 
 // WM_DELETEFRAME: a frame to itself after a bar was dragged until its child is thinner than the bar (WParam: the
@@ -106,14 +107,12 @@ private:
     TPanelBevel tigerBevel_ = TPanelBevel::bvRaised;
 };
 
-constexpr std::size_t kFramePopupCount = 18;
-// Whether the menu of that kind pops up by itself on a right click.
-bool FramePopupAutoPopup(TFramePopup kind);
-
 class TPageSetupDialog;
 
 // The page view a text box stands in; nil for anything else.
 TVekpage *PageViewOfBox(QObject *box);
+// The page numbered Number of Document; nil when there is none (or its slot is free).
+TVektesto *PageNumbered(TVekset *document, std::int64_t number);
 
 // One step of a saved caret path: a selection in a box (Kind 0) whose Row and Col name the table cell it is (Row -1:
 // no cell), or the name of the frame that holds the outermost box (Kind 4).
@@ -122,15 +121,6 @@ struct TPosListEl {
     int StartPara = 0, StartChar = 0, EndPara = 0, EndChar = 0;
     int Row = -1, Col = 0;
     std::string FrameName;
-};
-
-// The link of a box's text that a link menu was opened on: the box, and the identifier its text names the link by
-// (page-local for links and special links, so it means something only in that box's page).
-struct TClickedLink {
-    QPointer<QObject> Box;
-    ObjectId Id = NoObject;
-    // The link as the box's page holds it now; nil without a link, or once the box is gone.
-    TVekoggetto *Object() const;
 };
 
 class TVekCustomFrameSet : public TVekFramePanel, public TVekFrameSetLink, public TUndoChainMember {
@@ -163,8 +153,8 @@ public:
     bool Wrapper = false;
     const std::string &HintMoveToCreate() const { return hintMoveToCreate_; }
     void SetHintMoveToCreate(const std::string &hint);
-    QMenu *Popup(TFramePopup kind) const { return popups_[static_cast<std::size_t>(kind)].data(); }
-    void SetPopup(TFramePopup kind, QMenu *menu);
+    // The eighteen pop-up menus by kind, the drop menu and the link a link menu was opened on.
+    TVekFrameSetMenus Menus;
 
     // ---- events
     TFrameNotifyEvent OnFrameSetChanged, OnRulerPosChanged, OnClickFrame, OnSelectionChange, OnEditStart, OnEditStop;
@@ -181,10 +171,10 @@ public:
     std::function<void(QObject *control, TVekoggetto *&object)> OnImageFromClip;
 
     // ---- state
+    // Links followed, the back history, slide shows, frames by name and places gone to in a page.
+    TVekFrameSetNavigator Navigator;
     QPointer<QObject> LastFocusedBox;
     TVekundoIndiciList PageViewRegistry;
-    std::vector<int> History;
-    bool KeepHistory = false, GoingBack = false;
     TVekoggetto *FrameMapObject = nullptr;
     bool ShowingFrameMap = true, PageChanging = false, InPageChanged = false, Broken = false;
     bool IsShowingTmpFrameSet() const { return isShowingTmpFrameSet_; }
@@ -196,12 +186,7 @@ public:
     bool Modified = false;
     bool SwitchingToPreview = false;
     QPointer<TVekFrame> SelectedFrame;
-    plat::Timer *SlideTimer;
-    int SlideUnit = 1000;
-    TVekoggetto *SlideTarget = nullptr;
-    bool SlideFollowing = false;
     int ControlIndex = -1;
-    QMenu *DropMenuItems; // "&Move", "&Copy", "-", "&Cancel"
 
     // A frame identity no frame of the tree holds.
     std::int32_t NewFrameIdentity();
@@ -217,42 +202,17 @@ public:
     // Unselects, shows no page and empties the history.
     void Clear();
     void ClearFrames();
-    int ShowCoverPage();
-    int ShowContentsPage();
     TVektesto *MainPageObject() const;
     QObject *MainPageBox() const;
     void Unselect();
-    // Links and pages arrive as posted calls, so that a page is never rebuilt inside the handler of one of its
-    // own controls. The link is held (a page-local link as a copy) until the call runs.
-    void PostFollowLink(QObject *sender, TVekoggetto *object);
-    void PostShowPage(int page);
-    void FollowLink(QObject *control, TVekoggetto *object) override { PostFollowLink(control, object); }
-    // The history: the last entry shown (and kept), or taken off and shown; MainPageNumber when it is empty.
-    int ShowPreviousPage();
-    int GoBack();
-    // Shows Object in a frame (a page, or a temporary page that offers any other object), a page view's frame, or
-    // the frame of that name; mode 1 shows a page's frame map in the frame.
-    bool ShowInFrame(TVekFrame *frame, TVekoggetto *object, int anchor, int mode);
-    bool ShowInPageFrame(TVekpage *view, TVekoggetto *object, int anchor, int mode);
-    bool ShowInNamedFrame(const std::string &name, TVekoggetto *object, int anchor, int mode);
-    // The frame named Name (without case) under Panel (a frame set or frame), depth first, then in the frame sets
-    // embedded in each frame's page.
-    static TVekFrame *FindFrameByName(QObject *panel, const std::string &name);
-    int SelectFrameByName(const std::string &name);
-    bool HasFrames() const;
+    // A link a control asks for is posted to the navigator.
+    void FollowLink(QObject *control, TVekoggetto *object) override { Navigator.PostFollowLink(control, object); }
     void SetPreviewMode(bool value);
 
     // ---- commands on the current control
     // False when the current control is no text box.
     bool ClearSelection();
     void CopySelection();
-    void CaretToPageStart();
-    // The first occurrence in the current box's page, or the main page's; the next one after the selection.
-    bool FindFirst(const std::string &text);
-    bool FindFirstInMainPage(const std::string &text);
-    bool FindNext(const std::string &text);
-    // The page view of the main page (else the current box's) goes to anchor Number; False for -1 or none.
-    bool GotoAnchor(int number);
     // Prints the page of the current box, or of Source (a box, or a page object on a page view): the page
     // settings "PrinterSettings1" loaded, the printer asked (ShowDialog) and the settings kept, then the page
     // printed as stored. The main window gives the frame set its page-setup component and printer question.
@@ -319,7 +279,7 @@ public:
     bool AnchorPreviewShown() const override { return AnchorPreview; }
     bool AutoJumping() const override { return AutoJump; }
     bool InPreviewMode() const override { return PreviewMode; }
-    QMenu *ObjectPopup(TFramePopup which) override { return Popup(which); }
+    QMenu *ObjectPopup(TFramePopup which) override { return Menus.Popup(which); }
     // A floating frame's frame set (see TVekNestedFrameSet).
     TVekNestedFrameSet *CreateNestedFrameSet(QObject *parent) override;
     std::uint8_t SearchOptions() const override { return SearchOptionsValue; }
@@ -327,17 +287,11 @@ public:
     // The linked checker's "open" property: whether it can check now.
     bool SpellCheckerOpen() const override;
     void SetAutoSpellCheck(bool value) override { AutoSpellCheckOn = value; }
-    int DropMenu(QPoint where) override;
+    int DropMenu(QPoint where) override { return Menus.DropMenu(where); }
     void SelectFrameOf(QObject *page) override;
-    // A right click on a general or special link of an editable box: the link is recorded and the menu of its kind
-    // opens at Where (screen). The record lasts until the command chosen from the menu has run (or the menu closed
-    // without one), and never past the page it was made on.
-    void LinkPopup(QObject *box, TVekoggetto *link, QPoint where) override;
-    // A right click on a header or footer shown with an editable page, or on a locked object: the inactive popup
-    // opens at Where (screen).
-    void InactivePopup(QObject *box, QPoint where) override;
-    const TClickedLink &ClickedLink() const { return clickedLink_; }
-    void ForgetClickedLink() { clickedLink_ = {}; }
+    // The link and inactive pop-ups of a right click in a box (see TVekFrameSetMenus).
+    void LinkPopup(QObject *box, TVekoggetto *link, QPoint where) override { Menus.LinkPopup(box, link, where); }
+    void InactivePopup(QObject * /*box*/, QPoint where) override { Menus.InactivePopup(where); }
 
     // ---- TUndoChainMember
     Role UndoRole() const override { return Role::FrameSet; }
@@ -352,13 +306,10 @@ public:
     void SetBarWidth(int value) override;
 
 protected:
-    void HandleFollowLink(TVekoggetto *object, TVekset *document, QObject *sender);
     // Stores the number without showing anything (a frame set that builds its own tree).
     void StoreMainPageNumber(int value) { mainPageNumber_ = value; }
     void ApplyReadOnly() override;
     void ReadOnlyApplied() override;
-    // A tick of the slide timer: the page host goes to the next slide; without one the timer stops.
-    virtual void SlideTick();
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -368,10 +319,7 @@ private:
     bool saveOnExit_ = false, showBoundaries_ = true, isShowingTmpFrameSet_ = false;
     int mainPageNumber_ = -2;
     std::string hintMoveToCreate_;
-    std::array<QPointer<QMenu>, kFramePopupCount> popups_;
     std::int32_t nextIdentity_ = 0;
-    TClickedLink clickedLink_;
-    unsigned clickedSerial_ = 0; // which link menu the last record belongs to
 };
 
 // What only the writer does when a frame set changes page: store the frame tree of the page it leaves into the

@@ -172,7 +172,7 @@ void RestoreCaretPath(TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &lis
     if (!box) {
         if (list.back().Kind != 4)
             return;
-        TVekFrame *frame = TVekCustomFrameSet::FindFrameByName(&frameSet, list.back().FrameName);
+        TVekFrame *frame = TVekFrameSetNavigator::FindFrameByName(&frameSet, list.back().FrameName);
         list.pop_back();
         box = frame && frame->PageView() ? frame->PageView()->Box() : nullptr;
         if (!box)

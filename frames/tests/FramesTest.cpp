@@ -238,14 +238,14 @@ TEST_F(Frames, ARemovedPopupMenuIsForgottenByEveryPropertyThatHeldIt)
     auto *shared = new QMenu;
     QMenu spell;
     for (TFramePopup kind : {TFramePopup::Image, TFramePopup::Table, TFramePopup::FrameChild, TFramePopup::Button})
-        fs->SetPopup(kind, shared);
-    fs->SetPopup(TFramePopup::Spell, &spell);
+        fs->Menus.SetPopup(kind, shared);
+    fs->Menus.SetPopup(TFramePopup::Spell, &spell);
     EXPECT_TRUE(shared->property("autoPopup").toBool()); // the last kind it was given pops up by itself
     EXPECT_FALSE(spell.property("autoPopup").toBool());
     delete shared;
     for (TFramePopup kind : {TFramePopup::Image, TFramePopup::Table, TFramePopup::FrameChild, TFramePopup::Button})
-        EXPECT_EQ(fs->Popup(kind), nullptr);
-    EXPECT_EQ(fs->Popup(TFramePopup::Spell), &spell);
+        EXPECT_EQ(fs->Menus.Popup(kind), nullptr);
+    EXPECT_EQ(fs->Menus.Popup(TFramePopup::Spell), &spell);
 }
 
 TEST_F(Frames, ATopRecordReadIntoANestedFrameKeepsThatFramesNameAndColours)

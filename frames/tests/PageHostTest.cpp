@@ -94,7 +94,7 @@ protected:
 
 TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestRebuildsIt)
 {
-    EXPECT_EQ(fs->ShowCoverPage(), 0);
+    EXPECT_EQ(fs->Navigator.ShowCoverPage(), 0);
     EXPECT_EQ(shownTitle(), "Cover");
     EXPECT_EQ(changes, 1);
     ASSERT_NE(fs->TopFrame, nullptr);
@@ -105,7 +105,7 @@ TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestReb
     EXPECT_EQ(changes, 1) << "the page shown already is not shown again";
     EXPECT_EQ(fs->TopFrame->PageView(), view.data());
 
-    fs->PostShowPage(-1);
+    fs->Navigator.PostShowPage(-1);
     EXPECT_EQ(changes, 1) << "a request runs later, never inside the caller";
     run();
     EXPECT_EQ(changes, 3) << "cleared, then the same page shown anew";
@@ -116,25 +116,25 @@ TEST_F(PageHost, ShowsAPageAndTheSameNumberOnlyRefocusesWhileAShowPageRequestReb
 TEST_F(PageHost, FollowingPageLinksKeepsAHistoryToGoBackThrough)
 {
     fs->SetMainPageNumber(0);
-    fs->PostFollowLink(fs->CurrentBox(), pages[1]);
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), pages[1]);
     run();
     EXPECT_EQ(fs->MainPageNumber(), 1);
-    fs->PostFollowLink(fs->CurrentBox(), pages[2]);
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), pages[2]);
     run();
     EXPECT_EQ(fs->MainPageNumber(), 2);
-    EXPECT_EQ(fs->History, (std::vector<int>{0, 1}));
+    EXPECT_EQ(fs->Navigator.History, (std::vector<int>{0, 1}));
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links.back().second, pages[2]);
 
-    EXPECT_EQ(fs->ShowPreviousPage(), 1);
+    EXPECT_EQ(fs->Navigator.ShowPreviousPage(), 1);
     EXPECT_EQ(fs->MainPageNumber(), 1);
-    EXPECT_EQ(fs->History, (std::vector<int>{0, 1})) << "showing the previous page keeps it in the history";
-    EXPECT_EQ(fs->GoBack(), 1);
-    EXPECT_EQ(fs->GoBack(), 0);
+    EXPECT_EQ(fs->Navigator.History, (std::vector<int>{0, 1})) << "showing the previous page keeps it in the history";
+    EXPECT_EQ(fs->Navigator.GoBack(), 1);
+    EXPECT_EQ(fs->Navigator.GoBack(), 0);
     EXPECT_EQ(fs->MainPageNumber(), 0);
-    EXPECT_TRUE(fs->History.empty());
+    EXPECT_TRUE(fs->Navigator.History.empty());
     const int before = changes;
-    EXPECT_EQ(fs->GoBack(), 0) << "an empty history answers the page shown";
+    EXPECT_EQ(fs->Navigator.GoBack(), 0) << "an empty history answers the page shown";
     EXPECT_EQ(changes, before);
 }
 
@@ -146,10 +146,10 @@ TEST_F(PageHost, APreviousPageLinkJumpsFromTheBoxsPageEvenToPageZero)
         pages[i]->Record.setI16(rec::page::Order, static_cast<std::int16_t>(i));
     }
     fs->SetMainPageNumber(1);
-    fs->PostFollowLink(fs->CurrentBox(), previous);
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), previous);
     run();
     EXPECT_EQ(fs->MainPageNumber(), 0);
-    EXPECT_EQ(fs->History, (std::vector<int>{1}));
+    EXPECT_EQ(fs->Navigator.History, (std::vector<int>{1}));
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].second, pages[0]) << "the handler hears of the page shown";
     EXPECT_EQ(links[0].first, fs.get()) << "the clicked box went with its page: the handler hears the frame set";
@@ -160,7 +160,7 @@ TEST_F(PageHost, ALinkOfAnotherDocumentIsIgnoredAndAPageLocalLinkSurvivesARebuil
     fs->SetMainPageNumber(0);
     DocumentBuilder other;
     TVekoggetto *foreign = other.page("Elsewhere", "x");
-    fs->PostFollowLink(fs->CurrentBox(), foreign);
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), foreign);
     run();
     EXPECT_TRUE(links.empty()) << "another document's link is nobody's business here";
     EXPECT_EQ(fs->MainPageNumber(), 0);
@@ -169,7 +169,7 @@ TEST_F(PageHost, ALinkOfAnotherDocumentIsIgnoredAndAPageLocalLinkSurvivesARebuil
     auto local = std::make_unique<TVekoggetto>();
     local->Assign(*b.link("http://example.org/"));
     local->Registered = false;
-    fs->PostFollowLink(fs->CurrentBox(), local.get());
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), local.get());
     local.reset();
     fs->Clear();
     fs->SetMainPageNumber(1);
@@ -221,7 +221,7 @@ TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
         pages[0]->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(c.delay));
         fs->SetReadOnly(true);
         fs->ActivePreviewOn = true;
-        fs->SlideUnit = c.unit;
+        fs->Navigator.SlideUnit = c.unit;
         fs->SetMainPageNumber(0);
         auto &clock = plat::services().Part<plat::TimerDriver>();
         clock.Advance(c.due - 1);
@@ -233,7 +233,7 @@ TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
         EXPECT_EQ(links[0].first, fs.get()) << "the frame set itself sends the slide's link";
         EXPECT_EQ(links[0].second, pages[1]);
         EXPECT_EQ(fs->MainPageNumber(), 0) << "the jump is left to the link handler";
-        EXPECT_EQ(fs->History.back(), 0) << "but the history records it";
+        EXPECT_EQ(fs->Navigator.History.back(), 0) << "but the history records it";
     }
 }
 
@@ -241,32 +241,32 @@ TEST_F(PageHost, FramesAreFoundByNameWithoutCaseAndTheirPagesShownThere)
 {
     fs->SetMainPageNumber(0);
     ASSERT_NE(fs->TopFrame, nullptr);
-    EXPECT_EQ(TVekCustomFrameSet::FindFrameByName(fs.get(), "PAG0"), fs->TopFrame.data());
-    EXPECT_EQ(TVekCustomFrameSet::FindFrameByName(fs.get(), "nowhere"), nullptr);
-    EXPECT_EQ(fs->SelectFrameByName("pag0"), 1);
-    EXPECT_TRUE(fs->ShowInNamedFrame("Pag0", pages[2], -1, 0));
+    EXPECT_EQ(TVekFrameSetNavigator::FindFrameByName(fs.get(), "PAG0"), fs->TopFrame.data());
+    EXPECT_EQ(TVekFrameSetNavigator::FindFrameByName(fs.get(), "nowhere"), nullptr);
+    EXPECT_EQ(fs->Navigator.SelectFrameByName("pag0"), 1);
+    EXPECT_TRUE(fs->Navigator.ShowInNamedFrame("Pag0", pages[2], -1, 0));
     EXPECT_TRUE(fs->IsShowingTmpFrameSet());
     EXPECT_TRUE(fs->ReadOnly());
     ASSERT_NE(fs->TopFrame->PageView(), nullptr);
     EXPECT_EQ(fs->TopFrame->PageView()->ShownPage, pages[2]);
-    EXPECT_FALSE(fs->ShowInNamedFrame("nowhere", pages[1], -1, 0));
+    EXPECT_FALSE(fs->Navigator.ShowInNamedFrame("nowhere", pages[1], -1, 0));
 }
 
 TEST_F(PageHost, SearchesFindInThePageShownAndAnchorsAreAskedOfItsView)
 {
     DocumentBuilder::setText(pages[1], "one two one");
     fs->SetMainPageNumber(1);
-    EXPECT_TRUE(fs->FindFirst("one"));
+    EXPECT_TRUE(fs->Navigator.FindFirst("one"));
     auto *box = qobject_cast<TVekbox *>(fs->CurrentBox());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 0));
     fs->SetCurrentControl(box);
-    EXPECT_TRUE(fs->FindNext("one"));
+    EXPECT_TRUE(fs->Navigator.FindNext("one"));
     EXPECT_EQ(box->Model().GetSelStart(), std::make_pair(0, 8));
-    EXPECT_FALSE(fs->FindNext("one"));
-    EXPECT_FALSE(fs->FindFirstInMainPage("three"));
-    EXPECT_FALSE(fs->FindNext(""));
-    EXPECT_FALSE(fs->GotoAnchor(-1));
+    EXPECT_FALSE(fs->Navigator.FindNext("one"));
+    EXPECT_FALSE(fs->Navigator.FindFirstInMainPage("three"));
+    EXPECT_FALSE(fs->Navigator.FindNext(""));
+    EXPECT_FALSE(fs->Navigator.GotoAnchor(-1));
 }
 
 TEST_F(PageHost, TheWritersCutAndPasteActOnTheCurrentBox)
@@ -451,7 +451,7 @@ TEST_F(PageHost, PrintsThePageOfTheCurrentBoxOnceThePrinterIsConfirmed)
     QFile::remove(printing.pdf);
     TVekoggetto *printLink = b.link("http://example.org/");
     printLink->SetAttribute("onclick", "window.Print(1)");
-    fs->PostFollowLink(fs->CurrentBox(), printLink);
+    fs->Navigator.PostFollowLink(fs->CurrentBox(), printLink);
     run();
     EXPECT_EQ(printing.asked, 3);
     ASSERT_TRUE(printing.printed());

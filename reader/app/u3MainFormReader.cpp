@@ -205,8 +205,8 @@ void TMainFormReader::buildMenus()
     item("search.search-by-keyword", [this] { CercaKeyButtonClick(SearchMenu); });
     item("search.boolean-search", [this] { Cercasostituisci1Click(); });
 
-    QAction *cover = item("ebook.cover", [this] { editor_->ShowCoverPage(); });
-    QAction *contents = item("ebook.contents", [this] { editor_->ShowContentsPage(); });
+    QAction *cover = item("ebook.cover", [this] { editor_->Navigator.ShowCoverPage(); });
+    QAction *contents = item("ebook.contents", [this] { editor_->Navigator.ShowContentsPage(); });
     PreviousAction = item("ebook.previous-page", [this] { GoBack(); });
     NextAction = item("ebook.next-page", [this] { GoForward(); });
     // One action for the "&Resize" items of the pop-ups: they share the check mark.
@@ -415,7 +415,7 @@ void TMainFormReader::OpenDocument(const std::string &name)
             AddToRecentDocs(name);
         }
         editor_->SetReadOnly(true);
-        editor_->ShowCoverPage();
+        editor_->Navigator.ShowCoverPage();
         viewerSetup();
         if (search_)
             search_->ClearResults();
@@ -702,7 +702,7 @@ void TMainFormReader::EditorDoLink(TVekCustomFrameSet *, QObject *control, TVeko
 
 void TMainFormReader::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
 {
-    if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
+    if (!editor_->Navigator.ShowInNamedFrame(name, target, anchor, showFrames))
         separate_.ShowInNamed(name, target, anchor, showFrames);
 }
 

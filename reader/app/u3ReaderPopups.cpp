@@ -57,7 +57,7 @@ TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::Co
             items_.emplace(item, action);
         }
         menus_[spec.kind] = menu;
-        host->SetPopup(spec.kind, menu);
+        host->Menus.SetPopup(spec.kind, menu);
     }
 }
 
@@ -120,7 +120,7 @@ void TReaderPopups::follow(TReaderPopupItem item, QMenu *menu)
         if (auto *floating = qobject_cast<TMyyFloating *>(component))
             if (TVekNestedFrameSet *inner = floating->InnerFrameSet())
                 if (auto *frames = qobject_cast<TVekCustomFrameSet *>(inner->FrameSetObject()))
-                    frames->ShowPreviousPage();
+                    frames->Navigator.ShowPreviousPage();
         break;
     case Item::Separator:
     case Item::Resize: break;

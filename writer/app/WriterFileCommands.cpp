@@ -186,7 +186,7 @@ void TWriterFileCommands::OpenDocument(const std::string &fileName, bool asNew)
             AddToRecentDocs(fileName);
         }
         form_.EditorHost()->SetReadOnly(true);
-        form_.EditorHost()->ShowCoverPage();
+        form_.EditorHost()->Navigator.ShowCoverPage();
         form_.Editing().ClearRecentPages();
         form_.Editing().FillRecentPages();
         form_.Editing().RefillStyleCombo();
@@ -208,11 +208,11 @@ void TWriterFileCommands::NewBlankDocument()
         form_.Editing().ClearRecentPages();
         form_.Editing().RefillStyleCombo();
         if (form_.HelpMode()) {
-            form_.EditorHost()->ShowCoverPage();
+            form_.EditorHost()->Navigator.ShowCoverPage();
             form_.SetEditMode(false);
             return;
         }
-        form_.EditorHost()->ShowCoverPage();
+        form_.EditorHost()->Navigator.ShowCoverPage();
         form_.SetEditMode(true);
         form_.SetModified(false);
     });
@@ -289,7 +289,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         if (!replaced())
             return;
         if (!form_.Dialogs->ImportSite(fileName))
-            form_.EditorHost()->ShowCoverPage();
+            form_.EditorHost()->Navigator.ShowCoverPage();
         break;
     case 3:
         OpenFileByType(source, false);
@@ -306,7 +306,7 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
     case 5:
         if (!replaced())
             return;
-        form_.EditorHost()->ShowCoverPage();
+        form_.EditorHost()->Navigator.ShowCoverPage();
         form_.Dialogs->PastePage(source, page);
         break;
     default: form_.Dialogs->PastePage(source, page); return;

@@ -425,7 +425,7 @@ bool TMainForm::closeQuery()
         if (!helpMode_ && !Files->AskSaveChanges()) {
             ok = false;
             // The page host lost its page to the save: it shows the cover again, still to be saved.
-            editor_->ShowCoverPage();
+            editor_->Navigator.ShowCoverPage();
             editor_->setEnabled(true);
             editor_->Modified = true;
         }
@@ -524,7 +524,7 @@ void TMainForm::ShowInNamedTarget(const std::string &name, TVekoggetto *target, 
     Command([&] {
         if (Tools->ShowInDemo(name, target, anchor, showFrames))
             return;
-        if (!editor_->ShowInNamedFrame(name, target, anchor, showFrames))
+        if (!editor_->Navigator.ShowInNamedFrame(name, target, anchor, showFrames))
             separate_.ShowInNamed(name, target, anchor, showFrames);
     });
 }

@@ -179,7 +179,7 @@ void TMainFormTools::ShowDemo()
         if (madeHere)
             Demo = new TFdemo(form_, &form_);
         Demo->LoadDocument(path);
-        Demo->Preview->ShowCoverPage();
+        Demo->Preview->Navigator.ShowCoverPage();
         Demo->Main->setVisible(true);
         Demo->hide();
         if (RunDemo)

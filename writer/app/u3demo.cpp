@@ -60,7 +60,7 @@ TFdemo::TFdemo(TMainFormServices &main, QWidget *parent)
     Preview->ShowNested = true;
     // The window's own link steps show the pages; the back history is kept on every slide step.
     Preview->SetAutoJump(false);
-    Preview->KeepHistory = true;
+    Preview->Navigator.KeepHistory = true;
     Preview->SetLinkedVekset(Vekset1.get());
     Preview->OnDoLink = [this](QObject *control, TVekoggetto *link) { PreviewDoLink(control, link); };
     layout->addWidget(Preview, 1);
@@ -117,20 +117,20 @@ void TFdemo::BStopClick()
 void TFdemo::BbackClick()
 {
     enablePreview();
-    Preview->GoBack();
+    Preview->Navigator.GoBack();
 }
 
 void TFdemo::BinizioClick()
 {
     enablePreview();
-    Preview->ShowCoverPage();
+    Preview->Navigator.ShowCoverPage();
     SlideShows().Paused = false;
     Bpause->setChecked(false);
 }
 
 void TFdemo::TrackBar1Change()
 {
-    Preview->SlideUnit = writerapp::DemoSlideUnit(TrackBar1->value());
+    Preview->Navigator.SlideUnit = writerapp::DemoSlideUnit(TrackBar1->value());
 }
 
 bool TFdemo::LoadDocument(const std::string &file)
@@ -162,14 +162,14 @@ void TFdemo::OpenDocumentLink(const std::string &address)
     if (page >= 0)
         Preview->SetMainPageNumber(page);
     else if (page == -2)
-        Preview->ShowCoverPage();
+        Preview->Navigator.ShowCoverPage();
 }
 
 QObject *TFdemo::FindTarget(const std::string &name)
 {
     if (name == TargetName)
         return Preview;
-    return TVekCustomFrameSet::FindFrameByName(Preview, name);
+    return TVekFrameSetNavigator::FindFrameByName(Preview, name);
 }
 
 bool TFdemo::ShowInTarget(QObject *frame, TVekoggetto *object, int anchor, int mode, int frames)
@@ -181,7 +181,7 @@ bool TFdemo::ShowInTarget(QObject *frame, TVekoggetto *object, int anchor, int m
             if (!LoadDocument(object->Set ? object->Set->VekFileName() : std::string()))
                 ShowInfoBox("u3demo");
             Preview->SetMainPageNumber(static_cast<int>(object->Number));
-            Preview->GotoAnchor(anchor);
+            Preview->Navigator.GotoAnchor(anchor);
             bringToFront();
         } else if (object && object->Kind == internetLink) {
             if (object->IsDocumentLink()) {
@@ -194,7 +194,7 @@ bool TFdemo::ShowInTarget(QObject *frame, TVekoggetto *object, int anchor, int m
         }
     } else if (auto *inner = qobject_cast<TVekFrame *>(frame); inner && object) {
         LoadDocument(object->Set ? object->Set->VekFileName() : std::string());
-        Preview->ShowInFrame(inner, object, anchor, mode);
+        Preview->Navigator.ShowInFrame(inner, object, anchor, mode);
     }
     return true;
 }
@@ -235,7 +235,7 @@ void TFdemo::FollowDemoLink(TVekoggetto *link, int anchor, QObject *control)
         auto *frameSet = qobject_cast<TVekCustomFrameSet *>(control);
         (frameSet ? frameSet : Preview)->SetMainPageNumber(static_cast<int>(link->Number));
         changingPage_ = false;
-        Preview->GotoAnchor(anchor);
+        Preview->Navigator.GotoAnchor(anchor);
     } else if (link->Kind == internetLink) {
         const std::string address = link->DisplayName();
         switch (writerapp::DemoAddressActionFor(address)) {
@@ -265,7 +265,7 @@ void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
         switch (mode) {
         case 0:
             if (box)
-                Preview->ShowInPageFrame(PageViewOfBox(box), target, anchor, frames);
+                Preview->Navigator.ShowInPageFrame(PageViewOfBox(box), target, anchor, frames);
             break;
         case 1: main_.ShowInNamedTarget(name, target, anchor, frames); break;
         case 2:
@@ -289,7 +289,7 @@ void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
             }
             break;
         case 5: FollowDemoLink(target, anchor, control); break;
-        case 6: Preview->GotoAnchor(anchor); break;
+        case 6: Preview->Navigator.GotoAnchor(anchor); break;
         default: break;
         }
         break;

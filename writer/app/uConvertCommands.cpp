@@ -187,7 +187,7 @@ private:
                 lines.push_back({"1.", target});
         TVekTextEditor(box->Model()).InsertLinkList(lines, 0, "");
         editor->ClearSelection();
-        editor->CaretToPageStart();
+        editor->Navigator.CaretToPageStart();
         return !lines.empty();
     }
 

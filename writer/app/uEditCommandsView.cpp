@@ -109,8 +109,8 @@ void TEditingUi::buildModeItems()
     Sololettura1->setCheckable(true);
     EditButton = item("toolbar-main.edit-preview", [this] { EditButtonClick(); });
     EditButton->setCheckable(true);
-    CoverButton = item("hypertext.cover", [this] { command([this] { host().ShowCoverPage(); }); });
-    SummaryButton = item("hypertext.contents", [this] { command([this] { host().ShowContentsPage(); }); });
+    CoverButton = item("hypertext.cover", [this] { command([this] { host().Navigator.ShowCoverPage(); }); });
+    SummaryButton = item("hypertext.contents", [this] { command([this] { host().Navigator.ShowContentsPage(); }); });
     Ricaricapagina1 = item("hypertext.reload-page", [this] { command([this] { ReloadPage(); }); });
 }
 

@@ -130,7 +130,7 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     };
     if (TInsiemeCornici *host = form.EditorHost())
         for (const auto &[kind, menu] : shown)
-            host->SetPopup(kind, Menu(menu));
+            host->Menus.SetPopup(kind, Menu(menu));
 }
 
 QMenu *TObjectPopups::make(TPopupMenu which, const char *tableName, const char *name)
@@ -163,7 +163,7 @@ void TObjectPopups::Prepare(TPopupMenu which, QObject *control)
 {
     TInsiemeCornici *host = form_.EditorHost();
     if (host && (which == TPopupMenu::SpecialLink || which == TPopupMenu::GeneralLink)) {
-        const TClickedLink &clicked = host->ClickedLink();
+        const TClickedLink &clicked = host->Menus.ClickedLink();
         if (clicked.Box)
             control = clicked.Box.data();
         if (form_.Links)

@@ -203,7 +203,7 @@ TMyyFloating *TObjectCommands::FindFloating()
 void TObjectCommands::PrecedenteFloatClick()
 {
     if (TVekCustomFrameSet *inner = innerFrameSet(FindFloating()))
-        inner->GoBack();
+        inner->Navigator.GoBack();
     focusBack();
 }
 
@@ -223,7 +223,7 @@ void TObjectCommands::EditaFloatingClick()
         return;
     TVekCustomFrameSet *inner = innerFrameSet(FindFloating());
     if (inner && host() && inner->MainPageNumber() >= 0)
-        host()->PostShowPage(inner->MainPageNumber());
+        host()->Navigator.PostShowPage(inner->MainPageNumber());
 }
 
 // ---- pictures -------------------------------------------------------------------------------------------------

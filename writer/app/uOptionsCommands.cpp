@@ -130,7 +130,7 @@ void ShowDocumentOptions(TMainForm &form, bool onPasswords)
     };
     host.rebuildPage = [&form, page] {
         if (form.Editor() && page >= 0)
-            form.Editor()->PostShowPage(page);
+            form.Editor()->Navigator.PostShowPage(page);
     };
     host.choosePage = [](TVekoggetto *start) {
         return ToolDialogs().LinkDialog ? ToolDialogs().LinkDialog(5, start) : nullptr;

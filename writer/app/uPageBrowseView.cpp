@@ -308,7 +308,7 @@ void TEditingUi::GoToHeaderOrFooter(bool footer)
 {
     TVekoggetto *target = HeaderOrFooterPage(footer);
     if (target)
-        host().PostShowPage(static_cast<int>(target->Number));
+        host().Navigator.PostShowPage(static_cast<int>(target->Number));
     else
         host().FocusCurrentBox();
 }

@@ -108,7 +108,7 @@ void noHeaderOrFooter(TMainForm &form, std::size_t field)
     if (!page)
         return;
     page->Record.setI32(field, NoHeaderPage);
-    host->PostShowPage(host->MainPageNumber());
+    host->Navigator.PostShowPage(host->MainPageNumber());
     host->SetModified();
     form.SetModified(true);
 }
@@ -280,7 +280,7 @@ void TObjectCommands::Editacornicedasola1Click()
     NestedButton->setChecked(false);
     NestedButtonClick();
     if (number >= 0)
-        h->PostShowPage(number);
+        h->Navigator.PostShowPage(number);
 }
 
 void TObjectCommands::Stampacorrentecornice1Click()

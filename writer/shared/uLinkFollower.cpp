@@ -70,7 +70,7 @@ void TLinkFollower::FollowObjectLink(TVekoggetto *link, int anchor, QObject *con
             return;
         auto *frameSet = qobject_cast<TVekCustomFrameSet *>(control);
         (frameSet ? frameSet : editor)->SetMainPageNumber(static_cast<int>(link->Number));
-        editor->GotoAnchor(anchor);
+        editor->Navigator.GotoAnchor(anchor);
     } else if (link->Kind == internetLink) {
         const std::string address = link->DisplayName();
         if (plat::startsWithText(address, "pellio:"))
@@ -108,7 +108,9 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
         if (DropPageChanges && DropPageChanges())
             FollowSpecialLink(link, control);
         break;
-    case SpecialAction::ShowInClicked: editor->ShowInPageFrame(PageViewOfBox(box), target, s.anchor, frames); break;
+    case SpecialAction::ShowInClicked:
+        editor->Navigator.ShowInPageFrame(PageViewOfBox(box), target, s.anchor, frames);
+        break;
     case SpecialAction::ShowInNamed: main_.ShowInNamedTarget(name, target, s.anchor, frames); break;
     case SpecialAction::ShowInSeparate:
         if (TFseparato *w = main_.FindOrCreateSeparateWindow(name)) {
@@ -129,7 +131,7 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
         }
         break;
     case SpecialAction::FollowAsLink: FollowObjectLink(target, s.anchor, control); break;
-    case SpecialAction::GotoAnchor: editor->GotoAnchor(s.anchor); break;
+    case SpecialAction::GotoAnchor: editor->Navigator.GotoAnchor(s.anchor); break;
     case SpecialAction::HideMainWindow:
         if (HideMainWindow)
             HideMainWindow();
@@ -170,7 +172,7 @@ void TLinkFollower::OpenAddress(const std::string &address,
             if (editor->MainPageNumber() != page)
                 editor->SetMainPageNumber(page);
         } else if (page == -2 && editor->MainPageNumber() != document.CoverPage()) {
-            editor->ShowCoverPage();
+            editor->Navigator.ShowCoverPage();
         }
     }
 }

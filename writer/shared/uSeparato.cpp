@@ -124,11 +124,11 @@ void TFseparato::buildToolbars()
     PrintButton->setVisible(false);
     CoverButton = ToolbarFile->addAction("Cover", this, [this] {
         if (!Closing)
-            Preview->ShowCoverPage();
+            Preview->Navigator.ShowCoverPage();
     });
     SummaryButton = ToolbarFile->addAction("Contents", this, [this] {
         if (!Closing)
-            Preview->ShowContentsPage();
+            Preview->Navigator.ShowContentsPage();
     });
     CercaKeyButton = ToolbarFile->addAction("Search by keyword", this, [this] {
         if (TMainFormServices *main = MainForm(); main && !Closing)
@@ -328,7 +328,7 @@ bool TFseparato::ShowLinkTarget(QObject *frame, TVekoggetto *target, int anchor,
             }
             move(at);
             bringToFront();
-            Preview->GotoAnchor(anchor);
+            Preview->Navigator.GotoAnchor(anchor);
             bringToFront();
             move(at);
         } else if (target->Kind == internetLink) {
@@ -344,7 +344,7 @@ bool TFseparato::ShowLinkTarget(QObject *frame, TVekoggetto *target, int anchor,
     } else if (auto *inner = qobject_cast<TVekFrame *>(frame)) {
         if (!loadDocumentIntoWindow(target->Set ? target->Set->VekFileName() : std::string()))
             information("Chiudere le altre finestre attive e riprovare!");
-        Preview->ShowInFrame(inner, target, anchor, showFrames == 1 ? 1 : 0);
+        Preview->Navigator.ShowInFrame(inner, target, anchor, showFrames == 1 ? 1 : 0);
     }
     return true;
 }
@@ -354,7 +354,7 @@ QObject *TFseparato::FindFrameByName(const std::string &name)
     if (Closing)
         return nullptr;
     if (WindowKind == skMainSize || WindowName != name)
-        return TVekCustomFrameSet::FindFrameByName(Preview, name);
+        return TVekFrameSetNavigator::FindFrameByName(Preview, name);
     return this;
 }
 
@@ -392,7 +392,7 @@ void TFseparato::OpenAddressInWindow(const std::string &address)
     if (page >= 0)
         Preview->SetMainPageNumber(page);
     else if (page == -2)
-        Preview->ShowCoverPage();
+        Preview->Navigator.ShowCoverPage();
 }
 
 bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pageName)
@@ -410,7 +410,7 @@ bool TFseparato::ShowDocumentPage(const std::string &file, const std::string &pa
     if (page >= 0)
         Preview->SetMainPageNumber(page);
     else
-        Preview->ShowCoverPage();
+        Preview->Navigator.ShowCoverPage();
     bringToFront();
     return true;
 }
@@ -492,7 +492,7 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
         SuppressHistoryClick = true;
         host->SetMainPageNumber(static_cast<int>(link->Number));
         SuppressHistoryClick = false;
-        Preview->GotoAnchor(anchor);
+        Preview->Navigator.GotoAnchor(anchor);
     } else if (link->Kind == internetLink) {
         const std::string address = link->DisplayName();
         if (plat::startsWithText(address, "pellio:"))
@@ -526,7 +526,9 @@ void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
 
     switch (SpecialLinkStep(link->Subtype(), mode, anchor, target != nullptr, box != nullptr)) {
     case TSeparateStep::Nothing: break;
-    case TSeparateStep::ShowInPageFrame: Preview->ShowInPageFrame(PageViewOfBox(box), target, anchor, frames); break;
+    case TSeparateStep::ShowInPageFrame:
+        Preview->Navigator.ShowInPageFrame(PageViewOfBox(box), target, anchor, frames);
+        break;
     case TSeparateStep::ShowInNamedTarget:
         if (main)
             main->ShowInNamedTarget(name, target, anchor, frames);
@@ -549,7 +551,7 @@ void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
         }
         break;
     case TSeparateStep::FollowTarget: objectLinkStep(control, target, anchor); break;
-    case TSeparateStep::GotoAnchor: Preview->GotoAnchor(anchor); break;
+    case TSeparateStep::GotoAnchor: Preview->Navigator.GotoAnchor(anchor); break;
     case TSeparateStep::CloseThisWindow: close(); break;
     case TSeparateStep::CloseNamedWindow:
         if (main)

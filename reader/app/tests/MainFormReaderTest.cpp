@@ -499,7 +499,7 @@ TEST_F(ReaderWindow, PopupMenusHoldOnlyReaderItems)
                                            "&Info...",        "Corvane"};
     int resizeMenus = 0;
     for (const TReaderPopupMenu &spec : ReaderPopupSet()) {
-        QMenu *menu = form->EditorHost()->Popup(spec.kind);
+        QMenu *menu = form->EditorHost()->Menus.Popup(spec.kind);
         ASSERT_NE(menu, nullptr) << static_cast<int>(spec.kind);
         EXPECT_EQ(menu, form->Popups()->Menu(spec.kind));
         for (const std::string &caption : captions(menu))

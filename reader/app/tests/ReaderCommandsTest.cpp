@@ -129,7 +129,7 @@ TEST_F(ReaderCommandTable, EveryItemOfTheWindowIsARowAndEveryRowAnItem)
     for (const TReaderPopupMenu &menu : ReaderPopupSet()) {
         QMenu *pop = form->Menus->Popup(menu.name);
         ASSERT_NE(pop, nullptr) << menu.name;
-        EXPECT_EQ(form->EditorHost()->Popup(menu.kind), pop) << menu.name;
+        EXPECT_EQ(form->EditorHost()->Menus.Popup(menu.kind), pop) << menu.name;
         std::vector<testing_support::LiveCommand> items;
         testing_support::menuwalk::walkMenu(*pop, "Popup " + menu.name, items);
         for (const testing_support::LiveCommand &c : items) {

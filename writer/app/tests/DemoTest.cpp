@@ -77,7 +77,7 @@ protected:
         static int made = 0;
         const std::string path = testing_support::testRoot() + "/show" + std::to_string(++made) + ".vek";
         ASSERT_TRUE(demo->LoadDocument(writeShow(path, delay)));
-        demo->Preview->ShowCoverPage();
+        demo->Preview->Navigator.ShowCoverPage();
         run();
     }
     static void run()

@@ -92,12 +92,12 @@ TEST_F(FloatingFrameCommands, EditShowsTheFramesPageAsTheMainPage)
 TEST_F(FloatingFrameCommands, PreviousGoesBackInTheFrameOnly)
 {
     openFloating();
-    inner->History = {2}; // the frame came to page 1 from page 2
+    inner->Navigator.History = {2}; // the frame came to page 1 from page 2
     form->Editing().SetPopupControl(floating);
     objects().PrecFloating->trigger();
     settle();
     EXPECT_EQ(inner->MainPageNumber(), 2);
-    EXPECT_TRUE(inner->History.empty());
+    EXPECT_TRUE(inner->Navigator.History.empty());
     EXPECT_EQ(host().MainPageNumber(), 0) << "the main page stays";
 }
 

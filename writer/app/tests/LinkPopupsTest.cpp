@@ -120,7 +120,7 @@ TEST_F(LinkPopups, ARightClickOnALinkOpensTheMenuOfItsKindOnThatLink)
         QMenu *open = rightClickText(c.at);
         ASSERT_EQ(open, menu(c.menu));
         EXPECT_EQ(captions(open), c.items);
-        const TClickedLink &clicked = host().ClickedLink();
+        const TClickedLink &clicked = host().Menus.ClickedLink();
         EXPECT_EQ(clicked.Box, &box());
         ASSERT_NE(clicked.Object(), nullptr);
         EXPECT_EQ(clicked.Object()->Kind, c.kind);
@@ -128,7 +128,7 @@ TEST_F(LinkPopups, ARightClickOnALinkOpensTheMenuOfItsKindOnThatLink)
         EXPECT_EQ(form->Links->ClickedLink.Box, &box());
         open->hide();
         settle();
-        EXPECT_EQ(host().ClickedLink().Id, NoObject) << "a menu closed without a choice forgets its link";
+        EXPECT_EQ(host().Menus.ClickedLink().Id, NoObject) << "a menu closed without a choice forgets its link";
     }
     EXPECT_EQ(rightClickText(1), nullptr) << "plain text has no link menu";
 }
@@ -176,7 +176,7 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
                 return dialog.result();
             }
             EXPECT_EQ(window->Model.Mode, TFLinkSpecModel::EditLink);
-            EXPECT_EQ(window->Model.LinkObject, box().Model().LinkObject(host().ClickedLink().Id));
+            EXPECT_EQ(window->Model.LinkObject, box().Model().LinkObject(host().Menus.ClickedLink().Id));
             if (!accept) {
                 dialog.reject();
                 return dialog.result();
@@ -252,7 +252,7 @@ TEST_F(LinkPopups, ALinkMenuLeftOpenOverAReplacedPageDoesNothing)
         ASSERT_EQ(open, menu(TPopupMenu::SpecialLink));
         ASSERT_NE(form->Links->ClickedLink.Object(), nullptr);
         form->Editing().ReloadPage();
-        EXPECT_EQ(host().ClickedLink().Id, NoObject);
+        EXPECT_EQ(host().Menus.ClickedLink().Id, NoObject);
         EXPECT_EQ(form->Links->ClickedLink.Object(), nullptr);
         item(open, choice)->trigger();
         settle();

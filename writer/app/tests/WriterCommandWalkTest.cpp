@@ -111,8 +111,8 @@ protected:
         form.reset();
     }
 
-    // What a command can change that a user sees: the document, its file and page, the modes, the history, every check mark,
-    // the tool bars and side panels shown, the clipboard, the current control and its selection.
+    // What a command can change that a user sees: the document, its file and page, the modes, the history, every check
+    // mark, the tool bars and side panels shown, the clipboard, the current control and its selection.
     std::string state() const
     {
         std::ostringstream s;
@@ -122,13 +122,14 @@ protected:
         for (int i = 0; i < d.SlotCount(testoHtml); ++i)
             if (TVekoggetto *page = d.GetObject(testoHtml, i); page && !page->IsFree())
                 ++pages;
-        // A save writes the file anew (a new file renamed over the old one), even when nothing was modified.
+        // A save writes the file anew (a new file renamed over the old one) even when nothing was modified, and the
+        // page it rebuilds may take the old box's address: the file's inode shows the save.
         struct stat file {};
         const ino_t written = ::stat(form->DocumentName().c_str(), &file) == 0 ? file.st_ino : 0;
-        s << "doc " << d.Modified << host->Modified << " file " << written << " pages " << pages << " edit " << form->EditMode()
-          << host->ReadOnly() << " history " << form->History().Index() << "/" << form->History().Entries().size()
-          << " undo " << d.UndoList().CanUndo() << " name " << form->DocumentName() << " "
-          << testing_support::ShownState(*form, *host);
+        s << "doc " << d.Modified << host->Modified << " file " << written << " pages " << pages << " edit "
+          << form->EditMode() << host->ReadOnly() << " history " << form->History().Index() << "/"
+          << form->History().Entries().size() << " undo " << d.UndoList().CanUndo() << " name " << form->DocumentName()
+          << " " << testing_support::ShownState(*form, *host);
         // The speller's dialog is its own: shown is a box opened.
         if (TOxSpellerDialog *speller = form->SpellChecker()->Dialog())
             s << " speller " << speller->Shown;

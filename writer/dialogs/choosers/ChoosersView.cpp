@@ -289,7 +289,7 @@ void TFTrovaFile::preview()
         // What was waiting is painted before the load holds the window up.
         QCoreApplication::processEvents();
         if (PreviewDocument.LoadFromFile(path))
-            PreviewPage->ShowCoverPage();
+            PreviewPage->Navigator.ShowCoverPage();
         break;
     case TFilePreview::Picture: {
         PreviewArea->setCurrentWidget(PreviewPicture);

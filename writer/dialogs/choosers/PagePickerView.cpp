@@ -121,10 +121,11 @@ TFscegliPag::TFscegliPag(QWidget *parent) : QDialog(parent), model_(mainDocument
         model_.SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
         fillAvailable();
     };
-    connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowPreviousPage(); });
-    connect(Bcover, &QPushButton::clicked, this, [this, showAndSelect] { showAndSelect(Preview->ShowCoverPage()); });
+    connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->Navigator.ShowPreviousPage(); });
+    connect(Bcover, &QPushButton::clicked, this,
+            [this, showAndSelect] { showAndSelect(Preview->Navigator.ShowCoverPage()); });
     connect(BSummary, &QPushButton::clicked, this,
-            [this, showAndSelect] { showAndSelect(Preview->ShowContentsPage()); });
+            [this, showAndSelect] { showAndSelect(Preview->Navigator.ShowContentsPage()); });
     connect(BCurPage, &QPushButton::clicked, this, [this, showAndSelect] {
         Preview->SetMainPageNumber(currentPage());
         showAndSelect(Preview->MainPageNumber());

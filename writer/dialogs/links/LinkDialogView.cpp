@@ -386,7 +386,7 @@ void TFCollega::buildInterno()
     NextSlideAction = PreviewMenu->addAction("Next slide...", this, [this] { NextSlide(); });
     for (TInsiemeCornici *p : {Preview, PreviewTmp})
         for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
-            p->SetPopup(kind, PreviewMenu);
+            p->Menus.SetPopup(kind, PreviewMenu);
 
     EditCerca->installEventFilter(this);
     connect(BCerca, &QPushButton::clicked, this, [this] { searchPages(); });
@@ -400,9 +400,9 @@ void TFCollega::buildInterno()
         if (page >= 0)
             selectObject(VekListView1, MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
     };
-    connect(BIndietro, &QPushButton::clicked, this, [this, follow] { follow(Preview->ShowPreviousPage()); });
-    connect(BCover, &QPushButton::clicked, this, [this, follow] { follow(Preview->ShowCoverPage()); });
-    connect(BSummary, &QPushButton::clicked, this, [this, follow] { follow(Preview->ShowContentsPage()); });
+    connect(BIndietro, &QPushButton::clicked, this, [this, follow] { follow(Preview->Navigator.ShowPreviousPage()); });
+    connect(BCover, &QPushButton::clicked, this, [this, follow] { follow(Preview->Navigator.ShowCoverPage()); });
+    connect(BSummary, &QPushButton::clicked, this, [this, follow] { follow(Preview->Navigator.ShowContentsPage()); });
     connect(BCurPage, &QPushButton::clicked, this, [follow] {
         TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
         follow(editor ? editor->MainPageNumber() : -1);
@@ -461,7 +461,7 @@ void TFCollega::buildOther()
             return false;
         loadedAI_ = path;
         VekListViewAI->Reload();
-        const int cover = PreviewAI->ShowCoverPage();
+        const int cover = PreviewAI->Navigator.ShowCoverPage();
         if (cover >= 0)
             selectObject(VekListViewAI, MakeObjectId(testoHtml, static_cast<std::uint32_t>(cover)));
         SelectTimer->start();
@@ -493,9 +493,11 @@ void TFCollega::buildOther()
         if (page >= 0)
             selectObject(VekListViewAI, MakeObjectId(testoHtml, static_cast<std::uint32_t>(page)));
     };
-    connect(BIndietroAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->ShowPreviousPage()); });
-    connect(BCoverAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->ShowCoverPage()); });
-    connect(BSummaryAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->ShowContentsPage()); });
+    connect(BIndietroAI, &QPushButton::clicked, this,
+            [this, follow] { follow(PreviewAI->Navigator.ShowPreviousPage()); });
+    connect(BCoverAI, &QPushButton::clicked, this, [this, follow] { follow(PreviewAI->Navigator.ShowCoverPage()); });
+    connect(BSummaryAI, &QPushButton::clicked, this,
+            [this, follow] { follow(PreviewAI->Navigator.ShowContentsPage()); });
 }
 
 void TFCollega::buildInternet()
@@ -1096,7 +1098,7 @@ void TFCollega::templateSelected()
     loadedMod_.clear();
     if (valid && VeksetMod.LoadFromFile(path)) {
         loadedMod_ = path;
-        PreviewMod->ShowCoverPage();
+        PreviewMod->Navigator.ShowCoverPage();
     }
     UpdateOk();
 }

@@ -115,7 +115,7 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
         VeksetMod.Clear();
         if (path.empty() || !VeksetMod.LoadFromFile(path))
             return;
-        (Model.Active == TFNewHypModel::Tab::Template ? PreviewMod : PreviewAI)->ShowCoverPage();
+        (Model.Active == TFNewHypModel::Tab::Template ? PreviewMod : PreviewAI)->Navigator.ShowCoverPage();
     };
     EditMod->installEventFilter(this);
     EditFileAI->installEventFilter(this);

@@ -344,7 +344,7 @@ void TFLinkSpec::Prepare(int random)
     FramePreview->Clear();
     if (TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr) {
         plat::MemoryStream layout;
-        if (editor->HasFrames() && SaveFrameLayout(*editor, layout, 0)) {
+        if (editor->Navigator.HasFrames() && SaveFrameLayout(*editor, layout, 0)) {
             layout.seek(0, plat::SeekOrigin::Begin);
             LoadFrameLayout(*FramePreview, layout, 1);
         }
@@ -383,7 +383,7 @@ void TFLinkSpec::Prepare(int random)
     LTarget->setText(targetCaption(Hooks, document_, Model.Target));
     Kinds->setCurrentIndex(static_cast<int>(Model.Active));
     if (Model.Active == LinkTab::Frame && !Model.FrameName.empty())
-        FramePreview->SelectFrameByName(Model.FrameName);
+        FramePreview->Navigator.SelectFrameByName(Model.FrameName);
     tabChanged();
 }
 
@@ -399,7 +399,7 @@ void TFLinkSpec::tabChanged()
 
 void TFLinkSpec::selectFrame()
 {
-    FramePreview->SelectFrameByName(ss(EFrame->text()));
+    FramePreview->Navigator.SelectFrameByName(ss(EFrame->text()));
 }
 
 std::int32_t TFLinkSpec::localId(TVekoggetto *object, std::unique_ptr<TVekoggetto> made)

@@ -93,7 +93,7 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
             Preview->SetMainPageNumber(Model.PreviewPage);
         }
     });
-    connect(BBack, &QPushButton::clicked, this, [this] { Model.PreviewPage = Preview->ShowPreviousPage(); });
+    connect(BBack, &QPushButton::clicked, this, [this] { Model.PreviewPage = Preview->Navigator.ShowPreviousPage(); });
     Preview->OnDoLink = [this](QObject *, TVekoggetto *target) {
         if (target && target->Kind == testoHtml) {
             Model.PreviewPage = target->Number;

@@ -3,13 +3,13 @@
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QButtonGroup>
@@ -150,7 +150,7 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
         FramePage.PageClicked(PagePreview->MainPageNumber());
         applyFramePage();
     };
-    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->ShowPreviousPage(); });
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PagePreview->Navigator.ShowPreviousPage(); });
     pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     pagesview::okOrSearch(
         BOk, ECerca, [this] { SearchPage(); },

@@ -259,7 +259,7 @@ void TFpropTesto::connectFrameTab()
         showFramePage();
     };
     connect(BCerca, &QPushButton::clicked, this, &TFpropTesto::SearchPage);
-    connect(BIndietro, &QPushButton::clicked, this, [this] { PreviewPagina->ShowPreviousPage(); });
+    connect(BIndietro, &QPushButton::clicked, this, [this] { PreviewPagina->Navigator.ShowPreviousPage(); });
     pagesview::searchOnEnter(ECerca, [this] { SearchPage(); });
     connect(CBdimensione, &QComboBox::activated, this, [this](int kind) {
         // "percent" and "fixed" load their own size; "free" keeps the field.
@@ -474,7 +474,7 @@ void TFpropTesto::ApplyOk()
     }
     if (host_) {
         if (edgesChanged)
-            host_->PostShowPage(host_->MainPageNumber());
+            host_->Navigator.PostShowPage(host_->MainPageNumber());
         host_->SetModified();
     }
 }

@@ -98,7 +98,7 @@ public:
         b->ClearSelection();
         return text;
     }
-    void CaretToStart() override { fs_.CaretToPageStart(); }
+    void CaretToStart() override { fs_.Navigator.CaretToPageStart(); }
     bool Modified() const override { return fs_.Modified; }
     void SetModified(bool modified) override { fs_.Modified = modified; }
 
@@ -429,8 +429,8 @@ void TWrapperPanel::buildMenus()
             CopyClick();
         });
     });
-    EditHtml->SetPopup(TFramePopup::Frame, PopupEditor);
-    EditHtml->SetPopup(TFramePopup::Comment, PopupReference);
+    EditHtml->Menus.SetPopup(TFramePopup::Frame, PopupEditor);
+    EditHtml->Menus.SetPopup(TFramePopup::Comment, PopupReference);
 }
 
 bool TWrapperPanel::eventFilter(QObject *watched, QEvent *event)

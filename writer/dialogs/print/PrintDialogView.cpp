@@ -166,14 +166,14 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         model_.PreviewOnNodeSelect = on;
         treeSelectionChanged();
     });
-    connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->ShowPreviousPage(); });
+    connect(BIndietro, &QPushButton::clicked, this, [this] { Preview->Navigator.ShowPreviousPage(); });
     connect(BCurPag, &QPushButton::clicked, this, [this] { Preview->SetMainPageNumber(currentPage()); });
-    connect(BSummary, &QPushButton::clicked, this, [this] { Preview->ShowContentsPage(); });
-    connect(BCover, &QPushButton::clicked, this, [this] { Preview->ShowCoverPage(); });
-    connect(BindietroOrd, &QPushButton::clicked, this, [this] { PreviewOrd->ShowPreviousPage(); });
+    connect(BSummary, &QPushButton::clicked, this, [this] { Preview->Navigator.ShowContentsPage(); });
+    connect(BCover, &QPushButton::clicked, this, [this] { Preview->Navigator.ShowCoverPage(); });
+    connect(BindietroOrd, &QPushButton::clicked, this, [this] { PreviewOrd->Navigator.ShowPreviousPage(); });
     connect(BCurPageO, &QPushButton::clicked, this, [this] { PreviewOrd->SetMainPageNumber(currentPage()); });
-    connect(BsummaryO, &QPushButton::clicked, this, [this] { PreviewOrd->ShowContentsPage(); });
-    connect(BcoverO, &QPushButton::clicked, this, [this] { PreviewOrd->ShowCoverPage(); });
+    connect(BsummaryO, &QPushButton::clicked, this, [this] { PreviewOrd->Navigator.ShowContentsPage(); });
+    connect(BcoverO, &QPushButton::clicked, this, [this] { PreviewOrd->Navigator.ShowCoverPage(); });
     // A page link followed in a preview lists the page reached.
     for (TInsiemeCornici *preview : {Preview, PreviewOrd})
         preview->OnDoLink = [this](QObject *, TVekoggetto *object) {
@@ -237,7 +237,7 @@ void TFprint::buildMenus()
         auto *menu = new QMenu(this);
         menu->addAction("Next slide...", this, [this, preview] { nextSlide(preview); });
         for (TFramePopup kind : {TFramePopup::Frame, TFramePopup::FrameChild})
-            preview->SetPopup(kind, menu);
+            preview->Menus.SetPopup(kind, menu);
     }
 }
 

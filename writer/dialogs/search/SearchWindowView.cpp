@@ -66,20 +66,20 @@ void TFrameSetSearchHost::SetSearchOptions(std::uint8_t options)
 }
 bool TFrameSetSearchHost::FindNext(const std::string &text)
 {
-    return frameSet_ && frameSet_->FindNext(text);
+    return frameSet_ && frameSet_->Navigator.FindNext(text);
 }
 bool TFrameSetSearchHost::FindFirst(const std::string &text)
 {
-    return frameSet_ && frameSet_->FindFirst(text);
+    return frameSet_ && frameSet_->Navigator.FindFirst(text);
 }
 bool TFrameSetSearchHost::FindFirstInMainPage(const std::string &text)
 {
-    return frameSet_ && frameSet_->FindFirstInMainPage(text);
+    return frameSet_ && frameSet_->Navigator.FindFirstInMainPage(text);
 }
 void TFrameSetSearchHost::CaretToPageStart()
 {
     if (frameSet_)
-        frameSet_->CaretToPageStart();
+        frameSet_->Navigator.CaretToPageStart();
 }
 bool TFrameSetSearchHost::ReadOnly() const
 {

@@ -252,7 +252,7 @@ TEST_F(PrintDialog, TheTreesPopupAddsAfterTheSelectionAndAPreviewGoesToTheNextSl
     ASSERT_EQ(root->child(root->childCount() - 1)->childCount(), 1);
     EXPECT_EQ(root->child(root->childCount() - 1)->child(0)->text(0), "New chapter");
 
-    QMenu *previewMenu = dialog.PreviewOrd->Popup(TFramePopup::Frame);
+    QMenu *previewMenu = dialog.PreviewOrd->Menus.Popup(TFramePopup::Frame);
     ASSERT_NE(previewMenu, nullptr);
     ASSERT_EQ(previewMenu->actions().size(), 1);
     EXPECT_EQ(previewMenu->actions()[0]->text(), "Next slide...");

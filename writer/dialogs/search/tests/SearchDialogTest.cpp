@@ -85,7 +85,7 @@ TEST_F(SearchDialog, F3WalksThePageHitsReportsCompletionAndStartsOver)
     dialog.CBconfT->setChecked(false);
     dialog.EsostSrc->setEditText("cat");
     dialog.EsostDest->setEditText("lion");
-    editor->CaretToPageStart();
+    editor->Navigator.CaretToPageStart();
     dialog.BsostTutte->click();
     EXPECT_EQ(main->status, "Page replace complete");
     EXPECT_EQ(shownText(), "A lion, a dog and another lion.");
