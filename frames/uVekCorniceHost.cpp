@@ -39,7 +39,7 @@ constexpr const char *BrokenMessage = "Unknown error. Better to save and exit. Y
 // The page object numbered Number of Document; nil when there is none.
 TVektesto *pageNumbered(TVekset *document, std::int64_t number)
 {
-    TVekoggetto *o = document && number >= 0 ? document->GetObject(testoHtml, number) : nullptr;
+    TVekoggetto *o = document && number >= 0 ? document->Objects().GetObject(testoHtml, number) : nullptr;
     return o && !o->IsFree() ? static_cast<TVektesto *>(o) : nullptr;
 }
 
@@ -142,7 +142,7 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
     Modified = false;
     if (page && ReadOnly() && ActivePreviewOn) {
         const std::int32_t next = page->Record.i32(rec::page::NextSlide);
-        SlideTarget = next != -1 ? document->ObjectById(next) : nullptr;
+        SlideTarget = next != -1 ? document->Objects().ObjectById(next) : nullptr;
         if (SlideTarget) {
             const int delay = page->Record.i16(rec::page::SlideDelay);
             SlideTimer->setInterval(std::max(static_cast<int>(std::int64_t{delay} * SlideUnit), 100));
@@ -252,7 +252,7 @@ void TVekCustomFrameSet::SetIsShowingTmpFrameSet(bool value)
     if (LinkedVekset())
         LinkedVekset()->TmpFrameSetEnd();
     isShowingTmpFrameSet_ = false;
-    if (LinkedVekset() && LinkedVekset()->SlotCount(testoHtml) > 0) {
+    if (LinkedVekset() && LinkedVekset()->Objects().SlotCount(testoHtml) > 0) {
         SetReadOnly(SavedReadOnly);
         SetMainPageNumber(SavedMainPage);
         SetSaveOnExit(SavedSaveOnExit);
@@ -421,7 +421,7 @@ void TVekCustomFrameSet::PostFollowLink(QObject *sender, TVekoggetto *object)
                 return;
             TVekoggetto *link = copy.get();
             if (!link && id != NoObject && document == self->LinkedVekset())
-                link = document->ObjectById(id);
+                link = document->Objects().ObjectById(id);
             self->HandleFollowLink(link, document, from.data());
         },
         Qt::QueuedConnection);
@@ -564,9 +564,9 @@ bool TVekCustomFrameSet::ShowInFrame(TVekFrame *frame, TVekoggetto *object, int 
         frame->DeleteChildFrame(frame->ChildFrames.back());
     TVekset &document = *LinkedVekset();
     if (object->Kind != testoHtml) {
-        std::unique_ptr<TVekoggetto> made = document.NewObject(testoHtml);
+        std::unique_ptr<TVekoggetto> made = document.Objects().NewObject(testoHtml);
         made->Clear();
-        TVekoggetto *temporary = document.Register(std::move(made));
+        TVekoggetto *temporary = document.Objects().Register(std::move(made));
         if (!temporary)
             return false;
         const std::string text = "<Z S0 >Here an object will be shown. Click here to display:<Z S0 ><$" +

@@ -12,13 +12,13 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uOxLangs.h"
 #include "frames/uVekCornice.h"
-#include "uVekCorniceEdit.h"
-#include "write/VeksetEditor.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
+#include "uVekCorniceEdit.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -425,7 +425,7 @@ bool TWriterFileCommands::isTemplateFile(const std::string &path) const
 int TWriterFileCommands::livePageCount() const
 {
     int count = 0;
-    form_.Document().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
+    form_.Document().Objects().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
     return count;
 }
 

@@ -30,11 +30,6 @@
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
-#include "uMyyImageEdit.h"
-#include "uMyyTableEdit.h"
-#include "uMyyVisualEdit.h"
-#include "uVekCorniceEdit.h"
-#include "uVekconvWrite.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
@@ -45,6 +40,11 @@
 #include "print/uVekpageP.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
+#include "uMyyImageEdit.h"
+#include "uMyyTableEdit.h"
+#include "uMyyVisualEdit.h"
+#include "uVekCorniceEdit.h"
+#include "uVekconvWrite.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/uContentsTree.h"
@@ -681,7 +681,7 @@ void TMainForm::CercaKeyButtonClick(QObject *sender)
     if (CheckLowResources(true))
         return;
     bool keywords = false;
-    vekset_->ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
+    vekset_->Objects().ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
     // The keyword button of a document without keywords opens on the word page: there is nothing to pick.
     ShowSearchDialog(keywords || sender != CercaKeyButton ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word,
                      ReadOption("CercaTop") == "1");

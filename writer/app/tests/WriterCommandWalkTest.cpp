@@ -117,8 +117,8 @@ protected:
         TVekset &d = form->Document();
         TInsiemeCornici *host = form->EditorHost();
         int pages = 0;
-        for (int i = 0; i < d.SlotCount(testoHtml); ++i)
-            if (TVekoggetto *page = d.GetObject(testoHtml, i); page && !page->IsFree())
+        for (int i = 0; i < d.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *page = d.Objects().GetObject(testoHtml, i); page && !page->IsFree())
                 ++pages;
         s << "doc " << d.Modified << host->Modified << " pages " << pages << " edit " << form->EditMode()
           << host->ReadOnly() << " history " << form->History().Index() << "/" << form->History().Entries().size()
