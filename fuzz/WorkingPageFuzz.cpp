@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkCommitted(doc, committed->PrimaryMemory()->data());
 
     TVekoggettoEditor(*committed).ResolvePageReferences();
-    committed->AppendNavigationLine(0);
+    TVekoggettoEditor(*committed).AppendNavigationLine(0);
     committed->FindWords("", "", 0, "x", "y");
     Engine().Controls = nullptr;
     Engine().TextBoxes = nullptr;
