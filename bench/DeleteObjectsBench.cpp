@@ -50,9 +50,9 @@ struct Document {
 
 TVekoggetto *make(TVekset &doc, TOggettiHel kind)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 // The same document on every call: pages of a few hundred bytes with several references each to links,
@@ -136,8 +136,8 @@ std::vector<std::string> contents(const TVekset &doc)
 {
     std::vector<std::string> out;
     for (int k = 0; k < KindCount; ++k)
-        for (int n = 0; n < doc.SlotCount(k); ++n)
-            if (const TVekoggetto *o = doc.GetObject(k, n))
+        for (int n = 0; n < doc.Objects().SlotCount(k); ++n)
+            if (const TVekoggetto *o = doc.Objects().GetObject(k, n))
                 out.push_back(std::string(o->Record.view(0, TVekRecord::Size)) + o->PrimaryBytes());
             else
                 out.emplace_back();
@@ -149,7 +149,7 @@ std::string firstDifference(const TVekset &doc, const std::vector<std::string> &
 {
     std::size_t slot = 0;
     for (int k = 0; k < KindCount; ++k)
-        for (int n = 0; n < doc.SlotCount(k); ++n, ++slot) {
+        for (int n = 0; n < doc.Objects().SlotCount(k); ++n, ++slot) {
             if (slot >= a.size() || slot >= b.size())
                 return "slot counts differ";
             if (a[slot] == b[slot])
@@ -185,7 +185,7 @@ template <typename Delete> void runDeletion(benchmark::State &state, Delete dele
             return;
         }
         for (ObjectId id : d.victims)
-            if (const TVekoggetto *o = d.doc->ObjectById(id); o && !o->IsFree()) {
+            if (const TVekoggetto *o = d.doc->Objects().ObjectById(id); o && !o->IsFree()) {
                 state.SkipWithError("an object to delete is still there");
                 return;
             }
@@ -226,7 +226,7 @@ void ReferenceScan_Ours(benchmark::State &state)
     const ObjectId id = d.victims[1];
     for (auto _ : state) {
         int found = 0;
-        d.doc->ForEachLive([&](TVekoggetto &o) { found += TVekoggettoEditor(o).ReferenceKindTo(id) != 0; });
+        d.doc->Objects().ForEachLive([&](TVekoggetto &o) { found += TVekoggettoEditor(o).ReferenceKindTo(id) != 0; });
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.textBytes));

@@ -36,26 +36,26 @@ struct Fixture {
 
     Fixture()
     {
-        auto pic = doc.NewObject(immagine);
+        auto pic = doc.Objects().NewObject(immagine);
         pic->InitNew();
         pic->SetName("picture");
         pic->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "photo.gif");
         pic->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a") + std::string(2000, 'x')));
-        TVekoggetto *picture = doc.Register(std::move(pic));
+        TVekoggetto *picture = doc.Objects().Register(std::move(pic));
         for (int p = 0; p < kPages; ++p) {
-            auto page = doc.NewObject(testoHtml);
+            auto page = doc.Objects().NewObject(testoHtml);
             page->InitNew();
             page->SetName("Page " + std::to_string(p));
-            doc.Register(std::move(page), p);
+            doc.Objects().Register(std::move(page), p);
             pages.push_back(p);
         }
         for (int p = 0; p < kPages; ++p) {
-            auto placed = doc.NewObject(immagineNew);
+            auto placed = doc.Objects().NewObject(immagineNew);
             placed->InitNew();
             placed->Record.setI32(rec::placed::Picture, picture->Number);
             placed->Record.setI16(rec::placed::Width, 120);
             placed->Record.setI16(rec::placed::Height, 80);
-            TVekoggetto *shown = doc.Register(std::move(placed));
+            TVekoggetto *shown = doc.Objects().Register(std::move(placed));
             const std::string next = IntToLowHex(static_cast<std::uint32_t>((p + 1) % kPages), 8);
             std::string text, md;
             text += "<Z S0 >" + sentence(p, 0, 6) + "<Z S0 >" + sentence(p, 1, 20) + " <Y y1 >" + sentence(p, 2, 3) +
@@ -63,7 +63,7 @@ struct Fixture {
             text += "<Z S0 ><$" + IntToLowHex(static_cast<std::uint32_t>(shown->Id()), 8) + ">";
             text += "<Z S0 >" + sentence(p, 6, 30) + "<Z S0 ><$" + next + ">" + sentence(p, 7, 2) + "<%>";
             text.push_back('\0');
-            doc.GetObject(testoHtml, p)->SetPrimary(std::make_unique<plat::MemoryStream>(text));
+            doc.Objects().GetObject(testoHtml, p)->SetPrimary(std::make_unique<plat::MemoryStream>(text));
             md += sentence(p, 0, 6) + "\n\n" + sentence(p, 1, 20) + " **" + sentence(p, 2, 3) + "** " +
                   sentence(p, 3, 12) + " *" + sentence(p, 4, 2) + "* " + sentence(p, 5, 10) + "\n\n";
             md += "![](book_i000000.gif){width=120 height=80}\n\n" + sentence(p, 6, 30) + "\n\n[" + sentence(p, 7, 2) +
@@ -133,7 +133,8 @@ Content ourContent(TVektoHtml &conv)
 {
     Content c;
     for (int p = 0; p < kPages; ++p) {
-        std::ifstream in(conv.ExportPath + "/" + conv.ObjectFileName(conv.LinkedVekset->GetObject(testoHtml, p), 0));
+        std::ifstream in(conv.ExportPath + "/" +
+                         conv.ObjectFileName(conv.LinkedVekset->Objects().GetObject(testoHtml, p), 0));
         std::stringstream s;
         s << in.rdbuf();
         addContent(c, s.str());
@@ -164,7 +165,7 @@ void Export_OursSite(benchmark::State &state)
 // The plainly written writer: one pass over each page's tagged text, one string per page, one file write.
 void writePlainSite(const TVekset &doc, const std::string &folder)
 {
-    const TVekoggetto *picture = doc.GetObject(immagine, 0);
+    const TVekoggetto *picture = doc.Objects().GetObject(immagine, 0);
     {
         const std::string_view bytes = picture->PrimaryMemory()->view();
         std::ofstream(folder + "/book_i000000.gif", std::ios::binary)
@@ -173,7 +174,7 @@ void writePlainSite(const TVekset &doc, const std::string &folder)
     std::string html;
     char name[32];
     for (int p = 0; p < kPages; ++p) {
-        const TVekoggetto *page = doc.GetObject(testoHtml, p);
+        const TVekoggetto *page = doc.Objects().GetObject(testoHtml, p);
         const std::string_view text = page->PrimaryMemory()->view();
         html.assign("<HTML><HEAD><TITLE>");
         html += page->Record.str(rec::page::Title, rec::page::TitleLen);
@@ -207,7 +208,7 @@ void writePlainSite(const TVekset &doc, const std::string &folder)
                 closeRun = "";
             } else if (tag.front() == '$') { // a picture on the page, or a link to a page
                 const auto id = static_cast<ObjectId>(std::stoul(std::string(tag.substr(1)), nullptr, 16));
-                const TVekoggetto *o = doc.ObjectById(id);
+                const TVekoggetto *o = doc.Objects().ObjectById(id);
                 if (KindOfId(id) == testoHtml) {
                     std::snprintf(name, sizeof name, "book_%06x.html", static_cast<unsigned>(NumberOfId(id)));
                     html += std::string("<A HREF=\"") + name + "\">";

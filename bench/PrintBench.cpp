@@ -72,10 +72,10 @@ struct OurSide {
         for (const std::string &p : paragraphs())
             text += "<Z S0 >" + p;
         text += '\0';
-        auto made = doc.NewObject(testoHtml);
+        auto made = doc.Objects().NewObject(testoHtml);
         made->InitNew();
         made->SetPrimary(std::make_unique<plat::MemoryStream>(text));
-        page = doc.Register(std::move(made));
+        page = doc.Objects().Register(std::move(made));
     }
     int print(const QString &file)
     {

@@ -33,7 +33,7 @@ struct Fixture {
     Fixture()
     {
         for (int p = 0; p < kPages; ++p) {
-            auto page = doc.NewObject(testoHtml);
+            auto page = doc.Objects().NewObject(testoHtml);
             page->InitNew();
             page->SetName("Page " + std::to_string(p));
             std::string text = "<Z S0 >" + sentence(p, 0, 6) + "<Z S0 >" + sentence(p, 1, 20) + " <Y y1 >" +
@@ -41,7 +41,7 @@ struct Fixture {
                                "<Y y0 > " + sentence(p, 5, 10) + "<Z S0 >" + sentence(p, 6, 30);
             text.push_back('\0');
             page->SetPrimary(std::make_unique<plat::MemoryStream>(text));
-            doc.Register(std::move(page), p);
+            doc.Objects().Register(std::move(page), p);
             pages.push_back(p);
             markdown += sentence(p, 0, 6) + "\n\n" + sentence(p, 1, 20) + " **" + sentence(p, 2, 3) + "** " +
                         sentence(p, 3, 12) + " *" + sentence(p, 4, 2) + "* " + sentence(p, 5, 10) + "\n\n" +
@@ -151,7 +151,7 @@ const char *styleWords(unsigned bits)
 
 void writePlainRtf(const TVekset &doc, const std::string &file)
 {
-    const TVekRecord &style = doc.GetObject(stileParagrafo, 0)->Record;
+    const TVekRecord &style = doc.Objects().GetObject(stileParagrafo, 0)->Record;
     const auto twips = [](int pixels) { return std::to_string(pixels * 15); }; // 96 pixels an inch
     const std::string font = "\\f0\\fs" + std::to_string(style.i16(rec::style::Size) * 2) + "\\cf1";
     const unsigned paraBits = style.u8(rec::style::Style) & 15;
@@ -172,7 +172,7 @@ void writePlainRtf(const TVekset &doc, const std::string &file)
     for (int p = 0; p < kPages; ++p) {
         if (p > 0)
             rtf += "\\sect\\sectd ";
-        const std::string_view text = doc.GetObject(testoHtml, p)->PrimaryMemory()->view();
+        const std::string_view text = doc.Objects().GetObject(testoHtml, p)->PrimaryMemory()->view();
         bool firstParagraph = true, fontWritten = false;
         unsigned bits = paraBits;
         for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {

@@ -91,7 +91,7 @@ std::string ourText(const std::string &rtf)
     TVekset doc;
     std::string tagged;
     RtfToTaggedText(rtf, tagged, nullptr, nullptr, &doc);
-    return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * { return doc.ObjectById(id); });
+    return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * { return doc.Objects().ObjectById(id); });
 }
 
 std::string runPeer(const QString &program, const QStringList &args, bool &started)

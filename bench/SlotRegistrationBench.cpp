@@ -25,9 +25,12 @@ constexpr int kClearEvery = 97;
 // Ours: the document's own registration.
 struct DocumentSlots {
     TVekset &doc;
-    int add(std::unique_ptr<TVekoggetto> link) { return doc.RegisterObject(internetLink, -1, std::move(link)); }
-    int count() const { return doc.SlotCount(internetLink); }
-    void clear(int n) { doc.GetObject(internetLink, n)->Clear(); }
+    int add(std::unique_ptr<TVekoggetto> link)
+    {
+        return doc.Objects().RegisterObject(internetLink, -1, std::move(link));
+    }
+    int count() const { return doc.Objects().SlotCount(internetLink); }
+    void clear(int n) { doc.Objects().GetObject(internetLink, n)->Clear(); }
 };
 
 // The peer: a vector of objects and the ordered set of its free slots.
@@ -64,7 +67,7 @@ template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &side, i
     numbers.reserve(static_cast<std::size_t>(count));
     std::uint32_t seed = 2026;
     for (int i = 0; i < count; ++i) {
-        auto link = doc.NewObject(internetLink);
+        auto link = doc.Objects().NewObject(internetLink);
         link->InitNew();
         link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site.example/");
         numbers.push_back(side.add(std::move(link)));

@@ -91,8 +91,8 @@ bool run(const std::vector<std::string> &args, std::string *out = nullptr)
 std::uint64_t pageHash(const TVekset &doc)
 {
     std::uint64_t hash = vekscale::kHashStart;
-    for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
-        if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+    for (int i = 0; i < doc.Objects().SlotCount(testoHtml); ++i)
+        if (TVekoggetto *p = doc.Objects().GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
             const std::string_view text = p->PrimaryMemory()->view();
             hash = vekscale::hashBytes(hash, text.data(), text.size());
         }

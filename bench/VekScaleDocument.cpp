@@ -43,11 +43,11 @@ std::string scaleDocument(int pages, int pictures)
     for (int i = 0; i < pages; ++i) {
         const std::size_t length = 2 * 1024 + rng() % (12 * 1024);
         const std::size_t from = rng() % (text.size() - length);
-        auto page = doc.NewObject(testoHtml);
+        auto page = doc.Objects().NewObject(testoHtml);
         page->InitNew();
         page->SetName("Page " + std::to_string(i));
         page->NewPrimary().writeBytes("<Z S0 >" + text.substr(from, length) + std::string(1, '\0'));
-        doc.Register(std::move(page), i); // at the end: no search for a free slot
+        doc.Objects().Register(std::move(page), i); // at the end: no search for a free slot
     }
     std::string picture(200 * 1024, '\0');
     for (auto &c : picture)
@@ -55,12 +55,12 @@ std::string scaleDocument(int pages, int pictures)
     for (int i = 0; i < pictures; ++i) {
         picture[0] = static_cast<char>(i);
         picture[1] = static_cast<char>(i >> 8);
-        auto o = doc.NewObject(immagine);
+        auto o = doc.Objects().NewObject(immagine);
         o->InitNew();
         o->SetSubtype(1);
         TVekoggettoEditor(*o).SetFileName("p" + std::to_string(i) + ".jpg");
         o->NewPrimary().writeBytes(picture);
-        doc.Register(std::move(o), i);
+        doc.Objects().Register(std::move(o), i);
     }
     doc.KeepBackup = false;
     const std::string making = path + ".making.vek";
@@ -98,7 +98,7 @@ OpenReads bytesAnOpenReads(const std::string &path)
         if (records.size > 0)
             (k == testoHtml ? walk : ranges).push_back(records);
     }
-    doc.ForEachLive([&](TVekoggetto &o) {
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
         if (FactsOfKind(o.Kind).data == DataForm::StoredFile)
             return;
         const auto primary = o.PrimaryDataPlace(), secondary = o.SecondaryDataPlace();

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         out << "r " << r.at << ' ' << r.size << '\n';
     for (const vekscale::Range &r : where.walkReads)
         out << "w " << r.at << ' ' << r.size << '\n';
-    doc.ForEachLive([&](TVekoggetto &o) {
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind != testoHtml)
             return;
         if (const auto place = o.PrimaryDataPlace(); place && place->size > 0)

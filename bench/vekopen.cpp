@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     if (argc >= 3) {
         std::uint64_t hash = vekscale::kHashStart;
         int pages = 0;
-        for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
-            if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+        for (int i = 0; i < doc.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = doc.Objects().GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
                 const std::string_view text = p->PrimaryMemory()->view();
                 hash = vekscale::hashBytes(hash, text.data(), text.size());
                 ++pages;

@@ -26,14 +26,14 @@ TVektesto *TVekconv::NewImportPage()
 {
     if (!LinkedVekset)
         return nullptr;
-    std::unique_ptr<TVekoggetto> page = LinkedVekset->NewObject(testoHtml);
+    std::unique_ptr<TVekoggetto> page = LinkedVekset->Objects().NewObject(testoHtml);
     page->Clear();
     page->InitNew();
     page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(ImportPageColor));
     page->Record.setI32(rec::page::BackPicture,
                         ImportBackground ? static_cast<std::int32_t>(ImportBackground->Number) : -1);
-    const std::int64_t slot = LinkedVekset->SlotCount(testoHtml) == 0 ? 0 : -1;
-    return static_cast<TVektesto *>(LinkedVekset->Register(std::move(page), slot));
+    const std::int64_t slot = LinkedVekset->Objects().SlotCount(testoHtml) == 0 ? 0 : -1;
+    return static_cast<TVektesto *>(LinkedVekset->Objects().Register(std::move(page), slot));
 }
 
 TVekoggetto *TVekconv::ResolveId(std::int32_t id) const
@@ -46,7 +46,7 @@ TVekoggetto *TVekconv::ResolveId(std::int32_t id) const
         return CurrentPage ? CurrentPage->ObjectById(id) : nullptr;
     if (kind == 0xFF)
         return BoundObjectAt(ControlIndexList, static_cast<int>(NumberOfId(id)));
-    return LinkedVekset ? LinkedVekset->ObjectById(id) : nullptr;
+    return LinkedVekset ? LinkedVekset->Objects().ObjectById(id) : nullptr;
 }
 
 std::string TVekconv::LocalExportFileName() const

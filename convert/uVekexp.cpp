@@ -288,8 +288,8 @@ void TVektoHtml::WriteStyleSheet()
     QDir().mkpath(QString::fromStdString(localPath({})));
     std::string css = "/* Corvane Pellio CSS */\r\n\r\n";
     const auto line = [&css](const std::string &property) { css += "\t" + property + ";\r\n"; };
-    for (int n = 0; n < LinkedVekset->SlotCount(stileParagrafo); ++n) {
-        TVekoggetto *style = LinkedVekset->GetObject(stileParagrafo, n);
+    for (int n = 0; n < LinkedVekset->Objects().SlotCount(stileParagrafo); ++n) {
+        TVekoggetto *style = LinkedVekset->Objects().GetObject(stileParagrafo, n);
         if (!isLive(style))
             continue;
         const TVekRecord &r = style->Record;
@@ -373,7 +373,7 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
     if (!charset.empty())
         html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + htmlout::Attr(charset) + "\">\n";
     html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + htmlout::Attr(target) + "\">\r\n</HEAD>\r\n<BODY";
-    TVekoggetto *background = LinkedVekset->GetObject(immagine, r.i32(rec::page::BackPicture));
+    TVekoggetto *background = LinkedVekset->Objects().GetObject(immagine, r.i32(rec::page::BackPicture));
     if (r.i32(rec::page::BackPicture) >= 0 && isLive(background))
         html += " BACKGROUND=\"" + htmlout::Attr(ObjectFileName(background, 2)) + "\"";
     html += " TEXT=#" + ColorToHex(static_cast<TColor>(r.i32(rec::page::TextColor))) + " LINK=#" +
@@ -402,7 +402,7 @@ void TVektoHtml::ExportPages(const std::vector<int> &pages)
     TObjectList linked;
     const int count = static_cast<int>(pages.size());
     for (int i = 0; i < count; ++i) {
-        TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pages[static_cast<std::size_t>(i)]);
+        TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, pages[static_cast<std::size_t>(i)]);
         if (!isLive(page))
             continue;
         Progress(i, count, 1);
@@ -468,7 +468,7 @@ void TVektoHtml::ExportPage(TObjectList &pictures, TObjectList &written, int pag
     if (!LinkedVekset)
         return;
     beginExport();
-    TVekoggetto *page = LinkedVekset->GetObject(testoHtml, pageNumber);
+    TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, pageNumber);
     if (!isLive(page))
         return;
     Progress(1, 1, 1);

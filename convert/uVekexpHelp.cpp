@@ -75,7 +75,7 @@ void TVektoHtml::WriteHelpContents(const std::string &path, const std::vector<in
     if (tree.empty())
         return;
     const std::string folder = folderOf(path);
-    TVekoggetto *cover = LinkedVekset->GetObject(testoHtml, LinkedVekset->CoverPage());
+    TVekoggetto *cover = LinkedVekset->Objects().GetObject(testoHtml, LinkedVekset->CoverPage());
     std::string title = LinkedVekset->Header().title();
     std::erase_if(title, [](char ch) { return ch == '=' || ch == '>'; });
     std::string out = kHelpHeader;
@@ -105,7 +105,7 @@ void TVektoHtml::WriteHelpContents(const std::string &path, const std::vector<in
                    Attr(node.Caption) + "\">\r\n" + lead + "    </OBJECT>\r\n";
         } else if (node.IsObject() && node.Code <= 0x7FFFFFFF &&
                    KindOfId(static_cast<ObjectId>(node.Code)) == testoHtml) {
-            TVekoggetto *page = LinkedVekset->ObjectById(static_cast<ObjectId>(node.Code));
+            TVekoggetto *page = LinkedVekset->Objects().ObjectById(static_cast<ObjectId>(node.Code));
             if (page && !page->IsFree() && listed(pages, page->Number)) {
                 out += lead + "<LI><OBJECT type=\"text/sitemap\">\r\n" + lead + "      <param name=\"Name\" value=\"" +
                        Attr(page->DisplayName()) + "\">\r\n";
@@ -135,16 +135,16 @@ void TVektoHtml::WriteHelpIndex(const std::string &path, const std::vector<int> 
         return plat::lowerCase(a->DisplayName()) < plat::lowerCase(b->DisplayName());
     };
     std::vector<TVekoggetto *> keywords;
-    for (int n = 0; n < LinkedVekset->SlotCount(keyword); ++n)
-        if (TVekoggetto *k = LinkedVekset->GetObject(keyword, n); k && !k->IsFree())
+    for (int n = 0; n < LinkedVekset->Objects().SlotCount(keyword); ++n)
+        if (TVekoggetto *k = LinkedVekset->Objects().GetObject(keyword, n); k && !k->IsFree())
             keywords.push_back(k);
     std::stable_sort(keywords.begin(), keywords.end(), byName);
-    const int pageSlots = LinkedVekset->SlotCount(testoHtml);
+    const int pageSlots = LinkedVekset->Objects().SlotCount(testoHtml);
     for (TVekoggetto *k : keywords) {
         out += "\t<LI> <OBJECT type=\"text/sitemap\">\r\n\t\t<param name=\"Name\" value=\"" + Attr(k->DisplayName()) +
                "\">\r\n";
         for (int n = 0; n < pageSlots; ++n) {
-            TVekoggetto *page = LinkedVekset->GetObject(testoHtml, n);
+            TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n);
             if (!page || page->IsFree() || !listed(pages, n))
                 continue;
             bool carries = false;
@@ -159,7 +159,7 @@ void TVektoHtml::WriteHelpIndex(const std::string &path, const std::vector<int> 
     if (titlesToo) {
         std::vector<TVekoggetto *> all;
         for (int n = 0; n < pageSlots; ++n)
-            if (TVekoggetto *page = LinkedVekset->GetObject(testoHtml, n); page && !page->IsFree())
+            if (TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n); page && !page->IsFree())
                 all.push_back(page);
         std::stable_sort(all.begin(), all.end(), byName);
         for (TVekoggetto *page : all) {
@@ -181,7 +181,7 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
     std::string name = path.substr(folder.size());
     const std::size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    TVekoggetto *cover = LinkedVekset->GetObject(testoHtml, LinkedVekset->CoverPage());
+    TVekoggetto *cover = LinkedVekset->Objects().GetObject(testoHtml, LinkedVekset->CoverPage());
     std::string out =
         "[OPTIONS]\r\nAuto Index=Yes\r\nCompatibility=1.0\r\nCompiled file=" + stem + ".chm\r\nContents file=" + stem +
         ".hhc\r\nDefault topic=" + ObjectFileName(cover, 0) +
@@ -192,7 +192,7 @@ void TVektoHtml::WriteHelpProject(const std::string &path, const std::vector<int
         "\r\nBinary TOC=No\r\nBinary Index=Yes\r\nDefault Font=\r\nCreate CHI file=No\r\n\r\n[FILES]\r\n";
     std::vector<TVekoggetto *> live;
     for (int n : pages)
-        if (TVekoggetto *page = LinkedVekset->GetObject(testoHtml, n); page && !page->IsFree())
+        if (TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, n); page && !page->IsFree())
             live.push_back(page);
     for (TVekoggetto *page : live)
         for (int pass = 0; pass < 2; ++pass)
@@ -284,7 +284,7 @@ void TVekListHtmlToTx::FillList()
         rows_.push_back({"Text styles", {sizeText(folder + css), "CSS", css, "", "", ""}, -1, ".ini"});
     }
     TVekPagePass pass(doc); // the rows keep what they show, not the pages
-    for (int n = 0; n < doc->SlotCount(testoHtml); ++n) {
+    for (int n = 0; n < doc->Objects().SlotCount(testoHtml); ++n) {
         TVekoggetto *page = pass.Page(n);
         if (!page || page->IsFree())
             continue;
@@ -329,7 +329,7 @@ void TVekListHtmlToTx::ItemEdited(std::size_t row, const std::string &caption)
     TVekset *doc = LinkedDocument();
     if (!doc || row >= rows_.size() || rows_[row].Data < 0)
         return;
-    if (TVekoggetto *o = doc->ObjectById(rows_[row].Data)) {
+    if (TVekoggetto *o = doc->Objects().ObjectById(rows_[row].Data)) {
         o->SetName(caption);
         rows_[row].Caption = caption;
     }

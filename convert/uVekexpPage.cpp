@@ -309,12 +309,12 @@ private:
         }
     };
 
-    TVekoggetto *object(std::int32_t id) const { return id < 0 ? nullptr : doc.ObjectById(id); }
+    TVekoggetto *object(std::int32_t id) const { return id < 0 ? nullptr : doc.Objects().ObjectById(id); }
     TVekoggetto *picture(std::int32_t v) const
     {
         if (v == -1)
             return nullptr;
-        TVekoggetto *o = doc.GetObject(immagine, v & 0xFFFFFF);
+        TVekoggetto *o = doc.Objects().GetObject(immagine, v & 0xFFFFFF);
         return isLive(o) ? o : nullptr;
     }
     std::string fileOf(TVekoggetto *o, int pass = 0) { return Attr(c.ObjectFileName(o, pass)); }
@@ -539,7 +539,7 @@ void PageWriter::openParagraph(Text &s)
     if (!number(s, 'S', n))
         n = 0;
     s.styleNumber = n;
-    TVekoggetto *style = doc.GetObject(stileParagrafo, n);
+    TVekoggetto *style = doc.Objects().GetObject(stileParagrafo, n);
     if (!isLive(style))
         style = nullptr;
     if (style) {
@@ -717,7 +717,7 @@ std::string PageWriter::linkAttributes(TVekoggetto *target)
         TVekoggetto *page = mainPage;
         const std::int32_t n =
             page ? (subtype == rec::speclink::PreviousPage ? page->PreviousInSequence() : page->NextInSequence()) : -1;
-        out = "HREF=\"" + fileOf(doc.GetObject(testoHtml, n)) + "\"";
+        out = "HREF=\"" + fileOf(doc.Objects().GetObject(testoHtml, n)) + "\"";
         break;
     }
     case rec::speclink::ShoppingCart: out = "HREF=\"" + Attr(cartCall(target)) + "\""; break;
@@ -763,7 +763,7 @@ std::string PageWriter::clickAttribute(TVekoggetto *target)
                                    ? (target->Subtype() == rec::speclink::PreviousPage ? mainPage->PreviousInSequence()
                                                                                        : mainPage->NextInSequence())
                                    : -1;
-        out = location(c.ObjectFileName(doc.GetObject(testoHtml, n), 0));
+        out = location(c.ObjectFileName(doc.Objects().GetObject(testoHtml, n), 0));
         break;
     }
     case rec::speclink::ShoppingCart: out = " onClick=\"" + Attr(cartCall(target)) + "\" "; break;
@@ -1506,7 +1506,7 @@ std::string PageWriter::page(TVekoggetto *page)
         std::string keywords;
         for (int k = 0; k < static_cast<int>(rec::page::KeywordCount); ++k) {
             const std::int32_t n = r.i32(rec::page::Keywords + 4 * static_cast<std::size_t>(k));
-            TVekoggetto *kw = n < 0 ? nullptr : doc.GetObject(keyword, n);
+            TVekoggetto *kw = n < 0 ? nullptr : doc.Objects().GetObject(keyword, n);
             if (isLive(kw))
                 keywords += kw->DisplayName() + ",";
         }
@@ -1514,7 +1514,7 @@ std::string PageWriter::page(TVekoggetto *page)
             head += "<META NAME=\"keywords\" CONTENT=\"" + Attr(keywords) + "\">\r\n";
     }
     const std::int32_t next = r.i32(rec::page::NextSlide);
-    TVekoggetto *target = next < 0 ? nullptr : doc.GetObject(testoHtml, next);
+    TVekoggetto *target = next < 0 ? nullptr : doc.Objects().GetObject(testoHtml, next);
     if (isLive(target))
         head += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"" + std::to_string(r.i16(rec::page::SlideDelay)) +
                 ";URL=" + Attr(c.ObjectFileName(target, 0)) + "\">\r\n";
@@ -1546,7 +1546,7 @@ std::string PageWriter::page(TVekoggetto *page)
                 tree.WriteHtmlFrameset(
                     frames,
                     [this](ObjectId id) {
-                        TVekoggetto *p = doc.ObjectById(id);
+                        TVekoggetto *p = doc.Objects().ObjectById(id);
                         return isLive(p) ? c.ObjectFileName(p, 1) : std::string();
                     },
                     count, &pages);
@@ -1563,7 +1563,7 @@ std::string PageWriter::page(TVekoggetto *page)
     const auto pageOf = [this](std::int32_t n, std::size_t headerField) -> TVekoggetto * {
         if (n == -1)
             n = doc.Header().i32(headerField);
-        TVekoggetto *p = n < 0 ? nullptr : doc.GetObject(testoHtml, n);
+        TVekoggetto *p = n < 0 ? nullptr : doc.Objects().GetObject(testoHtml, n);
         return isLive(p) ? p : nullptr;
     };
     TVekoggetto *header = pageOf(r.i32(rec::page::HeaderPage), VekHeader::OfsDefaultHeader);

@@ -530,7 +530,7 @@ void HtmlScanner::useStyle(int number)
         number = styleMap_[static_cast<std::size_t>(number)];
     cur().ReaderValue = number;
     if (doc_)
-        if (TVekoggetto *st = doc_->GetObject(stileParagrafo, number); st && !st->IsFree())
+        if (TVekoggetto *st = doc_->Objects().GetObject(stileParagrafo, number); st && !st->IsFree())
             cur().AssignStyle(*st);
 }
 
@@ -577,7 +577,7 @@ TVekoggetto *HtmlScanner::makeObject(TOggettiHel kind, std::uint8_t subtype, con
 {
     if (!doc_)
         return nullptr;
-    std::unique_ptr<TVekoggetto> o = doc_->NewObject(kind);
+    std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(kind);
     o->InitNew();
     o->SetSubtype(subtype);
     if (!data.empty()) {
@@ -585,7 +585,7 @@ TVekoggetto *HtmlScanner::makeObject(TOggettiHel kind, std::uint8_t subtype, con
         stream->writeBuffer(data.data(), data.size());
         o->SetPrimary(std::move(stream));
     }
-    return doc_->Register(std::move(o));
+    return doc_->Objects().Register(std::move(o));
 }
 
 TVekoggetto *HtmlScanner::linkTarget(std::string address)
@@ -597,13 +597,13 @@ TVekoggetto *HtmlScanner::linkTarget(std::string address)
     const bool internet = low.find("http:") != std::string::npos || low.find("https:") != std::string::npos ||
                           low.find("ftp:") != std::string::npos || low.find("mailto:") != std::string::npos;
     if (internet || !isPageExtension(address)) {
-        std::unique_ptr<TVekoggetto> o = doc_->NewObject(internetLink);
+        std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(internetLink);
         o->InitNew();
         o->SetSubtype(rec::link::Other);
         o->SetName(address.substr(0, rec::link::AddressLen));
-        if (TVekoggetto *same = doc_->FindEqualObject(*o))
+        if (TVekoggetto *same = doc_->Objects().FindEqualObject(*o))
             return same;
-        return doc_->Register(std::move(o));
+        return doc_->Objects().Register(std::move(o));
     }
     TVekoggetto *s = makeObject(speclink, rec::speclink::AutoImport, expandAddress(folder_, address));
     s->Record.setI32(rec::speclink::Target, -1);
@@ -627,7 +627,7 @@ void HtmlScanner::image()
         para_ += 4;
         return;
     }
-    std::unique_ptr<TVekoggetto> o = doc_->NewObject(immagineNew);
+    std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(immagineNew);
     o->InitNew();
     TVekRecord &rec = o->Record;
     rec.setI32(rec::placed::Picture, static_cast<std::int32_t>(pic->Number));
@@ -648,7 +648,7 @@ void HtmlScanner::image()
     for (std::size_t k = 0; k < aligns.size(); ++k)
         if (align == aligns[k])
             rec.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(k));
-    appendObject(doc_->Register(std::move(o)));
+    appendObject(doc_->Objects().Register(std::move(o)));
 }
 
 void HtmlScanner::character(char c)
@@ -1098,7 +1098,7 @@ void HtmlScanner::styleDefinitions(std::size_t lt)
         return;
     styleMap_.clear();
     for (std::size_t k = 0; k < lines.size(); k += 2) {
-        std::unique_ptr<TVekoggetto> style = doc_->NewObject(stileParagrafo);
+        std::unique_ptr<TVekoggetto> style = doc_->Objects().NewObject(stileParagrafo);
         style->InitNew();
         TVekRecord &r = style->Record;
         style->SetName(std::string(lines[k].substr(0, rec::style::NameLen)));
@@ -1166,7 +1166,7 @@ void HtmlScanner::ownTable(std::size_t lt)
     pos_ = attrs_.Read(text(), lt);
     if (!doc_)
         return;
-    std::unique_ptr<TVekoggetto> o = doc_->NewObject(tabellaHtml);
+    std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(tabellaHtml);
     o->InitNew();
     TVekRecord &rec = o->Record;
     const int rows = std::clamp(attrs_.Int("R", 1), 1, 255);
@@ -1180,7 +1180,7 @@ void HtmlScanner::ownTable(std::size_t lt)
         rec.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(n),
                    static_cast<std::int16_t>(std::clamp(attrs_.Int("W" + k, 30), 0, 32767)));
     }
-    TVekoggetto *t = doc_->Register(std::move(o));
+    TVekoggetto *t = doc_->Objects().Register(std::move(o));
     TableBuild b;
     b.own = true;
     b.pending = rows * cols;
@@ -1199,7 +1199,7 @@ void HtmlScanner::styleSheet(const std::string &href)
     if (!PathInsideFolder(folder_, full) || !readBounded(full, bytes, kMaxStyleSheetBytes))
         return;
     for (const TCssClassRule &rule : ReadStyleSheetRules(bytes)) {
-        std::unique_ptr<TVekoggetto> style = doc_->NewObject(stileParagrafo);
+        std::unique_ptr<TVekoggetto> style = doc_->Objects().NewObject(stileParagrafo);
         style->InitNew();
         THt2State st;
         st.AssignStyle(*style);
@@ -1225,7 +1225,7 @@ void HtmlScanner::classParagraph()
     s.ReaderValue = style ? static_cast<int>(style->Number) : 0;
     if (style)
         s.AssignStyle(*style);
-    else if (TVekoggetto *zero = doc_ ? doc_->GetObject(stileParagrafo, 0) : nullptr; zero && !zero->IsFree())
+    else if (TVekoggetto *zero = doc_ ? doc_->Objects().GetObject(stileParagrafo, 0) : nullptr; zero && !zero->IsFree())
         s.AssignStyle(*zero);
     s.ReaderByte = style ? 1 : 0;
     const THt2State before = s;
@@ -1303,10 +1303,10 @@ void HtmlScanner::imageMap()
 
 TVekoggetto *HtmlScanner::newObject(TOggettiHel kind, std::uint8_t subtype)
 {
-    std::unique_ptr<TVekoggetto> o = doc_->NewObject(kind);
+    std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(kind);
     o->InitNew();
     o->SetSubtype(subtype);
-    return doc_->Register(std::move(o));
+    return doc_->Objects().Register(std::move(o));
 }
 
 void HtmlScanner::input()
@@ -1511,7 +1511,7 @@ void HtmlScanner::tableStart()
         newStyle1Paragraph();
         return;
     }
-    std::unique_ptr<TVekoggetto> o = doc_->NewObject(tabellaHtml);
+    std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(tabellaHtml);
     o->InitNew();
     TVekRecord &rec = o->Record;
     const std::string w = attrs_.Text("WIDTH");
@@ -1534,7 +1534,7 @@ void HtmlScanner::tableStart()
         if (v >= 0 && v <= 19)
             rec.setU8(a[4] == 'S' ? rec::table::Spacing : rec::table::Padding, static_cast<std::uint8_t>(v));
     }
-    TVekoggetto *t = doc_->Register(std::move(o));
+    TVekoggetto *t = doc_->Objects().Register(std::move(o));
     cur().ReaderObject = t;
     tables_[t] = TableBuild{};
     if (!endsWithParagraphTag())
@@ -1798,8 +1798,9 @@ void TVektoHtml::RepairTableText(std::string &text)
         }
         if (const auto tag = vektext::objectTagAt(text, i, n)) {
             const std::size_t tagEnd = std::min(n, tag->digits + vektext::kIdDigits + 1);
-            TVekoggetto *t =
-                KindOfId(tag->id) == tabellaHtml && LinkedVekset ? LinkedVekset->ObjectById(tag->id) : nullptr;
+            TVekoggetto *t = KindOfId(tag->id) == tabellaHtml && LinkedVekset
+                                 ? LinkedVekset->Objects().ObjectById(tag->id)
+                                 : nullptr;
             if (!t) {
                 out.append(text, i, tagEnd - i);
                 i = tagEnd;
@@ -1913,12 +1914,12 @@ int TVektoHtml::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
             rec.setStr(rec::page::Title, rec::page::TitleLen, r.Title.substr(0, rec::page::TitleLen));
         std::size_t slot = 0;
         for (const std::string &word : r.Keywords) {
-            std::unique_ptr<TVekoggetto> k = LinkedVekset->NewObject(keyword);
+            std::unique_ptr<TVekoggetto> k = LinkedVekset->Objects().NewObject(keyword);
             k->InitNew();
             k->SetName(word.substr(0, rec::keyword::TextLen));
-            TVekoggetto *key = LinkedVekset->FindEqualObject(*k);
+            TVekoggetto *key = LinkedVekset->Objects().FindEqualObject(*k);
             if (!key)
-                key = LinkedVekset->Register(std::move(k));
+                key = LinkedVekset->Objects().Register(std::move(k));
             if (slot < rec::page::KeywordCount)
                 rec.setI32(rec::page::Keywords + 4 * slot++, static_cast<std::int32_t>(key->Number));
         }

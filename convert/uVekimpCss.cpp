@@ -9,7 +9,7 @@
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
 #include "write/ObjectEditor.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -276,14 +276,15 @@ bool equalAsWritten(const TVekoggetto &own, const TVekoggetto &imported, bool cs
 TVekoggetto *AdoptImportedStyle(TVekset &doc, std::unique_ptr<TVekoggetto> style, bool cssLengths)
 {
     const std::string name = style->DisplayName();
-    for (int n = 0; n < doc.SlotCount(stileParagrafo); ++n)
-        if (TVekoggetto *own = doc.GetObject(stileParagrafo, n);
+    for (int n = 0; n < doc.Objects().SlotCount(stileParagrafo); ++n)
+        if (TVekoggetto *own = doc.Objects().GetObject(stileParagrafo, n);
             own && equalAsWritten(*own, *style, cssLengths) && plat::sameText(own->DisplayName(), name))
             return own;
     if (!name.empty())
-        if (TVekoggetto *same = TVeksetEditor(doc).StyleByName(name))
+        if (TVekoggetto *same = TVekStyleTableEditor(doc.Styles()).StyleByName(name))
             return same;
-    style->SetName(
-        TVeksetEditor(doc).UniqueStyleName(name.empty() ? std::string("Style") : name).substr(0, rec::style::NameLen));
-    return doc.Register(std::move(style));
+    style->SetName(TVekStyleTableEditor(doc.Styles())
+                       .UniqueStyleName(name.empty() ? std::string("Style") : name)
+                       .substr(0, rec::style::NameLen));
+    return doc.Objects().Register(std::move(style));
 }

@@ -254,7 +254,7 @@ void BodyWriter::paragraph()
     const int n = c.StyleIndex(styleNumber);
     out += tables.empty() ? "\\pard\\plain " : "\\pard\\intbl";
     appendWord(out, "\\s", n);
-    TVekoggetto *style = c.LinkedVekset ? c.LinkedVekset->GetObject(stileParagrafo, styleNumber) : nullptr;
+    TVekoggetto *style = c.LinkedVekset ? c.LinkedVekset->Objects().GetObject(stileParagrafo, styleNumber) : nullptr;
     para.SetBaseStyle(isLive(style) ? style : nullptr);
     para.ClearOverrides();
     TColor col = 0;
@@ -667,7 +667,7 @@ std::string TVektortf::TopicFootnotes(TVekoggetto &page)
         if (n == -1)
             continue;
         any = true;
-        TVekoggetto *word = LinkedVekset ? LinkedVekset->GetObject(keyword, n) : nullptr;
+        TVekoggetto *word = LinkedVekset ? LinkedVekset->Objects().GetObject(keyword, n) : nullptr;
         // A ";" inside one keyword would make it two.
         keywords.push_back(isLive(word) ? RtfEscapeKeyword(word->DisplayName()) : std::string());
     }
@@ -761,7 +761,7 @@ std::string TVektortf::WriteHeader()
         out += "\\red" + num(c & 0xFF) + "\\green" + num((c >> 8) & 0xFF) + "\\blue" + num((c >> 16) & 0xFF) + ";";
     out += "}{\\stylesheet";
     for (std::size_t i = 0; i < StyleList.size(); ++i) {
-        TVekoggetto *style = LinkedVekset ? LinkedVekset->GetObject(stileParagrafo, StyleList[i]) : nullptr;
+        TVekoggetto *style = LinkedVekset ? LinkedVekset->Objects().GetObject(stileParagrafo, StyleList[i]) : nullptr;
         TVekParaStyle base;
         base.SetBaseStyle(isLive(style) ? style : nullptr);
         out += "{\\s" + num(static_cast<long long>(i) + 1) + " \\widctlpar " + WriteParaFormat(base, false) +
@@ -818,7 +818,7 @@ std::string TVektortf::headerOrFooter(TVekoggetto *page, bool footer, int &curre
     if (n == -1)
         n = LinkedVekset->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
     const std::string open = footer ? "{\\footer " : "{\\header ";
-    TVekoggetto *source = n >= 0 ? LinkedVekset->GetObject(testoHtml, n) : nullptr;
+    TVekoggetto *source = n >= 0 ? LinkedVekset->Objects().GetObject(testoHtml, n) : nullptr;
     if (!isLive(source))
         return open + "}";
     TVektesto *saved = CurrentPage;
@@ -889,7 +889,7 @@ void TVektortf::ExportPage(int pageNumber)
     WindowList.clear();
     forgetBitmaps();
     ClipboardMode = false;
-    TVekoggetto *page = LinkedVekset ? LinkedVekset->GetObject(testoHtml, pageNumber) : nullptr;
+    TVekoggetto *page = LinkedVekset ? LinkedVekset->Objects().GetObject(testoHtml, pageNumber) : nullptr;
     std::string body = "{";
     if (isLive(page)) {
         int current = -10;

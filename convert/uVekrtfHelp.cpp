@@ -52,7 +52,7 @@ void TVektortf::WriteHelpProject(const std::string &fileName, const std::vector<
     const std::string crlf = "\r\n";
     const std::string title = LinkedVekset->Header().title().substr(0, 79);
     std::string out = "[OPTIONS]" + crlf + "TITLE=" + title + crlf;
-    TVekoggetto *cover = LinkedVekset->GetObject(testoHtml, LinkedVekset->CoverPage());
+    TVekoggetto *cover = LinkedVekset->Objects().GetObject(testoHtml, LinkedVekset->CoverPage());
     if (LinkedVekset->CoverPage() >= 0 && cover && !cover->IsFree())
         out += "CONTENTS=" + ContextString(*cover) + crlf + "CITATION=Taken from " + title + crlf + crlf;
     out += "[WINDOWS]" + crlf;
@@ -60,7 +60,7 @@ void TVektortf::WriteHelpProject(const std::string &fileName, const std::vector<
         out += window + "=\"\",(0,0,512,512),,,,2" + crlf;
     out += "[MAP]" + crlf;
     for (const int p : pages) {
-        TVekoggetto *page = LinkedVekset->GetObject(testoHtml, p);
+        TVekoggetto *page = LinkedVekset->Objects().GetObject(testoHtml, p);
         if (page && !page->IsFree())
             out += ContextString(*page) + " " + std::to_string(p) + crlf;
     }
@@ -91,7 +91,7 @@ void TVektortf::WriteHelpContents(const std::string &fileName, const std::vector
         if (code == TreeNodeLine::ChapterCode) {
             out += level + " " + StripCntChars(caption) + crlf;
         } else if (code >= 0 && code <= 0x7FFFFFFF && KindOfId(static_cast<ObjectId>(code)) == testoHtml) {
-            TVekoggetto *page = LinkedVekset->ObjectById(static_cast<ObjectId>(code));
+            TVekoggetto *page = LinkedVekset->Objects().ObjectById(static_cast<ObjectId>(code));
             if (page && !page->IsFree() && listed(pages, page->Number))
                 out += level + " " + StripCntChars(page->DisplayName()) + "=" + ContextString(*page) + crlf;
         }

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "write/ObjectEditor.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -538,7 +539,7 @@ std::string TRtfImp::Embed(std::unique_ptr<TVekoggetto> object)
         Owned.push_back(std::move(object));
         return "<$FF" + hex6(static_cast<std::int64_t>(index)) + ">";
     }
-    TVekoggetto *registered = Document->Register(std::move(object));
+    TVekoggetto *registered = Document->Objects().Register(std::move(object));
     if (!registered)
         return {};
     EmbeddedObjects.push_back(registered);
@@ -734,7 +735,7 @@ TVekoggetto *TRtfPage::topicPage(const std::string &name, bool forLink)
         return nullptr;
     const std::string wanted = plat::lowerCase(name);
     TVekoggetto *found = nullptr;
-    imp_.Document->ForEachLive([&](TVekoggetto &o) {
+    imp_.Document->Objects().ForEachLive([&](TVekoggetto &o) {
         if (!found && o.Kind == testoHtml &&
             plat::lowerCase(o.Record.str(rec::page::ImportTopic, rec::page::ImportTopicLen)) == wanted)
             found = &o;
@@ -756,7 +757,7 @@ void TRtfPage::newTable()
     if (!imp_.Document)
         return;
     auto build = std::make_unique<TableBuild>();
-    std::unique_ptr<TVekoggetto> o = imp_.Document->NewObject(tabellaHtml);
+    std::unique_ptr<TVekoggetto> o = imp_.Document->Objects().NewObject(tabellaHtml);
     o->InitNew();
     o->Record.setU8(rec::table::RowCount, 0);
     o->Record.setU8(rec::table::ColCount, 0);
@@ -1011,7 +1012,7 @@ void TRtfPage::annotation(Cursor &c)
     states_.Pop();
     if (!imp_.Document)
         return;
-    std::unique_ptr<TVekoggetto> o = imp_.Document->NewObject(shortObj);
+    std::unique_ptr<TVekoggetto> o = imp_.Document->Objects().NewObject(shortObj);
     o->InitNew();
     o->SetSubtype(rec::element::TextElement);
     auto stream = std::make_unique<plat::MemoryStream>();
@@ -1043,9 +1044,9 @@ void TRtfPage::picture(Cursor &c)
     std::unique_ptr<TVekoggetto> image =
         NewImageObjectFromBytes(doc, read.FileName, read.Bytes, false, read.Height, read.Width,
                                 "Img" + std::to_string(imp_.EmbeddedObjects.size()));
-    TVekoggetto *picture = doc.FindEqualObject(*image);
+    TVekoggetto *picture = doc.Objects().FindEqualObject(*image);
     if (!picture)
-        picture = doc.Register(std::move(image));
+        picture = doc.Objects().Register(std::move(image));
     if (!picture)
         return;
     doc.UncachePicture(*picture);
@@ -1056,7 +1057,7 @@ void TRtfPage::picture(Cursor &c)
 
 std::string TRtfPage::placePicture(TVekoggetto &picture, int width, int height, int shownWidth, int shownHeight)
 {
-    std::unique_ptr<TVekoggetto> placed = imp_.Document->NewObject(immagineNew);
+    std::unique_ptr<TVekoggetto> placed = imp_.Document->Objects().NewObject(immagineNew);
     placed->InitNew();
     TVekRecord &r = placed->Record;
     const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
@@ -1215,12 +1216,12 @@ TVekoggetto *TRtfPage::StorePage()
     if (imp_.Options.WinHelp && imp_.Document) {
         std::size_t slot = 0;
         for (const std::string &word : Keywords) {
-            std::unique_ptr<TVekoggetto> k = imp_.Document->NewObject(keyword);
+            std::unique_ptr<TVekoggetto> k = imp_.Document->Objects().NewObject(keyword);
             k->InitNew();
             k->SetName(word.substr(0, rec::keyword::TextLen));
-            TVekoggetto *key = imp_.Document->FindEqualObject(*k);
+            TVekoggetto *key = imp_.Document->Objects().FindEqualObject(*k);
             if (!key) {
-                key = imp_.Document->Register(std::move(k));
+                key = imp_.Document->Objects().Register(std::move(k));
                 imp_.Report.Keywords.push_back(word);
             }
             if (key && slot < rec::page::KeywordCount)
@@ -1312,7 +1313,7 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
 {
     using namespace rec::style;
     const TRtfState &a = style.Attributes;
-    std::unique_ptr<TVekoggetto> object = document.NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> object = document.Objects().NewObject(stileParagrafo);
     object->Clear();
     object->InitNew();
     auto &r = object->Record;
@@ -1337,15 +1338,15 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     r.setU8(AttrP, u8(a.ParaByte));
     r.setU8(VertPos, u8(a.Position));
 
-    TVekoggetto *found = TVeksetEditor(document).FindEqualStyle(*object);
+    TVekoggetto *found = TVekStyleTableEditor(document.Styles()).FindEqualStyle(*object);
     if (plat::lowerCase(style.Name).starts_with("heading") && found &&
         plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
-        found = TVeksetEditor(document).StyleByName(style.Name);
+        found = TVekStyleTableEditor(document.Styles()).StyleByName(style.Name);
     if (found)
         return static_cast<int>(found->Number);
     if (!style.Name.empty())
-        object->SetName(TVeksetEditor(document).UniqueStyleName(style.Name).substr(0, NameLen));
-    TVekoggetto *registered = document.Register(std::move(object));
+        object->SetName(TVekStyleTableEditor(document.Styles()).UniqueStyleName(style.Name).substr(0, NameLen));
+    TVekoggetto *registered = document.Objects().Register(std::move(object));
     return registered ? static_cast<int>(registered->Number) : 0;
 }
 

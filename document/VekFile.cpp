@@ -245,13 +245,13 @@ bool TVekset::loadObjects(const std::string &path)
         New();
         header_.setExpPrefix(prefixFromFileName(path, 8));
         fileName_ = path;
-        passwordStore_ = withExtension(plat::resolveLink(path), ".vpx");
+        folder_.SetPasswordStoreName(withExtension(plat::resolveLink(path), ".vpx"));
         return true;
     }
-    remap_.clear();
+    store_.remap_.clear();
     const std::int32_t styles = table.size() > stileParagrafo ? table[stileParagrafo].Count : 0;
     if (styles < 1)
-        CreateDefaultStyles();
+        styles_.CreateDefaultStyles();
 
     // The records of each kind in one read into one block that their objects share: a record is copied only when
     // it is first written, so a document of many pages holds its records once. Page records stay in the file
@@ -260,7 +260,7 @@ bool TVekset::loadObjects(const std::string &path)
     std::vector<TVekoggetto *> made;
     for (std::size_t k = 0; k < table.size(); ++k) {
         const TVekDirectoryEntry &e = table[k];
-        auto &list = lists_[k];
+        auto &list = store_.lists_[k];
         if (k == testoHtml) {
             list.resize(static_cast<std::size_t>(e.Count));
             const auto blocks = static_cast<std::size_t>((e.Count + PendingPages::kBlock - 1) / PendingPages::kBlock);
@@ -285,9 +285,9 @@ bool TVekset::loadObjects(const std::string &path)
             o->Number = static_cast<std::int32_t>(list.size());
             o->ReadRecord(records.substr(static_cast<std::size_t>(n) * recordBytes, recordBytes), e.RecordSize, area);
             o->Registered = true;
-            o->Record.reportWritesTo(&freeSlots_[k], o->Number);
+            o->Record.reportWritesTo(&store_.freeSlots_[k], o->Number);
             if (o->IsFree())
-                freeSlots_[k].mark(o->Number);
+                store_.freeSlots_[k].mark(o->Number);
             made.push_back(o.get());
             list.push_back(std::move(o));
         }
@@ -295,11 +295,11 @@ bool TVekset::loadObjects(const std::string &path)
     readData(made);
 
     if (header_.version() == 1) {
-        objects(testoHtml); // upgraded with the header as it was read
+        store_.objects(testoHtml); // upgraded with the header as it was read
         const std::int32_t before = header_.saveCounterPlus(-1);
         const auto convert = [&](TOggettiHel from, TOggettiHel to) {
-            auto old = std::move(lists_[from]);
-            lists_[from].clear();
+            auto old = std::move(store_.lists_[from]);
+            store_.lists_[from].clear();
             for (auto &o : old) {
                 if (!o)
                     continue;
@@ -311,41 +311,34 @@ bool TVekset::loadObjects(const std::string &path)
                 }
                 o->Registered = false;
                 o->Kind = to;
-                TVekoggetto *moved = Register(std::move(o));
+                TVekoggetto *moved = store_.Register(std::move(o));
                 if (from == mappaClic)
                     moved->SetRevision(before);
-                remap_.emplace_back(oldId, moved->Id());
+                store_.remap_.emplace_back(oldId, moved->Id());
             }
         };
         convert(mappaClic, immagine);
         convert(zipLink, genLink);
     }
 
-    auto &styleList = lists_[stileParagrafo];
+    auto &styleList = store_.lists_[stileParagrafo];
     if (styleList.size() == 1) {
         // A document needs both default styles: the missing one is added.
-        auto second = NewObject(stileParagrafo);
+        auto second = store_.NewObject(stileParagrafo);
         second->InitNew();
         second->Record.setStr(rec::style::Name, rec::style::NameLen, "[no style intab]");
         second->Record.setI16(rec::style::LeftMargin, 0);
         second->Record.setI16(rec::style::RightMargin, 0);
-        Register(std::move(second), 1);
+        store_.Register(std::move(second), 1);
     }
     if (styleList.size() >= 2)
-        defaultStyles_ = {styleList[0].get(), styleList[1].get()};
+        styles_.defaultStyles_ = {styleList[0].get(), styleList[1].get()};
     return true;
-}
-
-const std::vector<std::unique_ptr<TVekoggetto>> &TVekset::objects(std::size_t kind) const
-{
-    if (kind == testoHtml && pendingPages_.left > 0)
-        makePages(0, static_cast<std::int64_t>(lists_[kind].size()) - 1);
-    return lists_[kind];
 }
 
 void TVekset::makePages(std::int64_t first, std::int64_t last) const
 {
-    const auto count = static_cast<std::int64_t>(lists_[testoHtml].size());
+    const auto count = static_cast<std::int64_t>(store_.lists_[testoHtml].size());
     first = std::max<std::int64_t>(first, 0);
     last = std::min(last, count - 1);
     for (std::int64_t block = first / PendingPages::kBlock;
@@ -361,7 +354,7 @@ void TVekset::makePageBlock(std::size_t block) const
     pendingPages_.made[block] = true;
     --pendingPages_.left;
     pendingPages_.peak = std::max(pendingPages_.peak, PageBlocksHeld());
-    auto &list = lists_[testoHtml];
+    auto &list = store_.lists_[testoHtml];
     const auto first = static_cast<std::int64_t>(block) * PendingPages::kBlock;
     const auto n = std::min<std::int64_t>(PendingPages::kBlock, static_cast<std::int64_t>(list.size()) - first);
     const auto recordBytes = static_cast<std::size_t>(pendingPages_.recordSize);
@@ -392,9 +385,9 @@ void TVekset::makePageBlock(std::size_t block) const
         o->ReadRecord(records.substr(static_cast<std::size_t>(i) * recordBytes, recordBytes), pendingPages_.recordSize,
                       area);
         o->Registered = true;
-        o->Record.reportWritesTo(&freeSlots_[testoHtml], o->Number);
+        o->Record.reportWritesTo(&store_.freeSlots_[testoHtml], o->Number);
         if (o->IsFree())
-            freeSlots_[testoHtml].mark(o->Number);
+            store_.freeSlots_[testoHtml].mark(o->Number);
         made.push_back(o.get());
         list[static_cast<std::size_t>(first + i)] = std::move(o);
     }
@@ -489,7 +482,7 @@ bool TVekset::LoadFromFile(const std::string &path)
     Clear();
     letMessagesRun();
     plat::BusyScope wait;
-    passwordStore_ = withExtension(plat::resolveLink(path), ".vpx");
+    folder_.SetPasswordStoreName(withExtension(plat::resolveLink(path), ".vpx"));
     bool ok = false;
     try {
         ok = loadObjects(path);
@@ -542,7 +535,7 @@ TVekoggetto *TVekPagePass::Page(std::int64_t number)
             recent_.erase(recent_.begin());
         letGo();
     }
-    return document_->GetObject(testoHtml, number);
+    return document_->Objects().GetObject(testoHtml, number);
 }
 
 // Every block the pass made and no longer keeps whose pages are all as read, within the records of the file (a
@@ -550,7 +543,7 @@ TVekoggetto *TVekPagePass::Page(std::int64_t number)
 void TVekPagePass::letGo()
 {
     TVekset::PendingPages &pending = document_->pendingPages_;
-    auto &list = document_->lists_[testoHtml];
+    auto &list = document_->store_.lists_[testoHtml];
     const auto size = static_cast<std::int64_t>(list.size());
     for (std::size_t b = 0; b < pending.made.size() && b < madeBefore_.size(); ++b) {
         const auto block = static_cast<std::int64_t>(b);

@@ -336,7 +336,7 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
 bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, int version)
 {
     // Every page made before the header changes: an old record is upgraded with the save counter it was read with.
-    s_.objects(testoHtml);
+    s_.store_.objects(testoHtml);
     if (s_.pendingPages_.lost) {
         s_.errors_.push_back("Error in file opening: " + s_.pageTexts_->FileName());
         return false;
@@ -356,7 +356,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     // The kind table and the size of the record area are known before any data is written.
     std::int64_t recordBytes = 0;
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
-        const auto &list = s_.lists_[static_cast<std::size_t>(k)];
+        const auto &list = s_.store_.lists_[static_cast<std::size_t>(k)];
         out.writeI32(static_cast<std::int32_t>(recordBytes));
         out.writeI32(RecordSizeOfKind(static_cast<unsigned>(k)));
         out.writeI32(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
@@ -369,13 +369,13 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     DataWriter data(out, recordStart + recordBytes);
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
         const auto size = static_cast<std::size_t>(RecordSizeOfKind(static_cast<unsigned>(k)));
-        for (auto &o : s_.lists_[static_cast<std::size_t>(k)]) {
+        for (auto &o : s_.store_.lists_[static_cast<std::size_t>(k)]) {
             step("object");
             TVekRecord r;
             if (o) {
-                r = writeObjectData(*o, data, s_.PasswordStoreName(), s_.errors_);
+                r = writeObjectData(*o, data, s_.PrivateFolder().PasswordStoreName(), s_.errors_);
             } else {
-                auto blank = s_.NewObject(static_cast<TOggettiHel>(k));
+                auto blank = s_.store_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
             }
             records.append(r.view(0, size));
@@ -482,7 +482,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         s_.Modified = false;
         // The password store follows the document to its new name, readable by its owner only.
         const std::string store = withExtension(target, ".vpx");
-        const std::string current = s_.PasswordStoreName();
+        const std::string current = s_.PrivateFolder().PasswordStoreName();
         if (!plat::sameFile(store, current) && fs::exists(current, ec)) {
             try {
                 step("store");
@@ -497,7 +497,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
         }
         if (sameDocument || !keepViews)
             s_.LoadFromFile(loaded);
-        s_.passwordStore_ = store;
+        s_.PrivateFolder().SetPasswordStoreName(store);
     }
     if (!Switches().ProgramClosing)
         for (const auto &[view, page] : shown)

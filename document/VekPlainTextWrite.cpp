@@ -7,7 +7,7 @@
 #include "platform/Win1252.h"
 #include "uVekogge.h"
 #include "uVekset.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <cstring>
 
@@ -34,7 +34,8 @@ std::string ParseReferenceCodes(const std::string &line, TVekset *document,
             out += line[i++];
             continue;
         }
-        std::unique_ptr<TVekoggetto> o = document ? document->NewObject(shortObj) : std::make_unique<TVekoggetto>();
+        std::unique_ptr<TVekoggetto> o =
+            document ? document->Objects().NewObject(shortObj) : std::make_unique<TVekoggetto>();
         o->Clear();
         o->InitNew();
         o->Set = document;
@@ -67,15 +68,15 @@ namespace {
 // The style every line of pasted code takes: "Code" (Courier New, 10 points), made once.
 int CodeStyle(TVekset &document)
 {
-    if (TVeksetEditor(document).StyleExists("Code"))
-        if (TVekoggetto *style = TVeksetEditor(document).StyleByName("Code"))
+    if (TVekStyleTableEditor(document.Styles()).StyleExists("Code"))
+        if (TVekoggetto *style = TVekStyleTableEditor(document.Styles()).StyleByName("Code"))
             return static_cast<int>(style->Number);
-    std::unique_ptr<TVekoggetto> style = document.NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> style = document.Objects().NewObject(stileParagrafo);
     style->InitNew();
     style->SetName("Code");
     style->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Courier New");
     style->Record.setI16(rec::style::Size, 10);
-    TVekoggetto *registered = document.Register(std::move(style));
+    TVekoggetto *registered = document.Objects().Register(std::move(style));
     return registered ? static_cast<int>(registered->Number) : 0;
 }
 

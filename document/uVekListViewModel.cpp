@@ -104,9 +104,9 @@ void TVekListViewModel::Reload()
     Items.clear();
     if (!LinkedVekset)
         return;
-    const int slotCount = LinkedVekset->SlotCount(Objects);
+    const int slotCount = LinkedVekset->Objects().SlotCount(Objects);
     for (int n = 0; n < slotCount; ++n) {
-        TVekoggetto *o = LinkedVekset->GetObject(Objects, n);
+        TVekoggetto *o = LinkedVekset->Objects().GetObject(Objects, n);
         if (!o || o->IsFree() || o->IsDocumentLink())
             continue;
         if (o->Kind == dbloc && o->Record.u8(rec::datasource::Use) != rec::datasource::UseListed)
@@ -140,7 +140,7 @@ TVekoggetto *TVekListViewModel::ItemObject(int index) const
 {
     if (!LinkedVekset || index < 0 || index >= static_cast<int>(Items.size()))
         return nullptr;
-    return LinkedVekset->ObjectById(Items[static_cast<std::size_t>(index)].Id);
+    return LinkedVekset->Objects().ObjectById(Items[static_cast<std::size_t>(index)].Id);
 }
 
 int TVekListViewModel::IndexOfId(ObjectId id) const

@@ -87,7 +87,7 @@ std::unique_ptr<TVekoggetto> TVekoggetto::SetKind(TOggettiHel kind)
 {
     std::unique_ptr<TVekoggetto> released;
     if (Kind != testoHtmlRtf && Registered && Set) {
-        released = Set->ReleaseSlot(Kind, Number);
+        released = Set->Objects().ReleaseSlot(Kind, Number);
         Registered = false;
     }
     Kind = kind;
@@ -195,7 +195,7 @@ void TVekoggetto::clearOwnedSpecialLink(std::size_t ofs)
 {
     if (!Set)
         return;
-    TVekoggetto *link = Set->ObjectById(Record.i32(ofs));
+    TVekoggetto *link = Set->Objects().ObjectById(Record.i32(ofs));
     if (!link || link == this || link->Kind != speclink)
         return;
     try {
@@ -383,7 +383,8 @@ std::string TVekoggetto::PrimaryBytes(std::vector<std::string> *errors) const
             return {};
         }
     }
-    if (FactsOfKind(Kind).tempFileData && !ExternalFile.empty() && Set && Set->OwnsTempFile(ExternalFile)) {
+    if (FactsOfKind(Kind).tempFileData && !ExternalFile.empty() && Set &&
+        Set->PrivateFolder().OwnsTempFile(ExternalFile)) {
         try {
             plat::MemoryStream m;
             m.loadFromFile(ExternalFile);
@@ -832,7 +833,7 @@ void TVektesto::Clear()
         for (ObjectId id : TextReferences()) {
             if (!FactsOfKind(KindOfId(id)).pageElement)
                 continue;
-            if (TVekoggetto *o = Set->ObjectById(id); o && o != this)
+            if (TVekoggetto *o = Set->Objects().ObjectById(id); o && o != this)
                 o->Clear();
         }
     }

@@ -76,7 +76,7 @@ TVekoggetto *TVekorderedTree::liveObject(ObjectId id) const
 {
     if (!document_ || id < 0 || KindOfId(id) != Objects)
         return nullptr;
-    TVekoggetto *o = document_->ObjectById(id);
+    TVekoggetto *o = document_->Objects().ObjectById(id);
     return o && !o->IsFree() ? o : nullptr;
 }
 
@@ -94,7 +94,7 @@ void TVekorderedTree::Reload()
     auto root = std::make_unique<TVekOrderNode>();
     root->NodeType = TVekOrderNode::Type::Root;
     root->Caption = std::string(plat::windowsFileName(document_->VekFileName()));
-    for (int n = 0; n < document_->SlotCount(Objects); ++n)
+    for (int n = 0; n < document_->Objects().SlotCount(Objects); ++n)
         if (TVekoggetto *page = liveObject(MakeObjectId(Objects, static_cast<std::uint32_t>(n)))) {
             auto node = std::make_unique<TVekOrderNode>();
             node->NodeType = TVekOrderNode::Type::Object;

@@ -62,7 +62,7 @@ TVekoggetto *FindOrderHolder(const TVekset &document, TOggettiHel objects)
         return nullptr;
     const ObjectId id =
         document.Header().i32(objects == testoHtml ? VekHeader::OfsPageOrder : VekHeader::OfsCustomOrder);
-    TVekoggetto *holder = id > 0 ? document.ObjectById(id) : nullptr;
+    TVekoggetto *holder = id > 0 ? document.Objects().ObjectById(id) : nullptr;
     return holder && holder->Kind == shortObj && !holder->IsFree() ? holder : nullptr;
 }
 

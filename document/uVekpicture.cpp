@@ -77,7 +77,7 @@ std::shared_ptr<TVekpicture> TVekoggetto::Picture()
         if (CachedPicture)
             return CachedPicture;
         const std::int32_t n = Record.i32(rec::placed::Picture);
-        TVekoggetto *picture = Set && n >= 0 ? Set->GetObject(immagine, n) : nullptr;
+        TVekoggetto *picture = Set && n >= 0 ? Set->Objects().GetObject(immagine, n) : nullptr;
         return picture && !picture->IsFree() ? picture->Picture() : nullptr;
     }
     return nullptr;
@@ -88,7 +88,7 @@ std::shared_ptr<TVekpicture> TVekoggetto::MouseOverPicture()
     if (Kind != immagineNew || !Set)
         return nullptr;
     const std::int32_t n = Record.i32(rec::placed::MouseOverPicture);
-    TVekoggetto *picture = n >= 0 ? Set->GetObject(immagine, n) : nullptr;
+    TVekoggetto *picture = n >= 0 ? Set->Objects().GetObject(immagine, n) : nullptr;
     return picture && !picture->IsFree() ? picture->Picture() : nullptr;
 }
 
@@ -102,7 +102,7 @@ TVekoggetto *TVekoggetto::ImageObject()
 {
     if (!Set)
         return nullptr;
-    const auto picture = [this](std::int32_t n) { return n == -1 ? nullptr : Set->GetObject(immagine, n); };
+    const auto picture = [this](std::int32_t n) { return n == -1 ? nullptr : Set->Objects().GetObject(immagine, n); };
     switch (Kind) {
     case testoHtml: return picture(Record.i32(rec::page::BackPicture));
     case tabellaHtml: {
@@ -114,7 +114,7 @@ TVekoggetto *TVekoggetto::ImageObject()
     case immagineNew: return picture(Record.i32(rec::placed::Picture));
     case inputStat: {
         const std::int32_t page = Record.i32(rec::field::FloatingPage);
-        return Subtype() == rec::field::Floating && page != -1 ? Set->GetObject(testoHtml, page) : nullptr;
+        return Subtype() == rec::field::Floating && page != -1 ? Set->Objects().GetObject(testoHtml, page) : nullptr;
     }
     case bottoneCGI: {
         const std::int32_t v = Record.i32(rec::button::Picture);
@@ -126,7 +126,7 @@ TVekoggetto *TVekoggetto::ImageObject()
             return nullptr;
         if (static_cast<std::uint32_t>(id) < 0x01000000u)
             ShowInfoBox("bug in aux");
-        return Set->ObjectById(id);
+        return Set->Objects().ObjectById(id);
     }
     default: return nullptr;
     }
@@ -137,9 +137,9 @@ std::string TVekoggetto::DepackFile()
     if (!HasPrimary()) {
         // Only a file of the document's own temporary folder is read as the object's data: a name that came with
         // a snapshot from elsewhere reaches no other file.
-        return Set && Set->OwnsTempFile(ExternalFile) ? ExternalFile : std::string();
+        return Set && Set->PrivateFolder().OwnsTempFile(ExternalFile) ? ExternalFile : std::string();
     }
-    const std::string path = Set ? Set->TempFileName(FileName()) : std::string();
+    const std::string path = Set ? Set->PrivateFolder().TempFileName(FileName()) : std::string();
     if (path.empty() || !SaveDataToFile(path)) {
         ShowErrorBox("HD space may be low! Error depacking file: " + path);
         ExternalFile.clear();
@@ -185,7 +185,7 @@ TVekoggetto *named(TVekoggetto &holder, ObjectId id)
         return nullptr;
     if (KindOfId(id) == LocalIdKind)
         return holder.Page ? holder.Page->ObjectById(id) : nullptr;
-    return holder.Set ? holder.Set->ObjectById(id) : nullptr;
+    return holder.Set ? holder.Set->Objects().ObjectById(id) : nullptr;
 }
 
 void collectLink(TVekoggetto &holder, TVekoggetto *o, std::vector<TVekoggetto *> &links, int depth)
@@ -232,7 +232,7 @@ void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object)
         for (const std::size_t ofs :
              {rec::placed::Picture, rec::placed::SecondPicture, rec::placed::MouseOverPicture}) {
             const std::int32_t n = object.Record.i32(ofs);
-            TVekoggetto *p = object.Set && n >= 0 ? object.Set->GetObject(immagine, n) : nullptr;
+            TVekoggetto *p = object.Set && n >= 0 ? object.Set->Objects().GetObject(immagine, n) : nullptr;
             if (p && !p->IsFree())
                 addOnce(pictures, p);
         }

@@ -29,7 +29,7 @@ std::unique_ptr<TVekoggetto> snapshotCopy(const TVekoggetto &source, TVekset &in
     plat::MemoryStream snapshot;
     source.SaveToStream(snapshot);
     snapshot.setPosition(0);
-    auto copy = into.NewObject(source.Kind);
+    auto copy = into.Objects().NewObject(source.Kind);
     copy->LoadFromStream(snapshot);
     copy->Set = &into;
     copy->Registered = false;
@@ -53,7 +53,7 @@ void SetGifTransparent(TVekpicture &picture, bool on)
 std::unique_ptr<TVekoggetto> NewImageObjectFromBytes(TVekset &document, const std::string &fileName, std::string bytes,
                                                      bool transparent, int height, int width, const std::string &title)
 {
-    auto o = document.NewObject(immagine);
+    auto o = document.Objects().NewObject(immagine);
     o->Clear();
     o->InitNew();
     TVekoggettoEditor(*o).SetFileName(fileName);
@@ -76,7 +76,7 @@ TVekPictureResult TVeksetEditor::NewImageObject(const std::string &path, bool tr
     auto o = NewImageObjectFromBytes(s_, name, data.takeData(), transparent, height, width,
                                      name.substr(0, name.size() - plat::windowsExtension(name).size()));
     TVekPictureResult result;
-    if (TVekoggetto *equal = s_.FindEqualObject(*o))
+    if (TVekoggetto *equal = s_.Objects().FindEqualObject(*o))
         result.Existing = equal;
     else
         result.Created = std::move(o);
@@ -114,7 +114,7 @@ TVekoggetto *TVeksetEditor::AddImageFile(const std::string &path)
                 bytes = EncodeJpeg(image, 95);
                 name = withExtension(base, ".jpg");
             }
-            converted = s_.TempFileName(name);
+            converted = s_.PrivateFolder().TempFileName(name);
             WritePictureFile(converted, bytes);
             file = converted;
             picture.LoadFromFile(file);
@@ -126,7 +126,7 @@ TVekoggetto *TVeksetEditor::AddImageFile(const std::string &path)
             fs::remove(converted, ec);
         if (made.Existing)
             return made.Existing;
-        return s_.Register(std::move(made.Created));
+        return s_.Objects().Register(std::move(made.Created));
     } catch (const std::exception &) {
         if (!converted.empty())
             fs::remove(converted, ec);
@@ -142,7 +142,7 @@ TVekPictureResult TVeksetEditor::ImportImageObject(TVekoggetto &picture)
     auto copy = snapshotCopy(picture, s_);
     // The other document's depacked file is no file of ours: the copy carries its bytes.
     copy->ExternalFile.clear();
-    if (TVekoggetto *equal = s_.FindEqualObject(*copy))
+    if (TVekoggetto *equal = s_.Objects().FindEqualObject(*copy))
         result.Existing = equal;
     else
         result.Created = std::move(copy);
@@ -167,12 +167,12 @@ std::unique_ptr<TVekoggetto> TVeksetEditor::AddImmagineNew(std::unique_ptr<TVeko
     if (!picture || picture->Registered)
         return newPlaced(picture.release(), picture != nullptr); // a registered picture is the document's
     // Registered only now: its zones are not taken over.
-    return newPlaced(s_.Register(std::move(picture)), false);
+    return newPlaced(s_.Objects().Register(std::move(picture)), false);
 }
 
 std::unique_ptr<TVekoggetto> TVeksetEditor::newPlaced(TVekoggetto *picture, bool takeZones)
 {
-    auto placed = s_.NewObject(immagineNew);
+    auto placed = s_.Objects().NewObject(immagineNew);
     placed->Clear();
     placed->InitNew();
     placed->SetSubtype(rec::placed::Live);
@@ -219,7 +219,7 @@ bool TVekoggettoEditor::ReplaceContent(TVekoggetto &other)
     o_.LoadFromStream(snapshot);
     o_.Number = number;
     // Another document's depacked file is no file of ours: the content travelled in the snapshot.
-    if (o_.Set && !o_.Set->OwnsTempFile(o_.ExternalFile))
+    if (o_.Set && !o_.Set->PrivateFolder().OwnsTempFile(o_.ExternalFile))
         o_.ExternalFile.clear();
     if (o_.Set)
         o_.Set->UncachePicture(o_);

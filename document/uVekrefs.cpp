@@ -232,7 +232,7 @@ std::string elementDescription(TVekoggetto &o, int depth)
         std::string s = referenceLabel(o.Subtype());
         if (o.Control()) {
             TVekset *wrapper = o.Set ? o.Set->WrapperSet : nullptr;
-            TVekoggetto *named = wrapper && subject >= 0 ? wrapper->ObjectById(subject) : nullptr;
+            TVekoggetto *named = wrapper && subject >= 0 ? wrapper->Objects().ObjectById(subject) : nullptr;
             addShort(s, " ");
             if (named && depth < kMaxNameDepth)
                 addShort(s, displayName(*named, depth + 1));

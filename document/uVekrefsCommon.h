@@ -162,7 +162,7 @@ inline TVekoggetto *lookup(const TVekoggetto &o, ObjectId id)
         return nullptr;
     if (KindOfId(id) == LocalIdKind)
         return o.Page ? o.Page->ObjectById(id) : nullptr;
-    return o.Set ? o.Set->ObjectById(id) : nullptr;
+    return o.Set ? o.Set->Objects().ObjectById(id) : nullptr;
 }
 
 inline TVekoggetto *liveLookup(const TVekoggetto &o, ObjectId id)

@@ -32,8 +32,8 @@ void prepareText(TVekoggetto &page)
 void prepareAllPages(TVekset &set)
 {
     std::vector<TVekoggetto *> pages;
-    for (int n = 0; n < set.SlotCount(testoHtml); ++n)
-        if (TVekoggetto *p = set.GetObject(testoHtml, n); p && !p->IsFree())
+    for (int n = 0; n < set.Objects().SlotCount(testoHtml); ++n)
+        if (TVekoggetto *p = set.Objects().GetObject(testoHtml, n); p && !p->IsFree())
             pages.push_back(p);
     for (TVekoggetto *p : pages)
         prepareText(*p);
@@ -528,11 +528,11 @@ void removeEverywhere(TVekset &set, std::vector<ObjectId> ids, const std::vector
             return;
         pass.skip(skipped);
         pass.header(set.Header());
-        set.ForEachLive([&pass](TVekoggetto &o) {
+        set.Objects().ForEachLive([&pass](TVekoggetto &o) {
             if (o.Kind != testoHtml)
                 pass.object(o, 0);
         });
-        set.ForEachLive([&pass](TVekoggetto &o) {
+        set.Objects().ForEachLive([&pass](TVekoggetto &o) {
             if (o.Kind == testoHtml)
                 pass.object(o, 0);
         });
@@ -687,7 +687,7 @@ void TVeksetEditor::DeleteObjects(const std::vector<ObjectId> &ids)
     std::vector<TVekoggetto *> requested;
     std::vector<TVekoggetto *> going;
     for (ObjectId id : ids) {
-        TVekoggetto *o = s_.ObjectById(id);
+        TVekoggetto *o = s_.Objects().ObjectById(id);
         if (!o || o->IsFree() || std::find(requested.begin(), requested.end(), o) != requested.end())
             continue;
         requested.push_back(o);
@@ -705,7 +705,7 @@ void TVeksetEditor::DeleteObjects(const std::vector<ObjectId> &ids)
     for (TVekoggetto *o : requested) {
         if (o->IsFree())
             continue;
-        if (o->Kind == genLink && s_.OwnsTempFile(o->ExternalFile)) {
+        if (o->Kind == genLink && s_.PrivateFolder().OwnsTempFile(o->ExternalFile)) {
             std::error_code ec;
             std::filesystem::remove(o->ExternalFile, ec); // a file that cannot go stays; the object goes
         }

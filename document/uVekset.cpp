@@ -16,68 +16,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char *const kCdKey = "\\SOFTWARE\\Corvane\\PellioRD\\";
-
-unsigned randomBelow(unsigned limit)
-{
-    return std::uniform_int_distribution<unsigned>(0, limit - 1)(Engine().Random);
-}
-
-std::string lowHex(unsigned value, int digits)
-{
-    return IntToLowHex(static_cast<std::int32_t>(value), digits);
-}
-
-// The folder's path without its closing "/": a link is then seen as the link, not followed.
-std::string folderPath(const std::string &folder)
-{
-    const std::size_t last = folder.find_last_not_of('/');
-    return last == std::string::npos ? folder : folder.substr(0, last + 1);
-}
-
-// A folder this user owns that is a real directory, no link to one.
-bool ownFolder(const std::string &folder, struct stat &st)
-{
-    return ::lstat(folderPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-}
-
-bool ownFolder(const std::string &folder)
-{
-    struct stat st {};
-    return ownFolder(folder, st);
-}
-
-// A folder of ours to keep the document's files in: our own and open to nobody else.
-bool privateFolder(const std::string &folder)
-{
-    struct stat st {};
-    return ownFolder(folder, st) && (st.st_mode & 07777) == 0700;
-}
-
-std::string newPrivateFolder()
-{
-    std::string pattern = GetTempFolder() + "vek-XXXXXX";
-    if (!::mkdtemp(pattern.data()) || ::chmod(pattern.c_str(), 0700) != 0)
-        throw std::runtime_error("Unable to create directory");
-    return pattern + "/";
-}
-
-// A file name from a document as a safe name inside a folder of ours.
-std::string safeBaseName(std::string_view name)
-{
-    std::string base(plat::windowsFileName(name));
-    if (base.empty() || base == "." || base == "..")
-        base = "file";
-    return base;
-}
 
 } // namespace
 
@@ -89,7 +33,7 @@ std::string TVekset::AuthorForNewDocuments()
     return std::string(u ? u : "");
 }
 
-TVekset::TVekset()
+TVekset::TVekset() : store_(*this), styles_(*this)
 {
     New();
 }
@@ -101,8 +45,6 @@ TVekset::~TVekset()
     } catch (const std::exception &) {
         // Nothing may escape the destruction of a document.
     }
-    if (!tempFolder_.empty() && ownFolder(tempFolder_))
-        DeleteFolderTree(tempFolder_);
 }
 
 std::vector<TDocumentView *> TVekset::DocumentViews() const
@@ -128,10 +70,7 @@ void TVekset::Clear()
         if (view->ShownPage() != -1)
             view->SetShownPage(-1);
     Modified = false;
-    for (auto &list : lists_)
-        list.clear();
-    for (auto &marks : freeSlots_)
-        marks.clear();
+    store_.clear();
     pendingPages_ = {};
     pageTexts_.reset();
     undoList_ = std::make_unique<TVekundoList>(this);
@@ -140,11 +79,9 @@ void TVekset::Clear()
     fileStream_.reset();
     fileSize_ = 0;
     fileName_.clear();
-    defaultStyles_ = {nullptr, nullptr};
-    styleNames_.clear();
-    remap_.clear();
-    if (!tempFolder_.empty() && ownFolder(tempFolder_))
-        ClearFolder(tempFolder_);
+    styles_.defaultStyles_ = {nullptr, nullptr};
+    styles_.names_.clear();
+    folder_.Empty();
 }
 
 void TVekset::New()
@@ -154,12 +91,12 @@ void TVekset::New()
     Clear();
     header_.setDefaults(AuthorForNewDocuments(), PixelsPerInch());
     header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(header_));
-    CreateDefaultStyles();
+    styles_.CreateDefaultStyles();
     if (TVekoggetto *settings = SettingsObject()) {
         settings->SetSetting("index", "index.htm");
         settings->SetSetting("cart", "js.js");
     }
-    passwordStore_ = TempFolder() + "tmppass.vpx";
+    folder_.SetPasswordStoreName(folder_.TempFolder() + "tmppass.vpx");
     if (OnAfterNew)
         OnAfterNew();
     Modified = false;
@@ -193,147 +130,13 @@ void TVekset::SetCharSet(const std::string &value)
 
 // ---- objects
 
-std::unique_ptr<TVekoggetto> TVekset::NewObject(TOggettiHel kind)
-{
-    std::unique_ptr<TVekoggetto> o =
-        kind == testoHtml ? std::make_unique<TVektesto>() : std::make_unique<TVekoggetto>();
-    o->Kind = kind;
-    o->Set = this;
-    o->ResetRecord();
-    return o;
-}
-
-TVekoggetto *TVekset::GetObject(int kind, std::int64_t number) const
-{
-    if (number < 0 || number > 0xFFFFFF || kind < 0 || kind >= none)
-        return nullptr;
-    if (kind == zipLink || kind == mappaClic) {
-        const ObjectId old = MakeObjectId(static_cast<unsigned>(kind), static_cast<std::uint32_t>(number));
-        for (const auto &[from, to] : remap_) {
-            if (from == old) {
-                kind = static_cast<int>(KindOfId(to));
-                number = NumberOfId(to);
-                break;
-            }
-        }
-    }
-    const auto &list = lists_[static_cast<std::size_t>(kind)];
-    if (number >= static_cast<std::int64_t>(list.size()))
-        return nullptr;
-    if (kind == testoHtml)
-        makePages(number, number);
-    return list[static_cast<std::size_t>(number)].get();
-}
-
-TVekoggetto *TVekset::ObjectById(ObjectId id) const
-{
-    if (id < 0)
-        return nullptr;
-    return GetObject(static_cast<int>(KindOfId(id)), NumberOfId(id));
-}
-
-int TVekset::SlotCount(int kind) const
-{
-    if (kind < 0 || kind >= KindCount)
-        return 0;
-    return static_cast<int>(lists_[static_cast<std::size_t>(kind)].size());
-}
-
-int TVekset::RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekoggetto> object)
-{
-    if (kind < 0 || kind >= KindCount || !object)
-        return -1;
-    const auto &list = lists_[static_cast<std::size_t>(kind)];
-    const auto size = static_cast<std::int32_t>(list.size());
-    if (slot < 0 || slot > 0xFFFFFF) {
-        objects(static_cast<std::size_t>(kind)); // a free slot may be among the pages not made yet
-        // The lowest free slot: only marked slots can hold a free object; those that do not lose their mark.
-        TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
-        const TVekoggetto *raw = object.get();
-        slot = size;
-        for (std::int32_t i = marks.next(0); i >= 0 && i < size; i = marks.next(i + 1)) {
-            const auto &o = list[static_cast<std::size_t>(i)];
-            if (o && o.get() != raw && o->IsFree()) {
-                slot = i;
-                break;
-            }
-            marks.unmark(i);
-        }
-    }
-    const auto number = static_cast<std::int32_t>(std::min<std::int64_t>(slot, size));
-    place(kind, number, std::move(object));
-    return number;
-}
-
-void TVekset::place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object)
-{
-    auto &list = lists_[static_cast<std::size_t>(kind)];
-    TFreeSlotMarks &marks = freeSlots_[static_cast<std::size_t>(kind)];
-    TVekoggetto *raw = object.get();
-    if (kind == testoHtml)
-        makePages(slot, slot);
-    if (slot < static_cast<std::int32_t>(list.size())) {
-        auto &at = list[static_cast<std::size_t>(slot)];
-        if (at && at.get() != raw) {
-            std::unique_ptr<TVekoggetto> previous = std::move(at);
-            previous->Record.reportWritesTo(nullptr, 0);
-            previous->Clear();
-        }
-        at = std::move(object);
-    } else {
-        list.push_back(std::move(object));
-    }
-    raw->Number = slot;
-    raw->Set = this;
-    raw->Registered = true;
-    raw->Record.reportWritesTo(&marks, slot);
-    if (raw->IsFree())
-        marks.mark(slot);
-    else
-        marks.unmark(slot);
-    Modified = true;
-}
-
-TVekoggetto *TVekset::Register(std::unique_ptr<TVekoggetto> object, std::int64_t slot)
-{
-    if (!object)
-        return nullptr;
-    TVekoggetto *raw = object.get();
-    return RegisterObject(raw->Kind, slot, std::move(object)) < 0 ? nullptr : raw;
-}
-
-std::unique_ptr<TVekoggetto> TVekset::ReleaseSlot(int kind, std::int64_t number)
-{
-    if (kind < 0 || kind >= KindCount || number < 0)
-        return nullptr;
-    auto &list = lists_[static_cast<std::size_t>(kind)];
-    if (number >= static_cast<std::int64_t>(list.size()))
-        return nullptr;
-    if (kind == testoHtml)
-        makePages(number, number);
-    std::unique_ptr<TVekoggetto> taken = std::move(list[static_cast<std::size_t>(number)]);
-    if (taken)
-        taken->Record.reportWritesTo(nullptr, 0);
-    return taken;
-}
-
 TVekoggetto *TVekset::PageFrameSet(int page) const
 {
-    const TVekoggetto *p = GetObject(testoHtml, page);
+    const TVekoggetto *p = store_.GetObject(testoHtml, page);
     if (!p)
         return nullptr;
     const std::int32_t n = p->Record.i32(rec::page::FrameSet);
-    return n < 0 ? nullptr : GetObject(mappaFrame, n);
-}
-
-TVekoggetto *TVekset::FindEqualObject(TVekoggetto &object) const
-{
-    if (object.Kind >= KindCount)
-        return nullptr;
-    for (const auto &o : objects(object.Kind))
-        if (o && o->EqualsObject(object))
-            return o.get();
-    return nullptr;
+    return n < 0 ? nullptr : store_.GetObject(mappaFrame, n);
 }
 
 void TVekset::AddDataSource(TVekoggetto *object)
@@ -353,14 +156,14 @@ TVekoggetto *TVekset::holderObject(std::size_t headerOffset, TOggettiHel kind, s
 {
     const ObjectId id = header_.i32(headerOffset);
     if (id > 0)
-        if (TVekoggetto *o = ObjectById(id); o && o->Kind == kind && !o->IsFree())
+        if (TVekoggetto *o = store_.ObjectById(id); o && o->Kind == kind && !o->IsFree())
             return o;
-    auto fresh = NewObject(kind);
+    auto fresh = store_.NewObject(kind);
     fresh->Clear();
     fresh->SetSubtype(subtype);
     if (settings)
         fresh->Record.setU8(rec::datasource::Use, rec::datasource::UseSettings);
-    TVekoggetto *o = Register(std::move(fresh));
+    TVekoggetto *o = store_.Register(std::move(fresh));
     if (o)
         header_.setI32(headerOffset, o->Id());
     return o;
@@ -381,81 +184,18 @@ TVekoggetto *TVekset::SettingsObject()
     return holderObject(VekHeader::OfsSettings, dbloc, rec::datasource::Live, true);
 }
 
-// ---- styles and names
-
-void TVekset::CreateDefaultStyles()
-{
-    const char *names[2] = {"[no style]", "[no style intab]"};
-    for (int i = 0; i < 2; ++i) {
-        auto style = NewObject(stileParagrafo);
-        style->InitNew();
-        style->Record.setStr(rec::style::Name, rec::style::NameLen, names[i]);
-        if (i == 1) {
-            style->Record.setI16(rec::style::LeftMargin, 0);
-            style->Record.setI16(rec::style::RightMargin, 0);
-        }
-        defaultStyles_[static_cast<std::size_t>(i)] = Register(std::move(style));
-    }
-    Modified = false;
-}
-
 // ---- files and folders
-
-const std::string &TVekset::TempFolder()
-{
-    if (tempFolder_.empty() || !privateFolder(tempFolder_)) {
-        // A folder made again at our path (after a cleaner removed ours) belongs to whoever made it, who could
-        // read or swap what we put there: we leave it alone and work in a new one.
-        const std::string old = tempFolder_;
-        tempFolder_ = newPrivateFolder();
-        if (!old.empty() && passwordStore_.rfind(old, 0) == 0)
-            passwordStore_ = tempFolder_ + passwordStore_.substr(old.size());
-    }
-    return tempFolder_;
-}
-
-const std::string &TVekset::PasswordStoreName()
-{
-    // An untitled document keeps its passwords in the temporary folder.
-    if (!tempFolder_.empty() && passwordStore_.rfind(tempFolder_, 0) == 0)
-        TempFolder();
-    return passwordStore_;
-}
-
-bool TVekset::OwnsTempFile(const std::string &path)
-{
-    if (path.empty() || tempFolder_.empty() || !privateFolder(tempFolder_))
-        return false;
-    std::error_code ec;
-    const fs::path folder = fs::weakly_canonical(tempFolder_, ec);
-    const fs::path file = fs::weakly_canonical(path, ec);
-    if (ec)
-        return false;
-    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-    return f == folder.end() && p != file.end();
-}
-
-std::string TVekset::TempFileName(const std::string &name)
-{
-    const std::string folder = TempFolder();
-    std::string candidate = folder + safeBaseName(name);
-    std::error_code ec;
-    while (fs::exists(candidate, ec))
-        candidate = folder + "re" + lowHex(randomBelow(4096), 3) + lowHex(randomBelow(4096), 3) +
-                    std::string(plat::windowsExtension(candidate));
-    return candidate;
-}
 
 std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except) const
 {
-    std::string candidate = safeBaseName(name);
+    std::string candidate = SafeFileName(name);
     const std::string ext(plat::windowsExtension(name));
     const auto taken = [this, except](const std::string &lower) {
         for (unsigned kind = 0; kind < KindCount; ++kind) {
             const KindFacts &facts = FactsOfKind(kind);
             if (facts.data != DataForm::StoredFile)
                 continue;
-            for (const auto &o : objects(kind))
+            for (const auto &o : store_.objects(kind))
                 if (o && o.get() != except &&
                     plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)) == lower)
                     return true;
@@ -463,7 +203,7 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVeko
         return false;
     };
     while (taken(plat::lowerCase(candidate)))
-        candidate = "ed" + lowHex(randomBelow(0xFFFFFF), 6) + ext;
+        candidate = "ed" + RandomLowHex(0xFFFFFF, 6) + ext;
     return candidate;
 }
 

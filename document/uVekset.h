@@ -1,9 +1,12 @@
-// One open document: it owns every stored object in 27 lists (one per kind, index = number), the header, the
-// open file of the loaded document and a private temporary folder, and answers the look-ups all other code uses:
-// object by identifier, by kind and number, first free slot, objects and styles by name, link addresses.
+// One open document: it owns its objects (Objects(): 27 lists, one per kind, index = number), its paragraph styles
+// (Styles()), its private temporary folder (PrivateFolder()), the header and the open file of the loaded document,
+// and answers the document-wide look-ups: the header's holder objects, data sources, link addresses.
 #pragma once
 
 #include "VekHeader.h"
+#include "VekObjectStore.h"
+#include "VekPrivateFolder.h"
+#include "VekStyleTable.h"
 #include "uVekogge.h"
 #include "uVekundo.h"
 
@@ -107,24 +110,15 @@ public:
     void New();
     void MarkUntitled() {}
 
+    // ---- the parts it owns: its objects, its paragraph styles, its temporary folder and password store
+    TVekObjectStore &Objects() { return store_; }
+    const TVekObjectStore &Objects() const { return store_; }
+    TVekStyleTable &Styles() { return styles_; }
+    const TVekStyleTable &Styles() const { return styles_; }
+    TVekPrivateFolder &PrivateFolder() { return folder_; }
+
     // ---- objects
-    // A new unregistered object of this document: a page object for kind 0, its record reset (free).
-    std::unique_ptr<TVekoggetto> NewObject(TOggettiHel kind);
-    TVekoggetto *GetObject(int kind, std::int64_t number) const;
-    TVekoggetto *ObjectById(ObjectId id) const;
-    int SlotCount(int kind) const;
-    // Takes the object into slot `slot` of list `kind` (outside 0..0xFFFFFF: the first free slot, else a new one
-    // at the end); an object already in that slot is cleared and freed. Returns the number, -1 for no such list
-    // (the object is then freed).
-    int RegisterObject(int kind, std::int64_t slot, std::unique_ptr<TVekoggetto> object);
-    // The same for the object's own kind; sets its document, number and registered flag. Returns the object.
-    TVekoggetto *Register(std::unique_ptr<TVekoggetto> object, std::int64_t slot = -1);
-    // Empties a slot without freeing its object: the caller receives it.
-    [[nodiscard]] std::unique_ptr<TVekoggetto> ReleaseSlot(int kind, std::int64_t number);
-    // Records that an object of format version 1 now lives under another identifier (kinds 2 and 6).
-    void RecordRemap(ObjectId from, ObjectId to) { remap_.emplace_back(from, to); }
     TVekoggetto *PageFrameSet(int page) const;
-    TVekoggetto *FindEqualObject(TVekoggetto &object) const;
     void AddDataSource(TVekoggetto *object);
     void ForgetDataSource(TVekoggetto *object);
     const std::vector<TVekoggetto *> &DataSources() const { return dataSources_; }
@@ -143,15 +137,6 @@ public:
     void ClearImageCache();
     std::size_t CachedPictureCount() const { return imageCache_.size(); }
 
-    // Every live object of every kind, in kind and slot order.
-    template <typename F> void ForEachLive(F f) const
-    {
-        for (std::size_t kind = 0; kind < lists_.size(); ++kind)
-            for (const auto &o : objects(kind))
-                if (o && !o->IsFree())
-                    f(*o);
-    }
-
     // ---- header-backed
     std::int32_t ContentsPage() const { return header_.i32(VekHeader::OfsContentsPage); }
     std::int32_t CoverPage() const { return header_.i32(VekHeader::OfsCoverPage); }
@@ -159,25 +144,12 @@ public:
     TVekoggetto *CustomOrderObject();
     TVekoggetto *SettingsObject();
 
-    // ---- paragraph styles and names
-    void CreateDefaultStyles();
-    TVekoggetto *DefaultStyle(int which) const { return defaultStyles_[which & 1]; }
-    // ---- files and folders
-    // The document's own temporary folder (made with mkdtemp, removed with the document). Checked at every use:
-    // when what stands at its path is no longer a private folder of ours, a new one is made.
-    const std::string &TempFolder();
-    // True when `path` lies inside the temporary folder, while that is private: only such files named by objects
-    // are read or deleted.
-    bool OwnsTempFile(const std::string &path);
-    std::string TempFileName(const std::string &name);
+    // ---- files
     // A file name that no file or picture object uses (but Except, whose name may be given again).
     std::string UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except = nullptr) const;
     // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the
     // screen's 96 pixels per inch, through the window system's fonts; false without a GUI application.
     bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
-    // The page-password store; an untitled document's lies in the temporary folder and moves with it.
-    const std::string &PasswordStoreName();
-    void SetPasswordStoreName(std::string path) { passwordStore_ = std::move(path); }
 
     // ---- link addresses
     std::string ExpandCdDrive(const std::string &address, bool ask);
@@ -209,26 +181,16 @@ protected:
     friend class VekFileIO;
     friend class TVekPagePass;
     friend class TVeksetEditor; // the writer's operations (document/write/VeksetEditor.h)
-    // Per kind, the slots that may hold a free object: every unmarked slot is empty or holds a live object.
-    // Registered records mark their slot when written (TVekRecord::reportWritesTo); declared before the lists so
-    // that the marks outlive the objects.
-    // Both are filled in as page records are first asked for (makePages), hence mutable.
-    mutable std::array<TFreeSlotMarks, KindCount> freeSlots_;
-    mutable std::array<std::vector<std::unique_ptr<TVekoggetto>>, KindCount> lists_;
-    // Every object of the kind made (the page records an open left in the file read first): what a walk over a
-    // list uses.
-    const std::vector<std::unique_ptr<TVekoggetto>> &objects(std::size_t kind) const;
-    // Takes an object into slot `slot` of list `kind` (an existing slot or the next one) and marks the slot when
-    // the object is free.
-    void place(int kind, std::int32_t slot, std::unique_ptr<TVekoggetto> object);
+    friend class TVekObjectStore;
+    // Emptied by every Clear, so before the document goes.
+    TVekObjectStore store_;
+    TVekStyleTable styles_;
     VekHeader header_;
     std::string fileName_;
     std::shared_ptr<plat::FileStream> fileStream_; // shared with the page texts that wait in it
     std::int64_t dataStart_ = 0;
     std::int64_t fileSize_ = 0;
     std::vector<std::string> errors_;
-    std::vector<std::pair<ObjectId, ObjectId>> remap_; // version-1 upgrade: old id -> new id
-    std::array<TVekoggetto *, 2> defaultStyles_{nullptr, nullptr};
 
 private:
     bool readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::int64_t &recordSize,
@@ -257,14 +219,13 @@ private:
     mutable PendingPages pendingPages_;
     std::shared_ptr<TVekPageTexts> pageTexts_; // where the page texts wait
     std::vector<TVekoggetto *> dataSources_;
-    std::vector<std::string> styleNames_;
-    std::string tempFolder_;
-    std::string passwordStore_;
     std::string charSetCache_;
     bool charSetRead_ = false;
     std::vector<TDocumentView *> views_;
     int undoDeep_ = 0;
     std::vector<std::pair<const TVekoggetto *, std::shared_ptr<TVekpicture>>> imageCache_;
+    // Removed with the document, after it is cleared.
+    TVekPrivateFolder folder_;
     // Last, so that the backups (and the object copies they hold) go before everything they may refer to.
     std::unique_ptr<TVekundoList> undoList_;
 };

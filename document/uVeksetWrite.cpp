@@ -1,5 +1,5 @@
-// What only the writer asks of its document: style names and their replacement, page import names, equal-style
-// and display-name searches, the edit password, and the objects it makes from files, components and addresses.
+// What only the writer asks of its document: unique names, page import names, display-name searches, the edit
+// password, and the objects it makes from files, components and addresses.
 #include "write/VeksetEditor.h"
 
 #include "foundation/u3Utils.h"
@@ -16,22 +16,12 @@
 
 namespace fs = std::filesystem;
 
-TVekoggetto *TVeksetEditor::FindEqualStyle(const TVekoggetto &object) const
-{
-    if (object.Kind >= KindCount)
-        return nullptr;
-    for (const auto &o : s_.objects(object.Kind))
-        if (o && EqualsStyle(*o, object))
-            return o.get();
-    return nullptr;
-}
-
 TVekoggetto *TVeksetEditor::FindByDisplayName(TVekoggetto &object) const
 {
     if (object.Kind >= KindCount)
         return nullptr;
     const std::string name = object.DisplayName();
-    for (const auto &o : s_.objects(object.Kind))
+    for (const auto &o : s_.Objects().objects(object.Kind))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return o.get();
     return nullptr;
@@ -40,7 +30,7 @@ TVekoggetto *TVeksetEditor::FindByDisplayName(TVekoggetto &object) const
 void TVeksetEditor::CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const
 {
     const ObjectId id = object.Id();
-    for (const auto &o : s_.objects(custom))
+    for (const auto &o : s_.Objects().objects(custom))
         if (o && !o->IsFree() && TVekoggettoEditor(*o).ReferenceKindTo(id) != 0)
             list.push_back(o.get());
 }
@@ -54,47 +44,11 @@ std::string TVeksetEditor::EditPassword() const
 
 // ---- styles and names
 
-int ReplaceStyleInPage(TVekoggetto &page, int a, int b)
-{
-    if (page.Kind != testoHtml)
-        return 0;
-    plat::MemoryStream *text = page.PrimaryMemory();
-    const std::uint8_t protection = page.Record.u8(rec::page::Protection);
-    if (!text || (protection >= 1 && protection <= 128))
-        return 1;
-    std::string &t = text->data();
-    const std::string from = std::to_string(a);
-    bool changed = false;
-    for (std::size_t p = t.find("<Z S"); p != std::string::npos; p = t.find("<Z S", p + 1)) {
-        const std::size_t digits = p + 4;
-        const std::size_t blank = t.find(' ', digits);
-        if (blank == std::string::npos || blank - digits > 12) {
-            ShowErrorBox("Truncated line!");
-            continue;
-        }
-        if (t.compare(digits, blank - digits, from) != 0)
-            continue;
-        t.replace(digits, blank - digits, std::to_string(b));
-        changed = true;
-    }
-    if (changed && page.Set)
-        page.SetRevision(page.Set->Header().saveCounter());
-    return 1;
-}
-
-int TVeksetEditor::IndexOfStyle(const std::string &name)
-{
-    for (const auto &o : s_.objects(stileParagrafo))
-        if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
-            return o->Number;
-    return -1;
-}
-
 bool TVeksetEditor::NameExists(const std::string &name, int kind)
 {
     if (kind < 0 || kind >= KindCount)
         return false;
-    for (const auto &o : s_.objects(static_cast<std::size_t>(kind)))
+    for (const auto &o : s_.Objects().objects(static_cast<std::size_t>(kind)))
         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), name))
             return true;
     return false;
@@ -111,71 +65,9 @@ std::string TVeksetEditor::UniqueName(const std::string &name, int kind)
     }
 }
 
-void TVeksetEditor::MakeStyleNamesUnique()
-{
-    auto &list = s_.lists_[stileParagrafo];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        TVekoggetto *style = list[i].get();
-        if (!style || style->IsFree())
-            continue;
-        const std::string name = style->DisplayName();
-        const bool earlier =
-            std::any_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const auto &o) { return o && !o->IsFree() && plat::sameText(o->DisplayName(), name); });
-        if (earlier)
-            style->SetName(UniqueStyleName(name));
-    }
-}
-
-const std::vector<std::string> &TVeksetEditor::StyleNames()
-{
-    s_.styleNames_.clear();
-    for (const auto &o : s_.objects(stileParagrafo))
-        if (o && !o->IsFree())
-            s_.styleNames_.push_back(o->DisplayName());
-    // The order of the platform's sorted lists: signs and blanks before digits before letters, case-blind.
-    const auto rank = [](unsigned char c) {
-        const unsigned char u = plat::upperChar(c);
-        const bool letter = (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0x8A || u == 0x8C || u == 0x8E || u == 0x9F;
-        return std::pair<int, unsigned char>(letter ? 2 : (u >= '0' && u <= '9') ? 1 : 0, u);
-    };
-    std::stable_sort(s_.styleNames_.begin(), s_.styleNames_.end(), [&](const std::string &a, const std::string &b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-            return rank(static_cast<unsigned char>(x)) < rank(static_cast<unsigned char>(y));
-        });
-    });
-    return s_.styleNames_;
-}
-
-TVekoggetto *TVeksetEditor::StyleByName(const std::string &name)
-{
-    const std::string wanted = plat::upperCase(name);
-    for (const auto &o : s_.objects(stileParagrafo))
-        if (o && !o->IsFree() && plat::upperCase(o->DisplayName()) == wanted)
-            return o.get();
-    return nullptr;
-}
-
-int TVeksetEditor::ReplaceStyle(int a, int b)
-{
-    const int count = s_.SlotCount(stileParagrafo);
-    if (a == b || a < 0 || b < 0 || a >= count || b >= count)
-        return 0;
-    TVekoggetto *styleA = s_.GetObject(stileParagrafo, a);
-    TVekoggetto *styleB = s_.GetObject(stileParagrafo, b);
-    if (!styleA || !styleB || styleA->IsFree() || styleB->IsFree())
-        return 0;
-    int result = 0;
-    for (const auto &p : s_.objects(testoHtml))
-        if (p && !p->IsFree())
-            result += ReplaceStyleInPage(*p, a, b);
-    styleA->Clear();
-    return result;
-}
-
 TVekoggetto *TVeksetEditor::PageByImportName(const std::string &name)
 {
-    for (const auto &p : s_.objects(testoHtml)) {
+    for (const auto &p : s_.Objects().objects(testoHtml)) {
         if (!p || p->IsFree())
             continue;
         if (auto *page = dynamic_cast<TVektesto *>(p.get()); page && plat::sameText(page->ImportName(), name))
@@ -202,7 +94,7 @@ void makeFileObject(TVekoggetto &o, const std::string &name, const std::string &
 
 TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path)
 {
-    return AddFileObject(path, s_.NewObject(genLink));
+    return AddFileObject(path, s_.Objects().NewObject(genLink));
 }
 
 TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, TVekoggetto &registered)
@@ -210,10 +102,10 @@ TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, TVekoggetto &
     if (!registered.Registered || registered.Set != &s_ || registered.Kind != genLink)
         return nullptr;
     const std::string name = s_.UniqueEmbeddedFileName(path, &registered);
-    const std::string copy = s_.TempFileName(name);
+    const std::string copy = s_.PrivateFolder().TempFileName(name);
     if (!CopyFileOver(path, copy))
         return nullptr;
-    if (registered.ExternalFile != path && s_.OwnsTempFile(registered.ExternalFile)) {
+    if (registered.ExternalFile != path && s_.PrivateFolder().OwnsTempFile(registered.ExternalFile)) {
         std::error_code ec;
         fs::remove(registered.ExternalFile, ec);
     }
@@ -226,13 +118,13 @@ TVekoggetto *TVeksetEditor::AddFileObject(const std::string &path, std::unique_p
     if (!object || object->Registered)
         return nullptr;
     const std::string name = s_.UniqueEmbeddedFileName(path);
-    const std::string copy = s_.TempFileName(name);
+    const std::string copy = s_.PrivateFolder().TempFileName(name);
     if (!CopyFileOver(path, copy))
         return nullptr;
     object->Kind = genLink;
     object->Set = &s_;
     makeFileObject(*object, name, copy);
-    return s_.Register(std::move(object));
+    return s_.Objects().Register(std::move(object));
 }
 
 int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result, bool force)
@@ -245,9 +137,9 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
         return 1;
     }
     if (!existing) {
-        auto fresh = s_.NewObject(custom);
+        auto fresh = s_.Objects().NewObject(custom);
         fresh->InitNew();
-        existing = s_.Register(std::move(fresh));
+        existing = s_.Objects().Register(std::move(fresh));
     }
     result = existing;
     int code = 0;
@@ -262,12 +154,12 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
         plat::MemoryStream out;
         for (std::size_t i = 0; i < count; ++i) {
             const ObjectId id = r.readI32();
-            TVekoggetto *named = source.Set ? source.Set->ObjectById(id) : nullptr;
+            TVekoggetto *named = source.Set ? source.Set->Objects().ObjectById(id) : nullptr;
             ObjectId newId = NoObject;
             if (named) {
                 TVekoggetto *match = nullptr;
                 if (named->Kind < KindCount)
-                    for (const auto &o : s_.objects(named->Kind))
+                    for (const auto &o : s_.Objects().objects(named->Kind))
                         if (o && !o->IsFree() && plat::sameText(o->DisplayName(), named->DisplayName())) {
                             match = o.get();
                             break;
@@ -276,8 +168,8 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
                     newId = match->Id();
                     code = 3;
                 } else {
-                    const std::string file =
-                        s_.TempFileName(named->FileName().empty() ? named->DisplayName() : named->FileName());
+                    const std::string file = s_.PrivateFolder().TempFileName(
+                        named->FileName().empty() ? named->DisplayName() : named->FileName());
                     plat::MemoryStream bytes(named->PrimaryBytes());
                     try {
                         bytes.saveToFile(file);
@@ -313,7 +205,7 @@ int TVeksetEditor::ImportCustomObject(TVekoggetto &source, TVekoggetto *&result,
 
 std::unique_ptr<TVekoggetto> TVeksetEditor::NewLinkObject(const std::string &address)
 {
-    auto link = s_.NewObject(internetLink);
+    auto link = s_.Objects().NewObject(internetLink);
     link->Clear();
     link->InitNew();
     link->Record.setStr(rec::link::Address, rec::link::AddressLen, address);

@@ -118,7 +118,7 @@ void localizeReferences(TVekoggetto &copy, TVektesto &owner, void *context, bool
         const ObjectId v = copy.Record.i32(ofs);
         if (v < 0 || depth >= kMaxReferenceDepth)
             continue;
-        const TVekoggetto *named = copy.Set->ObjectById(v);
+        const TVekoggetto *named = copy.Set->Objects().ObjectById(v);
         if (!named || named == &copy || named->IsFree() || !isLocalKind(*named))
             continue;
         auto further = workingCopyOf(*named, context, locked);
@@ -130,7 +130,7 @@ void localizeReferences(TVekoggetto &copy, TVektesto &owner, void *context, bool
 TVekoggetto *backPictureOf(const TVekoggetto &page)
 {
     const std::int32_t n = page.Record.i32(rec::page::BackPicture);
-    TVekoggetto *picture = n >= 0 && page.Set ? page.Set->GetObject(immagine, n) : nullptr;
+    TVekoggetto *picture = n >= 0 && page.Set ? page.Set->Objects().GetObject(immagine, n) : nullptr;
     return picture && !picture->IsFree() ? picture : nullptr;
 }
 
@@ -143,8 +143,8 @@ std::int32_t sequenceNeighbour(const TVekoggetto &page, bool next)
     const int adjacent = next ? order + 1 : order - 1;
     std::int32_t best = -1;
     int bestOrder = 0;
-    for (int i = 0; i < page.Set->SlotCount(testoHtml); ++i) {
-        const TVekoggetto *p = page.Set->GetObject(testoHtml, i);
+    for (int i = 0; i < page.Set->Objects().SlotCount(testoHtml); ++i) {
+        const TVekoggetto *p = page.Set->Objects().GetObject(testoHtml, i);
         if (!p || p->IsFree() || p->Record.i16(rec::page::Group) != group)
             continue;
         const int o = p->Record.i16(rec::page::Order);
@@ -218,7 +218,7 @@ TVekoggetto *TVektesto::ObjectById(ObjectId id) const
     if (id < 0)
         return nullptr;
     if (id < 0x08000000)
-        return Set ? Set->ObjectById(id) : nullptr;
+        return Set ? Set->Objects().ObjectById(id) : nullptr;
     if (KindOfId(id) == LocalIdKind) {
         const auto index = static_cast<std::size_t>(NumberOfId(id));
         return work_ && index < work_->LocalObjects.size() ? work_->LocalObjects[index] : nullptr;
@@ -293,7 +293,8 @@ bool TVekoggetto::DecodifIfNeeded()
     const std::uint8_t before = protection;
     bool usable = false;
     try {
-        usable = DecodeProtectedPage(protection, *primary_, Set ? Set->PasswordStoreName() : std::string());
+        usable =
+            DecodeProtectedPage(protection, *primary_, Set ? Set->PrivateFolder().PasswordStoreName() : std::string());
     } catch (const std::exception &) {
         // The store could not forget a failing password; the page stays encoded.
         return false;
@@ -344,7 +345,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
             const unsigned k = KindOfId(tag.id);
             if (!isCopiedKind(k))
                 return;
-            const TVekoggetto *stored = Set->ObjectById(tag.id);
+            const TVekoggetto *stored = Set->Objects().ObjectById(tag.id);
             if (!stored || stored->IsFree() || stored->Kind != k)
                 return;
             auto element = workingCopyOf(*stored, context, locked);
@@ -368,7 +369,7 @@ std::unique_ptr<TVektesto> TVekoggetto::CreateWorkingPage(int mode, bool readOnl
                 n = Set->Header().i32(defaultOfs);
             if (n < 0 || KindOfId(n) != testoHtml)
                 return nullptr;
-            TVekoggetto *page = Set->GetObject(testoHtml, n);
+            TVekoggetto *page = Set->Objects().GetObject(testoHtml, n);
             if (!page || page->IsFree())
                 return nullptr;
             return page->CreateWorkingPage(1, readOnly, copy.get(), context);
@@ -622,7 +623,7 @@ private:
             return NoObject;
         commitReferences(o, depth);
         if (o.Kind == internetLink) {
-            if (TVekoggetto *equal = set_->FindEqualObject(o)) {
+            if (TVekoggetto *equal = set_->Objects().FindEqualObject(o)) {
                 const ObjectId id = equal->Id();
                 page_.release(&o); // freed here: the stored link stands for it
                 return id;
@@ -634,7 +635,7 @@ private:
             owned = std::make_unique<TVekoggetto>();
             owned->Assign(o);
         }
-        TVekoggetto *registered = set_->Register(std::move(owned), -1);
+        TVekoggetto *registered = set_->Objects().Register(std::move(owned), -1);
         return registered ? registered->Id() : NoObject;
     }
 
@@ -685,7 +686,7 @@ TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t s
         try {
             copy->RewriteReferences();
             copy->Record.setU8(rec::page::TextVersion, 2);
-            return set->Register(std::move(copy), slot) ? page : nullptr;
+            return set->Objects().Register(std::move(copy), slot) ? page : nullptr;
         } catch (const std::exception &) {
             return nullptr;
         }
@@ -701,7 +702,7 @@ TVektesto *TVektesto::CommitPage(std::unique_ptr<TVektesto> copy, std::int64_t s
         committed(*copy);
     else
         plat::ReportEmptyHook("EngineServices::PageCommitted");
-    return set->Register(std::move(copy), slot) ? page : nullptr;
+    return set->Objects().Register(std::move(copy), slot) ? page : nullptr;
 }
 
 // ---- titles, sequences and search

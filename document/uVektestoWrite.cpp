@@ -128,7 +128,7 @@ void TVekoggettoEditor::ResolvePageReferences()
         const unsigned k = KindOfId(tag.id);
         if (!FactsOfKind(k).pageElement)
             return;
-        TVekoggetto *o = o_.Set->ObjectById(tag.id);
+        TVekoggetto *o = o_.Set->Objects().ObjectById(tag.id);
         if (!o)
             return;
         if (isAutoImport(*o)) {
@@ -140,7 +140,7 @@ void TVekoggettoEditor::ResolvePageReferences()
             const ObjectId v = o->Record.i32(ofs);
             if (v < 0)
                 continue;
-            TVekoggetto *named = o_.Set->ObjectById(v);
+            TVekoggetto *named = o_.Set->Objects().ObjectById(v);
             if (!named)
                 o->Record.setI32(ofs, NoObject);
             else if (isAutoImport(*named))
@@ -152,8 +152,8 @@ void TVekoggettoEditor::ResolvePageReferences()
 
 void TVeksetEditor::ResolveAutoImports()
 {
-    for (int i = 0; i < s_.SlotCount(testoHtml); ++i)
-        if (TVekoggetto *page = s_.GetObject(testoHtml, i); page && !page->IsFree())
+    for (int i = 0; i < s_.Objects().SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = s_.Objects().GetObject(testoHtml, i); page && !page->IsFree())
             TVekoggettoEditor(*page).ResolvePageReferences();
 }
 

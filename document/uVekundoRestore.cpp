@@ -80,7 +80,7 @@ TogBackup *TogBackup::Create(TVekoggetto &obj, int stack, const std::string &cap
     b->Document = obj.Set;
     b->UndoList = obj.Set ? &obj.Set->UndoList() : nullptr;
     if (obj.Registered && obj.Set) {
-        std::unique_ptr<TVekoggetto> copy = obj.Set->NewObject(obj.Kind);
+        std::unique_ptr<TVekoggetto> copy = obj.Set->Objects().NewObject(obj.Kind);
         obj.Set->Modified = true;
         plat::MemoryStream snapshot;
         obj.SaveToStream(snapshot);
@@ -100,7 +100,7 @@ QObject *TogBackup::Restore()
     if (kind == immagine || kind == stileParagrafo) {
         // Boxes and pages hold the pictures and styles they show by pointer: the object in the slot takes the
         // saved state back and stays. Only a slot left empty takes the copy itself.
-        if (TVekoggetto *live = Document->GetObject(kind, Copy->Number)) {
+        if (TVekoggetto *live = Document->Objects().GetObject(kind, Copy->Number)) {
             plat::MemoryStream snapshot;
             Copy->SaveToStream(snapshot);
             snapshot.setPosition(0);
@@ -112,7 +112,7 @@ QObject *TogBackup::Restore()
             Document->UncachePicture(*live);
         } else {
             const std::int32_t slot = Copy->Number;
-            Document->Register(std::move(Copy), slot);
+            Document->Objects().Register(std::move(Copy), slot);
         }
         Document->Modified = true;
         reformatFrameSets(*Document);

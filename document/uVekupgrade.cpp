@@ -79,7 +79,7 @@ std::string hex8(std::int32_t id)
 // Paragraph style 0 of the document shows characters as State does.
 bool styleZeroShows(const TVekset *set, const CharState &state)
 {
-    const TVekoggetto *style = set ? set->GetObject(stileParagrafo, 0) : nullptr;
+    const TVekoggetto *style = set ? set->Objects().GetObject(stileParagrafo, 0) : nullptr;
     if (!style || style->IsFree())
         return false;
     const TVekRecord &r = style->Record;
@@ -227,7 +227,7 @@ private:
         std::uint8_t kind = 0;
         std::int32_t number = 0;
         ObjectId id = ParseObjectId(digits.c_str(), kind, number);
-        TVekoggetto *target = set_ ? set_->GetObject(kind, number) : nullptr;
+        TVekoggetto *target = set_ ? set_->Objects().GetObject(kind, number) : nullptr;
         switch (kind) {
         case zipLink:
             // The load moved the file links to kind 3; the document's remap list knows where.
@@ -236,19 +236,19 @@ private:
         case immagine:
         case mappaClic:
             if (target && target->Kind == immagine && !target->IsFree()) {
-                auto placed = set_->NewObject(immagineNew);
+                auto placed = set_->Objects().NewObject(immagineNew);
                 placed->Assign(*target);
-                if (TVekoggetto *made = set_->Register(std::move(placed)))
+                if (TVekoggetto *made = set_->Objects().Register(std::move(placed)))
                     id = made->Id();
             }
             break;
         case inputStat:
             if (target && target->Kind == inputStat && target->Subtype() >= kOldElementFirst &&
                 target->Subtype() <= kOldElementLast) {
-                auto element = set_->NewObject(shortObj);
+                auto element = set_->Objects().NewObject(shortObj);
                 element->Assign(*target);
                 element->Kind = shortObj;
-                if (TVekoggetto *made = set_->Register(std::move(element))) {
+                if (TVekoggetto *made = set_->Objects().Register(std::move(element))) {
                     id = made->Id();
                     target->Clear();
                 }
@@ -337,7 +337,7 @@ void TVekoggetto::Assign(const TVekoggetto &source)
         return;
     if (source.Kind == testoHtml && source.Registered && source.Set && source.Record.u8(rec::page::TextVersion) < 2) {
         // The stored page itself is brought up to date, so that its copies and the page agree.
-        if (TVekoggetto *stored = source.Set->GetObject(testoHtml, source.Number); stored == &source)
+        if (TVekoggetto *stored = source.Set->Objects().GetObject(testoHtml, source.Number); stored == &source)
             stored->UpgradePageText();
     }
     if (source.Kind == immagine) {

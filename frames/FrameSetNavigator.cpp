@@ -70,7 +70,7 @@ void TVekFrameSetNavigator::PostFollowLink(QObject *sender, TVekoggetto *object)
                 return;
             TVekoggetto *link = copy.get();
             if (!link && id != NoObject && document == self->LinkedVekset())
-                link = document->ObjectById(id);
+                link = document->Objects().ObjectById(id);
             self->Navigator.HandleFollowLink(link, document, from.data());
         },
         Qt::QueuedConnection);
@@ -210,7 +210,7 @@ void TVekFrameSetNavigator::ScheduleSlide(const TVektesto &page)
     if (!document || !frameSet_.ReadOnly() || !frameSet_.ActivePreviewOn)
         return;
     const std::int32_t next = page.Record.i32(rec::page::NextSlide);
-    SlideTarget = next != -1 ? document->ObjectById(next) : nullptr;
+    SlideTarget = next != -1 ? document->Objects().ObjectById(next) : nullptr;
     if (SlideTarget) {
         const int delay = page.Record.i16(rec::page::SlideDelay);
         SlideTimer->setInterval(std::max(static_cast<int>(std::int64_t{delay} * SlideUnit), 100));
@@ -242,9 +242,9 @@ bool TVekFrameSetNavigator::ShowInFrame(TVekFrame *frame, TVekoggetto *object, i
         frame->DeleteChildFrame(frame->ChildFrames.back());
     TVekset &document = *frameSet_.LinkedVekset();
     if (object->Kind != testoHtml) {
-        std::unique_ptr<TVekoggetto> made = document.NewObject(testoHtml);
+        std::unique_ptr<TVekoggetto> made = document.Objects().NewObject(testoHtml);
         made->Clear();
-        TVekoggetto *temporary = document.Register(std::move(made));
+        TVekoggetto *temporary = document.Objects().Register(std::move(made));
         if (!temporary)
             return false;
         const std::string text = "<Z S0 >Here an object will be shown. Click here to display:<Z S0 ><$" +

@@ -36,7 +36,7 @@ TVektesto *pageOf(TVekset *document, std::int32_t number)
 {
     if (!document || number < 0)
         return nullptr;
-    auto *page = dynamic_cast<TVektesto *>(document->GetObject(testoHtml, number));
+    auto *page = dynamic_cast<TVektesto *>(document->Objects().GetObject(testoHtml, number));
     return page && !page->IsFree() ? page : nullptr;
 }
 
@@ -512,7 +512,7 @@ public:
     void ShowPage(ObjectId id) override
     {
         TVekset *document = LinkedVekset();
-        TVekoggetto *page = document ? document->ObjectById(id) : nullptr;
+        TVekoggetto *page = document ? document->Objects().ObjectById(id) : nullptr;
         if (!page || page->Kind != testoHtml || page->IsFree())
             return;
         SetMainPageNumber(static_cast<int>(page->Number));

@@ -122,7 +122,7 @@ std::unique_ptr<TVekoggetto> CreateFrameMapObject(TVekCustomFrameSet &frameSet)
     TVekFrame *top = frameSet.TopFrame.data();
     if (!top || !top->HasChildFrames() || !frameSet.LinkedVekset())
         return nullptr;
-    std::unique_ptr<TVekoggetto> map = frameSet.LinkedVekset()->NewObject(mappaFrame);
+    std::unique_ptr<TVekoggetto> map = frameSet.LinkedVekset()->Objects().NewObject(mappaFrame);
     map->InitNew();
     map->Record.setI32(rec::frameset::ModelValue, static_cast<std::int32_t>(TFrameRecord::Size));
     auto data = std::make_unique<plat::MemoryStream>();
@@ -141,9 +141,9 @@ std::int32_t StoreFrameMap(TVekCustomFrameSet &frameSet)
     if (!map) {
         if (!top->HasChildFrames())
             return -1;
-        std::unique_ptr<TVekoggetto> made = document->NewObject(mappaFrame);
+        std::unique_ptr<TVekoggetto> made = document->Objects().NewObject(mappaFrame);
         made->InitNew();
-        map = document->Register(std::move(made));
+        map = document->Objects().Register(std::move(made));
         frameSet.FrameMapObject = map;
     } else if (!top->HasChildFrames()) {
         if (map->Registered) {
@@ -214,10 +214,10 @@ void SetFrameSize(TVekFrame &frame, std::int32_t value)
 
 int NewPage(TVekset &document)
 {
-    std::unique_ptr<TVekoggetto> page = document.NewObject(testoHtml);
+    std::unique_ptr<TVekoggetto> page = document.Objects().NewObject(testoHtml);
     page->Clear();
     page->InitNew();
-    TVekoggetto *registered = document.Register(std::move(page));
+    TVekoggetto *registered = document.Objects().Register(std::move(page));
     return registered ? static_cast<int>(registered->Number) : -1;
 }
 

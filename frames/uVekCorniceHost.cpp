@@ -34,7 +34,7 @@ constexpr const char *BrokenMessage = "Unknown error. Better to save and exit. Y
 
 TVektesto *PageNumbered(TVekset *document, std::int64_t number)
 {
-    TVekoggetto *o = document && number >= 0 ? document->GetObject(testoHtml, number) : nullptr;
+    TVekoggetto *o = document && number >= 0 ? document->Objects().GetObject(testoHtml, number) : nullptr;
     return o && !o->IsFree() ? static_cast<TVektesto *>(o) : nullptr;
 }
 
@@ -220,7 +220,7 @@ void TVekCustomFrameSet::SetIsShowingTmpFrameSet(bool value)
     if (LinkedVekset())
         LinkedVekset()->TmpFrameSetEnd();
     isShowingTmpFrameSet_ = false;
-    if (LinkedVekset() && LinkedVekset()->SlotCount(testoHtml) > 0) {
+    if (LinkedVekset() && LinkedVekset()->Objects().SlotCount(testoHtml) > 0) {
         SetReadOnly(SavedReadOnly);
         SetMainPageNumber(SavedMainPage);
         SetSaveOnExit(SavedSaveOnExit);

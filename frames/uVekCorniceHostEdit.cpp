@@ -243,8 +243,8 @@ void CheckSpellingAllPages(TVekCustomFrameSet &frameSet)
     const int shown = frameSet.MainPageNumber();
     frameSet.ShowNested = false;
     frameSet.AutoSpellCheckOn = false;
-    for (int n = 0; n < document->SlotCount(testoHtml); ++n) {
-        const TVekoggetto *page = document->GetObject(testoHtml, n);
+    for (int n = 0; n < document->Objects().SlotCount(testoHtml); ++n) {
+        const TVekoggetto *page = document->Objects().GetObject(testoHtml, n);
         if (!page || page->IsFree())
             continue;
         frameSet.SetMainPageNumber(n);

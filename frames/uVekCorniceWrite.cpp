@@ -103,7 +103,7 @@ void TNonVisCornice::WriteHtmlFrameset(plat::Stream &stream, const TPageNamer &n
         const ObjectId id = MakeObjectId(testoHtml, static_cast<std::uint32_t>(r.Page) & 0xFFFFFFu);
         page = namer(id);
         if (pageList && Document)
-            if (TVekoggetto *p = Document->ObjectById(id))
+            if (TVekoggetto *p = Document->Objects().ObjectById(id))
                 pageList->push_back(p);
     } else {
         page = "$" + plat::IntToHex(static_cast<std::uint32_t>(r.Page), 8);

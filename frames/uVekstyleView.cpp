@@ -30,13 +30,13 @@ const std::string TVekstyleView::SampleText =
 TVekstyleView::TVekstyleView(QWidget *parent) : TVekCustomFrameSet(parent), styleDocument_(std::make_unique<TVekset>())
 {
     styleDocument_->New();
-    std::unique_ptr<TVekoggetto> style = styleDocument_->NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> style = styleDocument_->Objects().NewObject(stileParagrafo);
     style->InitNew();
-    styleObject_ = styleDocument_->Register(std::move(style));
-    auto page = styleDocument_->NewObject(testoHtml);
+    styleObject_ = styleDocument_->Objects().Register(std::move(style));
+    auto page = styleDocument_->Objects().NewObject(testoHtml);
     page->InitNew();
     page->SetPrimary(std::make_unique<plat::MemoryStream>(SampleText));
-    sample_ = dynamic_cast<TVektesto *>(styleDocument_->Register(std::move(page)));
+    sample_ = dynamic_cast<TVektesto *>(styleDocument_->Objects().Register(std::move(page)));
     SetLinkedVekset(styleDocument_.get());
     ShowNested = false;
     SetReadOnly(true);

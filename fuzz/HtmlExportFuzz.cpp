@@ -18,11 +18,11 @@ namespace {
 
 TVekoggetto *add(TVekset &doc, TOggettiHel kind, int subtype = -1)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
     if (subtype >= 0)
         o->SetSubtype(static_cast<std::uint8_t>(subtype));
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void checkTables(TVekset &doc, const std::string &t)
     std::vector<int> open;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
-            TVekoggetto *table = doc.ObjectById(tag->id);
+            TVekoggetto *table = doc.Objects().ObjectById(tag->id);
             if (!table)
                 std::abort();
             const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);

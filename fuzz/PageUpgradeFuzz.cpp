@@ -2,10 +2,10 @@
 // it (copying the registered page), in a document holding the old objects its "<$" tags can name. The new text
 // must end with its one zero byte and hold only the tags the upgrade writes, well formed, and every picture on a
 // page and page element it made must be named by the text.
+#include "FuzzSupport.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
-#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,10 +23,10 @@ void check(bool ok)
 
 TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
     o->SetSubtype(subtype);
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 // Old objects as the load of a version-1 file leaves them: file links and image maps moved to kinds 3 and 5 with
@@ -39,13 +39,14 @@ void populate(TVekset &doc)
         TVekoggetto *pic = add(doc, immagine, rec::picture::Gif);
         pic->Record.setStr(rec::picture::Title, rec::picture::TitleLen, "picture " + std::to_string(i));
         pic->Record.setI32(rec::picture::ImageMap, i == 1 ? 3 : -1);
-        auto map = doc.NewObject(mappaClic);
-        doc.Register(std::move(map));
+        auto map = doc.Objects().NewObject(mappaClic);
+        doc.Objects().Register(std::move(map));
     }
     add(doc, immagine, rec::picture::Free);
     for (std::int32_t i = 0; i < 2; ++i) {
-        doc.RecordRemap(MakeObjectId(zipLink, static_cast<std::uint32_t>(i)), MakeObjectId(genLink, 1 - i));
-        doc.RecordRemap(MakeObjectId(mappaClic, static_cast<std::uint32_t>(i)), MakeObjectId(immagine, 2 - i));
+        doc.Objects().RecordRemap(MakeObjectId(zipLink, static_cast<std::uint32_t>(i)), MakeObjectId(genLink, 1 - i));
+        doc.Objects().RecordRemap(MakeObjectId(mappaClic, static_cast<std::uint32_t>(i)),
+                                  MakeObjectId(immagine, 2 - i));
     }
     for (std::uint8_t subtype : {10, 12, 14, 1, 18}) {
         TVekoggetto *field = add(doc, inputStat, subtype);
@@ -136,7 +137,7 @@ void checkText(TVekset &doc, const std::string &t)
     }
     // Pictures on a page and page elements were made for tags of the text (an old text may also name ones that
     // do not exist: those tags stay as they were).
-    doc.ForEachLive([&](const TVekoggetto &o) {
+    doc.Objects().ForEachLive([&](const TVekoggetto &o) {
         if (o.Kind == immagineNew || o.Kind == shortObj)
             check(named.count(o.Id()) == 1);
     });
@@ -152,14 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TVekset doc;
     populate(doc);
-    auto fresh = doc.NewObject(testoHtml);
+    auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->NewPrimary().writeBytes(oldText);
     fresh->Record.setU8(rec::page::TextVersion, 1);
     fresh->Record.setU8(rec::page::Protection, 0);
     fresh->Record.setI32(rec::page::TextColor, 0x123456);
     fresh->Record.setI32(rec::page::LinkColor, 0xFF0000);
-    TVekoggetto *page = doc.Register(std::move(fresh));
+    TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 
     // A copy of the registered page upgrades the stored page first and then takes its new text.

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::quietPrompts();
     static TVekset doc;
     plat::MemoryStream in(std::string(reinterpret_cast<const char *>(data), size));
-    auto o = doc.NewObject(testoHtmlRtf);
+    auto o = doc.Objects().NewObject(testoHtmlRtf);
     try {
         o->LoadFromStream(in);
     } catch (const plat::StreamError &) {
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     plat::MemoryStream out;
     o->SaveToStream(out);
     out.setPosition(0);
-    auto again = doc.NewObject(testoHtmlRtf);
+    auto again = doc.Objects().NewObject(testoHtmlRtf);
     again->LoadFromStream(out); // what we wrote must read back
     (void)again->DisplayName();
     (void)again->Description();

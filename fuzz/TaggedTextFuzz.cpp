@@ -34,13 +34,13 @@ struct World {
     }
     void add(TOggettiHel kind, int rows, int cols)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == tabellaHtml) {
             o->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
             o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
         }
-        registry.push_back(doc.Register(std::move(o)));
+        registry.push_back(doc.Objects().Register(std::move(o)));
     }
 };
 

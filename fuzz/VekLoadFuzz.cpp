@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!doc.LoadFromFile(path))
         return 0;
     int live = 0;
-    doc.ForEachLive([&](TVekoggetto &o) {
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
         ++live;
         (void)o.DisplayName();
         (void)o.PrimaryBytes();
     });
     if (live < 200) {
-        doc.ForEachLive([&](TVekoggetto &o) { (void)o.Description(); });
+        doc.Objects().ForEachLive([&](TVekoggetto &o) { (void)o.Description(); });
         doc.KeepBackup = false;
         TVeksetEditor(doc).SaveToFile(folder + "/output.vek");
     }

@@ -48,10 +48,10 @@ public:
 
 TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
     o->SetSubtype(subtype);
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 // Objects numbered from 0 in every kind the tags of a short input can name; special links that name each
@@ -139,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     populate(doc);
     TVekoggetto *head = add(doc, testoHtml, rec::page::Live);
     head->SetPrimary(std::make_unique<plat::MemoryStream>(storedText));
-    auto fresh = doc.NewObject(testoHtml);
+    auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->SetPrimary(std::make_unique<plat::MemoryStream>(storedText));
     fresh->Record.setI32(rec::page::HeaderPage, head->Number);
-    TVekoggetto *page = doc.Register(std::move(fresh));
+    TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 
     testing_support::PageDouble view;
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkCommitted(doc, committed->PrimaryMemory()->data());
 
     TVekoggettoEditor(*committed).ResolvePageReferences();
-    committed->AppendNavigationLine(0);
+    TVekoggettoEditor(*committed).AppendNavigationLine(0);
     committed->FindWords("", "", 0, "x", "y");
     Engine().Controls = nullptr;
     Engine().TextBoxes = nullptr;

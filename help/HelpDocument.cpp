@@ -57,7 +57,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     std::vector<TVektesto *> pages;
     for (const std::string &file : options.Pages) {
         const int number = importer.ImportFiles({file}, 1);
-        TVekoggetto *page = number >= 0 ? document.GetObject(testoHtml, number) : nullptr;
+        TVekoggetto *page = number >= 0 ? document.Objects().GetObject(testoHtml, number) : nullptr;
         if (!page) {
             result.Errors.push_back(file + ": the page could not be read");
             continue;
@@ -71,7 +71,7 @@ Result BuildDocument(const Options &options, const std::string &output)
     // The import made a link object for each page a link named; the resolved ones are no longer used (the page
     // texts now name the pages), one still pointing at itself names a page that is not in the document.
     std::vector<ObjectId> resolved;
-    document.ForEachLive([&](TVekoggetto &o) {
+    document.Objects().ForEachLive([&](TVekoggetto &o) {
         if (!isAutoImportLink(o))
             return;
         if (TVekoggettoEditor(o).AutoImportTarget() == &o)

@@ -86,7 +86,7 @@ void TMyyZona::ApplyRecord(const ClickZoneRecord &record)
     else if (KindOfId(record.Link) == LocalIdKind)
         link = image->OwnerPage()->LocalObject(record.Link);
     else if (image->Obj() && image->Obj()->Set)
-        link = image->Obj()->Set->ObjectById(record.Link);
+        link = image->Obj()->Set->Objects().ObjectById(record.Link);
     SetLinkObject(link);
     SetBounds(record.Left, record.Top, record.Width, record.Height);
 }
@@ -102,7 +102,7 @@ void TMyyZona::SetLinkObject(TVekoggetto *object)
         setToolTip(QString());
         // A zone without a link of its own leads to the document's first page, the identifier 0 it is stored with.
         TVekoggetto *picture = image->Obj();
-        linkObject_ = picture && picture->Set ? picture->Set->ObjectById(0) : nullptr;
+        linkObject_ = picture && picture->Set ? picture->Set->Objects().ObjectById(0) : nullptr;
         return;
     }
     if (TVektesto *text = GetControlPageText(image))

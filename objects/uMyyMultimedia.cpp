@@ -238,7 +238,7 @@ TVekoggetto *TMyyMultimedia::CustomObject() const
     TVekoggetto *o = Obj();
     if (!o || o->Kind != multiMedia || !o->Set)
         return nullptr;
-    TVekoggetto *c = o->Set->ObjectById(o->Record.i32(rec::media::Played));
+    TVekoggetto *c = o->Set->Objects().ObjectById(o->Record.i32(rec::media::Played));
     return c && c->Kind == custom ? c : nullptr;
 }
 
@@ -364,7 +364,7 @@ void TMyyMultimedia::UpdateView()
             case 17: icon(TMediaIcon::dblast); break;
             case 18: {
                 const std::int32_t n = o->Record.i32(rec::datasource::Picture);
-                TVekoggetto *picture = n >= 0 && o->Set ? o->Set->GetObject(immagine, n) : nullptr;
+                TVekoggetto *picture = n >= 0 && o->Set ? o->Set->Objects().GetObject(immagine, n) : nullptr;
                 ElementPicture = picture ? picture->Picture() : nullptr;
                 break;
             }

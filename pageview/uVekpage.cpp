@@ -133,7 +133,7 @@ void TVekpage::ShowBackgroundOnly(const TVektesto &text)
     auto *view = new TVeksfondo(viewport());
     view->Color = text.Record.i32(rec::page::BackColor);
     const std::int32_t n = text.Record.i32(rec::page::BackPicture);
-    const TVekoggetto *picture = n >= 0 && text.Set ? text.Set->GetObject(immagine, n) : nullptr;
+    const TVekoggetto *picture = n >= 0 && text.Set ? text.Set->Objects().GetObject(immagine, n) : nullptr;
     view->Picture = picture && !picture->IsFree() ? picture : nullptr;
     view->setGeometry(viewport()->rect());
     view->show();
@@ -149,7 +149,7 @@ void TVekpage::SavePage()
     if (!ownedCopy_)
         return; // already committed, or nothing shown
     TVekFrameSetLink *fs = GetFrameSet();
-    if (ShownPage && document_ && document_->GetObject(testoHtml, ShownPageNumber) != ShownPage) {
+    if (ShownPage && document_ && document_->Objects().GetObject(testoHtml, ShownPageNumber) != ShownPage) {
         // Another commit took the page's slot meanwhile: committing would replace that page.
         ShownPage = nullptr;
         if (Modified)
@@ -194,7 +194,7 @@ void TVekpage::releaseShown()
     delete box_.data();
     if (ownedCopy_) {
         ownedCopy_.reset();
-    } else if (working_ && document_ && document_->GetObject(testoHtml, workingNumber_) == working_) {
+    } else if (working_ && document_ && document_->Objects().GetObject(testoHtml, workingNumber_) == working_) {
         // A committed copy belongs to the document now: only what it made for showing goes.
         working_->FreeControl();
         working_->FreeHeaderFooter();

@@ -65,7 +65,7 @@ void TMyyImageP::LoadObject()
         // reaches no other file.
         const std::string file = object->GetAttribute("externalfile");
         std::error_code error;
-        if (!file.empty() && object->Set && object->Set->OwnsTempFile(file) &&
+        if (!file.empty() && object->Set && object->Set->PrivateFolder().OwnsTempFile(file) &&
             std::filesystem::is_regular_file(file, error)) {
             auto picture = std::make_shared<TVekpicture>();
             picture->SetImageNameL(file);

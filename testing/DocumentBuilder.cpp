@@ -54,11 +54,11 @@ std::string componentData(const std::vector<ObjectId> &ids,
 
 TVekoggetto *DocumentBuilder::make(TOggettiHel kind, int subtype)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
     if (subtype >= 0)
         o->SetSubtype(static_cast<std::uint8_t>(subtype));
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 TVekoggetto *DocumentBuilder::page(const std::string &title, const std::string &body)

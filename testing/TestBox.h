@@ -25,7 +25,7 @@ inline TVekTextPos TextPos(int paragraph, int character)
 // A one-cell table object of Doc, not registered.
 inline std::unique_ptr<TVekoggetto> OneCellTable(TVekset &doc)
 {
-    auto o = doc.NewObject(tabellaHtml);
+    auto o = doc.Objects().NewObject(tabellaHtml);
     o->InitNew();
     o->Record.setU8(rec::table::RowCount, 1);
     o->Record.setU8(rec::table::ColCount, 1);

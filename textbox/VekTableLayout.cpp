@@ -426,7 +426,7 @@ void ApplyCellBackground(TVekboxModel &m, const std::string *codes, std::size_t 
         m.Transparent = false;
         m.BackColor = b.Value;
     } else if (b.What == TVekCellBackground::Picture && m.Document()) {
-        m.BackPicture = m.Document()->GetObject(immagine, b.Value);
+        m.BackPicture = m.Document()->Objects().GetObject(immagine, b.Value);
         m.Transparent = m.BackPicture == nullptr;
     }
 }

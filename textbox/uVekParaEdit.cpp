@@ -13,7 +13,7 @@
 #include "platform/DelphiMath.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <algorithm>
 #include <limits>
@@ -173,7 +173,8 @@ void TVekParaEditor::SetNumbering(std::uint8_t Value)
 void TVekParaEditor::SetStyle(const std::string &StyleName)
 {
     const std::string caption = "Style " + StyleName;
-    TVekoggetto *style = a_.Box.Document() ? TVeksetEditor(*a_.Box.Document()).StyleByName(StyleName) : nullptr;
+    TVekoggetto *style =
+        a_.Box.Document() ? TVekStyleTableEditor(a_.Box.Document()->Styles()).StyleByName(StyleName) : nullptr;
     if (!style) {
         MakeUndoPoint(caption);
         return;
@@ -275,7 +276,7 @@ std::unique_ptr<TVekoggetto> TVekParaEditor::MakeStyleObject() const
     if (!document || !caret)
         return nullptr;
     const TVekParaStyle &s = caret->Style;
-    std::unique_ptr<TVekoggetto> style = document->NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> style = document->Objects().NewObject(stileParagrafo);
     style->Clear();
     style->InitNew();
     if (s.BaseStyle) {

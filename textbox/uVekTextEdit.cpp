@@ -18,7 +18,7 @@
 #include "uVekTransfer.h"
 #include "uVekbox.h"
 #include "uVekundoBox.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <QObject>
 #include <algorithm>
@@ -67,7 +67,7 @@ TVekoggetto *TVekTextEditor::GetLink()
         return nullptr;
     if (a_.Box.PageText)
         return a_.Box.PageText->ObjectById(link);
-    return a_.Box.Document() ? a_.Box.Document()->ObjectById(link) : nullptr;
+    return a_.Box.Document() ? a_.Box.Document()->Objects().ObjectById(link) : nullptr;
 }
 
 namespace {
@@ -298,7 +298,7 @@ bool TVekTextEditor::DiffersFromStyle(const std::string &styleName)
     TMyFont font;
     AssignTo(font);
     TVekset *document = a_.Box.Document();
-    TVekoggetto *style = document ? TVeksetEditor(*document).StyleByName(styleName) : nullptr;
+    TVekoggetto *style = document ? TVekStyleTableEditor(document->Styles()).StyleByName(styleName) : nullptr;
     if (!style)
         return true;
     const TVekRecord &r = style->Record;
@@ -665,7 +665,7 @@ void TVekTextEditor::InsertLinkList(const std::vector<LinkLine> &list, int linkM
                 link = m.PageText ? o->IsContainedIn(m.PageText) : o->Id();
             } else if (TVekset *document = m.Document()) {
                 // A special link of the page's document leads there, in the same window or in the named frame.
-                auto special = document->NewObject(speclink);
+                auto special = document->Objects().NewObject(speclink);
                 special->InitNew();
                 special->SetSubtype(1);
                 special->Record.setI32(9, -1);

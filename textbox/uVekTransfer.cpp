@@ -49,7 +49,7 @@ std::unique_ptr<TVekoggetto> readObject(plat::MemoryStream &in, TVekset *documen
     if (kind < 0 || kind >= KindCount)
         throw plat::StreamError("unknown kind");
     std::unique_ptr<TVekoggetto> o =
-        document ? document->NewObject(static_cast<TOggettiHel>(kind)) : std::make_unique<TVekoggetto>();
+        document ? document->Objects().NewObject(static_cast<TOggettiHel>(kind)) : std::make_unique<TVekoggetto>();
     o->LoadFromStream(in);
     if (o->Kind != kind)
         throw plat::StreamError("snapshot of another kind");
@@ -225,7 +225,7 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
         const auto addPicture = [&](std::int32_t number) {
             if (number < 0 || !document)
                 return;
-            TVekoggetto *picture = document->GetObject(immagine, number);
+            TVekoggetto *picture = document->Objects().GetObject(immagine, number);
             if (picture && !picture->IsFree()) {
                 addOnce(pictures, picture);
                 if (!firstPicture)
@@ -321,7 +321,7 @@ std::string TVekTextAttributes::SelectionToText()
             return page ? page->LocalObject(id) : nullptr;
         if (KindOfId(id) == 0xFF)
             return BoundObjectAt(registry, static_cast<int>(NumberOfId(id)));
-        return document ? document->ObjectById(id) : nullptr;
+        return document ? document->Objects().ObjectById(id) : nullptr;
     });
 }
 
@@ -413,13 +413,13 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
             const ObjectId oldId = o->Id();
             if (!document)
                 continue;
-            if (TVekoggetto *equal = document->FindEqualObject(*o)) {
+            if (TVekoggetto *equal = document->Objects().FindEqualObject(*o)) {
                 oldIds.push_back(oldId);
                 newIds.push_back(equal->Id());
                 continue;
             }
             stylesAdded = stylesAdded || o->Kind == stileParagrafo;
-            TVekoggetto *registered = document->Register(std::move(o), -1);
+            TVekoggetto *registered = document->Objects().Register(std::move(o), -1);
             oldIds.push_back(oldId);
             newIds.push_back(registered ? registered->Id() : NoObject);
         }
@@ -489,8 +489,8 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
         if (inserted > 0) {
             TVekparag &first = para(m, head + 1);
             TVekparag &h = para(m, head);
-            const bool defaultStyle = document && (first.Style.BaseStyle == document->DefaultStyle(0) ||
-                                                   first.Style.BaseStyle == document->DefaultStyle(1));
+            const bool defaultStyle = document && (first.Style.BaseStyle == document->Styles().DefaultStyle(0) ||
+                                                   first.Style.BaseStyle == document->Styles().DefaultStyle(1));
             if ((keepStyle || headWasEmpty) && (keepStyle || !defaultStyle))
                 h.Style.SetBaseStyle(first.Style.BaseStyle);
             else if (!keepStyle && !headWasEmpty)

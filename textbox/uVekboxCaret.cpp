@@ -374,7 +374,7 @@ TVekoggetto *TVekboxModel::LinkObject(ObjectId link) const
         return nullptr;
     if (KindOfId(link) == LocalIdKind)
         return Page() ? Page()->LocalObject(link) : nullptr;
-    return Document() ? Document()->ObjectById(link) : nullptr;
+    return Document() ? Document()->Objects().ObjectById(link) : nullptr;
 }
 
 bool TVekboxModel::FindControlPosition(const TVekoggetto *object, int controlX, int controlY, TVekTextPos &pos) const

@@ -411,9 +411,9 @@ TVekoggetto *paragraphStyleObject(TVekset *doc, int number)
 {
     if (!doc)
         return nullptr;
-    TVekoggetto *o = doc->GetObject(stileParagrafo, number);
+    TVekoggetto *o = doc->Objects().GetObject(stileParagrafo, number);
     if (!o || o->IsFree())
-        o = doc->GetObject(stileParagrafo, 0);
+        o = doc->Objects().GetObject(stileParagrafo, 0);
     return o;
 }
 
@@ -1123,7 +1123,7 @@ TVekoggetto *tableBackgroundPicture(TVekoggetto &table)
     const std::int32_t code = table.Record.i32(rec::table::BackPicture);
     if (code < 0 || KindOfId(code) != rec::table::PictureTagKind || !table.Set)
         return nullptr;
-    return table.Set->GetObject(immagine, NumberOfId(code));
+    return table.Set->Objects().GetObject(immagine, NumberOfId(code));
 }
 
 } // namespace
@@ -1408,7 +1408,7 @@ void TVekboxModel::LoadBackground(plat::Stream &in, TVekoggetto *textObject)
     BackPicture = nullptr;
     if (in.remaining() > 0) {
         std::unique_ptr<TVekoggetto> read =
-            document_ ? document_->NewObject(immagine) : std::make_unique<TVekoggetto>();
+            document_ ? document_->Objects().NewObject(immagine) : std::make_unique<TVekoggetto>();
         bool ok = true;
         try {
             read->LoadFromStream(in);
@@ -1416,10 +1416,10 @@ void TVekboxModel::LoadBackground(plat::Stream &in, TVekoggetto *textObject)
             ok = false;
         }
         if (ok && read->Kind == immagine) {
-            if (TVekoggetto *same = document_ ? document_->FindEqualObject(*read) : nullptr) {
+            if (TVekoggetto *same = document_ ? document_->Objects().FindEqualObject(*read) : nullptr) {
                 BackPicture = same;
             } else if (document_) {
-                BackPicture = document_->Register(std::move(read));
+                BackPicture = document_->Objects().Register(std::move(read));
             } else {
                 BackPicture = read.get();
                 ownedBackground_.push_back(std::move(read));

@@ -298,7 +298,7 @@ QObject *TcancelBackup::Restore()
             const std::int32_t kind = Data1->readI32();
             if (kind < 0 || kind >= static_cast<std::int32_t>(KindCount))
                 break;
-            std::unique_ptr<TVekoggetto> object = doc->NewObject(static_cast<TOggettiHel>(kind));
+            std::unique_ptr<TVekoggetto> object = doc->Objects().NewObject(static_cast<TOggettiHel>(kind));
             object->LoadFromStream(*Data1);
             if (!registry || !objectPage || dynamic_cast<TObjectControl *>(registry->Get(index)))
                 continue; // the live control keeps its object

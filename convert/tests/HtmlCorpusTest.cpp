@@ -30,14 +30,14 @@ TEST(HtmlCorpus, DocumentationPagesImportAndReadAsW3mShowsThem)
         reader.LinkedVekset = &own.doc;
         const int number = reader.ImportFiles({files[k]}, 0);
         ASSERT_GE(number, 0) << files[k];
-        std::string text = own.doc.GetObject(testoHtml, number)->PrimaryBytes();
+        std::string text = own.doc.Objects().GetObject(testoHtml, number)->PrimaryBytes();
         text.resize(vektext::textEnd(text));
         ASSERT_FALSE(text.empty()) << files[k];
         expectWellFormedTables(text, own.doc);
         if (k % kSampleEvery != 0)
             continue;
-        const std::string ours =
-            TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return own.doc.ObjectById(id); });
+        const std::string ours = TaggedToPlainText(
+            text, [&](ObjectId id) -> const TVekoggetto * { return own.doc.Objects().ObjectById(id); });
         const double s = similarity(wordSet(ours), wordSet(w3mDump(files[k])));
         EXPECT_GE(s, kPageFloor) << files[k];
         sum += s;

@@ -442,7 +442,7 @@ TEST_F(HtmlHelp, ContentsIndexAndProjectFiles)
     const ProgramRun listing = run("chmls", {"list", "book.chm"}, dir.path());
     ASSERT_EQ(listing.code, 0) << listing.out;
     for (int n : pages) {
-        TVekoggetto *page = doc.GetObject(testoHtml, n);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, n);
         EXPECT_NE(listing.out.find("/" + conv.ObjectFileName(page, 0)), std::string::npos)
             << conv.ObjectFileName(page, 0) << "\n"
             << listing.out;
@@ -637,7 +637,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
     TVekoggetto *framed = b.page("Zeta");
     TVekoggetto *shown = b.page("alpha");
     b.page("Gone");
-    TVeksetEditor(doc).DeleteObject(doc.GetObject(testoHtml, 3)->Id());
+    TVeksetEditor(doc).DeleteObject(doc.Objects().GetObject(testoHtml, 3)->Id());
     doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
     shown->SetRevision(7);
     frameSet(framed, {{"frame", shown}});
@@ -688,7 +688,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
     EXPECT_EQ(list.Rows()[0].SubItems[2], "");
 
     list.ItemEdited(0, "Renamed");
-    EXPECT_EQ(doc.ObjectById(list.Rows()[0].Data)->DisplayName(), "Renamed");
+    EXPECT_EQ(doc.Objects().ObjectById(list.Rows()[0].Data)->DisplayName(), "Renamed");
     list.Notification(&conv);
     EXPECT_EQ(list.LinkedDocument(), nullptr);
 }

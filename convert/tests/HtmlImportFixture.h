@@ -48,7 +48,7 @@ inline void expectWellFormedTables(const std::string &t, TVekset &doc)
     std::vector<int> open; // cells left in each open table
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
-            TVekoggetto *table = doc.ObjectById(tag->id);
+            TVekoggetto *table = doc.Objects().ObjectById(tag->id);
             ASSERT_NE(table, nullptr);
             const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
             ASSERT_GT(cells, 0) << t;
@@ -90,7 +90,7 @@ protected:
     {
         std::vector<TVekoggetto *> out;
         vektext::forEachObjectTag(
-            text, [&](std::size_t, const vektext::ObjectTag &tag) { out.push_back(doc.ObjectById(tag.id)); });
+            text, [&](std::size_t, const vektext::ObjectTag &tag) { out.push_back(doc.Objects().ObjectById(tag.id)); });
         return out;
     }
     void expectWellFormedTables(const std::string &t) { htmlimport::expectWellFormedTables(t, doc); }

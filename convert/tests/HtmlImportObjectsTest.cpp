@@ -21,8 +21,8 @@ std::string styleName(TVekoggetto *s)
 std::vector<std::string> styleRecords(TVekset &doc)
 {
     std::vector<std::string> out;
-    for (int n = 0; n < doc.SlotCount(stileParagrafo); ++n)
-        if (TVekoggetto *s = doc.GetObject(stileParagrafo, n); s && !s->IsFree())
+    for (int n = 0; n < doc.Objects().SlotCount(stileParagrafo); ++n)
+        if (TVekoggetto *s = doc.Objects().GetObject(stileParagrafo, n); s && !s->IsFree())
             out.push_back(std::string(s->Record.view(0, 103)));
     return out;
 }
@@ -65,8 +65,8 @@ TEST_F(HtmlImport, OwnStyleDefinitionsTakeFreeSlotsOfANewDocument)
     const std::vector<std::string> after = styleRecords(doc);
     ASSERT_EQ(after.size(), 4u);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
-    EXPECT_EQ(styleName(doc.GetObject(stileParagrafo, 2)), "Body");
-    TVekoggetto *title = doc.GetObject(stileParagrafo, 3);
+    EXPECT_EQ(styleName(doc.Objects().GetObject(stileParagrafo, 2)), "Body");
+    TVekoggetto *title = doc.Objects().GetObject(stileParagrafo, 3);
     EXPECT_EQ(styleName(title), "Title");
     EXPECT_EQ(title->Record.i16(rec::style::Size), 20);
     EXPECT_EQ(title->Record.u8(rec::style::Style), 1);
@@ -200,12 +200,12 @@ TEST_F(HtmlImport, StyleSheetsGiveClassParagraphs)
                                "<DIV class=s5>none</DIV><DIV class=s1><FONT COLOR=#FF0000 style='font-size:9pt'>"
                                "red?</FONT></DIV><LI>item");
     const int number = conv.ImportFiles({start}, 0);
-    const std::string text = doc.GetObject(testoHtml, number)->PrimaryBytes();
+    const std::string text = doc.Objects().GetObject(testoHtml, number)->PrimaryBytes();
     const std::vector<std::string> after = styleRecords(doc);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     ASSERT_EQ(after.size(), before.size() + 1)
         << "Normal reused, Big added, the sheet outside the folder tree not read";
-    TVekoggetto *big = doc.GetObject(stileParagrafo, 3);
+    TVekoggetto *big = doc.Objects().GetObject(stileParagrafo, 3);
     EXPECT_EQ(styleName(big), "Big");
     EXPECT_EQ(big->Record.i16(rec::style::Size), 18);
     EXPECT_EQ(big->Record.u8(rec::style::Alignment), 2);
@@ -236,7 +236,7 @@ TEST_F(HtmlImport, ImageMapsGiveTheirZonesToPictures)
     const auto zone = [&](std::size_t z, std::size_t field) {
         return rec.i16(rec::placed::Zones + z * rec::placed::ZoneSize + field);
     };
-    TVekoggetto *first = doc.ObjectById(rec.i32(rec::placed::Zones));
+    TVekoggetto *first = doc.Objects().ObjectById(rec.i32(rec::placed::Zones));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Kind, speclink) << "a page address becomes an import link";
     EXPECT_EQ(zone(0, 8), 0);
@@ -245,7 +245,7 @@ TEST_F(HtmlImport, ImageMapsGiveTheirZonesToPictures)
     EXPECT_EQ(zone(1, 10), 1);
     EXPECT_EQ(zone(1, 12), 12);
     EXPECT_EQ(zone(1, 14), 5) << "at least 5 high";
-    TVekoggetto *last = doc.ObjectById(rec.i32(rec::placed::Zones + 29 * rec::placed::ZoneSize));
+    TVekoggetto *last = doc.Objects().ObjectById(rec.i32(rec::placed::Zones + 29 * rec::placed::ZoneSize));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->DisplayName(), "http://example.org/28") << "30 zones; the rest is left out";
 }

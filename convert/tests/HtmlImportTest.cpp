@@ -103,11 +103,11 @@ TEST_F(HtmlImport, HeadGivesTitleKeywordsAndAttachedHtml)
                                                "<BODY BGCOLOR=\"#102030\" TEXT=red>Hi</BODY></HTML>");
     const int number = conv.ImportFiles({file, path("missing.htm")}, 0);
     ASSERT_GE(number, 0);
-    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), "A & B");
     EXPECT_EQ(page->Record.i32(rec::page::Keywords), existing->Number);
-    TVekoggetto *beta = doc.GetObject(keyword, page->Record.i32(rec::page::Keywords + 4));
+    TVekoggetto *beta = doc.Objects().GetObject(keyword, page->Record.i32(rec::page::Keywords + 4));
     ASSERT_NE(beta, nullptr);
     EXPECT_EQ(beta->DisplayName(), "beta");
     EXPECT_EQ(page->Record.i32(rec::page::BackColor), static_cast<std::int32_t>(HtmlColorToColor("#102030")));
@@ -128,7 +128,7 @@ TEST_F(HtmlImport, EmptyFileGivesAnEmptyPageAndNothingGivesMinusOne)
 {
     const int number = conv.ImportFiles({write("empty.htm", "")}, 0);
     ASSERT_GE(number, 0);
-    EXPECT_EQ(doc.GetObject(testoHtml, number)->PrimaryBytes(), std::string("<Z S0 >") + '\0');
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, number)->PrimaryBytes(), std::string("<Z S0 >") + '\0');
     EXPECT_EQ(conv.ImportFiles({path("none.htm")}, 0), -1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
                                                      "<IMG SRC=\"../outside.jpg\"><IMG SRC=\"" +
                                                          path("outside.jpg") + "\"><IMG SRC=\"img/none.jpg\">");
     const int number = conv.ImportFiles({start}, 0);
-    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
     const std::string text = page->PrimaryBytes();
     const std::vector<TVekoggetto *> o = objects(text);
@@ -236,19 +236,19 @@ TEST_F(HtmlImport, LinksOutOfTheFolderTreeAreNotFollowed)
     fs::create_symlink(path("private"), path("site/folder"));
     fs::create_symlink("in.jpg", path("site/img/alias.jpg"));
     fs::create_symlink(path("private/away.htm"), path("site/away.htm"));
-    const int stylesBefore = doc.SlotCount(stileParagrafo);
+    const int stylesBefore = doc.Objects().SlotCount(stileParagrafo);
     const std::string start = write("site/page.htm", "<HEAD><LINK REL=stylesheet HREF=\"folder/evil.css\"></HEAD>"
                                                      "<IMG SRC=\"img/file.jpg\"><IMG SRC=\"folder/secret.jpg\">"
                                                      "<IMG SRC=\"img/alias.jpg\"><A HREF=\"away.htm\">a</A>"
                                                      "<A HREF=\"folder/away.htm\">b</A>");
     const int number = conv.ImportFiles({start}, 0);
-    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
     const std::string text = page->PrimaryBytes();
     // The picture linked within the site, and the two links as addresses (never read: see the list below).
     EXPECT_EQ(objects(text).size(), 3u);
     EXPECT_EQ(countOf(text, "[i] "), 2) << "the two pictures outside the site are not embedded";
-    EXPECT_EQ(doc.SlotCount(stileParagrafo), stylesBefore) << "the linked sheet is not read";
+    EXPECT_EQ(doc.Objects().SlotCount(stileParagrafo), stylesBefore) << "the linked sheet is not read";
     EXPECT_TRUE(conv.CollectLinkedFiles(start, 3, {}).empty());
 }
 
@@ -273,14 +273,15 @@ TEST_F(HtmlImport, PicturesOfEveryFormatQtReadsAreKeptOrConvertedWithoutLoss)
     ASSERT_TRUE(many.save(dir.path() + "/many.ppm"));
     const std::string start = write("page.htm", "<IMG SRC=\"photo.png\"><IMG SRC=\"few.xpm\"><IMG SRC=\"many.ppm\">");
     const int number = conv.ImportFiles({start}, 0);
-    TVekoggetto *page = doc.GetObject(testoHtml, number);
+    TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
     const std::string text = page->PrimaryBytes();
     EXPECT_EQ(countOf(text, "[i] "), 0) << text;
     const std::vector<TVekoggetto *> placed = objects(text);
     ASSERT_EQ(placed.size(), 3u);
     const auto picture = [&](int i) {
-        TVekoggetto *o = doc.GetObject(immagine, placed[static_cast<std::size_t>(i)]->Record.i32(rec::placed::Picture));
+        TVekoggetto *o =
+            doc.Objects().GetObject(immagine, placed[static_cast<std::size_t>(i)]->Record.i32(rec::placed::Picture));
         EXPECT_NE(o, nullptr);
         return o;
     };

@@ -5,7 +5,7 @@
 #include "document/VekPlainText.h"
 #include "foundation/u3Utils.h"
 #include "write/ObjectEditor.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <QImage>
 
@@ -100,7 +100,8 @@ protected:
     }
     std::string plain(const std::string &tagged)
     {
-        return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * { return doc.ObjectById(id); });
+        return TaggedToPlainText(tagged,
+                                 [&](ObjectId id) -> const TVekoggetto * { return doc.Objects().ObjectById(id); });
     }
 };
 
@@ -127,13 +128,14 @@ std::vector<std::string> words(const std::string &text)
 void expectSamePage(TVekset &from, TVekset &into, const std::string &original, const std::string &back)
 {
     const auto plainOf = [](TVekset &d, const std::string &tagged) {
-        return TaggedToPlainText(tagged, [&](ObjectId id) -> const TVekoggetto * { return d.ObjectById(id); });
+        return TaggedToPlainText(tagged,
+                                 [&](ObjectId id) -> const TVekoggetto * { return d.Objects().ObjectById(id); });
     };
     EXPECT_EQ(words(plainOf(into, back)), words(plainOf(from, original)));
     EXPECT_NE(back.find("s12 y1 p0 >bold<Y c000000 F\"Arial\" s12 y0"), std::string::npos) << "the bold run";
     std::vector<TVekoggetto *> o;
     vektext::forEachObjectTag(const_cast<std::string &>(back), [&](std::size_t, const vektext::ObjectTag &tag) {
-        o.push_back(into.ObjectById(tag.id));
+        o.push_back(into.Objects().ObjectById(tag.id));
     });
     struct Want {
         TOggettiHel kind;
@@ -174,7 +176,7 @@ void expectSamePage(TVekset &from, TVekset &into, const std::string &original, c
     EXPECT_EQ(pic.i16(rec::placed::Width), 40);
     EXPECT_EQ(pic.i16(rec::placed::Height), 30);
     EXPECT_EQ(pic.str(rec::placed::Name, rec::placed::NameLen), "Sky");
-    EXPECT_EQ(into.ObjectById(pic.i32(rec::placed::Zones)), o[0]) << "the zone links where it did";
+    EXPECT_EQ(into.Objects().ObjectById(pic.i32(rec::placed::Zones)), o[0]) << "the zone links where it did";
     for (const auto &[field, v] : {std::pair{8, 2}, std::pair{10, 3}, std::pair{12, 20}, std::pair{14, 10}})
         EXPECT_EQ(pic.i16(rec::placed::Zones + static_cast<std::size_t>(field)), v) << field;
     EXPECT_EQ(pic.i32(rec::placed::Zones + rec::placed::ZoneSize), -1) << "one zone only";
@@ -184,16 +186,17 @@ TEST_F(HtmlRoundTrip, ExportedPageComesBackIntoItsOwnDocument)
 {
     const std::string file = exportPage();
     std::vector<std::string> stylesBefore;
-    for (int n = 0; n < doc.SlotCount(stileParagrafo); ++n)
-        stylesBefore.push_back(std::string(doc.GetObject(stileParagrafo, n)->Record.view(0, 103)));
+    for (int n = 0; n < doc.Objects().SlotCount(stileParagrafo); ++n)
+        stylesBefore.push_back(std::string(doc.Objects().GetObject(stileParagrafo, n)->Record.view(0, 103)));
     const std::string original = page->PrimaryBytes();
     const int n = conv.ImportFiles({file}, 0);
     ASSERT_GT(n, static_cast<int>(page->Number));
     EXPECT_EQ(page->PrimaryBytes(), original) << "the exported page is left as it was";
-    ASSERT_EQ(doc.SlotCount(stileParagrafo), static_cast<int>(stylesBefore.size())) << "equal styles are reused";
-    for (int k = 0; k < doc.SlotCount(stileParagrafo); ++k)
-        EXPECT_EQ(std::string(doc.GetObject(stileParagrafo, k)->Record.view(0, 103)), stylesBefore[k]) << k;
-    const std::string back = doc.GetObject(testoHtml, n)->PrimaryBytes();
+    ASSERT_EQ(doc.Objects().SlotCount(stileParagrafo), static_cast<int>(stylesBefore.size()))
+        << "equal styles are reused";
+    for (int k = 0; k < doc.Objects().SlotCount(stileParagrafo); ++k)
+        EXPECT_EQ(std::string(doc.Objects().GetObject(stileParagrafo, k)->Record.view(0, 103)), stylesBefore[k]) << k;
+    const std::string back = doc.Objects().GetObject(testoHtml, n)->PrimaryBytes();
     EXPECT_EQ(back.rfind("<Z S" + std::to_string(heading->Number) + " >", 0), 0u) << back;
     EXPECT_NE(back.find("<Z S" + std::to_string(body->Number) + " >Plain"), std::string::npos) << back;
     expectSamePage(doc, doc, original, back);
@@ -206,14 +209,14 @@ TEST_F(HtmlRoundTrip, ExportedPageBringsItsStylesIntoANewDocument)
     conv.LinkedVekset = &fresh.doc;
     const int n = conv.ImportFiles({file}, 0);
     ASSERT_GE(n, 0);
-    TVekoggetto *h = TVeksetEditor(fresh.doc).StyleByName("Heading");
-    TVekoggetto *bd = TVeksetEditor(fresh.doc).StyleByName("Body");
+    TVekoggetto *h = TVekStyleTableEditor(fresh.doc.Styles()).StyleByName("Heading");
+    TVekoggetto *bd = TVekStyleTableEditor(fresh.doc.Styles()).StyleByName("Body");
     ASSERT_NE(h, nullptr);
     ASSERT_NE(bd, nullptr);
     // Every field a style sheet carries, lengths in pixels included, comes back equal.
     EXPECT_TRUE(EqualsStyle(*h, *heading));
     EXPECT_TRUE(EqualsStyle(*bd, *body));
-    const std::string back = fresh.doc.GetObject(testoHtml, n)->PrimaryBytes();
+    const std::string back = fresh.doc.Objects().GetObject(testoHtml, n)->PrimaryBytes();
     EXPECT_EQ(back.rfind("<Z S" + std::to_string(h->Number) + " >", 0), 0u) << back;
     expectSamePage(doc, fresh.doc, page->PrimaryBytes(), back);
 }

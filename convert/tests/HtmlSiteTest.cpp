@@ -245,7 +245,7 @@ TEST_F(HtmlSite, AHostileDocumentStaysInsideTheFolderAndInsideItsAttributes)
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out, "");
     // The texts are all there, escaped: the title and a field's value.
-    const std::string form = readFile(site + "/" + conv.ObjectFileName(b.doc.GetObject(testoHtml, 3), 0));
+    const std::string form = readFile(site + "/" + conv.ObjectFileName(b.doc.Objects().GetObject(testoHtml, 3), 0));
     EXPECT_NE(form.find("<TITLE>Form&quot;&#39;&gt;&lt;b onload=x&gt;--&gt;&lt;!--&lt;script&gt;"), std::string::npos)
         << form;
 }

@@ -408,7 +408,7 @@ TEST_F(RtfExport, FilesAndClipboardRtfImportThroughTheReader)
     const int first = conv.ImportFiles({exported[0], missing}, 0);
     ASSERT_GE(first, 0);
     EXPECT_FALSE(conv.ClipboardMode);
-    TVekoggetto *imported = doc.GetObject(testoHtml, first);
+    TVekoggetto *imported = doc.Objects().GetObject(testoHtml, first);
     ASSERT_NE(imported, nullptr);
     const std::string text = imported->PrimaryBytes();
     const std::size_t strong = text.find("strong");

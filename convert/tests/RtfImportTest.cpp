@@ -42,7 +42,7 @@ struct RtfImport : ::testing::Test {
     }
     std::string pageText(int number)
     {
-        TVekoggetto *page = doc.GetObject(testoHtml, number);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
         return page && page->PrimaryMemory() ? page->PrimaryMemory()->data() : std::string();
     }
     static std::string paragraphs(int from, int to)
@@ -72,7 +72,7 @@ TEST_F(RtfImport, LongTextsSplitByParagraphCountWithLinks)
 {
     const std::string file = write("long.rtf", "{\\rtf1 " + paragraphs(1, 25) + "}");
     const int first = ImportRtfFiles(importer, {file}, false, 10);
-    ASSERT_EQ(doc.SlotCount(testoHtml), 3);
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), 3);
     EXPECT_EQ(first, 0);
     const std::string forward = [&](int to) {
         return "<Z S0 ><Z S0 ><$00" + hex6(to) + ">(continue...)<%> <$00000000>(Contents)<%><Z S0 >";
@@ -92,14 +92,14 @@ TEST_F(RtfImport, PageBreaksMakePagesWhenAsked)
 {
     const std::string file = write("pages.rtf", "{\\rtf1 one\\page two\\page three}");
     EXPECT_EQ(ImportRtfFiles(importer, {file}, true, 0), 0);
-    ASSERT_EQ(doc.SlotCount(testoHtml), 3);
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), 3);
     EXPECT_NE(pageText(2).find("three"), std::string::npos);
 
     TVekset joinedDoc;
     importer.LinkedVekset = &joinedDoc;
     EXPECT_EQ(ImportRtfFiles(importer, {file}, false, 0), 0);
-    ASSERT_EQ(joinedDoc.SlotCount(testoHtml), 1);
-    const std::string text = joinedDoc.GetObject(testoHtml, 0)->PrimaryMemory()->data();
+    ASSERT_EQ(joinedDoc.Objects().SlotCount(testoHtml), 1);
+    const std::string text = joinedDoc.Objects().GetObject(testoHtml, 0)->PrimaryMemory()->data();
     const std::string n = z(joinedDoc);
     EXPECT_EQ(text, n + "one<Y >" + n + "two<Y >" + n + "three" + '\0');
 }
@@ -112,7 +112,7 @@ TEST_F(RtfImport, MissingFilesAreNamedAndOthersImported)
     prompter.expect(
         {.text = "Problems reading files to import. Be sure they aren't in use by another application.\r\n" + missing});
     EXPECT_EQ(ImportRtfFiles(importer, {good, missing, other}, false, 0), 0);
-    EXPECT_EQ(doc.SlotCount(testoHtml), 2);
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 2);
     EXPECT_EQ(pageText(1), z(doc) + "b" + '\0');
 }
 
@@ -120,7 +120,7 @@ TEST_F(RtfImport, NoRtfMakesNoPage)
 {
     const std::string file = write("plain.rtf", "just text");
     EXPECT_EQ(ImportRtfFiles(importer, {file}, true, 0), -1);
-    EXPECT_EQ(doc.SlotCount(testoHtml), 0);
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 0);
 }
 
 } // namespace
@@ -132,7 +132,7 @@ std::string keywordsOf(TVekset &doc, TVekoggetto &page)
     std::string out;
     for (std::size_t k = 0; k < rec::page::KeywordCount; ++k) {
         const std::int32_t n = page.Record.i32(rec::page::Keywords + 4 * k);
-        if (TVekoggetto *word = n >= 0 ? doc.GetObject(keyword, n) : nullptr)
+        if (TVekoggetto *word = n >= 0 ? doc.Objects().GetObject(keyword, n) : nullptr)
             out += word->DisplayName() + ";";
     }
     return out;
@@ -145,7 +145,7 @@ TEST_F(RtfImport, HeadersAndFootersBecomePagesAndFootnotesEndThePage)
                            "Body{\\super\\chftn}{\\footnote \\pard\\plain{\\super\\chftn} The note.}"
                            " goes on{\\super\\chftn}{\\footnote \\pard{\\super\\chftn} Second.}\\par}");
     EXPECT_GE(ImportRtfFiles(importer, {file}, false, 0), 0);
-    ASSERT_EQ(doc.SlotCount(testoHtml), 3);
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), 3);
     EXPECT_NE(pageText(0).find("Head text"), std::string::npos) << pageText(0);
     EXPECT_NE(pageText(1).find("Foot text"), std::string::npos) << pageText(1);
     const std::string body = pageText(2);
@@ -174,7 +174,7 @@ TEST_F(RtfImport, HeadingsSplitPagesListedOnAContentsPage)
     const int result = ImportRtfFiles(importer, {file}, false, options);
 
     // The contents page first, then intro, One, Two (with Three), Four.
-    ASSERT_EQ(doc.SlotCount(testoHtml), 5);
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), 5);
     EXPECT_EQ(result, 0) << "the contents page";
     const std::string contents = pageText(0);
     EXPECT_TRUE(contents.starts_with("<Z S0 >Contents<Z S0 >")) << contents;
@@ -212,7 +212,7 @@ TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
     EXPECT_EQ(report.Links, std::vector<std::string>{"TOPIC9"}) << "no source defines it: its page stays empty";
     const auto byTopic = [&](const std::string &topic) -> TVekoggetto * {
         TVekoggetto *found = nullptr;
-        doc.ForEachLive([&](TVekoggetto &o) {
+        doc.Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == testoHtml && o.Record.str(rec::page::ImportTopic, rec::page::ImportTopicLen) == topic)
                 found = &o;
         });
@@ -223,12 +223,12 @@ TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
     ASSERT_NE(two, nullptr);
     ASSERT_NE(nine, nullptr) << "a target not yet read makes an empty page" << [&] {
         std::string all;
-        for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
+        for (int i = 0; i < doc.Objects().SlotCount(testoHtml); ++i)
             all += pageText(i) + "\n";
         return all;
     }();
     ASSERT_NE(byTopic("TOPIC3"), nullptr);
-    EXPECT_EQ(doc.SlotCount(testoHtml), 4);
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 4);
     EXPECT_EQ(result, one->Number) << "the first topic read";
     EXPECT_EQ(one->Record.str(rec::page::Title, rec::page::TitleLen), "First topic");
     EXPECT_EQ(two->Record.str(rec::page::Title, rec::page::TitleLen), "Second topic");
@@ -238,9 +238,10 @@ TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
     EXPECT_EQ(text.find("TOPIC"), std::string::npos) << text;
     EXPECT_NE(text.find("<$" + hex8(two->Id()) + ">jump<Y ><%>"), std::string::npos) << text;
     const std::string second = two->PrimaryMemory()->data();
-    ASSERT_EQ(doc.SlotCount(immagineNew), 1) << second;
-    EXPECT_NE(second.find("Second text <$" + hex8(doc.GetObject(immagineNew, 0)->Id()) + "> and {bmc ../shot.bmp}"),
-              std::string::npos)
+    ASSERT_EQ(doc.Objects().SlotCount(immagineNew), 1) << second;
+    EXPECT_NE(
+        second.find("Second text <$" + hex8(doc.Objects().GetObject(immagineNew, 0)->Id()) + "> and {bmc ../shot.bmp}"),
+        std::string::npos)
         << "a picture beside the topic file is placed, one elsewhere stays text: " << second;
     EXPECT_NE(pageText(static_cast<int>(byTopic("TOPIC3")->Number)).find("<$" + hex8(nine->Id()) + ">the third<Y ><%>"),
               std::string::npos);
@@ -253,7 +254,7 @@ TEST_F(RtfImport, AParagraphCountSplitKeepsATableWhole)
         rtf += "\\trowd\\cellx1000\\cellx2000 \\intbl x\\par y\\cell z\\cell\\row ";
     const std::string file = write("table.rtf", rtf + "\\pard after\\par more\\par}");
     EXPECT_EQ(ImportRtfFiles(importer, {file}, false, 3), 0);
-    ASSERT_EQ(doc.SlotCount(testoHtml), 2);
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), 2);
     const std::string first = pageText(0);
     std::size_t cells = 0;
     for (std::size_t at = first.find("<T>"); at != std::string::npos; at = first.find("<T>", at + 1))

@@ -29,7 +29,7 @@ Read readInto(TVekset &doc, const std::string &body)
                                 r.text, nullptr, nullptr, &doc));
     static const std::regex tag("<\\$([0-9a-f]{8})>");
     for (auto it = std::sregex_iterator(r.text.begin(), r.text.end(), tag); it != std::sregex_iterator(); ++it) {
-        TVekoggetto *o = doc.ObjectById(static_cast<ObjectId>(std::stoul((*it)[1].str(), nullptr, 16)));
+        TVekoggetto *o = doc.Objects().ObjectById(static_cast<ObjectId>(std::stoul((*it)[1].str(), nullptr, 16)));
         EXPECT_NE(o, nullptr) << it->str();
         r.objects.push_back(o);
     }
@@ -160,7 +160,7 @@ TEST(RtfTables, ClipboardTablesTravelInTheTransferStream)
     TVekset doc;
     const std::string stream =
         RtfToTransferStream("{\\rtf1 " + kRow2 + "\\intbl a\\cell b\\cell\\row\\pard x\\par}", &doc);
-    EXPECT_EQ(doc.SlotCount(tabellaHtml), 0) << "pasted objects are not registered";
+    EXPECT_EQ(doc.Objects().SlotCount(tabellaHtml), 0) << "pasted objects are not registered";
     const std::string text = stream.substr(stream.find("<Z S"));
     EXPECT_EQ(text.substr(0, 18), "<Z S0 ><$FF000000>") << text;
     EXPECT_EQ(stream.substr(12, 4), std::string("\1\0\0\0", 4)) << "one embedded object";
@@ -284,7 +284,7 @@ TEST(RtfPictures, DataBecomesAPictureOfTheDocument)
         ASSERT_EQ(r.objects.size(), 1u) << k.what << "\n" << r.text;
         TVekoggetto &placed = *r.objects[0];
         ASSERT_EQ(placed.Kind, immagineNew) << k.what;
-        TVekoggetto *picture = doc.GetObject(immagine, placed.Record.i32(rec::placed::Picture));
+        TVekoggetto *picture = doc.Objects().GetObject(immagine, placed.Record.i32(rec::placed::Picture));
         ASSERT_NE(picture, nullptr) << k.what;
         EXPECT_EQ(picture->FileName(), k.fileName) << k.what;
         EXPECT_EQ(placed.Record.i16(rec::placed::Width), k.width) << k.what;
@@ -315,11 +315,11 @@ TEST(RtfPictures, AnEqualPictureIsSharedAndClipboardPicturesAreEmbedded)
     const Read r = readInto(doc, group + "x" + group);
     ASSERT_EQ(r.objects.size(), 2u);
     EXPECT_EQ(r.objects[0]->Record.i32(rec::placed::Picture), r.objects[1]->Record.i32(rec::placed::Picture));
-    EXPECT_EQ(doc.SlotCount(immagine), 1);
+    EXPECT_EQ(doc.Objects().SlotCount(immagine), 1);
 
     const std::string stream = RtfToTransferStream("{\\rtf1 " + group + "}", &doc);
     EXPECT_NE(stream.find("><$FF000000>"), std::string::npos);
-    EXPECT_EQ(doc.SlotCount(immagineNew), 2) << "the pasted picture's place is not registered";
+    EXPECT_EQ(doc.Objects().SlotCount(immagineNew), 2) << "the pasted picture's place is not registered";
 }
 
 TEST(RtfAnnotations, AuthorAndTextBecomeAnAnnotation)

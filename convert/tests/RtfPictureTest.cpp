@@ -254,7 +254,8 @@ TEST_F(RtfPicture, HelpTopicsReferToBitmapsWithSafeDistinctNames)
     TVekoggetto *bOther = placedPicture("My_Pic.gif", gif(2));
     TVekoggetto *evil = placedPicture("evil.gif", gif(3));
     // A name from the document may point anywhere: only its base name counts.
-    doc.GetObject(immagine, evil->Record.i32(rec::placed::Picture))
+    doc.Objects()
+        .GetObject(immagine, evil->Record.i32(rec::placed::Picture))
         ->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "..\\..\\up\\evil.gif");
     const std::string rtf = exportText("<Z S0 >" + tag(a) + tag(bOther) + tag(a) + tag(evil), "help.rtf");
     EXPECT_EQ(rtf.find("\\pict"), std::string::npos);

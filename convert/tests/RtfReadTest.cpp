@@ -164,11 +164,12 @@ TEST(RtfHeader, StylesRegisterInTheDocument)
     EXPECT_EQ(also, strong) << "an equal style is shared";
     EXPECT_NE(heading, strong) << "a heading is a style of its own";
     EXPECT_NE(second, h.StyleSlot(0));
-    TVekoggetto *headingStyle = doc.GetObject(stileParagrafo, heading);
+    TVekoggetto *headingStyle = doc.Objects().GetObject(stileParagrafo, heading);
     ASSERT_NE(headingStyle, nullptr);
     EXPECT_EQ(headingStyle->DisplayName(), "heading 2");
     EXPECT_EQ(headingStyle->Record.u8(rec::style::Style), 1);
-    EXPECT_NE(doc.GetObject(stileParagrafo, second)->DisplayName(), "Normal") << "a second Normal gets a unique name";
+    EXPECT_NE(doc.Objects().GetObject(stileParagrafo, second)->DisplayName(), "Normal")
+        << "a second Normal gets a unique name";
     EXPECT_EQ(text, "<Z S" + std::to_string(heading) + " >T<Z S" + std::to_string(strong) + " >U");
 }
 

@@ -8,7 +8,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -76,21 +76,21 @@ struct RtfRoundTrip : ::testing::Test {
         for (const char *header : {"Normal", "Heading", "Times", "Liberation", "Arial", "Symbol", "Internet"})
             EXPECT_EQ(text.find(header), std::string::npos) << header << "\n" << text;
 
-        ASSERT_EQ(doc.SlotCount(tabellaHtml), 1) << text;
-        TVekoggetto *table = doc.GetObject(tabellaHtml, 0);
+        ASSERT_EQ(doc.Objects().SlotCount(tabellaHtml), 1) << text;
+        TVekoggetto *table = doc.Objects().GetObject(tabellaHtml, 0);
         EXPECT_EQ(table->Record.u8(rec::table::RowCount), 2);
         EXPECT_EQ(table->Record.u8(rec::table::ColCount), 2);
 
-        ASSERT_EQ(doc.SlotCount(immagineNew), 1) << text;
-        TVekoggetto *placed = doc.GetObject(immagineNew, 0);
-        TVekoggetto *picture = doc.GetObject(immagine, placed->Record.i32(rec::placed::Picture));
+        ASSERT_EQ(doc.Objects().SlotCount(immagineNew), 1) << text;
+        TVekoggetto *placed = doc.Objects().GetObject(immagineNew, 0);
+        TVekoggetto *picture = doc.Objects().GetObject(immagine, placed->Record.i32(rec::placed::Picture));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->FileName(), "p.gif");
         EXPECT_EQ(placed->Record.i16(rec::placed::Width), 20);
         EXPECT_EQ(placed->Record.i16(rec::placed::Height), 10);
 
         const std::string plain =
-            TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return doc.ObjectById(id); });
+            TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return doc.Objects().ObjectById(id); });
         const ProgramRun peer = run("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(rtfPath)});
         ASSERT_EQ(peer.code, 0) << peer.out;
         // pandoc stands "[image]" for a picture.
@@ -140,7 +140,7 @@ TEST(RtfReadBack, OurOwnExport)
     TRtfHeader header;
     ASSERT_TRUE(RtfToTaggedText(readFile(std::string(PM_GOLDEN_DIR) + "/two.rtf"), text, nullptr, &header, &doc));
     const std::string plain =
-        TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return doc.ObjectById(id); });
+        TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return doc.Objects().ObjectById(id); });
     // The page's runs follow one another without blanks: "bold", "italic" and "red" make one word.
     const std::vector<std::string> expected = {
         "Plain", "bolditalicred", "first", "second", "between", "again", "dot", "See",
@@ -150,14 +150,14 @@ TEST(RtfReadBack, OurOwnExport)
     EXPECT_EQ(text.find("Running head"), std::string::npos);
 
     for (const char *name : {"Body", "Numbered", "Bullet"})
-        EXPECT_GE(TVeksetEditor(doc).IndexOfStyle(name), 0) << name;
-    const int numbered = TVeksetEditor(doc).IndexOfStyle("Numbered");
+        EXPECT_GE(TVekStyleTableEditor(doc.Styles()).IndexOfStyle(name), 0) << name;
+    const int numbered = TVekStyleTableEditor(doc.Styles()).IndexOfStyle("Numbered");
     EXPECT_NE(text.find("<Z S" + std::to_string(numbered) + " >first"), std::string::npos) << text;
     for (const char *run : {"y1 >bold", "y2 >italic", "cFF0000 F\"Courier New\" s14 >red"})
         EXPECT_NE(text.find(run), std::string::npos) << run << "\n" << text;
 
-    ASSERT_EQ(doc.SlotCount(tabellaHtml), 1);
-    TVekoggetto *table = doc.GetObject(tabellaHtml, 0);
+    ASSERT_EQ(doc.Objects().SlotCount(tabellaHtml), 1);
+    TVekoggetto *table = doc.Objects().GetObject(tabellaHtml, 0);
     EXPECT_EQ(table->Record.u8(rec::table::RowCount), 2);
     EXPECT_EQ(table->Record.u8(rec::table::ColCount), 2);
     const std::string cells = table->PrimaryBytes();
@@ -165,8 +165,8 @@ TEST(RtfReadBack, OurOwnExport)
     EXPECT_EQ(cells.substr(0, 4), std::string("\xcc\xcc\xff\x00", 4)) << "the shaded cell keeps its colour";
     EXPECT_EQ(cells.substr(4), std::string(12, '\xff'));
 
-    ASSERT_EQ(doc.SlotCount(shortObj), 1);
-    EXPECT_EQ(doc.GetObject(shortObj, 0)->PrimaryBytes(), "Ann\r\nCheck {this} &amp; that");
+    ASSERT_EQ(doc.Objects().SlotCount(shortObj), 1);
+    EXPECT_EQ(doc.Objects().GetObject(shortObj, 0)->PrimaryBytes(), "Ann\r\nCheck {this} &amp; that");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "textbox/uVekTransfer.h"
 #include "write/uVekconvWrite.h"
 #include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(TextConverter, TextFilesImportAsPagesOfOneParagraphPerLine)
 {
     writeFile(path("lines.txt"), "one\r\ntwo\tTAB\nthree <four>\rfive");
     writeFile(path("empty.txt"), "");
-    const int before = doc.SlotCount(testoHtml);
+    const int before = doc.Objects().SlotCount(testoHtml);
     int progress = 0;
     conv.OnExpProgress = [&](QObject *, int, int tot, int phase) {
         EXPECT_EQ(tot, 3);
@@ -120,10 +121,10 @@ TEST_F(TextConverter, TextFilesImportAsPagesOfOneParagraphPerLine)
     const int first = conv.ImportFiles({path("lines.txt"), path("missing.txt"), path("empty.txt")}, 0);
     EXPECT_EQ(progress, 3);
     EXPECT_EQ(first, before);
-    ASSERT_EQ(doc.SlotCount(testoHtml), before + 2) << "the unreadable file makes no page";
-    EXPECT_EQ(text(doc.GetObject(testoHtml, before)),
+    ASSERT_EQ(doc.Objects().SlotCount(testoHtml), before + 2) << "the unreadable file makes no page";
+    EXPECT_EQ(text(doc.Objects().GetObject(testoHtml, before)),
               "<Z S0 >one<Z S0 >two        TAB<Z S0 >three &lt;four&gt;<Z S0 >five" + Z);
-    EXPECT_EQ(text(doc.GetObject(testoHtml, before + 1)), "<Z S0 >" + Z);
+    EXPECT_EQ(text(doc.Objects().GetObject(testoHtml, before + 1)), "<Z S0 >" + Z);
     conv.OnExpProgress = nullptr;
     EXPECT_EQ(conv.ImportFiles({path("missing.txt")}, 0), -1) << "no page made";
 
@@ -132,8 +133,8 @@ TEST_F(TextConverter, TextFilesImportAsPagesOfOneParagraphPerLine)
     into.LinkedVekset = &empty;
     into.ImportPageColor = 0x00FF00;
     ASSERT_EQ(into.ImportFiles({path("empty.txt")}, 0), 0) << "the first page of a document is page 0";
-    EXPECT_EQ(empty.GetObject(testoHtml, 0)->Record.i32(rec::page::BackColor), 0x00FF00);
-    EXPECT_EQ(empty.GetObject(testoHtml, 0)->Record.i32(rec::page::BackPicture), -1);
+    EXPECT_EQ(empty.Objects().GetObject(testoHtml, 0)->Record.i32(rec::page::BackColor), 0x00FF00);
+    EXPECT_EQ(empty.Objects().GetObject(testoHtml, 0)->Record.i32(rec::page::BackPicture), -1);
 }
 
 TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
@@ -149,16 +150,18 @@ TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
     EXPECT_EQ(import("", 0, 2), le32(1) + le32(0) + le32(0) + le32(0) + le32(1) + "<Z S2 >" + Z + Z);
 
     // Code: the "Code" style made once, reference codes turned into embedded objects.
-    ASSERT_FALSE(TVeksetEditor(doc).StyleExists("Code"));
+    ASSERT_FALSE(TVekStyleTableEditor(doc.Styles()).StyleExists("Code"));
     TVekoggetto *picture = b.picture("sky");
     const std::string bytes = import("x!RefI:" + hex(picture->Id()) + "y!", 1, 0);
-    ASSERT_TRUE(TVeksetEditor(doc).StyleExists("Code"));
-    const int code = static_cast<int>(TVeksetEditor(doc).StyleByName("Code")->Number);
-    EXPECT_EQ(TVeksetEditor(doc).StyleByName("Code")->Record.str(rec::style::FontName, rec::style::FontNameLen),
+    ASSERT_TRUE(TVekStyleTableEditor(doc.Styles()).StyleExists("Code"));
+    const int code = static_cast<int>(TVekStyleTableEditor(doc.Styles()).StyleByName("Code")->Number);
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles())
+                  .StyleByName("Code")
+                  ->Record.str(rec::style::FontName, rec::style::FontNameLen),
               "Courier New");
-    const int styles = doc.SlotCount(stileParagrafo);
+    const int styles = doc.Objects().SlotCount(stileParagrafo);
     import("again", 1, 0);
-    EXPECT_EQ(doc.SlotCount(stileParagrafo), styles) << "the second paste finds the style";
+    EXPECT_EQ(doc.Objects().SlotCount(stileParagrafo), styles) << "the second paste finds the style";
 
     transfer::Refusal why;
     const auto read = transfer::Read(bytes, &doc, why);

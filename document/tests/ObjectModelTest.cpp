@@ -6,6 +6,7 @@
 #include "testing/FakePageView.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QObject>
@@ -63,7 +64,7 @@ TEST(ObjectKinds, RecordSizesResetAndNewValuesSubtypesAndFreeSlots)
         SCOPED_TRACE(static_cast<int>(c.kind));
         EXPECT_EQ(RecordSizeOfKind(c.kind), c.recordSize);
         EXPECT_EQ(RecordSizeOfKind(c.kind | 0x80u), c.recordSize); // the top bit is ignored
-        auto o = doc.NewObject(c.kind);
+        auto o = doc.Objects().NewObject(c.kind);
         if (c.resetSubtype >= 0) {
             EXPECT_EQ(o->Subtype(), c.resetSubtype);
         }
@@ -80,7 +81,7 @@ TEST(ObjectKinds, RecordSizesResetAndNewValuesSubtypesAndFreeSlots)
 TEST(ObjectKinds, ResetDefaultsByKind)
 {
     TVekset doc;
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     EXPECT_EQ(page->Record.str(rec::page::Title, 71).rfind("Untitled ", 0), 0u);
     EXPECT_EQ(page->Record.i32(rec::page::BackColor), 0xF0F0F0);
     EXPECT_EQ(page->Record.i32(rec::page::BackPicture), -1);
@@ -94,12 +95,12 @@ TEST(ObjectKinds, ResetDefaultsByKind)
     // A cleared page uses the document's default header and footer.
     EXPECT_EQ(page->Record.i32(rec::page::HeaderPage), -1);
     EXPECT_EQ(page->Record.i32(rec::page::FooterPage), -1);
-    auto other = doc.NewObject(testoHtml);
+    auto other = doc.Objects().NewObject(testoHtml);
     EXPECT_NE(other->Record.str(rec::page::Title, 71), page->Record.str(rec::page::Title, 71)); // running number
     page->InitNew();
     EXPECT_EQ(text(*page), std::string("<Z S0 >\0", 8));
 
-    auto table = doc.NewObject(tabellaHtml);
+    auto table = doc.Objects().NewObject(tabellaHtml);
     EXPECT_EQ(table->Record.u8(5), 1);
     EXPECT_EQ(table->Record.u8(54), 1);
     EXPECT_EQ(table->Record.u8(88), 100);
@@ -115,25 +116,25 @@ TEST(ObjectKinds, ResetDefaultsByKind)
     table->Record.setU8(rec::table::Align, 3);
     EXPECT_EQ(table->TableAlign(), 3);
 
-    auto style = doc.NewObject(stileParagrafo);
+    auto style = doc.Objects().NewObject(stileParagrafo);
     EXPECT_EQ(style->Record.str(rec::style::FontName, 32), "Arial");
     EXPECT_EQ(style->Record.i16(rec::style::Size), 10);
     EXPECT_EQ(static_cast<std::uint16_t>(style->Record.i16(rec::style::LineHeight)), 0x8300);
     EXPECT_EQ(style->Record.i16(rec::style::LinkSize), -1);
     EXPECT_EQ(style->Record.u8(200), 0); // the whole record starts from zero
-    EXPECT_EQ(doc.NewObject(mappaFrame)->Record.str(rec::frameset::Name, 79), "Map");
-    EXPECT_EQ(doc.NewObject(speclink)->Record.str(rec::speclink::WindowName, 19), "Ox");
-    EXPECT_EQ(doc.NewObject(custom)->Record.str(rec::component::Name, 40), "New prototype");
-    EXPECT_EQ(doc.NewObject(dbloc)->Record.str(rec::datasource::Name, 15), "db");
+    EXPECT_EQ(doc.Objects().NewObject(mappaFrame)->Record.str(rec::frameset::Name, 79), "Map");
+    EXPECT_EQ(doc.Objects().NewObject(speclink)->Record.str(rec::speclink::WindowName, 19), "Ox");
+    EXPECT_EQ(doc.Objects().NewObject(custom)->Record.str(rec::component::Name, 40), "New prototype");
+    EXPECT_EQ(doc.Objects().NewObject(dbloc)->Record.str(rec::datasource::Name, 15), "db");
     // A cleared picture on a page reports its byte 13 as it is; any other kind reports 4.
-    EXPECT_EQ(doc.NewObject(immagineNew)->VerticalAlign(), 255);
-    EXPECT_EQ(doc.NewObject(tabellaHtml)->VerticalAlign(), 4);
+    EXPECT_EQ(doc.Objects().NewObject(immagineNew)->VerticalAlign(), 255);
+    EXPECT_EQ(doc.Objects().NewObject(tabellaHtml)->VerticalAlign(), 4);
 }
 
 TEST(ObjectKinds, KeywordSlotsAreFreeExactlyWhenTheirTextIsADash)
 {
     TVekset doc;
-    auto k = doc.NewObject(keyword);
+    auto k = doc.Objects().NewObject(keyword);
     for (std::uint8_t st : {0, 3, 5, 255}) {
         k->Record.setU8(4, st); // inside the keyword text; the subtype rule does not apply
         k->Record.setStr(rec::keyword::Text, 79, "-");
@@ -146,24 +147,24 @@ TEST(ObjectKinds, KeywordSlotsAreFreeExactlyWhenTheirTextIsADash)
 TEST(ObjectKinds, IdentifiersAndRevisionAndDataSize)
 {
     TVekset doc;
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     page->Number = 5;
     EXPECT_EQ(page->Id(), 5);
-    auto pic = doc.NewObject(immagine);
+    auto pic = doc.Objects().NewObject(immagine);
     pic->Number = 3;
     EXPECT_EQ(pic->Id(), (5 << 24) + 3);
     pic->Record.setI32(rec::picture::DataSize, 1234);
     EXPECT_EQ(pic->DataSize(), 1234);
     pic->NewPrimary().writeBytes("abc");
     EXPECT_EQ(pic->DataSize(), 3);
-    auto comp = doc.NewObject(custom);
+    auto comp = doc.Objects().NewObject(custom);
     comp->Record.setI32(13, 10);
     comp->Record.setI32(76, 5);
     EXPECT_EQ(comp->DataSize(), 15);
-    auto link = doc.NewObject(internetLink);
+    auto link = doc.Objects().NewObject(internetLink);
     link->SetRevision(99); // not a kind with a revision
     EXPECT_EQ(link->Revision(), doc.Header().saveCounter());
-    auto file = doc.NewObject(genLink);
+    auto file = doc.Objects().NewObject(genLink);
     file->SetRevision(99);
     EXPECT_EQ(file->Record.i32(rec::file::Revision), 99);
 }
@@ -186,7 +187,7 @@ TEST(ObjectKinds, StringFieldsNeverReadPastTheirLengthOrTheRecord)
 TEST(Snapshot, GoldenBytesOfAnObjectWithoutPrimaryData)
 {
     TVekset doc;
-    auto kw = doc.NewObject(keyword);
+    auto kw = doc.Objects().NewObject(keyword);
     kw->Number = 0x0102;
     kw->Record.setStr(rec::keyword::Text, 79, "key");
     kw->ExternalFile = "ab";
@@ -210,13 +211,13 @@ TEST(Snapshot, RoundTripsWithAndWithoutStreams)
     TVekset doc;
     auto link = TVeksetEditor(doc).NewLinkObject("http://example.com/");
     link->NewSecondary().writeBytes(std::string("\x00\x00\x00\x00notes", 9));
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     page->InitNew();
     for (TVekoggetto *src : {link.get(), page.get()}) {
         plat::MemoryStream s;
         src->SaveToStream(s);
         s.setPosition(0);
-        auto copy = doc.NewObject(testoHtmlRtf);
+        auto copy = doc.Objects().NewObject(testoHtmlRtf);
         copy->LoadFromStream(s);
         EXPECT_EQ(copy->Kind, src->Kind);
         EXPECT_EQ(copy->Number, src->Number);
@@ -230,14 +231,14 @@ TEST(Snapshot, RoundTripsWithAndWithoutStreams)
 TEST(Snapshot, TruncatedOrInconsistentSnapshotsAreRefused)
 {
     TVekset doc;
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     page->InitNew();
     page->NewSecondary().writeBytes("0123456789");
     plat::MemoryStream full;
     page->SaveToStream(full);
     for (std::size_t cut : {0u, 3u, 4u, 100u, 673u, 677u, 681u, 689u, 690u, static_cast<unsigned>(full.size() - 1)}) {
         plat::MemoryStream part(full.data().substr(0, cut));
-        auto target = doc.NewObject(testoHtmlRtf);
+        auto target = doc.Objects().NewObject(testoHtmlRtf);
         EXPECT_THROW(target->LoadFromStream(part), plat::StreamError) << cut;
         if (cut >= 673) {
             EXPECT_EQ(target->PrimaryMemory(), nullptr) << cut;
@@ -248,18 +249,18 @@ TEST(Snapshot, TruncatedOrInconsistentSnapshotsAreRefused)
     std::string bad = full.data();
     bad.replace(673, 4, std::string("\xFF\xFF\xFF\x7F", 4));
     plat::MemoryStream huge(bad);
-    EXPECT_THROW(doc.NewObject(testoHtmlRtf)->LoadFromStream(huge), plat::StreamError);
+    EXPECT_THROW(doc.Objects().NewObject(testoHtmlRtf)->LoadFromStream(huge), plat::StreamError);
     bad = full.data();
     bad[4] = '\x40'; // no such kind
     plat::MemoryStream kind(bad);
-    EXPECT_THROW(doc.NewObject(testoHtmlRtf)->LoadFromStream(kind), plat::StreamError);
+    EXPECT_THROW(doc.Objects().NewObject(testoHtmlRtf)->LoadFromStream(kind), plat::StreamError);
 }
 
 TEST(Snapshot, ARegisteredObjectKeepsItsNumberAndRefusesAnotherKind)
 {
     TVekset doc;
     auto link = TVeksetEditor(doc).NewLinkObject("mailto:a@b.cd");
-    TVekoggetto *reg = doc.Register(std::move(link));
+    TVekoggetto *reg = doc.Objects().Register(std::move(link));
     auto other = TVeksetEditor(doc).NewLinkObject("http://x.y/");
     other->Number = 77;
     plat::MemoryStream s;
@@ -269,7 +270,7 @@ TEST(Snapshot, ARegisteredObjectKeepsItsNumberAndRefusesAnotherKind)
     EXPECT_EQ(reg->Number, 0);
     EXPECT_EQ(reg->Record.str(rec::link::Address, 127), "http://x.y/");
 
-    auto kw = doc.NewObject(keyword);
+    auto kw = doc.Objects().NewObject(keyword);
     plat::MemoryStream k;
     kw->SaveToStream(k);
     k.setPosition(0);
@@ -285,11 +286,11 @@ TEST(Snapshot, AnExternalFileOutsideTheDocumentsFolderIsNeverRead)
     TVekset doc;
     const std::string secret = testing_support::testRoot() + "/secret.txt";
     std::ofstream(secret) << "do not copy";
-    auto file = doc.NewObject(genLink);
+    auto file = doc.Objects().NewObject(genLink);
     file->InitNew();
     file->ExternalFile = secret; // as a hostile clipboard snapshot could name it
     EXPECT_EQ(file->PrimaryBytes(), "");
-    const std::string own = doc.TempFileName("mine.txt");
+    const std::string own = doc.PrivateFolder().TempFileName("mine.txt");
     std::ofstream(own) << "ours";
     file->ExternalFile = own;
     EXPECT_EQ(file->PrimaryBytes(), "ours");
@@ -304,7 +305,7 @@ TEST(Snapshot, AnExternalFileOutsideTheDocumentsFolderIsNeverRead)
 TEST(Settings, KeysAreLowerCasedLineBreaksCodedAndEmptyValuesDelete)
 {
     TVekset doc;
-    auto ds = doc.NewObject(dbloc);
+    auto ds = doc.Objects().NewObject(dbloc);
     ds->InitNew();
     EXPECT_EQ(ds->SetSetting("Color", "red"), 1);
     EXPECT_EQ(ds->SetSetting("Query", "line1\r\nline2"), 1);
@@ -315,7 +316,7 @@ TEST(Settings, KeysAreLowerCasedLineBreaksCodedAndEmptyValuesDelete)
     EXPECT_EQ(text(*ds), "query\r\nline1\x02\x03line2\r\n");
     ds->SetSetting("Missing", "");
     EXPECT_EQ(text(*ds), "query\r\nline1\x02\x03line2\r\n");
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     EXPECT_EQ(page->SetSetting("a", "b"), 0);
     EXPECT_EQ(page->GetSetting("a"), "");
     EXPECT_EQ(IndexOfSettingValue({"a", "1", "b"}, "b"), -1);     // a key without its value line
@@ -325,7 +326,7 @@ TEST(Settings, KeysAreLowerCasedLineBreaksCodedAndEmptyValuesDelete)
 TEST(Attributes, ReadSetReplaceAndAllFields)
 {
     TVekset doc;
-    auto field = doc.NewObject(inputStat);
+    auto field = doc.Objects().NewObject(inputStat);
     field->InitNew();
     EXPECT_TRUE(field->SetAttribute("Size", "20"));
     EXPECT_EQ(field->Secondary()->data(), std::string("\0\0\0\0size=\"20\"", 13));
@@ -335,7 +336,7 @@ TEST(Attributes, ReadSetReplaceAndAllFields)
     EXPECT_EQ(field->GetAttribute("size"), "20");
 
     // An attribute on a line of its own is replaced in place.
-    auto other = doc.NewObject(inputStat);
+    auto other = doc.Objects().NewObject(inputStat);
     other->NewSecondary().writeBytes(std::string("\x03\x00\x00\x00", 4) + "abc" + "class=\"a\"\r\nid='x'\r\nnote");
     other->SetAttribute("CLASS", "b");
     EXPECT_EQ(other->GetAttribute("class"), "b");
@@ -349,7 +350,7 @@ TEST(Attributes, ReadSetReplaceAndAllFields)
     other->FindAttribute("nothere", found);
     EXPECT_FALSE(found);
 
-    auto comp = doc.NewObject(custom);
+    auto comp = doc.Objects().NewObject(custom);
     EXPECT_TRUE(comp->SetAttribute("a", "b"));
     EXPECT_EQ(comp->Secondary(), nullptr);
     comp->FindAttribute("allfields", found);
@@ -367,7 +368,7 @@ TEST(Attributes, ParserHandlesQuotesSeparatorsAndHostileLengths)
     EXPECT_EQ(pairs[4].Value, "unterminated");
     // A leading block longer than the stream is cut at its end.
     TVekset doc;
-    auto field = doc.NewObject(inputStat);
+    auto field = doc.Objects().NewObject(inputStat);
     field->NewSecondary().writeBytes(std::string("\xFF\xFF\x00\x00"
                                                  "abc",
                                                  7));
@@ -393,7 +394,7 @@ TEST(Attributes, ATextBuilderGetsEveryPairAsNameEqualsQuotedValue)
 TEST(Attributes, DataSourcesWriteTheirSettingsAndName)
 {
     TVekset doc;
-    auto ds = doc.NewObject(dbloc);
+    auto ds = doc.Objects().NewObject(dbloc);
     ds->InitNew();
     ds->SetName("Orders");
     ds->SetSetting("table", "t1");
@@ -411,12 +412,12 @@ protected:
     TVekset doc;
     TVekoggetto *addPage(const std::string &body = "")
     {
-        auto p = doc.NewObject(testoHtml);
+        auto p = doc.Objects().NewObject(testoHtml);
         p->InitNew();
         if (!body.empty()) {
             p->NewPrimary().writeBytes("<Z S0 >" + body + std::string(1, '\0'));
         }
-        return doc.Register(std::move(p));
+        return doc.Objects().Register(std::move(p));
     }
 };
 
@@ -428,19 +429,19 @@ TEST_F(Container, ANewDocumentHasItsDefaultsStylesAndSettings)
     EXPECT_EQ(doc.Header().saveCounter(), 2);
     EXPECT_EQ(doc.Header().checkCode().size(), 7u);
     EXPECT_EQ(doc.Header().checkCode(), HeaderCheckCode(doc.Header()));
-    ASSERT_NE(doc.DefaultStyle(0), nullptr);
-    EXPECT_EQ(doc.DefaultStyle(0)->Number, 0);
-    EXPECT_EQ(doc.DefaultStyle(0)->DisplayName(), "[no style]");
-    EXPECT_EQ(doc.DefaultStyle(1)->DisplayName(), "[no style intab]");
-    EXPECT_EQ(doc.DefaultStyle(1)->Record.i16(rec::style::LeftMargin), 0);
-    EXPECT_EQ(doc.DefaultStyle(0)->Record.i16(rec::style::LeftMargin), 10);
+    ASSERT_NE(doc.Styles().DefaultStyle(0), nullptr);
+    EXPECT_EQ(doc.Styles().DefaultStyle(0)->Number, 0);
+    EXPECT_EQ(doc.Styles().DefaultStyle(0)->DisplayName(), "[no style]");
+    EXPECT_EQ(doc.Styles().DefaultStyle(1)->DisplayName(), "[no style intab]");
+    EXPECT_EQ(doc.Styles().DefaultStyle(1)->Record.i16(rec::style::LeftMargin), 0);
+    EXPECT_EQ(doc.Styles().DefaultStyle(0)->Record.i16(rec::style::LeftMargin), 10);
     TVekoggetto *settings = doc.SettingsObject();
     EXPECT_EQ(settings->GetSetting("index"), "index.htm");
     EXPECT_EQ(settings->GetSetting("cart"), "js.js");
     EXPECT_EQ(settings->Record.u8(rec::datasource::Use), 1);
     EXPECT_EQ(doc.Header().i32(VekHeader::OfsSettings), settings->Id());
     EXPECT_FALSE(doc.Modified);
-    EXPECT_EQ(doc.PasswordStoreName(), doc.TempFolder() + "tmppass.vpx");
+    EXPECT_EQ(doc.PrivateFolder().PasswordStoreName(), doc.PrivateFolder().TempFolder() + "tmppass.vpx");
     doc.SetCharSet("iso-8859-2");
     EXPECT_EQ(settings->GetSetting("charset"), "iso-8859-2");
 }
@@ -457,19 +458,19 @@ TEST_F(Container, RegistrationTakesTheLowestFreeSlotOrAppends)
     EXPECT_EQ(addPage()->Number, 3); // lowest free slot
     EXPECT_EQ(addPage()->Number, 6);
     EXPECT_EQ(addPage()->Number, 10); // none free: appended
-    EXPECT_EQ(doc.SlotCount(testoHtml), 11);
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 11);
 
     // A slot beyond the end appends and answers the real number.
-    auto p = doc.NewObject(testoHtml);
-    EXPECT_EQ(doc.RegisterObject(testoHtml, 57, std::move(p)), 11);
+    auto p = doc.Objects().NewObject(testoHtml);
+    EXPECT_EQ(doc.Objects().RegisterObject(testoHtml, 57, std::move(p)), 11);
     // A taken slot: its object is cleared and freed, the new one takes its place.
-    auto q = doc.NewObject(testoHtml);
+    auto q = doc.Objects().NewObject(testoHtml);
     q->InitNew();
     TVekoggetto *raw = q.get();
-    EXPECT_EQ(doc.RegisterObject(testoHtml, 2, std::move(q)), 2);
-    EXPECT_EQ(doc.GetObject(testoHtml, 2), raw);
+    EXPECT_EQ(doc.Objects().RegisterObject(testoHtml, 2, std::move(q)), 2);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, 2), raw);
     EXPECT_TRUE(raw->Registered);
-    EXPECT_EQ(doc.RegisterObject(KindCount, -1, doc.NewObject(keyword)), -1);
+    EXPECT_EQ(doc.Objects().RegisterObject(KindCount, -1, doc.Objects().NewObject(keyword)), -1);
 }
 
 namespace {
@@ -501,15 +502,15 @@ struct SlotCase {
 // The lowest free slot as a look through every slot finds it.
 int lowestFreeByScan(const TVekset &doc, int kind)
 {
-    for (int i = 0; i < doc.SlotCount(kind); ++i)
-        if (const TVekoggetto *o = doc.GetObject(kind, i); o && o->IsFree())
+    for (int i = 0; i < doc.Objects().SlotCount(kind); ++i)
+        if (const TVekoggetto *o = doc.Objects().GetObject(kind, i); o && o->IsFree())
             return i;
-    return doc.SlotCount(kind);
+    return doc.Objects().SlotCount(kind);
 }
 
 std::unique_ptr<TVekoggetto> liveObject(TVekset &doc, TOggettiHel kind, int n)
 {
-    auto o = doc.NewObject(kind);
+    auto o = doc.Objects().NewObject(kind);
     o->InitNew();
     if (kind == keyword)
         o->Record.setStr(rec::keyword::Text, rec::keyword::TextLen, "word " + std::to_string(n));
@@ -580,17 +581,17 @@ TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
     for (const SlotCase &c : cases) {
         SCOPED_TRACE(c.name);
         TVekset d;
-        ASSERT_EQ(d.SlotCount(c.kind), 0);
+        ASSERT_EQ(d.Objects().SlotCount(c.kind), 0);
         std::vector<int> added;
         int made = 0;
         const auto registerOne = [&](std::unique_ptr<TVekoggetto> o) {
             const int expected = lowestFreeByScan(d, c.kind);
-            const int number = d.RegisterObject(c.kind, -1, std::move(o));
+            const int number = d.Objects().RegisterObject(c.kind, -1, std::move(o));
             EXPECT_EQ(number, expected) << "registration " << added.size();
             added.push_back(number);
         };
         for (const auto &[step, arg] : c.steps) {
-            TVekoggetto *at = d.GetObject(c.kind, arg);
+            TVekoggetto *at = d.Objects().GetObject(c.kind, arg);
             switch (step) {
             case SlotStep::Add:
                 for (int i = 0; i < arg; ++i)
@@ -598,14 +599,14 @@ TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
                 break;
             case SlotStep::AddFree:
                 for (int i = 0; i < arg; ++i)
-                    registerOne(d.NewObject(c.kind));
+                    registerOne(d.Objects().NewObject(c.kind));
                 break;
             case SlotStep::Clear: at->Clear(); break;
             case SlotStep::Reset: at->ResetRecord(); break;
             case SlotStep::WriteFreeMark: markFree(*at); break;
-            case SlotStep::CopyBlankRecord: at->Record = d.NewObject(c.kind)->Record; break;
+            case SlotStep::CopyBlankRecord: at->Record = d.Objects().NewObject(c.kind)->Record; break;
             case SlotStep::LoadFreeCopy: {
-                auto blank = d.NewObject(c.kind);
+                auto blank = d.Objects().NewObject(c.kind);
                 plat::MemoryStream snapshot;
                 blank->SaveToStream(snapshot);
                 snapshot.setPosition(0);
@@ -613,10 +614,12 @@ TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
                 break;
             }
             case SlotStep::Revive: at->InitNew(); break;
-            case SlotStep::Release: EXPECT_NE(d.ReleaseSlot(c.kind, arg), nullptr); break;
-            case SlotStep::PlaceFree: EXPECT_EQ(d.RegisterObject(c.kind, arg, d.NewObject(c.kind)), arg); break;
+            case SlotStep::Release: EXPECT_NE(d.Objects().ReleaseSlot(c.kind, arg), nullptr); break;
+            case SlotStep::PlaceFree:
+                EXPECT_EQ(d.Objects().RegisterObject(c.kind, arg, d.Objects().NewObject(c.kind)), arg);
+                break;
             case SlotStep::PlaceLive:
-                EXPECT_EQ(d.RegisterObject(c.kind, arg, liveObject(d, c.kind, made++)), arg);
+                EXPECT_EQ(d.Objects().RegisterObject(c.kind, arg, liveObject(d, c.kind, made++)), arg);
                 break;
             case SlotStep::Delete: TVeksetEditor(d).DeleteObject(at->Id()); break;
             case SlotStep::SaveAndReload: ASSERT_TRUE(TVeksetEditor(d).SaveToFile(file)); break;
@@ -629,37 +632,37 @@ TEST_F(Container, RegistrationFindsTheSlotALookThroughEverySlotWouldFind)
 TEST_F(Container, LookupsByKindNumberAndIdentifier)
 {
     TVekoggetto *page = addPage();
-    auto picture = doc.NewObject(immagine);
+    auto picture = doc.Objects().NewObject(immagine);
     picture->InitNew();
-    TVekoggetto *pic = doc.Register(std::move(picture));
-    EXPECT_EQ(doc.ObjectById(page->Id()), page);
-    EXPECT_EQ(doc.ObjectById(pic->Id()), pic);
-    EXPECT_EQ(doc.ObjectById(-1), nullptr);
-    EXPECT_EQ(doc.GetObject(immagine, 1), nullptr);
-    EXPECT_EQ(doc.GetObject(none, 0), nullptr);
-    EXPECT_EQ(doc.GetObject(immagine, 0x1000000), nullptr);
-    EXPECT_EQ(doc.SlotCount(200), 0);
+    TVekoggetto *pic = doc.Objects().Register(std::move(picture));
+    EXPECT_EQ(doc.Objects().ObjectById(page->Id()), page);
+    EXPECT_EQ(doc.Objects().ObjectById(pic->Id()), pic);
+    EXPECT_EQ(doc.Objects().ObjectById(-1), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(immagine, 1), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(none, 0), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(immagine, 0x1000000), nullptr);
+    EXPECT_EQ(doc.Objects().SlotCount(200), 0);
     // An image map of a version-1 file is found as the picture it became.
-    doc.RecordRemap(MakeObjectId(mappaClic, 4), pic->Id());
-    EXPECT_EQ(doc.GetObject(mappaClic, 4), pic);
-    EXPECT_EQ(doc.GetObject(mappaClic, 5), nullptr);
+    doc.Objects().RecordRemap(MakeObjectId(mappaClic, 4), pic->Id());
+    EXPECT_EQ(doc.Objects().GetObject(mappaClic, 4), pic);
+    EXPECT_EQ(doc.Objects().GetObject(mappaClic, 5), nullptr);
     // Releasing a slot hands the object over without freeing it.
-    auto taken = doc.ReleaseSlot(immagine, pic->Number);
+    auto taken = doc.Objects().ReleaseSlot(immagine, pic->Number);
     EXPECT_EQ(taken.get(), pic);
-    EXPECT_EQ(doc.GetObject(immagine, 0), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(immagine, 0), nullptr);
     // Changing the kind of a registered object empties its slot.
     auto moved = page->SetKind(internetLink);
     EXPECT_EQ(moved.get(), page);
     EXPECT_FALSE(page->Registered);
-    EXPECT_EQ(doc.GetObject(testoHtml, 0), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, 0), nullptr);
 }
 
 TEST_F(Container, FrameSetOfAPage)
 {
     TVekoggetto *page = addPage();
-    auto fs = doc.NewObject(mappaFrame);
+    auto fs = doc.Objects().NewObject(mappaFrame);
     fs->InitNew();
-    TVekoggetto *set = doc.Register(std::move(fs));
+    TVekoggetto *set = doc.Objects().Register(std::move(fs));
     page->Record.setI32(rec::page::FrameSet, set->Number);
     EXPECT_EQ(doc.PageFrameSet(page->Number), set);
     page->Record.setI32(rec::page::FrameSet, 9);
@@ -671,22 +674,22 @@ TEST_F(Container, FrameSetOfAPage)
 TEST_F(Container, StyleNamesUniqueAndReplaced)
 {
     auto makeStyle = [&](const std::string &name) {
-        auto s = doc.NewObject(stileParagrafo);
+        auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName(name);
-        return doc.Register(std::move(s));
+        return doc.Objects().Register(std::move(s));
     };
     TVekoggetto *a = makeStyle("Style");
     makeStyle("Style 1");
-    EXPECT_EQ(TVeksetEditor(doc).UniqueStyleName("style"), "style 2");
-    EXPECT_EQ(TVeksetEditor(doc).UniqueStyleName("Fresh"), "Fresh");
-    EXPECT_EQ(TVeksetEditor(doc).IndexOfStyle("STYLE"), a->Number);
-    EXPECT_EQ(TVeksetEditor(doc).StyleByName("style 1")->DisplayName(), "Style 1");
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).UniqueStyleName("style"), "style 2");
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).UniqueStyleName("Fresh"), "Fresh");
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).IndexOfStyle("STYLE"), a->Number);
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).StyleByName("style 1")->DisplayName(), "Style 1");
     TVekoggetto *dup = makeStyle("Style");
-    TVeksetEditor(doc).MakeStyleNamesUnique();
+    TVekStyleTableEditor(doc.Styles()).MakeStyleNamesUnique();
     EXPECT_EQ(dup->DisplayName(), "Style 2");
     EXPECT_EQ(a->DisplayName(), "Style");
-    EXPECT_EQ(TVeksetEditor(doc).StyleNames(),
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).StyleNames(),
               (std::vector<std::string>{"[no style intab]", "[no style]", "Style", "Style 1", "Style 2"}));
 
     TVekoggetto *p1 = addPage("x");
@@ -694,14 +697,14 @@ TEST_F(Container, StyleNamesUniqueAndReplaced)
     TVekoggetto *p2 = addPage("y");
     const int b = dup->Number;
     const int before = p1->Revision();
-    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, a->Number), 0);
-    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, 99), 0);
-    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, b), 2); // every live page counts
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).ReplaceStyle(a->Number, a->Number), 0);
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).ReplaceStyle(a->Number, 99), 0);
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).ReplaceStyle(a->Number, b), 2); // every live page counts
     EXPECT_EQ(text(*p1), "<Z S" + std::to_string(b) + " A1 >one<Z S20 >two<Z S" + std::to_string(b) + " >three" +
                              std::string(1, '\0'));
     EXPECT_TRUE(a->IsFree());
     EXPECT_GE(p1->Revision(), before);
-    EXPECT_EQ(TVeksetEditor(doc).ReplaceStyle(a->Number, b), 0); // a deleted style
+    EXPECT_EQ(TVekStyleTableEditor(doc.Styles()).ReplaceStyle(a->Number, b), 0); // a deleted style
     (void)p2;
 }
 
@@ -803,19 +806,19 @@ TEST_F(Container, CdDriveExpansion)
 
 TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
 {
-    const std::string folder = doc.TempFolder();
+    const std::string folder = doc.PrivateFolder().TempFolder();
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::others_all, fs::perms::none);
-    EXPECT_EQ(doc.TempFileName("C:\\x\\a.txt"), folder + "a.txt");
-    EXPECT_EQ(doc.TempFileName("..\\..\\etc\\passwd"), folder + "passwd"); // never outside the folder
+    EXPECT_EQ(doc.PrivateFolder().TempFileName("C:\\x\\a.txt"), folder + "a.txt");
+    EXPECT_EQ(doc.PrivateFolder().TempFileName("..\\..\\etc\\passwd"), folder + "passwd"); // never outside the folder
     std::ofstream(folder + "a.txt") << "x";
-    const std::string other = doc.TempFileName("a.txt");
+    const std::string other = doc.PrivateFolder().TempFileName("a.txt");
     EXPECT_EQ(other.rfind(folder + "re", 0), 0u);
     EXPECT_EQ(fs::path(other).extension(), ".txt");
-    EXPECT_TRUE(doc.OwnsTempFile(folder + "a.txt"));
-    EXPECT_FALSE(doc.OwnsTempFile(folder + "../a.txt"));
-    EXPECT_FALSE(doc.OwnsTempFile("/etc/passwd"));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(folder + "a.txt"));
+    EXPECT_FALSE(doc.PrivateFolder().OwnsTempFile(folder + "../a.txt"));
+    EXPECT_FALSE(doc.PrivateFolder().OwnsTempFile("/etc/passwd"));
 
     const std::string src = testing_support::testRoot() + "/Report.PDF";
     std::ofstream(src) << "pdf bytes";
@@ -824,7 +827,7 @@ TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
     EXPECT_EQ(f1->Kind, genLink);
     EXPECT_EQ(f1->Subtype(), 4);
     EXPECT_EQ(f1->FileName(), "Report.PDF");
-    EXPECT_TRUE(doc.OwnsTempFile(f1->ExternalFile));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(f1->ExternalFile));
     EXPECT_EQ(f1->PrimaryBytes(), "pdf bytes");
     TVekoggetto *f2 = TVeksetEditor(doc).AddFileObject(src);
     EXPECT_NE(f2->FileName(), "Report.PDF"); // names stay unique among embedded files
@@ -836,7 +839,7 @@ TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)
     const std::string kept = folder;
     {
         TVekset temporary;
-        temporary.TempFolder();
+        temporary.PrivateFolder().TempFolder();
     }
     EXPECT_TRUE(fs::exists(kept)); // only its own folder goes with a document
 }
@@ -858,17 +861,17 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
     EXPECT_EQ(file->Kind, genLink);
     EXPECT_EQ(file->Set, &doc);
     EXPECT_TRUE(file->Registered);
-    EXPECT_EQ(doc.GetObject(genLink, file->Number), file);
+    EXPECT_EQ(doc.Objects().GetObject(genLink, file->Number), file);
     EXPECT_EQ(file->Subtype(), rec::file::Live);
     EXPECT_EQ(file->FileName(), "Song.wav");
     EXPECT_EQ(file->PrimaryBytes(), "first bytes");
-    auto picture = doc.NewObject(immagine);
+    auto picture = doc.Objects().NewObject(immagine);
     picture->InitNew();
     TVekoggetto *second = TVeksetEditor(doc).AddFileObject(again, std::move(picture));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Kind, genLink);
     EXPECT_NE(second->FileName(), "Song.wav") << "the name is taken";
-    EXPECT_EQ(doc.SlotCount(immagine), 0);
+    EXPECT_EQ(doc.Objects().SlotCount(immagine), 0);
 
     // A registered file object takes the new file in its slot; its old copy goes and its own name is free.
     const std::int32_t number = file->Number;
@@ -878,13 +881,13 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
     EXPECT_EQ(file->FileName(), "Song.wav");
     EXPECT_EQ(file->PrimaryBytes(), "second bytes");
     EXPECT_FALSE(fs::exists(oldCopy));
-    EXPECT_TRUE(doc.OwnsTempFile(file->ExternalFile));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(file->ExternalFile));
 
     // Refused, and nothing changed: a file that cannot be copied, an object of another document or kind.
     TVekset other;
     TVekoggetto *foreign = TVeksetEditor(other).AddFileObject(src);
     ASSERT_NE(foreign, nullptr);
-    TVekoggetto *style = doc.DefaultStyle(0);
+    TVekoggetto *style = doc.Styles().DefaultStyle(0);
     struct Refused {
         const char *what;
         std::string path;
@@ -898,9 +901,9 @@ TEST_F(Container, AFileObjectIsMadeOfTheObjectGiven)
         EXPECT_EQ(r.object->Record, before);
     }
     EXPECT_EQ(file->PrimaryBytes(), "second bytes");
-    const int fileSlots = doc.SlotCount(genLink);
-    EXPECT_EQ(TVeksetEditor(doc).AddFileObject(missing, doc.NewObject(genLink)), nullptr);
-    EXPECT_EQ(doc.SlotCount(genLink), fileSlots);
+    const int fileSlots = doc.Objects().SlotCount(genLink);
+    EXPECT_EQ(TVeksetEditor(doc).AddFileObject(missing, doc.Objects().NewObject(genLink)), nullptr);
+    EXPECT_EQ(doc.Objects().SlotCount(genLink), fileSlots);
 }
 
 TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
@@ -908,7 +911,7 @@ TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
     std::string folder;
     {
         TVekset d;
-        folder = d.TempFolder();
+        folder = d.PrivateFolder().TempFolder();
         std::ofstream(folder + "x.tmp") << "x";
     }
     EXPECT_FALSE(fs::exists(folder));
@@ -958,16 +961,16 @@ TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)
         std::string old, now;
         {
             TVekset doc;
-            old = doc.TempFolder();
-            ASSERT_EQ(doc.PasswordStoreName(), old + "tmppass.vpx");
+            old = doc.PrivateFolder().TempFolder();
+            ASSERT_EQ(doc.PrivateFolder().PasswordStoreName(), old + "tmppass.vpx");
             const std::string oldPath = old.substr(0, old.size() - 1);
             if (!c.tamper(oldPath, elsewhere))
                 continue;
             ++tried;
             fs::file_status before = fs::symlink_status(oldPath);
 
-            const std::string file = doc.TempFileName("keep.txt");
-            now = doc.TempFolder();
+            const std::string file = doc.PrivateFolder().TempFileName("keep.txt");
+            now = doc.PrivateFolder().TempFolder();
             EXPECT_NE(now, old);
             EXPECT_EQ(file, now + "keep.txt");
             struct stat st {};
@@ -975,8 +978,9 @@ TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)
             EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_EQ(st.st_uid, ::geteuid());
             EXPECT_EQ(st.st_mode & 07777, 0700u);
-            EXPECT_EQ(doc.PasswordStoreName(), now + "tmppass.vpx") << "the untitled document's passwords follow";
-            EXPECT_FALSE(doc.OwnsTempFile(old + "keep.txt"));
+            EXPECT_EQ(doc.PrivateFolder().PasswordStoreName(), now + "tmppass.vpx")
+                << "the untitled document's passwords follow";
+            EXPECT_FALSE(doc.PrivateFolder().OwnsTempFile(old + "keep.txt"));
             std::ofstream(file) << "ours";
             doc.Clear();
             EXPECT_EQ(fs::symlink_status(oldPath).type(), before.type()) << "the old path is left as it is";
@@ -1103,7 +1107,7 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     page.animated = false;
     for (int i = 0; i < 40; ++i)
         page.registry.Add(nullptr);
-    auto field = doc.NewObject(inputStat);
+    auto field = doc.Objects().NewObject(inputStat);
     field->InitNew();
     field->SetSubtype(rec::field::Check);
     field->Locked = true;
@@ -1117,7 +1121,7 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     // A second control replaces the first; a table gets fewer steps.
     field->CreateControl(&page);
     EXPECT_EQ(field->ControlIndex(), 41);
-    auto table = doc.NewObject(tabellaHtml);
+    auto table = doc.Objects().NewObject(tabellaHtml);
     table->InitNew();
     auto *t = dynamic_cast<FakeControl *>(table->CreateControl(&page));
     EXPECT_EQ(t->steps, (std::vector<std::string>{"index", "frameset", "object", "readonly", "hide"}));
@@ -1128,7 +1132,7 @@ TEST(ObjectControls, ACreatedControlIsRegisteredBoundAndHiddenInOrder)
     delete page.page.children().front();
     EXPECT_EQ(table->Control() == nullptr || field->Control() == nullptr, true);
     // A page object of kind 0 refuses, a kind without a control gives none.
-    auto p = doc.NewObject(internetLink);
+    auto p = doc.Objects().NewObject(internetLink);
     EXPECT_EQ(p->CreateControl(&page), nullptr);
     EXPECT_EQ(field->CreateControl(nullptr), nullptr);
     TVekoggetto base;

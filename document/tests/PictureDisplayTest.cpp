@@ -84,13 +84,13 @@ CopiedPicture readCopy(const std::string &bytes, TVekset &doc)
     c.pictures = in.readI32();
     for (int i = 0; i < c.pictures; ++i) {
         c.pictureKind = in.readI32();
-        auto o = doc.NewObject(immagine);
+        auto o = doc.Objects().NewObject(immagine);
         o->LoadFromStream(in);
     }
     c.embedded = in.readI32();
     c.embeddedKind = in.readI32();
     c.controlIndex = in.readI32();
-    auto shown = doc.NewObject(immagineNew);
+    auto shown = doc.Objects().NewObject(immagineNew);
     shown->LoadFromStream(in);
     c.shownPicture = shown->Record.i32(rec::placed::Picture);
     c.paragraphs = in.readI32();
@@ -121,7 +121,7 @@ TEST_F(PictureDisplay, CopyingAPicturePutsAVersion3StreamAndThePicture)
 
     testing_support::ScriptedPrompter prompter;
     prompter.expectMessage("Allowed only for immagine");
-    auto page = doc.NewObject(testoHtml);
+    auto page = doc.Objects().NewObject(testoHtml);
     EXPECT_FALSE(page->CopyToClipboard());
     EXPECT_TRUE(prompter.finished());
 }

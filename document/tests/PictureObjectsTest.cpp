@@ -79,7 +79,7 @@ TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)
     const auto picture = p->Picture();
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(p->HasPrimary()) << "the depacked file holds the data from now on";
-    EXPECT_TRUE(doc.OwnsTempFile(p->ExternalFile));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(p->ExternalFile));
     EXPECT_EQ(picture->ImageNameL(), p->ExternalFile);
     EXPECT_EQ(p->Record.i16(rec::picture::Width), 7);
     EXPECT_EQ(p->Record.i16(rec::picture::Height), 3);
@@ -150,7 +150,7 @@ TEST_F(PictureObjects, UnsupportedMissingAndDamagedFilesGiveNothingWithoutMessag
     for (const std::string &file : {write("notes.txt", "text"), dir.filePath("missing.gif").toStdString(),
                                     write("broken.gif", "GIF89a\x05"), write("broken.bmp", "BM")})
         EXPECT_EQ(TVeksetEditor(doc).AddImageFile(file), nullptr) << file;
-    EXPECT_EQ(doc.SlotCount(immagine), 0);
+    EXPECT_EQ(doc.Objects().SlotCount(immagine), 0);
 }
 
 TEST_F(PictureObjects, ATransparentGifIsMarkedSo)
@@ -197,7 +197,7 @@ TEST_F(PictureObjects, PicturesOnPages)
         TVeksetEditor(doc).ImportImageObject(*TVeksetEditor(other).AddImageFile(gif("new.gif", 0, 3, 3)));
     ASSERT_NE(copy.Created, nullptr);
     auto shown = TVeksetEditor(doc).AddImmagineNew(std::move(copy.Created));
-    TVekoggetto *registered = doc.GetObject(immagine, shown->Record.i32(rec::placed::Picture));
+    TVekoggetto *registered = doc.Objects().GetObject(immagine, shown->Record.i32(rec::placed::Picture));
     ASSERT_NE(registered, nullptr);
     EXPECT_TRUE(registered->Registered);
     EXPECT_EQ(registered->Picture()->Width(), 3) << "its bytes came along";

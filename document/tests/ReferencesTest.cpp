@@ -46,7 +46,7 @@ ObjectId cellPicture(const TVekoggetto *picture)
 std::vector<std::string> referrersOf(TVekset &doc, ObjectId id)
 {
     std::vector<std::string> out;
-    doc.ForEachLive([&](TVekoggetto &o) {
+    doc.Objects().ForEachLive([&](TVekoggetto &o) {
         if (const int code = TVekoggettoEditor(o).ReferenceKindTo(id))
             out.push_back("kind " + std::to_string(o.Kind) + " #" + std::to_string(o.Number) + " code " +
                           std::to_string(code));
@@ -622,7 +622,7 @@ void buildWeb(Fixture &f, unsigned seed)
 std::vector<TVekoggetto *> liveObjects(TVekset &doc)
 {
     std::vector<TVekoggetto *> out;
-    doc.ForEachLive([&](TVekoggetto &o) { out.push_back(&o); });
+    doc.Objects().ForEachLive([&](TVekoggetto &o) { out.push_back(&o); });
     return out;
 }
 
@@ -692,7 +692,7 @@ TEST(DeleteObjects, ManyAtOnceLeaveNoReferenceEither)
             if (o->IsFree())
                 deleted.push_back(o->Id());
         for (ObjectId id : batch)
-            EXPECT_TRUE(f.doc.ObjectById(id)->IsFree());
+            EXPECT_TRUE(f.doc.Objects().ObjectById(id)->IsFree());
         expectNoReferences(f.doc, deleted, "batch from " + std::to_string(from));
     }
 }
@@ -752,13 +752,13 @@ TEST(DeleteObjects, ADocumentReadFromItsFile)
     }
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path));
-    TVekoggetto *pic = doc.GetObject(immagine, 0);
-    TVekoggetto *page = doc.GetObject(testoHtml, 0);
+    TVekoggetto *pic = doc.Objects().GetObject(immagine, 0);
+    TVekoggetto *page = doc.Objects().GetObject(testoHtml, 0);
     ASSERT_TRUE(pic && page);
     EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(pic->Id()), 1);
     EXPECT_EQ(TVekoggettoEditor(*page).ReferenceKindTo(MakeObjectId(internetLink, 0)), 1);
     TVeksetEditor(doc).DeleteObject(pic->Id());
-    EXPECT_TRUE(doc.GetObject(immagineNew, 0)->IsFree());
+    EXPECT_TRUE(doc.Objects().GetObject(immagineNew, 0)->IsFree());
     EXPECT_EQ(page->PrimaryBytes(), pageText("<$ffffffff>x<%> and " + tag(MakeObjectId(internetLink, 0))));
     EXPECT_TRUE(referrersOf(doc, pic->Id()).empty());
 }
@@ -783,7 +783,7 @@ TEST(DeleteObjects, ProtectedPagesAreDecodedWithTheirStoredPasswordsFirst)
 {
     ScriptedPrompter prompts;
     Fixture f;
-    const std::string store = f.doc.PasswordStoreName();
+    const std::string store = f.doc.PrivateFolder().PasswordStoreName();
     TVekoggetto *target = f.page("target");
     TVekoggetto *pic = f.picture("pic");
     TVekoggetto *shown = f.placed(pic->Number);
@@ -839,7 +839,7 @@ TEST(References, ProtectedPagesAskedAloneAreDecodedToo)
     TVekoggetto *lnk = f.link("http://example.org");
     TVekoggetto *p = f.page("p", tag(target->Id()) + tag(lnk->Id()));
     protect(p, 5, "five");
-    SetPagePassword(5, f.doc.PasswordStoreName(), "five");
+    SetPagePassword(5, f.doc.PrivateFolder().PasswordStoreName(), "five");
     std::vector<TVekoggetto *> linked;
     TVekoggettoEditor(*p).CollectLinkedObjects(linked);
     EXPECT_EQ(linked, (std::vector<TVekoggetto *>{target, lnk}));
@@ -1306,7 +1306,7 @@ TEST(Equality, LinksKeywordsPicturesAndStyles)
     TVekoggetto *freed = f.link("http://a.example");
     freed->Clear();
     EXPECT_FALSE(freed->EqualsObject(*a));
-    EXPECT_EQ(f.doc.FindEqualObject(*f.link("http://a.example")), a);
+    EXPECT_EQ(f.doc.Objects().FindEqualObject(*f.link("http://a.example")), a);
 
     const auto picture = [&](const std::string &bytes) {
         TVekoggetto *p = f.picture("p");
@@ -1326,7 +1326,7 @@ TEST(Equality, LinksKeywordsPicturesAndStyles)
     sameLook->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Courier New");
     EXPECT_FALSE(body->EqualsObject(*sameLook));
     // The default styles compare their formats alone.
-    TVekoggetto *noStyle = f.doc.DefaultStyle(0);
+    TVekoggetto *noStyle = f.doc.Styles().DefaultStyle(0);
     sameLook->Record.setI16(rec::style::LeftMargin, 10);
     sameLook->Record.setI16(rec::style::RightMargin, 10);
     EXPECT_TRUE(noStyle->EqualsObject(*sameLook));

@@ -394,11 +394,11 @@ protected:
     }
     TVekoggetto *style(const std::string &name, int size)
     {
-        auto s = doc.NewObject(stileParagrafo);
+        auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName(name);
         s->Record.setI16(rec::style::Size, static_cast<std::int16_t>(size));
-        return doc.Register(std::move(s));
+        return doc.Objects().Register(std::move(s));
     }
 };
 
@@ -416,7 +416,7 @@ TEST_F(ObjectBackups, AParagraphStyleIsLoadedBackIntoTheLiveObject)
     s->SetName("Changed");
     s->Record.setI16(rec::style::Size, 30);
     EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), NoRefocusMarker());
-    EXPECT_EQ(doc.GetObject(stileParagrafo, number), s) << "the live object stays in its slot";
+    EXPECT_EQ(doc.Objects().GetObject(stileParagrafo, number), s) << "the live object stays in its slot";
     EXPECT_EQ(s->DisplayName(), "Heading");
     EXPECT_EQ(s->Record.i16(rec::style::Size), 14);
     EXPECT_TRUE(s->Registered);
@@ -426,11 +426,11 @@ TEST_F(ObjectBackups, AParagraphStyleIsLoadedBackIntoTheLiveObject)
 
 TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
 {
-    auto p = doc.NewObject(immagine);
+    auto p = doc.Objects().NewObject(immagine);
     p->InitNew();
     p->SetName("Logo");
     p->NewPrimary().writeBytes("old picture bytes");
-    TVekoggetto *picture = doc.Register(std::move(p));
+    TVekoggetto *picture = doc.Objects().Register(std::move(p));
     const int number = picture->Number;
     // A page's box keeps the picture it shows as its background by pointer.
     TVekoggetto *background = picture;
@@ -441,7 +441,7 @@ TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
     picture->NewSecondary().writeBytes("notes the old picture did not have");
     doc.Modified = false;
     EXPECT_EQ(TVekundoListEditor(doc.UndoList()).UndoStep(), NoRefocusMarker());
-    TVekoggetto *now = doc.GetObject(immagine, number);
+    TVekoggetto *now = doc.Objects().GetObject(immagine, number);
     ASSERT_EQ(now, background) << "the object a box shows stays alive and in its slot";
     EXPECT_TRUE(now->Registered);
     EXPECT_EQ(now->Number, number);
@@ -454,7 +454,7 @@ TEST_F(ObjectBackups, APictureIsPutBackIntoTheObjectBoxesShow)
 
 TEST_F(ObjectBackups, AnUnregisteredObjectRestoresNothing)
 {
-    auto loose = doc.NewObject(stileParagrafo);
+    auto loose = doc.Objects().NewObject(stileParagrafo);
     loose->InitNew();
     loose->SetName("Loose");
     TogBackup *b = TogBackup::Create(*loose, 0, "Modify style: Loose");

@@ -45,20 +45,20 @@ protected:
 
     TVekoggetto *addPage(const std::string &oldText, std::uint8_t version = 1)
     {
-        auto p = doc.NewObject(testoHtml);
+        auto p = doc.Objects().NewObject(testoHtml);
         p->InitNew();
         p->NewPrimary().writeBytes(oldText);
         p->Record.setU8(rec::page::TextVersion, version);
         p->Record.setI32(rec::page::TextColor, 0x336699);
         p->Record.setI32(rec::page::LinkColor, 0xFF0000);
-        return doc.Register(std::move(p));
+        return doc.Objects().Register(std::move(p));
     }
     TVekoggetto *add(TOggettiHel kind, std::uint8_t subtype)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         o->SetSubtype(subtype);
-        return doc.Register(std::move(o));
+        return doc.Objects().Register(std::move(o));
     }
     TVekoggetto *addPicture(const std::string &title, std::int16_t w, std::int16_t h)
     {
@@ -176,16 +176,16 @@ TEST_F(Upgrade, TheFirstRunTagComesWithTheFirstChangeUnlessStyleZeroShowsTheText
     for (const PageCase &c : cases) {
         SCOPED_TRACE(c.name);
         TVekset fresh;
-        TVekoggetto *style = fresh.GetObject(stileParagrafo, 0);
+        TVekoggetto *style = fresh.Objects().GetObject(stileParagrafo, 0);
         ASSERT_NE(style, nullptr);
         c.changeStyle(*style);
-        auto p = fresh.NewObject(testoHtml);
+        auto p = fresh.Objects().NewObject(testoHtml);
         p->InitNew();
         p->NewPrimary().writeBytes(c.input);
         p->Record.setU8(rec::page::TextVersion, 1);
         p->Record.setI32(rec::page::TextColor, c.pageColor);
         p->Record.setI32(rec::page::LinkColor, 0xFF0000);
-        TVekoggetto *page = fresh.Register(std::move(p));
+        TVekoggetto *page = fresh.Objects().Register(std::move(p));
         page->UpgradePageText();
         EXPECT_EQ(text(*page), c.expected);
     }
@@ -232,11 +232,11 @@ TEST_F(Upgrade, ObjectTags)
     // A file link of the old kind 2 moved to kind 3 by the load.
     add(genLink, rec::file::Live);
     TVekoggetto *file = add(genLink, rec::file::Live);
-    doc.RecordRemap(MakeObjectId(zipLink, 0), file->Id());
+    doc.Objects().RecordRemap(MakeObjectId(zipLink, 0), file->Id());
     // Pictures: one of kind 5 and an old image map that the load made a picture.
     TVekoggetto *pic = addPicture("Sunset", 120, 80);
     TVekoggetto *map = addPicture("Map", 300, 200);
-    doc.RecordRemap(MakeObjectId(mappaClic, 4), map->Id());
+    doc.Objects().RecordRemap(MakeObjectId(mappaClic, 4), map->Id());
     TVekoggetto *freePic = add(immagine, rec::picture::Free);
     // Old page elements among the form fields, and a real form field.
     TVekoggetto *oldElement = add(inputStat, 12);
@@ -248,15 +248,15 @@ TEST_F(Upgrade, ObjectTags)
                            hex(freePic->Number) + "><$05000063><$14" + hex(oldElement->Number) + "><$14" +
                            hex(field->Number) + "><$0100000A>l<%><$$00000002>" + Z;
     TVekoggetto *page = addPage(in);
-    ASSERT_EQ(doc.SlotCount(immagineNew), 0);
-    ASSERT_EQ(doc.SlotCount(shortObj), 0);
+    ASSERT_EQ(doc.Objects().SlotCount(immagineNew), 0);
+    ASSERT_EQ(doc.Objects().SlotCount(shortObj), 0);
     page->UpgradePageText();
 
-    ASSERT_EQ(doc.SlotCount(immagineNew), 2);
-    ASSERT_EQ(doc.SlotCount(shortObj), 1);
-    TVekoggetto *placedPic = doc.GetObject(immagineNew, 0);
-    TVekoggetto *placedMap = doc.GetObject(immagineNew, 1);
-    TVekoggetto *element = doc.GetObject(shortObj, 0);
+    ASSERT_EQ(doc.Objects().SlotCount(immagineNew), 2);
+    ASSERT_EQ(doc.Objects().SlotCount(shortObj), 1);
+    TVekoggetto *placedPic = doc.Objects().GetObject(immagineNew, 0);
+    TVekoggetto *placedMap = doc.Objects().GetObject(immagineNew, 1);
+    TVekoggetto *element = doc.Objects().GetObject(shortObj, 0);
     EXPECT_EQ(text(*page), Start + R + "a<$03000001>f<%><$00000000>g<%><$10000000><$10000001><$05" +
                                hex(freePic->Number) + "><$05000063><$0b000000><$14" + hex(field->Number) +
                                "><$0100000a>l<%><$00000002>" + Z);
@@ -284,12 +284,12 @@ TEST_F(Upgrade, EveryOldElementSubtypeBecomesAnElementAndAPendingRunComesFirst)
     for (std::uint8_t subtype = 9; subtype <= 15; ++subtype) {
         SCOPED_TRACE(subtype);
         TVekoggetto *f = add(inputStat, subtype);
-        const int elementsBefore = doc.SlotCount(shortObj);
+        const int elementsBefore = doc.Objects().SlotCount(shortObj);
         const std::string out = upgraded("<B><$14" + hex(f->Number) + ">" + Z);
         const bool converted = subtype >= 10 && subtype <= 14;
-        EXPECT_EQ(doc.SlotCount(shortObj), elementsBefore + (converted ? 1 : 0));
+        EXPECT_EQ(doc.Objects().SlotCount(shortObj), elementsBefore + (converted ? 1 : 0));
         const std::string tag =
-            converted ? "<$0b" + hex(doc.SlotCount(shortObj) - 1) + ">" : "<$14" + hex(f->Number) + ">";
+            converted ? "<$0b" + hex(doc.Objects().SlotCount(shortObj) - 1) + ">" : "<$14" + hex(f->Number) + ">";
         EXPECT_EQ(out, Start + run("996633", "Arial", 10, 1) + tag + Z);
         EXPECT_EQ(f->IsFree(), converted);
     }
@@ -365,7 +365,7 @@ TEST_F(Upgrade, OnlyVersionOnePagesWithReadableTextAreUpgraded)
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.name);
-        auto o = doc.NewObject(p.kind);
+        auto o = doc.Objects().NewObject(p.kind);
         o->InitNew();
         o->NewPrimary().writeBytes(p.body);
         o->Record.setU8(rec::page::TextVersion, p.version);
@@ -374,7 +374,7 @@ TEST_F(Upgrade, OnlyVersionOnePagesWithReadableTextAreUpgraded)
         EXPECT_EQ(text(*o) != p.body, p.upgraded);
         EXPECT_EQ(o->Record.u8(rec::page::TextVersion), p.upgraded ? 2 : p.version);
     }
-    auto empty = doc.NewObject(testoHtml);
+    auto empty = doc.Objects().NewObject(testoHtml);
     empty->Record.setU8(rec::page::TextVersion, 1);
     empty->ClearPrimary();
     empty->UpgradePageText();
@@ -492,7 +492,7 @@ TEST_F(Upgrade, AssignCopiesMemoryStreamsAndSharesTheDocumentFile)
 
 TEST_F(Upgrade, AssigningAnOldImageMapReportsTheBug)
 {
-    auto map = doc.NewObject(mappaClic);
+    auto map = doc.Objects().NewObject(mappaClic);
     map->Number = 7;
     map->Record.setStr(rec::picture::Title, rec::picture::TitleLen, "old map");
     ScriptedPrompter prompts;
@@ -516,10 +516,10 @@ TEST_F(Upgrade, AssignUpgradesARegisteredVersionOnePageFirst)
     EXPECT_EQ(text(*page), expected);
     EXPECT_EQ(copy.Record.u8(rec::page::TextVersion), 2);
     EXPECT_EQ(text(copy), expected);
-    EXPECT_EQ(doc.SlotCount(immagineNew), 1);
+    EXPECT_EQ(doc.Objects().SlotCount(immagineNew), 1);
 
     // An unregistered page is copied as it is.
-    auto loose = doc.NewObject(testoHtml);
+    auto loose = doc.Objects().NewObject(testoHtml);
     loose->NewPrimary().writeBytes("<B>y" + Z);
     loose->Record.setU8(rec::page::TextVersion, 1);
     TVektesto looseCopy;

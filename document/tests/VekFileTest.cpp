@@ -166,10 +166,10 @@ TEST_F(VekFileTest, EveryStoredKindLoadsWithItsRecordAndData)
     EXPECT_FALSE(doc.Modified);
     for (const auto &[kind, records] : f.written) {
         SCOPED_TRACE(kind);
-        ASSERT_EQ(doc.SlotCount(kind), static_cast<int>(records.size()));
+        ASSERT_EQ(doc.Objects().SlotCount(kind), static_cast<int>(records.size()));
         const auto size = static_cast<std::size_t>(kRecordSizes[kind]);
         for (std::size_t n = 0; n < records.size(); ++n) {
-            TVekoggetto *o = doc.GetObject(kind, static_cast<std::int64_t>(n));
+            TVekoggetto *o = doc.Objects().GetObject(kind, static_cast<std::int64_t>(n));
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->Kind, kind);
             EXPECT_EQ(o->Number, static_cast<int>(n));
@@ -181,8 +181,8 @@ TEST_F(VekFileTest, EveryStoredKindLoadsWithItsRecordAndData)
     }
     for (const KindData &k : kKinds) {
         SCOPED_TRACE(k.kind);
-        TVekoggetto *live = doc.GetObject(k.kind, 0);
-        TVekoggetto *free = doc.GetObject(k.kind, 1);
+        TVekoggetto *live = doc.Objects().GetObject(k.kind, 0);
+        TVekoggetto *free = doc.Objects().GetObject(k.kind, 1);
         const bool neverFree = k.kind == 2 || k.kind == 6;
         EXPECT_FALSE(live->IsFree());
         EXPECT_EQ(free->IsFree(), !neverFree);
@@ -199,15 +199,15 @@ TEST_F(VekFileTest, EveryStoredKindLoadsWithItsRecordAndData)
             EXPECT_EQ(free->PrimaryBytes(), "");
         }
     }
-    EXPECT_EQ(doc.GetObject(8, 0)->PrimaryBytes(), primaryOf(8));
-    EXPECT_EQ(doc.GetObject(8, 0)->Secondary()->data(), secondaryOf(8));
-    EXPECT_EQ(doc.GetObject(9, 0)->PrimaryBytes(), primaryOf(9));
-    EXPECT_EQ(doc.GetObject(9, 0)->FrameSetBlock, "BLOCK-BYTES");
-    EXPECT_EQ(doc.GetObject(4, 0)->DisplayName(), "alpha");
-    EXPECT_TRUE(doc.GetObject(4, 1)->IsFree());
-    EXPECT_EQ(doc.DefaultStyle(0), doc.GetObject(17, 0));
-    EXPECT_EQ(doc.DefaultStyle(1), doc.GetObject(17, 1));
-    EXPECT_EQ(doc.PasswordStoreName(), path("all.vpx"));
+    EXPECT_EQ(doc.Objects().GetObject(8, 0)->PrimaryBytes(), primaryOf(8));
+    EXPECT_EQ(doc.Objects().GetObject(8, 0)->Secondary()->data(), secondaryOf(8));
+    EXPECT_EQ(doc.Objects().GetObject(9, 0)->PrimaryBytes(), primaryOf(9));
+    EXPECT_EQ(doc.Objects().GetObject(9, 0)->FrameSetBlock, "BLOCK-BYTES");
+    EXPECT_EQ(doc.Objects().GetObject(4, 0)->DisplayName(), "alpha");
+    EXPECT_TRUE(doc.Objects().GetObject(4, 1)->IsFree());
+    EXPECT_EQ(doc.Styles().DefaultStyle(0), doc.Objects().GetObject(17, 0));
+    EXPECT_EQ(doc.Styles().DefaultStyle(1), doc.Objects().GetObject(17, 1));
+    EXPECT_EQ(doc.PrivateFolder().PasswordStoreName(), path("all.vpx"));
 }
 
 TEST_F(VekFileTest, SavingWhatWasLoadedWritesTheSameFileBackAndLoadsEqualObjects)
@@ -230,9 +230,9 @@ TEST_F(VekFileTest, SavingWhatWasLoadedWritesTheSameFileBackAndLoadsEqualObjects
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(path("copy.vek")));
     for (int k = 0; k < KindCount; ++k) {
-        ASSERT_EQ(again.SlotCount(k), doc.SlotCount(k)) << k;
-        for (int n = 0; n < doc.SlotCount(k); ++n) {
-            TVekoggetto *a = doc.GetObject(k, n), *b = again.GetObject(k, n);
+        ASSERT_EQ(again.Objects().SlotCount(k), doc.Objects().SlotCount(k)) << k;
+        for (int n = 0; n < doc.Objects().SlotCount(k); ++n) {
+            TVekoggetto *a = doc.Objects().GetObject(k, n), *b = again.Objects().GetObject(k, n);
             EXPECT_EQ(a->Record, b->Record) << k << "/" << n;
             EXPECT_EQ(a->PrimaryBytes(), b->PrimaryBytes()) << k << "/" << n;
             EXPECT_EQ(a->Secondary() ? a->Secondary()->data() : "", b->Secondary() ? b->Secondary()->data() : "");
@@ -309,7 +309,7 @@ TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     const std::string first = readFile(path("book.vek"));
     EXPECT_FALSE(fs::exists(path("book.bak")));
-    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    SetPagePassword(3, doc.PrivateFolder().PasswordStoreName(), "Secret");
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
     EXPECT_EQ(readFile(path("book.bak")), first);
     doc.KeepBackup = false;
@@ -319,7 +319,7 @@ TEST_F(VekFileTest, TheBackupAndThePasswordStoreFollowTheSave)
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("other.vek")));
     EXPECT_EQ(plat::IniFile(path("other.vpx")).readString("globalpasswords", "pass3"), "Secret");
     EXPECT_EQ(fs::status(path("other.vpx")).permissions() & fs::perms::group_all, fs::perms::none);
-    EXPECT_EQ(doc.PasswordStoreName(), path("other.vpx"));
+    EXPECT_EQ(doc.PrivateFolder().PasswordStoreName(), path("other.vpx"));
     (void)second;
 }
 
@@ -362,7 +362,7 @@ TEST_F(VekFileTest, ThePasswordStoreReplacesALinkAtItsNameAndNeverWritesThroughI
     const Case cases[] = {{"a link to someone else's file", false}, {"a link to a file that is not there", true}};
     TVekset doc;
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("book.vek")));
-    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    SetPagePassword(3, doc.PrivateFolder().PasswordStoreName(), "Secret");
     const std::string planted = testing_support::testRoot() + "/planted";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,12 +387,12 @@ TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
     fs::create_directories(path("real"));
     TVekset doc;
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("real/book.vek")));
-    SetPagePassword(3, doc.PasswordStoreName(), "Secret");
+    SetPagePassword(3, doc.PrivateFolder().PasswordStoreName(), "Secret");
     const std::string first = readFile(path("real/book.vek"));
     fs::create_symlink("real/book.vek", path("link.vek"));
 
     ASSERT_TRUE(doc.LoadFromFile(path("link.vek")));
-    EXPECT_EQ(doc.PasswordStoreName(), fs::canonical(path("real")).string() + "/book.vpx");
+    EXPECT_EQ(doc.PrivateFolder().PasswordStoreName(), fs::canonical(path("real")).string() + "/book.vpx");
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("link.vek")));
     EXPECT_TRUE(fs::is_symlink(path("link.vek")));
     EXPECT_NE(readFile(path("real/book.vek")), first);
@@ -400,7 +400,7 @@ TEST_F(VekFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink)
     EXPECT_FALSE(fs::exists(path("link.bak")));
     EXPECT_FALSE(fs::exists(path("link.vpx")));
     EXPECT_EQ(doc.VekFileName(), path("link.vek"));
-    EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "Secret");
+    EXPECT_EQ(GetPagePassword(3, doc.PrivateFolder().PasswordStoreName()), "Secret");
 }
 
 // A save is durable: its data reach the disk before the renames, and the renames before the save is over.
@@ -489,7 +489,7 @@ TEST_F(VekFileTest, AnEmptyFileOpensAsANewDocumentOfThatName)
     ASSERT_TRUE(doc.LoadFromFile(path("Fresh Start.vek")));
     EXPECT_EQ(doc.VekFileName(), path("Fresh Start.vek"));
     EXPECT_EQ(doc.ExpPrefix(), "fresh_st");
-    ASSERT_NE(doc.DefaultStyle(1), nullptr);
+    ASSERT_NE(doc.Styles().DefaultStyle(1), nullptr);
 }
 
 TEST_F(VekFileTest, TheExportPrefixIsTheFileNameBeforeItsFirstDot)
@@ -535,7 +535,7 @@ TEST_F(VekFileTest, LowerCaseMagicVersionZeroAndTheHighestKindUpTo26Load)
     writeFile(path("v0.vek"), v0.bytes());
     ASSERT_TRUE(doc.LoadFromFile(path("v0.vek")));
     EXPECT_EQ(doc.Version(), 0);
-    EXPECT_EQ(doc.GetObject(24, 0)->PrimaryBytes(), primaryOf(24));
+    EXPECT_EQ(doc.Objects().GetObject(24, 0)->PrimaryBytes(), primaryOf(24));
 }
 
 TEST_F(VekFileTest, DataOutsideTheFileIsNoDataAndAStyleListIsCompleted)
@@ -558,11 +558,11 @@ TEST_F(VekFileTest, DataOutsideTheFileIsNoDataAndAStyleListIsCompleted)
     writeFile(path("past.vek"), f.bytes());
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("past.vek")));
-    EXPECT_EQ(doc.GetObject(0, 0)->PrimaryMemory(), nullptr);
-    EXPECT_EQ(doc.GetObject(10, 0)->PrimaryMemory(), nullptr);
-    ASSERT_EQ(doc.SlotCount(17), 2);
-    EXPECT_EQ(doc.DefaultStyle(0)->DisplayName(), "Only");
-    EXPECT_EQ(doc.DefaultStyle(1)->DisplayName(), "[no style intab]");
+    EXPECT_EQ(doc.Objects().GetObject(0, 0)->PrimaryMemory(), nullptr);
+    EXPECT_EQ(doc.Objects().GetObject(10, 0)->PrimaryMemory(), nullptr);
+    ASSERT_EQ(doc.Objects().SlotCount(17), 2);
+    EXPECT_EQ(doc.Styles().DefaultStyle(0)->DisplayName(), "Only");
+    EXPECT_EQ(doc.Styles().DefaultStyle(1)->DisplayName(), "[no style intab]");
     // A picture whose bytes lie past the end reads nothing, and a save says so rather than inventing data.
     File g(headerWithCode(defaultHeader("x", 96)));
     std::string pic = File::record(5, 1);
@@ -572,7 +572,7 @@ TEST_F(VekFileTest, DataOutsideTheFileIsNoDataAndAStyleListIsCompleted)
     writeFile(path("pic.vek"), g.bytes());
     ASSERT_TRUE(doc.LoadFromFile(path("pic.vek")));
     std::vector<std::string> errors;
-    EXPECT_EQ(doc.GetObject(5, 0)->PrimaryBytes(&errors), "");
+    EXPECT_EQ(doc.Objects().GetObject(5, 0)->PrimaryBytes(&errors), "");
     EXPECT_EQ(errors, std::vector<std::string>{"Error in file opening: " + path("pic.vek")});
     const std::string before = readFile(path("pic.vek"));
     EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("pic.vek")));
@@ -615,21 +615,21 @@ TEST_F(VekFileTest, VersionOneFilesAreUpgraded)
     EXPECT_EQ(doc.Header().str(VekHeader::OfsCompany, 79), "");
     EXPECT_EQ(doc.ExpPrefix(), "legacy");
     EXPECT_EQ(doc.Header().i32(VekHeader::OfsDefaultHeader), -1);
-    TVekoggetto *pg = doc.GetObject(0, 0);
+    TVekoggetto *pg = doc.Objects().GetObject(0, 0);
     EXPECT_EQ(pg->Record.u8(rec::page::TextVersion), 1);
     EXPECT_EQ(pg->Record.i16(rec::page::Language), 1033);
     EXPECT_EQ(pg->Record.i32(rec::page::HeaderPage), -1);
     EXPECT_EQ(pg->Record.i32(rec::page::NextSlide), -1);
     EXPECT_EQ(pg->Record.u8(rec::page::Protection), 0);
-    EXPECT_EQ(doc.SlotCount(mappaClic), 0);
-    EXPECT_EQ(doc.SlotCount(zipLink), 0);
-    TVekoggetto *pic = doc.GetObject(mappaClic, 0); // through the remap
+    EXPECT_EQ(doc.Objects().SlotCount(mappaClic), 0);
+    EXPECT_EQ(doc.Objects().SlotCount(zipLink), 0);
+    TVekoggetto *pic = doc.Objects().GetObject(mappaClic, 0); // through the remap
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->Kind, immagine);
     EXPECT_EQ(pic->Number, 0); // took the free slot
     EXPECT_EQ(pic->Record.i32(rec::picture::ImageMap), 0);
     EXPECT_EQ(pic->PrimaryBytes(), "GIF89a-map");
-    TVekoggetto *file = doc.GetObject(zipLink, 0);
+    TVekoggetto *file = doc.Objects().GetObject(zipLink, 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Kind, genLink);
     EXPECT_EQ(file->PrimaryBytes(), "PK-zip");
@@ -653,20 +653,20 @@ TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)
 
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("locked.vek")));
-    TVekoggetto *p = doc.GetObject(0, 0);
+    TVekoggetto *p = doc.Objects().GetObject(0, 0);
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 3);
     EXPECT_EQ(p->PrimaryBytes(), encoded.data());
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("locked.vek")));
-    p = doc.GetObject(0, 0);
+    p = doc.Objects().GetObject(0, 0);
     EXPECT_EQ(p->PrimaryBytes(), encoded.data()); // saved as it was read
 
     std::uint8_t protection = p->Record.u8(rec::page::Protection);
-    ASSERT_TRUE(DecodeProtectedPage(protection, *p->PrimaryMemory(), doc.PasswordStoreName()));
+    ASSERT_TRUE(DecodeProtectedPage(protection, *p->PrimaryMemory(), doc.PrivateFolder().PasswordStoreName()));
     p->Record.setU8(rec::page::Protection, protection);
     EXPECT_EQ(protection, 131);
     EXPECT_EQ(p->PrimaryBytes(), plain);
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("locked.vek")));
-    p = doc.GetObject(0, 0);
+    p = doc.Objects().GetObject(0, 0);
     EXPECT_EQ(p->Record.u8(rec::page::Protection), 3); // encoded again with slot 3
     EXPECT_NE(p->PrimaryBytes(), plain);
     protection = 3;
@@ -724,7 +724,7 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
         EXPECT_EQ(readFile(path("doc.bak")), "an older backup");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporary left
         // The document in memory still reads its pictures from its file.
-        EXPECT_EQ(doc.GetObject(5, 0)->PrimaryBytes(), primaryOf(5));
+        EXPECT_EQ(doc.Objects().GetObject(5, 0)->PrimaryBytes(), primaryOf(5));
         EXPECT_EQ(doc.Header().saveCounter(), 2);
     }
     EXPECT_GT(cuts, 40); // every object, then the records, the flush, the backup and the rename
@@ -771,9 +771,9 @@ TEST_F(VekFileTest, VeryLargeObjectsAreKeptOrDroppedAsAskedOnceForTheRun)
     p.expectMessage("Delete all \"too big\" objects?", plat::IdNo); // keep this one and every later one
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("big.vek")));
     EXPECT_NE(p.seen()[0].text.find("(object #,size,name):(0 , 5000001 , big.bin)"), std::string::npos);
-    EXPECT_TRUE(doc.GetObject(genLink, 0)->IsFree()); // dropped: saved as a free slot
-    EXPECT_EQ(doc.GetObject(genLink, 1)->PrimaryBytes().size(), big.size());
-    EXPECT_EQ(doc.GetObject(genLink, 2)->PrimaryBytes().size(), big.size());
+    EXPECT_TRUE(doc.Objects().GetObject(genLink, 0)->IsFree()); // dropped: saved as a free slot
+    EXPECT_EQ(doc.Objects().GetObject(genLink, 1)->PrimaryBytes().size(), big.size());
+    EXPECT_EQ(doc.Objects().GetObject(genLink, 2)->PrimaryBytes().size(), big.size());
     EXPECT_LT(fs::file_size(path("big.vek")), 2 * big.size() + 10000);
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("big.vek"))); // kept without asking again
 }
@@ -851,7 +851,7 @@ TEST_F(VekFileTest, ClearingTheDocumentTakesTheirPagesFromItsViewsAndFrameSets)
         }
         idle.page = -1;
         idle.seen.clear();
-        frameSet.onSet = [&] { objectsWhenTold = doc.SlotCount(stileParagrafo); };
+        frameSet.onSet = [&] { objectsWhenTold = doc.Objects().SlotCount(stileParagrafo); };
         c.clear();
         EXPECT_EQ(view.seen, std::vector<int>{-1});
         EXPECT_EQ(frameSet.seen, std::vector<int>{-1});
@@ -873,11 +873,11 @@ std::vector<std::string> saveManyPages(const std::string &file)
     made.KeepBackup = false;
     std::vector<std::string> texts;
     for (int i = 0; i < 300; ++i) {
-        auto page = made.NewObject(testoHtml);
+        auto page = made.Objects().NewObject(testoHtml);
         page->InitNew();
         texts.push_back("<Z S0 >page " + std::to_string(i) + " " + std::string(5000, 'a' + i % 26) + '\0');
         page->NewPrimary().writeBytes(texts.back());
-        made.Register(std::move(page), i);
+        made.Objects().Register(std::move(page), i);
     }
     EXPECT_TRUE(TVeksetEditor(made).SaveToFile(file));
     return texts;
@@ -890,18 +890,18 @@ TEST_F(VekFileTest, PagesReadTogetherAreChangedAndSavedEachOnItsOwn)
     TVekset doc;
     doc.KeepBackup = false;
     ASSERT_TRUE(doc.LoadFromFile(path("pages.vek")));
-    doc.GetObject(testoHtml, 10)->PrimaryMemory()->writeBytes("<Z S0 >new");
+    doc.Objects().GetObject(testoHtml, 10)->PrimaryMemory()->writeBytes("<Z S0 >new");
     expected[10].replace(0, 10, "<Z S0 >new");
-    doc.GetObject(testoHtml, 11)->PrimaryMemory()->data() = "replaced";
+    doc.Objects().GetObject(testoHtml, 11)->PrimaryMemory()->data() = "replaced";
     expected[11] = "replaced";
-    doc.GetObject(testoHtml, 250)->PrimaryMemory()->setSize(3);
+    doc.Objects().GetObject(testoHtml, 250)->PrimaryMemory()->setSize(3);
     expected[250].resize(3);
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("pages.vek")));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(path("pages.vek")));
     for (int i = 0; i < 300; ++i) {
-        EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
-        EXPECT_EQ(again.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(again.Objects().GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
     }
 }
 
@@ -918,10 +918,10 @@ TEST_F(VekFileTest, AFileCutInsideThePageTextsKeepsThePagesBeforeTheCut)
         writeFile(path("cut.vek"), bytes.substr(0, cut));
         TVekset doc;
         ASSERT_TRUE(doc.LoadFromFile(path("cut.vek")));
-        doc.GetObject(testoHtml, 149)->PrimaryMemory()->writeBytes("<Z S0 >changed");
+        doc.Objects().GetObject(testoHtml, 149)->PrimaryMemory()->writeBytes("<Z S0 >changed");
         for (int i = 0; i < 300; ++i) {
             SCOPED_TRACE(i);
-            const plat::MemoryStream *text = doc.GetObject(testoHtml, i)->PrimaryMemory();
+            const plat::MemoryStream *text = doc.Objects().GetObject(testoHtml, i)->PrimaryMemory();
             if (i >= 150) {
                 EXPECT_EQ(text, nullptr);
                 continue;
@@ -943,26 +943,26 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
     {
         TVekset made;
         for (int i = 0; i < kPictures; ++i) {
-            auto picture = made.NewObject(immagine);
+            auto picture = made.Objects().NewObject(immagine);
             picture->InitNew();
             picture->Record.setStr(rec::picture::Title, rec::picture::TitleLen, "picture " + std::to_string(i));
-            made.Register(std::move(picture));
+            made.Objects().Register(std::move(picture));
         }
         for (int i = 0; i < kLinks; ++i) {
-            auto link = made.NewObject(internetLink);
+            auto link = made.Objects().NewObject(internetLink);
             link->InitNew();
             link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site/" + std::to_string(i));
-            made.Register(std::move(link));
+            made.Objects().Register(std::move(link));
         }
-        made.GetObject(immagine, kFreed)->Clear();
+        made.Objects().GetObject(immagine, kFreed)->Clear();
         ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("records.vek")));
     }
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("records.vek")));
-    ASSERT_EQ(doc.SlotCount(immagine), kPictures);
-    ASSERT_EQ(doc.SlotCount(internetLink), kLinks);
+    ASSERT_EQ(doc.Objects().SlotCount(immagine), kPictures);
+    ASSERT_EQ(doc.Objects().SlotCount(internetLink), kLinks);
     for (int i = 0; i < kPictures; ++i) {
-        const TVekoggetto *picture = doc.GetObject(immagine, i);
+        const TVekoggetto *picture = doc.Objects().GetObject(immagine, i);
         ASSERT_NE(picture, nullptr) << i;
         if (i == kFreed)
             EXPECT_TRUE(picture->IsFree());
@@ -970,11 +970,11 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
             EXPECT_EQ(picture->Record.str(rec::picture::Title, rec::picture::TitleLen), "picture " + std::to_string(i));
     }
     for (int i = 0; i < kLinks; ++i)
-        EXPECT_EQ(doc.GetObject(internetLink, i)->Record.str(rec::link::Address, rec::link::AddressLen),
+        EXPECT_EQ(doc.Objects().GetObject(internetLink, i)->Record.str(rec::link::Address, rec::link::AddressLen),
                   "http://site/" + std::to_string(i));
-    auto picture = doc.NewObject(immagine);
+    auto picture = doc.Objects().NewObject(immagine);
     picture->InitNew();
-    EXPECT_EQ(doc.Register(std::move(picture))->Number, kFreed);
+    EXPECT_EQ(doc.Objects().Register(std::move(picture))->Number, kFreed);
 }
 
 // Page records stay in the file until a page of their block is first asked for. 1,300 pages (three blocks of
@@ -989,14 +989,14 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
         TVekset made;
         made.KeepBackup = false;
         for (int i = 0; i < kPages; ++i) {
-            auto page = made.NewObject(testoHtml);
+            auto page = made.Objects().NewObject(testoHtml);
             page->InitNew();
             page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
             page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) + '\0');
             page->NewSecondary().writeBytes("second " + std::to_string(i));
-            made.Register(std::move(page), i);
+            made.Objects().Register(std::move(page), i);
         }
-        made.GetObject(testoHtml, kFreed)->Clear();
+        made.Objects().GetObject(testoHtml, kFreed)->Clear();
         ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("blocks.vek")));
     }
     const auto expectPage = [](TVekoggetto *p, int i) {
@@ -1024,16 +1024,16 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
         SCOPED_TRACE(order.name);
         TVekset doc;
         ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
-        ASSERT_EQ(doc.SlotCount(testoHtml), kPages);
+        ASSERT_EQ(doc.Objects().SlotCount(testoHtml), kPages);
         for (int n = 0; n < kPages; ++n)
-            expectPage(doc.GetObject(testoHtml, order.page(n)), order.page(n));
+            expectPage(doc.Objects().GetObject(testoHtml, order.page(n)), order.page(n));
     }
     {
         SCOPED_TRACE("a walk over every page, then a registration");
         TVekset doc;
         ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
         int live = 0;
-        doc.ForEachLive([&](TVekoggetto &o) {
+        doc.Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind != testoHtml)
                 return;
             expectPage(&o, live < kFreed ? live : live + 1); // the free page is passed over
@@ -1042,15 +1042,15 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
         EXPECT_EQ(live, kPages - 1);
         TVekset fresh;
         ASSERT_TRUE(fresh.LoadFromFile(path("blocks.vek")));
-        auto page = fresh.NewObject(testoHtml);
+        auto page = fresh.Objects().NewObject(testoHtml);
         page->InitNew();
-        EXPECT_EQ(fresh.Register(std::move(page))->Number, kFreed);
+        EXPECT_EQ(fresh.Objects().Register(std::move(page))->Number, kFreed);
     }
     const std::string bytes = readFile(path("blocks.vek"));
     TVekset doc;
     doc.KeepBackup = false;
     ASSERT_TRUE(doc.LoadFromFile(path("blocks.vek")));
-    expectPage(doc.GetObject(testoHtml, 5), 5);
+    expectPage(doc.Objects().GetObject(testoHtml, 5), 5);
     fs::resize_file(path("blocks.vek"), bytes.size() / 2);
     {
         ScriptedPrompter prompts;
@@ -1058,10 +1058,10 @@ TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
                               path("blocks.vek") +
                               "\rThe pages not read before cannot be shown, and the document cannot be saved with "
                               "them.");
-        EXPECT_EQ(doc.GetObject(testoHtml, 1299), nullptr); // the error, once
-        EXPECT_EQ(doc.GetObject(testoHtml, 600), nullptr);
-        EXPECT_EQ(doc.SlotCount(testoHtml), kPages);
-        EXPECT_EQ(doc.GetObject(testoHtml, 6)->Record.str(rec::page::Title, rec::page::TitleLen), "page 6");
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, 1299), nullptr); // the error, once
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, 600), nullptr);
+        EXPECT_EQ(doc.Objects().SlotCount(testoHtml), kPages);
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, 6)->Record.str(rec::page::Title, rec::page::TitleLen), "page 6");
     }
     EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("elsewhere.vek"), 2, true));
     ASSERT_FALSE(doc.ErrorList().empty());
@@ -1088,13 +1088,13 @@ TEST_F(VekFileTest, PageTextsReadWhenFirstUsedEqualTheFileInAnyOrder)
         TVekset doc;
         ASSERT_TRUE(doc.LoadFromFile(path("lazy.vek")));
         for (int i = 0; i < 300; ++i) {
-            const TVekoggetto *p = doc.GetObject(testoHtml, i);
+            const TVekoggetto *p = doc.Objects().GetObject(testoHtml, i);
             ASSERT_TRUE(p->TextPending()) << i;
             EXPECT_EQ(p->DataSize(), static_cast<std::int64_t>(texts[static_cast<std::size_t>(i)].size())) << i;
         }
         for (int n = 0; n < 300; ++n) {
             const int i = order.page(n);
-            TVekoggetto *p = doc.GetObject(testoHtml, i);
+            TVekoggetto *p = doc.Objects().GetObject(testoHtml, i);
             const auto place = p->PrimaryDataPlace();
             ASSERT_TRUE(place);
             const plat::MemoryStream *text = p->PrimaryMemory();
@@ -1109,8 +1109,8 @@ TEST_F(VekFileTest, PageTextsReadWhenFirstUsedEqualTheFileInAnyOrder)
     // One page used: the pages far from it in the file are still waiting.
     TVekset doc;
     ASSERT_TRUE(doc.LoadFromFile(path("lazy.vek")));
-    ASSERT_NE(doc.GetObject(testoHtml, 0)->PrimaryMemory(), nullptr);
-    EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
+    ASSERT_NE(doc.Objects().GetObject(testoHtml, 0)->PrimaryMemory(), nullptr);
+    EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 299)->TextPending());
 }
 
 // A page used within a TPageTextUse gives its text back to the file at the end of the scope when the text is still
@@ -1122,9 +1122,9 @@ TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
     TVekset doc;
     doc.KeepBackup = false;
     ASSERT_TRUE(doc.LoadFromFile(path("pass.vek")));
-    TVekPageTexts *source = doc.GetObject(testoHtml, 0)->PendingTextPlace().source;
+    TVekPageTexts *source = doc.Objects().GetObject(testoHtml, 0)->PendingTextPlace().source;
     ASSERT_NE(source, nullptr);
-    ASSERT_NE(doc.GetObject(testoHtml, 299)->PrimaryMemory(), nullptr); // in memory before any scope
+    ASSERT_NE(doc.Objects().GetObject(testoHtml, 299)->PrimaryMemory(), nullptr); // in memory before any scope
     const struct {
         const char *name;
         std::function<void(plat::MemoryStream &)> use;
@@ -1137,7 +1137,7 @@ TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
     };
     for (int i = 0; i < 290; ++i) {
         const auto &c = cases[static_cast<std::size_t>(i) % std::size(cases)];
-        TVekoggetto *page = doc.GetObject(testoHtml, i);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, i);
         {
             const TPageTextUse use(page);
             ASSERT_NE(page->PrimaryMemory(), nullptr) << i;
@@ -1148,22 +1148,23 @@ TEST_F(VekFileTest, APageTextUsedInAPassGoesBackToTheFileUnlessChanged)
             expected[static_cast<std::size_t>(i)] = std::string(page->PrimaryMemory()->view());
     }
     {
-        TVekoggetto *page = doc.GetObject(testoHtml, 299);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, 299);
         const TPageTextUse use(page);
         ASSERT_NE(page->PrimaryMemory(), nullptr);
     }
-    EXPECT_FALSE(doc.GetObject(testoHtml, 299)->TextPending());
-    EXPECT_TRUE(doc.GetObject(testoHtml, 295)->TextPending()); // never used
+    EXPECT_FALSE(doc.Objects().GetObject(testoHtml, 299)->TextPending());
+    EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 295)->TextPending()); // never used
     // The read-only pages' reads are gone; what stays is the last page's run (the others in memory hold copies of
     // their own), the last run read and the spare.
     EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
     for (int i = 0; i < 300; i += 4)
-        EXPECT_EQ(doc.GetObject(testoHtml, i)->PrimaryMemory()->view(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, i)->PrimaryMemory()->view(), expected[static_cast<std::size_t>(i)])
+            << i;
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("pass.vek")));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(path("pass.vek")));
     for (int i = 0; i < 300; ++i)
-        EXPECT_EQ(again.GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(again.Objects().GetObject(testoHtml, i)->PrimaryBytes(), expected[static_cast<std::size_t>(i)]) << i;
 }
 
 // A file another program changes in place after the open gives one clear error when a page not read before is
@@ -1202,7 +1203,7 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
          false},
     };
     const auto textOf = [](TVekset &doc, int page) {
-        const plat::MemoryStream *text = doc.GetObject(testoHtml, page)->PrimaryMemory();
+        const plat::MemoryStream *text = doc.Objects().GetObject(testoHtml, page)->PrimaryMemory();
         return text ? std::string(text->view()) : std::string("(none)");
     };
     for (const auto &c : cases) {
@@ -1213,7 +1214,7 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
         TVekset doc;
         doc.KeepBackup = false;
         ASSERT_TRUE(doc.LoadFromFile(path("changed.vek")));
-        ASSERT_EQ(doc.GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]);
+        ASSERT_EQ(doc.Objects().GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]);
         c.change(path("changed.vek"), bytes);
         if (!c.breaks) {
             for (int i = 0; i < 300; ++i)
@@ -1225,14 +1226,14 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
                 EXPECT_EQ(textOf(again, i), texts[static_cast<std::size_t>(i)]) << i;
             continue;
         }
-        TVekoggetto *late = doc.GetObject(testoHtml, 299);
+        TVekoggetto *late = doc.Objects().GetObject(testoHtml, 299);
         {
             ScriptedPrompter prompts;
             prompts.expectMessage(changedMessage);
             EXPECT_EQ(late->PrimaryMemory(), nullptr); // the error, once
-            EXPECT_EQ(doc.GetObject(testoHtml, 298)->PrimaryMemory(), nullptr);
+            EXPECT_EQ(doc.Objects().GetObject(testoHtml, 298)->PrimaryMemory(), nullptr);
             EXPECT_TRUE(late->TextPending());
-            EXPECT_EQ(doc.GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]); // read before: kept
+            EXPECT_EQ(doc.Objects().GetObject(testoHtml, 0)->PrimaryMemory()->view(), texts[0]); // read before: kept
             EXPECT_EQ(late->PrimaryBytes(), "");
             EXPECT_EQ(late->LoadedPrimary(), nullptr); // no empty text in its place
             EXPECT_TRUE(late->TextPending());
@@ -1242,7 +1243,7 @@ TEST_F(VekFileTest, AFileChangedUnderAnOpenDocumentGivesAClearErrorAndLosesNothi
         EXPECT_TRUE(copy->ShowsStandInText());
         EXPECT_NE(copy->PrimaryMemory()->view().find("could not be read"), std::string::npos);
         EXPECT_EQ(TVektesto::CommitPage(std::move(copy), 299, true), nullptr);
-        EXPECT_TRUE(doc.GetObject(testoHtml, 299)->TextPending());
+        EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 299)->TextPending());
 
         EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("elsewhere.vek"), 2, true));
         EXPECT_EQ(doc.ErrorList().front(), "Error in file opening: " + path("changed.vek"));
@@ -1263,7 +1264,7 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
         ASSERT_TRUE(doc.LoadFromFile(path("round.vek")));
         plat::MemoryStream encoded(texts[5]);
         ASSERT_TRUE(EncodePageStream(encoded, "Secret"));
-        TVekoggetto *p = doc.GetObject(testoHtml, 5);
+        TVekoggetto *p = doc.Objects().GetObject(testoHtml, 5);
         p->SetPrimary(std::make_unique<plat::MemoryStream>(encoded.data()));
         p->Record.setU8(rec::page::Protection, 3);
         ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("round.vek")));
@@ -1272,7 +1273,7 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     const auto expectPages = [&](TVekset &doc, const char *when) {
         SCOPED_TRACE(when);
         for (int i = 0; i < 300; ++i) {
-            TVekoggetto *p = doc.GetObject(testoHtml, i);
+            TVekoggetto *p = doc.Objects().GetObject(testoHtml, i);
             if (i == 5) {
                 ASSERT_TRUE(p->DecodifIfNeeded());
                 EXPECT_EQ(p->Record.u8(rec::page::Protection), 131);
@@ -1284,10 +1285,10 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     TVekset doc;
     doc.KeepBackup = false;
     ASSERT_TRUE(doc.LoadFromFile(path("round.vek")));
-    doc.GetObject(testoHtml, 7)->PrimaryMemory()->data() = "<Z S0 >edited";
+    doc.Objects().GetObject(testoHtml, 7)->PrimaryMemory()->data() = "<Z S0 >edited";
     texts[7] = "<Z S0 >edited";
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("round.vek"))); // over the file the texts wait in
-    EXPECT_TRUE(doc.GetObject(testoHtml, 200)->TextPending());
+    EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 200)->TextPending());
     {
         TVekset again;
         ASSERT_TRUE(again.LoadFromFile(path("round.vek")));
@@ -1295,7 +1296,7 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     }
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("other.vek"))); // under another name: the document is that file now
     EXPECT_EQ(doc.VekFileName(), path("other.vek"));
-    doc.GetObject(testoHtml, 8)->PrimaryMemory()->data() = "<Z S0 >edited too";
+    doc.Objects().GetObject(testoHtml, 8)->PrimaryMemory()->data() = "<Z S0 >edited too";
     texts[8] = "<Z S0 >edited too";
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("kept.vek"), 2, true)); // the views kept: no reload
     fs::remove(path("other.vek"));

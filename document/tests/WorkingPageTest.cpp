@@ -57,8 +57,8 @@ void setText(TVekoggetto &o, std::string t)
 int liveCount(const TVekset &doc, int kind)
 {
     int n = 0;
-    for (int i = 0; i < doc.SlotCount(kind); ++i)
-        if (const TVekoggetto *o = doc.GetObject(kind, i); o && !o->IsFree())
+    for (int i = 0; i < doc.Objects().SlotCount(kind); ++i)
+        if (const TVekoggetto *o = doc.Objects().GetObject(kind, i); o && !o->IsFree())
             ++n;
     return n;
 }
@@ -114,18 +114,21 @@ protected:
     }
     TVekoggetto *addPage(const std::string &t)
     {
-        auto p = doc.NewObject(testoHtml);
+        auto p = doc.Objects().NewObject(testoHtml);
         p->InitNew();
         setText(*p, t);
-        return doc.Register(std::move(p));
+        return doc.Objects().Register(std::move(p));
     }
-    TVekoggetto *addLink(const std::string &address) { return doc.Register(TVeksetEditor(doc).NewLinkObject(address)); }
+    TVekoggetto *addLink(const std::string &address)
+    {
+        return doc.Objects().Register(TVeksetEditor(doc).NewLinkObject(address));
+    }
     TVekoggetto *addObject(TOggettiHel kind, std::uint8_t subtype)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         o->SetSubtype(subtype);
-        return doc.Register(std::move(o));
+        return doc.Objects().Register(std::move(o));
     }
     TVekoggetto *addJump(ObjectId target)
     {
@@ -134,7 +137,7 @@ protected:
         return s;
     }
     std::unique_ptr<TVektesto> open(TVekoggetto &page) { return page.CreateWorkingPage(0, false, nullptr, &context); }
-    std::string storeName() { return doc.PasswordStoreName(); }
+    std::string storeName() { return doc.PrivateFolder().PasswordStoreName(); }
 };
 
 std::int32_t zone(const TVekoggetto &picture, int z)
@@ -270,7 +273,7 @@ TEST_F(WorkingPage, CommitWritesStoredIdentifiersBackAndReusesEqualLinks)
 
     TVektesto *committed = TVektesto::CommitPage(std::move(copy), number, true);
     ASSERT_NE(committed, nullptr);
-    EXPECT_EQ(doc.GetObject(testoHtml, number), committed);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, number), committed);
     EXPECT_TRUE(committed->Registered);
     EXPECT_EQ(box->steps.back(), "store");
     EXPECT_EQ(committed->Record.u8(rec::page::TextVersion), 2);
@@ -284,22 +287,22 @@ TEST_F(WorkingPage, CommitWritesStoredIdentifiersBackAndReusesEqualLinks)
     EXPECT_EQ(liveCount(doc, internetLink), linksBefore);
     // The elements are registered anew; the stored page's old elements (and the special link the old picture
     // owned) were cleared with it.
-    TVekoggetto *newPicture = doc.ObjectById(ids[1]);
-    TVekoggetto *newField = doc.ObjectById(ids[2]);
+    TVekoggetto *newPicture = doc.Objects().ObjectById(ids[1]);
+    TVekoggetto *newField = doc.Objects().ObjectById(ids[2]);
     ASSERT_NE(newPicture, nullptr);
     ASSERT_NE(newField, nullptr);
     EXPECT_EQ(newPicture->Kind, immagineNew);
     EXPECT_EQ(newField->Kind, inputStat);
     EXPECT_NE(ids[1], oldPicture);
     EXPECT_NE(ids[2], oldField);
-    EXPECT_TRUE(doc.ObjectById(oldPicture)->IsFree());
-    EXPECT_TRUE(doc.ObjectById(oldField)->IsFree());
-    EXPECT_TRUE(doc.ObjectById(oldJump)->IsFree());
+    EXPECT_TRUE(doc.Objects().ObjectById(oldPicture)->IsFree());
+    EXPECT_TRUE(doc.Objects().ObjectById(oldField)->IsFree());
+    EXPECT_TRUE(doc.Objects().ObjectById(oldJump)->IsFree());
     EXPECT_EQ(controls[1]->stores, 1);
     EXPECT_EQ(newField->Record.u8(rec::field::ValueSet), 1) << "the control stored its state first";
     // The picture's zones name stored objects: a new special link whose target is the stored link, and the
     // other stored link.
-    TVekoggetto *newJump = doc.ObjectById(zone(*newPicture, 0));
+    TVekoggetto *newJump = doc.Objects().ObjectById(zone(*newPicture, 0));
     ASSERT_NE(newJump, nullptr);
     EXPECT_EQ(newJump->Kind, speclink);
     EXPECT_FALSE(newJump->IsFree());
@@ -326,7 +329,7 @@ TEST_F(WorkingPage, CommitDropsUnknownLocalIdentifiersAndStoresNewLinks)
     ASSERT_EQ(liveCount(doc, internetLink), linksBefore + 1);
     const std::vector<ObjectId> ids = committed->TextReferences();
     ASSERT_EQ(ids.size(), 5u);
-    TVekoggetto *stored = doc.ObjectById(ids[4]);
+    TVekoggetto *stored = doc.Objects().ObjectById(ids[4]);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->Record.str(rec::link::Address, rec::link::AddressLen), "http://new.example/");
     EXPECT_TRUE(stored->Registered);
@@ -369,9 +372,9 @@ TEST_F(WorkingPage, CommitWithoutTextBoxReportsAndStillStoresIdentifiers)
     const std::vector<ObjectId> ids = committed->TextReferences();
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0], link->Id());
-    ASSERT_NE(doc.ObjectById(ids[1]), nullptr);
-    EXPECT_EQ(doc.ObjectById(ids[1])->Kind, inputStat);
-    EXPECT_FALSE(doc.ObjectById(ids[1])->IsFree());
+    ASSERT_NE(doc.Objects().ObjectById(ids[1]), nullptr);
+    EXPECT_EQ(doc.Objects().ObjectById(ids[1])->Kind, inputStat);
+    EXPECT_FALSE(doc.Objects().ObjectById(ids[1])->IsFree());
 }
 
 TEST_F(WorkingPage, ElementsNameTheirSubjectsAsThePageThatShowsThemHoldsThem)
@@ -538,7 +541,7 @@ TEST_F(ProtectedPage, AWrongPasswordFailsClosedAndShowsTheWrongPasswordText)
     copy->CreateControl(&view);
     EXPECT_TRUE(box->readOnly);
     EXPECT_EQ(TVektesto::CommitPage(std::move(copy), page->Number, true), nullptr);
-    EXPECT_EQ(doc.GetObject(testoHtml, page->Number), page);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, page->Number), page);
     EXPECT_EQ(page->Record.u8(rec::page::Protection), 3);
     EXPECT_EQ(text(*page), encoded);
 
@@ -570,7 +573,7 @@ TEST_F(ProtectedPage, TheRightPasswordOpensThePageAndTheSaveEncodesItAgain)
 
     const std::string path = testing_support::testRoot() + "/book.vek";
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
-    TVekoggetto *loaded = doc.GetObject(testoHtml, number);
+    TVekoggetto *loaded = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Record.u8(rec::page::Protection), 3);
     EXPECT_NE(text(*loaded), plain);
@@ -600,8 +603,8 @@ TEST_F(ProtectedPage, Slot127IsEncodedAgainWhileAnUnprotectedByte255StaysPlain)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path));
-        TVekoggetto *encodedAgain = doc.GetObject(testoHtml, a);
-        TVekoggetto *stillPlain = doc.GetObject(testoHtml, b);
+        TVekoggetto *encodedAgain = doc.Objects().GetObject(testoHtml, a);
+        TVekoggetto *stillPlain = doc.Objects().GetObject(testoHtml, b);
         EXPECT_EQ(stillPlain->Record.u8(rec::page::Protection), 255);
         EXPECT_EQ(text(*stillPlain), z("<Z S0 >Open words"));
         EXPECT_EQ(encodedAgain->Record.u8(rec::page::Protection), 127);
@@ -827,7 +830,7 @@ TEST_F(WorkingPage, FindWords)
 TEST_F(WorkingPage, AppendNavigationLine)
 {
     const auto pageNumbered = [&](std::int32_t number, const std::string &t) {
-        auto p = doc.NewObject(testoHtml);
+        auto p = doc.Objects().NewObject(testoHtml);
         p->InitNew();
         setText(*p, t);
         p->Number = number;

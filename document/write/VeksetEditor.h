@@ -1,7 +1,8 @@
-// What only the writer does to a document: saving it, naming and replacing its styles, finding equal styles and
-// objects by display name, making objects from files, pictures, components and addresses, and deleting objects
-// with every reference to them. An editor is a light handle made on the spot (`TVeksetEditor(set).SaveToFile(...)`);
-// the document keeps all state. Only the writer's libraries have this folder on their include path.
+// What only the writer does to a document: saving it, making names unique, finding objects by display name,
+// making objects from files, pictures, components and addresses, and deleting objects with every reference to them
+// (its styles: document/write/StyleTableEditor.h). An editor is a light handle made on the spot
+// (`TVeksetEditor(set).SaveToFile(...)`); the document keeps all state. Only the writer's libraries have this folder on
+// their include path.
 #pragma once
 
 #if !__has_include(<write/VeksetEditor.h>)
@@ -15,7 +16,6 @@ public:
     explicit TVeksetEditor(TVekset &set) : s_(set) {}
 
     // ---- objects
-    TVekoggetto *FindEqualStyle(const TVekoggetto &object) const;
     TVekoggetto *FindByDisplayName(TVekoggetto &object) const;
     void CustomObjectsUsing(TVekoggetto &object, std::vector<TVekoggetto *> &list) const;
     std::string EditPassword() const;
@@ -49,16 +49,9 @@ public:
     // The header names Id as default header or footer, contents or cover page, or background picture.
     bool HeaderRefersTo(ObjectId id) const;
 
-    // ---- paragraph styles and names
-    int IndexOfStyle(const std::string &name);
+    // ---- names (those of styles: document/write/StyleTableEditor.h)
     bool NameExists(const std::string &name, int kind);
-    bool StyleExists(const std::string &name) { return NameExists(name, stileParagrafo); }
     std::string UniqueName(const std::string &name, int kind);
-    std::string UniqueStyleName(const std::string &name) { return UniqueName(name, stileParagrafo); }
-    void MakeStyleNamesUnique();
-    const std::vector<std::string> &StyleNames();
-    TVekoggetto *StyleByName(const std::string &name);
-    int ReplaceStyle(int a, int b);
     TVekoggetto *PageByImportName(const std::string &name);
     // Points the auto-import special links of every live page at the pages imported under their names
     // (TVekoggetto::ResolvePageReferences, uVektestoWrite.cpp).

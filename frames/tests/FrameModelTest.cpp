@@ -221,7 +221,7 @@ TEST(FrameModelTest, AnExportNamesThePagesAndCollectsThem)
     EXPECT_NE(out.data().find("SRC=\"page1.htm\""), std::string::npos);
     EXPECT_NE(out.data().find("SRC=\"page9.htm\""), std::string::npos);
     ASSERT_EQ(pages.size(), 1u); // page 9 is not in the document
-    EXPECT_EQ(pages[0], b.doc.GetObject(testoHtml, 1));
+    EXPECT_EQ(pages[0], b.doc.Objects().GetObject(testoHtml, 1));
     EXPECT_EQ(out.data().substr(0, 16), "<FRAMESET ROWS=1");
 }
 

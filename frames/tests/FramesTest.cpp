@@ -155,10 +155,10 @@ TEST_F(Frames, DeletingAModifiedNewFrameAsksAndAMiddleColumnLeavesItsNeighbours)
     prompts.expectMessage("Save deleted frame?\nIf you save, you shall reuse the page  in another frame set, or as a "
                           "single page. If not, frame will be lost.",
                           plat::IdNo);
-    const int pagesBefore = doc.SlotCount(testoHtml);
+    const int pagesBefore = doc.Objects().SlotCount(testoHtml);
     drag(left->SplitBar, {-400, 0});
     ASSERT_EQ(top()->ChildFrames.size(), 2u);
-    EXPECT_EQ(doc.SlotCount(testoHtml), pagesBefore); // not saved
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), pagesBefore); // not saved
     for (TVekFrame *c : top()->ChildFrames)
         EXPECT_GE(c->width(), 10);
 }
@@ -289,7 +289,7 @@ TEST_F(Frames, TheTreeGoesIntoAFrameMapAndPagesAndSizesAreSetInIt)
 
     const std::int32_t number = StoreFrameMap(*fs);
     ASSERT_GE(number, 0);
-    TVekoggetto *stored = doc.GetObject(mappaFrame, number);
+    TVekoggetto *stored = doc.Objects().GetObject(mappaFrame, number);
     ASSERT_EQ(stored, fs->FrameMapObject);
     EXPECT_EQ(ReadFrameTree(stored->PrimaryBytes(), 58)->Children.size(), 2u);
 
@@ -383,7 +383,7 @@ TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown
     int changed = 0;
     view.OnStyleChange = [&](QObject *) { ++changed; };
 
-    std::unique_ptr<TVekoggetto> style = doc.NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> style = doc.Objects().NewObject(stileParagrafo);
     style->InitNew();
     style->Record.setI16(rec::style::LeftMargin, 0);
     view.SetStyle(*style);
@@ -404,7 +404,7 @@ TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown
     SaveRendering(after, "style_view");
     EXPECT_EQ(DarkPixels(after, QRect(0, 0, 60, 60)), 0); // the text moved right of the margin
 
-    std::unique_ptr<TVekoggetto> back = doc.NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> back = doc.Objects().NewObject(stileParagrafo);
     view.GetStyle(*back);
     EXPECT_EQ(back->Record.i16(rec::style::LeftMargin), 100);
 
@@ -446,7 +446,7 @@ TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
     shown.SetReadOnly(true);
     TVekoggetto *loadedMap = loaded.PageFrameSet(0);
     ASSERT_NE(loadedMap, nullptr);
-    ASSERT_TRUE(shown.BuildFromFrameMap(loadedMap, static_cast<TVektesto *>(loaded.GetObject(testoHtml, 0))));
+    ASSERT_TRUE(shown.BuildFromFrameMap(loadedMap, static_cast<TVektesto *>(loaded.Objects().GetObject(testoHtml, 0))));
     shown.show();
     TVekFrame *frameTop = shown.TopFrame.data();
     ASSERT_EQ(frameTop->ChildFrames.size(), 2u);

@@ -200,7 +200,7 @@ TEST_F(PageHost, AnUnknownNumberMakesAPageInTheWriterAndNothingInTheReader)
     EXPECT_EQ(fs->TopFrame, nullptr);
 
     InstallFrameSetEditing();
-    const int firstFree = doc.SlotCount(testoHtml);
+    const int firstFree = doc.Objects().SlotCount(testoHtml);
     fs->SetMainPageNumber(40);
     EXPECT_EQ(fs->MainPageNumber(), firstFree) << "the writer shows a new page under its own number";
     ASSERT_NE(fs->MainPageObject(), nullptr);
@@ -294,7 +294,7 @@ TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
     QTemporaryDir dir;
     TVekoggetto *picture = testing_support::PictureFromBitmap(doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
+    TVekoggetto *placed = doc.Objects().Register(TVeksetEditor(doc).AddImmagineNew(picture));
     TVekoggetto *t = b.gridTable(1, 2);
     t->Record.setU8(rec::table::Border, 1);
     TVekoggetto *page = b.page("Shown", "A picture <$" + testing_support::hex(placed->Id()) +
@@ -472,7 +472,7 @@ TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
     ASSERT_TRUE(TVekTextEditor(box->Model()).PasteText(" three", "Paste"));
     const std::pair<int, int> caret = box->Model().GetSelStart();
     const auto stored = [&] {
-        return static_cast<TVektesto *>(doc.GetObject(testoHtml, 1))->FindWords("three", "", 0, "", "");
+        return static_cast<TVektesto *>(doc.Objects().GetObject(testoHtml, 1))->FindWords("three", "", 0, "", "");
     };
 
     fs->PrintPage(true, box);
@@ -485,7 +485,7 @@ TEST_F(PageHost, ThePageAsEditedPrintsAndTheCaretStays)
     ASSERT_TRUE(printing.printed());
     EXPECT_NE(printing.text().find("one two three"), std::string::npos);
     EXPECT_EQ(stored(), "three");
-    EXPECT_EQ(doc.SlotCount(testoHtml), 3) << "no page was added";
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 3) << "no page was added";
     auto *shown = qobject_cast<TVekbox *>(fs->CurrentBox());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Model().Paragraphs[0]->Text, "one two three");
@@ -507,14 +507,14 @@ TEST_F(PageHost, CheckingAllPagesVisitsEveryLivePageAndComesBack)
     fs->AutoSpellCheckOn = true;
     pages[1]->Clear(); // a freed slot between two pages
     ASSERT_TRUE(pages[1]->IsFree());
-    const int slotCount = doc.SlotCount(testoHtml);
+    const int slotCount = doc.Objects().SlotCount(testoHtml);
     fs->SetMainPageNumber(2);
     std::vector<int> shown;
     fs->OnPageChanged = [&](QObject *) { shown.push_back(fs->MainPageNumber()); };
 
     CheckSpellingAllPages(*fs);
     EXPECT_EQ(shown, (std::vector<int>{0, 2})) << "the live pages in turn, the page shown before last";
-    EXPECT_EQ(doc.SlotCount(testoHtml), slotCount) << "no page was made in the freed slot";
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), slotCount) << "no page was made in the freed slot";
     EXPECT_TRUE(pages[1]->IsFree());
     EXPECT_GT(engine->VerifyCalls, 0);
     EXPECT_EQ(fs->MainPageNumber(), 2);
@@ -535,7 +535,7 @@ TEST_F(PageHost, APastedBitmapBecomesThePictureTheHandlerMakes)
     int asked = 0;
     fs->OnImageFromClip = [&](QObject *, TVekoggetto *&object) {
         ++asked;
-        object = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
+        object = doc.Objects().Register(TVeksetEditor(doc).AddImmagineNew(picture));
     };
     TVekbox *box = editBoxOfPage(1);
     ASSERT_NE(box, nullptr);

@@ -91,7 +91,7 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
         ASSERT_TRUE(document.LoadFromFile(std::string(PM_SHIPPED_DIR) + "/" + b.document));
 
         std::map<std::string, TVekoggetto *> pages;
-        document.ForEachLive([&](TVekoggetto &o) {
+        document.Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == testoHtml) {
                 EXPECT_TRUE(pages.emplace(importName(o), &o).second) << importName(o) << " twice";
             }
@@ -111,11 +111,11 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
                     leadsTo.insert(importName(*o));
             // A slide show's page also leads on to its next slide.
             std::set<std::string> expected = source.links;
-            if (TVekoggetto *next = document.ObjectById(page->Record.i32(rec::page::NextSlide)))
+            if (TVekoggetto *next = document.Objects().ObjectById(page->Record.i32(rec::page::NextSlide)))
                 expected.insert(importName(*next));
             EXPECT_EQ(leadsTo, expected);
         }
-        TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
+        TVekoggetto *cover = document.Objects().GetObject(testoHtml, document.CoverPage());
         ASSERT_NE(cover, nullptr);
         EXPECT_EQ(importName(*cover), "index.html");
         EXPECT_EQ(document.ContentsPage(), document.CoverPage());
@@ -176,9 +176,9 @@ TEST(HelpDocuments, TheDemoTurnsItsPagesInOrderAndComesBackToTheCover)
     const std::vector<std::string> order{"index.html", "enrich.html", "link.html", "share.html", "write.html"};
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
-        TVekoggetto *page = demo.GetObject(testoHtml, appshared::PageByFileName(demo, order[i]));
+        TVekoggetto *page = demo.Objects().GetObject(testoHtml, appshared::PageByFileName(demo, order[i]));
         ASSERT_NE(page, nullptr);
-        TVekoggetto *next = demo.ObjectById(page->Record.i32(rec::page::NextSlide));
+        TVekoggetto *next = demo.Objects().ObjectById(page->Record.i32(rec::page::NextSlide));
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(importName(*next), order[(i + 1) % order.size()]);
         EXPECT_EQ(page->Record.i16(rec::page::SlideDelay), 6);
@@ -238,10 +238,10 @@ TEST_F(HelpDocBuild, KeepsFileNamesOnlyAndLinksAcrossPages)
     ASSERT_GE(two, 0) << "names are compared without case";
     const std::string bytes = readText(out);
     EXPECT_EQ(bytes.find(dir.string()), std::string::npos) << "no folder of the build machine in the document";
-    TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
+    TVekoggetto *cover = document.Objects().GetObject(testoHtml, document.CoverPage());
     std::vector<TVekoggetto *> linked;
     TVekoggettoEditor(*cover).CollectLinkedObjects(linked);
-    EXPECT_NE(std::find(linked.begin(), linked.end(), document.GetObject(testoHtml, two)), linked.end());
+    EXPECT_NE(std::find(linked.begin(), linked.end(), document.Objects().GetObject(testoHtml, two)), linked.end());
 }
 
 } // namespace

@@ -99,7 +99,7 @@ protected:
         page->UndoIndex();
         picture = TVeksetEditor(doc).AddImageFile(writeBitmap(dir.path(), "pic.bmp", 100, 50, QColor(40, 160, 60)));
         ASSERT_NE(picture, nullptr);
-        placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
+        placed = doc.Objects().Register(TVeksetEditor(doc).AddImmagineNew(picture));
         ASSERT_NE(placed, nullptr);
         page->sizes[placed] = {100, 50};
     }
@@ -170,7 +170,7 @@ TEST_F(PlacedPicture, AZoneWithoutALinkIsStoredWithLinkZeroAndLeadsToTheFirstPag
     EXPECT_EQ(slot(0).Link, 0);
     image->LoadObject();
     ASSERT_EQ(image->Zones.size(), 1u);
-    EXPECT_EQ(image->Zones.front()->LinkObject(), doc.ObjectById(0));
+    EXPECT_EQ(image->Zones.front()->LinkObject(), doc.Objects().ObjectById(0));
 }
 
 TEST_F(PlacedPicture, AZoneAddedAfterAClickBeyondTheEdgeStartsTenPixelsInside)

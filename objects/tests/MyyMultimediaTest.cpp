@@ -18,6 +18,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekboxView.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <QClipboard>
@@ -143,9 +144,9 @@ TEST_F(MediaOnPage, AnAutostartingSoundPlaysAsOftenAsAskedAndStopsWhenThePageIsE
 
 TEST_F(MediaOnPage, AVideoWhoseFileIsMissingSaysSoInItsLabelAndDoesNotPlay)
 {
-    TVekoggetto *file = b.doc.Register(b.doc.NewObject(genLink));
+    TVekoggetto *file = b.doc.Objects().Register(b.doc.Objects().NewObject(genLink));
     file->Record.setStr(rec::file::Name, rec::file::NameLen, "clip.avi");
-    const std::string gone = b.doc.TempFileName("clip.avi");
+    const std::string gone = b.doc.PrivateFolder().TempFileName("clip.avi");
     file->ExternalFile = gone;
     TVekoggetto *video = media(rec::media::Video, file, true);
     ScriptedPrompter prompter;
@@ -268,7 +269,7 @@ TEST_F(MediaOnPage, RawHtmlCodeKeepsItsReferenceCodesThroughTheClipboard)
     QGuiApplication::clipboard()->setText(QString::fromLatin1(code.c_str()));
     QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(TVeksetEditor(b.doc).StyleExists("Code"));
+    ASSERT_TRUE(TVekStyleTableEditor(b.doc.Styles()).StyleExists("Code"));
     int elements = 0;
     for (const auto &p : box->Model().Paragraphs)
         for (int i = 0; i < p->Length(); ++i)

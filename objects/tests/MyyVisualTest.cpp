@@ -95,10 +95,10 @@ protected:
 
     TVekoggetto *field()
     {
-        auto o = doc.NewObject(inputStat);
+        auto o = doc.Objects().NewObject(inputStat);
         o->InitNew();
         o->SetSubtype(1);
-        return doc.Register(std::move(o));
+        return doc.Objects().Register(std::move(o));
     }
     void load(const std::string &body)
     {

@@ -655,7 +655,7 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
     QTemporaryDir dir;
     TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, dir, "meadow.bmp", {120, 60}, QColor(40, 160, 60));
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *const placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
+    TVekoggetto *const placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
     placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(0, {70, 10, 40, 30}).Bytes());
     TVektesto *text = pageWithTable();
@@ -699,7 +699,7 @@ TEST_F(TableOnPage, AWidePictureInACellWidensItsColumnOnAPage)
     ASSERT_TRUE(bitmap.save(file, "BMP"));
     TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.toStdString());
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
+    TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
     TVekoggetto *t = tableObject(b, 1, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
     t->Record.setU8(rec::table::Flag, 1);

@@ -57,7 +57,7 @@ protected:
         p.Box()->Model().LoadText(0, &s, nullptr, nullptr);
         p.SetModified();
     }
-    std::string storedText(int number) { return testing_support::text(doc.GetObject(testoHtml, number)); }
+    std::string storedText(int number) { return testing_support::text(doc.Objects().GetObject(testoHtml, number)); }
 };
 
 TEST_F(PageView, ShowsAWorkingCopyOfThePageInItsBoxWithBothBars)
@@ -88,7 +88,7 @@ TEST_F(PageView, SavingTwiceCommitsOnce)
     edit(*page, "Changed");
     doc.Header().setI32(VekHeader::OfsSaveCounter, 7);
     page->SavePage();
-    TVekoggetto *committed = doc.GetObject(testoHtml, firstNumber);
+    TVekoggetto *committed = doc.Objects().GetObject(testoHtml, firstNumber);
     EXPECT_EQ(committed, page->WorkingCopy());
     EXPECT_TRUE(committed->Registered);
     EXPECT_EQ(storedText(committed->Number), "<Z S0 >Changed" + std::string(1, '\0'));
@@ -99,7 +99,7 @@ TEST_F(PageView, SavingTwiceCommitsOnce)
     doc.Header().setI32(VekHeader::OfsSaveCounter, 9);
     edit(*page, "Again");
     page->SavePage();
-    EXPECT_EQ(doc.GetObject(testoHtml, committed->Number), committed);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, committed->Number), committed);
     EXPECT_EQ(committed->Revision(), 7);
     EXPECT_EQ(storedText(committed->Number), "<Z S0 >Changed" + std::string(1, '\0'));
 }
@@ -110,7 +110,7 @@ TEST_F(PageView, ADiscardedPageCommitsNothing)
     edit(*page, "Changed");
     page->DiscardPage();
     page->SavePage();
-    EXPECT_EQ(doc.GetObject(testoHtml, firstNumber), first);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, firstNumber), first);
     EXPECT_EQ(storedText(firstNumber), "<Z S0 >Alpha beta. The end" + std::string(1, '\0'));
 }
 
@@ -121,14 +121,14 @@ TEST_F(PageView, APageReplacedMeanwhileIsNotOverwrittenAndTheLossIsReported)
     other->ShowPage(stored(first));
     edit(*other, "Theirs");
     other->SavePage();
-    TVekoggetto *theirs = doc.GetObject(testoHtml, firstNumber);
+    TVekoggetto *theirs = doc.Objects().GetObject(testoHtml, firstNumber);
 
     edit(*page, "Mine");
     testing_support::ScriptedPrompter prompter;
     prompter.expectMessage(
         "Your changes to this page were not saved: the page was replaced in the document while you edited it.");
     page->SavePage();
-    EXPECT_EQ(doc.GetObject(testoHtml, theirs->Number), theirs);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, theirs->Number), theirs);
     EXPECT_EQ(storedText(theirs->Number), "<Z S0 >Theirs" + std::string(1, '\0'));
     EXPECT_TRUE(prompter.finished());
     // An unmodified page has nothing to lose and says nothing.
@@ -174,9 +174,9 @@ TEST_F(PageView, ClosingReleasesTheBoxAndClearsTheUndoList)
     // A committed copy belongs to the document and stays there.
     page->ShowPage(stored(first));
     page->SavePage();
-    TVekoggetto *committed = doc.GetObject(testoHtml, firstNumber);
+    TVekoggetto *committed = doc.Objects().GetObject(testoHtml, firstNumber);
     page->ClosePage();
-    EXPECT_EQ(doc.GetObject(testoHtml, firstNumber), committed);
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, firstNumber), committed);
     EXPECT_EQ(committed->Control(), nullptr);
 }
 

@@ -47,11 +47,11 @@ protected:
 
     TVekoggetto *table(int rows, int cols)
     {
-        auto o = doc.NewObject(tabellaHtml);
+        auto o = doc.Objects().NewObject(tabellaHtml);
         o->InitNew();
         o->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
         o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
-        TVekoggetto *raw = doc.Register(std::move(o));
+        TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.objects.push_back(raw);
         return raw;
     }

@@ -261,14 +261,15 @@ TEST_F(Printing, APicturePrintsAtTheScaleAndShrinksToThePrintableWidth)
 // folder; a missing file, or one elsewhere, prints nothing.
 TEST_F(Printing, APictureKeptOutsideTheDocumentPrintsFromItsFile)
 {
-    const QString file = QString::fromStdString(b.doc.TempFileName("outside.bmp"));
+    const QString file = QString::fromStdString(b.doc.PrivateFolder().TempFileName("outside.bmp"));
     const QString elsewhere = dir.path() + "/elsewhere.bmp";
     QImage image(QSize(100, 40), QImage::Format_RGB32);
     image.fill(QColor(0, 128, 0));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
     ASSERT_TRUE(image.save(file, "BMP"));
     ASSERT_TRUE(image.save(elsewhere, "BMP"));
-    for (const QString &name : {file, QString::fromStdString(b.doc.TempFileName("gone.bmp")), elsewhere}) {
+    for (const QString &name :
+         {file, QString::fromStdString(b.doc.PrivateFolder().TempFileName("gone.bmp")), elsewhere}) {
         SCOPED_TRACE(name.toStdString());
         TVekoggetto *placed = b.placed(-1);
         placed->Record.setI32(rec::placed::Picture, -1);

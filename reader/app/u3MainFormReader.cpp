@@ -174,7 +174,7 @@ void TMainFormReader::buildMenus()
     MarginsAction = item("file.margin-settings", [this] { Impostamargini1Click(); });
     PrintAction = item("file.print", [this] { FilePrint(); });
     PrintCurrentAction = item("file.print-current", [this] {
-        TVekoggetto *page = vekset_->ObjectById(editor_->MainPageNumber());
+        TVekoggetto *page = vekset_->Objects().ObjectById(editor_->MainPageNumber());
         if (!page || PrintDisabled())
             return;
         pageSetup_->SetIniSettings("PrinterSettings1");
@@ -764,7 +764,7 @@ void TMainFormReader::showSearchDialog(bool keywordPage)
 void TMainFormReader::CercaKeyButtonClick(QObject *sender)
 {
     // The toolbar button on an ebook without keywords opens on the word page: there is nothing to pick.
-    showSearchDialog(vekset_->SlotCount(keyword) > 0 || sender != CercaKeyButton);
+    showSearchDialog(vekset_->Objects().SlotCount(keyword) > 0 || sender != CercaKeyButton);
 }
 
 void TMainFormReader::Cercasostituisci1Click()

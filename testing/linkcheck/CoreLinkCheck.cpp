@@ -22,8 +22,9 @@ int main(int argc, char **argv)
     }
     int pages = 0;
     std::size_t bytes = 0;
-    for (int i = 0; i < document.SlotCount(testoHtml); ++i)
-        if (TVekoggetto *page = document.GetObject(testoHtml, i); page && !page->IsFree() && page->PrimaryMemory()) {
+    for (int i = 0; i < document.Objects().SlotCount(testoHtml); ++i)
+        if (TVekoggetto *page = document.Objects().GetObject(testoHtml, i);
+            page && !page->IsFree() && page->PrimaryMemory()) {
             bytes += page->PrimaryMemory()->view().size();
             ++pages;
         }

@@ -337,9 +337,9 @@ TEST_F(BoxDrag, FilesFromTheDesktopGoToTheFrameSetWhenTheBoxCanTakeThem)
 // arrow elsewhere.
 TEST_F(BoxDrag, ThePointerShowsTheChosenPointerSet)
 {
-    std::unique_ptr<TVekoggetto> made = doc.NewObject(internetLink);
+    std::unique_ptr<TVekoggetto> made = doc.Objects().NewObject(internetLink);
     made->InitNew();
-    TVekoggetto *link = doc.Register(std::move(made));
+    TVekoggetto *link = doc.Objects().Register(std::move(made));
     char tag[16];
     std::snprintf(tag, sizeof tag, "<$%08X>", static_cast<unsigned>(link->Id()));
     load(box, std::string("<Z S0 >plain ") + tag + "link<%> end");

@@ -298,10 +298,10 @@ TEST_F(BoxKeys, TurningReadOnlyStopsSpellingAndDropsTheMarksOnlyWhenCheckingIsTo
 
 TEST_F(BoxKeys, F2OpensAnInternetLinkThroughTheShell)
 {
-    auto link = doc.NewObject(internetLink);
+    auto link = doc.Objects().NewObject(internetLink);
     link->InitNew();
     link->SetName("http://example.org/page");
-    TVekoggetto *l = doc.Register(std::move(link));
+    TVekoggetto *l = doc.Objects().Register(std::move(link));
     std::vector<std::string> opened;
     plat::services().Part<plat::ShellPart>().Open = [&](const std::string &a) {
         opened.push_back(a);
@@ -346,14 +346,14 @@ TEST_F(BoxKeys, TheMouseSelectsFromWhereItWasPressed)
 
 TEST_F(BoxKeys, ARightClickFollowsOrOffersTheMenuThatFitsWhatIsUnderIt)
 {
-    auto web = doc.NewObject(internetLink);
+    auto web = doc.Objects().NewObject(internetLink);
     web->InitNew();
     web->SetName("http://example.org/");
-    TVekoggetto *webLink = doc.Register(std::move(web));
-    auto file = doc.NewObject(genLink);
+    TVekoggetto *webLink = doc.Objects().Register(std::move(web));
+    auto file = doc.Objects().NewObject(genLink);
     file->InitNew();
     file->SetName("notes.txt");
-    TVekoggetto *fileLink = doc.Register(std::move(file));
+    TVekoggetto *fileLink = doc.Objects().Register(std::move(file));
     char text[96];
     std::snprintf(text, sizeof text, "<Z S0 ><$%08x>web<%%> plain <$%08x>file<%%>",
                   static_cast<unsigned>(webLink->Id()), static_cast<unsigned>(fileLink->Id()));

@@ -182,14 +182,14 @@ TVekoggetto *tilePicture(TVekset &doc, bool alpha = false, bool recordSize = tru
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     tile.save(&buffer, "PNG");
-    auto o = doc.NewObject(immagine);
+    auto o = doc.Objects().NewObject(immagine);
     o->InitNew();
     if (recordSize) {
         o->Record.setI16(rec::picture::Width, 10);
         o->Record.setI16(rec::picture::Height, 10);
     }
     o->NewPrimary().write(png.constData(), static_cast<std::size_t>(png.size()));
-    return doc.Register(std::move(o));
+    return doc.Objects().Register(std::move(o));
 }
 
 bool isRed(const QColor &c)
@@ -224,10 +224,10 @@ TEST_F(BoxPaint, PicturesAreTiledFromTheBoxCornerOrTheScrollPosition)
     box->SetBackPicture(tilePicture(doc, false, false));
     img = grab(*box);
     EXPECT_TRUE(isRed(pixel(img, 12, 150)));
-    auto junk = doc.NewObject(immagine);
+    auto junk = doc.Objects().NewObject(immagine);
     junk->InitNew();
     junk->NewPrimary().write("not a picture", 13);
-    box->SetBackPicture(doc.Register(std::move(junk)));
+    box->SetBackPicture(doc.Objects().Register(std::move(junk)));
     EXPECT_EQ(pixel(grab(*box), 12, 150), kBack);
     EXPECT_TRUE(box->IsOpaque());
 }
@@ -434,10 +434,10 @@ TEST_F(BoxPaint, EmbeddedControlsArePlacedAtTheirCharacters)
         return b;
     };
     const auto field = [&] {
-        auto o = doc.NewObject(inputStat);
+        auto o = doc.Objects().NewObject(inputStat);
         o->InitNew();
         o->SetSubtype(1);
-        return doc.Register(std::move(o));
+        return doc.Objects().Register(std::move(o));
     };
     TVekoggetto *shown = field();
     shown->CreateControl(&page);
@@ -480,10 +480,10 @@ TEST_F(BoxPaint, ControlsMoveWithTheirCharactersWhenTheParagraphsAboveThemMove)
         b->resize(30, 20);
         return b;
     };
-    auto o = doc.NewObject(inputStat);
+    auto o = doc.Objects().NewObject(inputStat);
     o->InitNew();
     o->SetSubtype(1);
-    TVekoggetto *field = doc.Register(std::move(o));
+    TVekoggetto *field = doc.Objects().Register(std::move(o));
     field->CreateControl(&page);
     host.objects = {field};
     auto *control = dynamic_cast<Block *>(field->Control());
@@ -823,13 +823,13 @@ TEST_F(BoxPaint, ChangingTheSelectionRepaintsTheRectanglesItSpans)
 TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
 {
     InstallTextBoxFactory();
-    auto stored = doc.NewObject(testoHtml);
+    auto stored = doc.Objects().NewObject(testoHtml);
     stored->InitNew();
     stored->NewPrimary().write("<Z S0 >Page text", 16);
     stored->Record.setU8(rec::page::TextVersion, 2);
     stored->Record.setI32(rec::page::BackColor, RGBColor(1, 2, 3));
     stored->Record.setU8(rec::page::FixedBackground, 1);
-    TVekoggetto *registered = doc.Register(std::move(stored));
+    TVekoggetto *registered = doc.Objects().Register(std::move(stored));
     std::unique_ptr<TVektesto> copy = registered->CreateWorkingPage(0, false, nullptr, nullptr);
     ASSERT_NE(copy, nullptr);
     page.registry.Add(nullptr); // index 0 taken by something else on the page

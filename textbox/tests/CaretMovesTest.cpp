@@ -91,7 +91,7 @@ protected:
         host.objects = {table, picture};
         host.sizes[table] = {100, 40};
         host.sizes[picture] = {30, 20};
-        localLink = doc.NewObject(speclink);
+        localLink = doc.Objects().NewObject(speclink);
         localLink->InitNew();
         host.locals[LocalLinkId] = localLink.get();
 
@@ -108,9 +108,9 @@ protected:
 
     TVekoggetto *add(TOggettiHel kind)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
-        return doc.Register(std::move(o));
+        return doc.Objects().Register(std::move(o));
     }
 
     std::unique_ptr<TVekboxModel> load(const std::string &body, const std::string &header = {},
@@ -647,7 +647,7 @@ TEST_F(CaretMoves, AControlIsFoundByItsCornerOrBySearchingEveryParagraph)
     const auto [pictureX, pictureY] = corner(5, 1);
     const auto [tableX, tableY] = corner(3, 0);
     const auto [elsewhereX, elsewhereY] = corner(1, 2);
-    std::unique_ptr<TVekoggetto> stranger = doc.NewObject(immagineNew);
+    std::unique_ptr<TVekoggetto> stranger = doc.Objects().NewObject(immagineNew);
     const struct {
         const char *what;
         const TVekoggetto *object;

@@ -108,7 +108,7 @@ protected:
     }
     TVekparag &add(TVekboxModel &box, const std::string &text)
     {
-        TVekparag &p = addParagraph(box, doc.DefaultStyle(0));
+        TVekparag &p = addParagraph(box, doc.Styles().DefaultStyle(0));
         for (unsigned char c : text)
             append(p, static_cast<char>(c), {widthOf[c], 20, 15});
         return p;
@@ -134,11 +134,11 @@ protected:
 
     TVekoggetto *newObject(TOggettiHel kind, ObjectSize size, int verticalAlign = 4)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == immagineNew)
             o->Record.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(verticalAlign));
-        TVekoggetto *raw = doc.Register(std::move(o));
+        TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.sizes[raw] = size;
         return raw;
     }
@@ -361,7 +361,7 @@ TEST_F(Layout, EmbeddedObjectsTakeTheirControlSizeAndAnAscentFromTheirVerticalAl
     auto box = makeBox();
     TVekoggetto *table = newObject(tabellaHtml, {500, 60});
     FakeTable &cells = tableFor(table, *box);
-    TVekparag &p = addParagraph(*box, doc.DefaultStyle(0));
+    TVekparag &p = addParagraph(*box, doc.Styles().DefaultStyle(0));
     p.Style.SetLeftMargin(20);
     appendObject(p, table);
     box->LayoutAll(300);
@@ -779,7 +779,7 @@ TEST_F(LayoutRanges, RelayingOutTheChangedRangeGivesTheSameLayoutAsAFullLayout)
                 e.objectSlot = static_cast<int>(rng() % objects.size());
             e.style = randomStyle(rng);
             for (auto *box : {ranged.get(), full.get()}) {
-                TVekparag &p = addParagraph(*box, doc.DefaultStyle(0));
+                TVekparag &p = addParagraph(*box, doc.Styles().DefaultStyle(0));
                 insertChars(p, e);
                 applyStyle(p, e.style);
             }

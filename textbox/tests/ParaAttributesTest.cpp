@@ -74,7 +74,7 @@ protected:
     {
         fs->UndoIndex();
         page->UndoIndex();
-        auto s = doc.NewObject(stileParagrafo);
+        auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
         s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Times New Roman");
@@ -83,7 +83,7 @@ protected:
         s->Record.setU8(rec::style::VertPos, 2);
         s->Record.setU8(rec::style::Alignment, 2);
         s->Record.setI16(rec::style::LeftMargin, 30);
-        heading = doc.Register(std::move(s));
+        heading = doc.Objects().Register(std::move(s));
     }
     void TearDown() override { box.reset(); }
 
@@ -213,7 +213,7 @@ TEST_F(ParaAttributes, TheStyleAParagraphHasClearsItsCharacterFormatsAnotherKeep
         edit().SetStyle(c.name);
 
         EXPECT_EQ(captions().back(), "Style " + c.name);
-        TVekoggetto *wanted = c.sameStyle ? doc.DefaultStyle(0) : heading;
+        TVekoggetto *wanted = c.sameStyle ? doc.Styles().DefaultStyle(0) : heading;
         for (int i : {1, 2}) {
             const TVekParaStyle &s = box->Style(i);
             EXPECT_EQ(s.BaseStyle, wanted) << c.name;
@@ -226,7 +226,7 @@ TEST_F(ParaAttributes, TheStyleAParagraphHasClearsItsCharacterFormatsAnotherKeep
         if (c.sameStyle)
             expected = "<Z S0 >Zero<Z S0 >Alpha<Z S0 >Beta";
         EXPECT_EQ(box->Body(), expected) << "the runs keep what was set on them over another style: " << c.name;
-        EXPECT_EQ(box->Style(0).BaseStyle, doc.DefaultStyle(0));
+        EXPECT_EQ(box->Style(0).BaseStyle, doc.Styles().DefaultStyle(0));
         EXPECT_EQ(fs->log, (std::vector<std::string>{"current", "selection", "ruler"})) << c.name;
         EXPECT_EQ(fs->current, box.get());
         expectStacked();
@@ -509,12 +509,12 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
 {
     box->Load({"<Z S" + style() + " s20 y1 A3 N6 M2 L30 I-38 l76 r19 t10 b5 C00FF00 S12 Y4 >Beta"});
     box->Select(0);
-    const int stylesBefore = doc.SlotCount(stileParagrafo);
+    const int stylesBefore = doc.Objects().SlotCount(stileParagrafo);
     std::unique_ptr<TVekoggetto> made = edit().MakeStyleObject();
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->Registered);
     EXPECT_EQ(made->Kind, stileParagrafo);
-    EXPECT_EQ(doc.SlotCount(stileParagrafo), stylesBefore);
+    EXPECT_EQ(doc.Objects().SlotCount(stileParagrafo), stylesBefore);
 
     namespace st = rec::style;
     const TVekRecord &r = made->Record;
@@ -539,7 +539,7 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
 
     // Registered under a name of its own, the style gives a plain paragraph the same look.
     made->SetName("Made");
-    TVekoggetto *registered = doc.Register(std::move(made));
+    TVekoggetto *registered = doc.Objects().Register(std::move(made));
     box->Load({"<Z S0 >Plain"});
     box->Select(0);
     edit().SetStyle("Made");

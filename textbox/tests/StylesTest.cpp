@@ -15,8 +15,8 @@ protected:
     TVekoggetto *other = nullptr;
     void SetUp() override
     {
-        base = doc.DefaultStyle(0); // Arial 10, black, margins 10/10, unit millimetres
-        auto s = doc.NewObject(stileParagrafo);
+        base = doc.Styles().DefaultStyle(0); // Arial 10, black, margins 10/10, unit millimetres
+        auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
         s->Record.setStr(rec::style::FontName, 32, "Times New Roman");
@@ -24,7 +24,7 @@ protected:
         s->Record.setI32(rec::style::Color, 0x0000FF);
         s->Record.setU8(rec::style::Alignment, 2);
         s->Record.setI16(rec::style::LeftMargin, 30);
-        other = doc.Register(std::move(s));
+        other = doc.Objects().Register(std::move(s));
     }
 };
 
@@ -50,15 +50,18 @@ TEST_F(Styles, AValueEqualToTheBaseClearsItsFlagAndTheBaseShowsThrough)
         {"P", [&] { p.SetAttrP(200); }, [&] { p.SetAttrP(0); }, [&] { return p.AttrPSet; }},
         {"numbering", [&] { p.SetNumbering(6); }, [&] { p.SetNumbering(0); }, [&] { return p.NumberingSet; }},
         {"unit", [&] { p.SetMeasureUnit(5); }, [&] { p.SetMeasureUnit(1); }, [&] { return p.MeasureUnitSet; }},
-        {"line height", [&] { p.SetLineHeight(20); }, [&] { p.SetLineHeight(-32000); }, [&] { return p.LineHeightSet; }},
+        {"line height", [&] { p.SetLineHeight(20); }, [&] { p.SetLineHeight(-32000); },
+         [&] { return p.LineHeightSet; }},
         {"indent", [&] { p.SetFirstIndent(-8); }, [&] { p.SetFirstIndent(0); }, [&] { return p.FirstIndentSet; }},
         {"left", [&] { p.SetLeftMargin(40); }, [&] { p.SetLeftMargin(10); }, [&] { return p.LeftMarginSet; }},
         {"right", [&] { p.SetRightMargin(40); }, [&] { p.SetRightMargin(10); }, [&] { return p.RightMarginSet; }},
         {"top", [&] { p.SetTopMargin(5); }, [&] { p.SetTopMargin(0); }, [&] { return p.TopMarginSet; }},
         {"bottom", [&] { p.SetBottomMargin(5); }, [&] { p.SetBottomMargin(0); }, [&] { return p.BottomMarginSet; }},
-        {"link colour", [&] { p.SetLinkColor(0x00FF00); }, [&] { p.SetLinkColor(0xFF0000); }, [&] { return p.LinkColorSet; }},
+        {"link colour", [&] { p.SetLinkColor(0x00FF00); }, [&] { p.SetLinkColor(0xFF0000); },
+         [&] { return p.LinkColorSet; }},
         {"link size", [&] { p.SetLinkSize(14); }, [&] { p.SetLinkSize(-1); }, [&] { return p.LinkSizeSet; }},
-        {"link style", [&] { p.SetLinkStyle({fsUnderline}); }, [&] { p.SetLinkStyle({}); }, [&] { return p.LinkStyleSet; }},
+        {"link style", [&] { p.SetLinkStyle({fsUnderline}); }, [&] { p.SetLinkStyle({}); },
+         [&] { return p.LinkStyleSet; }},
     };
     for (const auto &c : cases) {
         c.setDifferent();
@@ -85,9 +88,9 @@ TEST_F(Styles, LengthsInTheParagraphsUnitAreStoredInPixels)
     TVekParaStyle p;
     p.SetBaseStyle(base); // millimetres
     p.SetLeftMarginIn(10.0f);
-    EXPECT_EQ(p.GetLeftMargin(), 38); // 10 mm at 96 dpi = 37.8 px
+    EXPECT_EQ(p.GetLeftMargin(), 38);                // 10 mm at 96 dpi = 37.8 px
     EXPECT_NEAR(p.GetLeftMarginIn(), 10.05f, 0.01f); // not quite what was entered
-    p.SetMeasureUnit(2);                              // inches
+    p.SetMeasureUnit(2);                             // inches
     p.SetFirstIndentIn(0.5f);
     EXPECT_EQ(p.GetFirstIndent(), 48);
     p.SetMeasureUnit(3); // points: 72 pt = 96 px

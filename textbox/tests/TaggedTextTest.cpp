@@ -84,13 +84,13 @@ protected:
 
     void SetUp() override
     {
-        auto s = doc.NewObject(stileParagrafo);
+        auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
         s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Times New Roman");
         s->Record.setI16(rec::style::Size, 12);
         s->Record.setI32(rec::style::Color, 0x0000FF);
-        ASSERT_EQ(doc.Register(std::move(s))->Number, 2);
+        ASSERT_EQ(doc.Objects().Register(std::move(s))->Number, 2);
 
         picture = add(immagineNew);
         table = add(tabellaHtml, 2, 2);
@@ -102,13 +102,13 @@ protected:
 
     TVekoggetto *add(TOggettiHel kind, int rows = 0, int cols = 0)
     {
-        auto o = doc.NewObject(kind);
+        auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == tabellaHtml) {
             o->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
             o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
         }
-        TVekoggetto *raw = doc.Register(std::move(o));
+        TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.registry.push_back(raw);
         return raw;
     }
@@ -225,7 +225,7 @@ TEST_F(TaggedText, AParagraphReadsIntoItsStyleAndRecords)
     bool result = false;
     auto p = readOne("<Z S2 >abc\0"s, 0, &result);
     EXPECT_TRUE(result);
-    EXPECT_EQ(p->Style.BaseStyle, doc.GetObject(stileParagrafo, 2));
+    EXPECT_EQ(p->Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 2));
     EXPECT_EQ(p->Text, "abc");
     EXPECT_EQ(p->Chars.size(), 4u);
     EXPECT_EQ(p->TextHeight, 24); // Times New Roman 12
@@ -242,7 +242,7 @@ TEST_F(TaggedText, AParagraphReadsIntoItsStyleAndRecords)
     // Text before the first tag is not read; a style that does not exist is style 0.
     p = readOne("junk<Z S77 >x", 0, &result);
     EXPECT_EQ(p->Text, "x");
-    EXPECT_EQ(p->Style.BaseStyle, doc.GetObject(stileParagrafo, 0));
+    EXPECT_EQ(p->Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 0));
 
     // The end of a cell ends the paragraph, with the stream behind it.
     p = readOne("<Z S0 >ab<T><Z S0 >c", 0, &result, &pos);
@@ -431,7 +431,7 @@ TEST_F(TaggedText, JoinModeCarriesTheSecondParagraphsFont)
     TVekparag joined(&box);
     EXPECT_TRUE(joined.ReadTagged(out, 0));
     EXPECT_EQ(joined.Text, "abcd");
-    EXPECT_EQ(joined.Style.BaseStyle, doc.GetObject(stileParagrafo, 0));
+    EXPECT_EQ(joined.Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 0));
     EXPECT_EQ(joined.Chars[2].FormatIndex, 0);
     EXPECT_EQ(joined.Chars[2].Width, 12);
     EXPECT_EQ(joined.Chars[3].Width, 12);
@@ -482,7 +482,7 @@ TEST_F(TaggedText, StyleNumbersLinksAndControlIndexesAreRemapped)
     auto p = readOne("<Z S5 >a<$6f000001>b<$6f000002>c<$6f000003>d<$00000004>e<%><$FF000007><$FF000008>"
                      "<$FF000000>",
                      0, nullptr, nullptr, remap);
-    EXPECT_EQ(p->Style.BaseStyle, doc.GetObject(stileParagrafo, 2));
+    EXPECT_EQ(p->Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 2));
     EXPECT_EQ(p->Text, "abcde  ");
     EXPECT_EQ(p->Chars[1].LinkId, MakeObjectId(LocalIdKind, 9));
     EXPECT_EQ(p->Chars[2].LinkId, -1); // no new identifier at its place: no link
@@ -493,7 +493,7 @@ TEST_F(TaggedText, StyleNumbersLinksAndControlIndexesAreRemapped)
     EXPECT_EQ(p->Objects[1], picture); // not in the list: unchanged
     // Style numbers not in the list stay.
     p = readOne("<Z S2 >a", 0, nullptr, nullptr, remap);
-    EXPECT_EQ(p->Style.BaseStyle, doc.GetObject(stileParagrafo, 2));
+    EXPECT_EQ(p->Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 2));
 }
 
 // ---- the mended rough edges
@@ -522,7 +522,7 @@ TEST_F(TaggedText, EmptyCellsAreWrittenAsAnEmptyParagraphAndABareEndIsRead)
     VekTableModel &t = *host.tableModel(*table);
     ASSERT_EQ(t.Cell(0, 0).Paragraphs.size(), 1u);
     EXPECT_EQ(t.Cell(0, 0).Paragraphs[0]->Text, "");
-    EXPECT_EQ(t.Cell(0, 0).Paragraphs[0]->Style.BaseStyle, doc.GetObject(stileParagrafo, 1));
+    EXPECT_EQ(t.Cell(0, 0).Paragraphs[0]->Style.BaseStyle, doc.Objects().GetObject(stileParagrafo, 1));
     EXPECT_EQ(write(box), "<Z S1 ><$FF000001><Z S1 ><T><Z S1 >b<T><Z S1 ><T><Z S1 ><T><Z S0 >after");
     // A cell with no paragraphs at all.
     t.Cell(1, 1).Paragraphs.clear();
@@ -618,13 +618,13 @@ TEST_F(TaggedText, CellsOfATableWithoutCellControlsAreSkipped)
 
 TEST_F(TaggedText, CollectionsDescendIntoTableCells)
 {
-    auto localObject = doc.NewObject(inputStat);
+    auto localObject = doc.Objects().NewObject(inputStat);
     localObject->InitNew();
     localObject->Record.setStr(rec::field::Name, rec::field::NameLen, "Target");
     host.locals[MakeObjectId(LocalIdKind, 1)] = localObject.get();
-    auto pic = doc.NewObject(immagine);
+    auto pic = doc.Objects().NewObject(immagine);
     pic->InitNew();
-    TVekoggetto *background = doc.Register(std::move(pic));
+    TVekoggetto *background = doc.Objects().Register(std::move(pic));
     table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000 | background->Number));
 
     load(box, "<Z S0 >a<$FF000000>b<$6f000001>cd<%><Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
@@ -659,8 +659,9 @@ TEST_F(TaggedText, CollectionsDescendIntoTableCells)
     std::vector<TVekoggetto *> styles;
     text.CollectStyles(styles);
     tab.CollectStyles(styles);
-    EXPECT_EQ(styles, (std::vector<TVekoggetto *>{doc.GetObject(stileParagrafo, 0), doc.GetObject(stileParagrafo, 1),
-                                                  doc.GetObject(stileParagrafo, 2)}));
+    EXPECT_EQ(styles, (std::vector<TVekoggetto *>{doc.Objects().GetObject(stileParagrafo, 0),
+                                                  doc.Objects().GetObject(stileParagrafo, 1),
+                                                  doc.Objects().GetObject(stileParagrafo, 2)}));
 
     std::vector<std::pair<std::string, TVekoggetto *>> elements;
     box.CollectFormElements(elements);
@@ -671,9 +672,9 @@ TEST_F(TaggedText, CollectionsDescendIntoTableCells)
 
 TEST_F(TaggedText, TransferStreamsOfBothModesCarryTheBackgroundPicturesOfTables)
 {
-    auto pic = doc.NewObject(immagine);
+    auto pic = doc.Objects().NewObject(immagine);
     pic->InitNew();
-    TVekoggetto *background = doc.Register(std::move(pic));
+    TVekoggetto *background = doc.Objects().Register(std::move(pic));
     table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000 | background->Number));
     load(box, "<Z S0 >a<Z S1 ><$FF000001><Z S2 >x<$FF000002>y<T><T><T><T>");
     ASSERT_EQ(box.Paragraphs.size(), 2u);
@@ -697,12 +698,12 @@ TEST_F(TaggedText, TransferStreamsOfBothModesCarryTheBackgroundPicturesOfTables)
 TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
 {
     auto makePicture = [](TVekset &d, const std::string &bytes) {
-        auto p = d.NewObject(immagine);
+        auto p = d.Objects().NewObject(immagine);
         p->InitNew();
         p->NewPrimary().writeBytes(bytes);
         return p;
     };
-    TVekoggetto *inDoc = doc.Register(makePicture(doc, "GIF89a-one"));
+    TVekoggetto *inDoc = doc.Objects().Register(makePicture(doc, "GIF89a-one"));
     TVektesto page;
 
     // An equal picture of the document is used.
@@ -729,7 +730,7 @@ TEST_F(TaggedText, TheBackgroundRecordFindsAddsOrKeepsItsPicture)
     third.LoadBackground(s2, &page);
     ASSERT_NE(third.BackPicture, nullptr);
     EXPECT_TRUE(third.BackPicture->Registered);
-    EXPECT_EQ(doc.GetObject(immagine, third.BackPicture->Number), third.BackPicture);
+    EXPECT_EQ(doc.Objects().GetObject(immagine, third.BackPicture->Number), third.BackPicture);
     EXPECT_EQ(page.Record.i32(rec::page::BackPicture), third.BackPicture->Number);
 
     // Without a document it is kept by the box, unnumbered.

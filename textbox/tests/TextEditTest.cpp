@@ -351,9 +351,9 @@ TEST_F(TextEdit, ATransferStreamRoundTripsWithinTheDocumentAndIntoAnother)
     // Into an empty paragraph of another document: the style travels with it.
     OtherDocument other;
     TVekset &d2 = other.doc;
-    auto style = d2.NewObject(stileParagrafo);
+    auto style = d2.Objects().NewObject(stileParagrafo);
     style->InitNew();
-    TVekoggetto *extra = d2.Register(std::move(style));
+    TVekoggetto *extra = d2.Objects().Register(std::move(style));
     (void)extra;
     plat::MemoryStream empty(std::string("<Z S0 >") + '\0');
     other.box->LoadText(0, &empty, nullptr, nullptr);
@@ -373,11 +373,11 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     InstallTextEditor();
     // A picture of the document shown by an image on the page, and a page-local special link leading to a
     // page-local link, all copied with the text.
-    auto picture = doc.NewObject(immagine);
+    auto picture = doc.Objects().NewObject(immagine);
     picture->InitNew();
     picture->NewPrimary().writeBytes("GIF89a picture bytes");
-    TVekoggetto *pic = doc.Register(std::move(picture));
-    auto image = doc.NewObject(immagineNew);
+    TVekoggetto *pic = doc.Objects().Register(std::move(picture));
+    auto image = doc.Objects().NewObject(immagineNew);
     image->InitNew();
     image->Record.setI32(rec::placed::Picture, pic->Number);
     TVekoggetto *shown = image.get();
@@ -386,11 +386,11 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     page->objects = {nullptr, nullptr, nullptr};
     page->objects[static_cast<std::size_t>(dynamic_cast<FakeControl *>(shown->Control())->index)] = shown;
 
-    auto link = doc.NewObject(internetLink);
+    auto link = doc.Objects().NewObject(internetLink);
     link->InitNew();
     link->SetName("http://example.org/");
     link->LocalId = MakeObjectId(LocalIdKind, 0);
-    auto jump = doc.NewObject(speclink);
+    auto jump = doc.Objects().NewObject(speclink);
     jump->InitNew();
     jump->SetSubtype(rec::speclink::Jump);
     jump->LocalId = MakeObjectId(LocalIdKind, 1);
@@ -415,8 +415,8 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
         ASSERT_TRUE(b.InsertFromStream(stream, "Clipboard insertion", false));
         // One picture in the other document, however often it is pasted.
         int pictures = 0;
-        for (int i = 0; i < other.doc.SlotCount(immagine); ++i)
-            if (TVekoggetto *o = other.doc.GetObject(immagine, i); o && !o->IsFree())
+        for (int i = 0; i < other.doc.Objects().SlotCount(immagine); ++i)
+            if (TVekoggetto *o = other.doc.Objects().GetObject(immagine, i); o && !o->IsFree())
                 ++pictures;
         EXPECT_EQ(pictures, 1);
         // The special link leads to the link copied with it, both local to the new page.
@@ -436,7 +436,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
             if (o)
                 pasted = o;
         ASSERT_NE(pasted, nullptr);
-        TVekoggetto *copy = other.doc.GetObject(immagine, pasted->Record.i32(rec::placed::Picture));
+        TVekoggetto *copy = other.doc.Objects().GetObject(immagine, pasted->Record.i32(rec::placed::Picture));
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->PrimaryBytes(), "GIF89a picture bytes");
     }

@@ -548,7 +548,6 @@ TEST(TransparentControls, OutlinedLabelDrawsItsShadowAroundItsText)
 
 // ---- the page-control base
 
-
 // Records the resize notifications of its border group.
 class Control : public TDragCustomControl {
 public:
@@ -749,11 +748,11 @@ TEST(PageObjectControl, AnObjectMakesItsControlWithRegistryFrameSetAndModes)
     Engine().Controls = [](ControlClass, TVekoggetto &, TVekPageModel &p) -> QObject * {
         return new TDragObjectControl(qobject_cast<QWidget *>(p.PageObject()));
     };
-    auto o = doc.NewObject(inputStat);
+    auto o = doc.Objects().NewObject(inputStat);
     o->InitNew();
     o->SetSubtype(1);
     o->Locked = true;
-    TVekoggetto *field = doc.Register(std::move(o));
+    TVekoggetto *field = doc.Objects().Register(std::move(o));
     auto *made = qobject_cast<TDragObjectControl *>(field->CreateControl(&page));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->RegistryIndex(), 1);

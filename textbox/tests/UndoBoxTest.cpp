@@ -92,7 +92,7 @@ protected:
     // registry index. It belongs to the paragraph that places it.
     int picture(const std::string &data)
     {
-        auto o = doc.NewObject(immagineNew);
+        auto o = doc.Objects().NewObject(immagineNew);
         o->InitNew();
         o->NewPrimary().writeBytes(data);
         auto *c = dynamic_cast<FakeControl *>(o->CreateControl(page));

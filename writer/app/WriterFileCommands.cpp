@@ -425,7 +425,7 @@ bool TWriterFileCommands::isTemplateFile(const std::string &path) const
 int TWriterFileCommands::livePageCount() const
 {
     int count = 0;
-    form_.Document().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
+    form_.Document().Objects().ForEachLive([&](const TVekoggetto &o) { count += o.Kind == testoHtml; });
     return count;
 }
 

@@ -681,7 +681,7 @@ void TMainForm::CercaKeyButtonClick(QObject *sender)
     if (CheckLowResources(true))
         return;
     bool keywords = false;
-    vekset_->ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
+    vekset_->Objects().ForEachLive([&](const TVekoggetto &o) { keywords = keywords || o.Kind == keyword; });
     // The keyword button of a document without keywords opens on the word page: there is nothing to pick.
     ShowSearchDialog(keywords || sender != CercaKeyButton ? TFcercaModel::Tab::Keyword : TFcercaModel::Tab::Word,
                      ReadOption("CercaTop") == "1");

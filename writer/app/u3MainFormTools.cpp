@@ -242,7 +242,7 @@ void seedUtilsFolder(const std::string &utils)
 bool leadsToAnotherPage(TVekset &document)
 {
     TVekoggetto *cover = nullptr;
-    document.ForEachLive([&](TVekoggetto &o) {
+    document.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind == testoHtml && static_cast<int>(o.Number) == document.CoverPage())
             cover = &o;
     });

@@ -253,7 +253,7 @@ void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
 {
     TVekbox *box = LinkBoxOf(control);
     const ObjectId targetId = link->Record.i32(rec::speclink::Target);
-    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : Vekset1->ObjectById(targetId);
+    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : Vekset1->Objects().ObjectById(targetId);
     const int mode = link->Record.u8(rec::speclink::WindowMode);
     const int anchor = link->Record.i32(rec::speclink::Anchor);
     const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);

@@ -168,9 +168,9 @@ private:
     // Runs an import; when it added paragraph styles, the style box shows them.
     void withStyles(const std::function<void()> &body)
     {
-        const int before = form_.Document().SlotCount(stileParagrafo);
+        const int before = form_.Document().Objects().SlotCount(stileParagrafo);
         body();
-        if (form_.Document().SlotCount(stileParagrafo) != before)
+        if (form_.Document().Objects().SlotCount(stileParagrafo) != before)
             form_.Editing().RefillStyleCombo();
     }
 
@@ -183,7 +183,7 @@ private:
             return false;
         std::vector<TVekTextEditor::LinkLine> lines;
         for (const int page : pages)
-            if (TVekoggetto *target = form_.Document().GetObject(testoHtml, page))
+            if (TVekoggetto *target = form_.Document().Objects().GetObject(testoHtml, page))
                 lines.push_back({"1.", target});
         TVekTextEditor(box->Model()).InsertLinkList(lines, 0, "");
         editor->ClearSelection();

@@ -109,7 +109,7 @@ int deleteObjects(TMainForm &form, const std::vector<TVekoggetto *> &objects, bo
         TInsiemeCornici *host = form.EditorHost();
         if (!host)
             return;
-        const TVekoggetto *shown = page >= 0 ? form.Document().GetObject(testoHtml, page) : nullptr;
+        const TVekoggetto *shown = page >= 0 ? form.Document().Objects().GetObject(testoHtml, page) : nullptr;
         host->SetMainPageNumber(shown && !shown->IsFree() ? page : -1);
     };
     return RunDeleteObjects(model, owner, modalOf(form));
@@ -122,7 +122,7 @@ void showPageAfterwards(TMainForm &form, ObjectId page)
     if (page < 0)
         return;
     QTimer::singleShot(0, &form, [&form, page] {
-        if (TVekoggetto *shown = form.Document().ObjectById(page))
+        if (TVekoggetto *shown = form.Document().Objects().ObjectById(page))
             showPage(form, *shown);
     });
 }
@@ -137,7 +137,7 @@ void afterEdit(TMainForm &form)
 // The object a dialog made joins the document (nothing when there is none); the registered object.
 TVekoggetto *adopt(TMainForm &form, std::unique_ptr<TVekoggetto> made)
 {
-    return made ? form.Document().Register(std::move(made)) : nullptr;
+    return made ? form.Document().Objects().Register(std::move(made)) : nullptr;
 }
 
 // The control that shows an object of the page; nil when none does.
@@ -385,7 +385,7 @@ void adoptSpecialLink(TMainForm &form, std::unique_ptr<TVekoggetto> made)
     if (TVektesto *page = currentPageText(form))
         page->Adopt(std::move(made));
     else
-        form.Document().Register(std::move(made));
+        form.Document().Objects().Register(std::move(made));
 }
 
 // The insert-object dialog's request: the links it makes and reads are those of the page it works on.
@@ -533,8 +533,9 @@ void joinPictures(TMainForm &form, TObjectDialogs &d, TKeptWindows &kept)
         model.Relayout = [&form] { relayoutPictures(form); };
         model.EditorPage = [&form]() -> TVekoggetto * {
             TInsiemeCornici *host = form.EditorHost();
-            return host && host->MainPageNumber() >= 0 ? form.Document().GetObject(testoHtml, host->MainPageNumber())
-                                                       : nullptr;
+            return host && host->MainPageNumber() >= 0
+                       ? form.Document().Objects().GetObject(testoHtml, host->MainPageNumber())
+                       : nullptr;
         };
         int leftPage = -1;
         TPageLeave leave = pageLeave(form, leftPage);
@@ -625,7 +626,7 @@ TPageDialogHooks pageHooks(TMainForm &form)
             ShowDocumentOptions(form, true);
     };
     hooks.ChoosePage = [&form](ObjectId preset) -> std::optional<ObjectId> {
-        TVekoggetto *start = preset != NoObject ? form.Document().ObjectById(preset) : nullptr;
+        TVekoggetto *start = preset != NoObject ? form.Document().Objects().ObjectById(preset) : nullptr;
         if (TVekoggetto *page = chooseWithLink(form, 5, 0, start))
             return page->Id();
         return std::nullopt;
@@ -684,7 +685,7 @@ void joinKeywords(TMainForm &form, TKeptWindows &kept)
     form.Objects->Dialogs.Keywords = [&form, &kept](TVektesto *pageText) {
         kept.Keywords = ShowKeywordsWindow(kept.Keywords, &form.Document(), pageText, &form);
         kept.Keywords->ShowPage = [&form](ObjectId page) {
-            if (TVekoggetto *shown = form.Document().ObjectById(page))
+            if (TVekoggetto *shown = form.Document().Objects().ObjectById(page))
                 showPage(form, *shown);
         };
     };
@@ -773,7 +774,7 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
                        : NoObject;
         };
         model.ShowPage = [window](ObjectId page) {
-            if (TVekoggetto *shown = window ? window->Document().ObjectById(page) : nullptr)
+            if (TVekoggetto *shown = window ? window->Document().Objects().ObjectById(page) : nullptr)
                 showPage(*window, *shown);
         };
         model.FollowLink = [window](TVekoggetto &link) {
@@ -787,7 +788,7 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
         kept->Explorer->DeleteObjects = [window](const std::vector<ObjectId> &ids) {
             std::vector<TVekoggetto *> objects;
             for (ObjectId id : ids)
-                if (TVekoggetto *object = window->Document().ObjectById(id))
+                if (TVekoggetto *object = window->Document().Objects().ObjectById(id))
                     objects.push_back(object);
             deleteObjects(*window, objects, false, window);
         };
@@ -813,7 +814,7 @@ void PickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
         explicit ReadyCleared(TMainForm &f) : form(f), was(f.Ready()) { form.SetReady(false); }
         ~ReadyCleared() { form.SetReady(was); }
     } notReady(form);
-    TVekoggetto *current = ref >= 0 ? form.Document().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
+    TVekoggetto *current = ref >= 0 ? form.Document().Objects().ObjectById(static_cast<ObjectId>(ref)) : nullptr;
     TVekoggetto *chosen = nullptr;
     if (kind == wrapper::RefImage) {
         TFimmaginiModel model(form.Document());

@@ -20,6 +20,7 @@
 #include "textbox/uVekboxView.h"
 #include "edit/uVekCorniceEdit.h"
 #include "edit/uVekTextEdit.h"
+#include "write/StyleTableEditor.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
@@ -404,9 +405,9 @@ void TEditingUi::Importa1Click()
 {
     if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
         return;
-    const std::size_t before = TVeksetEditor(document()).StyleNames().size();
+    const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
     Dialogs.Import();
-    if (TVeksetEditor(document()).StyleNames().size() != before)
+    if (TVekStyleTableEditor(document().Styles()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();
     focusBack();

@@ -21,6 +21,7 @@
 #include "edit/uVekTextEdit.h"
 #include "edit/uVekboxEdit.h"
 #include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 #include "writer/app/u3MainForm.h"
 
 #include <QAction>
@@ -330,8 +331,8 @@ void TEditingUi::RefillStyleCombo()
     TUpdatingGuard guard(form_.UpdatingControls());
     const QString text = ParStyle->currentText();
     ParStyle->clear();
-    TVeksetEditor(document()).MakeStyleNamesUnique();
-    std::vector<std::string> names = TVeksetEditor(document()).StyleNames();
+    TVekStyleTableEditor(document().Styles()).MakeStyleNamesUnique();
+    std::vector<std::string> names = TVekStyleTableEditor(document().Styles()).StyleNames();
     std::sort(names.begin(), names.end());
     for (const std::string &name : names)
         ParStyle->addItem(QString::fromStdString(plat::cp1252ToUtf8(name)));
@@ -374,7 +375,7 @@ void TEditingUi::ChooseComboStyle()
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
         std::string edited;
-        if (Dialogs.Styles(1, TVeksetEditor(document()).StyleByName(name), prototype.get(), edited)) {
+        if (Dialogs.Styles(1, TVekStyleTableEditor(document().Styles()).StyleByName(name), prototype.get(), edited)) {
             host().ReformatFramePages();
             focusBack();
             UpdateTextControls();
@@ -394,7 +395,7 @@ void TEditingUi::ParStyleReturn()
         {
             TUpdatingGuard guard(form_.UpdatingControls());
             const std::string name = plat::utf8ToCp1252(ParStyle->currentText().toStdString());
-            if (TVeksetEditor(document()).StyleByName(name))
+            if (TVekStyleTableEditor(document().Styles()).StyleByName(name))
                 ChooseComboStyle();
             else
                 NewStyleDialog(name, true);
@@ -408,9 +409,10 @@ void TEditingUi::Nuovostile1Click()
     if (helpMode() || CheckLowResources(true))
         return;
     command([this] {
-        NewStyleDialog(
-            ProposedStyleName([this](const std::string &n) { return TVeksetEditor(document()).StyleByName(n); }),
-            false);
+        NewStyleDialog(ProposedStyleName([this](const std::string &n) {
+                           return TVekStyleTableEditor(document().Styles()).StyleByName(n);
+                       }),
+                       false);
     });
 }
 
@@ -423,7 +425,7 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
         prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
     } else {
-        prototype = document().NewObject(stileParagrafo);
+        prototype = document().Objects().NewObject(stileParagrafo);
         prototype->InitNew();
     }
     prototype->SetName(name);
@@ -442,7 +444,8 @@ void TEditingUi::StyleParButtonClick()
     command([this] {
         TVekbox *box = currentTextBox();
         TVekoggetto *style =
-            box ? TVeksetEditor(document()).StyleByName(TVekParaEditor(box->Model()).GetStyleName()) : nullptr;
+            box ? TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName())
+                : nullptr;
         std::string edited;
         if (Dialogs.Styles(0, style, nullptr, edited)) {
             RefillStyleCombo();
@@ -459,7 +462,8 @@ void TEditingUi::Stileparagrafo1Click()
     command([this] {
         TVekbox *box = currentTextBox();
         if (box) {
-            TVekoggetto *style = TVeksetEditor(document()).StyleByName(TVekParaEditor(box->Model()).GetStyleName());
+            TVekoggetto *style =
+                TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName());
             std::string edited;
             if (Dialogs.Styles(1, style, nullptr, edited)) {
                 showEditedStyle(edited);

@@ -85,7 +85,8 @@ void TLinkCommands::Collegamentoautoreferente1Click()
             const std::string address = TVekTextEditor(box->Model()).GetSelText();
             if (address.empty() || !box->Model().SelectionExists)
                 return;
-            TVekoggetto *link = form_.Document().Register(TVeksetEditor(form_.Document()).NewLinkObject(address), -1);
+            TVekoggetto *link =
+                form_.Document().Objects().Register(TVeksetEditor(form_.Document()).NewLinkObject(address), -1);
             if (link)
                 TVekTextEditor(box->Model()).SetLink(link);
         } catch (const std::exception &) {
@@ -105,16 +106,16 @@ void TLinkCommands::Linktofollowingpage1Click()
         if (!box)
             return;
         TVekset &document = form_.Document();
-        int page = FollowingPage(host->MainPageNumber(), document.CoverPage(), document.SlotCount(testoHtml),
+        int page = FollowingPage(host->MainPageNumber(), document.CoverPage(), document.Objects().SlotCount(testoHtml),
                                  [&document](int p) {
-                                     TVekoggetto *o = document.GetObject(testoHtml, p);
+                                     TVekoggetto *o = document.Objects().GetObject(testoHtml, p);
                                      return !o || o->IsFree();
                                  });
         if (page < 0) {
             Information(NoFollowingPageText());
             page = 0;
         }
-        TVekoggetto *target = document.GetObject(testoHtml, page);
+        TVekoggetto *target = document.Objects().GetObject(testoHtml, page);
         if (!target)
             return;
         TVektesto *pageText = box->Model().PageText;
@@ -153,13 +154,13 @@ void TLinkCommands::Definiscicollancora1Click()
     if (!zone)
         return;
     TVekset &document = form_.Document();
-    std::unique_ptr<TVekoggetto> link = document.NewObject(speclink);
+    std::unique_ptr<TVekoggetto> link = document.Objects().NewObject(speclink);
     link->InitNew();
     link->Record.setI32(rec::speclink::Anchor, lastAnchor_);
     link->SetSubtype(rec::speclink::Jump);
     link->Record.setU8(rec::speclink::WindowMode, 6);
     link->Record.setI32(rec::speclink::Target, -1);
-    if (TVekoggetto *registered = document.Register(std::move(link), -1))
+    if (TVekoggetto *registered = document.Objects().Register(std::move(link), -1))
         zone->SetLinkObject(registered);
     form_.SetModified(true);
 }

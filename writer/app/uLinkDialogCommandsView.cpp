@@ -261,7 +261,7 @@ void TLinkCommands::EditFileClick()
     // The identifier, not the object: storing the page below replaces the page's copies of its links.
     const ObjectId id = qobject_cast<TVekbox *>(clicked.Box.data()) ? clicked.Id : NoObject;
     form_.Editing().RefreshCurrentPage();
-    TVekoggetto *start = id != NoObject ? form_.Document().ObjectById(id) : nullptr;
+    TVekoggetto *start = id != NoObject ? form_.Document().Objects().ObjectById(id) : nullptr;
     form_.Command([&] { d->AlbumOn(start, 1); });
 }
 
@@ -381,12 +381,12 @@ void TLinkCommands::QuickSpecialLink(int page)
         if (auto *visual = qobject_cast<TMyyVisual *>(host->CurrentControl()); visual && !selectInBox(visual))
             return;
         TVekset &document = form_.Document();
-        TVekoggetto *target = document.GetObject(testoHtml, page);
+        TVekoggetto *target = document.Objects().GetObject(testoHtml, page);
         if (!target || target->IsFree())
             return;
         TVekbox *box = currentTextBox();
         TVektesto *pageText = box ? box->Model().PageText : nullptr;
-        std::unique_ptr<TVekoggetto> link = document.NewObject(speclink);
+        std::unique_ptr<TVekoggetto> link = document.Objects().NewObject(speclink);
         link->InitNew();
         link->SetSubtype(rec::speclink::Jump);
         link->Record.setI32(rec::speclink::Anchor, -1);
@@ -394,7 +394,7 @@ void TLinkCommands::QuickSpecialLink(int page)
         link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "");
         link->Record.setU8(rec::speclink::WindowMode, 0);
         link->Record.setI32(rec::speclink::Target, pageText ? target->IsContainedIn(pageText) : target->Id());
-        if (TVekoggetto *registered = document.Register(std::move(link), -1))
+        if (TVekoggetto *registered = document.Objects().Register(std::move(link), -1))
             ApplyLink(registered);
     });
 }

@@ -91,7 +91,7 @@ bool TObjectCommands::insertObject(TVekbox &box, std::unique_ptr<TVekoggetto> ob
 {
     if (!object)
         return false;
-    TVekoggetto *registered = document().Register(std::move(object), -1);
+    TVekoggetto *registered = document().Objects().Register(std::move(object), -1);
     if (!registered)
         return false;
     if (!TVekTextEditor(box.Model()).InsertObject(registered, true)) {
@@ -219,7 +219,7 @@ void TObjectCommands::Ancora1Click()
     inserting(false, [this](TVekbox &box) {
         TVekpage *view = PageViewOfBox(&box);
         const int number = view ? view->NextAnchorNumber() : 0;
-        std::unique_ptr<TVekoggetto> anchor = document().NewObject(shortObj);
+        std::unique_ptr<TVekoggetto> anchor = document().Objects().NewObject(shortObj);
         anchor->InitNew();
         anchor->SetSubtype(rec::element::Anchor);
         anchor->Record.setI32(rec::element::Subject, number);

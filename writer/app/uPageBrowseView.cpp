@@ -30,7 +30,7 @@ constexpr const char *RecentPageProperty = "recentPage";
 
 TVektesto *pageObject(TVekset &document, int page)
 {
-    return dynamic_cast<TVektesto *>(document.GetObject(0, page));
+    return dynamic_cast<TVektesto *>(document.Objects().GetObject(0, page));
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void TEditingUi::BrowseToTypedPage()
     if (host().InPageChanged)
         return;
     command([this] {
-        const int slotCount = document().SlotCount(0);
+        const int slotCount = document().Objects().SlotCount(0);
         const TPageTarget target =
             TypedPageTarget(TypedPageValue(PageNumber->text().toStdString()), host().MainPageNumber(), slotCount,
                             [this](int p) { return !pageIsLive(p); });
@@ -180,7 +180,7 @@ void TEditingUi::Pagina11Click(int tag)
     if (host().ReadOnly() || host().InPageChanged)
         return;
     command([this, tag] {
-        const int slotCount = document().SlotCount(0);
+        const int slotCount = document().Objects().SlotCount(0);
         const TPageTarget target = SteppedPageTarget(WholeNumber(PageNumber->text().toStdString()).value_or(0), tag,
                                                      slotCount, [this](int p) { return !pageIsLive(p); });
         setPageNumberRed(target.red);
@@ -254,7 +254,7 @@ void TEditingUi::ClearRecentPages()
 
 void TEditingUi::FillRecentPages()
 {
-    for (int page : FirstRecentPages(document().SlotCount(0)))
+    for (int page : FirstRecentPages(document().Objects().SlotCount(0)))
         AddRecentPageItem(page);
 }
 
@@ -280,7 +280,7 @@ TVekoggetto *TEditingUi::NextSlidePage() const
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
-    return next != -1 ? document().ObjectById(next) : nullptr;
+    return next != -1 ? document().Objects().ObjectById(next) : nullptr;
 }
 
 void TEditingUi::PopupMenuChPagPopup()
@@ -301,7 +301,7 @@ TVekoggetto *TEditingUi::HeaderOrFooterPage(bool footer) const
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
     const std::int32_t id = page ? page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage) : -1;
-    return id != -1 ? document().ObjectById(id) : nullptr;
+    return id != -1 ? document().Objects().ObjectById(id) : nullptr;
 }
 
 void TEditingUi::GoToHeaderOrFooter(bool footer)

@@ -173,7 +173,7 @@ void TObjectCommands::Slides1Click()
         TInsiemeCornici &h = *host();
         const int page = h.MainPageNumber();
         h.SetMainPageNumber(-1);
-        Dialogs.Slides(document().GetObject(testoHtml, page));
+        Dialogs.Slides(document().Objects().GetObject(testoHtml, page));
         h.SetMainPageNumber(page);
     });
 }

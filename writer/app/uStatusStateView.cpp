@@ -181,7 +181,7 @@ void TEditingUi::UpdateTextControls()
         place.pageTitle = title;
         place.newPage = view && view->NewText;
         place.page = view ? view->ShownPageNumber : 0;
-        place.slotCount = document().SlotCount(0);
+        place.slotCount = document().Objects().SlotCount(0);
         auto *frame = view ? qobject_cast<TVekFrame *>(view->GetFrame()) : nullptr;
         place.frameName = frame ? frame->FrameRecord.Name() : std::string();
         place.topFrame = !frame || !frame->ParentFrame();
@@ -232,7 +232,7 @@ void TEditingUi::UpdateFloatingControls()
         setPanel(spPosition,
                  FloatingSizePanel(o->Record.i16(rec::field::FloatingWidth), o->Record.i16(rec::field::FloatingHeight),
                                    o->Record.u8(rec::field::FloatingPercent) == 1));
-        TVekoggetto *shown = document().ObjectById(o->Record.i32(rec::field::FloatingPage));
+        TVekoggetto *shown = document().Objects().ObjectById(o->Record.i32(rec::field::FloatingPage));
         setPanel(spSelection,
                  FloatingPanel(true, shown != nullptr, shown ? shown->DisplayName() : std::string(), o->DisplayName()));
     } else {

@@ -53,7 +53,7 @@ TDocumentOptions::~TDocumentOptions() = default;
 
 TVekoggetto *TDocumentOptions::pageAt(std::int32_t number) const
 {
-    TVekoggetto *p = number >= 0 ? doc_.GetObject(testoHtml, number) : nullptr;
+    TVekoggetto *p = number >= 0 ? doc_.Objects().GetObject(testoHtml, number) : nullptr;
     return p && !p->IsFree() ? p : nullptr;
 }
 
@@ -96,7 +96,7 @@ void TDocumentOptions::Load()
     newPicture_.reset();
     picture_ = nullptr;
     if (const std::int32_t slot = h.i32(H::OfsBackPicture); slot >= 0)
-        if (TVekoggetto *p = doc_.GetObject(immagine, slot); p && !p->IsFree())
+        if (TVekoggetto *p = doc_.Objects().GetObject(immagine, slot); p && !p->IsFree())
             picture_ = p;
     useImage = picture_ != nullptr;
     TVekoggetto *settings = doc_.SettingsObject();
@@ -105,12 +105,12 @@ void TDocumentOptions::Load()
     // The permissions mean something only when the protected pages can be read.
     permissionsEnabled = true;
     TVekoggetto *firstProtected = nullptr;
-    doc_.ForEachLive([&](TVekoggetto &o) {
+    doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (!firstProtected && o.Kind == testoHtml && protectionOf(o) != 0 && protectionOf(o) != 255)
             firstProtected = &o;
     });
     if (firstProtected) {
-        const std::string store = PagePasswordStoreName(doc_.PasswordStoreName());
+        const std::string store = PagePasswordStoreName(doc_.PrivateFolder().PasswordStoreName());
         if (std::filesystem::exists(store)) {
             permissionsEnabled = firstProtected->DecodifIfNeeded();
         } else {
@@ -125,7 +125,7 @@ void TDocumentOptions::StampAllPages()
     if (host_.leavePage)
         host_.leavePage();
     const std::int32_t stamp = doc_.Header().saveCounterPlus(-1);
-    doc_.ForEachLive([&](TVekoggetto &o) {
+    doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind == testoHtml && o.Revision() < stamp)
             o.SetRevision(stamp);
     });
@@ -216,7 +216,7 @@ std::int32_t TDocumentOptions::backgroundSlot()
     if (!useImage)
         return -1;
     if (newPicture_) {
-        picture_ = doc_.Register(std::move(newPicture_));
+        picture_ = doc_.Objects().Register(std::move(newPicture_));
     }
     return picture_ ? picture_->Number : -1;
 }
@@ -229,7 +229,7 @@ void TDocumentOptions::ApplyBackgroundToAll()
         host_.leavePage();
     const std::int32_t slot = backgroundSlot();
     const std::int32_t stamp = doc_.Header().saveCounterPlus(-1);
-    doc_.ForEachLive([&](TVekoggetto &o) {
+    doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind != testoHtml)
             return;
         o.Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(pageColor));
@@ -252,12 +252,12 @@ void TDocumentOptions::VisitPasswordTab()
     }
     passwordTabVisited = true;
     pages.clear();
-    doc_.ForEachLive([&](TVekoggetto &o) {
+    doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind == testoHtml)
             pages.push_back({&o, false, true});
     });
     rows.clear();
-    const std::string store = doc_.PasswordStoreName();
+    const std::string store = doc_.PrivateFolder().PasswordStoreName();
     for (int n = 1; n <= MaxPasswordSlot; ++n) {
         const std::string pass = GetPagePassword(n, store);
         if (!pass.empty())
@@ -450,7 +450,7 @@ int TDocumentOptions::Ok()
     if (host_.showPageAgain)
         host_.showPageAgain();
     if (passwordTabVisited) {
-        const std::string store = doc_.PasswordStoreName();
+        const std::string store = doc_.PrivateFolder().PasswordStoreName();
         for (const TPasswordRow &r : rows)
             SetPagePassword(r.number, store, r.caption);
     }

@@ -20,7 +20,7 @@ std::string MissingHelpText(const std::string &path)
 int PageByFileName(const TVekset &document, const std::string &name)
 {
     int found = -1;
-    document.ForEachLive([&](TVekoggetto &o) {
+    document.Objects().ForEachLive([&](TVekoggetto &o) {
         if (found < 0 && o.Kind == testoHtml)
             if (auto *page = dynamic_cast<TVektesto *>(&o); page && plat::sameText(page->ImportName(), name))
                 found = static_cast<int>(o.Number);

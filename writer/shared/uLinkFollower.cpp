@@ -89,7 +89,8 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
     TVekCustomFrameSet *editor = main_.Editor();
     TVekbox *box = LinkBoxOf(control);
     const ObjectId targetId = link->Record.i32(rec::speclink::Target);
-    TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : main_.mainVekset()->ObjectById(targetId);
+    TVekoggetto *target =
+        link->Page ? link->Page->ObjectById(targetId) : main_.mainVekset()->Objects().ObjectById(targetId);
     TSpecialLinkState s;
     s.kind = link->Subtype();
     s.mode = link->Record.u8(rec::speclink::WindowMode);

@@ -238,7 +238,7 @@ void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *
     std::string params;
     if (!plan.paramsName.empty() && link) {
         try {
-            params = document.TempFileName(plan.paramsName);
+            params = document.PrivateFolder().TempFileName(plan.paramsName);
             plat::FileStream out(params, plat::FileMode::Create);
             link->WriteAttributes(out);
         } catch (const std::exception &) {

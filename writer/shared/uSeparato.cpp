@@ -516,7 +516,7 @@ void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
     if (link->Page)
         target = link->Page->ObjectById(targetId);
     else if (TVekset *doc = Preview->LinkedVekset())
-        target = doc->ObjectById(targetId);
+        target = doc->Objects().ObjectById(targetId);
     const int mode = link->Record.u8(rec::speclink::WindowMode);
     const int anchor = link->Record.i32(rec::speclink::Anchor);
     const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);

@@ -512,7 +512,7 @@ TEST_F(ReaderWindow, PopupMenusHoldOnlyReaderItems)
 
     // The special-link menu follows the link it was shown for, through its text box.
     DocumentBuilder b(form->Document());
-    TVekoggetto *jump = b.jump(form->Document().GetObject(testoHtml, 3)->Id(), 5);
+    TVekoggetto *jump = b.jump(form->Document().Objects().GetObject(testoHtml, 3)->Id(), 5);
     QObject *box = form->EditorHost()->CurrentBox();
     ASSERT_NE(box, nullptr);
     form->Popups()->PopupLink(box, jump->Id(), QPoint(10, 10));
@@ -547,7 +547,7 @@ TEST_F(ReaderWindow, FollowsLinksTheHostReports)
     QObject *box = form->EditorHost()->CurrentBox();
     ASSERT_NE(box, nullptr);
     DocumentBuilder b(form->Document());
-    TVekoggetto *target = form->Document().GetObject(testoHtml, 2);
+    TVekoggetto *target = form->Document().Objects().GetObject(testoHtml, 2);
     ASSERT_NE(target, nullptr);
     form->EditorDoLink(form->EditorHost(), box, b.jump(target->Id(), 5));
     EXPECT_EQ(shownTitle(), "Two");
@@ -633,7 +633,7 @@ TEST_F(ReaderWindow, ContentsOpensTheReadersHelpBesideTheEbook)
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->VekFileName().find("/help/glassleaf.vek") != std::string::npos) << document->VekFileName();
     EXPECT_EQ(help->Preview->MainPageNumber(), document->CoverPage());
-    TVekoggetto *cover = document->GetObject(testoHtml, document->CoverPage());
+    TVekoggetto *cover = document->Objects().GetObject(testoHtml, document->CoverPage());
     ASSERT_NE(cover, nullptr);
     EXPECT_EQ(cover->DisplayName(), "Glassleaf Help");
     help->resize(640, 480);

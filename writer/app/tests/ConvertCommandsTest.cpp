@@ -75,7 +75,7 @@ protected:
     }
     std::string pageText(int n)
     {
-        TVekoggetto *page = form->Document().GetObject(testoHtml, n);
+        TVekoggetto *page = form->Document().Objects().GetObject(testoHtml, n);
         return page && !page->IsFree() ? page->PrimaryBytes() : std::string();
     }
 };
@@ -171,7 +171,7 @@ TEST_F(ConvertCommands, OpeningATextFileImportsItAtOnce)
     };
     form->Files->OpenFileByType(dir + "/notes.txt", false);
     bool found = false;
-    for (int n = 0; n < form->Document().SlotCount(testoHtml); ++n)
+    for (int n = 0; n < form->Document().Objects().SlotCount(testoHtml); ++n)
         found = found || pageText(n).find("first line") != std::string::npos;
     EXPECT_TRUE(found);
     EXPECT_EQ(form->DocumentName(), dir + "/notes.txt");
@@ -182,7 +182,7 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
     write("a.rtf", "{\\rtf1 alpha\\par}");
     write("b.txt", "beta");
     write("c.rtf", "{\\rtf1 gamma\\par}");
-    const int before = form->Document().SlotCount(testoHtml);
+    const int before = form->Document().Objects().SlotCount(testoHtml);
     form->RunModal = [&](QDialog &dialog) {
         auto *importDialog = dynamic_cast<TFimp *>(&dialog);
         ran.push_back(importDialog ? "TFimp" : "other");
@@ -197,7 +197,7 @@ TEST_F(ConvertCommands, DroppedFilesOpenTheImportDialogWithThoseThatFit)
     prompts.expect({.kind = ScriptedPrompter::Kind::Message, .icon = plat::MsgIcon::Information});
     form->Files->EditorDropFile({dir + "/a.rtf", dir + "/b.txt", dir + "/c.rtf"});
     EXPECT_EQ(ran, std::vector<std::string>{"TFimp"});
-    EXPECT_GT(form->Document().SlotCount(testoHtml), before);
+    EXPECT_GT(form->Document().Objects().SlotCount(testoHtml), before);
     ASSERT_TRUE(prompts.finished());
     const std::string said = prompts.seen().back().text;
     EXPECT_NE(said.find(" links to the imported pages were added to the page \"Cover\", after the caret."),
@@ -229,7 +229,7 @@ TEST_F(ConvertCommands, NewEbookImportingListsThePagesOnTheFirst)
     EXPECT_GE(links, 3) << "a link per imported page: " << first;
 
     bool one = false;
-    for (int n = 1; n < form->Document().SlotCount(testoHtml); ++n)
+    for (int n = 1; n < form->Document().Objects().SlotCount(testoHtml); ++n)
         one = one || pageText(n).find(">One<") != std::string::npos;
     EXPECT_TRUE(one);
 }
@@ -276,7 +276,7 @@ protected:
     }
     bool pageHolds(const std::string &text)
     {
-        for (int n = 0; n < form->Document().SlotCount(testoHtml); ++n)
+        for (int n = 0; n < form->Document().Objects().SlotCount(testoHtml); ++n)
             if (pageText(n).find(text) != std::string::npos)
                 return true;
         return false;

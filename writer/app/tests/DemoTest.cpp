@@ -95,7 +95,7 @@ protected:
     TVekoggetto *linkNamed(const std::string &address)
     {
         TVekoggetto *found = nullptr;
-        demo->Vekset1->ForEachLive([&](TVekoggetto &o) {
+        demo->Vekset1->Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == internetLink && o.DisplayName() == address)
                 found = &o;
         });
@@ -199,7 +199,7 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
         EXPECT_EQ(demo.windowTitle(), "Demo");
         // A link of the main document naming the demo shows its target there.
         TVekoggetto *third = nullptr;
-        demo.Vekset1->ForEachLive([&](TVekoggetto &o) {
+        demo.Vekset1->Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == testoHtml && o.DisplayName() == "Third")
                 third = &o;
         });

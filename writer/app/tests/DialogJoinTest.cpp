@@ -18,6 +18,7 @@
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "edit/uVekTextEdit.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/tests/LinkToPage.h"
@@ -234,7 +235,7 @@ TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialog
     EXPECT_EQ(prompter.seen()[0].color, 0x102030u);
     EXPECT_EQ(prompter.seen()[1].color, 0x000000u);
     EXPECT_EQ(prompter.seen()[2].color, 0xC0C0C0u) << "the button face, as it shows";
-    const TVekoggetto *page = form->Document().GetObject(testoHtml, 0);
+    const TVekoggetto *page = form->Document().Objects().GetObject(testoHtml, 0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->Record.i32(rec::page::BackColor), 0x00FF00);
     EXPECT_EQ(page->Record.i32(rec::page::TextColor), 0x000000);
@@ -295,17 +296,17 @@ TEST_F(DialogJoinTest, APictureChosenInTheAlbumGoesInAtTheCaret)
     objects().ImageButton->trigger();
     const std::vector<ObjectId> ids = namedObjects(storedText(0));
     ASSERT_EQ(ids.size(), 1u);
-    const TVekoggetto *placed = doc().ObjectById(ids[0]);
+    const TVekoggetto *placed = doc().Objects().ObjectById(ids[0]);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Kind, immagineNew);
-    EXPECT_EQ(placed->Record.i32(rec::placed::Picture), doc().ObjectById(picture)->Number);
+    EXPECT_EQ(placed->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(picture)->Number);
     EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(DialogJoinTest, APageChosenInTheLinkDialogBecomesTheSelectionsLink)
 {
     openCatching({"Link these words.", "Target page."});
-    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    TVekoggetto *target = doc().Objects().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
     answer = [&](QDialog &dialog) { return LinkToPageInLinkDialog(dialog, *target); };
     select(0, 0, 4);
@@ -388,7 +389,7 @@ TEST_F(DialogJoinTest, TheSpecialLinksDialogWorksOnThePageBeingEdited)
     const std::string stored = storedText(0);
     const TVekoggetto *storedLink = nullptr;
     for (ObjectId id : namedObjects(stored))
-        if (const TVekoggetto *o = doc().ObjectById(id); o && o->Kind == speclink)
+        if (const TVekoggetto *o = doc().Objects().ObjectById(id); o && o->Kind == speclink)
             storedLink = o;
     ASSERT_NE(storedLink, nullptr);
     EXPECT_EQ(storedLink->Record.i32(rec::speclink::Target), address) << "stored, the document's own address";
@@ -410,7 +411,7 @@ TEST_F(DialogJoinTest, ANewTableFromTheDialogGoesInAsOneUndoStep)
     EXPECT_EQ(undoDepth(), depth + 1);
     const std::vector<ObjectId> ids = namedObjects(storedText(0));
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(doc().ObjectById(ids[0])->Kind, tabellaHtml);
+    EXPECT_EQ(doc().Objects().ObjectById(ids[0])->Kind, tabellaHtml);
 }
 
 // The pop-ups are filled by the pop-up unit and the object commands, and the frame menus pass one submenu between
@@ -647,12 +648,12 @@ TEST_F(DialogJoinTest, DeletingAStyleInUseReplacesItOnTheShownPage)
 {
     openCatching({""}, [](testing_support::DocumentBuilder &b) {
         TVekoggetto *quote = b.paragraphStyle("Quote");
-        testing_support::DocumentBuilder::setData(b.doc.GetObject(testoHtml, 0),
+        testing_support::DocumentBuilder::setData(b.doc.Objects().GetObject(testoHtml, 0),
                                                   "<Z S" + std::to_string(quote->Number) + " >Quoted<Z S0 >Body" +
                                                       std::string(1, '\0'));
         return std::vector<std::string>{};
     });
-    TVekoggetto *quote = TVeksetEditor(doc()).StyleByName("Quote");
+    TVekoggetto *quote = TVekStyleTableEditor(doc().Styles()).StyleByName("Quote");
     ASSERT_NE(quote, nullptr);
     const std::string quoteMark = "<Z S" + std::to_string(quote->Number) + " ";
     caret(1, 4);
@@ -792,7 +793,7 @@ TEST_F(DialogJoinTest, PickReferenceObjectOpensThePicturesOrTheLinkDialogInPickM
         picture = b.picture("Harbour")->Id();
         return std::vector<std::string>{};
     });
-    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    TVekoggetto *target = doc().Objects().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
     bool readyMeanwhile = true;
     int linkMode = -1;
@@ -857,7 +858,7 @@ TEST_F(DialogJoinTest, RawHtmlReferencesResolveInTheOpenDocument)
         picture = b.picture("Harbour")->Id();
         return std::vector<std::string>{};
     });
-    TVekoggetto *target = doc().GetObject(testoHtml, 1);
+    TVekoggetto *target = doc().Objects().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
     std::vector<std::string> shownAs;
     answer = [&](QDialog &dialog) {
@@ -888,7 +889,7 @@ TEST_F(DialogJoinTest, RawHtmlReferencesResolveInTheOpenDocument)
     ASSERT_EQ(ran, (std::vector<std::type_index>{typeid(TFpropTesto), typeid(TFimmagini), typeid(TFCollega)}));
     EXPECT_EQ(shownAs, (std::vector<std::string>{"Image reference: Harbour",
                                                  "Page or link reference: " + target->DisplayName()}));
-    const TVekoggetto *page = doc().GetObject(testoHtml, 0);
+    const TVekoggetto *page = doc().Objects().GetObject(testoHtml, 0);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->Secondary(), nullptr);
     char digits[2][9];

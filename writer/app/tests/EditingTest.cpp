@@ -186,11 +186,12 @@ TEST_F(Editing, PreviewReloadsASlidePageAndClearsThePendingZoneRefresh)
         return shown;
     };
     const int plain = toPreviewCountingPages();
-    form->Document().GetObject(0, 0)->Record.setI32(rec::page::NextSlide, form->Document().GetObject(0, 1)->Id());
+    form->Document().Objects().GetObject(0, 0)->Record.setI32(rec::page::NextSlide,
+                                                              form->Document().Objects().GetObject(0, 1)->Id());
     ui().ZoneAdded = true;
     EXPECT_EQ(toPreviewCountingPages(), plain + 2) << "the slide page is shown again";
     EXPECT_FALSE(ui().ZoneAdded);
-    form->Document().GetObject(0, 0)->Record.setI32(rec::page::NextSlide, -1);
+    form->Document().Objects().GetObject(0, 0)->Record.setI32(rec::page::NextSlide, -1);
     ui().ZoneAdded = true;
     EXPECT_EQ(toPreviewCountingPages(), plain) << "an unchanged page needs no refresh";
     EXPECT_FALSE(ui().ZoneAdded);
@@ -336,13 +337,13 @@ TEST_F(Editing, TypedPageNumbersAndPagePlusOne)
     ui().BrowseToTypedPage();
     EXPECT_EQ(host().MainPageNumber(), 10);
     EXPECT_TRUE(ui().PageNumberRed());
-    EXPECT_EQ(form->Document().SlotCount(0), 11);
+    EXPECT_EQ(form->Document().Objects().SlotCount(0), 11);
     ui().Pagina11->trigger();
     EXPECT_EQ(host().MainPageNumber(), 11);
     EXPECT_TRUE(ui().PageNumberRed());
-    EXPECT_EQ(form->Document().SlotCount(0), 12);
+    EXPECT_EQ(form->Document().Objects().SlotCount(0), 12);
 
-    TVeksetEditor(form->Document()).DeleteObject(form->Document().GetObject(0, 3)->Id());
+    TVeksetEditor(form->Document()).DeleteObject(form->Document().Objects().GetObject(0, 3)->Id());
     struct Case {
         int current;
         const char *typed;
@@ -392,7 +393,7 @@ TEST_F(Editing, RecentPagesOfAFortyPageDocument)
     ui().AddRecentPageItem(7);
     EXPECT_EQ(ui().RecentPages(ui().Vaiapagina1), expected) << "a listed page keeps its place";
 
-    TVeksetEditor(form->Document()).DeleteObject(form->Document().GetObject(0, 30)->Id());
+    TVeksetEditor(form->Document()).DeleteObject(form->Document().Objects().GetObject(0, 30)->Id());
     ui().AddRecentPageItem(30);
     EXPECT_EQ(ui().RecentPages(ui().Vaiapagina1), expected) << "a deleted slot is not added";
 
@@ -443,7 +444,7 @@ TEST_F(Editing, DeletingTheOnlyColumnOfATableIsNotOffered)
             std::string body = "<$" + testing_support::hex(table->Id()) + ">";
             for (int i = 0; i < rows * cols; ++i)
                 body += "<Z S0 >cell<T>";
-            DocumentBuilder::setText(b.doc.GetObject(0, 0), "Before" + body + "<Z S0 >after");
+            DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0), "Before" + body + "<Z S0 >after");
         });
         const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
         ASSERT_EQ(tables.size(), 1);
@@ -571,10 +572,10 @@ struct FakeStylesDialog {
     {
         calls.emplace_back(mode, prototype ? prototype->DisplayName() : std::string());
         if (mode == 2 && prototype) {
-            auto style = form->Document().NewObject(stileParagrafo);
+            auto style = form->Document().Objects().NewObject(stileParagrafo);
             style->Record = prototype->Record;
             edited = prototype->DisplayName();
-            form->Document().Register(std::move(style));
+            form->Document().Objects().Register(std::move(style));
         }
         return true;
     }

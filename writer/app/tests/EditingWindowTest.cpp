@@ -65,19 +65,19 @@ protected:
             ASSERT_TRUE(image.save(path, "BMP"));
             TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path.toStdString());
             ASSERT_NE(picture, nullptr);
-            TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
+            TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
             placed->Record.setI16(rec::placed::PictureWidth, 400);
             placed->Record.setI16(rec::placed::PictureHeight, 200);
             placed->Record.setI16(rec::placed::Width, 200);
             placed->Record.setI16(rec::placed::Height, 100);
             placed->Record.setU8(rec::placed::Flag, percent ? 1 : 0);
-            const ObjectId target = b.doc.GetObject(0, 1)->Id();
+            const ObjectId target = b.doc.Objects().GetObject(0, 1)->Id();
             placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(target, {20, 10, 40, 30}).Bytes());
             const std::string pic = "<$" + testing_support::hex(placed->Id()) + ">";
             const std::string body =
                 linked ? "ab<$" + testing_support::hex(target) + ">x" + pic + "y<%>cd" : "ab" + pic + "cd";
-            DocumentBuilder::setText(b.doc.GetObject(0, 0), body);
+            DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0), body);
         });
     }
     TObjectPopups &popups() { return *form->Popups; }
@@ -208,8 +208,8 @@ TEST_F(EditingWindow, QuickLinksOfTheInsertMenuNeedASelection)
 TEST_F(EditingWindow, TheCaretsLinkEnablesFollowingIt)
 {
     open(2, [](DocumentBuilder &b) {
-        DocumentBuilder::setText(b.doc.GetObject(0, 0),
-                                 "ab<$" + testing_support::hex(b.doc.GetObject(0, 1)->Id()) + ">linked<%>cd");
+        DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0),
+                                 "ab<$" + testing_support::hex(b.doc.Objects().GetObject(0, 1)->Id()) + ">linked<%>cd");
     });
     QAction *properties = ui().FormatMenu->addAction("Link &properties...");
     QAction *follow = ui().FormatMenu->addAction("Follow lin&k (double click)");
@@ -279,8 +279,9 @@ TEST_F(EditingWindow, AFramesPageNotStoredYetCannotBeEditedAsAFrame)
 TEST_F(EditingWindow, TheRelatedPageItemsLeadToTheReferencedPage)
 {
     open(3, [](DocumentBuilder &b) {
-        TVekoggetto *reference = b.element(rec::element::Reference, b.doc.GetObject(0, 2)->Id());
-        DocumentBuilder::setText(b.doc.GetObject(0, 0), "see <$" + testing_support::hex(reference->Id()) + "> there");
+        TVekoggetto *reference = b.element(rec::element::Reference, b.doc.Objects().GetObject(0, 2)->Id());
+        DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0),
+                                 "see <$" + testing_support::hex(reference->Id()) + "> there");
     });
     const QList<TMyyBelPanel *> icons = form->findChildren<TMyyBelPanel *>();
     ASSERT_EQ(icons.size(), 1);

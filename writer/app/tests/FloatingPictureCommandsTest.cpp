@@ -28,7 +28,7 @@ protected:
         open({"", "Inside text.", "Third text."}, [](DocumentBuilder &b) {
             TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
             frame->Record.setStr(rec::field::Name, rec::field::NameLen, "f");
-            frame->Record.setI32(rec::field::FloatingPage, b.doc.GetObject(0, 1)->Id());
+            frame->Record.setI32(rec::field::FloatingPage, b.doc.Objects().GetObject(0, 1)->Id());
             frame->Record.setI16(rec::field::FloatingWidth, 300);
             frame->Record.setI16(rec::field::FloatingHeight, 120);
             return std::vector<std::string>{"Main " + testing_support::tag(frame->Id()) + " text."};
@@ -169,7 +169,7 @@ protected:
             TVekoggetto *placed = b.placed(p->Number);
             return std::vector<std::string>{"See " + testing_support::tag(placed->Id()) + " here."};
         });
-        picture = doc().ObjectById(pictureId);
+        picture = doc().Objects().ObjectById(pictureId);
         const QList<TMyyImage *> images = form->findChildren<TMyyImage *>();
         ASSERT_EQ(images.size(), 1);
         image = images.front();

@@ -27,7 +27,8 @@ inline TFseparato *WindowNamed(const std::vector<QPointer<TFseparato>> &windows,
 inline std::string ShownPageFile(TFseparato *window)
 {
     TVekset *document = window ? window->Preview->LinkedVekset() : nullptr;
-    TVekoggetto *page = document ? document->GetObject(testoHtml, window->Preview->MainPageNumber()) : nullptr;
+    TVekoggetto *page =
+        document ? document->Objects().GetObject(testoHtml, window->Preview->MainPageNumber()) : nullptr;
     auto *text = dynamic_cast<TVektesto *>(page);
     return text ? text->ImportName() : std::string();
 }

@@ -35,7 +35,7 @@ bool endsWith(const std::string &s, const std::string &tail)
 
 std::string coverTitle(TVekset &document)
 {
-    TVekoggetto *cover = document.GetObject(testoHtml, document.CoverPage());
+    TVekoggetto *cover = document.Objects().GetObject(testoHtml, document.CoverPage());
     return cover ? cover->DisplayName() : std::string();
 }
 
@@ -117,7 +117,7 @@ TEST_F(HelpWindow, ShowDemoPlaysTheInstalledDemo)
         EXPECT_EQ(coverTitle(*demo.Vekset1), "Welcome to Penmoor");
         EXPECT_EQ(demo.Preview->MainPageNumber(), demo.Vekset1->CoverPage());
         // Its pages turn by themselves: each leads on to another after its delay.
-        TVekoggetto *cover = demo.Vekset1->GetObject(testoHtml, demo.Vekset1->CoverPage());
+        TVekoggetto *cover = demo.Vekset1->Objects().GetObject(testoHtml, demo.Vekset1->CoverPage());
         ASSERT_NE(cover, nullptr);
         EXPECT_GT(cover->Record.i16(rec::page::SlideDelay), 0);
         EXPECT_NE(cover->Record.i32(rec::page::NextSlide), -1);

@@ -18,19 +18,21 @@ TEST_F(ObjectCommandsTest, TwoChosenPicturesStandAtTheCaretInTheirOrder)
         second = b.picture("second")->Id();
         return std::vector<std::string>{};
     });
-    dialogs().Pictures = [&] { return std::vector<TVekoggetto *>{doc().ObjectById(first), doc().ObjectById(second)}; };
+    dialogs().Pictures = [&] {
+        return std::vector<TVekoggetto *>{doc().Objects().ObjectById(first), doc().Objects().ObjectById(second)};
+    };
     caret(0, 4);
     objects().ImageButton->trigger();
 
     const std::vector<ObjectId> ids = namedObjects(storedText(0));
     ASSERT_EQ(ids.size(), 2u);
-    const TVekoggetto *a = doc().ObjectById(ids[0]);
-    const TVekoggetto *b = doc().ObjectById(ids[1]);
+    const TVekoggetto *a = doc().Objects().ObjectById(ids[0]);
+    const TVekoggetto *b = doc().Objects().ObjectById(ids[1]);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->Kind, immagineNew);
     // A picture on a page names its picture by number.
-    EXPECT_EQ(a->Record.i32(rec::placed::Picture), doc().ObjectById(first)->Number);
-    EXPECT_EQ(b->Record.i32(rec::placed::Picture), doc().ObjectById(second)->Number);
+    EXPECT_EQ(a->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(first)->Number);
+    EXPECT_EQ(b->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(second)->Number);
     EXPECT_TRUE(form->IsModified());
 }
 
@@ -44,7 +46,7 @@ TEST_F(ObjectCommandsTest, AnchorsOfAnEmptyPageCountFromZeroAndTheZoneLinkTakesT
     std::vector<int> numbers;
     const std::string stored = storedText(0);
     for (ObjectId id : namedObjects(stored)) {
-        const TVekoggetto *anchor = doc().ObjectById(id);
+        const TVekoggetto *anchor = doc().Objects().ObjectById(id);
         ASSERT_NE(anchor, nullptr);
         EXPECT_EQ(anchor->Kind, shortObj);
         EXPECT_EQ(anchor->Subtype(), rec::element::Anchor);
@@ -119,7 +121,7 @@ TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
     EXPECT_EQ(doc().UndoList().UndoStack().back().Caption, "Object insertion");
     const std::vector<ObjectId> ids = namedObjects(storedText(0));
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(doc().ObjectById(ids[0])->Kind, tabellaHtml);
+    EXPECT_EQ(doc().Objects().ObjectById(ids[0])->Kind, tabellaHtml);
 
     for (const auto &[action, page] :
          {std::pair{objects().HtmlWithinText, 0}, {objects().Annotations, 1}, {objects().OpenCloseWindows, 2}}) {

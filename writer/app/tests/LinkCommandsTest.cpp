@@ -112,7 +112,7 @@ TEST_F(LinkCommands, ContinueLinksTheNextLivePageOrPageZeroAfterTheBox)
     links().Linktofollowingpage1->trigger();
     select(1, 0, 13);
     EXPECT_EQ(TVekTextEditor(box().Model()).GetSelText(), ContinueText);
-    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.GetObject(testoHtml, 2));
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.Objects().GetObject(testoHtml, 2));
 
     host().SetMainPageNumber(2);
     select(0, 0, 0);
@@ -120,7 +120,7 @@ TEST_F(LinkCommands, ContinueLinksTheNextLivePageOrPageZeroAfterTheBox)
     links().Linktofollowingpage1->trigger();
     select(1, 0, 13);
     EXPECT_EQ(TVekTextEditor(box().Model()).GetSelText(), ContinueText);
-    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.GetObject(testoHtml, 0));
+    EXPECT_EQ(TVekTextEditor(box().Model()).GetLink(), doc.Objects().GetObject(testoHtml, 0));
 }
 
 TEST_F(LinkCommands, ZoneItemsWithoutAZoneSayWhichProblemAndTheAnchorItemWaitsForAnAnchor)

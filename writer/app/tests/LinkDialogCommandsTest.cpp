@@ -38,7 +38,7 @@ protected:
 TEST_F(LinkDialogs, TheLinkButtonRemovesALinkAndGoesDownOnlyForALinkMadeWithoutAJump)
 {
     open({"Some linked words.", "Second page."});
-    TVekoggetto *second = doc().GetObject(testoHtml, 1);
+    TVekoggetto *second = doc().Objects().GetObject(testoHtml, 1);
     std::vector<TLinkDialogRequest> asked;
     TLinkDialogAnswer answer{true, 0};
     dialogs().Link = [&](const TLinkDialogRequest &request) {
@@ -128,7 +128,7 @@ TEST_F(LinkDialogs, TheCoverLinkOnAPictureInTheTextSelectsThePictureFirst)
     EXPECT_EQ(link->Subtype(), rec::speclink::Jump);
     EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
     EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), 0);
-    TVekoggetto *cover = doc().GetObject(testoHtml, 1);
+    TVekoggetto *cover = doc().Objects().GetObject(testoHtml, 1);
     EXPECT_EQ(link->Record.i32(rec::speclink::Target), cover->IsContainedIn(box().Model().PageText));
 }
 
@@ -145,7 +145,7 @@ TEST_F(LinkDialogs, LinkPropertiesEditTheCaretsLinkAndNothingElse)
     EXPECT_TRUE(edited.empty());
 
     DocumentBuilder b(doc());
-    TVekoggetto *jump = b.jump(doc().GetObject(testoHtml, 0)->Id());
+    TVekoggetto *jump = b.jump(doc().Objects().GetObject(testoHtml, 0)->Id());
     select(10, 16);
     TVekTextEditor(box().Model()).SetLink(jump);
     select(12, 12);

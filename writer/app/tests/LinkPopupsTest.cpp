@@ -46,8 +46,8 @@ protected:
     void openLinks()
     {
         open({"", "First words.", "Second words."}, [this](DocumentBuilder &b) {
-            const ObjectId jump = b.jump(b.doc.GetObject(testoHtml, 2)->Id())->Id();
-            const ObjectId page = b.doc.GetObject(testoHtml, 1)->Id();
+            const ObjectId jump = b.jump(b.doc.Objects().GetObject(testoHtml, 2)->Id())->Id();
+            const ObjectId page = b.doc.Objects().GetObject(testoHtml, 1)->Id();
             fileId = b.file("notes.txt")->Id();
             const auto linked = [](ObjectId id, const std::string &words) {
                 return "<$" + testing_support::hex(id) + ">" + words + "<%>";
@@ -163,7 +163,7 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
         SCOPED_TRACE(accept ? "accepted" : "cancelled");
         openLinks();
         ASSERT_FALSE(form->IsModified());
-        const TVekoggetto *before = doc().ObjectById(namedObjects(storedText(0)).at(0));
+        const TVekoggetto *before = doc().Objects().ObjectById(namedObjects(storedText(0)).at(0));
         ASSERT_NE(before, nullptr);
         const std::string name = before->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
         int runs = 0;
@@ -194,7 +194,7 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
 
         const std::vector<ObjectId> ids = namedObjects(storedText(0));
         ASSERT_EQ(ids.size(), 3u);
-        const TVekoggetto *link = doc().ObjectById(ids[0]);
+        const TVekoggetto *link = doc().Objects().ObjectById(ids[0]);
         ASSERT_NE(link, nullptr);
         ASSERT_EQ(link->Kind, speclink);
         EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), accept ? 1 : 0);
@@ -222,13 +222,14 @@ TEST_F(LinkPopups, EditFileOpensTheAlbumOnTheClickedLinksObject)
         std::string stored;
         dialogs().AlbumOn = [&](TVekoggetto *start, int tab) {
             opened.emplace_back(start, tab);
-            stored = testing_support::text(doc().GetObject(testoHtml, 0));
+            stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
         };
         QMenu *open = rightClickText(c.at + 4); // the typed words moved the links on
         ASSERT_EQ(open, menu(TPopupMenu::GeneralLink));
         choose(open, item(open, "Edit file..."));
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].first, c.file ? doc().ObjectById(fileId) : doc().GetObject(testoHtml, 1));
+        EXPECT_EQ(opened[0].first,
+                  c.file ? doc().Objects().ObjectById(fileId) : doc().Objects().GetObject(testoHtml, 1));
         EXPECT_EQ(opened[0].second, 1);
         EXPECT_NE(stored.find("New Go"), std::string::npos) << stored;
         form->SetModified(false);
@@ -281,13 +282,14 @@ protected:
             const std::string path = testing_support::testRoot() + "/pic.bmp";
             EXPECT_TRUE(image.save(QString::fromStdString(path), "BMP"));
             TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path);
-            TVekoggetto *placed = picture ? b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture)) : nullptr;
+            TVekoggetto *placed =
+                picture ? b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture)) : nullptr;
             if (!placed)
                 return std::vector<std::string>{};
-            const ObjectId second = b.doc.GetObject(testoHtml, 2)->Id();
+            const ObjectId second = b.doc.Objects().GetObject(testoHtml, 2)->Id();
             placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(second, {60, 10, 40, 30}).Bytes());
             const std::string pic = "<$" + testing_support::hex(placed->Id()) + ">";
-            const std::string page = testing_support::hex(b.doc.GetObject(testoHtml, 1)->Id());
+            const std::string page = testing_support::hex(b.doc.Objects().GetObject(testoHtml, 1)->Id());
             return std::vector<std::string>{"ab<$" + page + ">x" + pic + "y<%>cd"};
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -392,7 +394,7 @@ TEST_F(PictureLinkPopups, TheZoneMenuActsOnTheClickedZone)
         EXPECT_EQ(host().MainPageNumber(), follow ? 2 : 0);
         ASSERT_EQ(links.size(), follow ? 0u : 1u);
         if (!follow) {
-            EXPECT_EQ(links[0].StartObject, doc().GetObject(testoHtml, 2)) << "the zone's own target";
+            EXPECT_EQ(links[0].StartObject, doc().Objects().GetObject(testoHtml, 2)) << "the zone's own target";
         }
         links.clear();
         form->SetModified(false);
@@ -408,7 +410,7 @@ TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
     std::vector<int> propertyTabs;
     const auto openWithHeader = [&] {
         open({"Body words.", "Head words."}, [](DocumentBuilder &b) {
-            b.doc.GetObject(testoHtml, 0)->Record.setI32(rec::page::HeaderPage, 1);
+            b.doc.Objects().GetObject(testoHtml, 0)->Record.setI32(rec::page::HeaderPage, 1);
             return std::vector<std::string>{};
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

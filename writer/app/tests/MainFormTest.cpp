@@ -660,7 +660,7 @@ TEST_F(MainForm, SpecialLinksOpenSeparateWindowsByMode)
         open({book});
         form->SetEditMode(false);
         DocumentBuilder b(form->Document());
-        TVekoggetto *target = form->Document().GetObject(testoHtml, 1);
+        TVekoggetto *target = form->Document().Objects().GetObject(testoHtml, 1);
         TVekoggetto *link = b.jump(target->Id(), c.mode);
         link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, c.name);
         TVekbox *box = currentBox();

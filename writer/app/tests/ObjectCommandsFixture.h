@@ -96,7 +96,7 @@ protected:
     {
         form->Editing().RefreshCurrentPage();
         QCoreApplication::sendPostedEvents();
-        return testing_support::text(doc().GetObject(testoHtml, page));
+        return testing_support::text(doc().Objects().GetObject(testoHtml, page));
     }
     void settle()
     {

@@ -21,7 +21,7 @@ protected:
     void openWithReference()
     {
         open({"", "", ""}, [](DocumentBuilder &b) {
-            TVekoggetto *reference = b.element(rec::element::Reference, b.doc.GetObject(0, 2)->Id());
+            TVekoggetto *reference = b.element(rec::element::Reference, b.doc.Objects().GetObject(0, 2)->Id());
             return std::vector<std::string>{"see " + testing_support::tag(reference->Id()) + " there"};
         });
     }
@@ -97,14 +97,14 @@ TEST_F(ObjectLinkPopups, EditFileOpensTheAlbumOnTheLinkedFileAfterStoringThePage
             ++calls;
             start = object;
             tab = t;
-            stored = testing_support::text(doc().GetObject(testoHtml, 0));
+            stored = testing_support::text(doc().Objects().GetObject(testoHtml, 0));
         };
         form->Links->ClickedLink = c.clicked ? TClickedLink{c.onBox ? &box() : nullptr, fileId} : TClickedLink{};
         form->Popups->GenLinkEditFileItem->trigger();
 
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(tab, 1);
-        EXPECT_EQ(start, c.startIsFile ? doc().ObjectById(fileId) : nullptr);
+        EXPECT_EQ(start, c.startIsFile ? doc().Objects().ObjectById(fileId) : nullptr);
         EXPECT_NE(stored.find("New Words."), std::string::npos) << stored;
         EXPECT_EQ(form->Links->ClickedLink.Id, NoObject) << "the clicked link is read once";
         form->SetModified(false);

@@ -203,6 +203,6 @@ TEST_F(ObjectCommandsTest, AnAddedClickZoneIsStoredWhenPreviewStarts)
     images = form->findChildren<TMyyImage *>();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.front()->Zones.size(), 1u) << "the page shown again from the document has the zone";
-    EXPECT_NE(doc().ObjectById(placedId)->Record.i32(rec::placed::Zones + ClickZoneRecord::WidthOfs), 0)
+    EXPECT_NE(doc().Objects().ObjectById(placedId)->Record.i32(rec::placed::Zones + ClickZoneRecord::WidthOfs), 0)
         << "the zone's size is stored";
 }

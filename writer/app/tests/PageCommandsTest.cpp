@@ -71,14 +71,14 @@ TEST_F(ObjectCommandsTest, NoHeaderAndNoFooterAreStoredAsMinusTwoAndThePageCount
                                         std::pair{rec::page::FooterPage, &TObjectCommands::Nessunpidipagina1Click}}) {
         SCOPED_TRACE(field);
         open({"Words."});
-        EXPECT_EQ(doc().GetObject(testoHtml, 0)->Record.i32(field), -1) << "the document's default at first";
+        EXPECT_EQ(doc().Objects().GetObject(testoHtml, 0)->Record.i32(field), -1) << "the document's default at first";
         caret(0, 1);
         (objects().*action)();
         EXPECT_TRUE(host().Modified);
         settle();
         EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
         storedText(0);
-        EXPECT_EQ(doc().GetObject(testoHtml, 0)->Record.i32(field), NoHeaderPage);
+        EXPECT_EQ(doc().Objects().GetObject(testoHtml, 0)->Record.i32(field), NoHeaderPage);
         form->SetModified(false);
         form.reset();
     }
@@ -186,13 +186,15 @@ TEST_F(ObjectCommandsTest, SlidesLeaveThePageWhileTheirDialogRunsAndTheAlbumSees
     };
     objects().Slides1Click();
     EXPECT_EQ(shownDuring, -1) << "the page is left while its slides are edited";
-    EXPECT_EQ(slidesOf, doc().GetObject(testoHtml, 1));
+    EXPECT_EQ(slidesOf, doc().Objects().GetObject(testoHtml, 1));
     EXPECT_EQ(host().MainPageNumber(), 1) << "and shown again afterwards";
 
     testing_support::SelectInBox(box(), 0, 0, 6);
     TVekTextEditor(box().Model()).ReplaceSelection("Changed");
     std::vector<std::pair<int, std::string>> albums;
-    dialogs().Album = [&](int tab) { albums.emplace_back(tab, testing_support::text(doc().GetObject(testoHtml, 1))); };
+    dialogs().Album = [&](int tab) {
+        albums.emplace_back(tab, testing_support::text(doc().Objects().GetObject(testoHtml, 1)));
+    };
     objects().Cancellapagine1->trigger();
     objects().Albumimmaginiefiles1->trigger();
     ASSERT_EQ(albums.size(), 2u);

@@ -97,7 +97,7 @@ TEST_F(PictureJoin, AnOutsideEditOfAPictureIsOneUndoStep)
             pictureId = p->Id();
             return std::vector<std::string>{"See " + testing_support::tag(b.placed(p->Number)->Id()) + " here."};
         });
-        TVekoggetto *picture = doc().ObjectById(pictureId);
+        TVekoggetto *picture = doc().Objects().ObjectById(pictureId);
         ASSERT_NE(picture, nullptr);
         const QList<TMyyImage *> images = form->findChildren<TMyyImage *>();
         ASSERT_EQ(images.size(), 1);
@@ -165,7 +165,8 @@ TEST_F(PictureJoin, APluginsBitmapIsConvertedAndReplacesTheSelection)
     EXPECT_EQ(text.find("xx"), std::string::npos) << text;
     const std::size_t tag = text.find("<$");
     ASSERT_NE(tag, std::string::npos) << text;
-    TVekoggetto *placed = doc().ObjectById(static_cast<ObjectId>(std::stoul(text.substr(tag + 2, 8), nullptr, 16)));
+    TVekoggetto *placed =
+        doc().Objects().ObjectById(static_cast<ObjectId>(std::stoul(text.substr(tag + 2, 8), nullptr, 16)));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Kind, immagineNew);
     ASSERT_NE(placed->ImageObject(), nullptr);
@@ -180,7 +181,7 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
 {
     ObjectId linkId = 0;
     openCatching({"Words.", "Second."}, [&](DocumentBuilder &b) {
-        linkId = b.doc.Register(TVeksetEditor(b.doc).NewLinkObject("http://old.example/"))->Id();
+        linkId = b.doc.Objects().Register(TVeksetEditor(b.doc).NewLinkObject("http://old.example/"))->Id();
         return std::vector<std::string>{};
     });
     struct Case {
@@ -190,7 +191,7 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
         const char *caption;
     };
     const Case cases[] = {
-        {"the editor's page", TFalbumModel::Pages, doc().GetObject(testoHtml, 0)->Id(), "Front"},
+        {"the editor's page", TFalbumModel::Pages, doc().Objects().GetObject(testoHtml, 0)->Id(), "Front"},
         {"an outside link", TFalbumModel::ExternalLinks, linkId, "http://new.example/"},
     };
     auto &tools = writeroptions::ToolDialogs();
@@ -235,7 +236,7 @@ TEST_F(PictureJoin, TheAlbumRenamesWhileTheEditorLeftItsPage)
         // Showing another page stores the shown one: its name stays the new one.
         host().SetMainPageNumber(1);
         host().SetMainPageNumber(0);
-        EXPECT_EQ(doc().ObjectById(c.renamed)->DisplayName(), c.caption);
+        EXPECT_EQ(doc().Objects().ObjectById(c.renamed)->DisplayName(), c.caption);
         EXPECT_TRUE(form->IsModified());
     }
 }

@@ -49,21 +49,21 @@ protected:
     void open()
     {
         openPages(3, [&](DocumentBuilder &b) {
-            DocumentBuilder::setText(b.doc.GetObject(0, 0), "Cover words.");
-            DocumentBuilder::setText(b.doc.GetObject(0, 2), "Closing words.");
+            DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0), "Cover words.");
+            DocumentBuilder::setText(b.doc.Objects().GetObject(0, 2), "Closing words.");
             QImage image(120, 80, QImage::Format_RGB32);
             image.fill(QColor(200, 30, 30));
             const QString path = dir.path() + "/red.bmp";
             ASSERT_TRUE(image.save(path, "BMP"));
             TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(path.toStdString());
             ASSERT_NE(picture, nullptr);
-            TVekoggetto *placed = b.doc.Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
+            TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
             placed->Record.setI16(rec::placed::PictureWidth, 120);
             placed->Record.setI16(rec::placed::PictureHeight, 80);
             placed->Record.setI16(rec::placed::Width, 120);
             placed->Record.setI16(rec::placed::Height, 80);
-            DocumentBuilder::setText(b.doc.GetObject(0, 1),
+            DocumentBuilder::setText(b.doc.Objects().GetObject(0, 1),
                                      "Picture page <$" + testing_support::hex(placed->Id()) + "> here.");
         });
     }

@@ -29,7 +29,7 @@ protected:
     void open(const std::string &text)
     {
         openPages(1, [&](testing_support::DocumentBuilder &b) {
-            testing_support::DocumentBuilder::setText(b.doc.GetObject(testoHtml, 0), text);
+            testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0), text);
         });
         ASSERT_TRUE(testing_support::ShowActive(*form));
         ASSERT_NE(box(), nullptr);
@@ -105,12 +105,12 @@ TEST_F(UserEditing, EveryMouseSelectionTurnsOnTheSelectionCommandsAndAClickTurns
 TEST_F(UserEditing, AWordDoubleClickedIsLinkedThroughInsertLink)
 {
     openPages(2, [&](testing_support::DocumentBuilder &b) {
-        testing_support::DocumentBuilder::setText(b.doc.GetObject(testoHtml, 0), "Alpha beta gamma delta");
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0), "Alpha beta gamma delta");
     });
     ASSERT_TRUE(testing_support::ShowActive(*form));
     ASSERT_NE(box(), nullptr);
     box()->setFocus();
-    TVekoggetto *target = form->Document().GetObject(testoHtml, 1);
+    TVekoggetto *target = form->Document().Objects().GetObject(testoHtml, 1);
     ASSERT_NE(target, nullptr);
     using testing_support::SendMouse;
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
@@ -242,7 +242,7 @@ TEST_F(NewTable, IsLaidOutAtOnceTakesWhatIsTypedAndTabMovesBetweenItsCells)
     // What was typed is in the stored page.
     ui().RefreshCurrentPage();
     QCoreApplication::sendPostedEvents();
-    const std::string stored = testing_support::text(form->Document().GetObject(testoHtml, 0));
+    const std::string stored = testing_support::text(form->Document().Objects().GetObject(testoHtml, 0));
     for (const char *word : {"one", "two", "!four"})
         EXPECT_NE(stored.find(word), std::string::npos) << word << " in " << stored;
 }

@@ -119,8 +119,8 @@ protected:
         TVekset &d = form->Document();
         TInsiemeCornici *host = form->EditorHost();
         int pages = 0;
-        for (int i = 0; i < d.SlotCount(testoHtml); ++i)
-            if (TVekoggetto *page = d.GetObject(testoHtml, i); page && !page->IsFree())
+        for (int i = 0; i < d.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *page = d.Objects().GetObject(testoHtml, i); page && !page->IsFree())
                 ++pages;
         // A save writes the file anew (a new file renamed over the old one) even when nothing was modified, and the
         // page it rebuilds may take the old box's address: the file's inode shows the save.

@@ -100,8 +100,8 @@ protected:
     static std::vector<std::string> livePages(const TVekset &document)
     {
         std::vector<std::string> titles;
-        for (int i = 0; i < document.SlotCount(testoHtml); ++i)
-            if (TVekoggetto *page = document.GetObject(testoHtml, i); page && !page->IsFree())
+        for (int i = 0; i < document.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *page = document.Objects().GetObject(testoHtml, i); page && !page->IsFree())
                 titles.push_back(page->DisplayName());
         return titles;
     }
@@ -256,8 +256,8 @@ TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
     testing_support::SelectInBox(box(), 0, 0, 0);
     QTest::keyClicks(&box(), "Harbour lights at dusk");
     host().SetMainPageNumber(0);
-    EXPECT_EQ(doc().GetObject(testoHtml, 1)->DisplayName().rfind("Harbour lights at dusk", 0), 0u)
-        << doc().GetObject(testoHtml, 1)->DisplayName();
+    EXPECT_EQ(doc().Objects().GetObject(testoHtml, 1)->DisplayName().rfind("Harbour lights at dusk", 0), 0u)
+        << doc().Objects().GetObject(testoHtml, 1)->DisplayName();
 }
 
 // The undo list shows the steps taken, latest first.
@@ -319,9 +319,9 @@ namespace {
 TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
 {
     open({"Cover", "Harbour", "Quay"}, [](testing_support::DocumentBuilder &b) {
-        TVekoggetto *cover = b.doc.GetObject(testoHtml, 0);
-        TVekoggetto *harbour = b.doc.GetObject(testoHtml, 1);
-        TVekoggetto *quay = b.doc.GetObject(testoHtml, 2);
+        TVekoggetto *cover = b.doc.Objects().GetObject(testoHtml, 0);
+        TVekoggetto *harbour = b.doc.Objects().GetObject(testoHtml, 1);
+        TVekoggetto *quay = b.doc.Objects().GetObject(testoHtml, 2);
         testing_support::DocumentBuilder::setText(cover, "To the " + testing_support::tag(b.jump(harbour->Id())->Id()));
         testing_support::DocumentBuilder::setText(quay, "Back " + testing_support::tag(b.jump(cover->Id())->Id()));
     });
@@ -347,7 +347,7 @@ TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
     const std::vector<std::string> in = captions(explorer->VekListViewDa);
     EXPECT_NE(std::find(out.begin(), out.end(), "Harbour"), out.end()) << out.size();
     EXPECT_NE(std::find(in.begin(), in.end(), "Quay"), in.end()) << in.size();
-    explorer->Model.Walk(doc().GetObject(testoHtml, 1)->Id());
+    explorer->Model.Walk(doc().Objects().GetObject(testoHtml, 1)->Id());
     EXPECT_EQ(host().MainPageNumber(), 1);
     explorer->close();
 }
@@ -471,7 +471,7 @@ TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
         sound->Record.setI16(rec::media::Loops, 1);
         sound->Record.setI16(rec::media::Width, 160);
         sound->Record.setI16(rec::media::Height, 120);
-        testing_support::DocumentBuilder::setText(b.doc.GetObject(testoHtml, 0),
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
                                                   "Hear " + testing_support::tag(sound->Id()));
     });
     form->SetEditMode(false);

@@ -13,8 +13,8 @@ void TFscegliPagModel::Show()
     Accepted = false;
     if (!document_)
         return;
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n)
-        if (TVekoggetto *page = document_->GetObject(testoHtml, n); page && !page->IsFree())
+    for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n)
+        if (TVekoggetto *page = document_->Objects().GetObject(testoHtml, n); page && !page->IsFree())
             Available.push_back({page->DisplayName(), std::to_string(page->DataSize()), page->Id(), false});
 }
 

@@ -172,7 +172,7 @@ std::vector<int> TFexpModel::CheckedPages() const
             continue;
         if (KindOfId(rows[i].Data) == testoHtml)
             pass.Page(NumberOfId(rows[i].Data));
-        TVekoggetto *object = host_.Document->ObjectById(rows[i].Data);
+        TVekoggetto *object = host_.Document->Objects().ObjectById(rows[i].Data);
         if (isLivePage(object))
             pages.push_back(static_cast<int>(object->Number));
     }
@@ -192,7 +192,7 @@ bool TFexpModel::makeFolder(const std::string &folder) const
 void TFexpModel::upgradePages()
 {
     TVekset *doc = host_.Document;
-    const int slotCount = doc->SlotCount(testoHtml);
+    const int slotCount = doc->Objects().SlotCount(testoHtml);
     TVekPagePass pass(doc); // a page upgraded stays, the others go back to the file
     for (int n = 0; n < slotCount; ++n) {
         TVekoggetto *page = pass.Page(n);
@@ -268,7 +268,7 @@ bool TFexpModel::ExportHtmlSite(const std::string &folderIn, std::vector<int> *p
     const int rowCount = static_cast<int>(rows.size());
     for (int i = 0; i < rowCount; ++i) {
         const auto &row = rows[static_cast<std::size_t>(i)];
-        TVekoggetto *page = row.Data >= 0 ? doc.ObjectById(row.Data) : nullptr;
+        TVekoggetto *page = row.Data >= 0 ? doc.Objects().ObjectById(row.Data) : nullptr;
         if (!Checked[static_cast<std::size_t>(i)] || !isLivePage(page))
             continue;
         if (pageList)
@@ -452,7 +452,7 @@ bool TFexpModel::ExportRtfPerPage(const std::string &folder, std::vector<std::st
     const int rowCount = static_cast<int>(rows.size());
     for (int i = 0; i < rowCount; ++i) {
         const auto &row = rows[static_cast<std::size_t>(i)];
-        TVekoggetto *page = row.Data >= 0 ? doc.ObjectById(row.Data) : nullptr;
+        TVekoggetto *page = row.Data >= 0 ? doc.Objects().ObjectById(row.Data) : nullptr;
         if (!Checked[static_cast<std::size_t>(i)] || !isLivePage(page))
             continue;
         r.ExportFileName = folder + r.RtfFileName(page);
@@ -490,7 +490,7 @@ bool TFexpModel::ExportWord(const std::string &folder, bool perPage)
     if (!host_.Word || !host_.Rtf)
         return false;
     // The intermediate RTF files live in a private folder of the document's temporary folder, gone afterwards.
-    const QString temp = q(host_.Document->TempFolder());
+    const QString temp = q(host_.Document->PrivateFolder().TempFolder());
     QDir().mkpath(temp);
     QTemporaryDir work(temp + "/rtftmp-XXXXXX");
     if (!work.isValid()) {

@@ -10,7 +10,6 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
-#include "writer/dialogs/convert/WordBridge.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/convert/WordBridge.h"
@@ -42,8 +41,8 @@ bool droppable(const std::string &name)
 std::set<int> freeTextSlots(TVekset &doc)
 {
     std::set<int> freeSlots;
-    for (int n = 0; n < doc.SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = doc.GetObject(testoHtml, n);
+    for (int n = 0; n < doc.Objects().SlotCount(testoHtml); ++n) {
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, n);
         if (!page || page->IsFree())
             freeSlots.insert(n);
     }
@@ -235,7 +234,7 @@ bool TFimpModel::BOkClick()
     if (!host_.Document)
         return false;
     if (ownBackground_) {
-        Background = host_.Document->Register(std::move(ownBackground_));
+        Background = host_.Document->Objects().Register(std::move(ownBackground_));
         ownBackground_.reset();
     }
     const auto progress = [this](QObject *, int page, int total, int phase) { ImportProgress(page, total, phase); };
@@ -268,7 +267,7 @@ bool TFimpModel::importFiles(std::uint8_t code, const std::vector<std::string> &
     }
     case 5:
     case 6: {
-        const QString temp = q(host_.Document->TempFolder());
+        const QString temp = q(host_.Document->PrivateFolder().TempFolder());
         QDir().mkpath(temp);
         QTemporaryDir work(temp + "/rtftmpI-XXXXXX");
         if (!work.isValid())
@@ -316,7 +315,7 @@ bool TFimpModel::importRtf(std::uint8_t code, const std::vector<std::string> &fi
         return false;
     TVekset &doc = *host_.Document;
     const std::set<int> freeBefore = freeTextSlots(doc);
-    const int slotsBefore = doc.SlotCount(testoHtml);
+    const int slotsBefore = doc.Objects().SlotCount(testoHtml);
     const int current = host_.MainPageNumber ? host_.MainPageNumber() : 0;
 
     TRtfReadOptions o;
@@ -355,23 +354,23 @@ bool TFimpModel::importRtf(std::uint8_t code, const std::vector<std::string> &fi
         host_.SetMainPageNumber(current);
     std::vector<int> made;
     for (const int n : freeBefore) {
-        TVekoggetto *page = doc.GetObject(testoHtml, n);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, n);
         if (page && !page->IsFree())
             made.push_back(n);
     }
-    for (int n = slotsBefore; n < doc.SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = doc.GetObject(testoHtml, n);
+    for (int n = slotsBefore; n < doc.Objects().SlotCount(testoHtml); ++n) {
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, n);
         if (page && !page->IsFree())
             made.push_back(n);
     }
     for (const int n : made) {
-        TVekoggetto *page = doc.GetObject(testoHtml, n);
+        TVekoggetto *page = doc.Objects().GetObject(testoHtml, n);
         TVekoggettoEditor(*page).TitleFromText();
         TVekoggettoEditor(*page).AppendNavigationLine(current);
     }
     // The page that was open changes too: the author is told where the links went.
     if (!made.empty() && host_.InsertLinkList && host_.InsertLinkList(made))
-        ShowInfoBox(contentsAddedText(made.size(), doc.GetObject(testoHtml, current)));
+        ShowInfoBox(contentsAddedText(made.size(), doc.Objects().GetObject(testoHtml, current)));
     return first >= 0;
 }
 
@@ -403,7 +402,7 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
         c->ImportBackground = nullptr;
         c->ImportPageColor = BackgroundColor;
     }
-    const QString temp = q(doc->TempFolder());
+    const QString temp = q(doc->PrivateFolder().TempFolder());
     QDir().mkpath(temp);
     QTemporaryDir work(temp + "/rtftmpI-XXXXXX");
     std::vector<std::string> rtf;
@@ -428,8 +427,8 @@ bool TFimpModel::ImportAsNewEbook(const std::string &fileName)
     if (host_.SetMainPageNumber)
         host_.SetMainPageNumber(0);
     std::vector<int> made;
-    for (int n = 1; n < doc->SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = doc->GetObject(testoHtml, n);
+    for (int n = 1; n < doc->Objects().SlotCount(testoHtml); ++n) {
+        TVekoggetto *page = doc->Objects().GetObject(testoHtml, n);
         if (page && !page->IsFree()) {
             TVekoggettoEditor(*page).TitleFromText();
             TVekoggettoEditor(*page).AppendNavigationLine(0);

@@ -121,7 +121,7 @@ bool TFcommentiModel::Ok()
     std::unique_ptr<TVekoggetto> made;
     TVekoggetto *object = Object;
     if (!object) {
-        made = document_.NewObject(shortObj);
+        made = document_.Objects().NewObject(shortObj);
         made->Clear();
         made->InitNew();
         object = made.get();

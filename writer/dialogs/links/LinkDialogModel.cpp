@@ -161,9 +161,9 @@ bool TFCollegaModel::OkEnabled() const
 
 TVekoggetto *TFCollegaModel::newPage()
 {
-    auto page = document_.NewObject(testoHtml);
+    auto page = document_.Objects().NewObject(testoHtml);
     page->InitNew();
-    TVekoggetto *registered = document_.Register(std::move(page));
+    TVekoggetto *registered = document_.Objects().Register(std::move(page));
     if (OnLink)
         OnLink(registered);
     if (ShowPage)

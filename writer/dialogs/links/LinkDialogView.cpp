@@ -108,7 +108,7 @@ TVekoggetto *shownPage(const TInsiemeCornici *p)
     TVekset *document = p->LinkedVekset();
     if (!document || p->MainPageNumber() < 0)
         return nullptr;
-    return document->GetObject(testoHtml, p->MainPageNumber());
+    return document->Objects().GetObject(testoHtml, p->MainPageNumber());
 }
 
 // The whole text of a box in transfer form, its caret and selection kept; empty without a box. Local: for this
@@ -810,7 +810,7 @@ void TFCollega::preselect()
         TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
         const int page = editor ? editor->MainPageNumber() : document_.CoverPage();
         Preview->SetMainPageNumber(page);
-        showScratch(followEditor(page >= 0 ? document_.GetObject(testoHtml, page) : nullptr));
+        showScratch(followEditor(page >= 0 ? document_.Objects().GetObject(testoHtml, page) : nullptr));
         ActivateTab(Tab::LinkInterno);
         return;
     }
@@ -1009,7 +1009,7 @@ bool TFCollega::NextSlide()
         return false;
     TVekoggetto *page = shownPage(Preview);
     const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
-    TVekoggetto *target = next != -1 ? document_.ObjectById(next) : nullptr;
+    TVekoggetto *target = next != -1 ? document_.Objects().ObjectById(next) : nullptr;
     if (!target || target->Kind != testoHtml || target->IsFree())
         return false;
     selectObject(VekListView1, target->Id());
@@ -1061,7 +1061,7 @@ void TFCollega::otherPageSelected()
 void TFCollega::internetAdd(int kind)
 {
     const char *prefix = kAddressPrefixes[kind >= 0 && kind < 5 ? kind : 0];
-    TVekoggetto *link = document_.Register(TVeksetEditor(document_).NewLinkObject(prefix));
+    TVekoggetto *link = document_.Objects().Register(TVeksetEditor(document_).NewLinkObject(prefix));
     ListInternet->Reload();
     selectObject(ListInternet, link->Id());
     // The author types the rest of the address in place.

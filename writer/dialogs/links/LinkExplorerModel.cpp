@@ -87,8 +87,8 @@ TExploreSnapshot TakeExploreSnapshot(TVekset &document, ObjectId page)
 {
     TExploreSnapshot s;
     s.Explored = page;
-    for (int n = 0; n < document.SlotCount(testoHtml); ++n) {
-        TVekoggetto *p = document.GetObject(testoHtml, n);
+    for (int n = 0; n < document.Objects().SlotCount(testoHtml); ++n) {
+        TVekoggetto *p = document.Objects().GetObject(testoHtml, n);
         if (!p || p->IsFree())
             continue;
         std::vector<TVekoggetto *> linked;
@@ -152,8 +152,8 @@ bool TFricercaModel::Search(ObjectId object)
     StopRequested = false;
     Found.clear();
     Progress = 0;
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
-        TVekoggetto *page = document_->GetObject(testoHtml, n);
+    for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n) {
+        TVekoggetto *page = document_->Objects().GetObject(testoHtml, n);
         if (!page || page->IsFree())
             continue;
         if (StopRequested)
@@ -180,7 +180,7 @@ void TFricercaModel::Explore(ObjectId page)
 {
     StopThreads();
     CurrentPage = page;
-    TVekoggetto *o = document_ ? document_->ObjectById(page) : nullptr;
+    TVekoggetto *o = document_ ? document_->Objects().ObjectById(page) : nullptr;
     CurrentTitle = o ? o->DisplayName() : std::string();
     Incoming.clear();
     Outgoing.clear();
@@ -225,7 +225,7 @@ void TFricercaModel::ended(std::uint64_t generation)
 
 void TFricercaModel::Walk(ObjectId id)
 {
-    TVekoggetto *o = document_ ? document_->ObjectById(id) : nullptr;
+    TVekoggetto *o = document_ ? document_->Objects().ObjectById(id) : nullptr;
     if (!o)
         return;
     switch (o->Kind) {

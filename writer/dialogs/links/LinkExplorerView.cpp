@@ -173,7 +173,8 @@ void TFricerca::RunSearch()
     const ObjectId object = idOf(VekListViewOgg->currentItem());
     if (object == NoObject)
         return;
-    ProgressBar1->setRange(0, Model.Objects.LinkedVekset ? Model.Objects.LinkedVekset->SlotCount(testoHtml) : 0);
+    ProgressBar1->setRange(0,
+                           Model.Objects.LinkedVekset ? Model.Objects.LinkedVekset->Objects().SlotCount(testoHtml) : 0);
     ProgressBar1->show();
     BInterrompi->show();
     const auto process = Model.ProcessEvents;
@@ -199,7 +200,8 @@ void TFricerca::Refresh()
 {
     VekListViewTrov->clear();
     for (ObjectId id : Model.Found)
-        if (TVekoggetto *page = Model.Objects.LinkedVekset ? Model.Objects.LinkedVekset->ObjectById(id) : nullptr) {
+        if (TVekoggetto *page =
+                Model.Objects.LinkedVekset ? Model.Objects.LinkedVekset->Objects().ObjectById(id) : nullptr) {
             auto *item = new QListWidgetItem(plat::toQString(page->DisplayName()), VekListViewTrov);
             item->setData(Qt::UserRole, id);
         }

@@ -55,7 +55,7 @@ void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)
 
 std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document)
 {
-    auto link = document.NewObject(speclink);
+    auto link = document.Objects().NewObject(speclink);
     link->Clear();
     link->InitNew();
     link->Record.setI32(rec::speclink::Anchor, -1);
@@ -75,11 +75,11 @@ std::vector<std::string> WindowNames(const TVekset &document)
         if (!name.empty())
             names.push_back(std::move(name));
     };
-    document.ForEachLive([&](const TVekoggetto &o) {
+    document.Objects().ForEachLive([&](const TVekoggetto &o) {
         take(o);
         // A reference element names its special link by id: the window it opens can be closed too.
         if (o.Kind == shortObj && o.Subtype() == rec::element::Reference)
-            if (const TVekoggetto *subject = document.ObjectById(o.Record.i32(rec::element::Subject));
+            if (const TVekoggetto *subject = document.Objects().ObjectById(o.Record.i32(rec::element::Subject));
                 subject && !subject->IsFree())
                 take(*subject);
     });
@@ -106,7 +106,7 @@ std::int32_t TargetIdSeenFrom(TVekset &document, TVektesto *page, TVekoggetto *o
         object = made.get();
         if (page && pageLocal(*object))
             return page->AdoptLocal(std::move(made));
-        object = document.Register(std::move(made));
+        object = document.Objects().Register(std::move(made));
     }
     if (!object)
         return -1;
@@ -118,7 +118,7 @@ TVekoggetto *TargetSeenFrom(TVekset &document, TVektesto *page, std::int32_t id)
     if (id < 0)
         return nullptr;
     TVekoggetto *object = page ? page->ObjectById(id) : nullptr;
-    return object ? object : document.ObjectById(id);
+    return object ? object : document.Objects().ObjectById(id);
 }
 
 } // namespace speclinks

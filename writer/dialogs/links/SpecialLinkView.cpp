@@ -668,7 +668,7 @@ void TFcommenti::choosePage()
     request.Mode = 5;
     TVekCustomFrameSet *editor = MainForm() ? MainForm()->Editor() : nullptr;
     if (editor && editor->MainPageNumber() >= 0)
-        request.StartObject = document_.GetObject(testoHtml, editor->MainPageNumber());
+        request.StartObject = document_.Objects().GetObject(testoHtml, editor->MainPageNumber());
     TLinkChoice choice = runTargetChooser(Hooks, document_, request, this);
     if (!choice.Accepted || !choice.Object)
         return;

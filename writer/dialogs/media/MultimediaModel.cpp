@@ -126,7 +126,7 @@ void TFmultimediaModel::Show()
     case rec::media::Instance: {
         Tabs = {TMediaTab::Custom};
         TreeShown = false;
-        TVekoggetto *prototype = doc_.ObjectById(r.i32(rec::media::Played));
+        TVekoggetto *prototype = doc_.Objects().ObjectById(r.i32(rec::media::Played));
         Prototype = nullptr;
         Definitions.clear();
         Values.clear();
@@ -148,7 +148,7 @@ void TFmultimediaModel::Show()
         Video = subtype != rec::media::Sound && subtype != rec::media::Sound2;
         Loops = r.i16(rec::media::Loops);
         Infinite = Loops == -1;
-        TVekoggetto *file = doc_.ObjectById(r.i32(rec::media::Played));
+        TVekoggetto *file = doc_.Objects().ObjectById(r.i32(rec::media::Played));
         if (file && !file->IsFree() && file->Kind == genLink) {
             MediaFile = file;
             FileCaption = AbbreviateText(fileName(*file), kFileCaptionLength);
@@ -157,7 +157,7 @@ void TFmultimediaModel::Show()
         const std::int32_t picture = r.i32(rec::media::Picture);
         AltPicture = {};
         if (picture != -1)
-            if (TVekoggetto *p = doc_.GetObject(immagine, picture & 0xFFFFFF); p && !p->IsFree())
+            if (TVekoggetto *p = doc_.Objects().GetObject(immagine, picture & 0xFFFFFF); p && !p->IsFree())
                 AltPicture.Existing = p;
         break;
     }
@@ -202,7 +202,8 @@ void TFmultimediaModel::LoadPlayer(TVekoggetto &file)
     const std::string source = file.DepackFile();
     if (source.empty())
         return;
-    const std::string copy = (fs::path(doc_.TempFolder()) / ("_tmp_" + SafeBaseName(fileName(file)))).string();
+    const std::string copy =
+        (fs::path(doc_.PrivateFolder().TempFolder()) / ("_tmp_" + SafeBaseName(fileName(file)))).string();
     std::error_code ec;
     fs::remove(copy, ec);
     if (!fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec))
@@ -230,8 +231,8 @@ std::vector<TVekoggetto *> TFmultimediaModel::Prototypes() const
     std::vector<TVekoggetto *> out;
     if (!Host.Library)
         return out;
-    for (int i = 0; i < Host.Library->SlotCount(custom); ++i)
-        if (TVekoggetto *p = Host.Library->GetObject(custom, i); p && !p->IsFree())
+    for (int i = 0; i < Host.Library->Objects().SlotCount(custom); ++i)
+        if (TVekoggetto *p = Host.Library->Objects().GetObject(custom, i); p && !p->IsFree())
             out.push_back(p);
     return out;
 }
@@ -251,7 +252,7 @@ TVekoggetto *TFmultimediaModel::RememberedPrototype() const
     const MultimediaMemoryPart &kept = MultimediaMemory();
     if (!kept.Kept || !Host.Library || Host.Library->VekFileName() != kept.LibraryFile)
         return nullptr;
-    TVekoggetto *prototype = Host.Library->ObjectById(kept.Prototype);
+    TVekoggetto *prototype = Host.Library->Objects().ObjectById(kept.Prototype);
     return prototype && prototype->Kind == custom && !prototype->IsFree() ? prototype : nullptr;
 }
 
@@ -262,7 +263,7 @@ TVekoggetto *TFmultimediaModel::ValueObject(const std::string &value) const
     const auto [at, error] = std::from_chars(value.data(), end, id);
     if (error != std::errc() || at != end || value.empty())
         return nullptr;
-    TVekoggetto *object = doc_.ObjectById(id);
+    TVekoggetto *object = doc_.Objects().ObjectById(id);
     return object && !object->IsFree() ? object : nullptr;
 }
 
@@ -305,7 +306,7 @@ std::optional<std::string> TFmultimediaModel::EditValue(int kind, const std::str
         auto picked = Host.PickPicture(current && current->Kind == immagine ? current : nullptr);
         if (!picked || !picked->get())
             return std::nullopt;
-        chosen = picked->Created ? doc_.Register(std::move(picked->Created)) : picked->Existing;
+        chosen = picked->Created ? doc_.Objects().Register(std::move(picked->Created)) : picked->Existing;
     }
     if (!chosen)
         return std::nullopt;
@@ -344,7 +345,7 @@ bool TFmultimediaModel::Ok()
         return false;
     TVekoggetto *object = Object;
     if (!object) {
-        Created = doc_.NewObject(multiMedia);
+        Created = doc_.Objects().NewObject(multiMedia);
         Created->InitNew();
         object = Created.get();
     } else if (Host.CreateUndoBackup) {
@@ -366,7 +367,7 @@ bool TFmultimediaModel::Ok()
         if (MediaFile)
             r.setI32(rec::media::Played, MediaFile->Id());
         if (AltPicture.Created)
-            AltPicture.Existing = doc_.Register(std::move(AltPicture.Created));
+            AltPicture.Existing = doc_.Objects().Register(std::move(AltPicture.Created));
         r.setI32(rec::media::Picture, AltPicture.Existing ? AltPicture.Existing->Number : -1);
         break;
     case TMediaTab::Custom: {

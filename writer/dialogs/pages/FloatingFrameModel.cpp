@@ -65,7 +65,7 @@ bool TFFloatModel::Ok()
     if (!o) {
         if (!document_)
             return false;
-        created_ = document_->NewObject(inputStat);
+        created_ = document_->Objects().NewObject(inputStat);
         created_->InitNew();
         created_->SetSubtype(rec::field::Floating);
         created_->Set = document_;

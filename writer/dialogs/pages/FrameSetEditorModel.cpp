@@ -18,11 +18,11 @@ bool StoreEditedFrameMap(TVekset &document, TVekoggetto &page, std::unique_ptr<T
         const std::int32_t slot = old->Number;
         old->Clear();
         if (newMap)
-            document.Register(std::move(newMap), slot);
+            document.Objects().Register(std::move(newMap), slot);
         else
             page.Record.setI32(rec::page::FrameSet, -1);
     } else {
-        TVekoggetto *made = document.Register(std::move(newMap));
+        TVekoggetto *made = document.Objects().Register(std::move(newMap));
         page.Record.setI32(rec::page::FrameSet, made->Number);
     }
     page.SetRevision(document.Header().saveCounter());

@@ -178,8 +178,8 @@ void TFpropCorn::connectCopyTabs()
         } else if (shown == TabCopy) {
             CopyPages->clear();
             int count = 0;
-            for (int n = 0; document_ && n < document_->SlotCount(testoHtml); ++n)
-                if (TVekoggetto *p = document_->GetObject(testoHtml, n); p && !p->IsFree()) {
+            for (int n = 0; document_ && n < document_->Objects().SlotCount(testoHtml); ++n)
+                if (TVekoggetto *p = document_->Objects().GetObject(testoHtml, n); p && !p->IsFree()) {
                     auto *item = new QListWidgetItem(plat::toQString(p->DisplayName()), CopyPages);
                     item->setData(Qt::UserRole, n);
                     ++count;
@@ -384,7 +384,7 @@ void TFpropCorn::ApplyOk()
     if (!editor_ || !document_)
         return;
     const int shown = editor_->MainPageNumber();
-    TVekoggetto *page = document_->GetObject(testoHtml, shown);
+    TVekoggetto *page = document_->Objects().GetObject(testoHtml, shown);
     if (!page)
         return;
     std::unique_ptr<TVekoggetto> map = CreateFrameMapObject(*Editing);

@@ -71,7 +71,7 @@ void TFKeywordsModel::FillPageKeywords()
         if (slot == -1 || !document_)
             continue;
         // A place naming a keyword that is gone keeps its number but is not listed.
-        if (TVekoggetto *k = document_->GetObject(keyword, slot); k && !k->IsFree())
+        if (TVekoggetto *k = document_->Objects().GetObject(keyword, slot); k && !k->IsFree())
             KeyList.push_back({k->DisplayName(), i});
     }
     std::stable_sort(KeyList.begin(), KeyList.end(), [](const TPageKeyword &a, const TPageKeyword &b) {
@@ -152,10 +152,10 @@ ObjectId TFKeywordsModel::NewGlobalKeyword()
     if (!document_)
         return NoObject;
     KeyListSelected.clear();
-    auto fresh = document_->NewObject(keyword);
+    auto fresh = document_->Objects().NewObject(keyword);
     fresh->InitNew();
     fresh->SetName("New keyword");
-    const ObjectId id = document_->Register(std::move(fresh))->Id();
+    const ObjectId id = document_->Objects().Register(std::move(fresh))->Id();
     ReloadGlobals();
     GlobalIndex = Globals.IndexOfId(id);
     return id;
@@ -186,8 +186,8 @@ bool TFKeywordsModel::DeleteGlobalKeyword()
         plat::BusyScope busy;
         // Every place that names the keyword is cleared: a page read from a file may carry it twice, and a place
         // left behind would later name whatever keyword reuses the slot.
-        for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
-            TVekoggetto *page = document_->GetObject(testoHtml, n);
+        for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n) {
+            TVekoggetto *page = document_->Objects().GetObject(testoHtml, n);
             if (!page || page->IsFree())
                 continue;
             for (int i = 0; i < kPlaces; ++i)

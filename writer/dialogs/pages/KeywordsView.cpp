@@ -66,7 +66,7 @@ TFKeywords::TFKeywords(TVekset *document, QWidget *parent)
     connect(VekListViewKW, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (filling_ || !document_)
             return;
-        if (TVekoggetto *k = document_->ObjectById(item->data(Qt::UserRole).toInt())) {
+        if (TVekoggetto *k = document_->Objects().ObjectById(item->data(Qt::UserRole).toInt())) {
             RenameListedObject(*document_, *k, plat::fromQString(item->text()));
             const ObjectId id = k->Id();
             Model.ReloadGlobals();

@@ -111,7 +111,8 @@ bool TFpropTestoModel::Load()
     TextColor = colorAt(*Page, rec::page::TextColor) & 0xFFFFFF;
     LinkColor = colorAt(*Page, rec::page::LinkColor) & 0xFFFFFF;
     VisitedColor = colorAt(*Page, rec::page::VisitedColor) & 0xFFFFFF;
-    TVekoggetto *picture = document_ ? document_->GetObject(immagine, r.i32(rec::page::BackPicture)) : nullptr;
+    TVekoggetto *picture =
+        document_ ? document_->Objects().GetObject(immagine, r.i32(rec::page::BackPicture)) : nullptr;
     SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
     FixedBackground = UseBackPicture && r.u8(rec::page::FixedBackground) == 1;
     AvoidSingleFrame = r.u8(rec::page::NoSingleFrame) == 1;
@@ -139,7 +140,9 @@ void TFpropTestoModel::LoadPassword()
     TVekset *doc = document_;
     PasswordText = PasswordCaption(
         Page->Record.u8(rec::page::Protection),
-        [doc](int slot) { return doc ? GetPagePassword(slot, doc->PasswordStoreName()) : std::string(); },
+        [doc](int slot) {
+            return doc ? GetPagePassword(slot, doc->PrivateFolder().PasswordStoreName()) : std::string();
+        },
         &PasswordShown);
 }
 
@@ -157,7 +160,7 @@ void TFpropTestoModel::UseGlobalBackground()
         return;
     const VekHeader &h = document_->Header();
     BackColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsPageColor)) & 0xFFFFFF;
-    TVekoggetto *picture = document_->GetObject(immagine, h.i32(VekHeader::OfsBackPicture));
+    TVekoggetto *picture = document_->Objects().GetObject(immagine, h.i32(VekHeader::OfsBackPicture));
     SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
 }
 
@@ -240,7 +243,7 @@ bool TFpropTestoModel::Ok()
     std::int32_t pictureNumber = -1;
     if (UseBackPicture && BackPicture()) {
         if (createdPicture_ && document_) {
-            registeredPicture_ = document_->Register(std::move(createdPicture_));
+            registeredPicture_ = document_->Objects().Register(std::move(createdPicture_));
         }
         if (registeredPicture_)
             pictureNumber = registeredPicture_->Number;

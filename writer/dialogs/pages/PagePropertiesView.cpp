@@ -407,7 +407,7 @@ void TFpropTesto::showSlide()
     ESecondi->setValue(Model.Seconds);
     BSlide->setEnabled(Model.ChangePage);
     busy_ = false;
-    TVekoggetto *next = document_ && Model.NextPage >= 0 ? document_->ObjectById(Model.NextPage) : nullptr;
+    TVekoggetto *next = document_ && Model.NextPage >= 0 ? document_->Objects().ObjectById(Model.NextPage) : nullptr;
     std::string title;
     if (next && next->Kind == testoHtml) {
         title = next->Description();
@@ -453,7 +453,8 @@ void TFpropTesto::ApplyOk()
         switch (action) {
         case TFramePageChoice::Action::Keep: break;
         case TFramePageChoice::Action::ShowPage:
-            if (TVekoggetto *chosen = document_ ? document_->GetObject(testoHtml, Model.FramePage.Page) : nullptr;
+            if (TVekoggetto *chosen =
+                    document_ ? document_->Objects().GetObject(testoHtml, Model.FramePage.Page) : nullptr;
                 chosen && !chosen->IsFree())
                 frame->ShowPage(static_cast<TVektesto *>(chosen));
             break;

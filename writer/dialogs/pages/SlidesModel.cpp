@@ -20,7 +20,7 @@ namespace {
 
 TVekoggetto *livePage(TVekset *document, std::int32_t id)
 {
-    TVekoggetto *o = document && id >= 0 ? document->ObjectById(id) : nullptr;
+    TVekoggetto *o = document && id >= 0 ? document->Objects().ObjectById(id) : nullptr;
     return o && o->Kind == testoHtml && !o->IsFree() ? o : nullptr;
 }
 
@@ -116,8 +116,8 @@ void TFslidesModel::AddAllByNumber()
     Selected = -1;
     if (!document_ || !StartPage)
         return;
-    for (int n = StartPage->Number + 1; n < document_->SlotCount(testoHtml); ++n)
-        if (TVekoggetto *page = document_->GetObject(testoHtml, n); page && !page->IsFree())
+    for (int n = StartPage->Number + 1; n < document_->Objects().SlotCount(testoHtml); ++n)
+        if (TVekoggetto *page = document_->Objects().GetObject(testoHtml, n); page && !page->IsFree())
             AddSlide(page, AddSeconds, false);
 }
 

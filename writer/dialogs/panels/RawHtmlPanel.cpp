@@ -72,13 +72,13 @@ public:
         TVekbox *b = focusedBox();
         if (!b)
             return false;
-        std::unique_ptr<TVekoggetto> made = doc_.NewObject(shortObj);
+        std::unique_ptr<TVekoggetto> made = doc_.Objects().NewObject(shortObj);
         made->InitNew();
         made->SetSubtype(static_cast<std::uint8_t>(reference.Subtype));
         made->Record.setI32(rec::element::Subject, reference.Value);
         if (isListReference(reference.Subtype))
             made->SetPrimary(std::make_unique<plat::MemoryStream>(reference.Text));
-        TVekoggetto *object = doc_.Register(std::move(made));
+        TVekoggetto *object = doc_.Objects().Register(std::move(made));
         if (!object)
             return false;
         if (!TVekTextEditor(b->Model()).InsertObject(object, true)) {

@@ -50,8 +50,8 @@ void TFalbumModel::Reload()
     items_.clear();
     Selection.clear();
     const TOggettiHel kind = Current().Kind;
-    for (int i = 0, n = doc_.SlotCount(kind); i < n; ++i)
-        if (TVekoggetto *o = doc_.GetObject(kind, i); o && !o->IsFree())
+    for (int i = 0, n = doc_.Objects().SlotCount(kind); i < n; ++i)
+        if (TVekoggetto *o = doc_.Objects().GetObject(kind, i); o && !o->IsFree())
             items_.push_back(o);
 }
 
@@ -116,7 +116,7 @@ bool TFalbumModel::Add()
         if (NewPage)
             added = NewPage();
         break;
-    case ExternalLinks: added = doc_.Register(TVeksetEditor(doc_).NewLinkObject(PlaceholderAddress)); break;
+    case ExternalLinks: added = doc_.Objects().Register(TVeksetEditor(doc_).NewLinkObject(PlaceholderAddress)); break;
     case Files: {
         const auto files = plat::prompter().files({.kind = plat::FileRequest::Kind::Open, .filter = FilesFilter});
         if (!files.empty())

@@ -96,7 +96,7 @@ void TFimgFromClipModel::prepare()
     }
     const bool emf = Chosen == Format::Emf;
     const QByteArray &bytes = emf ? Clip.Emf : Clip.Wmf;
-    const std::string path = doc_.TempFileName(emf ? "tmpClip.emf" : "tmpClip.wmf");
+    const std::string path = doc_.PrivateFolder().TempFileName(emf ? "tmpClip.emf" : "tmpClip.wmf");
     try {
         WritePictureFile(path, bytes.toStdString());
     } catch (const TPictureError &) {

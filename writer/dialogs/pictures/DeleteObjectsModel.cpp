@@ -37,8 +37,8 @@ std::vector<TVekoggetto *> referrersOf(TVekset &document)
 {
     std::vector<TVekoggetto *> list;
     for (const TOggettiHel kind : {testoHtml, custom})
-        for (int i = 0, n = document.SlotCount(kind); i < n; ++i)
-            if (TVekoggetto *o = document.GetObject(kind, i); o && !o->IsFree())
+        for (int i = 0, n = document.Objects().SlotCount(kind); i < n; ++i)
+            if (TVekoggetto *o = document.Objects().GetObject(kind, i); o && !o->IsFree())
                 list.push_back(o);
     return list;
 }
@@ -58,8 +58,8 @@ void TReferenceIndex::PrepareDocument(TVekset &document)
 {
     // Decoding a protected page or upgrading an old one changes the document (and may ask for a password):
     // that happens here, on the GUI thread, so the scan itself only reads.
-    for (int i = 0, n = document.SlotCount(testoHtml); i < n; ++i)
-        if (TVekoggetto *p = document.GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
+    for (int i = 0, n = document.Objects().SlotCount(testoHtml); i < n; ++i)
+        if (TVekoggetto *p = document.Objects().GetObject(testoHtml, i); p && !p->IsFree() && p->PrimaryMemory()) {
             p->DecodifIfNeeded();
             p->UpgradePageText();
         }
@@ -134,7 +134,7 @@ void TOxSearchThread::run()
         for (const ObjectId id : ids_) {
             if (Aborted())
                 return;
-            TVekoggetto *object = document_.ObjectById(id);
+            TVekoggetto *object = document_.Objects().ObjectById(id);
             if (!object || object->IsFree())
                 continue;
             const auto &referrers = index.ReferrersOf(id);
@@ -228,7 +228,7 @@ void TFCancellaModel::finished()
         std::int64_t allBytes = 0, unusedBytes = 0;
         std::vector<std::string> names;
         for (const ObjectId id : ids_)
-            if (TVekoggetto *o = doc_.ObjectById(id)) {
+            if (TVekoggetto *o = doc_.Objects().ObjectById(id)) {
                 allBytes += std::max<std::int64_t>(0, o->DataSize());
                 if (std::find(unused_.begin(), unused_.end(), id) != unused_.end()) {
                     unusedBytes += std::max<std::int64_t>(0, o->DataSize());
@@ -273,7 +273,7 @@ bool TFCancellaModel::Ok()
     bool shownGone = false;
     std::vector<std::string> goingNames;
     for (const ObjectId id : going)
-        if (TVekoggetto *o = doc_.ObjectById(id); o && !o->IsFree()) {
+        if (TVekoggetto *o = doc_.Objects().ObjectById(id); o && !o->IsFree()) {
             shownGone = shownGone || (o->Kind == testoHtml && o->Number == shown);
             goingNames.push_back(o->DisplayName());
         }

@@ -51,7 +51,7 @@ std::string WriteEditFile(TVekoggetto &object)
     std::string name = object.FileName();
     if (name.empty())
         name = "object.dat";
-    const std::string path = object.Set->TempFileName(name);
+    const std::string path = object.Set->PrivateFolder().TempFileName(name);
     return object.SaveDataToFile(path) ? path : std::string();
 }
 

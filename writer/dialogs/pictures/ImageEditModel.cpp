@@ -25,7 +25,7 @@ bool TFeditImgModel::Start(QObject *form)
             EditScope = ThisPicture;
         editFile_ = WriteEditFile(*ImageObject);
     } else {
-        editFile_ = doc_.TempFileName("pippo.gif");
+        editFile_ = doc_.PrivateFolder().TempFileName("pippo.gif");
     }
     const bool started =
         !editFile_.empty() && edit_.Start(editFile_, Mode == Associated ? std::string() : PluginProgram, PluginParams,

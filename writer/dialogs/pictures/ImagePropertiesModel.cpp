@@ -11,7 +11,7 @@ TVekoggetto *pictureAt(TVekset &set, std::int32_t slot)
 {
     if (slot < 0)
         return nullptr;
-    TVekoggetto *o = set.GetObject(immagine, slot);
+    TVekoggetto *o = set.Objects().GetObject(immagine, slot);
     return o && !o->IsFree() ? o : nullptr;
 }
 
@@ -151,7 +151,7 @@ bool TFPropImmModel::Ok()
         if (BeforeEdit)
             BeforeEdit(*target);
     } else {
-        NewPicture = doc_.NewObject(immagineNew);
+        NewPicture = doc_.Objects().NewObject(immagineNew);
         NewPicture->Clear();
         NewPicture->InitNew();
         NewPicture->SetSubtype(rec::placed::Live);

@@ -21,8 +21,8 @@ constexpr const char *ClipArtOption = "ClipImg";
 std::vector<TVekoggetto *> picturesOf(TVekset &set)
 {
     std::vector<TVekoggetto *> list;
-    for (int i = 0, n = set.SlotCount(immagine); i < n; ++i)
-        if (TVekoggetto *o = set.GetObject(immagine, i); o && !o->IsFree())
+    for (int i = 0, n = set.Objects().SlotCount(immagine); i < n; ++i)
+        if (TVekoggetto *o = set.Objects().GetObject(immagine, i); o && !o->IsFree())
             list.push_back(o);
     return list;
 }

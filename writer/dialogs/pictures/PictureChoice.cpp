@@ -33,7 +33,7 @@ TVekoggetto *TImageChoice::Register()
         TVekset *set = owned_->Set;
         if (!set)
             return nullptr;
-        registered_ = set->Register(std::move(owned_));
+        registered_ = set->Objects().Register(std::move(owned_));
     }
     return registered_ && registered_->Registered ? registered_ : nullptr;
 }
@@ -61,8 +61,8 @@ bool TConvertedPicture::Convert(const QImage &source, const std::string &name, b
     Discard();
     if (source.isNull())
         return false;
-    const std::string target =
-        document_.TempFileName(WithExtension(std::string(plat::windowsFileName(name)), asGif ? ".gif" : ".jpg"));
+    const std::string target = document_.PrivateFolder().TempFileName(
+        WithExtension(std::string(plat::windowsFileName(name)), asGif ? ".gif" : ".jpg"));
     TPicture bitmap;
     bitmap.AssignImage(source);
     std::string written;

@@ -41,7 +41,7 @@ bool TFprintModel::AddPageToList(std::int64_t id)
 {
     if (id < 0 || !document_ || id > 0x7FFFFFFF)
         return false;
-    TVekoggetto *object = document_->ObjectById(static_cast<ObjectId>(id));
+    TVekoggetto *object = document_->Objects().ObjectById(static_cast<ObjectId>(id));
     if (!object || object->IsFree())
         return false;
     if (std::any_of(Items.begin(), Items.end(), [id](const TPrintListItem &i) { return i.Data == id; }))
@@ -65,7 +65,7 @@ void TFprintModel::AddAllByNumber()
     if (!document_)
         return;
     TVekPagePass pass(document_); // the list keeps what it shows, not the pages
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
+    for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n) {
         pass.Page(n);
         AddPageToList(n);
     }

@@ -365,9 +365,9 @@ void TFprint::addOrderPage(TVekorderedTree::Place place)
 bool TFprint::nextSlide(TInsiemeCornici *preview)
 {
     TVekset *document = preview->LinkedVekset();
-    TVekoggetto *page = document ? document->GetObject(testoHtml, preview->MainPageNumber()) : nullptr;
+    TVekoggetto *page = document ? document->Objects().GetObject(testoHtml, preview->MainPageNumber()) : nullptr;
     const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
-    TVekoggetto *target = next != -1 ? document->ObjectById(next) : nullptr;
+    TVekoggetto *target = next != -1 ? document->Objects().ObjectById(next) : nullptr;
     if (!target || target->Kind != testoHtml || target->IsFree())
         return false;
     preview->SetMainPageNumber(static_cast<int>(target->Number));

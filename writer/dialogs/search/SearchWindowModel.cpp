@@ -22,7 +22,7 @@ constexpr const char *FindsSection = "finds";
 
 TVekoggetto *livePage(TVekset *document, int number)
 {
-    TVekoggetto *page = document ? document->GetObject(testoHtml, number) : nullptr;
+    TVekoggetto *page = document ? document->Objects().GetObject(testoHtml, number) : nullptr;
     return page && !page->IsFree() ? page : nullptr;
 }
 
@@ -71,7 +71,7 @@ bool TSearchPasswords::MayTry(TVekoggetto &page)
     if (slot == 0 || !page.Set)
         return true;
     // Looked up in the store itself: the reader's own look-up would ask again.
-    const std::string stored = plat::IniFile(PagePasswordStoreName(page.Set->PasswordStoreName()))
+    const std::string stored = plat::IniFile(PagePasswordStoreName(page.Set->PrivateFolder().PasswordStoreName()))
                                    .readString(PasswordSection, "pass" + std::to_string(slot));
     if (!stored.empty())
         return true;
@@ -171,8 +171,8 @@ void TFcercaModel::LoadKeywords()
     Keywords.clear();
     if (!document_)
         return;
-    for (int n = 0; n < document_->SlotCount(keyword); ++n)
-        if (TVekoggetto *k = document_->GetObject(keyword, n); k && !k->IsFree())
+    for (int n = 0; n < document_->Objects().SlotCount(keyword); ++n)
+        if (TVekoggetto *k = document_->Objects().GetObject(keyword, n); k && !k->IsFree())
             Keywords.push_back(k);
 }
 
@@ -206,7 +206,7 @@ void TFcercaModel::KeywordSelected(int index)
     KeywordPagesCaption = "Pages containing \"" + k->DisplayName() + "\"";
     SelectedKeyword = NumberOfId(k->Id());
     KeywordPages.clear();
-    for (int n = 0; document_ && n < document_->SlotCount(testoHtml); ++n)
+    for (int n = 0; document_ && n < document_->Objects().SlotCount(testoHtml); ++n)
         if (TVekoggetto *page = livePage(document_, n))
             for (std::size_t s = 0; s < rec::page::KeywordCount; ++s)
                 if (page->Record.i32(rec::page::Keywords + 4 * s) == SelectedKeyword) {
@@ -291,7 +291,7 @@ void TFcercaModel::HypertextSearch()
     AddToHistory(And2History, And2);
     TSearchPasswords passwords;
     bool found = false;
-    for (int n = host_->MainPageNumber() + 1; n < document_->SlotCount(testoHtml); ++n) {
+    for (int n = host_->MainPageNumber() + 1; n < document_->Objects().SlotCount(testoHtml); ++n) {
         TVekoggetto *page = livePage(document_, n);
         std::string word;
         if (!page || !pageMatches(*page, passwords, word))
@@ -319,7 +319,7 @@ void TFcercaModel::ListPagesMeetingCriteria()
         return;
     TSearchPasswords passwords;
     TVekPagePass pass(document_);
-    for (int n = 0; n < document_->SlotCount(testoHtml); ++n) {
+    for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n) {
         TVekoggetto *page = pass.Page(n);
         std::string word;
         try {
@@ -414,7 +414,7 @@ void TFcercaModel::ReplaceAllInHypertext()
     AddToHistory(TargetHistory, Target);
     int n = StartFrom == 0 ? 0 : std::max(0, host_->MainPageNumber());
     TSearchPasswords passwords;
-    while (n < document_->SlotCount(testoHtml)) {
+    while (n < document_->Objects().SlotCount(testoHtml)) {
         if (livePage(document_, n)) {
             if (host_->MainPageNumber() != n)
                 host_->ShowPage(n);
@@ -424,7 +424,7 @@ void TFcercaModel::ReplaceAllInHypertext()
         }
         // The next page slot whose text holds the word.
         int next = n + 1;
-        for (; next < document_->SlotCount(testoHtml); ++next)
+        for (; next < document_->Objects().SlotCount(testoHtml); ++next)
             if (TVekoggetto *page = livePage(document_, next);
                 page && passwords.MayTry(*page) && !WordCriterion(*page, Source, {}, {}, {}, !IgnoreCaps).empty())
                 break;

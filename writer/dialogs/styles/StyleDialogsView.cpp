@@ -392,7 +392,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
         if (Loading || !item || Vekstili->CaptionEditor())
             return;
         const auto id = static_cast<ObjectId>(item->data(0, Qt::UserRole).toLongLong());
-        TVekoggetto *chosen = Model.Document().ObjectById(id);
+        TVekoggetto *chosen = Model.Document().Objects().ObjectById(id);
         if (!chosen || chosen->Kind != stileParagrafo)
             return;
         Model.ChooseStyle(chosen);
@@ -483,7 +483,7 @@ void TFstili::deleteSelected()
     if (deletion.Deleted && deletion.ChangedPages > 0)
         delete Vekstili->currentItem();
     // The first style is chosen then.
-    TVekoggetto *first = Model.Document().GetObject(stileParagrafo, 0);
+    TVekoggetto *first = Model.Document().Objects().GetObject(stileParagrafo, 0);
     if (first)
         Vekstili->SelectObjectId(first->Id());
     Loading = false;

@@ -31,8 +31,8 @@ bool TFimpStiliModel::SelectFile(const std::string &path)
         return false;
     }
     loaded_ = path;
-    for (int i = 0; i < private_->SlotCount(stileParagrafo); ++i)
-        if (TVekoggetto *s = private_->GetObject(stileParagrafo, i); s && !s->IsFree())
+    for (int i = 0; i < private_->Objects().SlotCount(stileParagrafo); ++i)
+        if (TVekoggetto *s = private_->Objects().GetObject(stileParagrafo, i); s && !s->IsFree())
             styles_.push_back(s);
     Ticked.assign(styles_.size(), false);
     return true;

@@ -5,7 +5,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
-#include "write/VeksetEditor.h"
+#include "write/StyleTableEditor.h"
 
 #include <algorithm>
 
@@ -23,16 +23,16 @@ void CopyStyle(const TVekoggetto &from, TVekoggetto &to)
 
 TVekoggetto *ImportStyle(const TVekoggetto &style, TVekset &document)
 {
-    auto copy = document.NewObject(stileParagrafo);
+    auto copy = document.Objects().NewObject(stileParagrafo);
     CopyStyle(style, *copy);
     copy->Registered = false;
-    if (TVeksetEditor(document).FindEqualStyle(*copy))
+    if (TVekStyleTableEditor(document.Styles()).FindEqualStyle(*copy))
         return nullptr;
-    copy->SetName(TVeksetEditor(document).UniqueStyleName(copy->DisplayName()));
-    return document.Register(std::move(copy), -1);
+    copy->SetName(TVekStyleTableEditor(document.Styles()).UniqueStyleName(copy->DisplayName()));
+    return document.Objects().Register(std::move(copy), -1);
 }
 
-TFstiliModel::TFstiliModel(TVekset &document) : doc_(document), working_(document.NewObject(stileParagrafo))
+TFstiliModel::TFstiliModel(TVekset &document) : doc_(document), working_(document.Objects().NewObject(stileParagrafo))
 {
     working_->InitNew();
 }
@@ -42,8 +42,8 @@ TFstiliModel::~TFstiliModel() = default;
 std::vector<TVekoggetto *> TFstiliModel::ListStyles() const
 {
     std::vector<TVekoggetto *> out;
-    for (int i = 0; i < doc_.SlotCount(stileParagrafo); ++i)
-        if (TVekoggetto *s = doc_.GetObject(stileParagrafo, i); s && !s->IsFree())
+    for (int i = 0; i < doc_.Objects().SlotCount(stileParagrafo); ++i)
+        if (TVekoggetto *s = doc_.Objects().GetObject(stileParagrafo, i); s && !s->IsFree())
             out.push_back(s);
     return out;
 }
@@ -245,9 +245,9 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
         return result;
     TVekoggetto *replacement = nullptr;
     if (answer->empty()) {
-        replacement = doc_.GetObject(stileParagrafo, 0);
+        replacement = doc_.Objects().GetObject(stileParagrafo, 0);
     } else {
-        replacement = TVeksetEditor(doc_).StyleByName(*answer);
+        replacement = TVekStyleTableEditor(doc_.Styles()).StyleByName(*answer);
         if (!replacement) {
             ShowErrorBox(kNoSuchStyle);
             return result;
@@ -267,11 +267,11 @@ TFstiliModel::TDeletion TFstiliModel::DeleteStyle(TVekoggetto *style)
             StyleToEdit = nullptr;
         // The document's replacement counts every page it looked at: count the pages that use the style first.
         const std::string mark = "<Z S" + std::to_string(b) + " ";
-        doc_.ForEachLive([&](TVekoggetto &o) {
+        doc_.Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == testoHtml && o.PrimaryBytes().find(mark) != std::string::npos)
                 ++result.ChangedPages;
         });
-        TVeksetEditor(doc_).ReplaceStyle(b, a);
+        TVekStyleTableEditor(doc_.Styles()).ReplaceStyle(b, a);
         result.Deleted = style->IsFree();
         if (OnModified)
             OnModified();
@@ -287,7 +287,7 @@ void TFstiliModel::Ok()
     TVekoggetto *target = StyleToEdit;
     std::unique_ptr<TVekoggetto> created;
     if (!target) {
-        created = doc_.NewObject(stileParagrafo);
+        created = doc_.Objects().NewObject(stileParagrafo);
         target = created.get();
     } else if (target->Registered) {
         TogBackup::Create(*target, 0, kUndoCaption + target->DisplayName());
@@ -300,13 +300,13 @@ void TFstiliModel::Ok()
         std::string name = typed;
         if (created || !plat::sameText(typed, own)) {
             target->SetName(""); // its old name must not count against it
-            name = TVeksetEditor(doc_).UniqueStyleName(typed);
+            name = TVekStyleTableEditor(doc_.Styles()).UniqueStyleName(typed);
         }
         target->SetName(name.substr(0, kNameLength));
     }
     target->InitNew();
     if (created)
-        target = doc_.Register(std::move(created), -1);
+        target = doc_.Objects().Register(std::move(created), -1);
     StyleToEdit = target;
     WorkingChanged = false;
     ModalResult = 1;

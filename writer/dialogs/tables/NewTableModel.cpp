@@ -13,7 +13,7 @@ std::unique_ptr<TVekoggetto> BuildTable(TVekset &document, int rows, int picture
 {
     rows = std::clamp(rows, TFnewTabModel::kMinRows, TFnewTabModel::kMaxRows);
     cols = std::clamp(cols, TFnewTabModel::kMinCols, TFnewTabModel::kMaxCols);
-    auto table = document.NewObject(tabellaHtml);
+    auto table = document.Objects().NewObject(tabellaHtml);
     table->InitNew();
     TVekRecord &r = table->Record;
     r.setU8(kLookOffset, static_cast<std::uint8_t>(std::clamp(look, 0, 255)));
@@ -78,17 +78,17 @@ void TFnewTabModel::BuildPreview(TVekset &preview)
     if (TVekoggetto *picture = Picture.get()) {
         TVekPictureResult copy = TVeksetEditor(preview).ImportImageObject(*picture);
         if (copy.Created)
-            slot = preview.Register(std::move(copy.Created))->Number;
+            slot = preview.Objects().Register(std::move(copy.Created))->Number;
         else if (copy.Existing)
             slot = copy.Existing->Number;
     }
-    TVekoggetto *table = preview.Register(BuildTable(preview, 3, slot, Look, 3, Colours));
-    auto page = preview.NewObject(testoHtml);
+    TVekoggetto *table = preview.Objects().Register(BuildTable(preview, 3, slot, Look, 3, Colours));
+    auto page = preview.Objects().NewObject(testoHtml);
     page->InitNew();
     plat::MemoryStream &text = page->NewPrimary();
     text.writeBytes(PreviewText(table->Id()));
     text.setPosition(0);
-    preview.Register(std::move(page), 0);
+    preview.Objects().Register(std::move(page), 0);
 }
 
 void TFnewTabModel::Ok(TVekset &main)
@@ -97,7 +97,7 @@ void TFnewTabModel::Ok(TVekset &main)
     // A picture under "color" would be stored unused: only "image" registers it.
     if (Colours.UseImage && Look >= 1 && Look < kLookCount && Picture.get()) {
         if (Picture.Created)
-            Picture.Existing = main.Register(std::move(Picture.Created));
+            Picture.Existing = main.Objects().Register(std::move(Picture.Created));
         slot = Picture.Existing ? Picture.Existing->Number : -1;
     }
     Result = BuildTable(main, Rows, slot, Look, Cols, Colours);

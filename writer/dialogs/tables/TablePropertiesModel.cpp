@@ -13,7 +13,7 @@ std::int32_t TBackgroundChoice::Code(TVekset &document)
     case Transparent: return kNoBackground;
     case Image:
         if (Picture.Created)
-            Picture.Existing = document.Register(std::move(Picture.Created));
+            Picture.Existing = document.Objects().Register(std::move(Picture.Created));
         if (Picture.Existing)
             return PictureCode(Picture.Existing->Number);
         return ColourCode(Colour);
@@ -34,7 +34,7 @@ void TBackgroundChoice::Show(std::int32_t code, TVekset &document)
         break;
     case TVekCellBackground::Picture:
         What = Image;
-        Picture.Existing = document.GetObject(immagine, b.Value);
+        Picture.Existing = document.Objects().GetObject(immagine, b.Value);
         if (Picture.Existing && Picture.Existing->IsFree())
             Picture.Existing = nullptr;
         break;

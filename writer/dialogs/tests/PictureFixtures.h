@@ -42,7 +42,7 @@ inline TVekoggetto *registeredPicture(TVekset &doc, const std::string &folder, c
     TVekPictureResult made = TVeksetEditor(doc).NewImageObject(file, false, height, width);
     if (made.Existing)
         return made.Existing;
-    return doc.Register(std::move(made.Created));
+    return doc.Objects().Register(std::move(made.Created));
 }
 
 inline int filesIn(const std::string &folder)
@@ -58,8 +58,8 @@ inline int filesIn(const std::string &folder)
 inline int liveCount(TVekset &doc, int kind)
 {
     int n = 0;
-    for (int i = 0; i < doc.SlotCount(kind); ++i)
-        if (TVekoggetto *o = doc.GetObject(kind, i); o && !o->IsFree())
+    for (int i = 0; i < doc.Objects().SlotCount(kind); ++i)
+        if (TVekoggetto *o = doc.Objects().GetObject(kind, i); o && !o->IsFree())
             ++n;
     return n;
 }

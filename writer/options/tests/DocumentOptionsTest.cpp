@@ -44,7 +44,7 @@ struct DocumentOptionsTest : ::testing::Test {
     void findPages()
     {
         int n = 0;
-        doc.ForEachLive([&](TVekoggetto &o) {
+        doc.Objects().ForEachLive([&](TVekoggetto &o) {
             if (o.Kind == testoHtml && n < 3)
                 pages[n++] = &o;
         });
@@ -140,8 +140,8 @@ TEST_F(DocumentOptionsTest, ACoverNumberThatNamesNoPageKeepsTheOldValue)
 
 TEST_F(DocumentOptionsTest, StoredPasswordsListByNumberAndTicksProtectUnderThem)
 {
-    SetPagePassword(2, doc.PasswordStoreName(), "alpha");
-    SetPagePassword(5, doc.PasswordStoreName(), "beta");
+    SetPagePassword(2, doc.PrivateFolder().PasswordStoreName(), "alpha");
+    SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "beta");
     TDocumentOptions m(doc);
     m.Load();
     m.VisitPasswordTab();
@@ -170,8 +170,8 @@ TEST_F(DocumentOptionsTest, StoredPasswordsListByNumberAndTicksProtectUnderThem)
 
 TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
 {
-    SetPagePassword(1, doc.PasswordStoreName(), "one");
-    SetPagePassword(3, doc.PasswordStoreName(), "three");
+    SetPagePassword(1, doc.PrivateFolder().PasswordStoreName(), "one");
+    SetPagePassword(3, doc.PrivateFolder().PasswordStoreName(), "three");
     TDocumentOptions m(doc);
     m.Load();
     m.VisitPasswordTab();
@@ -189,11 +189,11 @@ TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
 // password, so saving cannot corrupt it.
 TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndReopen)
 {
-    SetPagePassword(5, doc.PasswordStoreName(), "right");
+    SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "right");
     pages[1]->Record.setU8(rec::page::Protection, 133);
     saveAndReopen();
-    SetPagePassword(5, doc.PasswordStoreName(), "wrong");
-    SetPagePassword(6, doc.PasswordStoreName(), "other");
+    SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "wrong");
+    SetPagePassword(6, doc.PrivateFolder().PasswordStoreName(), "other");
 
     ScriptedPrompter prompter;
     prompter.expectMessage(PasswordKoMessage);
@@ -211,21 +211,21 @@ TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndRe
     EXPECT_EQ(protection(pages[0]), 134);
 
     saveAndReopen();
-    SetPagePassword(5, doc.PasswordStoreName(), "right");
+    SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "right");
     ASSERT_TRUE(pages[1]->DecodifIfNeeded());
     EXPECT_NE(pageText(1).find("second page"), std::string::npos);
 }
 
 TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
 {
-    SetPagePassword(4, doc.PasswordStoreName(), "key");
-    EXPECT_EQ(fs::status(doc.PasswordStoreName()).permissions() & fs::perms::all,
+    SetPagePassword(4, doc.PrivateFolder().PasswordStoreName(), "key");
+    EXPECT_EQ(fs::status(doc.PrivateFolder().PasswordStoreName()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     pages[0]->Record.setU8(rec::page::Protection, 132);
     saveAndReopen();
-    fs::remove(doc.PasswordStoreName());
+    fs::remove(doc.PrivateFolder().PasswordStoreName());
     ScriptedPrompter prompter;
-    prompter.expectMessage("File not found: " + doc.PasswordStoreName());
+    prompter.expectMessage("File not found: " + doc.PrivateFolder().PasswordStoreName());
     TDocumentOptions m(doc);
     m.Load();
     EXPECT_FALSE(m.permissionsEnabled);
@@ -233,7 +233,7 @@ TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
 
 TEST_F(DocumentOptionsTest, DeletingARowUnprotectsItsPagesAndTheStoreListsItAgain)
 {
-    SetPagePassword(5, doc.PasswordStoreName(), "beta");
+    SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "beta");
     pages[0]->Record.setU8(rec::page::Protection, 133);
     pages[2]->Record.setU8(rec::page::Protection, 133);
     ScriptedPrompter prompter;
@@ -270,7 +270,7 @@ TEST_F(DocumentOptionsTest, RenamingTheOnlyRowMayApplyItToEveryPage)
     m.Ok();
     for (TVekoggetto *p : pages)
         EXPECT_EQ(protection(p), 129);
-    EXPECT_EQ(GetPagePassword(1, doc.PasswordStoreName()), "open sesame");
+    EXPECT_EQ(GetPagePassword(1, doc.PrivateFolder().PasswordStoreName()), "open sesame");
 }
 
 // The document's language is the speller's: the box lists the installed languages, OK switches the speller with
@@ -410,12 +410,12 @@ TEST_F(DocumentOptionsTest, ANewBackgroundPictureIsRegisteredOnlyWhenUsed)
     for (const Case c : {Case{"OK with the image", true, true, true}, Case{"OK without it", true, false, false},
                          Case{"cancelled", false, true, false}}) {
         SCOPED_TRACE(c.what);
-        const int before = doc.SlotCount(immagine);
+        const int before = doc.Objects().SlotCount(immagine);
         TVekoggetto *made = nullptr;
         DocumentOptionsHost host;
         host.choosePicture = [&](TVekoggetto *) {
             TVekPictureResult r;
-            r.Created = doc.NewObject(immagine);
+            r.Created = doc.Objects().NewObject(immagine);
             made = r.Created.get();
             return r;
         };
@@ -431,9 +431,9 @@ TEST_F(DocumentOptionsTest, ANewBackgroundPictureIsRegisteredOnlyWhenUsed)
             if (c.ok)
                 m.Ok();
         }
-        EXPECT_EQ(doc.SlotCount(immagine), before + (c.registered ? 1 : 0));
+        EXPECT_EQ(doc.Objects().SlotCount(immagine), before + (c.registered ? 1 : 0));
         if (c.registered) {
-            EXPECT_EQ(doc.GetObject(immagine, doc.Header().i32(VekHeader::OfsBackPicture)), made);
+            EXPECT_EQ(doc.Objects().GetObject(immagine, doc.Header().i32(VekHeader::OfsBackPicture)), made);
             EXPECT_TRUE(made->Registered);
         } else {
             EXPECT_EQ(doc.Header().i32(VekHeader::OfsBackPicture), -1);

@@ -89,7 +89,7 @@ TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
     build.page("Chapter one", "text");
     doc.Header().setTitle("A small book");
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(testing_support::testRoot() + "/small.vek"));
-    SetPagePassword(3, doc.PasswordStoreName(), "gate");
+    SetPagePassword(3, doc.PrivateFolder().PasswordStoreName(), "gate");
     TFopzHyp dialog(doc, {}, true);
     dialog.resize(720, 460);
     dialog.show();
@@ -102,7 +102,7 @@ TEST(DocumentOptionsView, ShowsTheHeaderAndThePasswordTab)
     dialog.BOkClick();
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(doc.Header().title(), "A small book");
-    EXPECT_EQ(GetPagePassword(3, doc.PasswordStoreName()), "gate");
+    EXPECT_EQ(GetPagePassword(3, doc.PrivateFolder().PasswordStoreName()), "gate");
 }
 
 // The system's English dictionary (installed by scripts/setup), registered as the writer does at start, is the

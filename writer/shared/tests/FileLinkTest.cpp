@@ -76,7 +76,7 @@ protected:
     }
     bool insideTempFolder(const std::string &path)
     {
-        const fs::path folder = fs::canonical(b.doc.TempFolder());
+        const fs::path folder = fs::canonical(b.doc.PrivateFolder().TempFolder());
         return fs::exists(path) && fs::canonical(path).parent_path() == folder;
     }
 };

@@ -135,7 +135,7 @@ TEST_F(SeparateWindow, ShowsPagesOfTheMainDocumentAndOfAnotherInItsOwnComponentA
 {
     TFseparato w;
     w.ApplyWindowData(nullptr, "side");
-    ASSERT_TRUE(w.ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 1), -1, skNamed, 2));
+    ASSERT_TRUE(w.ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 1), -1, skNamed, 2));
     EXPECT_EQ(w.Preview->LinkedVekset(), mainDoc.get()) << "the main document is shared, not loaded again";
     EXPECT_EQ(shownTitle(w), "Alpha second");
     EXPECT_TRUE(w.isVisible());
@@ -144,7 +144,7 @@ TEST_F(SeparateWindow, ShowsPagesOfTheMainDocumentAndOfAnotherInItsOwnComponentA
 
     TVekset other;
     ASSERT_TRUE(other.LoadFromFile(fileB));
-    w.ShowLinkTarget(nullptr, other.GetObject(testoHtml, 1), -1, skUnchanged, 2);
+    w.ShowLinkTarget(nullptr, other.Objects().GetObject(testoHtml, 1), -1, skUnchanged, 2);
     EXPECT_EQ(w.Preview->LinkedVekset(), w.Vekset1.get());
     EXPECT_EQ(w.Vekset1->VekFileName(), fileB);
     EXPECT_EQ(shownTitle(w), "Beta second");
@@ -159,7 +159,7 @@ TEST_F(SeparateWindow, ShowsPagesOfTheMainDocumentAndOfAnotherInItsOwnComponentA
 TEST_F(SeparateWindow, KeepsItsOwnDocumentWhenTheMainDocumentIsReplaced)
 {
     TFseparato w;
-    w.ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 2), -1, skNamed, 2);
+    w.ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 2), -1, skNamed, 2);
     ASSERT_EQ(shownTitle(w), "Alpha third");
     mainDoc->OnBeforeNew = [&w] { w.RememberMainDocument(); };
     mainDoc->SetVekFileName(fileB);
@@ -180,12 +180,12 @@ TEST_F(SeparateWindow, ALinkInAPopupGoesToTheMainWindowAndThePopupCloses)
     popup->ApplyWindowData(nullptr, PopupWindowName);
     popup->resize(200, 150);
     popup->PlaceAt(QPoint(300, 200));
-    popup->ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skPopup, 2);
+    popup->ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skPopup, 2);
     EXPECT_TRUE(popup->windowFlags().testFlag(Qt::Popup));
     EXPECT_EQ(popup->pos(), QPoint(250, 200));
     host->calls.clear();
 
-    popup->PreviewDoLink(popup->Preview->CurrentBox(), mainDoc->GetObject(testoHtml, 2));
+    popup->PreviewDoLink(popup->Preview->CurrentBox(), mainDoc->Objects().GetObject(testoHtml, 2));
     EXPECT_EQ(host->calls, (std::vector<std::string>{"EditorDoLink"}));
     EXPECT_TRUE(popup->Closing);
     run();
@@ -199,7 +199,7 @@ TEST_F(SeparateWindow, APopupClosesWhenAnotherWindowIsActivated)
     other.show();
     run();
     QPointer<TFseparato> popup = host->FindOrCreateSeparateWindow(PopupWindowName);
-    popup->ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skPopup, 2);
+    popup->ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skPopup, 2);
     popup->activateWindow();
     run();
     ASSERT_TRUE(popup);
@@ -213,7 +213,7 @@ TEST_F(SeparateWindow, APopupClosesWhenAnotherWindowIsActivated)
 TEST_F(SeparateWindow, AClickOnThePopupsPageClosesIt)
 {
     QPointer<TFseparato> popup = host->FindOrCreateSeparateWindow(PopupWindowName);
-    popup->ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skPopup, 2);
+    popup->ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skPopup, 2);
     auto *box = qobject_cast<QWidget *>(popup->Preview->CurrentBox());
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 10));
@@ -226,9 +226,9 @@ TEST_F(SeparateWindow, AClickOnThePopupsPageClosesIt)
 TEST_F(SeparateWindow, ANewWindowLinkClickedTwiceOpensTwoWindows)
 {
     DocumentBuilder b(*mainDoc);
-    TVekoggetto *link = b.jump(mainDoc->GetObject(testoHtml, 1)->Id(), 3);
+    TVekoggetto *link = b.jump(mainDoc->Objects().GetObject(testoHtml, 1)->Id(), 3);
     TFseparato *first = host->FindOrCreateSeparateWindow("side");
-    first->ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skNamed, 2);
+    first->ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skNamed, 2);
     host->calls.clear();
     QObject *box = first->Preview->CurrentBox();
     ASSERT_NE(box, nullptr);
@@ -249,8 +249,8 @@ TEST_F(SeparateWindow, PagesReachedGoIntoTheWindowsHistory)
 {
     TFseparato w;
     w.ApplyWindowData(nullptr, "");
-    w.ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skUnchanged, 2);
-    w.PreviewDoLink(w.Preview->CurrentBox(), mainDoc->GetObject(testoHtml, 2));
+    w.ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skUnchanged, 2);
+    w.PreviewDoLink(w.Preview->CurrentBox(), mainDoc->Objects().GetObject(testoHtml, 2));
     EXPECT_EQ(shownTitle(w), "Alpha third");
     ASSERT_EQ(w.HistoryCombo->count(), 2);
     EXPECT_EQ(w.HistoryCombo->itemText(1).toStdString(), PageAddress(fileA, 2));
@@ -268,10 +268,10 @@ TEST_F(SeparateWindow, TheWindowAnswersToItsNameUnlessItIsANewWindow)
 {
     TFseparato w;
     w.ApplyWindowData(nullptr, "side");
-    w.ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skNamed, 2);
+    w.ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skNamed, 2);
     EXPECT_EQ(w.FindFrameByName("side"), &w);
     EXPECT_EQ(w.FindFrameByName("other"), nullptr);
-    w.ShowLinkTarget(nullptr, mainDoc->GetObject(testoHtml, 0), -1, skMainSize, 2);
+    w.ShowLinkTarget(nullptr, mainDoc->Objects().GetObject(testoHtml, 0), -1, skMainSize, 2);
     EXPECT_EQ(w.FindFrameByName("side"), nullptr);
     w.close();
     EXPECT_EQ(w.FindFrameByName("side"), nullptr) << "a closed window is inert";

@@ -109,10 +109,10 @@ TEST_F(ConvDialogsView, ImportTakesADroppedFile)
     ASSERT_EQ(dialog.ChosenList->topLevelItemCount(), 1);
     EXPECT_EQ(dialog.FormatList->currentItem()->text(), "ASCII (Blocco note,...)");
     EXPECT_TRUE(SaveRendering(dialog.grab().toImage(), "import_dialog"));
-    const int before = doc.SlotCount(testoHtml);
+    const int before = doc.Objects().SlotCount(testoHtml);
     QTest::mouseClick(dialog.BImport, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_GT(doc.SlotCount(testoHtml), before);
+    EXPECT_GT(doc.Objects().SlotCount(testoHtml), before);
 }
 
 TEST_F(ConvDialogsView, ThePathTabShowsTheTreeOrTheListAndMakesFolders)

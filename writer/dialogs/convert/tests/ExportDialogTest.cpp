@@ -114,7 +114,7 @@ protected:
     // What the word-processor exports leave in the document's temporary folder.
     std::vector<std::string> leftovers()
     {
-        std::vector<std::string> names = listFiles(QString::fromStdString(doc.TempFolder()));
+        std::vector<std::string> names = listFiles(QString::fromStdString(doc.PrivateFolder().TempFolder()));
         std::erase_if(names, [](const std::string &n) { return n.find("rtftmp") == std::string::npos; });
         return names;
     }

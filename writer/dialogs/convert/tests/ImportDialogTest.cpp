@@ -72,14 +72,14 @@ protected:
     }
     std::string title(int page) const
     {
-        TVekoggetto *p = doc.GetObject(testoHtml, page);
+        TVekoggetto *p = doc.Objects().GetObject(testoHtml, page);
         return p ? p->Record.str(rec::page::Title, rec::page::TitleLen) : "(none)";
     }
     int livePages() const
     {
         int n = 0;
-        for (int i = 0; i < doc.SlotCount(testoHtml); ++i)
-            if (TVekoggetto *p = doc.GetObject(testoHtml, i); p && !p->IsFree())
+        for (int i = 0; i < doc.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = doc.Objects().GetObject(testoHtml, i); p && !p->IsFree())
                 ++n;
         return n;
     }
@@ -165,7 +165,7 @@ TEST_F(ImportDialog, SplitRtfBuildsTheContentsEvenWithoutACommonSummary)
         ASSERT_FALSE(linkLists[0].empty());
         for (const int n : linkLists[0]) {
             EXPECT_NE(title(n), "(none)");
-            EXPECT_NE(doc.GetObject(testoHtml, n)->PrimaryBytes().find("(Contents)"), std::string::npos) << n;
+            EXPECT_NE(doc.Objects().GetObject(testoHtml, n)->PrimaryBytes().find("(Contents)"), std::string::npos) << n;
         }
         ASSERT_EQ(prompts.seen().size(), said + (taken ? 1 : 0));
         if (taken) {
@@ -238,7 +238,7 @@ TEST_F(ImportDialog, WordFilesGoThroughOneRunAndAFailureKeepsWhatWasConverted)
     EXPECT_EQ(office.Runs().size(), 1u);
     EXPECT_EQ(ReadOption("LastDetWordN"), "-10");
     EXPECT_GT(livePages(), 1) << "the file converted before the failure is imported";
-    QDir temp(QString::fromStdString(doc.TempFolder()));
+    QDir temp(QString::fromStdString(doc.PrivateFolder().TempFolder()));
     EXPECT_TRUE(temp.entryList({"rtftmpI*"}, QDir::Dirs).isEmpty());
 }
 
@@ -253,7 +253,7 @@ TEST_F(ImportDialog, ANewBookFromOneRtfFileIsHyperlinked)
     ASSERT_EQ(linkLists.size(), 1u);
     EXPECT_EQ(static_cast<int>(linkLists[0].size()), livePages() - 1) << "every page from slot 1 on is listed";
     for (const int n : linkLists[0])
-        EXPECT_NE(doc.GetObject(testoHtml, n)->PrimaryBytes().find("&gt;&gt;"), std::string::npos) << n;
+        EXPECT_NE(doc.Objects().GetObject(testoHtml, n)->PrimaryBytes().find("&gt;&gt;"), std::string::npos) << n;
     std::vector<std::string> titles;
     for (const int n : linkLists[0])
         titles.push_back(title(n));

@@ -50,14 +50,14 @@ public:
         TVekset made;
         made.KeepBackup = false;
         for (int i = 0; i < pages; ++i) {
-            auto page = made.NewObject(testoHtml);
+            auto page = made.Objects().NewObject(testoHtml);
             page->InitNew();
             page->SetName("Page " + std::to_string(i));
             std::string text = "<Z S0 >page " + std::to_string(i) + (i % 10 == 3 ? " Needle " : " ");
             text += std::string(pageBytes - std::min(pageBytes, text.size()), static_cast<char>('a' + i % 26));
             texts.push_back(text + '\0');
             page->NewPrimary().writeBytes(texts.back());
-            made.Register(std::move(page), i);
+            made.Objects().Register(std::move(page), i);
         }
         ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
     }
@@ -149,11 +149,11 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
         TVekset doc;
         doc.KeepBackup = false;
         ASSERT_TRUE(doc.LoadFromFile(file));
-        TVekPageTexts *source = doc.GetObject(testoHtml, 0)->PendingTextPlace().source;
+        TVekPageTexts *source = doc.Objects().GetObject(testoHtml, 0)->PendingTextPlace().source;
         ASSERT_NE(source, nullptr);
         // Before the pass: one page read, one changed (both in the first read of texts, which they keep alive).
-        ASSERT_NE(doc.GetObject(testoHtml, 5)->PrimaryMemory(), nullptr);
-        doc.GetObject(testoHtml, 7)->PrimaryMemory()->writeBytes("<Z S0 >mine");
+        ASSERT_NE(doc.Objects().GetObject(testoHtml, 5)->PrimaryMemory(), nullptr);
+        doc.Objects().GetObject(testoHtml, 7)->PrimaryMemory()->writeBytes("<Z S0 >mine");
         const std::int64_t before = source->HeldBytes(), readBefore = source->ReadBytes();
         EXPECT_LE(before, TVekPageTexts::kRun);
 
@@ -166,10 +166,10 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
         EXPECT_LE(source->PeakHeldBytes(), 3 * TVekPageTexts::kRun);
         EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
         for (int i = 0; i < kPassPages; ++i)
-            EXPECT_EQ(doc.GetObject(testoHtml, i)->TextPending(), i != 5 && i != 7) << i;
-        EXPECT_EQ(doc.GetObject(testoHtml, 7)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
+            EXPECT_EQ(doc.Objects().GetObject(testoHtml, i)->TextPending(), i != 5 && i != 7) << i;
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, 7)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
         // A text given back reads as before.
-        EXPECT_TRUE(doc.GetObject(testoHtml, 123)->PrimaryMemory()->view() == texts[123]);
+        EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 123)->PrimaryMemory()->view() == texts[123]);
     }
 }
 
@@ -211,18 +211,18 @@ TEST_F(PageBlocksOfAPass, HoldAFewBlocksAtATimeAndEndAsBefore)
         ASSERT_TRUE(doc.LoadFromFile(file));
         EXPECT_EQ(doc.PageBlocksHeld(), 0u);
         // Before the pass: a page of the first block read, one of the last changed.
-        ASSERT_NE(doc.GetObject(testoHtml, 5)->PrimaryMemory(), nullptr);
-        doc.GetObject(testoHtml, kPages - 2)->PrimaryMemory()->writeBytes("<Z S0 >mine");
+        ASSERT_NE(doc.Objects().GetObject(testoHtml, 5)->PrimaryMemory(), nullptr);
+        doc.Objects().GetObject(testoHtml, kPages - 2)->PrimaryMemory()->writeBytes("<Z S0 >mine");
         ASSERT_EQ(doc.PageBlocksHeld(), 2u);
 
         p.pass(*this, doc);
 
         EXPECT_LE(doc.PeakPageBlocksHeld(), 2 + TVekPagePass::kKeep);
         EXPECT_EQ(doc.PageBlocksHeld(), 2u);
-        EXPECT_EQ(doc.GetObject(testoHtml, kPages - 2)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, kPages - 2)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
         // A page let go of is made again from the file as it was.
-        EXPECT_TRUE(doc.GetObject(testoHtml, 3000)->PrimaryMemory()->view() == texts[3000]);
-        EXPECT_EQ(doc.GetObject(testoHtml, 3000)->DisplayName(), "Page 3000");
+        EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 3000)->PrimaryMemory()->view() == texts[3000]);
+        EXPECT_EQ(doc.Objects().GetObject(testoHtml, 3000)->DisplayName(), "Page 3000");
         EXPECT_EQ(doc.PageBlocksHeld(), 3u);
     }
 }
@@ -250,15 +250,15 @@ TEST_F(PageBlocksOfAPass, KeepsChangedPagesAndLeavesTheLettingGoToTheOuterPass)
         EXPECT_LE(doc.PeakPageBlocksHeld(), 5 + TVekPagePass::kKeep);
     }
     EXPECT_EQ(doc.PageBlocksHeld(), 1u);
-    EXPECT_EQ(doc.GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
-    EXPECT_EQ(doc.GetObject(testoHtml, 1001)->DisplayName(), "Page 1001");
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
+    EXPECT_EQ(doc.Objects().GetObject(testoHtml, 1001)->DisplayName(), "Page 1001");
     // The document saves whole from what it holds and what waits in the file.
     const std::string copy = (dir.path() + "/Copy.vek").toStdString();
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(copy));
     TVekset again;
     ASSERT_TRUE(again.LoadFromFile(copy));
-    EXPECT_EQ(again.GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
-    EXPECT_TRUE(again.GetObject(testoHtml, 6000)->PrimaryMemory()->view() == texts[6000]);
+    EXPECT_EQ(again.Objects().GetObject(testoHtml, 1000)->DisplayName(), "Renamed");
+    EXPECT_TRUE(again.Objects().GetObject(testoHtml, 6000)->PrimaryMemory()->view() == texts[6000]);
 }
 
 } // namespace

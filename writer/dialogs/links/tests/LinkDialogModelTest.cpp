@@ -191,7 +191,7 @@ TEST_F(LinkDialog, CopiesMakeANewPageExceptWhenPasting)
     };
     for (const Case &c : cases) {
         copies.clear();
-        const int before = doc.SlotCount(testoHtml);
+        const int before = doc.Objects().SlotCount(testoHtml);
         model.Mode = c.mode;
         model.Show();
         ASSERT_TRUE(model.SetActive(Tab::LinkInternoC));
@@ -199,7 +199,7 @@ TEST_F(LinkDialog, CopiesMakeANewPageExceptWhenPasting)
         model.CopiedText = "<copied>";
         model.ImportBackground = c.importBackground;
         ASSERT_TRUE(model.Ok());
-        EXPECT_EQ(doc.SlotCount(testoHtml) - before, c.newPages) << c.mode;
+        EXPECT_EQ(doc.Objects().SlotCount(testoHtml) - before, c.newPages) << c.mode;
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(copies[0], c.copy) << c.mode << " " << c.importBackground;
     }
@@ -247,13 +247,13 @@ TEST_F(LinkDialog, AnIncludedFileComesFromTheDiskOrTheArchive)
     model.Show();
     model.ZipFromDisk = true;
     model.SelectedDiskFile = dir.path().toStdString() + "/gone.wav";
-    const int files = doc.SlotCount(genLink);
+    const int files = doc.Objects().SlotCount(genLink);
     ScriptedPrompter prompter;
     prompter.expect({.kind = ScriptedPrompter::Kind::Message, .result = plat::IdOk});
     EXPECT_FALSE(model.Ok());
     EXPECT_TRUE(prompter.finished());
     EXPECT_EQ(model.ResultObject, nullptr);
-    EXPECT_EQ(doc.SlotCount(genLink), files);
+    EXPECT_EQ(doc.Objects().SlotCount(genLink), files);
 }
 
 TEST_F(LinkDialog, TheHtmlImportNoticeIsShownOnce)

@@ -95,8 +95,8 @@ protected:
         pets = b.page("Pets", "A cat and a dog.");
         ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(root + "/main.vek"));
         // Saving may lay the pages out again: they are found by their titles afterwards.
-        for (int n = 0; n < doc.SlotCount(testoHtml); ++n)
-            if (TVekoggetto *p = doc.GetObject(testoHtml, n); p && !p->IsFree())
+        for (int n = 0; n < doc.Objects().SlotCount(testoHtml); ++n)
+            if (TVekoggetto *p = doc.Objects().GetObject(testoHtml, n); p && !p->IsFree())
                 (p->DisplayName() == "Cover" ? cover : pets) = p;
         main = std::make_unique<FakeMainForm>(&doc);
     }
@@ -275,8 +275,8 @@ TEST_F(LinkDialogView, AnEmptyAddressListStartsANewAddress)
 // or Cancel while an address is typed in place ends the typing (kept or dropped) and the dialog stays.
 TEST_F(LinkDialogView, ListedObjectsAreDeletedThroughTheMainWindowsDialog)
 {
-    TVekoggetto *web = doc.Register(TVeksetEditor(doc).NewLinkObject("http://example.org/"));
-    TVekoggetto *mail = doc.Register(TVeksetEditor(doc).NewLinkObject("mailto:a@example.org"));
+    TVekoggetto *web = doc.Objects().Register(TVeksetEditor(doc).NewLinkObject("http://example.org/"));
+    TVekoggetto *mail = doc.Objects().Register(TVeksetEditor(doc).NewLinkObject("mailto:a@example.org"));
     auto bare = dialog(8);
     bare->Prepare();
     bare->show();
@@ -373,11 +373,11 @@ TEST_F(LinkDialogView, ATemplateIsCopiedIntoANewPage)
     EXPECT_EQ(d->EditMod->text().toStdString(), "letter.vek") << "the first template is selected";
     ASSERT_NE(d->PreviewMod->MainPageNumber(), -1);
     render(*d, "link_dialog_template");
-    const int pages = doc.SlotCount(testoHtml);
+    const int pages = doc.Objects().SlotCount(testoHtml);
     d->BOk->setFocus();
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     ASSERT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_EQ(doc.SlotCount(testoHtml), pages + 1);
+    EXPECT_EQ(doc.Objects().SlotCount(testoHtml), pages + 1);
     EXPECT_NE(inserted.find("Dear reader"), std::string::npos);
 }
 

@@ -299,7 +299,7 @@ TEST_F(SpecialLink, AMadeTargetJoinsThePageOrTheDocument)
     std::unique_ptr<TVektesto> working = holder->CreateWorkingPage(0, false, nullptr, nullptr);
     ASSERT_NE(working, nullptr);
     const auto madeFile = [this] {
-        std::unique_ptr<TVekoggetto> file = doc.NewObject(genLink);
+        std::unique_ptr<TVekoggetto> file = doc.Objects().NewObject(genLink);
         file->InitNew();
         return file;
     };
@@ -323,7 +323,7 @@ TEST_F(SpecialLink, AMadeTargetJoinsThePageOrTheDocument)
         EXPECT_EQ(KindOfId(id) == LocalIdKind, c.local);
         EXPECT_EQ(object->Registered, !c.local) << "registered only when the page does not hold it";
         if (!c.local) {
-            EXPECT_EQ(doc.ObjectById(id), object);
+            EXPECT_EQ(doc.Objects().ObjectById(id), object);
         }
         EXPECT_EQ(speclinks::TargetSeenFrom(doc, page, id), object);
     }

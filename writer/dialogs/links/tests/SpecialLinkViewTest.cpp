@@ -201,7 +201,7 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     object->Record.setI32(TFcommentiModel::kLinkId, link->Id());
     TFcommenti d(doc);
     d.Model.Object = object;
-    d.Model.LocalObject = [this](ObjectId id) { return doc.ObjectById(id); };
+    d.Model.LocalObject = [this](ObjectId id) { return doc.Objects().ObjectById(id); };
     d.Prepare("");
     render(d, "insert_object_show_window");
     EXPECT_EQ(d.windowTitle().toStdString(), "Modify show window");
@@ -222,7 +222,7 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     for (const bool edit : {true, false}) {
         TInsertObjectRequest request;
         request.Object = object;
-        request.LocalObject = [this](ObjectId id) { return doc.ObjectById(id); };
+        request.LocalObject = [this](ObjectId id) { return doc.Objects().ObjectById(id); };
         const TInsertObjectResult result = RunInsertObjectDialog(doc, std::move(request), nullptr, [edit](QDialog &w) {
             auto &window = static_cast<TFcommenti &>(w);
             (edit ? window.BOkEdit : window.BOk)->click();

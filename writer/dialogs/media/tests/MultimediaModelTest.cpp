@@ -92,7 +92,8 @@ TEST_F(Multimedia, ChosenClipSetsTheKindAndPlaysFromAPrivateCopy)
         EXPECT_EQ(m.FileCaption, "..\\song.mid");
         copy = m.TempCopy();
         EXPECT_EQ(std::filesystem::path(copy).filename(), "_tmp_song.mid");
-        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(copy).parent_path(), b.doc.TempFolder()));
+        EXPECT_TRUE(
+            std::filesystem::equivalent(std::filesystem::path(copy).parent_path(), b.doc.PrivateFolder().TempFolder()));
         EXPECT_TRUE(std::filesystem::exists(copy));
         ASSERT_EQ(players.made.size(), 1u);
         EXPECT_EQ(players.made[0]->file, copy);
@@ -234,7 +235,7 @@ TEST_F(Multimedia, CustomInstanceNeedsAPrototype)
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.Created);
     EXPECT_EQ(m.Created->Subtype(), rec::media::Instance);
-    TVekoggetto *imported = b.doc.ObjectById(m.Created->Record.i32(rec::media::Played));
+    TVekoggetto *imported = b.doc.Objects().ObjectById(m.Created->Record.i32(rec::media::Played));
     ASSERT_TRUE(imported) << "the prototype is imported into the document";
     EXPECT_EQ(imported->Set, &b.doc);
     EXPECT_EQ(imported->DisplayName(), "Fancy button");
@@ -255,7 +256,7 @@ TEST_F(Multimedia, ChosenPrototypeIsOfferedAgain)
     const ObjectId counterId = library.component("Counter", {}, {{"Start", "2"}, {"Step", "2"}})->Id();
     ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(other)); // the same components in another file
     ASSERT_TRUE(TVeksetEditor(library.doc).SaveToFile(parts));
-    const auto counter = [&] { return library.doc.ObjectById(counterId); };
+    const auto counter = [&] { return library.doc.Objects().ObjectById(counterId); };
     ASSERT_NE(counter(), nullptr);
     const auto opened = [&] {
         auto m = std::make_unique<TFmultimediaModel>(b.doc);
@@ -349,7 +350,7 @@ TEST_F(Multimedia, ObjectRowsNameShowAndChooseTheirObjects)
     m.Host.PickPicture = [&](TVekoggetto *current) {
         offered = current;
         TVekPictureResult made;
-        made.Created = b.doc.NewObject(immagine);
+        made.Created = b.doc.Objects().NewObject(immagine);
         made.Created->InitNew();
         return std::optional<TVekPictureResult>(std::move(made));
     };

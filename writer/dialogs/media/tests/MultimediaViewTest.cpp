@@ -152,7 +152,7 @@ TEST_F(MultimediaView, ChosenPrototypeComesBackAtTheNextInsertion)
     }
     TFmultimedia again(b.doc, host, nullptr);
     again.Prepare();
-    EXPECT_EQ(again.Model.Prototype, library.doc.ObjectById(counterId));
+    EXPECT_EQ(again.Model.Prototype, library.doc.Objects().ObjectById(counterId));
     EXPECT_EQ(again.Prototypes->currentItem(), itemOf(again, "Counter"));
     EXPECT_EQ(again.Grid->count(), 2);
     again.Tabs->setCurrentWidget(again.CustomTab);

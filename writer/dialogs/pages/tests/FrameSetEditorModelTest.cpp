@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<TVekoggetto> newMap(TVekset &doc)
 {
-    auto map = doc.NewObject(mappaFrame);
+    auto map = doc.Objects().NewObject(mappaFrame);
     map->InitNew();
     return map;
 }
@@ -56,7 +56,7 @@ TEST_F(FrameMapFixture, AnEditedLayoutKeepsItsSlot)
     TVekoggetto *raw = edited.get();
     ASSERT_TRUE(StoreEditedFrameMap(b.doc, *framed, std::move(edited)));
     EXPECT_EQ(framed->Record.i32(rec::page::FrameSet), 1);
-    EXPECT_EQ(b.doc.GetObject(mappaFrame, 1), raw);
+    EXPECT_EQ(b.doc.Objects().GetObject(mappaFrame, 1), raw);
 }
 
 TEST_F(FrameMapFixture, ANewMapTakesTheFirstFreeSlot)
@@ -66,7 +66,7 @@ TEST_F(FrameMapFixture, ANewMapTakesTheFirstFreeSlot)
     TVekoggetto *raw = made.get();
     ASSERT_TRUE(StoreEditedFrameMap(b.doc, *page, std::move(made)));
     EXPECT_EQ(page->Record.i32(rec::page::FrameSet), 0);
-    EXPECT_EQ(b.doc.GetObject(mappaFrame, 0), raw);
+    EXPECT_EQ(b.doc.Objects().GetObject(mappaFrame, 0), raw);
     EXPECT_EQ(b.doc.PageFrameSet(page->Number), raw);
 }
 

@@ -125,7 +125,7 @@ TEST_F(KeywordsFixture, DeletingAGlobalKeywordClearsEveryPlaceAndFreesTheSlot)
     // The freed slot is taken by the next keyword, which no page carries.
     const ObjectId fresh = model.NewGlobalKeyword();
     EXPECT_EQ(static_cast<std::int32_t>(fresh & 0xFFFFFF), freed);
-    EXPECT_EQ(b.doc.ObjectById(fresh)->DisplayName(), "New keyword");
+    EXPECT_EQ(b.doc.Objects().ObjectById(fresh)->DisplayName(), "New keyword");
     model.FillPageKeywords();
     EXPECT_EQ(model.KeyList.size(), 1u);
 }

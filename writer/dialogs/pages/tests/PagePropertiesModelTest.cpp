@@ -79,7 +79,7 @@ TEST_F(PagePropsFixture, OnlyAChangedHeaderOrFooterAsksToShowThePageAgain)
 
 TEST_F(PagePropsFixture, PasswordButtonShowsTheSlotAndItsPassword)
 {
-    SetPagePassword(2, b.doc.PasswordStoreName(), "opensesame");
+    SetPagePassword(2, b.doc.PrivateFolder().PasswordStoreName(), "opensesame");
     struct Case {
         std::uint8_t protection;
         const char *caption;
@@ -189,15 +189,15 @@ TEST_F(PagePropsFixture, GoldenRecordAfterOk)
 TEST_F(PagePropsFixture, ANewPictureIsRegisteredOnlyOnOkAndAMissingPageIsAnError)
 {
     ASSERT_TRUE(model.Load());
-    auto fresh = b.doc.NewObject(immagine);
+    auto fresh = b.doc.Objects().NewObject(immagine);
     fresh->InitNew();
-    const int before = b.doc.SlotCount(immagine);
+    const int before = b.doc.Objects().SlotCount(immagine);
     model.SetBackPicture(nullptr, std::move(fresh));
-    EXPECT_EQ(b.doc.SlotCount(immagine), before);
+    EXPECT_EQ(b.doc.Objects().SlotCount(immagine), before);
     model.Ok();
     const std::int32_t number = page->Record.i32(rec::page::BackPicture);
     ASSERT_GE(number, 0);
-    EXPECT_EQ(b.doc.GetObject(immagine, number), model.BackPicture());
+    EXPECT_EQ(b.doc.Objects().GetObject(immagine, number), model.BackPicture());
 
     TFpropTestoModel empty(&b.doc);
     ScriptedPrompter prompter;

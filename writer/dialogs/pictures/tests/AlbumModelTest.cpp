@@ -103,7 +103,7 @@ TEST_F(AlbumModel, RenamesThatThePageCouldUndoHappenWhileTheEditorLeftIt)
     testing_support::DocumentBuilder b(doc);
     TVekoggetto *shownPage = b.page("Shown", "text");
     TVekoggetto *otherPage = b.page("Other", "text");
-    TVekoggetto *link = doc.Register(TVeksetEditor(doc).NewLinkObject("http://old.example/"));
+    TVekoggetto *link = doc.Objects().Register(TVeksetEditor(doc).NewLinkObject("http://old.example/"));
     ASSERT_NE(link, nullptr);
     struct Case {
         const char *name;

@@ -43,7 +43,7 @@ TEST(ClipboardPictureModel, BitmapOnlyOpensOnGif)
     m.SetAsGif(false);
     EXPECT_TRUE(m.QualityEnabled());
     EXPECT_EQ(fs::path(m.TempFile()).extension(), ".jpg");
-    EXPECT_EQ(filesIn(doc.TempFolder()), 1);
+    EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 1);
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.ClipImage);
     EXPECT_FALSE(m.ClipImage.IsRegistered());
@@ -80,7 +80,7 @@ TEST(ClipboardPictureModel, MetafilesOpenOnWmfAndLargeOnesAreFlagged)
             // The bitmap way still works beside the metafile, and says the metafile's size as its source.
             m.SetFormat(TFimgFromClipModel::Format::Bitmap);
             EXPECT_EQ(m.FromSize(), c.wmf);
-            EXPECT_EQ(filesIn(doc.TempFolder()), 1);
+            EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 1);
         }
     }
 }
@@ -93,9 +93,9 @@ TEST(ClipboardPictureModel, CancelLeavesNoFile)
         TFimgFromClipModel m(doc);
         m.Clip = TClipPicture::From(*data);
         m.Show();
-        EXPECT_EQ(filesIn(doc.TempFolder()), 1);
+        EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 1);
     }
-    EXPECT_EQ(filesIn(doc.TempFolder()), 0);
+    EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 0);
 
     // A clipboard without a picture leaves the dialog empty: OK takes nothing.
     std::unique_ptr<QMimeData> text(new QMimeData);
@@ -111,7 +111,7 @@ TEST(ClipboardPictureModel, BitmapFileOfAnEditorIsConvertedAndKept)
 {
     QTemporaryDir dir;
     TVekset doc;
-    const std::string bmp = writeBmp(doc.TempFolder() + "pippo.bmp", 30, 20);
+    const std::string bmp = writeBmp(doc.PrivateFolder().TempFolder() + "pippo.bmp", 30, 20);
     std::string converted;
     {
         TFimgFromClipModel m(doc);

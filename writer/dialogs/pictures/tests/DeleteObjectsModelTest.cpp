@@ -64,7 +64,7 @@ TEST(DeleteObjectsModel, UnusedOnlyKeepsReferencedObjects)
     ASSERT_TRUE(m.Ok());
     EXPECT_FALSE(used->IsFree());
     EXPECT_TRUE(spare->IsFree());
-    EXPECT_EQ(b.doc.ObjectById(page->Id()), page);
+    EXPECT_EQ(b.doc.Objects().ObjectById(page->Id()), page);
     EXPECT_NE(m.Names[0].find("[X] Deleted"), std::string::npos);
 }
 
@@ -144,7 +144,7 @@ TEST(ReferenceIndex, AnswersAsTheSingleTestDoes)
     b.component("Player", {file->Id()}, {{"a", "1"}});
 
     std::vector<ObjectId> ids;
-    b.doc.ForEachLive([&](TVekoggetto &o) { ids.push_back(o.Id()); });
+    b.doc.Objects().ForEachLive([&](TVekoggetto &o) { ids.push_back(o.Id()); });
     TReferenceIndex::PrepareDocument(b.doc);
     TReferenceIndex index(b.doc);
     index.Build(ids);

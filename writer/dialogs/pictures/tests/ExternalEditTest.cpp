@@ -32,7 +32,7 @@ protected:
         fs::create_directories(root);
         replacement = writeGif(root + "/replacement.gif", 64, 32);
         picture = registeredPicture(doc, root, "photo", 20, 10);
-        placed = doc.Register(TVeksetEditor(doc).AddImmagineNew(picture));
+        placed = doc.Objects().Register(TVeksetEditor(doc).AddImmagineNew(picture));
     }
     // A fake editor: a shell script that runs `body` with $f set to the file it was given (its last argument;
     // a plug-in gets the file only after parameters).
@@ -74,7 +74,7 @@ TEST_F(ExternalEdit, TheProgramsChangeIsTakenWhenItEnds)
         SCOPED_TRACE(c.name);
         TVekset fresh;
         TVekoggetto *own = registeredPicture(fresh, root, "own", 20, 10);
-        TVekoggetto *ownPlaced = fresh.Register(TVeksetEditor(fresh).AddImmagineNew(own));
+        TVekoggetto *ownPlaced = fresh.Objects().Register(TVeksetEditor(fresh).AddImmagineNew(own));
         int before = 0;
         TFeditImgModel m(fresh);
         m.Mode = c.mode;
@@ -186,7 +186,7 @@ TEST_F(ExternalEdit, NamesFromTheDocumentStayInTheTemporaryFolderAndAMissingProg
     m.PluginProgram = root + "/no such program";
     EXPECT_FALSE(m.Start(nullptr));
     EXPECT_FALSE(m.Running());
-    EXPECT_TRUE(doc.OwnsTempFile(m.EditFile()));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(m.EditFile()));
     EXPECT_EQ(fs::path(m.EditFile()).filename(), "x.gif");
 }
 

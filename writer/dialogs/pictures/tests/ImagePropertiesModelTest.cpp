@@ -26,7 +26,7 @@ protected:
     TVekoggetto *placedOn(TVekoggetto *picture)
     {
         auto placed = TVeksetEditor(doc).AddImmagineNew(picture);
-        return doc.Register(std::move(placed));
+        return doc.Objects().Register(std::move(placed));
     }
 };
 

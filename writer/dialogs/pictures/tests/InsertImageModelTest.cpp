@@ -48,11 +48,11 @@ TEST_F(InsertImageModel, BitmapIsConvertedAsGifThenAsJpegAtTheQuality)
     EXPECT_EQ(m.Quality, 25);
     const std::string jpg = m.ConvertedFile();
     EXPECT_EQ(fs::path(jpg).extension(), ".jpg");
-    EXPECT_TRUE(doc.OwnsTempFile(jpg));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(jpg));
     const std::int64_t at25 = m.ToSize();
     m.SetQuality(95);
     EXPECT_GT(m.ToSize(), at25);
-    EXPECT_EQ(filesIn(doc.TempFolder()), 1); // the earlier conversions are gone
+    EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 1); // the earlier conversions are gone
 
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.ResultImage);

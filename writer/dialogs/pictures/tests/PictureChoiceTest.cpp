@@ -1,7 +1,7 @@
 // The one owner of a chosen picture and the converted files in the document's temporary folder: what is not
 // handed over never outlives its holder, and names that come from elsewhere stay inside the folder.
-#include "write/VeksetEditor.h"
 #include "writer/dialogs/pictures/PictureChoice.h"
+#include "write/VeksetEditor.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ TEST(ImageChoice, NewPictureIsFreedUnlessRegisteredOrTaken)
 TEST(ConvertedPicture, WritesIntoTheTemporaryFolderAndDeletesWhatItHolds)
 {
     TVekset doc;
-    const std::string folder = doc.TempFolder();
+    const std::string folder = doc.PrivateFolder().TempFolder();
     struct Case {
         bool asGif;
         const char *extension;
@@ -66,7 +66,7 @@ TEST(ConvertedPicture, WritesIntoTheTemporaryFolderAndDeletesWhatItHolds)
             ASSERT_TRUE(converted.Convert(gradient(40, 30), "/elsewhere/photo.bmp", c.asGif, 25, false));
             first = converted.Path();
             EXPECT_EQ(fs::path(first).extension(), c.extension);
-            EXPECT_TRUE(doc.OwnsTempFile(first));
+            EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(first));
             EXPECT_GT(converted.Size(), 0);
             EXPECT_EQ(converted.Picture().Width(), 40);
             // A new conversion replaces the file it made before.
@@ -92,7 +92,7 @@ TEST(ConvertedPicture, HandedOverFileStaysAndFailuresLeaveNothing)
         kept = converted.Release();
     }
     EXPECT_TRUE(fs::exists(kept));
-    EXPECT_TRUE(doc.OwnsTempFile(kept));
+    EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(kept));
     EXPECT_EQ(fs::path(kept).filename(), "outside.gif");
 }
 

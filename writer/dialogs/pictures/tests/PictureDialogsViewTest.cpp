@@ -226,7 +226,7 @@ TEST(PictureDialogsView, ClipboardPictureFlagsALargeMetafileAndCancelLeavesNothi
     render(window, "clipboard_picture_bitmap");
     QTest::mouseClick(window.BCancel, Qt::LeftButton);
     EXPECT_EQ(window.result(), QDialog::Rejected);
-    EXPECT_EQ(filesIn(doc.TempFolder()), 0);
+    EXPECT_EQ(filesIn(doc.PrivateFolder().TempFolder()), 0);
 }
 
 TEST(PictureDialogsView, ObjectPluginStartsByItselfAndInsertsItsPicture)

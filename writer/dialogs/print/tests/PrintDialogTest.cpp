@@ -170,7 +170,7 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
 // default order" prints in.
 TEST_F(PrintDialog, TheOrderTabsTreeShowsAndEditsTheOrderPrinted)
 {
-    auto pageId = [&](int n) { return std::to_string(doc.GetObject(testoHtml, n)->Id()); };
+    auto pageId = [&](int n) { return std::to_string(doc.Objects().GetObject(testoHtml, n)->Id()); };
     TVekorderedTree stored(&doc);
     stored.LoadFromText("a0,-2,doc\r\na1," + pageId(2) + ",x\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) + ",x\r\n");
     stored.StoreOrder();
@@ -205,11 +205,13 @@ TEST_F(PrintDialog, TheOrderTabsTreeShowsAndEditsTheOrderPrinted)
 // items enabled as the add buttons are; a preview's "Next slide..." shows the page its slide show names next.
 TEST_F(PrintDialog, TheTreesPopupAddsAfterTheSelectionAndAPreviewGoesToTheNextSlide)
 {
-    auto pageId = [&](int n) { return std::to_string(doc.GetObject(testoHtml, n)->Id()); };
+    auto pageId = [&](int n) { return std::to_string(doc.Objects().GetObject(testoHtml, n)->Id()); };
     TVekorderedTree stored(&doc);
     stored.LoadFromText("a0,-2,doc\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) + ",x\r\n");
     stored.StoreOrder();
-    doc.GetObject(testoHtml, 0)->Record.setI32(rec::page::NextSlide, doc.GetObject(testoHtml, 2)->Id());
+    doc.Objects()
+        .GetObject(testoHtml, 0)
+        ->Record.setI32(rec::page::NextSlide, doc.Objects().GetObject(testoHtml, 2)->Id());
 
     TFprint dialog;
     dialog.show();

@@ -181,7 +181,7 @@ TEST_F(Search, TheSearchThroughPagesShowsTheNextMatchingPageAndEndsOnPageZero)
     b.page("p1", "nothing");
     b.page("p2", "a cat and a dog");
     b.page("p3", "cat");
-    doc.GetObject(testoHtml, 3)->ResetRecord(); // a freed slot
+    doc.Objects().GetObject(testoHtml, 3)->ResetRecord(); // a freed slot
     TFcercaModel model(&doc, &host, &replacer);
     model.Word = "cat";
     model.And1 = "dog";
@@ -212,7 +212,7 @@ TEST_F(Search, TheSearchThroughPagesShowsTheNextMatchingPageAndEndsOnPageZero)
 TEST_F(Search, ProtectedPagesAreAskedForOncePerSearchAndCancelSkipsThem)
 {
     ReaderRunning reader;
-    doc.SetPasswordStoreName(testing_support::testRoot() + "/book.kvx");
+    doc.PrivateFolder().SetPasswordStoreName(testing_support::testRoot() + "/book.kvx");
     const auto addProtected = [&](const std::string &body) {
         TVekoggetto *p = b.page("locked", body);
         plat::MemoryStream s(p->PrimaryBytes());
@@ -401,7 +401,7 @@ TEST(PagePicker, KeepsEachPageOnceAndItsListWhenUsedAgain)
     EXPECT_EQ(picker.Search(), 3);
     EXPECT_EQ(picker.Search(), -1);
     picker.AddBrowsed = true;
-    picker.PageBrowsed(b.doc.GetObject(testoHtml, 2)->Id());
+    picker.PageBrowsed(b.doc.Objects().GetObject(testoHtml, 2)->Id());
     picker.Ok();
     EXPECT_EQ(picker.ChosenIds().size(), 3u);
 

@@ -11,6 +11,7 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 
@@ -198,7 +199,7 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     EXPECT_TRUE(dialog.BOk->isEnabled());
     RenderShown(dialog, "style_import");
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
-    EXPECT_NE(TVeksetEditor(b.doc).StyleByName("Heading"), nullptr);
+    EXPECT_NE(TVekStyleTableEditor(b.doc.Styles()).StyleByName("Heading"), nullptr);
 
     dialog.EditFileAI->setText(QString::fromStdString(dir.path().toStdString() + "/missing.vek"));
     QTest::mouseClick(dialog.CercaFileAI, Qt::LeftButton);
@@ -335,7 +336,7 @@ TEST(StyleDialogsView, ImportFilePanelFollowsTheListAndTheTypedPath)
     dialog.BOk->click(); // as Return does: the focus stays in the field
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Model.LoadedFile(), root + "/inner/b styles.vek");
-    EXPECT_EQ(TVeksetEditor(b.doc).StyleByName("Heading"), nullptr);
+    EXPECT_EQ(TVekStyleTableEditor(b.doc.Styles()).StyleByName("Heading"), nullptr);
 }
 
 int answerChoice(const char *name, int pick, bool ok)

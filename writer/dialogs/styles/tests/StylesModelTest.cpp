@@ -5,6 +5,7 @@
 #include "writer/dialogs/styles/StylesModel.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
+#include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/styles/StyleChoiceModel.h"
 #include "writer/dialogs/styles/StyleImportModel.h"
@@ -154,10 +155,10 @@ TEST_F(Styles, DeletingNeedsAKnownReplacementAndSparesTheFirstTwo)
 
     for (int protectedSlot : {0, 1}) {
         prompts.expectMessage(TFstiliModel::kAskDelete, plat::IdYes).expectInput("QUOTE");
-        const auto spared = m.DeleteStyle(b.doc.GetObject(stileParagrafo, protectedSlot));
+        const auto spared = m.DeleteStyle(b.doc.Objects().GetObject(stileParagrafo, protectedSlot));
         EXPECT_FALSE(spared.Deleted);
         EXPECT_TRUE(spared.Answered) << "the example started afresh: the first style is chosen again";
-        EXPECT_FALSE(b.doc.GetObject(stileParagrafo, protectedSlot)->IsFree());
+        EXPECT_FALSE(b.doc.Objects().GetObject(stileParagrafo, protectedSlot)->IsFree());
     }
 
     int modified = 0;
@@ -270,8 +271,8 @@ TEST_F(Styles, ImportDialogListsTheStylesOfAnotherHypertext)
     m.Ticked[2] = m.Ticked[3] = true;
     EXPECT_EQ(m.Ok(), 1) << "the equal Quote is skipped";
     EXPECT_EQ(m.ModalResult, 1);
-    EXPECT_NE(TVeksetEditor(b.doc).StyleByName("Title 1"), nullptr);
-    EXPECT_EQ(TVeksetEditor(b.doc).StyleByName("Quote 1"), nullptr);
+    EXPECT_NE(TVekStyleTableEditor(b.doc.Styles()).StyleByName("Title 1"), nullptr);
+    EXPECT_EQ(TVekStyleTableEditor(b.doc.Styles()).StyleByName("Quote 1"), nullptr);
 }
 
 // The import's search of a typed path: the folder part goes to the file list, the name part finds a line.

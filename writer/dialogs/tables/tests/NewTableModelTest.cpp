@@ -205,14 +205,16 @@ TEST_F(NewTable, OkRegistersAChosenPictureOnlyForALookWithCells)
         m.Look = look;
         m.PickPicture = [&](TVekoggetto *) -> std::optional<TVekPictureResult> {
             TVekPictureResult r;
-            r.Created = main.doc.NewObject(immagine);
+            r.Created = main.doc.Objects().NewObject(immagine);
             r.Created->InitNew();
             return r;
         };
         m.ChooseImage();
         m.Ok(main.doc);
         ASSERT_TRUE(m.Result);
-        EXPECT_EQ(main.doc.GetObject(immagine, 0) != nullptr && !main.doc.GetObject(immagine, 0)->IsFree(), registers)
+        EXPECT_EQ(main.doc.Objects().GetObject(immagine, 0) != nullptr &&
+                      !main.doc.Objects().GetObject(immagine, 0)->IsFree(),
+                  registers)
             << look;
         if (registers) {
             EXPECT_EQ(ReadCellGrid(*m.Result)->At(0, 0), PictureCode(0));
@@ -229,11 +231,11 @@ TEST_F(NewTable, PreviewIsASampleTableOnPageZero)
     m.Look = static_cast<int>(TTableLook::LastColumn);
     m.BuildPreview(preview);
     m.BuildPreview(preview); // built again after a change: the private document starts over
-    TVekoggetto *table = preview.GetObject(tabellaHtml, 0);
+    TVekoggetto *table = preview.Objects().GetObject(tabellaHtml, 0);
     ASSERT_TRUE(table);
-    EXPECT_EQ(preview.GetObject(tabellaHtml, 1), nullptr);
+    EXPECT_EQ(preview.Objects().GetObject(tabellaHtml, 1), nullptr);
     EXPECT_EQ(pattern(*ReadCellGrid(*table)), "..?/..?/..?");
-    TVekoggetto *page = preview.GetObject(testoHtml, 0);
+    TVekoggetto *page = preview.Objects().GetObject(testoHtml, 0);
     ASSERT_TRUE(page);
     const std::string text = page->PrimaryBytes();
     EXPECT_EQ(text, TFnewTabModel::PreviewText(table->Id()));

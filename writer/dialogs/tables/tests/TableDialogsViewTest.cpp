@@ -53,7 +53,7 @@ TEST(TableDialogsView, NewTableShowsItsLookAndBuildsTheTable)
     QTest::mouseClick(dialog.BColor2, Qt::LeftButton);
     EXPECT_EQ(dialog.Model.Colours.SecondColour, 0x00FF8000u);
     ASSERT_NE(dialog.Preview->TopFrame, nullptr) << "the preview shows its sample page";
-    const auto sample = ReadCellGrid(*dialog.PreviewDocument().GetObject(tabellaHtml, 0));
+    const auto sample = ReadCellGrid(*dialog.PreviewDocument().Objects().GetObject(tabellaHtml, 0));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->At(1, 0), 0x00FF8000);
     RenderShown(dialog, "new_table");

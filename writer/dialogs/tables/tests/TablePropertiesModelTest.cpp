@@ -106,7 +106,7 @@ TEST_F(TableProperties, BackgroundChoicesStoreTheirCodes)
     // A picture new to the document is registered when its code is written.
     TBackgroundChoice fresh;
     fresh.What = TBackgroundChoice::Image;
-    fresh.Picture.Created = b.doc.NewObject(immagine);
+    fresh.Picture.Created = b.doc.Objects().NewObject(immagine);
     fresh.Picture.Created->InitNew();
     const std::int32_t code = fresh.Code(b.doc);
     ASSERT_TRUE(fresh.Picture.Existing);
