@@ -12,7 +12,7 @@ TCameraCore::~TCameraCore()
 
 TCameraCore &CameraCore()
 {
-    return plat::services().Part<TCameraCore>();
+    return plat::services().Get<TCameraCore>();
 }
 
 } // namespace cam

@@ -12,7 +12,7 @@
 
 namespace cam {
 
-struct TCameraCore : plat::ServicePart {
+struct TCameraCore : plat::Service {
     TEventsList Events;
     TFtpServerInfo CurrentServer;
     // The main window's status bar; unset until a window installs it.

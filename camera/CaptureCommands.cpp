@@ -66,7 +66,7 @@ const std::string &CaptureCommandText(int code)
 
 TCaptureHooks &CaptureHooks()
 {
-    return plat::services().Part<TCaptureHooks>();
+    return plat::services().Get<TCaptureHooks>();
 }
 
 CaptureDevice &Capture()

@@ -18,7 +18,7 @@ namespace cam {
 // The status text of each command code ("Capturing Frame" ... "Performing Video Capture...").
 const std::string &CaptureCommandText(int code);
 
-struct TCaptureHooks : plat::ServicePart {
+struct TCaptureHooks : plat::Service {
     std::unique_ptr<CaptureDevice> Device;
     // Lets the user choose among the names; the chosen index or -1.
     std::function<int(const std::vector<std::string> &names)> ChooseCamera;

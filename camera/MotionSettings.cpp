@@ -41,7 +41,7 @@ TPublishedProperty Text(const char *name, std::string &field)
     return p;
 }
 
-struct TSecuritySettingsPart : plat::ServicePart {
+struct TSecuritySettingsService : plat::Service {
     std::unique_ptr<TMotionSettings> Settings;
 };
 
@@ -167,7 +167,7 @@ void TMotionSettings::Assign(const TMotionSettings &source)
 
 TMotionSettings &SecuritySettings()
 {
-    auto &part = plat::services().Part<TSecuritySettingsPart>();
+    auto &part = plat::services().Get<TSecuritySettingsService>();
     if (!part.Settings)
         part.Settings = std::make_unique<TMotionSettings>();
     return *part.Settings;

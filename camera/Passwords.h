@@ -1,7 +1,7 @@
 // Where the camera line keeps the passwords it is given (FTP, dial-up, mail): in the desktop's Secret Service when
 // one runs, the profile or the security settings keeping only a marker that names the keyring's entry; where none
 // runs, scrambled in the file as before. The keyring is the one the program installed in the services
-// (secrets::SecretStorePart); without one, there is none.
+// (secrets::SecretStoreService); without one, there is none.
 #pragma once
 
 #include <string>

@@ -18,7 +18,7 @@
 
 TextImportHooks &TextImport()
 {
-    return plat::services().Part<TextImportHooks>();
+    return plat::services().Get<TextImportHooks>();
 }
 
 TVektoTxt::TVektoTxt(QObject *owner) : TVekconv(owner) {}

@@ -28,7 +28,7 @@ public:
 };
 
 // What the writer adds: turning clipboard text into a transfer stream (unset in the reader).
-struct TextImportHooks : plat::ServicePart {
+struct TextImportHooks : plat::Service {
     std::function<void(TVektoTxt &converter, const std::string &source, plat::Stream &dest, std::uint8_t mode,
                        int styleNumber)>
         ImportStream;

@@ -2,5 +2,5 @@
 
 EngineServices &Engine()
 {
-    return plat::services().Part<EngineServices>();
+    return plat::services().Get<EngineServices>();
 }

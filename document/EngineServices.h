@@ -22,7 +22,7 @@ using FrameSetBlockWriter = std::function<std::string(const TVekoggetto &frameSe
 // What a save does with objects over 5,000,000 bytes, decided once for the rest of the run.
 enum class LargeObjectChoice { Undecided, DropAll, KeepAll };
 
-struct EngineServices : plat::ServicePart {
+struct EngineServices : plat::Service {
     ControlFactory Controls;                    // page-object controls (the widget library)
     PrintableFactory Printables;                // printable twins (the printing library)
     TextBoxFactory TextBoxes;                   // the text box of a working page (the text-box library)
@@ -40,7 +40,7 @@ struct EngineServices : plat::ServicePart {
     std::mt19937 Random{std::random_device{}()};
 };
 
-// The engine's part of the services in force.
+// The engine's service in the services in force.
 EngineServices &Engine();
 
 // The writer's share of the engine hooks (defined in the writer-only library): a committed page takes its title

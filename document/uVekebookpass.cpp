@@ -53,10 +53,10 @@ std::string clipped(std::string password)
     return password;
 }
 
-// Whether the reader may remember an answer in the store (PagePasswordStorePart).
+// Whether the reader may remember an answer in the store (PagePasswordStoreService).
 bool storeWritable(const std::string &Document)
 {
-    const auto &writable = plat::services().Part<PagePasswordStorePart>().Writable;
+    const auto &writable = plat::services().Get<PagePasswordStoreService>().Writable;
     return !writable || writable(PagePasswordStoreName(Document));
 }
 

@@ -48,7 +48,7 @@ inline constexpr const char *PagePasswordSchema = "com.corvane.Glassleaf.PagePas
 
 // Whether a store can be written before the reader remembers an answer there (the default tries the write
 // itself). Tests stand in a read-only folder through it: file modes do not stop a process running as root.
-struct PagePasswordStorePart : plat::ServicePart {
+struct PagePasswordStoreService : plat::Service {
     std::function<bool(const std::string &StoreName)> Writable;
 };
 

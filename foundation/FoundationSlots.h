@@ -9,7 +9,7 @@
 
 inline plat::HookSlots MediaPlayerSlots()
 {
-    return {plat::SlotOf("MediaPlayerPart::Make", &MediaPlayerPart::Make)};
+    return {plat::SlotOf("MediaPlayerService::Make", &MediaPlayerService::Make)};
 }
 
 inline plat::HookSlots SpellerDialogSlots()
@@ -19,5 +19,5 @@ inline plat::HookSlots SpellerDialogSlots()
 
 inline plat::HookSlots SecretStoreSlots()
 {
-    return {plat::SlotOf("SecretStorePart::Keyring", &secrets::SecretStorePart::Keyring)};
+    return {plat::SlotOf("SecretStoreService::Keyring", &secrets::SecretStoreService::Keyring)};
 }

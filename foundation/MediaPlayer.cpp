@@ -1,16 +1,15 @@
 #include "MediaPlayer.h"
 #include "platform/HookSlots.h"
 
-MediaPlayerPart &MediaPlayers()
+MediaPlayerService &MediaPlayers()
 {
-    return plat::services().Part<MediaPlayerPart>();
+    return plat::services().Get<MediaPlayerService>();
 }
-
 
 std::unique_ptr<TMediaPlayer> MakeMediaPlayer()
 {
     const auto &make = MediaPlayers().Make;
     if (!make)
-        plat::ReportEmptyHook("MediaPlayerPart::Make");
+        plat::ReportEmptyHook("MediaPlayerService::Make");
     return make ? make() : nullptr;
 }

@@ -1,5 +1,5 @@
 // The player of sound and video files behind the multimedia objects on pages: what a page asks of a player, the
-// services part that makes one (the program installs the Qt Multimedia player, tests a fake), and its errors.
+// service that makes one (the program installs the Qt Multimedia player, tests a fake), and its errors.
 #pragma once
 
 #include "platform/Services.h"
@@ -45,11 +45,11 @@ public:
     std::function<void()> OnEnd;
 };
 
-// The services part that makes players; without a maker no player exists (multimedia objects then show their
+// The service that makes players; without a maker no player exists (multimedia objects then show their
 // label only).
-struct MediaPlayerPart : plat::ServicePart {
+struct MediaPlayerService : plat::Service {
     std::function<std::unique_ptr<TMediaPlayer>()> Make;
 };
-MediaPlayerPart &MediaPlayers();
+MediaPlayerService &MediaPlayers();
 // A new player from the installed maker; nil when none is installed.
 std::unique_ptr<TMediaPlayer> MakeMediaPlayer();

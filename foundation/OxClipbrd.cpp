@@ -19,7 +19,7 @@ QClipboard *systemClipboard()
 
 TOxClipboard &OxClipboard()
 {
-    return plat::services().Part<TOxClipboard>();
+    return plat::services().Get<TOxClipboard>();
 }
 
 TOxClipboard::TOxClipboard() = default;

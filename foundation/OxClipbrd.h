@@ -20,7 +20,7 @@ inline constexpr const char *RtfAltClipFormat = "application/rtf";              
 inline constexpr const char *LibraryPictureClipFormat = "image/png";               // the picture format
 inline constexpr const char *TextClipFormat = "text/plain";
 
-class TOxClipboard : public plat::ServicePart {
+class TOxClipboard : public plat::Service {
 public:
     TOxClipboard();
     ~TOxClipboard() override;

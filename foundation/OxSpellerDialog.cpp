@@ -33,7 +33,7 @@ bool isLineEnd(char c)
 TOxSpellerDialog::TOxSpellerDialog(TOxSpellChecker &Checker) : checker_(Checker)
 {
     Retitle();
-    if (const auto &make = plat::services().Part<SpellDialogViews>().MakeView)
+    if (const auto &make = plat::services().Get<SpellDialogViews>().MakeView)
         view_ = make(*this);
     else
         plat::ReportEmptyHook("SpellDialogViews::MakeView");

@@ -32,7 +32,7 @@ public:
 };
 
 // Makes the window of a dialog; installed by the program (InstallSpellerDialogView), unset in tests.
-struct SpellDialogViews : plat::ServicePart {
+struct SpellDialogViews : plat::Service {
     std::function<std::unique_ptr<TOxSpellerDialogView>(TOxSpellerDialog &)> MakeView;
 };
 

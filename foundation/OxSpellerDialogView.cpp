@@ -186,7 +186,7 @@ bool TOxSpellerDialogForm::eventFilter(QObject *watched, QEvent *e)
 
 void InstallSpellerDialogView()
 {
-    plat::services().Part<SpellDialogViews>().MakeView = [](TOxSpellerDialog &model) {
+    plat::services().Get<SpellDialogViews>().MakeView = [](TOxSpellerDialog &model) {
         return std::make_unique<TOxSpellerDialogForm>(model);
     };
 }

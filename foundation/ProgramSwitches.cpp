@@ -2,9 +2,15 @@
 
 #include "platform/Services.h"
 
-ProgramSwitches &Switches() { return plat::services().Part<ProgramSwitches>(); }
+ProgramSwitches &Switches()
+{
+    return plat::services().Get<ProgramSwitches>();
+}
 
-ProgramIdentity ProgramIdentity::writer() { return ProgramIdentity{}; }
+ProgramIdentity ProgramIdentity::writer()
+{
+    return ProgramIdentity{};
+}
 
 ProgramIdentity ProgramIdentity::readerProgram()
 {
@@ -25,5 +31,11 @@ ProgramIdentity &identityStore()
 }
 } // namespace
 
-const ProgramIdentity &Identity() { return identityStore(); }
-void SetIdentity(ProgramIdentity identity) { identityStore() = std::move(identity); }
+const ProgramIdentity &Identity()
+{
+    return identityStore();
+}
+void SetIdentity(ProgramIdentity identity)
+{
+    identityStore() = std::move(identity);
+}

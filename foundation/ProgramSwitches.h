@@ -7,7 +7,7 @@
 #include <string>
 
 // Switches the engine consults; each is set by the part of the program named beside it.
-struct ProgramSwitches : plat::ServicePart {
+struct ProgramSwitches : plat::Service {
     std::string QuestionCaption; // caption of the question boxes; the main window sets it at creation
     bool ProgramClosing = false; // the main window's close query is under way (or has agreed)
     int EditCursor = 0;          // cursor number over editable text; set by the main window's cursor set

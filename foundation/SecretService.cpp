@@ -145,7 +145,7 @@ std::shared_ptr<SecretStore> MakeSecretService()
 
 void InstallSecretService()
 {
-    plat::services().Part<SecretStorePart>().Keyring = MakeSecretService();
+    plat::services().Get<SecretStoreService>().Keyring = MakeSecretService();
 }
 
 } // namespace secrets

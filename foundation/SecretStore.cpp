@@ -4,7 +4,7 @@ namespace secrets {
 
 SecretStore *RunningKeyring()
 {
-    SecretStore *keyring = plat::services().Part<SecretStorePart>().Keyring.get();
+    SecretStore *keyring = plat::services().Get<SecretStoreService>().Keyring.get();
     return keyring && keyring->Running() ? keyring : nullptr;
 }
 

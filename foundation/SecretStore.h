@@ -1,5 +1,5 @@
 // Secrets kept by the desktop's keyring (a Secret Service on the session bus) rather than in our own files: what a
-// program asks of a keyring, and the services part that holds the one in force. A program installs the libsecret
+// program asks of a keyring, and the service that holds the one in force. A program installs the libsecret
 // keyring at start (InstallSecretService, SecretService.h); without one installed every caller keeps its secrets
 // as it would with no keyring running.
 //
@@ -44,7 +44,7 @@ public:
 };
 
 // The keyring of the running program; nil when the program installed none.
-struct SecretStorePart : plat::ServicePart {
+struct SecretStoreService : plat::Service {
     std::shared_ptr<SecretStore> Keyring;
 };
 

@@ -21,5 +21,5 @@ const TSpellEngineFactory *SpellEngineTable::Find(std::string_view name) const
 
 SpellEngineTable &SpellEngines()
 {
-    return plat::services().Part<SpellEngineTable>();
+    return plat::services().Get<SpellEngineTable>();
 }

@@ -108,7 +108,7 @@ using TSpellEngineFactory = std::function<std::unique_ptr<TSpellEngine>(const TS
 
 // The back-ends a registered "Engine" value may name (names compared without regard to case). The table holds
 // "hunspell" from the start; tests add engines of their own.
-struct SpellEngineTable : plat::ServicePart {
+struct SpellEngineTable : plat::Service {
     SpellEngineTable();
     std::map<std::string, TSpellEngineFactory> Engines; // keys in lower case
     void Register(std::string_view name, TSpellEngineFactory factory);

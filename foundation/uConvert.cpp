@@ -7,7 +7,7 @@
 namespace {
 
 // The pixels per inch of pixel lengths: 96 on this platform; a test may set another in its own services.
-struct ScreenResolution : plat::ServicePart {
+struct ScreenResolution : plat::Service {
     int pixelsPerInch = 96;
 };
 
@@ -54,12 +54,12 @@ long double fromPoints(long double points, TUnitOfMeasure to)
 
 int PixelsPerInch()
 {
-    return plat::services().Part<ScreenResolution>().pixelsPerInch;
+    return plat::services().Get<ScreenResolution>().pixelsPerInch;
 }
 
 void SetPixelsPerInch(int pixelsPerInch)
 {
-    plat::services().Part<ScreenResolution>().pixelsPerInch = pixelsPerInch;
+    plat::services().Get<ScreenResolution>().pixelsPerInch = pixelsPerInch;
 }
 
 float ConvertMeasure(TUnitOfMeasure From, TUnitOfMeasure To, float Value)

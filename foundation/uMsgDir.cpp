@@ -29,7 +29,7 @@ int box(const std::string &caption, const std::string &text, plat::MsgIcon icon,
 }
 
 // What the file operations remember for the run: the command line.
-struct MsgDirState : plat::ServicePart {
+struct MsgDirState : plat::Service {
     std::vector<std::string> args = [] {
         std::vector<std::string> out;
         if (QCoreApplication::instance())
@@ -41,7 +41,7 @@ struct MsgDirState : plat::ServicePart {
 
 std::vector<std::string> &commandLine()
 {
-    return plat::services().Part<MsgDirState>().args;
+    return plat::services().Get<MsgDirState>().args;
 }
 
 // Names in a directory opened as `dirFd`, without "." and "..".

@@ -15,13 +15,13 @@ struct CaseBlindLess {
 };
 
 // The icon of each extension asked for in this run.
-struct ExtIconCache : plat::ServicePart {
+struct ExtIconCache : plat::Service {
     std::map<std::string, int, CaseBlindLess> byExt;
 };
 
 std::map<std::string, int, CaseBlindLess> &extIconCache()
 {
-    return plat::services().Part<ExtIconCache>().byExt;
+    return plat::services().Get<ExtIconCache>().byExt;
 }
 
 } // namespace

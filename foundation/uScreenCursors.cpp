@@ -9,7 +9,7 @@ namespace {
 
 ScreenCursors &table()
 {
-    return plat::services().Part<ScreenCursors>();
+    return plat::services().Get<ScreenCursors>();
 }
 
 // Where each shape points, in the 16-pixel pictures (the large sets double it).

@@ -31,7 +31,7 @@ TCursorSet CursorSetFor(const std::string &option);
 inline constexpr const char *GrabCursor = "GRABBR";
 inline constexpr const char *FistCursor = "FIST";
 
-struct ScreenCursors : plat::ServicePart {
+struct ScreenCursors : plat::Service {
     std::map<int, QCursor> table;
 };
 

@@ -327,7 +327,7 @@ private:
 // which shows nothing for such a number. Before a page prints, the writer commits the pages shown and shows them
 // again with the caret where it was, so that the edits not yet committed print too; it answers the number the
 // page of View is stored under.
-struct FrameSetEditingHooks : plat::ServicePart {
+struct FrameSetEditingHooks : plat::Service {
     std::function<std::int32_t(TVekCustomFrameSet &frameSet)> StoreFrameMap;
     std::function<int(TVekset &document)> NewPage;
     std::function<int(TVekCustomFrameSet &frameSet, TVekpage &view)> CommitShownPages;
@@ -335,7 +335,7 @@ struct FrameSetEditingHooks : plat::ServicePart {
 FrameSetEditingHooks &FrameSetEditing();
 
 // Slide shows are paused program-wide while the demo player's pause button is down.
-struct SlideShowState : plat::ServicePart {
+struct SlideShowState : plat::Service {
     bool Paused = false;
 };
 SlideShowState &SlideShows();

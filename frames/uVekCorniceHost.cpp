@@ -18,12 +18,12 @@
 
 FrameSetEditingHooks &FrameSetEditing()
 {
-    return plat::services().Part<FrameSetEditingHooks>();
+    return plat::services().Get<FrameSetEditingHooks>();
 }
 
 SlideShowState &SlideShows()
 {
-    return plat::services().Part<SlideShowState>();
+    return plat::services().Get<SlideShowState>();
 }
 
 namespace {

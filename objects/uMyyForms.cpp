@@ -84,13 +84,12 @@ QString StoredText(const std::string &bytes)
 
 FormMailSettings &MailSettings()
 {
-    return plat::services().Part<FormMailSettings>();
+    return plat::services().Get<FormMailSettings>();
 }
-
 
 TFormMetrics &FormMetrics()
 {
-    return plat::services().Part<TFormMetrics>();
+    return plat::services().Get<TFormMetrics>();
 }
 
 // ---- TMyyEdit

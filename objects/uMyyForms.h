@@ -16,7 +16,7 @@ class QPushButton;
 class TVekpicture;
 
 // Sizes of form controls, set by the main window from its own font.
-struct TFormMetrics : plat::ServicePart {
+struct TFormMetrics : plat::Service {
     int FormCharWidth = 10, FormControlHeight = 21, FormListItemHeight = 16, FormListWidth = 170, FormComboHeight = 21;
 };
 TFormMetrics &FormMetrics();
@@ -182,7 +182,7 @@ private:
 std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekoggetto *> &objects);
 
 // The mail settings dialog a program offers: a mail submission without a sender address shows it first, modally.
-struct FormMailSettings : plat::ServicePart {
+struct FormMailSettings : plat::Service {
     std::function<void()> Ask;
 };
 FormMailSettings &MailSettings();

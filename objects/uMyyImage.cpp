@@ -680,7 +680,7 @@ void TMyyImage::leaveEvent(QEvent *event)
 
 ImageEditingHooks &ImageEditing()
 {
-    return plat::services().Part<ImageEditingHooks>();
+    return plat::services().Get<ImageEditingHooks>();
 }
 
 QObject *MakeImageControl(TVekoggetto &, TVekPageModel &page)

@@ -156,7 +156,7 @@ private:
 };
 
 // What the writer adds to pictures on pages; unset in the reader, whose pictures and zones never change.
-struct ImageEditingHooks : plat::ServicePart {
+struct ImageEditingHooks : plat::Service {
     // WM_DELETEZONE arrived for Zone (a zone of the picture's).
     std::function<void(TMyyImage &image, TMyyZona &zone)> DeleteZone;
     std::function<void(TMyyImage &image)> Paste;

@@ -30,7 +30,7 @@ QWidget *pageWidget(TVekPageModel *page)
 
 TableEditingHooks &TableEditing()
 {
-    return plat::services().Part<TableEditingHooks>();
+    return plat::services().Get<TableEditingHooks>();
 }
 
 // ---- the header bar

@@ -159,7 +159,7 @@ private:
 };
 
 // What the writer adds to tables (InstallTableEditing, in the writer's library). Unset in the reader.
-struct TableEditingHooks : plat::ServicePart {
+struct TableEditingHooks : plat::Service {
     std::function<void(TMyyTable &table, int section, int width)> HeaderSectionTrack;
     std::function<void(TMyyTable &table, int first, int last)> RemoveRows;
     std::function<void(TMyyTable &table, int first, int last)> RemoveCols;

@@ -398,5 +398,5 @@ TVektesto *GetControlPageText(const QObject *control)
 
 ObjectEditingHooks &ObjectEditing()
 {
-    return plat::services().Part<ObjectEditingHooks>();
+    return plat::services().Get<ObjectEditingHooks>();
 }

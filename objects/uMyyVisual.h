@@ -156,7 +156,7 @@ TVektesto *GetControlPageText(const QObject *control);
 // What the writer adds to page objects (InstallObjectEditing, in the writer's library): the undo entry recorded
 // before an object changes and the steps around a resize by the sizing handles. Unset in the reader, whose page
 // objects never change.
-struct ObjectEditingHooks : plat::ServicePart {
+struct ObjectEditingHooks : plat::Service {
     std::function<TVekbackup *(TMyyVisual &control)> CreateUndoBackup;
     std::function<void(TMyyVisual &control)> BeginResize;
     std::function<void(TMyyVisual &control)> EndResize;

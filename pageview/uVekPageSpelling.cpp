@@ -2,5 +2,5 @@
 
 PageSpelling &PageSpellingHook()
 {
-    return plat::services().Part<PageSpelling>();
+    return plat::services().Get<PageSpelling>();
 }

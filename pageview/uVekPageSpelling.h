@@ -33,7 +33,7 @@ struct TPageSpellCallbacks {
 };
 
 // The spelling library's starter of background checks (installed by the writer's spelling library).
-struct PageSpelling : plat::ServicePart {
+struct PageSpelling : plat::Service {
     // Starts a check of Page in Mode (0: paragraphs not yet checked, 1: all) over the snapshot; nil when none
     // could be started.
     std::function<std::unique_ptr<TPageSpellRun>(TVekPageModel &page, int mode, TParInfoForThread &snapshot,

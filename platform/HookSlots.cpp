@@ -8,7 +8,7 @@ namespace plat {
 
 HookAudit &Hooks()
 {
-    return services().Part<HookAudit>();
+    return services().Get<HookAudit>();
 }
 
 void MarkProgramStarted()

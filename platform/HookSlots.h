@@ -25,7 +25,7 @@ struct HookSlot {
 using HookSlots = std::vector<HookSlot>;
 
 // What the program's root declared of its slots.
-struct HookAudit : ServicePart {
+struct HookAudit : Service {
     // Set by the program's composition root once it has filled its slots.
     bool ProgramStarted = false;
     // The slots whose feature this program does not have (the reader's editing): named, never merely empty.
@@ -47,10 +47,10 @@ void ReportEmptyHook(const char *slot);
 // The slots of the list that are empty and not named as absent in this program, by name.
 std::vector<std::string> EmptySlots(const HookSlots &list);
 
-// The slot Member of the services' part P, named Name.
+// The slot Member of the service P, named Name.
 template <typename P, typename M> HookSlot SlotOf(const char *name, M P::*member)
 {
-    return {name, [member] { return static_cast<bool>(services().Part<P>().*member); }};
+    return {name, [member] { return static_cast<bool>(services().Get<P>().*member); }};
 }
 
 // The platform's own slots: the prompter and the busy cursor of a program with a window system.

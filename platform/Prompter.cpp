@@ -9,7 +9,7 @@ namespace plat {
 
 namespace {
 
-struct QuietPart : ServicePart {
+struct QuietService : Service {
     QuietPrompter prompter;
 };
 
@@ -18,7 +18,7 @@ struct QuietPart : ServicePart {
 Prompter &prompter()
 {
     Services &s = services();
-    return s.Prompt ? *s.Prompt : s.Part<QuietPart>().prompter;
+    return s.Prompt ? *s.Prompt : s.Get<QuietService>().prompter;
 }
 
 Prompter *setPrompter(Prompter *p)

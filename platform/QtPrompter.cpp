@@ -57,7 +57,7 @@ QWidget *promptParent()
     return QApplication::activeWindow();
 }
 
-struct QtPart : ServicePart {
+struct QtService : Service {
     QtPrompter prompter;
 };
 
@@ -66,7 +66,7 @@ struct QtPart : ServicePart {
 void InstallGuiServices(Services &services)
 {
     IgnoreFileSizeSignal();
-    services.Prompt = &services.Part<QtPart>().prompter;
+    services.Prompt = &services.Get<QtService>().prompter;
     services.BusyCursor = [](bool on) {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return;

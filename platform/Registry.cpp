@@ -542,14 +542,14 @@ struct Hive {
 };
 
 // The hives this program has open, by file: one in-memory tree per file, shared by every key of the program.
-struct HiveTable : ServicePart {
+struct HiveTable : Service {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Hive>> hives;
 };
 
 std::shared_ptr<Hive> hiveFor(const std::string &path)
 {
-    HiveTable &table = services().Part<HiveTable>();
+    HiveTable &table = services().Get<HiveTable>();
     std::lock_guard guard(table.mutex);
     auto &slot = table.hives[path];
     if (!slot)

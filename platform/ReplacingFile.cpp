@@ -77,7 +77,7 @@ int lockedHandle(int fd)
 
 // The locks of temporaries handed to their callers: kept until the services end, so no later replacement of the
 // same target takes the file a document now reads from for a leftover.
-struct ReleasedTemporaries : ServicePart {
+struct ReleasedTemporaries : Service {
     std::mutex mutex;
     std::vector<int> locks;
     ~ReleasedTemporaries() override
@@ -342,7 +342,7 @@ std::string ReplacingFile::release()
     finishData();
     released_ = true;
     if (lock_ >= 0) {
-        auto &kept = services().Part<ReleasedTemporaries>();
+        auto &kept = services().Get<ReleasedTemporaries>();
         std::lock_guard guard(kept.mutex);
         kept.locks.push_back(lock_);
         lock_ = -1;

@@ -19,16 +19,16 @@ std::atomic<Services *> &installed()
 Services::Services() = default;
 Services::~Services()
 {
-    // A part may look another up as it ends (a profile saving through the camera's core, when a program did not
-    // end its services first): each part leaves the table before it is destroyed, so such a look-up finds the
-    // table whole, and a part made by it goes too.
+    // A service may look another up as it ends (a profile saving through the camera's core, when a program did not
+    // end its services first): each service leaves the table before it is destroyed, so such a look-up finds the
+    // table whole, and a service made by it goes too.
     for (;;) {
-        std::unique_ptr<ServicePart> part;
+        std::unique_ptr<Service> service;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (parts_.empty())
+            if (entries_.empty())
                 break;
-            part = std::move(parts_.extract(parts_.begin()).mapped());
+            service = std::move(entries_.extract(entries_.begin()).mapped());
         }
     }
 }

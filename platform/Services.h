@@ -1,4 +1,4 @@
-// The process-wide hooks and state of a running program, in one object. Each layer keeps its own part here (the
+// The process-wide hooks and state of a running program, in one object. Each layer keeps its own service here (the
 // prompter and busy cursor of the platform, the program switches, the engine's control factories, the caret's
 // blink timer, ...); a program fills it at start and a test installs a fresh one for its own scope, so nothing a
 // test sets reaches the next one. Nothing else in the tree holds mutable global state but the program identity.
@@ -14,10 +14,10 @@ namespace plat {
 
 class Prompter;
 
-// A layer's share of the services: made on first use, freed with the services object.
-class ServicePart {
+// A layer's service (its hooks, caches and state): made on first use, freed with the services object.
+class Service {
 public:
-    virtual ~ServicePart() = default;
+    virtual ~Service() = default;
 };
 
 class Services {
@@ -33,11 +33,11 @@ public:
     // Shows (true) and takes away (false) the busy cursor; nested calls balance. Unset: no cursor.
     std::function<void(bool)> BusyCursor;
 
-    // The part of type T, made on first use. Parts are looked up under a lock, so a worker thread may ask too.
-    template <typename T> T &Part()
+    // The service of type T, made on first use. Services are looked up under a lock, so a worker thread may ask too.
+    template <typename T> T &Get()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::unique_ptr<ServicePart> &slot = parts_[std::type_index(typeid(T))];
+        std::unique_ptr<Service> &slot = entries_[std::type_index(typeid(T))];
         if (!slot)
             slot = std::make_unique<T>();
         return static_cast<T &>(*slot);
@@ -45,7 +45,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::unordered_map<std::type_index, std::unique_ptr<ServicePart>> parts_;
+    std::unordered_map<std::type_index, std::unique_ptr<Service>> entries_;
 };
 
 // The services in force: the innermost installed, else the program's own.

@@ -10,7 +10,7 @@ namespace plat {
 
 namespace {
 
-struct EndWork : ServicePart {
+struct EndWork : Service {
     std::mutex mutex;
     std::vector<std::function<void()>> work;
 };
@@ -19,22 +19,22 @@ struct EndWork : ServicePart {
 
 void AtServicesEnd(std::function<void()> work)
 {
-    EndWork &part = services().Part<EndWork>();
-    std::lock_guard guard(part.mutex);
-    part.work.push_back(std::move(work));
+    EndWork &service = services().Get<EndWork>();
+    std::lock_guard guard(service.mutex);
+    service.work.push_back(std::move(work));
 }
 
 void EndServices()
 {
-    EndWork &part = services().Part<EndWork>();
+    EndWork &service = services().Get<EndWork>();
     for (;;) {
         std::function<void()> next;
         {
-            std::lock_guard guard(part.mutex);
-            if (part.work.empty())
+            std::lock_guard guard(service.mutex);
+            if (service.work.empty())
                 return;
-            next = std::move(part.work.back());
-            part.work.pop_back();
+            next = std::move(service.work.back());
+            service.work.pop_back();
         }
         next();
     }

@@ -9,7 +9,7 @@ namespace plat {
 
 bool ShellOpen(const std::string &address)
 {
-    ShellPart &shell = services().Part<ShellPart>();
+    ShellService &shell = services().Get<ShellService>();
     if (shell.Open)
         return shell.Open(address);
     const QUrl url = QUrl::fromUserInput(QString::fromStdString(address));
@@ -18,7 +18,7 @@ bool ShellOpen(const std::string &address)
 
 bool StartProgram(const std::string &program, const std::vector<std::string> &arguments)
 {
-    ShellPart &shell = services().Part<ShellPart>();
+    ShellService &shell = services().Get<ShellService>();
     if (shell.Start)
         return shell.Start(program, arguments);
     QStringList list;

@@ -11,7 +11,7 @@
 
 namespace plat {
 
-struct ShellPart : ServicePart {
+struct ShellService : Service {
     // Opens Address (a UTF-8 URL or path); False when nothing could open it. Unset: the desktop's opener.
     std::function<bool(const std::string &address)> Open;
     // Starts Program (a UTF-8 path) with Arguments, each handed over as it is; False when it could not start.

@@ -54,7 +54,7 @@ QIcon drawnTypeIcon(const QString &label, const QString &typeName)
     return QIcon(QPixmap::fromImage(image));
 }
 
-struct IconTable : ServicePart {
+struct IconTable : Service {
     std::vector<QIcon> icons;
     std::map<QString, int> byMimeName;
     int lookups = 0;
@@ -71,7 +71,7 @@ struct IconTable : ServicePart {
 
 IconTable &table()
 {
-    return services().Part<IconTable>();
+    return services().Get<IconTable>();
 }
 
 } // namespace

@@ -44,7 +44,7 @@ void Timer::update()
 {
     timer_.stop();
     due_ = -1;
-    TimerDriver &driver = services().Part<TimerDriver>();
+    TimerDriver &driver = services().Get<TimerDriver>();
     manual_ = driver.Manual();
     if (!enabled_ || interval_ <= 0 || !onTimer_)
         return;

@@ -44,7 +44,7 @@ private:
 
 // The clock of the services' timers. Real time unless a test makes it manual: timers that start or restart from
 // then on count the driver's milliseconds, which only Advance moves on.
-class TimerDriver : public ServicePart {
+class TimerDriver : public Service {
 public:
     void SetManual(bool on) { manual_ = on; }
     bool Manual() const { return manual_; }

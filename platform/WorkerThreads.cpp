@@ -59,7 +59,7 @@ void WorkerThreads::Drain(std::chrono::milliseconds bound)
 
 WorkerThreads &workerThreads()
 {
-    return services().Part<WorkerThreads>();
+    return services().Get<WorkerThreads>();
 }
 
 } // namespace plat

@@ -38,7 +38,7 @@ private:
     std::atomic<bool> aborted_{false};
 };
 
-class WorkerThreads : public ServicePart {
+class WorkerThreads : public Service {
 public:
     WorkerThreads();
     // Drains with the default bound.

@@ -61,7 +61,7 @@ inline CommandEffect RunCancelling(const std::string &id, const std::function<vo
     CommandEffect effect{id};
     CancellingPrompter prompts;
     const plat::ScopedPrompter installed(prompts);
-    plat::ShellPart &shell = plat::services().Part<plat::ShellPart>();
+    plat::ShellService &shell = plat::services().Get<plat::ShellService>();
     const auto keepOpen = shell.Open;
     const auto keepStart = shell.Start;
     shell.Open = [&](const std::string &address) {

@@ -15,10 +15,10 @@ public:
     FakeMainForm(TVekset *document = nullptr, TVekCustomFrameSet *editor = nullptr)
         : document_(document), editor_(editor)
     {
-        previous_ = plat::services().Part<MainFormPart>().Main;
-        plat::services().Part<MainFormPart>().Main = this;
+        previous_ = plat::services().Get<MainFormService>().Main;
+        plat::services().Get<MainFormService>().Main = this;
     }
-    ~FakeMainForm() override { plat::services().Part<MainFormPart>().Main = previous_; }
+    ~FakeMainForm() override { plat::services().Get<MainFormService>().Main = previous_; }
     FakeMainForm(const FakeMainForm &) = delete;
     FakeMainForm &operator=(const FakeMainForm &) = delete;
 

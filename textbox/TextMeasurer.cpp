@@ -70,7 +70,10 @@ int pixelSizeOf(int points, int ppi)
 
 } // namespace
 
-QFont ScreenFontOf(const TMyFont &f) { return FontAt(f, 96); }
+QFont ScreenFontOf(const TMyFont &f)
+{
+    return FontAt(f, 96);
+}
 
 QFont FixedTextMeasurer::PaintFont(const TMyFont &f)
 {
@@ -114,7 +117,9 @@ struct QtTextMeasurer::FontCache {
         text.Ascent = metrics.ascent();
         for (int c = 0; c < 256; ++c)
             widths[static_cast<std::size_t>(c)] =
-                c < 32 ? 0 : metrics.horizontalAdvance(QChar(static_cast<char16_t>(plat::cp1252ToUnicode(static_cast<unsigned char>(c)))));
+                c < 32 ? 0
+                       : metrics.horizontalAdvance(
+                             QChar(static_cast<char16_t>(plat::cp1252ToUnicode(static_cast<unsigned char>(c)))));
     }
     int pair(unsigned char a, unsigned char b)
     {
@@ -152,9 +157,15 @@ QtTextMeasurer::FontCache &QtTextMeasurer::cacheFor(const TMyFont &font)
     return *slot;
 }
 
-TextMetrics QtTextMeasurer::Metrics(const TMyFont &font) { return cacheFor(font).text; }
+TextMetrics QtTextMeasurer::Metrics(const TMyFont &font)
+{
+    return cacheFor(font).text;
+}
 
-int QtTextMeasurer::CharWidth(const TMyFont &font, unsigned char c) { return cacheFor(font).widths[c]; }
+int QtTextMeasurer::CharWidth(const TMyFont &font, unsigned char c)
+{
+    return cacheFor(font).widths[c];
+}
 
 int QtTextMeasurer::PairWidth(const TMyFont &font, unsigned char first, unsigned char second)
 {
@@ -169,10 +180,13 @@ int QtTextMeasurer::TextWidth(const TMyFont &font, std::string_view text)
 namespace {
 
 // The program's screen measurer, kept with the services so its caches live as long as the program (or the test).
-struct ScreenMeasurerPart : plat::ServicePart {
+struct ScreenMeasurerService : plat::Service {
     QtTextMeasurer measurer;
 };
 
 } // namespace
 
-TextMeasurer &ScreenMeasurer() { return plat::services().Part<ScreenMeasurerPart>().measurer; }
+TextMeasurer &ScreenMeasurer()
+{
+    return plat::services().Get<ScreenMeasurerService>().measurer;
+}

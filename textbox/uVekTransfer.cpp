@@ -19,7 +19,7 @@ using namespace vekedit;
 
 TextEditHooks &EditHooks()
 {
-    return plat::services().Part<TextEditHooks>();
+    return plat::services().Get<TextEditHooks>();
 }
 
 namespace transfer {

@@ -63,7 +63,7 @@ std::optional<Stream> Read(std::string_view bytes, TVekset *document, Refusal &w
 
 // What the writer adds to the transfer and editing code both programs share: deleting a selection before an
 // insertion and recording the paragraph backup of an insertion. Unset in the reader, which edits nothing.
-struct TextEditHooks : plat::ServicePart {
+struct TextEditHooks : plat::Service {
     std::function<void(TVekboxModel &box)> DeleteSelection;
     // Records a paragraph backup of the box's selection under Caption; returns the function that names, after
     // the change, the paragraphs standing where the saved ones were (first paragraph and character, last

@@ -40,7 +40,7 @@ bool before(int paraA, int charA, int paraB, int charB)
 // ---- the blink timer of the whole program
 
 // Kept with the services: the timer belongs to the application and serves the caret started last.
-struct BlinkState : plat::ServicePart {
+struct BlinkState : plat::Service {
     QPointer<plat::Timer> timer;
     QPointer<TVekcursor> served;
     ~BlinkState() override { delete timer.data(); }
@@ -48,7 +48,7 @@ struct BlinkState : plat::ServicePart {
 
 BlinkState &blink()
 {
-    return plat::services().Part<BlinkState>();
+    return plat::services().Get<BlinkState>();
 }
 
 } // namespace
@@ -945,7 +945,7 @@ void InstallTextBoxFactory()
 
 BoxEditingHooks &BoxEditing()
 {
-    return plat::services().Part<BoxEditingHooks>();
+    return plat::services().Get<BoxEditingHooks>();
 }
 
 void TVekbox::TextEdited()

@@ -290,7 +290,7 @@ private:
 
 // What the writer adds to a box's keys and clipboard (InstallBoxEditing, in the writer's library): typing,
 // deleting, breaking paragraphs, cutting and pasting. Unset in the reader, whose boxes only read.
-struct BoxEditingHooks : plat::ServicePart {
+struct BoxEditingHooks : plat::Service {
     // The key an editable box got before its moves are looked at; True when it was an editing key.
     std::function<bool(TVekbox &box, QKeyEvent *event)> EditKey;
     // Drags the box's selection (the mouse moved from a press inside it).

@@ -297,7 +297,7 @@ TEST_F(FtpSession, ASilentServerEndsByTheTimeout)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     profile.SetFTPPort(std::to_string(silent.serverPort()));
     profile.FTPTimeout = 5;
-    auto &clock = plat::services().Part<plat::TimerDriver>();
+    auto &clock = plat::services().Get<plat::TimerDriver>();
     clock.SetManual(true);
     up.ConnectFtpServer();
     QEventLoop wait;

@@ -395,7 +395,7 @@ public:
     int message(const plat::MessageRequest &) override { return plat::IdNo; }
     std::optional<std::string> input(const plat::InputRequest &) override
     {
-        plat::services().Part<plat::TimerDriver>().Advance(waitMs_);
+        plat::services().Get<plat::TimerDriver>().Advance(waitMs_);
         ++asked;
         return answer_;
     }
@@ -416,7 +416,7 @@ TEST_F(UploadTest, TheTimeOutWaitsWhileTheUserAnswers)
     Serve();
     QDir().mkpath(Root() + "/pics");
     profile.SetFTPDirectory("missing");
-    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    plat::services().Get<plat::TimerDriver>().SetManual(true);
     SlowPrompter slow(3 * profile.FTPTimeout * 1000, "pics");
     plat::ScopedPrompter scope(slow);
     ASSERT_TRUE(Upload());
@@ -446,7 +446,7 @@ TEST_F(UploadTest, ASilentServerTimesOut)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     UsePort(silent.serverPort());
     profile.FTPTimeout = 5;
-    auto &clock = plat::services().Part<plat::TimerDriver>();
+    auto &clock = plat::services().Get<plat::TimerDriver>();
     clock.SetManual(true);
     handler.AlertUploadFree = false;
     ASSERT_TRUE(pipe.CaptureAndDeliver(ctUpload));

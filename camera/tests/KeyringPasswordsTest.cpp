@@ -33,7 +33,7 @@ protected:
         secrets::InstallSecretService();
         EventsList().Lines.clear();
     }
-    void TearDown() override { plat::services().Part<secrets::SecretStorePart>().Keyring.reset(); }
+    void TearDown() override { plat::services().Get<secrets::SecretStoreService>().Keyring.reset(); }
 };
 
 TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
@@ -77,7 +77,7 @@ TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
     EXPECT_EQ(EventsList().Lines.back().rfind("Error:A password kept in the desktop's keyring cannot be read", 0), 0u);
 
     // Without a keyring the password is scrambled into the file as before.
-    plat::services().Part<secrets::SecretStorePart>().Keyring.reset();
+    plat::services().Get<secrets::SecretStoreService>().Keyring.reset();
     EXPECT_EQ(KeepPassword("plain", "", "x"), ScramblePassword("plain"));
 }
 

@@ -145,7 +145,7 @@ protected:
     // Monday 15 December 2003, 10:15:42.250.
     QDateTime Start{QDate(2003, 12, 15), QTime(10, 15, 42, 250)};
     std::function<int()> Jitter;
-    plat::TimerDriver &driver = plat::services().Part<plat::TimerDriver>();
+    plat::TimerDriver &driver = plat::services().Get<plat::TimerDriver>();
     RecordingStatusLine status;
     FakeHost host;
     FakeDialer dialer;

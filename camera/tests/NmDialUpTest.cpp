@@ -286,7 +286,7 @@ TEST(NmDialUpWithoutService, FailuresComeBackAsTextsAndTheEditorGetsAnArgumentLi
 
     std::vector<std::pair<std::string, Strings>> started;
     bool installed = true;
-    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program, const Strings &args) {
+    plat::services().Get<plat::ShellService>().Start = [&](const std::string &program, const Strings &args) {
         started.push_back({program, args});
         return installed;
     };

@@ -20,7 +20,7 @@ namespace {
 struct RasWrapperFixture : ::testing::Test {
     RasWrapperFixture()
     {
-        plat::services().Part<plat::TimerDriver>().SetManual(true);
+        plat::services().Get<plat::TimerDriver>().SetManual(true);
         profile.RasConnection = "Home ISP";
         profile.RasUserName = "camuser";
         profile.RasPassword = ScramblePassword("s3cret-pw");
@@ -28,7 +28,7 @@ struct RasWrapperFixture : ::testing::Test {
         ras.QuitFtp = [this] { ++ftpQuits; };
         EventsList().Lines.clear();
     }
-    void Advance(int ms) { plat::services().Part<plat::TimerDriver>().Advance(ms); }
+    void Advance(int ms) { plat::services().Get<plat::TimerDriver>().Advance(ms); }
 
     TUserProfile profile;
     FakeDialUp backend;

@@ -36,7 +36,7 @@ struct WizardViewFixture : ::testing::Test {
         profile.SetFTPServer("ftp.example.com");
         profile.SetFTPUserName("jsmith");
         profile.SetFTPPassword(ScramblePassword("secret"));
-        plat::services().Part<plat::ShellPart>().Open = [this](const std::string &address) {
+        plat::services().Get<plat::ShellService>().Open = [this](const std::string &address) {
             opened.push_back(address);
             return true;
         };

@@ -77,7 +77,7 @@ protected:
     {
         saved = Identity();
         SetIdentity(ProgramIdentity::readerProgram());
-        plat::services().Part<secrets::SecretStorePart>().Keyring = keyring;
+        plat::services().Get<secrets::SecretStoreService>().Keyring = keyring;
     }
     void TearDown() override { SetIdentity(saved); }
 
@@ -171,7 +171,7 @@ TEST_F(ReaderKeyring, NothingInClearWhenTheKeyringRefuses)
     EXPECT_EQ(plat::IniFile(kvx).readString(PasswordSection, "pass6"), "Six in clear");
 
     keyring->refuses = false;
-    plat::services().Part<PagePasswordStorePart>().Writable = [](const std::string &) { return false; };
+    plat::services().Get<PagePasswordStoreService>().Writable = [](const std::string &) { return false; };
     prompter.expectInput("Read-only");
     EXPECT_EQ(GetPagePassword(9, doc), "Read-only");
     EXPECT_TRUE(keyring->items.empty()) << "no marker, no item that nothing names";

@@ -248,7 +248,7 @@ TEST_F(PagePass, ReadOnlyFolderAsksForEveryPageOfTheSlot)
     ReaderRunning reader;
     const std::string kvx = testing_support::testRoot() + "/book.kvx";
     std::vector<std::string> checked;
-    plat::services().Part<PagePasswordStorePart>().Writable = [&checked](const std::string &name) {
+    plat::services().Get<PagePasswordStoreService>().Writable = [&checked](const std::string &name) {
         checked.push_back(name);
         return false;
     };
@@ -265,12 +265,12 @@ TEST_F(PagePass, ReadOnlyFolderAsksForEveryPageOfTheSlot)
     EXPECT_FALSE(std::filesystem::exists(kvx));
 
     // A writable folder remembers the answer: the next page of the slot opens without a question.
-    plat::services().Part<PagePasswordStorePart>().Writable = [](const std::string &) { return true; };
+    plat::services().Get<PagePasswordStoreService>().Writable = [](const std::string &) { return true; };
     prompter.expectInput("pw");
     EXPECT_EQ(GetPagePassword(2, doc), "pw");
     EXPECT_EQ(GetPagePassword(130, doc), "pw");
     EXPECT_TRUE(prompter.finished());
-    plat::services().Part<PagePasswordStorePart>().Writable = nullptr;
+    plat::services().Get<PagePasswordStoreService>().Writable = nullptr;
 }
 
 // Documents arrive from archives and shared folders with whatever lies beside them: a link at the store's name

@@ -28,7 +28,7 @@ class SpellingDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        plat::services().Part<SpellDialogViews>().MakeView = [this](TOxSpellerDialog &) {
+        plat::services().Get<SpellDialogViews>().MakeView = [this](TOxSpellerDialog &) {
             auto v = std::make_unique<RecordingView>();
             view = v.get();
             return v;

@@ -66,7 +66,7 @@ TEST_F(SecretServiceKeyring, NoBusMeansNoKeyring)
     EXPECT_TRUE(keyring->Running());
 }
 
-// The services part: nil until a program installs the keyring; then the running one.
+// The service: nil until a program installs the keyring; then the running one.
 TEST_F(SecretServiceKeyring, TheProgramsKeyringIsTheInstalledOne)
 {
     EXPECT_EQ(secrets::RunningKeyring(), nullptr);

@@ -183,7 +183,7 @@ TEST(DesktopOpen, AnAddressReachesTheDesktopOnlyWhenSafeOrAllowed)
 {
     std::vector<std::string> opened;
     bool openerWorks = true;
-    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+    plat::services().Get<plat::ShellService>().Open = [&](const std::string &address) {
         opened.push_back(address);
         return openerWorks;
     };

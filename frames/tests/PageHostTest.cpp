@@ -6,6 +6,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/PageSetup.h"
@@ -23,8 +25,6 @@
 #include "testing/SpellTestSupport.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 
 #include <QClipboard>
@@ -59,7 +59,7 @@ protected:
 
     void SetUp() override
     {
-        plat::services().Part<plat::TimerDriver>().SetManual(true);
+        plat::services().Get<plat::TimerDriver>().SetManual(true);
         InstallTextBoxFactory();
         for (const char *title : {"Cover", "Second", "Third"})
             pages.push_back(b.page(title, std::string("The page called ") + title + "."));
@@ -223,7 +223,7 @@ TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
         fs->ActivePreviewOn = true;
         fs->Navigator.SlideUnit = c.unit;
         fs->SetMainPageNumber(0);
-        auto &clock = plat::services().Part<plat::TimerDriver>();
+        auto &clock = plat::services().Get<plat::TimerDriver>();
         clock.Advance(c.due - 1);
         run();
         EXPECT_TRUE(links.empty());

@@ -6,6 +6,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uMyyVisualEdit.h"
 #include "foundation/tests/Rendered.h"
 #include "objects/tests/ObjectsOnPage.h"
 #include "objects/uMyyForms.h"
@@ -15,7 +16,6 @@
 #include "testing/DocumentBuilder.h"
 #include "testing/FakePageView.h"
 #include "testing/WidgetEvents.h"
-#include "edit/uMyyVisualEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ protected:
         ObjectsOnPage::SetUp();
         InstallFormControls();
         InstallMediaControls();
-        plat::services().Part<plat::ShellPart>().Open = [this](const std::string &address) {
+        plat::services().Get<plat::ShellService>().Open = [this](const std::string &address) {
             opened.push_back(address);
             return true;
         };

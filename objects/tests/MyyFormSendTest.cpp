@@ -20,7 +20,7 @@ using Send = TFormSubmission::Send;
 TEST(FormSend, AGetGoesToTheShellAsOneAddress)
 {
     std::vector<std::string> opened;
-    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+    plat::services().Get<plat::ShellService>().Open = [&](const std::string &address) {
         opened.push_back(address);
         return true;
     };

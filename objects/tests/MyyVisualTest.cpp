@@ -4,6 +4,7 @@
 #include "document/EngineServices.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uMyyVisualEdit.h"
 #include "foundation/tests/Rendered.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
@@ -12,7 +13,6 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uMyyVisualEdit.h"
 #include "write/UndoEditor.h"
 
 #include <QApplication>
@@ -373,7 +373,7 @@ TEST_F(PageObject, AResizeByTheHandlesLaysTheObjectsParagraphOutAgain)
 
 TEST_F(PageObject, TheReadersObjectsRecordNoUndoAndResizeNothing)
 {
-    plat::services().Part<ObjectEditingHooks>() = ObjectEditingHooks{};
+    plat::services().Get<ObjectEditingHooks>() = ObjectEditingHooks{};
     EXPECT_EQ(control->CreateUndoBackup(), nullptr);
     EXPECT_TRUE(doc.UndoList().UndoStack().empty());
     control->ResizeStart.ParaIndex = -7;

@@ -29,7 +29,7 @@ class PageSpellCheck : public ::testing::Test {
 protected:
     DocumentBuilder b;
     FakeFrameSet fs{&b.doc};
-    plat::TimerDriver &clock = plat::services().Part<plat::TimerDriver>();
+    plat::TimerDriver &clock = plat::services().Get<plat::TimerDriver>();
     spelltest::ScriptedEngine *engine = nullptr;
     std::unique_ptr<TOxSpellChecker> checker;
     std::unique_ptr<TVekpage> page;

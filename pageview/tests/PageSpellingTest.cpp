@@ -45,7 +45,7 @@ class BackgroundSpelling : public ::testing::Test {
 protected:
     DocumentBuilder b;
     FakeFrameSet fs{&b.doc};
-    plat::TimerDriver &clock = plat::services().Part<plat::TimerDriver>();
+    plat::TimerDriver &clock = plat::services().Get<plat::TimerDriver>();
     struct Started {
         int mode;
         TPageSpellCallbacks callbacks;

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct DemoHooks : plat::ServicePart {
+struct DemoHooks : plat::Service {
     std::function<void()> Filled;
     std::function<void()> Empty;
     std::function<void()> Absent;
@@ -27,11 +27,11 @@ plat::HookSlots demoSlots()
 
 TEST(HookSlots, EmptySlotsAreNamedUnlessTheProgramSaysTheyAreAbsent)
 {
-    plat::services().Part<DemoHooks>().Filled = [] {};
+    plat::services().Get<DemoHooks>().Filled = [] {};
     EXPECT_EQ(plat::EmptySlots(demoSlots()), (std::vector<std::string>{"DemoHooks::Empty", "DemoHooks::Absent"}));
     plat::MarkNotInThisProgram("DemoHooks::Absent");
     EXPECT_EQ(plat::EmptySlots(demoSlots()), std::vector<std::string>{"DemoHooks::Empty"});
-    plat::services().Part<DemoHooks>().Empty = [] {};
+    plat::services().Get<DemoHooks>().Empty = [] {};
     EXPECT_TRUE(plat::EmptySlots(demoSlots()).empty());
 }
 
@@ -60,16 +60,16 @@ struct EndingCounts {
 };
 EndingCounts *endingCounts = nullptr;
 
-struct LookedUpPart : plat::ServicePart {
-    LookedUpPart() { ++endingCounts->lookedUpMade; }
-    ~LookedUpPart() override { ++endingCounts->lookedUp; }
+struct LookedUpService : plat::Service {
+    LookedUpService() { ++endingCounts->lookedUpMade; }
+    ~LookedUpService() override { ++endingCounts->lookedUp; }
 };
-struct LookingPart : plat::ServicePart {
+struct LookingService : plat::Service {
     plat::Services *owner = nullptr;
-    ~LookingPart() override
+    ~LookingService() override
     {
         ++endingCounts->looker;
-        owner->Part<LookedUpPart>();
+        owner->Get<LookedUpService>();
     }
 };
 
@@ -86,8 +86,8 @@ TEST(ServicesEnd, APartLookingAnotherUpAsItEndsFindsTheTableWhole)
         {
             auto services = std::make_unique<plat::Services>();
             if (lookedUpFirst)
-                services->Part<LookedUpPart>();
-            services->Part<LookingPart>().owner = services.get();
+                services->Get<LookedUpService>();
+            services->Get<LookingService>().owner = services.get();
         }
         EXPECT_EQ(counts.looker, 1);
         EXPECT_GE(counts.lookedUpMade, 1);

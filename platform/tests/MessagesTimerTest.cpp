@@ -117,7 +117,7 @@ TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt)
 
 TEST(Timer, AManualDriverFiresTimersOnlyAsItIsAdvanced)
 {
-    TimerDriver &driver = services().Part<TimerDriver>();
+    TimerDriver &driver = services().Get<TimerDriver>();
     driver.SetManual(true);
     Timer slow, fast;
     std::vector<std::string> fired;
@@ -144,7 +144,7 @@ TEST(Timer, AManualDriverFiresTimersOnlyAsItIsAdvanced)
 
 TEST(Timer, AManualDriverForgetsTimersThatAreGone)
 {
-    TimerDriver &driver = services().Part<TimerDriver>();
+    TimerDriver &driver = services().Get<TimerDriver>();
     driver.SetManual(true);
     int ticks = 0;
     {

@@ -87,7 +87,7 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     vekset_->SetUndoDeep(20);
     setWindowTitle(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = Identity().title;
-    plat::services().Part<MainFormPart>().Main = this;
+    plat::services().Get<MainFormService>().Main = this;
 
     printer_ = std::make_unique<QPrinter>();
     pageSetup_ = std::make_unique<TPageSetupDialog>(printer_.get());
@@ -142,8 +142,8 @@ TMainFormReader::~TMainFormReader()
 {
     WriteOption("LastFile", lastOpenedFile_);
     recent_.Save();
-    if (plat::services().Part<MainFormPart>().Main == this)
-        plat::services().Part<MainFormPart>().Main = nullptr;
+    if (plat::services().Get<MainFormService>().Main == this)
+        plat::services().Get<MainFormService>().Main = nullptr;
     separate_.CloseAll();
     // The page host lets go of its page before the document it shows goes.
     delete editor_;

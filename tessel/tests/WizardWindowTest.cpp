@@ -162,7 +162,7 @@ TEST(WizardWindow, F1OpensTheHelpPagesInTheBrowser)
     tessel_test::WriteFixtureProfile();
     testing_support::ScriptedPrompter prompter;
     std::vector<std::string> opened;
-    plat::services().Part<plat::ShellPart>().Open = [&opened](const std::string &address) {
+    plat::services().Get<plat::ShellService>().Open = [&opened](const std::string &address) {
         opened.push_back(address);
         return true;
     };

@@ -303,7 +303,7 @@ TEST_F(BoxKeys, F2OpensAnInternetLinkThroughTheShell)
     link->SetName("http://example.org/page");
     TVekoggetto *l = doc.Objects().Register(std::move(link));
     std::vector<std::string> opened;
-    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &a) {
+    plat::services().Get<plat::ShellService>().Open = [&](const std::string &a) {
         opened.push_back(a);
         return true;
     };

@@ -59,6 +59,6 @@ plat::HookSlots WriterProgramSlots()
                                         MediaPlayerSlots(), SpellerDialogSlots(), writeroptions::ToolDialogSlots()})
         plat::AppendSlots(all, part);
     // The page picker's slot belongs to the print and export dialogs, which the reader shares without it.
-    all.push_back(plat::SlotOf("PagePickerPart::Pick", &PagePickerPart::Pick));
+    all.push_back(plat::SlotOf("PagePickerService::Pick", &PagePickerService::Pick));
     return all;
 }

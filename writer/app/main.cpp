@@ -23,7 +23,7 @@ namespace {
 void settleSplash(TMainForm &form)
 {
     QTimer::singleShot(1500, &form, [] { SplashWindows().About.reset(); });
-    SplashWindowsPart &splash = SplashWindows();
+    SplashWindowsService &splash = SplashWindows();
     if (!splash.Tips)
         return;
     if (form.NextActionCode() != 0 || (!form.HelpMode() && ReadOption("autoHideTip") == "1"))

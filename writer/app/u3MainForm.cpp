@@ -14,6 +14,10 @@
 #include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
+#include "edit/uMyyImageEdit.h"
+#include "edit/uMyyTableEdit.h"
+#include "edit/uMyyVisualEdit.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
@@ -30,11 +34,6 @@
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
-#include "edit/uMyyImageEdit.h"
-#include "edit/uMyyTableEdit.h"
-#include "edit/uMyyVisualEdit.h"
-#include "edit/uVekCorniceEdit.h"
-#include "write/uVekconvWrite.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
@@ -47,6 +46,7 @@
 #include "textbox/uVekboxView.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
+#include "write/uVekconvWrite.h"
 #include "writer/app/uContentsTree.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
@@ -100,7 +100,7 @@ TMainForm::TMainForm(QWidget *parent)
     library_->SetUndoDeep(0);
     setWindowTitle(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = "Quillmere";
-    plat::services().Part<MainFormPart>().Main = this;
+    plat::services().Get<MainFormService>().Main = this;
 
     printer_ = std::make_unique<QPrinter>();
     pageSetup_ = std::make_unique<TPageSetupDialog>(printer_.get());
@@ -151,7 +151,7 @@ TMainForm::TMainForm(QWidget *parent)
         nextActionCode_ = 7;
     });
     // The word processor is looked for again in every run, when a dialog first needs it.
-    plat::services().Part<WordAutomationPart>().Kind = -10;
+    plat::services().Get<WordAutomationService>().Kind = -10;
     WritePublishingDefaults();
     // The speller as designed (Italian, suggestions from the user dictionary, capitals, digits and Roman numerals
     // ignored) until the options say otherwise; outside help mode the language is then the user's or, on a first
@@ -178,8 +178,8 @@ TMainForm::~TMainForm()
     saveToolbarLayout();
     editing_.reset();
     delete search_.data();
-    if (plat::services().Part<MainFormPart>().Main == this)
-        plat::services().Part<MainFormPart>().Main = nullptr;
+    if (plat::services().Get<MainFormService>().Main == this)
+        plat::services().Get<MainFormService>().Main = nullptr;
     separate_.CloseAll();
     // The page host lets go of its page before the document it shows goes.
     delete editor_;

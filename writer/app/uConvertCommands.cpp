@@ -5,13 +5,13 @@
 #include "convert/uVektoTxt.h"
 #include "document/VekKinds.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uEditingUi.h"
@@ -62,7 +62,7 @@ public:
         // The status bar shows the export's progress too.
         form_.Editing().JoinProgress(h);
         h.DetectWordAgain = [this] {
-            plat::services().Part<WordAutomationPart>().Kind = -10;
+            plat::services().Get<WordAutomationService>().Kind = -10;
             form_.DetectWordAutomation();
         };
         return h;

@@ -332,7 +332,7 @@ std::unique_ptr<TWordProcessor> MakeOfficeProcessor()
 
 TWordProcessor &WordProcessor()
 {
-    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    WordAutomationService &part = plat::services().Get<WordAutomationService>();
     if (!part.Processor)
         part.Processor = MakeOfficeProcessor();
     return *part.Processor;
@@ -340,7 +340,7 @@ TWordProcessor &WordProcessor()
 
 bool DetectWordAutomation(bool helpMode)
 {
-    WordAutomationPart &part = plat::services().Part<WordAutomationPart>();
+    WordAutomationService &part = plat::services().Get<WordAutomationService>();
     if (helpMode || part.Kind != -10)
         return part.Kind > 0;
     part.Kind = 0;

@@ -151,7 +151,7 @@ std::unique_ptr<TWordProcessor> MakeOfficeProcessor();
 
 // The program-wide automation state: Kind -10 not yet detected (every start), 0 none, 2 a processor that converted
 // the probe file. Processor unset: the office suite.
-struct WordAutomationPart : plat::ServicePart {
+struct WordAutomationService : plat::Service {
     int Kind = -10;
     std::unique_ptr<TWordProcessor> Processor;
 };

@@ -208,7 +208,7 @@ std::vector<std::string> FindCommandFor(const std::string &fileName)
     case 0: program = AskForProgram(fileName); break;
     case 1:
     case 2: {
-        const LauncherPart &part = plat::services().Part<LauncherPart>();
+        const LauncherService &part = plat::services().Get<LauncherService>();
         std::vector<std::string> argv = AssociatedCommand(fileName, part.xdg ? *part.xdg : TXdgDirs::FromEnvironment());
         if (!argv.empty())
             return argv;

@@ -22,7 +22,7 @@ class QObject;
 namespace writerapp {
 
 // Where the launcher looks for desktop associations; unset means the environment's folders.
-struct LauncherPart : plat::ServicePart {
+struct LauncherService : plat::Service {
     std::optional<TXdgDirs> xdg;
 };
 

@@ -100,7 +100,7 @@ void TProgramOptions::Load()
     promemSave = ReadOption("PromemSave") == "1";
     timeSave = std::to_string(intOr(ReadOption("TimeSave"), 5));
     cursors = intOr(ReadOption("Cursors"), 0);
-    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    ProgramSwitches &running = plat::services().Get<ProgramSwitches>();
     folderMonitor = intOr(ReadOption("FolderMonitor"), running.FolderMonitor) != 0;
     suppressDrive = intOr(ReadOption("SuppressDrive"), running.SuppressDrive) != 0;
 
@@ -187,7 +187,7 @@ int TProgramOptions::Ok()
         sp.SetShowProgress(orto["progr"]);
     }
 
-    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    ProgramSwitches &running = plat::services().Get<ProgramSwitches>();
     running.FolderMonitor = folderMonitor ? 1 : 0;
     running.SuppressDrive = suppressDrive ? 1 : 0;
     WriteOptionInt("FolderMonitor", running.FolderMonitor);

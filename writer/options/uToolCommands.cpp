@@ -6,7 +6,7 @@ namespace writeroptions {
 
 ToolDialogHooks &ToolDialogs()
 {
-    return plat::services().Part<ToolDialogHooks>();
+    return plat::services().Get<ToolDialogHooks>();
 }
 
 ToolTarget ToolTargetFor(const std::string &caption)

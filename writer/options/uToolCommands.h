@@ -66,7 +66,7 @@ private:
 
 // The dialogs of other units that the Tools commands and the option dialogs open: the unit that builds one joins
 // it here when the program starts. Unset, the item or button that opens it does nothing.
-struct ToolDialogHooks : plat::ServicePart {
+struct ToolDialogHooks : plat::Service {
     // The link dialog in a choosing mode (5: choose a page) starting from `start`; the chosen object, nothing
     // when cancelled.
     std::function<TVekoggetto *(int mode, TVekoggetto *start)> LinkDialog;

@@ -8,9 +8,9 @@ constexpr int kScrollStep = 2; // pixels per timer step
 constexpr int kVisibleLines = 10;
 constexpr int kKeyV = 'V';
 
-ProgramVersionPart &version()
+ProgramVersionService &version()
 {
-    return plat::services().Part<ProgramVersionPart>();
+    return plat::services().Get<ProgramVersionService>();
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 // The running program's version: "3.0" until an about box read the program file's version record. The HTML
 // export writes the text.
-struct ProgramVersionPart : plat::ServicePart {
+struct ProgramVersionService : plat::Service {
     std::string Text = "3.0";
     std::uint32_t Number = 0; // major << 24 | minor << 16 | release << 8 | build
 };

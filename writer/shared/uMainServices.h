@@ -74,11 +74,11 @@ public:
 };
 
 // The main window in force: set by the program's main window at creation, by a test's host in tests.
-struct MainFormPart : plat::ServicePart {
+struct MainFormService : plat::Service {
     TMainFormServices *Main = nullptr;
 };
 
 inline TMainFormServices *MainForm()
 {
-    return plat::services().Part<MainFormPart>().Main;
+    return plat::services().Get<MainFormService>().Main;
 }

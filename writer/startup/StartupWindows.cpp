@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFile>
 
-SplashWindowsPart &SplashWindows()
+SplashWindowsService &SplashWindows()
 {
-    return plat::services().Part<SplashWindowsPart>();
+    return plat::services().Get<SplashWindowsService>();
 }
 
 std::string BuiltInTips()
@@ -26,7 +26,7 @@ ProgramBlockHooks WriterProgramBlockHooks(const std::string &programFile,
         QApplication::setApplicationDisplayName(QString::fromStdString(title));
     };
     hooks.ShowSplash = [programFile](SplashKind kind) {
-        SplashWindowsPart &splash = SplashWindows();
+        SplashWindowsService &splash = SplashWindows();
         if (kind == SplashKind::Tips) {
             splash.Tips = ShowTipsWindow(BuiltInTips());
         } else if (kind == SplashKind::About) {

@@ -12,11 +12,11 @@
 
 // The splash windows of the run. The main window switches and frees them (reset); what is left goes after the
 // event loop.
-struct SplashWindowsPart : plat::ServicePart {
+struct SplashWindowsService : plat::Service {
     std::unique_ptr<TFabout> About;
     std::unique_ptr<TTipForm> Tips;
 };
-SplashWindowsPart &SplashWindows();
+SplashWindowsService &SplashWindows();
 
 // The tips shipped with the writer, one per line.
 std::string BuiltInTips();

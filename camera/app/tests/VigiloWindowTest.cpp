@@ -349,8 +349,8 @@ TEST_F(VigiloWindowTest, ADriverErrorOffersTheDeviceChoiceAndConnectsTheChosenOn
 TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst)
 {
     std::vector<std::string> started;
-    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program,
-                                                         const std::vector<std::string> &arguments) {
+    plat::services().Get<plat::ShellService>().Start = [&](const std::string &program,
+                                                           const std::vector<std::string> &arguments) {
         started.push_back(program);
         EXPECT_TRUE(arguments.empty());
         return true;
@@ -376,7 +376,7 @@ TEST_F(VigiloWindowTest, MakeHtmlStartsThePageWizardOrAsksForTheSetupWizardFirst
 TEST_F(VigiloWindowTest, TheHelpCommandsOpenTheInstalledPagesElseTheMakersSite)
 {
     std::vector<std::string> opened;
-    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+    plat::services().Get<plat::ShellService>().Open = [&](const std::string &address) {
         opened.push_back(address);
         return true;
     };
@@ -445,7 +445,8 @@ TEST_F(VigiloWindowTest, TheToolbarLookFollowsTheProfileAndAskingForTheShownLook
 
     // A button runs its command.
     std::vector<std::string> started;
-    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program, const std::vector<std::string> &) {
+    plat::services().Get<plat::ShellService>().Start = [&](const std::string &program,
+                                                           const std::vector<std::string> &) {
         started.push_back(program);
         return true;
     };

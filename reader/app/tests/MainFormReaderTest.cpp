@@ -311,7 +311,7 @@ TEST_F(ReaderWindow, ProgramLinksAreAskedFirst)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
     std::vector<std::string> opened;
-    auto &shell = plat::services().Part<plat::ShellPart>();
+    auto &shell = plat::services().Get<plat::ShellService>();
     shell.Start = [&](const std::string &program, const std::vector<std::string> &args) {
         started.emplace_back(program, args);
         return true;

@@ -13,7 +13,7 @@
 
 TEST_F(ObjectCommandsTest, TheTreeShowsThePagesAndFollowsTheLastClickAfterAPause)
 {
-    plat::TimerDriver &clock = plat::services().Part<plat::TimerDriver>();
+    plat::TimerDriver &clock = plat::services().Get<plat::TimerDriver>();
     clock.SetManual(true);
     open({"Cover words.", "Second words.", "Third words."});
     TContentsTree &contents = *form->Contents;

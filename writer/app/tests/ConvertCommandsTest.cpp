@@ -60,7 +60,7 @@ protected:
         form = CreateMainForm({dir + "/book.vek"});
         form->SettleSteps = 0;
         // No word processor here: looking for one would start the office suite.
-        plat::services().Part<writerapp::WordAutomationPart>().Kind = 0;
+        plat::services().Get<writerapp::WordAutomationService>().Kind = 0;
         form->resize(640, 480);
         form->show();
     }

@@ -52,7 +52,7 @@ std::string writeShow(const std::string &path, int delay)
 class Demo : public ::testing::Test {
 protected:
     ScriptedPrompter prompts;
-    plat::TimerDriver &clock = plat::services().Part<plat::TimerDriver>();
+    plat::TimerDriver &clock = plat::services().Get<plat::TimerDriver>();
     FakeMainForm main;
     std::vector<std::string> opened;
     std::unique_ptr<TFdemo> demo;
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         clock.SetManual(true);
-        plat::services().Part<plat::ShellPart>().Open = [this](const std::string &address) {
+        plat::services().Get<plat::ShellService>().Open = [this](const std::string &address) {
             opened.push_back(address);
             return true;
         };

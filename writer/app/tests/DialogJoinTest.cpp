@@ -9,6 +9,7 @@
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekListView.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
 #include "objects/uMyyVisual.h"
@@ -17,7 +18,6 @@
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTextAttributes.h"
-#include "edit/uVekTextEdit.h"
 #include "write/StyleTableEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
@@ -611,7 +611,8 @@ TEST_F(DialogJoinTest, F1InTheWindowsDialogsOpensTheirHelpPages)
     ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
     WriteOption("demoShown", "1"); // the installed demo is not offered at this first start
     int starts = 0;
-    plat::services().Part<plat::ShellPart>().Start = [&starts](const std::string &, const std::vector<std::string> &) {
+    plat::services().Get<plat::ShellService>().Start = [&starts](const std::string &,
+                                                                 const std::vector<std::string> &) {
         ++starts;
         return true;
     };

@@ -49,7 +49,8 @@ protected:
     {
         // The documents the build made, as an installation holds them.
         ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
-        plat::services().Part<plat::ShellPart>().Start = [this](const std::string &, const std::vector<std::string> &) {
+        plat::services().Get<plat::ShellService>().Start = [this](const std::string &,
+                                                                  const std::vector<std::string> &) {
             ++starts;
             return true;
         };

@@ -81,8 +81,8 @@ TEST(Options, FormLimReminderAndLibrary)
 // Every ten minutes while the document is modified, on the test clock; a native save starts the countdown again.
 TEST(SaveReminder, AsksOnlyWhenDueReadyAndModified)
 {
-    plat::services().Part<plat::TimerDriver>().SetManual(true);
-    auto &clock = plat::services().Part<plat::TimerDriver>();
+    plat::services().Get<plat::TimerDriver>().SetManual(true);
+    auto &clock = plat::services().Get<plat::TimerDriver>();
     ScriptedPrompter prompts;
     TSaveReminder reminder;
     bool modified = true, ready = true;
@@ -433,7 +433,7 @@ TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
           Case{"cannot convert", true, false, false, 0, "0"}, Case{"help mode", true, true, true, -10, ""}}) {
         SCOPED_TRACE(c.name);
         WriteOption("LastDetWordN", "");
-        auto &part = plat::services().Part<WordAutomationPart>();
+        auto &part = plat::services().Get<WordAutomationService>();
         part.Kind = -10;
         auto fake = std::make_unique<FakeProcessor>();
         FakeProcessor &processor = *fake;

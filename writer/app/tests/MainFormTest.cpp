@@ -4,6 +4,7 @@
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
@@ -20,7 +21,6 @@
 #include "testing/TestEnv.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
@@ -101,7 +101,7 @@ protected:
         fs::create_directories(dir);
         book = dir + "/book.vek";
         writeFixture(book, {"Cover", "Second"});
-        auto &shell = plat::services().Part<plat::ShellPart>();
+        auto &shell = plat::services().Get<plat::ShellService>();
         shell.Start = [this](const std::string &program, const std::vector<std::string> &args) {
             started.emplace_back(program, args);
             return true;
@@ -246,7 +246,7 @@ TEST_F(MainForm, HelpModeAndTheCustomLibrary)
 // test clock while the document is modified and saves it on Yes.
 TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
 {
-    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    plat::services().Get<plat::TimerDriver>().SetManual(true);
     WriteOption("FormLim", "2");
     WriteOption("PromemSave", "1");
     WriteOption("TimeSave", "10");
@@ -256,11 +256,11 @@ TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
     type(" more");
     const std::string before = readFile(book);
     prompts.expectMessage("Remember: do you want to save?", plat::IdYes);
-    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    plat::services().Get<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_TRUE(prompts.finished());
     EXPECT_NE(readFile(book), before);
     EXPECT_FALSE(form->IsModified());
-    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    plat::services().Get<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_EQ(prompts.seen().size(), 1u) << "saved: no question until the next change";
 }
 
@@ -269,7 +269,7 @@ TEST_F(MainForm, OptionsReadAtCreationAndTheSaveReminder)
 // background leaves Ready given back, not cleared again by the return.
 TEST_F(MainForm, InTheBackgroundNothingRemindsAndReadyComesBack)
 {
-    plat::services().Part<plat::TimerDriver>().SetManual(true);
+    plat::services().Get<plat::TimerDriver>().SetManual(true);
     WriteOption("PromemSave", "1");
     WriteOption("TimeSave", "10");
     open({book});
@@ -290,13 +290,13 @@ TEST_F(MainForm, InTheBackgroundNothingRemindsAndReadyComesBack)
     deactivate();
     EXPECT_TRUE(statusShows("Background..."));
     EXPECT_FALSE(form->Ready());
-    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    plat::services().Get<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_TRUE(prompts.seen().empty()) << "no reminder in the background";
 
     activate();
     EXPECT_TRUE(form->Ready());
     prompts.expectMessage("Remember: do you want to save?", plat::IdNo);
-    plat::services().Part<plat::TimerDriver>().Advance(10 * 60000);
+    plat::services().Get<plat::TimerDriver>().Advance(10 * 60000);
     EXPECT_TRUE(prompts.finished());
 
     form->Command([&] { deactivate(); });
@@ -908,7 +908,7 @@ TEST_F(MainForm, HelpWithoutADocumentShowsTheExamples)
         }
         bool ConvertToRtf(const std::string &, const std::string &) override { return true; }
     };
-    plat::services().Part<writerapp::WordAutomationPart>().Processor = std::make_unique<NeverAsked>();
+    plat::services().Get<writerapp::WordAutomationService>().Processor = std::make_unique<NeverAsked>();
     EXPECT_FALSE(form->DetectWordAutomation());
 }
 

@@ -32,8 +32,8 @@ protected:
 
     void SetUp() override
     {
-        plat::services().Part<plat::ShellPart>().Start = [this](const std::string &program,
-                                                                const std::vector<std::string> &args) {
+        plat::services().Get<plat::ShellService>().Start = [this](const std::string &program,
+                                                                  const std::vector<std::string> &args) {
             started.emplace_back(program, args);
             return true;
         };

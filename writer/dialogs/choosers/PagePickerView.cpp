@@ -35,7 +35,7 @@ int currentPage()
 }
 
 // The picker in use while it exists.
-struct SharedPickerPart : plat::ServicePart {
+struct SharedPickerService : plat::Service {
     QPointer<TFscegliPag> Picker;
 };
 
@@ -213,8 +213,8 @@ void TFscegliPag::availableSelected()
 
 void InstallPagePicker()
 {
-    plat::services().Part<PagePickerPart>().Pick = [](QWidget *owner) -> std::optional<std::vector<ObjectId>> {
-        auto &shared = plat::services().Part<SharedPickerPart>().Picker;
+    plat::services().Get<PagePickerService>().Pick = [](QWidget *owner) -> std::optional<std::vector<ObjectId>> {
+        auto &shared = plat::services().Get<SharedPickerService>().Picker;
         // A picker already open elsewhere is used again with its list; one made here lasts for this use.
         std::unique_ptr<TFscegliPag> made;
         if (!shared) {

@@ -80,7 +80,7 @@ TFexp::TFexp(TConvertHost host, QWidget *parent)
         showModel();
     });
     connect(BBrowse, &QPushButton::clicked, this, [this] {
-        auto &picker = plat::services().Part<PagePickerPart>();
+        auto &picker = plat::services().Get<PagePickerService>();
         if (!picker.Pick)
             return;
         if (const auto ids = picker.Pick(this)) {

@@ -62,9 +62,9 @@ bool IsAudioClip(const QObject *pageControl, const std::string &name)
     return IsAudioFile(name);
 }
 
-MultimediaMemoryPart &MultimediaMemory()
+MultimediaMemoryService &MultimediaMemory()
 {
-    return plat::services().Part<MultimediaMemoryPart>();
+    return plat::services().Get<MultimediaMemoryService>();
 }
 
 int RedirectedResult(const std::string &name)
@@ -249,7 +249,7 @@ void TFmultimediaModel::ReloadPrototypeTree()
 
 TVekoggetto *TFmultimediaModel::RememberedPrototype() const
 {
-    const MultimediaMemoryPart &kept = MultimediaMemory();
+    const MultimediaMemoryService &kept = MultimediaMemory();
     if (!kept.Kept || !Host.Library || Host.Library->VekFileName() != kept.LibraryFile)
         return nullptr;
     TVekoggetto *prototype = Host.Library->Objects().ObjectById(kept.Prototype);
@@ -332,7 +332,7 @@ void TFmultimediaModel::SelectPrototype(TVekoggetto *prototype)
     }
     SizeShown = prototype->Subtype() == 2;
     if (Host.Library && prototype->Set == Host.Library) {
-        MultimediaMemoryPart &kept = MultimediaMemory();
+        MultimediaMemoryService &kept = MultimediaMemory();
         kept.Kept = true;
         kept.LibraryFile = Host.Library->VekFileName();
         kept.Prototype = prototype->Id();

@@ -43,12 +43,12 @@ std::string SafeBaseName(const std::string &name);
 
 // The prototype chosen last in the dialog, offered again at its next opening while the program runs: the library
 // file it was chosen from and its identifier there.
-struct MultimediaMemoryPart : plat::ServicePart {
+struct MultimediaMemoryService : plat::Service {
     bool Kept = false;
     std::string LibraryFile;
     ObjectId Prototype = 0;
 };
-MultimediaMemoryPart &MultimediaMemory();
+MultimediaMemoryService &MultimediaMemory();
 
 struct TMultimediaHost {
     // The link dialog in its embedded-file mode: a file object (kind 3) of the document, nil when cancelled.

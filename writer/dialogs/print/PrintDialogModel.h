@@ -93,6 +93,6 @@ inline constexpr const char *SelectPreviewOption = "anteprintprev";
 
 // The writer's page picker, put into the services by the writer; the reader has none, and its print dialog
 // neither shows nor runs "Choose...". Answers the chosen pages in order, nothing when cancelled.
-struct PagePickerPart : plat::ServicePart {
+struct PagePickerService : plat::Service {
     std::function<std::optional<std::vector<ObjectId>>(QWidget *owner)> Pick;
 };

@@ -126,7 +126,7 @@ TFprint::TFprint(QWidget *parent) : QDialog(parent), model_(mainDocument())
         SpeedButton2->hide();
         BScegli->hide();
     }
-    if (!plat::services().Part<PagePickerPart>().Pick)
+    if (!plat::services().Get<PagePickerService>().Pick)
         BScegli->hide();
 
     model_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
@@ -405,7 +405,7 @@ void TFprint::addPageFrom(TInsiemeCornici *preview)
 
 void TFprint::choosePages()
 {
-    const auto &pick = plat::services().Part<PagePickerPart>().Pick;
+    const auto &pick = plat::services().Get<PagePickerService>().Pick;
     if (Identity().reader || !pick)
         return;
     if (auto ids = pick(this)) {

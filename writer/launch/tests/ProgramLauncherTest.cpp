@@ -85,7 +85,7 @@ protected:
                   "[Default Applications]\ntext/plain=missing.desktop;viewer.desktop;\n");
         WriteText(root + "/data/applications/viewer.desktop",
                   "[Desktop Entry]\nName=Viewer\nExec=/opt/viewer --open %f\nType=Application\n");
-        plat::services().Part<LauncherPart>().xdg = dirs_;
+        plat::services().Get<LauncherService>().xdg = dirs_;
     }
     TXdgDirs dirs_;
 };

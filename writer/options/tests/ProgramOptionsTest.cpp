@@ -222,7 +222,7 @@ TEST_F(ProgramOptionsTest, WithoutASpellerTheOrtoValuesAreNotWritten)
 
 TEST_F(ProgramOptionsTest, FileViewSwitchesShowTheRunningOnesWhenMissingAndAreSetAtOnce)
 {
-    ProgramSwitches &running = plat::services().Part<ProgramSwitches>();
+    ProgramSwitches &running = plat::services().Get<ProgramSwitches>();
     running.FolderMonitor = 0;
     WriteOption("SuppressDrive", "0");
     TProgramOptions m(host());

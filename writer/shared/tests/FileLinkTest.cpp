@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override
     {
-        auto &shell = plat::services().Part<plat::ShellPart>();
+        auto &shell = plat::services().Get<plat::ShellService>();
         shell.Open = [this](const std::string &address) {
             opened.push_back(address);
             return true;

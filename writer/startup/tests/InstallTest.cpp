@@ -73,8 +73,8 @@ protected:
         touch(ctx.ProgramFile, "#!/bin/sh\n");
         fs::copy_file(PM_PURGELO, ctx.ProgramDir + "/purgelo");
         files = plat::FilesOf(WriterRegistration(ctx), ctx.Xdg);
-        plat::services().Part<plat::ShellPart>().Start = [this](const std::string &p,
-                                                                const std::vector<std::string> &) {
+        plat::services().Get<plat::ShellService>().Start = [this](const std::string &p,
+                                                                  const std::vector<std::string> &) {
             started.push_back(p);
             return true;
         };

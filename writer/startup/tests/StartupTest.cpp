@@ -155,8 +155,8 @@ struct BlockRun {
             return s.Args.empty() ? 0 : 7;
         };
         hooks.FreeSplash = [this] { steps.push_back("free"); };
-        plat::services().Part<plat::ShellPart>().Start = [this](const std::string &p,
-                                                                const std::vector<std::string> &) {
+        plat::services().Get<plat::ShellService>().Start = [this](const std::string &p,
+                                                                  const std::vector<std::string> &) {
             startedPrograms.push_back(p);
             return true;
         };

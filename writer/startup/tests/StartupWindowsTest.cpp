@@ -19,7 +19,7 @@ int runBlock(std::vector<std::string> args, SeenAtCreation &seen)
 {
     ProgramBlockHooks hooks =
         WriterProgramBlockHooks(testing_support::testRoot() + "/bin/penmoor", [&seen]() -> std::unique_ptr<QWidget> {
-            SplashWindowsPart &splash = SplashWindows();
+            SplashWindowsService &splash = SplashWindows();
             seen.tips = splash.Tips != nullptr;
             seen.about = splash.About != nullptr;
             if (splash.Tips)

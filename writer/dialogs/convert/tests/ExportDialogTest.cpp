@@ -288,8 +288,8 @@ TEST_F(ExportDialog, AFailedConversionIsToldOnceAndResetsTheWordProcessor)
 TEST_F(ExportDialog, AFailedHelpProjectIsToldAndStartsNoCompiler)
 {
     std::vector<std::string> started;
-    plat::services().Part<plat::ShellPart>().Start = [&](const std::string &program,
-                                                         const std::vector<std::string> &args) {
+    plat::services().Get<plat::ShellService>().Start = [&](const std::string &program,
+                                                           const std::vector<std::string> &args) {
         started.push_back(program);
         for (const auto &a : args)
             started.push_back(a);

@@ -194,7 +194,7 @@ TEST_F(InsertImageModel, TheClipArtBoxFollowsItsOptionAndStartsTheDiskTabInTheCl
 TEST_F(InsertImageModel, MissingClipArtOffersTheDownloadPage)
 {
     std::vector<std::string> opened;
-    plat::services().Part<plat::ShellPart>().Open = [&](const std::string &address) {
+    plat::services().Get<plat::ShellService>().Open = [&](const std::string &address) {
         opened.push_back(address);
         return true;
     };

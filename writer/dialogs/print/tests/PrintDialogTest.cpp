@@ -148,7 +148,7 @@ TEST_F(PrintDialog, TheOrderModeAndTheReadersDialog)
         dialog.show();
         dialog.resize(760, 480);
         SaveRendering(dialog.grab().toImage(), "print-dialog-order");
-        plat::services().Part<PagePickerPart>().Pick = nullptr;
+        plat::services().Get<PagePickerService>().Pick = nullptr;
     }
     const ProgramIdentity saved = Identity();
     SetIdentity(ProgramIdentity::readerProgram());
