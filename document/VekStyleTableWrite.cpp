@@ -4,6 +4,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
+#include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
