@@ -5,11 +5,11 @@
 // caret positions. The longest single refresh is reported as a counter.
 #include "RatioReporter.h"
 
+#include "edit/uVekTextEdit.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -180,11 +180,7 @@ int expectedBoldPositions()
     return n;
 }
 
-// Made on first use and dropped before the application goes.
-std::unique_ptr<OurSide> ours;
-std::unique_ptr<PeerSide> peer;
-
-void CaretState_Ours(benchmark::State &state)
+void CaretState_Ours(benchmark::State &state, std::unique_ptr<OurSide> &ours)
 {
     if (!ours)
         ours = std::make_unique<OurSide>();
@@ -199,7 +195,7 @@ void CaretState_Ours(benchmark::State &state)
         [&] { return ui.BoldButton->isChecked(); }, expectedBoldPositions());
 }
 
-void CaretState_PeerQTextEdit(benchmark::State &state)
+void CaretState_PeerQTextEdit(benchmark::State &state, std::unique_ptr<PeerSide> &peer)
 {
     if (!peer)
         peer = std::make_unique<PeerSide>();
@@ -209,15 +205,22 @@ void CaretState_PeerQTextEdit(benchmark::State &state)
         expectedBoldPositions());
 }
 
-BENCHMARK(CaretState_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CaretState_PeerQTextEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each side is made on first use and dropped before the application goes.
+    std::unique_ptr<OurSide> ours;
+    std::unique_ptr<PeerSide> peer;
+    benchmark::RegisterBenchmark("CaretState_Ours", [&](benchmark::State &state) { CaretState_Ours(state, ours); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("CaretState_PeerQTextEdit",
+                                 [&](benchmark::State &state) { CaretState_PeerQTextEdit(state, peer); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     const int result = bench_support::runWithRatios(argc, argv);
     ours.reset();
     peer.reset();

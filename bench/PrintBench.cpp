@@ -112,10 +112,6 @@ struct PeerSide {
     }
 };
 
-OurSide *ours;
-PeerSide *peer;
-QTemporaryDir *folder;
-
 // The text of a PDF without blanks and page numbers (text extraction may join two short words).
 std::string pdfLetters(const QString &file)
 {
@@ -150,22 +146,6 @@ bool inOrder(const std::string &text, const std::string &printed)
             ++at;
     return at == text.size();
 }
-
-void Print_Ours(benchmark::State &state)
-{
-    int sheets = 0;
-    for (auto _ : state)
-        sheets = ours->print(folder->path() + "/ours.pdf");
-    state.counters["sheets"] = sheets;
-}
-BENCHMARK(Print_Ours)->Unit(benchmark::kMillisecond);
-
-void Print_PeerQTextDocument(benchmark::State &state)
-{
-    for (auto _ : state)
-        peer->print(folder->path() + "/peer.pdf");
-}
-BENCHMARK(Print_PeerQTextDocument)->Unit(benchmark::kMillisecond);
 
 // The peak resident memory of this process since the last reset, in kB (VmHWM).
 long residentPeakKb()
@@ -212,11 +192,8 @@ int main(int argc, char **argv)
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PM_BENCH_KEEP"));
     if (argc == 3 && std::string(argv[1]) == "--memory-of")
         return memoryOf(argv[2], dir.path());
-    folder = &dir;
     OurSide o;
     PeerSide p;
-    ours = &o;
-    peer = &p;
 
     const int sheets = o.print(dir.path() + "/ours.pdf");
     p.print(dir.path() + "/peer.pdf");
@@ -232,5 +209,15 @@ int main(int argc, char **argv)
     const long oursKb = memoryProcess(argv[0], "ours"), peerKb = memoryProcess(argv[0], "peer");
     std::printf("peak memory, each side in a process of its own: ours %ld kB, the peer's %ld kB (ours / peer %.2f)\n",
                 oursKb, peerKb, peerKb > 0 ? static_cast<double>(oursKb) / static_cast<double>(peerKb) : 0.0);
+    benchmark::RegisterBenchmark("Print_Ours", [&](benchmark::State &state) {
+        int printed = 0;
+        for (auto _ : state)
+            printed = o.print(dir.path() + "/ours.pdf");
+        state.counters["sheets"] = printed;
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Print_PeerQTextDocument", [&](benchmark::State &state) {
+        for (auto _ : state)
+            p.print(dir.path() + "/peer.pdf");
+    })->Unit(benchmark::kMillisecond);
     return bench_support::runWithRatios(argc, argv);
 }

@@ -54,7 +54,7 @@ TEST(HookSlots, ACallOnAnEmptySlotIsLoggedOnceAndOnlyInAStartedProgram)
 
 namespace {
 
-// A part that looks another up as it ends, as the camera's core does when its profile saves.
+// A service that looks another up as it ends, as the camera's core does when its profile saves.
 struct EndingCounts {
     int looker = 0, lookedUpMade = 0, lookedUp = 0;
 };
