@@ -3,6 +3,7 @@
 
 #include "document/uVekorderedTreeView.h"
 #include "platform/Win1252.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QButtonGroup>
@@ -37,10 +38,7 @@ TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(
     VekorderedTree1 = new TVekorderedTreeView(Model.Tree, ui.ordered);
     ui.orderedLayout->insertWidget(0, VekorderedTree1, 1);
     QWidget::setTabOrder(VekListViewPag, VekorderedTree1); // where it was in the keyboard order
-    RGcoll = new QButtonGroup(ui.group);
-    int id = 0;
-    for (QRadioButton *radio : {ui.coll0, ui.coll1, ui.coll2})
-        RGcoll->addButton(radio, id++);
+    RGcoll = dialogbits::NumberedGroup(ui.group, {ui.coll0, ui.coll1, ui.coll2});
     Eframe = ui.Eframe;
     BOk = ui.BOk;
     BAnnulla = ui.BAnnulla;

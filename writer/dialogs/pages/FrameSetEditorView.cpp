@@ -10,6 +10,7 @@
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QButtonGroup>
@@ -77,10 +78,7 @@ TFpropCorn::TFpropCorn(TVekset *document, TVekCustomFrameSet *editor, QWidget *p
     // Frames only: each frame keeps the page reference it is given instead of what a page view would show.
     Editing->SetShowFramesOnly(true);
     BIndietro->setAutoDefault(false);
-    RGpagina = new QButtonGroup(PanelPagina);
-    int choiceId = 0;
-    for (QRadioButton *radio : {ui.pageChoice0, ui.pageChoice1, ui.pageChoice2})
-        RGpagina->addButton(radio, choiceId++);
+    RGpagina = dialogbits::NumberedGroup(PanelPagina, {ui.pageChoice0, ui.pageChoice1, ui.pageChoice2});
     for (auto [preview, document] : {std::pair{PagePreview, document}, std::pair{TemplatePreview, private_.get()},
                                      std::pair{CopyPreview, document}}) {
         preview->SetReadOnly(true);

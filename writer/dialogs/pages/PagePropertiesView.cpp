@@ -4,13 +4,14 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QButtonGroup>
@@ -28,20 +29,6 @@
 
 using pagesview::paintSwatch;
 using pagesview::text;
-
-namespace {
-
-// The radio buttons of one choice, numbered in their order.
-QButtonGroup *radios(std::initializer_list<QRadioButton *> buttons, QWidget *parent)
-{
-    auto *group = new QButtonGroup(parent);
-    int id = 0;
-    for (QRadioButton *r : buttons)
-        group->addButton(r, id++);
-    return group;
-}
-
-} // namespace
 
 TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSet *host, TVekFrame *frame,
                          TFpropTestoModel::Tab tab, QWidget *parent)
@@ -104,9 +91,9 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
         box->setEnabled(false);
     for (QPushButton *b : {BCerca, BIndietro})
         b->setAutoDefault(false);
-    RGpagina = radios({ui.pagina0, ui.pagina1, ui.pagina2}, TabFrame);
-    RGintest = radios({ui.intest0, ui.intest1, ui.intest2}, TabHeader);
-    RGpiede = radios({ui.piede0, ui.piede1, ui.piede2}, TabHeader);
+    RGpagina = dialogbits::NumberedGroup(TabFrame, {ui.pagina0, ui.pagina1, ui.pagina2});
+    RGintest = dialogbits::NumberedGroup(TabHeader, {ui.intest0, ui.intest1, ui.intest2});
+    RGpiede = dialogbits::NumberedGroup(TabHeader, {ui.piede0, ui.piede1, ui.piede2});
     for (TInsiemeCornici *preview : {PreviewPagina, PreviewIntest, PreviewPiede}) {
         preview->SetReadOnly(true);
         preview->SetLinkedVekset(document);
