@@ -54,44 +54,55 @@ TEST(HookSlots, ACallOnAnEmptySlotIsLoggedOnceAndOnlyInAStartedProgram)
 
 namespace {
 
-// A service that looks another up as it ends, as the camera's core does when its profile saves.
+// A service that looks another up as it ends, as the camera's core does when its profile saves. A service is made
+// by its default constructor, so each is handed the test's counts once it is made.
 struct EndingCounts {
     int looker = 0, lookedUpMade = 0, lookedUp = 0;
 };
-EndingCounts *endingCounts = nullptr;
 
 struct LookedUpService : plat::Service {
-    LookedUpService() { ++endingCounts->lookedUpMade; }
-    ~LookedUpService() override { ++endingCounts->lookedUp; }
+    EndingCounts *counts = nullptr;
+    void countIn(EndingCounts &c)
+    {
+        if (counts)
+            return;
+        counts = &c;
+        ++c.lookedUpMade;
+    }
+    ~LookedUpService() override
+    {
+        if (counts)
+            ++counts->lookedUp;
+    }
 };
 struct LookingService : plat::Service {
     plat::Services *owner = nullptr;
+    EndingCounts *counts = nullptr;
     ~LookingService() override
     {
-        ++endingCounts->looker;
-        owner->Get<LookedUpService>();
+        ++counts->looker;
+        owner->Get<LookedUpService>().countIn(*counts);
     }
 };
 
 } // namespace
 
-// Services that go without being ended first: a part that looks another up as it is destroyed finds the table
+// Services that go without being ended first: a service that looks another up as it is destroyed finds the table
 // whole (made anew when it had gone already), and everything made meanwhile goes too.
-TEST(ServicesEnd, APartLookingAnotherUpAsItEndsFindsTheTableWhole)
+TEST(ServicesEnd, AServiceLookingAnotherUpAsItEndsFindsTheTableWhole)
 {
-    EndingCounts counts;
-    endingCounts = &counts;
     for (bool lookedUpFirst : {false, true}) {
-        counts = {};
+        EndingCounts counts;
         {
             auto services = std::make_unique<plat::Services>();
             if (lookedUpFirst)
-                services->Get<LookedUpService>();
-            services->Get<LookingService>().owner = services.get();
+                services->Get<LookedUpService>().countIn(counts);
+            auto &looking = services->Get<LookingService>();
+            looking.owner = services.get();
+            looking.counts = &counts;
         }
         EXPECT_EQ(counts.looker, 1);
         EXPECT_GE(counts.lookedUpMade, 1);
-        EXPECT_EQ(counts.lookedUp, counts.lookedUpMade) << "a part made while the services end goes with them";
+        EXPECT_EQ(counts.lookedUp, counts.lookedUpMade) << "a service made while the services end goes with them";
     }
-    endingCounts = nullptr;
 }

@@ -6,6 +6,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekundo.h"
+#include "edit/uVekParaEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxSpinView.h"
 #include "foundation/tests/Rendered.h"
@@ -20,8 +22,6 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekParaEdit.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
@@ -437,7 +437,8 @@ TEST_F(Editing, ModifiedMarksInEditMode)
 // Inside a table's cell the row and column deletions are offered only when more than one would be left.
 TEST_F(Editing, DeletingTheOnlyColumnOfATableIsNotOffered)
 {
-    for (const auto &[rows, cols] : {std::pair{2, 1}, std::pair{1, 2}}) {
+    for (const auto &shape : {std::pair{2, 1}, std::pair{1, 2}}) {
+        const int rows = shape.first, cols = shape.second;
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
         openPages(1, [&](DocumentBuilder &b) {
             TVekoggetto *table = b.gridTable(rows, cols);
