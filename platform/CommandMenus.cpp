@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <algorithm>
+#include <limits>
+
 namespace plat {
 
 namespace {
@@ -33,6 +36,20 @@ QString qs(const std::string &text)
 CommandMenus::CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers)
     : QObject(&owner), owner_(owner), rows_(std::move(rows)), handlers_(handlers)
 {
+    // A tool bar's buttons are added once every row is made, in their places.
+    struct Button {
+        int place;
+        QAction *action;
+        bool separated;
+    };
+    std::vector<std::pair<QToolBar *, Button>> buttons;
+    const auto placeOn = [&](QAction *action, const std::string &where, const CommandRow &row, bool separated) {
+        if (!startsWith(where, ToolbarPrefix))
+            return placeInMenu(action, where, separated);
+        const int unplaced = std::numeric_limits<int>::max();
+        buttons.push_back({toolBarFor(where.substr(std::string(ToolbarPrefix).size())),
+                           {row.ToolbarPlace < 0 ? unplaced : row.ToolbarPlace, action, separated}});
+    };
     for (const CommandRow &row : rows_) {
         auto *action = new QAction(qs(row.Caption), &owner_);
         action->setObjectName(qs(row.Id));
@@ -44,13 +61,20 @@ CommandMenus::CommandMenus(QWidget &owner, std::vector<CommandRow> rows, Command
             action->setCheckable(true);
             groupFor(row.Menu, row.Group)->addAction(action);
         }
-        place(action, row.Menu, row.Separated);
+        placeOn(action, row.Menu, row, row.Separated);
         if (!row.AlsoOn.empty())
-            place(action, row.AlsoOn, false);
+            placeOn(action, row.AlsoOn, row, false);
         const std::string id = row.Id;
         connect(action, &QAction::triggered, this, [this, id] { run(id); });
         actions_[row.Id] = action;
         Refresh(row.Id);
+    }
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const auto &a, const auto &b) { return a.second.place < b.second.place; });
+    for (const auto &[bar, button] : buttons) {
+        if (button.separated)
+            bar->addSeparator();
+        bar->addAction(button.action);
     }
     for (const auto &[path, menu] : menus_)
         connect(menu, &QMenu::aboutToShow, this, [this] { Refresh(); });
@@ -100,21 +124,14 @@ QToolBar *CommandMenus::toolBarFor(const std::string &name)
     return bar;
 }
 
-void CommandMenus::place(QAction *action, const std::string &where, bool separated)
+void CommandMenus::placeInMenu(QAction *action, const std::string &path, bool separated)
 {
-    if (startsWith(where, ToolbarPrefix)) {
-        QToolBar *bar = toolBarFor(where.substr(std::string(ToolbarPrefix).size()));
-        if (separated)
-            bar->addSeparator();
-        bar->addAction(action);
-        return;
-    }
-    QMenu *menu = menuFor(where);
+    QMenu *menu = menuFor(path);
     if (separated)
         menu->addSeparator();
     menu->addAction(action);
     // A pop-up's shortcuts work while its owner has the focus, as a menu bar's do.
-    if (startsWith(where, PopupPrefix) && !action->shortcut().isEmpty())
+    if (startsWith(path, PopupPrefix) && !action->shortcut().isEmpty())
         owner_.addAction(action);
 }
 

@@ -12,9 +12,10 @@
 //                               owner is no QMainWindow);
 //   "Toolbar Main"              a tool bar (added to a QMainWindow owner; otherwise for the caller to lay out);
 //   "Popup Page", "Popup Page > Sub"   a pop-up menu the caller opens, and a menu nested in it.
-// Menus and tool bars appear in the order their first row has in the table, items in table order. A row's AlsoOn
-// puts the same action on a tool bar too; Separated puts a line before it; rows of one Group in one place are
-// exclusive. The Shortcut is read as portable text, the Icon from the icon theme.
+// Menus and tool bars appear in the order their first row has in the table, items in table order (a tool bar's by
+// the rows' ToolbarPlace first). A row's AlsoOn puts the same action on a tool bar too; Separated puts a line before
+// it; rows of one Group in one place are exclusive. The Shortcut is read as portable text, the Icon from the icon
+// theme.
 //
 // State: an item without a handler is disabled. An item whose handler has a status function takes enabled,
 // visible and checked from it on Refresh(), each time a menu of the builder opens, and after each command it runs.
@@ -66,7 +67,7 @@ private:
     QMenu *menuFor(const std::string &path);
     QToolBar *toolBarFor(const std::string &name);
     QActionGroup *groupFor(const std::string &place, const std::string &group);
-    void place(QAction *action, const std::string &where, bool separated);
+    void placeInMenu(QAction *action, const std::string &path, bool separated);
     void run(const std::string &id);
 
     QWidget &owner_;

@@ -33,6 +33,9 @@ struct CommandRow {
     bool Separated = false;
     // Items of one group in one menu or tool bar exclude each other: choosing one unchecks the rest.
     std::string Group;
+    // Where the item stands on its tool bar (its own or AlsoOn's), counted from 0: a tool bar shows menu items and
+    // buttons of its own in an order of its own. Items without a place follow those with one, in table order.
+    int ToolbarPlace = -1;
 };
 
 struct ProgramCommands {

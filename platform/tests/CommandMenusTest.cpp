@@ -79,6 +79,23 @@ TEST_F(CommandMenusTest, BuildsEveryPlaceInTableOrder)
     EXPECT_TRUE(window->actions().contains(menus->Action("page.next")));
 }
 
+// A tool bar mixes menu items and buttons of its own in an order of its own; its separators go with their items,
+// and the menus keep the table's order.
+TEST(CommandMenusPlaces, AToolBarShowsItsPlacedButtonsFirstInTheirPlaces)
+{
+    std::vector<plat::CommandRow> rows = sampleRows();
+    rows.push_back({"main.back", "Toolbar Main", "Back", "", "m.cpp", "Back", ""});
+    rows.back().Separated = true;
+    rows.back().ToolbarPlace = 1;
+    rows[1].ToolbarPlace = 0; // file.save
+    QMainWindow window;
+    plat::CommandHandlers handlers;
+    auto *menus = new plat::CommandMenus(window, rows, handlers);
+    EXPECT_EQ(titles(menus->ToolBar("Main")->actions()), (std::vector<std::string>{"&Save", "-", "Back", "&New"}));
+    EXPECT_EQ(titles(menus->Menu("&File")->actions()), (std::vector<std::string>{"&New", "&Save", "-", "E&xit"}));
+    EXPECT_EQ(titles(menus->ToolBar("Format")->actions()), (std::vector<std::string>{"Bold"}));
+}
+
 TEST_F(CommandMenusTest, ItemsRunTheirHandlersAndTakeTheirStateFromTheStatus)
 {
     EXPECT_FALSE(menus->Action("file.save")->isEnabled()) << "no handler yet";

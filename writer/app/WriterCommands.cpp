@@ -27,6 +27,16 @@ void placeRows(std::vector<plat::CommandRow> &rows)
           "table.add"}},
         {"Toolbar Floating frame", {"floating-frame.properties", "floating-frame.edit", "floating-frame.previous"}},
     };
+    // Tool bars whose buttons stand in an order of their own, left to right. The main bar: the file commands, the
+    // history, search, clipboard and undo, then the mode switch and the ebook package. The page bar: a new page,
+    // then the page's properties, keywords and frame set.
+    const std::vector<const char *> barOrders[] = {
+        {"file.new-ebook", "file.open-ebook", "file.save-ebook", "file.print", "toolbar-main.export",
+         "toolbar-main.previous", "toolbar-main.next", "toolbar-main.search-by-keyword", "toolbar-main.cut",
+         "toolbar-main.copy", "toolbar-main.paste", "toolbar-main.undo", "toolbar-main.undo-list", "toolbar-main.redo",
+         "toolbar-main.edit-preview", "file.save-sfx-exe-ebook", "toolbar-main.show-frames"},
+        {"insert.new-page", "format.page-properties-background", "hypertext.keywords",
+         "format.advanced-frameset-manager"}};
     const std::set<std::string> separated{"file.save-ebook",
                                           "file.print",
                                           "file.exit",
@@ -83,6 +93,10 @@ void placeRows(std::vector<plat::CommandRow> &rows)
                 if (row.Id == id)
                     row.AlsoOn = bar;
         row.Separated = separated.count(row.Id) != 0;
+        for (const auto &order : barOrders)
+            for (std::size_t place = 0; place < order.size(); ++place)
+                if (row.Id == order[place])
+                    row.ToolbarPlace = static_cast<int>(place);
         if (const auto icon = icons.find(row.Id); icon != icons.end())
             row.Icon = icon->second;
         if (row.Menu == "Toolbar Paragraphs" && row.Caption != "Bullet list" && row.Caption != "Numbered list" &&
@@ -117,7 +131,8 @@ const plat::ProgramCommands &WriterCommands()
                 {"file.save-sfx-exe-ebook", "&File", "Save SFX .exe ebook", "", "writer/app/u3MainFormTools.cpp",
                  "SaveSFXebook1Click", ""},
                 {"file.save-other-formats-export-pages", "&File", "Save other formats / e&xport pages...", "",
-                 "writer/app/WriterCommandHandlers.cpp", "TWriterDialogs::Export", "writer/dialogs/convert/ExportDialogView"},
+                 "writer/app/WriterCommandHandlers.cpp", "TWriterDialogs::Export",
+                 "writer/dialogs/convert/ExportDialogView"},
                 {"file.export-html", "&File", "Export &Html...", "", "writer/app/WriterCommandHandlers.cpp",
                  "TWriterDialogs::Export", "writer/dialogs/convert/ExportDialogView"},
                 {"file.export-winhelp", "&File", "Export &WinHelp...", "", "writer/app/WriterCommandHandlers.cpp",

@@ -127,6 +127,7 @@ TMainForm::TMainForm(QWidget *parent)
     statusBar()->addWidget(status_, 1);
     buildMenus();
     buildHistoryBar();
+    arrangeToolBars();
     replace_ = std::make_unique<TReplaceInBox>(editor_);
 
     formLim_ = FormLimFrom(ReadOption("FormLim"));
@@ -580,12 +581,35 @@ void TMainForm::RunProgramLink(const std::string &address, TVekoggetto *link)
     appshared::RunProgramLink(*vekset_, address, link);
 }
 
+// The tool bars' rows as a new window shows them (a saved layout replaces them): the main bar alone, so that its
+// buttons all show; the history beside the page bar; the formatting, insertion and object bars; the ruler.
+void TMainForm::arrangeToolBars()
+{
+    const std::vector<std::vector<QToolBar *>> rows{{ToolbarFile},
+                                                    {ToolbarHistory, Menus->ToolBar("Page")},
+                                                    {Menus->ToolBar("Format"), Menus->ToolBar("Paragraphs"),
+                                                     Menus->ToolBar("Insert"), Menus->ToolBar("Image"),
+                                                     Menus->ToolBar("Table"), Menus->ToolBar("Floating frame")},
+                                                    {findChild<QToolBar *>("ToolbarRuler")}};
+    for (const auto &row : rows) {
+        if (&row != &rows.front())
+            addToolBarBreak(Qt::TopToolBarArea);
+        for (QToolBar *bar : row) {
+            if (!bar)
+                continue;
+            // Taking a bar out of the layout hides it: it keeps the visibility it had.
+            const bool hidden = bar->isHidden();
+            removeToolBar(bar);
+            addToolBar(Qt::TopToolBarArea, bar);
+            bar->setHidden(hidden);
+        }
+    }
+}
+
 // ---- the history of pages shown ------------------------------------------------------------------------------------
 
 void TMainForm::buildHistoryBar()
 {
-    // A row of its own: the addresses are long and the main toolbar keeps its buttons.
-    addToolBarBreak(Qt::TopToolBarArea);
     ToolbarHistory = addToolBar("Browsed pages");
     ToolbarHistory->setObjectName("ToolbarHistory");
     HistoryCombo = new QComboBox(ToolbarHistory);

@@ -191,6 +191,7 @@ private:
     void LoadSpellerOptions();
     void buildMenus();
     void buildHistoryBar();
+    void arrangeToolBars();
     void syncHistoryCombo();
     int runModal(QDialog &dialog);
     void loadToolbarLayout();

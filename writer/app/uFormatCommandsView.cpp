@@ -5,6 +5,9 @@
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekParaEdit.h"
+#include "edit/uVekTextEdit.h"
+#include "edit/uVekboxEdit.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxRulerView.h"
 #include "foundation/OxSpinView.h"
@@ -17,11 +20,8 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekParaEdit.h"
-#include "edit/uVekTextEdit.h"
-#include "edit/uVekboxEdit.h"
-#include "write/VeksetEditor.h"
 #include "write/StyleTableEditor.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 
 #include <QAction>
@@ -60,7 +60,6 @@ void TEditingUi::buildFormatting()
         *bar = menus.ToolBar(caption);
         (*bar)->setObjectName(name);
     }
-    form_.insertToolBarBreak(ToolbarFormato);
 
     // ---- characters
     // No handler: the program has no font dialog, so the item stays disabled.
@@ -167,7 +166,6 @@ void TEditingUi::buildFormatting()
     // ---- the ruler over the page host
     QToolBar *rulerBar = form_.addToolBar("Ruler");
     rulerBar->setObjectName("ToolbarRuler");
-    form_.insertToolBarBreak(rulerBar);
     Ruler = new TOxRuler(rulerBar);
     Ruler->setObjectName("Ruler");
     Ruler->SetUnitOfMeasure(umMillimeters);

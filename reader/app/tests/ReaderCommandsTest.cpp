@@ -146,6 +146,17 @@ TEST_F(ReaderCommandTable, EveryItemOfTheWindowIsARowAndEveryRowAnItem)
     }
 }
 
+// The main tool bar's buttons left to right: the history, open and print, the cover and contents, search, frames.
+TEST_F(ReaderCommandTable, TheMainToolBarShowsItsButtonsInTheirOrder)
+{
+    std::vector<std::string> captions;
+    for (QAction *action : form->ToolbarFile->actions())
+        if (!action->isSeparator())
+            captions.push_back(action->iconText().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Previous", "Next", "Open", "Print", "Cover", "Contents", "Search",
+                                                  "Show frames"}));
+}
+
 TEST_F(ReaderCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
 {
     std::set<std::string> ids;

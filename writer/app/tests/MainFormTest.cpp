@@ -11,6 +11,7 @@
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
+#include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/Timer.h"
@@ -217,6 +218,29 @@ TEST_F(MainForm, OpensTheArgumentEditsSavesAndShowsTheEditsAgain)
     EXPECT_TRUE(TVekTextEditor(box->Model()).GetStyle().has(fsBold)) << "Typed is bold";
     select(*box, 0, 29, 34);
     EXPECT_FALSE(TVekTextEditor(box->Model()).GetStyle().has(fsBold)) << "words is not";
+}
+
+// A new window's tool bars stand in rows: the main bar alone, with every button it shows in view and in its order;
+// the history beside the page bar; the formatting and object bars below.
+TEST_F(MainForm, TheMainToolBarHasARowOfItsOwnWithItsButtonsInView)
+{
+    open({book});
+    form->resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->toolBarBreak(form->ToolbarHistory));
+    EXPECT_FALSE(form->toolBarBreak(form->Menus->ToolBar("Page")));
+    EXPECT_TRUE(form->toolBarBreak(form->Menus->ToolBar("Format")));
+    std::vector<std::string> shown;
+    for (QAction *action : form->ToolbarFile->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        shown.push_back(action->text().toStdString());
+        const QWidget *button = form->ToolbarFile->widgetForAction(action);
+        EXPECT_TRUE(button && button->isVisible()) << shown.back() << " is in the bar, not behind its extension";
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"&New ebook", "&Open ebook", "&Save ebook", "&Print...", "Export",
+                                               "Previous", "Next", "Search by keyword", "Cut", "Copy", "Paste", "Undo",
+                                               "Undo list", "Edit / Preview", "Save SFX .exe ebook", "Show frames"}));
 }
 
 // "/HELP" opens the document read-only, without the commands that make or rename documents; a normal start makes
