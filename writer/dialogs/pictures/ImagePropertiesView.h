@@ -7,6 +7,7 @@
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +44,8 @@ private:
     void refresh();
     void readFields();
     TImageChoice pick(int mode);
+    // The pages' titles in the form; Prepare shows the pages the model offers.
+    QStringList tabTitles_;
     bool filling_ = false;
 };
 
