@@ -1,5 +1,5 @@
 // The image properties window over its model (ImagePropertiesModel.h); the pictures it chooses come from the
-// insert-image dialog.
+// insert-image dialog. Its form is ImagePropertiesView.ui.
 #pragma once
 
 #include "writer/dialogs/parts/RunModal.h"
