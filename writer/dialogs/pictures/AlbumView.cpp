@@ -1,12 +1,11 @@
 #include "writer/dialogs/pictures/AlbumView.h"
 
-#include "writer/dialogs/pictures/PictureViewParts.h"
-
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include "ui_AlbumView.h"
+#include "ui_DeleteObjectsView.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -49,49 +47,17 @@ public:
 
 TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
-    setWindowTitle("Images and files album");
-    setMinimumSize(468, 300);
-    TabControl1 = new QTabBar;
+    Ui::TFalbum ui;
+    ui.setupUi(this);
+    TabControl1 = ui.TabControl1;
+    VekListViewImg = ui.VekListViewImg;
+    Search = ui.Search;
+    Preview = ui.Preview;
+    StatusLabel = ui.StatusLabel;
+    BAdd = ui.BAdd, BReplace = ui.BReplace, BEdit = ui.BEdit, BDelete = ui.BDelete, BDelUnused = ui.BDelUnused;
+    BClose = ui.BClose, BOk = ui.BOk, BApply = ui.BApply;
     for (const auto &tab : TFalbumModel::Tabs)
         TabControl1->addTab(tab.Caption);
-    VekListViewImg = new QListWidget;
-    VekListViewImg->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Search = new QLineEdit;
-    Preview = new TImage;
-    Preview->setMinimumSize(160, 120);
-    StatusLabel = new QLabel;
-    BAdd = new QPushButton("&Add...");
-    BReplace = new QPushButton("&Replace with...");
-    BEdit = new QPushButton("&Edit...");
-    BDelete = new QPushButton("Delete");
-    BDelete->setToolTip("Delete selection");
-    BDelUnused = new QPushButton("Del unused");
-    BDelUnused->setToolTip("Within selected, delete unused objects");
-    BClose = new QPushButton("&Close");
-    BOk = new QPushButton("&Ok");
-    BApply = new QPushButton("&Apply");
-
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {BAdd, BReplace, BEdit, BDelete, BDelUnused})
-        side->addWidget(b);
-    side->addWidget(Preview);
-    side->addStretch();
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(VekListViewImg, 1);
-    middle->addLayout(side);
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel("Search:"));
-    search->addWidget(Search);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(StatusLabel, 1);
-    bottom->addWidget(BApply);
-    bottom->addWidget(BOk);
-    bottom->addWidget(BClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(TabControl1);
-    layout->addLayout(search);
-    layout->addLayout(middle);
-    layout->addLayout(bottom);
 
     Model.Closed = [this](int result) { QDialog::done(result); };
     connect(TabControl1, &QTabBar::currentChanged, this, [this](int tab) {
@@ -247,29 +213,15 @@ int RunAlbum(TFalbumModel &model, QWidget *parent, const TRunModal &runModal)
 
 TFCancella::TFCancella(TFCancellaModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
-    setWindowTitle("Delete objects from internal archives");
-    Tabs = new QTabWidget(this);
-    auto *references = new QWidget;
-    Results = new QPlainTextEdit;
-    Results->setReadOnly(true);
-    SearchProgress = new QProgressBar;
-    SearchProgress->setRange(0, 100);
-    Explanation = new QLabel;
-    Explanation->setWordWrap(true);
-    auto *refLayout = new QVBoxLayout(references);
-    refLayout->addWidget(new QLabel("Selected component(s) is(are) current in:"));
-    refLayout->addWidget(Results);
-    refLayout->addWidget(SearchProgress);
-    refLayout->addWidget(Explanation);
-    Tabs->addTab(references, "References");
-    Selected = new QListWidget;
-    Tabs->addTab(Selected, "Selected");
-    DeleteProgress = new QProgressBar;
+    Ui::TFCancella ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs;
+    Results = ui.Results;
+    Selected = ui.Selected;
+    SearchProgress = ui.SearchProgress, DeleteProgress = ui.DeleteProgress;
+    Explanation = ui.Explanation;
+    BOk = ui.BOk, BCancel = ui.BCancel;
     DeleteProgress->setVisible(false);
-    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, DeleteProgress, "Ca&ncel");
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
-    layout->addLayout(buttons);
 
     Model.Changed = [this] { refresh(); };
     connect(BCancel, &QPushButton::clicked, this, &TFCancella::reject);

@@ -1,5 +1,6 @@
 // The album window over its model (AlbumModel.h) and the delete-objects window over its model
-// (DeleteObjectsModel.h), which the album opens for its delete buttons.
+// (DeleteObjectsModel.h), which the album opens for its delete buttons. Their forms are AlbumView.ui and
+// DeleteObjectsView.ui.
 #pragma once
 
 #include "writer/dialogs/parts/RunModal.h"

@@ -3,80 +3,33 @@
 #include "writer/dialogs/pictures/PictureViewParts.h"
 
 #include "foundation/ImageView.h"
+#include "writer/dialogs/parts/DialogControls.h"
+
+#include "ui_ClipboardPictureView.h"
+#include "ui_ImageEditView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 TFimgFromClip::TFimgFromClip(TFimgFromClipModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
-    setWindowTitle("Insert image:");
-    setMinimumSize(400, 300);
-    Tabs = new QTabWidget(this);
-    auto *page = new QWidget;
-
-    FormatBar = new QWidget;
-    Emf = new QRadioButton("EMF");
-    Wmf = new QRadioButton("WMF");
-    Bitmap = new QRadioButton("bitmap");
-    auto *formats = new QButtonGroup(FormatBar);
-    formats->addButton(Emf, 0);
-    formats->addButton(Wmf, 1);
-    formats->addButton(Bitmap, 2);
-    Bytes = new QLabel;
-    auto *formatLayout = new QHBoxLayout(FormatBar);
-    formatLayout->addWidget(new QLabel("Choose format:"));
-    formatLayout->addWidget(Emf);
-    formatLayout->addWidget(Wmf);
-    formatLayout->addWidget(Bitmap);
-    formatLayout->addWidget(Bytes);
-    formatLayout->addWidget(new QLabel("(warning: WMF / EMF not supported by many browsers!)"));
-
-    ConversionBar = new QWidget;
-    FromLabel = new QLabel;
-    ToLabel = new QLabel;
-    Transparent = new QCheckBox("Transparent");
-    auto *conversion = new QHBoxLayout(ConversionBar);
-    conversion->addWidget(FromLabel);
-    conversion->addWidget(ToLabel);
-    conversion->addWidget(Transparent);
-
-    picture_views::ImportPanel importParts(this);
-    ImportPanel = importParts.Panel;
-    AsGif = importParts.AsGif;
-    AsJpg = importParts.AsJpg;
-    Quality = importParts.Quality;
-    auto *import = new QHBoxLayout(ImportPanel);
-    import->addWidget(new QLabel("Import as:"));
-    import->addWidget(AsGif);
-    import->addWidget(AsJpg);
-    import->addWidget(new QLabel("Quality:"));
-    import->addWidget(Quality);
-
-    SourcePreview = new TImage;
-    ConvertedPreview = new TImage;
-    SourcePreview->setMinimumSize(160, 120);
-    ConvertedPreview->setMinimumSize(160, 120);
-    auto *grid = new QGridLayout(page);
-    grid->addWidget(FormatBar, 0, 0, 1, 2);
-    grid->addWidget(ConversionBar, 1, 0, 1, 2);
-    grid->addWidget(ImportPanel, 2, 0, 1, 2);
-    grid->addWidget(SourcePreview, 3, 0);
-    grid->addWidget(ConvertedPreview, 3, 1);
-    Tabs->addTab(page, "From clipboard");
-
-    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
-    layout->addLayout(buttons);
+    Ui::TFimgFromClip ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs;
+    FormatBar = ui.FormatBar, ConversionBar = ui.ConversionBar, ImportPanel = ui.ImportPanel;
+    Emf = ui.Emf, Wmf = ui.Wmf, Bitmap = ui.Bitmap, AsGif = ui.AsGif, AsJpg = ui.AsJpg;
+    Bytes = ui.Bytes, FromLabel = ui.FromLabel, ToLabel = ui.ToLabel;
+    Transparent = ui.Transparent;
+    Quality = ui.Quality;
+    SourcePreview = ui.SourcePreview, ConvertedPreview = ui.ConvertedPreview;
+    BOk = ui.BOk, BCancel = ui.BCancel;
+    QButtonGroup *formats = dialogbits::NumberedGroup(FormatBar, {Emf, Wmf, Bitmap});
+    picture_views::ImportPanel importParts(ImportPanel, AsGif, AsJpg, Quality);
 
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BOk, &QPushButton::clicked, this, [this] {
@@ -145,29 +98,12 @@ int RunClipboardPicture(TFimgFromClipModel &model, QWidget *parent, const TRunMo
 
 TFeditImg::TFeditImg(TFeditImgModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
-    EditScope = new QWidget;
-    ThisImage = new QRadioButton("this image");
-    EveryUse = new QRadioButton("this image each time appears in the hypertext");
-    auto *scope = new QVBoxLayout(EditScope);
-    scope->addWidget(new QLabel("Edit:"));
-    scope->addWidget(ThisImage);
-    scope->addWidget(EveryUse);
-    Status = new QLabel;
-    BOk = new QPushButton("&Ok");
-    BOk->setDefault(true);
-    BCancel = new QPushButton("&Cancel");
-    BOptions = new QPushButton("&Options...");
-    BApply = new QPushButton("A&pply");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BOptions);
-    buttons->addStretch();
-    buttons->addWidget(BApply);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(EditScope);
-    layout->addWidget(Status);
-    layout->addLayout(buttons);
+    Ui::TFeditImg ui;
+    ui.setupUi(this);
+    EditScope = ui.EditScope;
+    ThisImage = ui.ThisImage, EveryUse = ui.EveryUse;
+    Status = ui.Status;
+    BOk = ui.BOk, BCancel = ui.BCancel, BOptions = ui.BOptions, BApply = ui.BApply;
     AutoStart = new QTimer(this);
     AutoStart->setSingleShot(true);
     AutoStart->setInterval(200);

@@ -1,5 +1,6 @@
 // The clipboard picture window over its model (ClipboardPictureModel.h), and the image editing window over its
-// model (ImageEditModel.h), which opens the first for a bitmap an outside program wrote.
+// model (ImageEditModel.h), which opens the first for a bitmap an outside program wrote. Their forms are
+// ClipboardPictureView.ui and ImageEditView.ui.
 #pragma once
 
 #include "writer/dialogs/parts/RunModal.h"

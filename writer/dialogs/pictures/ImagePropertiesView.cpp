@@ -1,39 +1,21 @@
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
 
 #include "writer/dialogs/pictures/InsertImageView.h"
-#include "writer/dialogs/pictures/PictureViewParts.h"
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
 
+#include "ui_ImagePropertiesView.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
-
-TImage *preview(QWidget *parent)
-{
-    auto *image = new TImage(parent);
-    image->setMinimumSize(120, 90);
-    return image;
-}
-
-QSpinBox *spin(bool readOnly = false)
-{
-    auto *box = new QSpinBox;
-    box->setRange(0, 32767);
-    box->setReadOnly(readOnly);
-    return box;
-}
 
 TPicture pictureOf(TVekoggetto *o)
 {
@@ -47,75 +29,21 @@ TPicture pictureOf(TVekoggetto *o)
 
 TFPropImm::TFPropImm(TFPropImmModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
-    setWindowTitle("Image properties");
-    setMinimumSize(500, 350);
-    Tabs = new QTabWidget(this);
-
-    TSprop = new QWidget;
-    AltText = new QLineEdit;
-    AltText->setMaxLength(32);
-    EditX = spin();
-    EditY = spin();
-    OrigX = spin(true);
-    OrigY = spin(true);
-    Percent = new QCheckBox("Percent");
-    Position = new QComboBox;
-    Position->addItems({"Bottom", "Center", "Top"});
-    Border = new QCheckBox("Border");
-    Transparent = new QCheckBox("Trasparent in whole hypertext");
-    Preview = preview(TSprop);
-    auto *prop = new QGridLayout(TSprop);
-    prop->addWidget(new QLabel("Alternative text:"), 0, 0);
-    prop->addWidget(AltText, 0, 1, 1, 2);
-    prop->addWidget(new QLabel("Size to (X,Y):"), 1, 0);
-    prop->addWidget(EditX, 1, 1);
-    prop->addWidget(EditY, 1, 2);
-    prop->addWidget(new QLabel("Original size (X,Y):"), 2, 0);
-    prop->addWidget(OrigX, 2, 1);
-    prop->addWidget(OrigY, 2, 2);
-    prop->addWidget(Percent, 3, 1);
-    prop->addWidget(new QLabel("Position:"), 4, 0);
-    prop->addWidget(Position, 4, 1);
-    prop->addWidget(Border, 5, 1);
-    prop->addWidget(Transparent, 6, 0, 1, 3);
-    prop->addWidget(Preview, 0, 3, 7, 1);
-
-    TabSheet1 = new QWidget;
-    AddLowRes = new QPushButton("Add low res image");
-    NoLowRes = new QPushButton("No low res image");
-    AddMouseOver = new QPushButton("Add image change when mouse over");
-    NoMouseOver = new QPushButton("No image change when mouse over");
-    LowResPreview = preview(TabSheet1);
-    MouseOverPreview = preview(TabSheet1);
-    auto *extra = new QGridLayout(TabSheet1);
-    extra->addWidget(new QLabel("Low res image"), 0, 0);
-    extra->addWidget(AddLowRes, 1, 0);
-    extra->addWidget(NoLowRes, 2, 0);
-    extra->addWidget(LowResPreview, 3, 0);
-    extra->addWidget(new QLabel("Image when mouse over"), 0, 1);
-    extra->addWidget(AddMouseOver, 1, 1);
-    extra->addWidget(NoMouseOver, 2, 1);
-    extra->addWidget(MouseOverPreview, 3, 1);
-
-    TSsostituisci = new QWidget;
-    SearchCandidate = new QPushButton("...");
-    SearchCandidate->setToolTip("Search image");
-    BReplace = new QPushButton("Replace");
-    CandidatePreview = preview(TSsostituisci);
-    CurrentPreview = preview(TSsostituisci);
-    auto *replace = new QGridLayout(TSsostituisci);
-    replace->addWidget(new QLabel("Replace image with:"), 0, 0);
-    replace->addWidget(SearchCandidate, 0, 1);
-    replace->addWidget(CandidatePreview, 1, 0, 1, 2);
-    replace->addWidget(BReplace, 2, 0);
-    replace->addWidget(new QLabel("Every time this image is showed:"), 0, 2);
-    replace->addWidget(CurrentPreview, 1, 2);
-
-    Stretch = new QCheckBox("stretch");
-    QHBoxLayout *buttons = picture_views::OkCancelRow(BOk, BCancel, Stretch);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Tabs);
-    layout->addLayout(buttons);
+    Ui::TFPropImm ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs;
+    TSprop = ui.TSprop, TabSheet1 = ui.TabSheet1, TSsostituisci = ui.TSsostituisci;
+    AltText = ui.AltText;
+    EditX = ui.EditX, EditY = ui.EditY, OrigX = ui.OrigX, OrigY = ui.OrigY;
+    Percent = ui.Percent, Border = ui.Border, Transparent = ui.Transparent, Stretch = ui.Stretch;
+    Position = ui.Position;
+    Preview = ui.Preview, LowResPreview = ui.LowResPreview, MouseOverPreview = ui.MouseOverPreview;
+    CandidatePreview = ui.CandidatePreview, CurrentPreview = ui.CurrentPreview;
+    AddLowRes = ui.AddLowRes, NoLowRes = ui.NoLowRes, AddMouseOver = ui.AddMouseOver, NoMouseOver = ui.NoMouseOver;
+    SearchCandidate = ui.SearchCandidate, BReplace = ui.BReplace, BOk = ui.BOk, BCancel = ui.BCancel;
+    for (int i = 0; i < Tabs->count(); ++i)
+        tabTitles_ << Tabs->tabText(i);
+    Tabs->clear(); // Prepare shows the pages the model offers
     Blink = new QTimer(this);
     Blink->setInterval(400);
 
@@ -199,10 +127,10 @@ bool TFPropImm::Prepare()
     if (!Model.Show())
         return false;
     Tabs->clear();
-    Tabs->addTab(TSprop, "Selected image properties");
-    Tabs->addTab(TabSheet1, "Low res, mouse");
+    Tabs->addTab(TSprop, tabTitles_[0]);
+    Tabs->addTab(TabSheet1, tabTitles_[1]);
     if (Model.ReplaceTabVisible())
-        Tabs->addTab(TSsostituisci, "Replace image in whole hypertext");
+        Tabs->addTab(TSsostituisci, tabTitles_[2]);
     refresh();
     return true;
 }

@@ -1,5 +1,5 @@
 // The image properties window over its model (ImagePropertiesModel.h); the pictures it chooses come from the
-// insert-image dialog.
+// insert-image dialog. Its form is ImagePropertiesView.ui.
 #pragma once
 
 #include "writer/dialogs/parts/RunModal.h"
@@ -7,6 +7,7 @@
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +44,8 @@ private:
     void refresh();
     void readFields();
     TImageChoice pick(int mode);
+    // The pages' titles in the form; Prepare shows the pages the model offers.
+    QStringList tabTitles_;
     bool filling_ = false;
 };
 

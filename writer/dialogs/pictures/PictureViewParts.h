@@ -1,12 +1,8 @@
-// Pieces the picture windows share: the import panel ("Import as:" GIF or JPG, "Quality:", "Transparent") joined
-// to a model that converts, the OK / Cancel row, and change handlers that do nothing while a window fills itself.
+// Pieces the picture windows share: the import panel of their forms ("Import as:" GIF or JPG, "Quality:",
+// "Transparent") joined to a model that converts, and change handlers that do nothing while a window fills itself.
 #pragma once
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QWidget>
@@ -33,17 +29,6 @@ struct ImportPanel {
     QRadioButton *AsGif = nullptr, *AsJpg = nullptr;
     QSpinBox *Quality = nullptr;
 
-    explicit ImportPanel(QWidget *parent)
-    {
-        Panel = new QWidget(parent);
-        AsGif = new QRadioButton("GIF");
-        AsJpg = new QRadioButton("JPG");
-        auto *kinds = new QButtonGroup(Panel);
-        kinds->addButton(AsGif);
-        kinds->addButton(AsJpg);
-        Quality = new QSpinBox;
-        Quality->setRange(0, 100);
-    }
     // The panel of a Designer form.
     ImportPanel(QWidget *panel, QRadioButton *asGif, QRadioButton *asJpg, QSpinBox *quality)
         : Panel(panel), AsGif(asGif), AsJpg(asJpg), Quality(quality)
@@ -71,21 +56,5 @@ struct ImportPanel {
         quality->setEnabled(model.QualityEnabled());
     }
 };
-
-// "&Ok" (the default) and "&Cancel" at the right of a row, after Leading when given.
-inline QHBoxLayout *OkCancelRow(QPushButton *&ok, QPushButton *&cancel, QWidget *leading = nullptr,
-                                const char *cancelCaption = "&Cancel")
-{
-    ok = new QPushButton("&Ok");
-    ok->setDefault(true);
-    cancel = new QPushButton(cancelCaption);
-    auto *row = new QHBoxLayout;
-    if (leading)
-        row->addWidget(leading);
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
 
 } // namespace picture_views

@@ -1,30 +1,29 @@
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include "document/uVekpicture.h"
+#include "edit/uMyyTableEdit.h"
 #include "foundation/ImageView.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
-#include "edit/uMyyTableEdit.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/DialogControls.h"
+
+#include "ui_AddRowsColumnsView.h"
+#include "ui_NewTableView.h"
+#include "ui_TablePropertiesView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using namespace tables;
 using namespace dialogbits;
@@ -34,33 +33,6 @@ namespace {
 std::optional<std::uint32_t> askColour(const char *caption, std::uint32_t colour)
 {
     return plat::prompter().color({caption, colour});
-}
-
-// "Background:" of a tab: the choice ("Trasparente", "Immagine", "Colore") on one row, the picture button, the
-// swatch and the colour button on the next, the chosen picture's preview beside them.
-void backgroundBox(QWidget *tab, QBoxLayout *tabLayout, QButtonGroup *&kinds, QPushButton *&image, QPushButton *&swatch,
-                   QPushButton *&colour, TImage *&preview)
-{
-    auto *box = new QGroupBox(QStringLiteral("Background:"), tab);
-    auto *rows = new QVBoxLayout(box);
-    auto *choice = new QHBoxLayout;
-    kinds = RadioGroup(box, choice, {"Trasparente", "Immagine", "Colore"});
-    rows->addLayout(choice);
-    auto *buttons = new QHBoxLayout;
-    rows->addLayout(buttons);
-    image = new QPushButton(QStringLiteral("Background image"), box);
-    swatch = SwatchButton(box);
-    colour = new QPushButton(QStringLiteral("..."), box);
-    colour->setToolTip(QStringLiteral("Background color"));
-    buttons->addWidget(image);
-    buttons->addWidget(swatch);
-    buttons->addWidget(colour);
-    buttons->addStretch();
-    preview = new TImage(box);
-    preview->setFixedSize(96, 72);
-    preview->SetStretch(true);
-    buttons->addWidget(preview);
-    tabLayout->addWidget(box);
 }
 
 // What a background choice shows in its preview: its picture, or nothing.
@@ -79,53 +51,26 @@ TPicture pictureOf(const TBackgroundChoice &choice)
 TFnewTab::TFnewTab(TVekset &main, QWidget *parent) : QDialog(parent), main_(main), preview_(std::make_unique<TVekset>())
 {
     new TDialogHelpKey(this);
+    Ui::TFnewTab ui;
+    ui.setupUi(this);
     setWindowTitle(QString::fromLatin1(TFnewTabModel::kCaption));
-    auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    auto *form = new QFormLayout;
-    ERows = SpinBox(this, TFnewTabModel::kMinRows, TFnewTabModel::kMaxRows, Model.Rows);
-    ECols = SpinBox(this, TFnewTabModel::kMinCols, TFnewTabModel::kMaxCols, Model.Cols);
-    form->addRow(QStringLiteral("Rows:"), ERows);
-    form->addRow(QStringLiteral("Columns:"), ECols);
-    left->addLayout(form);
-    Looks = new QListWidget(this);
+    ERows = ui.ERows, ECols = ui.ECols;
+    Looks = ui.Looks;
+    CBborder = ui.CBborder;
+    RBcolor = ui.RBcolor, RBimage = ui.RBimage;
+    BImage = ui.BImage, BColor = ui.BColor, BColor2 = ui.BColor2, SwatchA = ui.SwatchA, SwatchB = ui.SwatchB;
+    BOk = ui.BOk, BCancel = ui.BCancel;
+    Preview = ui.Preview;
+    ERows->setRange(TFnewTabModel::kMinRows, TFnewTabModel::kMaxRows);
+    ERows->setValue(Model.Rows);
+    ECols->setRange(TFnewTabModel::kMinCols, TFnewTabModel::kMaxCols);
+    ECols->setValue(Model.Cols);
     for (const char *name : kLookNames)
         Looks->addItem(QString::fromLatin1(name));
     Looks->setCurrentRow(0);
-    left->addWidget(Looks);
-    CBborder = new QCheckBox(QStringLiteral("border"), this);
-    left->addWidget(CBborder);
-    auto *colours = new QGridLayout;
-    RBcolor = new QRadioButton(QStringLiteral("color"), this);
-    RBimage = new QRadioButton(QStringLiteral("image"), this);
-    RBcolor->setChecked(true);
-    BImage = new QPushButton(QStringLiteral("Choose image"), this);
-    SwatchA = SwatchButton(this);
-    SwatchB = SwatchButton(this);
-    BColor = new QPushButton(QStringLiteral("..."), this);
-    BColor->setToolTip(QStringLiteral("Choose color"));
-    BColor2 = new QPushButton(QStringLiteral("..."), this);
-    BColor2->setToolTip(QStringLiteral("Choose second color"));
-    colours->addWidget(RBcolor, 0, 0);
-    colours->addWidget(SwatchA, 0, 1);
-    colours->addWidget(BColor, 0, 2);
-    colours->addWidget(RBimage, 1, 0);
-    colours->addWidget(BImage, 1, 1, 1, 2);
-    colours->addWidget(new QLabel(QStringLiteral("Second color"), this), 2, 0);
-    colours->addWidget(SwatchB, 2, 1);
-    colours->addWidget(BColor2, 2, 2);
-    left->addLayout(colours);
-    top->addLayout(left);
-    Preview = new TVekCustomFrameSet(this);
     Preview->ShowNested = false;
     Preview->SetReadOnly(true);
     Preview->SetSaveOnExit(false);
-    Preview->setMinimumSize(260, 200);
-    top->addWidget(Preview, 1);
-    layout->addLayout(top);
-    layout->addWidget(new QLabel(QStringLiteral("You can do further changes in editor."), this));
-    OkCancelRow(this, layout, BOk, BCancel);
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     showColours();
 
@@ -211,57 +156,39 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "Ftabelle", true);
+    Ui::TFtabelle ui;
+    ui.setupUi(this);
+    // The form shows its first page while it is built, before its captions are set: that page measures again.
+    for (QLayout *l : ui.TableTab->findChildren<QLayout *>())
+        l->invalidate();
     setWindowTitle(QString::fromLatin1(TFtabelleModel::kCaption));
-    setMinimumSize(400, 350);
-    auto *layout = new QVBoxLayout(this);
-    Tabs = new QTabWidget(this);
-    layout->addWidget(Tabs);
-
-    TableTab = new QWidget(Tabs);
-    auto *tl = new QVBoxLayout(TableTab);
-    backgroundBox(TableTab, tl, TableKind, BTableImage, TableSwatch, BTableColor, TableImage);
-    auto *tf = new QFormLayout;
-    EInternal = SpinBox(TableTab, 0, TFtabelleModel::kMaxInternalBorder, 0);
-    ESpacing = SpinBox(TableTab, 0, 255, 0);
-    CBborder = new QCheckBox(QStringLiteral("Border"), TableTab);
-    EBorder = SpinBox(TableTab, 0, 255, 0);
-    CBpercent = new QCheckBox(QStringLiteral("Percent"), TableTab);
-    EXSize = SpinBox(TableTab, 0, TFtabelleModel::kMaxPixels, 100);
-    tf->addRow(QStringLiteral("Internal border:"), EInternal);
-    tf->addRow(QStringLiteral("Cell spacing:"), ESpacing);
-    tf->addRow(CBborder, EBorder);
-    tf->addRow(QStringLiteral("X size:"), EXSize);
-    tf->addRow(QString(), CBpercent);
-    tl->addLayout(tf);
-    tl->addStretch();
-    Tabs->addTab(TableTab, QStringLiteral("Table"));
-
-    CellTab = new QWidget(Tabs);
-    auto *cl = new QVBoxLayout(CellTab);
-    backgroundBox(CellTab, cl, CellKind, BCellImage, CellSwatch, BCellColor, CellImage);
-    auto *cf = new QFormLayout;
-    CBapply = new QComboBox(CellTab);
+    Tabs = ui.Tabs;
+    TableTab = ui.TableTab, CellTab = ui.CellTab;
+    TableKind = NumberedGroup(ui.TableBackground, {ui.TableTransparent, ui.TablePicture, ui.TableColour});
+    BTableImage = ui.BTableImage, BTableColor = ui.BTableColor, TableSwatch = ui.TableSwatch;
+    TableImage = ui.TableImage;
+    EInternal = ui.EInternal, ESpacing = ui.ESpacing, EBorder = ui.EBorder, EXSize = ui.EXSize;
+    CBborder = ui.CBborder, CBpercent = ui.CBpercent;
+    CellKind = NumberedGroup(ui.CellBackground, {ui.CellTransparent, ui.CellPicture, ui.CellColour});
+    BCellImage = ui.BCellImage, BCellColor = ui.BCellColor, CellSwatch = ui.CellSwatch;
+    CellImage = ui.CellImage;
+    CBapply = ui.CBapply, CBcolumnKind = ui.CBcolumnKind;
+    EColumnSize = ui.EColumnSize;
+    Html = ui.Html;
+    BOk = ui.BOk, BCancel = ui.BCancel;
+    TableImage->SetStretch(true);
+    CellImage->SetStretch(true);
+    EInternal->setMaximum(TFtabelleModel::kMaxInternalBorder);
+    EXSize->setMaximum(TFtabelleModel::kMaxPixels);
+    EXSize->setValue(100);
     for (const char *name : kApplyModeNames)
         CBapply->addItem(QString::fromLatin1(name));
-    CBcolumnKind = new QComboBox(CellTab);
-    CBcolumnKind->addItems({QStringLiteral("percentuale"), QStringLiteral("fissa"), QStringLiteral("libera")});
-    EColumnSize = SpinBox(CellTab, 0, TFtabelleModel::kMaxPixels, 0);
-    cf->addRow(QStringLiteral("Apply to:"), CBapply);
-    auto *columnRow = new QHBoxLayout;
-    columnRow->addWidget(CBcolumnKind);
-    columnRow->addWidget(EColumnSize);
-    cf->addRow(QStringLiteral("Column size:"), columnRow);
-    cl->addLayout(cf);
-    cl->addStretch();
-    Tabs->addTab(CellTab, QStringLiteral("Cell, row, column"));
+    EColumnSize->setMaximum(TFtabelleModel::kMaxPixels);
 
-    Html = new TWrapperPanel(Tabs);
     Html->JoinHost(table ? table->Set : nullptr, Model.PickReference);
     Html->Model().Confirm = true;
     Html->SetMask("*.tab_txt;");
     Html->SetCaption("You can insert HTML parameters. They will be inserted in <TABLE> tag, without any check.");
-    Tabs->addTab(Html, QStringLiteral("Html"));
-    OkCancelRow(this, layout, BOk, BCancel);
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Loaded = Model.Load(table, caretCell);
@@ -384,23 +311,15 @@ TFaggInTab::TFaggInTab(QWidget *parent) : QDialog(parent)
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "FaggInTab", true);
+    Ui::TFaggInTab ui;
+    ui.setupUi(this);
     setWindowTitle(QString::fromLatin1(TFaggInTabModel::kCaption));
-    auto *layout = new QVBoxLayout(this);
-    auto group = [this, layout](const char *title, std::initializer_list<const char *> items) {
-        auto *box = new QGroupBox(QString::fromLatin1(title), this);
-        auto *bl = new QVBoxLayout(box);
-        QButtonGroup *g = RadioGroup(box, bl, items);
-        g->button(0)->setChecked(true);
-        layout->addWidget(box);
-        return g;
-    };
-    RGadd = group("Add", {"Rows", "Columns"});
-    RGposition = group("Position", {"before selected cell", "after"});
-    auto *form = new QFormLayout;
-    ENumber = SpinBox(this, TFaggInTabModel::kMinNumber, TFaggInTabModel::kMaxNumber, 1);
-    form->addRow(QStringLiteral("Number:"), ENumber);
-    layout->addLayout(form);
-    OkCancelRow(this, layout, BOk, BCancel);
+    RGadd = NumberedGroup(ui.addBox, {ui.AddRows, ui.AddColumns});
+    RGposition = NumberedGroup(ui.positionBox, {ui.Before, ui.After});
+    ENumber = ui.ENumber;
+    ENumber->setRange(TFaggInTabModel::kMinNumber, TFaggInTabModel::kMaxNumber);
+    ENumber->setValue(1);
+    BOk = ui.BOk, BCancel = ui.BCancel;
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(RGadd, &QButtonGroup::idClicked, this, [this](int id) { Model.Add = id; });
     connect(RGposition, &QButtonGroup::idClicked, this, [this](int id) { Model.Position = id; });

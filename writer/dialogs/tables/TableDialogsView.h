@@ -1,6 +1,7 @@
 // The table dialogs' windows over their models: the new table with its live 3 x 3 preview (TFnewTab), the table
 // properties with the table, cell and HTML tabs (TFtabelle), and the rows-and-columns question (TFaggInTab); and
-// the entries the main window's commands call: each runs its dialog modally and applies the answer.
+// the entries the main window's commands call: each runs its dialog modally and applies the answer. Their forms are
+// NewTableView.ui, TablePropertiesView.ui and AddRowsColumnsView.ui.
 #pragma once
 
 #include "writer/dialogs/parts/RunModal.h"
