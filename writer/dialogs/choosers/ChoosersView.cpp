@@ -1,15 +1,18 @@
 #include "writer/dialogs/choosers/ChoosersView.h"
+#include "ui_ChoiceList.h"
+#include "ui_ErrorList.h"
+#include "ui_FileSearch.h"
+#include "ui_OpenHtmlChoice.h"
 
 #include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "platform/Win1252.h"
+#include "writer/dialogs/parts/DialogControls.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -30,47 +32,16 @@ void keepPosition(QDialog *dialog, const char *formName)
     (new TFormPlaceKeeper(*dialog, formName))->PositionOnly = true;
 }
 
-QHBoxLayout *buttonRow(QVBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel, const char *okText,
-                       const char *cancelText, QWidget *parent)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    ok = new QPushButton(QString::fromLatin1(okText), parent);
-    cancel = new QPushButton(QString::fromLatin1(cancelText), parent);
-    ok->setDefault(true);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    return row;
-}
-
-QWidget *radioGroup(const char *title, std::initializer_list<const char *> items, QButtonGroup *&group, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->addWidget(new QLabel(QString::fromLatin1(title), box));
-    group = new QButtonGroup(box);
-    int id = 0;
-    for (const char *item : items) {
-        auto *radio = new QRadioButton(QString::fromLatin1(item), box);
-        group->addButton(radio, id++);
-        layout->addWidget(radio);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
-
 } // namespace
 
 TFlist::TFlist(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Choose:"));
-    setMinimumSize(200, 250);
     keepPosition(this, "Flist");
-    auto *layout = new QVBoxLayout(this);
-    ListBox = new QListWidget(this);
-    layout->addWidget(ListBox);
-    buttonRow(layout, BOk, BCancel, "&Ok", "&Cancel", this);
+    Ui::ChoiceList ui;
+    ui.setupUi(this);
+    ListBox = ui.ListBox;
+    BOk = ui.BOk;
+    BCancel = ui.BCancel;
     connect(BOk, &QPushButton::clicked, this, [this] {
         // The current row follows the focus even with nothing chosen: only a selected entry counts.
         const QList<QListWidgetItem *> selected = ListBox->selectedItems();
@@ -96,45 +67,28 @@ void TFlist::Fill()
 
 TFlistErr::TFlistErr(const std::vector<std::string> &errors, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Errors"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Error list:"), this));
-    ListaErr = new QListWidget(this);
+    Ui::ErrorList ui;
+    ui.setupUi(this);
+    ListaErr = ui.ListaErr;
     for (const std::string &error : errors)
         ListaErr->addItem(plat::toQString(error));
-    layout->addWidget(ListaErr);
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    buttonRow(layout, ok, cancel, "&Ok", "&Cancel", this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ui.BOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFScegliApriHtml::TFScegliApriHtml(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Open"));
     keepPosition(this, "FScegliApriHtml");
-    auto *layout = new QVBoxLayout(this);
-    RGkind =
-        radioGroup("You want to:",
-                   {"insert page in current hypertext (page import)", "open new hypertext with this page as first page",
-                    "edit a page set (hypertext) with this page as home page"},
-                   KindGroup, this);
-    RGvek = radioGroup(
-        "You want to:",
-        {"edit this page in his own hypertext (native format)", "open a copy of the hypertext that contains the page",
-         "open a new hypertext with the page copied as first page", "insert a copy of the page in current hypertext"},
-        VekGroup, this);
-    Label1 = new QLabel(this);
-    Label1->setWordWrap(true);
-    Label1->setTextFormat(Qt::PlainText);
-    BCerca = new QPushButton(QStringLiteral("Search..."), this);
-    layout->addWidget(RGkind);
-    layout->addWidget(Label1);
-    layout->addWidget(RGvek);
-    layout->addWidget(BCerca, 0, Qt::AlignLeft);
-    layout->addWidget(new QLabel(QStringLiteral("(Format losses, if any, may be corrected in the editor)"), this));
-    buttonRow(layout, Button1, Button2, "&Ok", "&Cancel", this);
+    Ui::OpenHtmlChoice ui;
+    ui.setupUi(this);
+    RGkind = ui.RGkind;
+    KindGroup = dialogbits::NumberedGroup(RGkind, {ui.kind0, ui.kind1, ui.kind2});
+    RGvek = ui.RGvek;
+    VekGroup = dialogbits::NumberedGroup(RGvek, {ui.vek0, ui.vek1, ui.vek2, ui.vek3});
+    Label1 = ui.Label1;
+    BCerca = ui.BCerca;
+    Button1 = ui.Button1;
+    Button2 = ui.Button2;
     connect(Button1, &QPushButton::clicked, this, [this] {
         Model.KindIndex = KindGroup->checkedId();
         Model.VekIndex = VekGroup->checkedId();
@@ -168,15 +122,12 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
 {
     Model.FileKind = fileKind;
     Model.Show();
-    setWindowTitle(QStringLiteral("Search file"));
-    setMinimumSize(400, 350);
     keepPosition(this, "FTrovaFile");
-    auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    RByType = new QRadioButton(QStringLiteral("Search files of this type:"), this);
-    RByName = new QRadioButton(QStringLiteral("Search the file:"), this);
-    RByType->setChecked(true);
-    CBtype = new QComboBox(this);
+    Ui::FileSearch ui;
+    ui.setupUi(this);
+    RByType = ui.RByType;
+    RByName = ui.RByName;
+    CBtype = ui.CBtype;
     const std::string filter = FileKindLayout(fileKind).filter;
     for (std::size_t start = 0, i = 0;; ++i) {
         const std::size_t bar = filter.find('|', start);
@@ -186,42 +137,24 @@ TFTrovaFile::TFTrovaFile(int fileKind, QWidget *parent) : QDialog(parent)
             break;
         start = bar + 1;
     }
-    EName = new QLineEdit(this);
-    CBplace = new QComboBox(this);
+    EName = ui.EName;
+    CBplace = ui.CBplace;
     for (const std::string &place : SearchPlaces())
         CBplace->addItem(QString::fromStdString(place));
     CBplace->setCurrentIndex(CBplace->count() - 1);
     Model.Folder = CBplace->currentText().toStdString();
-    CBsub = new QCheckBox(QStringLiteral("Search in all subdirectories"), this);
-    CBsub->setChecked(true);
-    grid->addWidget(RByType, 0, 0);
-    grid->addWidget(CBtype, 0, 1);
-    grid->addWidget(RByName, 1, 0);
-    grid->addWidget(EName, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Search in:"), this), 2, 0);
-    grid->addWidget(CBplace, 2, 1);
-    grid->addWidget(CBsub, 3, 1);
-    layout->addLayout(grid);
-    auto *found = new QHBoxLayout;
-    Results = new QListWidget(this);
-    found->addWidget(Results, 1);
-    PreviewArea = new QStackedWidget(this);
-    PreviewPage = new TInsiemeCornici(PreviewArea);
+    CBsub = ui.CBsub;
+    Results = ui.Results;
+    PreviewArea = ui.PreviewArea;
+    PreviewPage = ui.PreviewPage;
     PreviewPage->SetReadOnly(true);
     PreviewPage->SetLinkedVekset(&PreviewDocument);
-    PreviewPicture = new QLabel(PreviewArea);
-    PreviewPicture->setAlignment(Qt::AlignCenter);
-    PreviewArea->addWidget(PreviewPage);
-    PreviewArea->addWidget(PreviewPicture);
-    PreviewArea->setMinimumSize(160, 120);
-    found->addWidget(PreviewArea, 1);
-    layout->addLayout(found, 1);
-    auto *row = new QHBoxLayout;
-    BSearch = new QPushButton(this);
-    row->addWidget(BSearch);
-    row->addStretch();
-    layout->addLayout(row);
-    buttonRow(layout, BOk, BClose, FileKindLayout(fileKind).okCaption, FileKindLayout(fileKind).cancelCaption, this);
+    PreviewPicture = ui.PreviewPicture;
+    BSearch = ui.BSearch;
+    BOk = ui.BOk;
+    BOk->setText(QString::fromLatin1(FileKindLayout(fileKind).okCaption));
+    BClose = ui.BClose;
+    BClose->setText(QString::fromLatin1(FileKindLayout(fileKind).cancelCaption));
 
     Model.Search.OnFound = [this](const std::vector<std::string> &batch) {
         for (const std::string &path : batch) {

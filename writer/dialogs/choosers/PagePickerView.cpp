@@ -1,4 +1,5 @@
 #include "writer/dialogs/choosers/PagePickerView.h"
+#include "ui_PagePickerView.h"
 
 #include "document/uVekogge.h"
 #include "frames/uVekCornice.h"
@@ -7,14 +8,11 @@
 #include "writer/shared/uMainServices.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -43,61 +41,24 @@ struct SharedPickerService : plat::Service {
 
 TFscegliPag::TFscegliPag(QWidget *parent) : QDialog(parent), model_(mainDocument())
 {
-    setWindowTitle("Browse pages");
-    auto *outer = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel("Search for page by title:", this));
-    auto *search = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    BCerca = new QPushButton("Search", this);
-    BCerca->setToolTip("Search");
-    search->addWidget(Edit1, 1);
-    search->addWidget(BCerca);
-    left->addLayout(search);
-    left->addWidget(new QLabel("Available pages:", this));
-    VekListViewPag = new QTreeWidget(this);
-    VekListViewPag->setHeaderLabels({"Title", "Size"});
-    VekListViewPag->setRootIsDecorated(false);
-    left->addWidget(VekListViewPag, 1);
-    BAggiungiPagina = new QPushButton("Add current page", this);
-    left->addWidget(BAggiungiPagina);
-    left->addWidget(new QLabel("Selected pages:", this));
-    PagScelte = new QTreeWidget(this);
-    PagScelte->setHeaderLabels({"Name"});
+    Ui::PagePicker ui;
+    ui.setupUi(this);
+    Edit1 = ui.Edit1;
+    BCerca = ui.BCerca;
+    VekListViewPag = ui.VekListViewPag;
+    BAggiungiPagina = ui.BAggiungiPagina;
+    PagScelte = ui.PagScelte;
     PagScelte->setColumnWidth(0, 300);
-    PagScelte->setRootIsDecorated(false);
-    PagScelte->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    left->addWidget(PagScelte, 1);
-    BCestinaFile = new QPushButton("Delete selected", this);
-    BCestinaFile->setToolTip("Delete selected");
-    left->addWidget(BCestinaFile);
-    row->addLayout(left, 1);
-    auto *right = new QVBoxLayout;
-    auto *nav = new QHBoxLayout;
-    BIndietro = new QPushButton("Back", this);
-    Bcover = new QPushButton("Cover", this);
-    BSummary = new QPushButton("Contents", this);
-    BCurPage = new QPushButton("Current page", this);
-    for (QPushButton *b : {BIndietro, Bcover, BSummary, BCurPage})
-        nav->addWidget(b);
-    right->addLayout(nav);
-    Preview = new TInsiemeCornici(this);
+    BCestinaFile = ui.BCestinaFile;
+    BIndietro = ui.BIndietro;
+    Bcover = ui.Bcover;
+    BSummary = ui.BSummary;
+    BCurPage = ui.BCurPage;
+    Preview = ui.Preview;
     Preview->SetReadOnly(true);
-    Preview->setMinimumSize(220, 200);
-    right->addWidget(Preview, 1);
-    CBsegna = new QCheckBox("Add all visually browsed pages in the list", this);
-    right->addWidget(CBsegna);
-    row->addLayout(right, 1);
-    outer->addLayout(row);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    BOk = new QPushButton("&Ok", this);
-    BOk->setDefault(true);
-    BAnnulla = new QPushButton("&Cancel", this);
-    bottom->addWidget(BOk);
-    bottom->addWidget(BAnnulla);
-    outer->addLayout(bottom);
+    CBsegna = ui.CBsegna;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
 
     Edit1->installEventFilter(this);
     connect(BCerca, &QPushButton::clicked, this, &TFscegliPag::search);

@@ -1,10 +1,10 @@
 #include "writer/dialogs/pages/ContentsView.h"
+#include "ui_AnchorView.h"
 #include "ui_ContentsView.h"
 
 #include "document/uVekorderedTreeView.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/parts/DialogControls.h"
-#include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,8 +22,6 @@
 #include <QVBoxLayout>
 
 #include <climits>
-
-using pagesview::text;
 
 TFindice::TFindice(TVekset *document, QWidget *parent) : QDialog(parent), Model(document)
 {
@@ -83,14 +81,13 @@ void TFindice::FillPages()
 
 TFancora::TFancora(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(text("Anchor"));
+    Ui::Anchor ui;
+    ui.setupUi(this);
     resize(324, 113);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text("Insert a new value for the anchor:"), this));
-    Eancora = new QSpinBox(this);
+    Eancora = ui.Eancora;
     Eancora->setRange(INT_MIN, INT_MAX); // no bounds of its own
-    layout->addWidget(Eancora);
-    pagesview::buttonRow(layout, BOk, BAnnulla, this);
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,37 +1,25 @@
 #include "writer/dialogs/pages/SymbolTableView.h"
+#include "ui_SymbolTableView.h"
 
 #include "platform/Win1252.h"
-#include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TFInsSym::TFInsSym(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(pagesview::text("Insert symbol"));
-    auto *layout = new QVBoxLayout(this);
-    Grid = new QTableWidget(TFInsSymModel::kRows, TFInsSymModel::kColumns, this);
-    Grid->horizontalHeader()->hide();
-    Grid->verticalHeader()->hide();
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setFixedSize(32 * 22 + 4, 7 * 26 + 4);
+    Ui::SymbolTable ui;
+    ui.setupUi(this);
+    Grid = ui.Grid;
+    Grid->setRowCount(TFInsSymModel::kRows);
+    Grid->setColumnCount(TFInsSymModel::kColumns);
     Grid->viewport()->installEventFilter(this);
-    layout->addWidget(Grid);
-    Magnifier = new QLabel(this);
-    Magnifier->setFrameShape(QFrame::Box);
-    Magnifier->setAlignment(Qt::AlignCenter);
-    Magnifier->setAutoFillBackground(true);
-    Magnifier->resize(48, 48);
+    Magnifier = ui.Magnifier;
     Magnifier->hide();
-    QPushButton *ok = nullptr, *cancel = nullptr;
-    pagesview::buttonRow(layout, ok, cancel, this, "&Cancel");
-    BOk = ok;
-    BAnnulla = cancel;
+    BOk = ui.BOk;
+    BAnnulla = ui.BAnnulla;
     connect(BOk, &QPushButton::clicked, this, [this] {
         Model.Ok();
         accept();

@@ -1,9 +1,12 @@
 #include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "ui_RawHtmlPanel.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "edit/uVekCorniceEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyVisual.h"
 #include "platform/ByteStream.h"
@@ -11,8 +14,6 @@
 #include "platform/Win1252.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
-#include "edit/uVekTextEdit.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -200,17 +199,6 @@ void TFloatListBox::hideEvent(QHideEvent *event)
 
 // ---- the panel
 
-namespace {
-
-QPushButton *button(const char *caption, QWidget *parent, QLayout *layout)
-{
-    auto *b = new QPushButton(QString::fromLatin1(caption), parent);
-    layout->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TWrapperPanel::TWrapperPanel(QWidget *parent, std::string programFolder)
     : QFrame(parent), Vekset1(std::make_unique<TVekset>())
 {
@@ -218,79 +206,43 @@ TWrapperPanel::TWrapperPanel(QWidget *parent, std::string programFolder)
         programFolder = QCoreApplication::applicationDirPath().toStdString();
     Vekset1->MaxCacheImg = 60;
     Vekset1->SetUndoDeep(0); // the undo list keeps its own least depth
-    auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setWordWrap(true);
-    Label1->setTextFormat(Qt::PlainText); // the sentences name tags such as <A>
-    layout->addWidget(Label1);
-
-    PanelNormal2 = new QWidget(this);
-    auto *templates = new QHBoxLayout(PanelNormal2);
-    templates->setContentsMargins(0, 0, 0, 0);
-    templates->addWidget(new QLabel(QStringLiteral("Choose a template:"), PanelNormal2));
-    CBmodelli = new QComboBox(PanelNormal2);
-    CBmodelli->setMinimumWidth(160);
-    templates->addWidget(CBmodelli, 1);
-    BLoad = button("&Load...", PanelNormal2, templates);
-    BSaveAs = button("&Save...", PanelNormal2, templates);
-    BSave = button("Save", PanelNormal2, templates);
+    Ui::RawHtmlPanel ui;
+    ui.setupUi(this);
+    Label1 = ui.Label1;
+    PanelNormal2 = ui.PanelNormal2;
+    CBmodelli = ui.CBmodelli;
+    BLoad = ui.BLoad;
+    BSaveAs = ui.BSaveAs;
+    BSave = ui.BSave;
     BSave->setVisible(false);
-    layout->addWidget(PanelNormal2);
-
-    PanelNormal1 = new QWidget(this);
-    auto *refs = new QHBoxLayout(PanelNormal1);
-    refs->setContentsMargins(0, 0, 0, 0);
-    BImage = button("insert image ref...", PanelNormal1, refs);
-    BImageGeneric = button("generic ref. only", PanelNormal1, refs);
-    BLink = button("insert page or file ref...", PanelNormal1, refs);
-    BLinkGeneric = button("generic ref. only", PanelNormal1, refs);
-    BTextPage = button("insert text page...", PanelNormal1, refs);
-    BMainObject = button("main object...", PanelNormal1, refs);
-    BMainGeneric = button("insert", PanelNormal1, refs);
-    LSize = new QLabel(QStringLiteral("Size (X,Y):"), PanelNormal1);
-    refs->addWidget(LSize);
-    BSizeX = button("X", PanelNormal1, refs);
-    EditX = new QSpinBox(PanelNormal1);
-    EditY = new QSpinBox(PanelNormal1);
-    for (QSpinBox *edit : {EditX, EditY}) {
-        edit->setRange(0, 99999);
-        edit->setValue(70);
-    }
-    refs->addWidget(EditX);
-    BSizeY = button("Y", PanelNormal1, refs);
-    refs->addWidget(EditY);
-    CBPercent = new QCheckBox(QStringLiteral("%"), PanelNormal1);
-    refs->addWidget(CBPercent);
-    refs->addStretch();
-    layout->addWidget(PanelNormal1);
-
-    PanelProt = new QWidget(this);
-    auto *prot = new QHBoxLayout(PanelProt);
-    prot->setContentsMargins(0, 0, 0, 0);
-    BParameter = button("Insert parameter", PanelProt, prot);
-    BFile = button("Insert file", PanelProt, prot);
-    prot->addStretch();
+    PanelNormal1 = ui.PanelNormal1;
+    BImage = ui.BImage;
+    BImageGeneric = ui.BImageGeneric;
+    BLink = ui.BLink;
+    BLinkGeneric = ui.BLinkGeneric;
+    BTextPage = ui.BTextPage;
+    BMainObject = ui.BMainObject;
+    BMainGeneric = ui.BMainGeneric;
+    LSize = ui.LSize;
+    BSizeX = ui.BSizeX;
+    EditX = ui.EditX;
+    BSizeY = ui.BSizeY;
+    EditY = ui.EditY;
+    CBPercent = ui.CBPercent;
+    PanelProt = ui.PanelProt;
+    BParameter = ui.BParameter;
+    BFile = ui.BFile;
     PanelProt->setVisible(false);
-    layout->addWidget(PanelProt);
-
-    EditHtml = new TVekframeSet(this);
+    EditHtml = ui.EditHtml;
     EditHtml->Wrapper = true;
     EditHtml->SetReadOnly(false);
     EditHtml->SetShowBoundaries(true);
     EditHtml->SetSaveOnExit(false);
-    EditHtml->setMinimumHeight(80);
-    layout->addWidget(EditHtml, 1);
-
-    auto *bottom = new QHBoxLayout;
-    BCut = button("Cut", this, bottom);
-    BCopy = button("Copy", this, bottom);
-    BPaste = button("Paste", this, bottom);
-    BUndo = button("Undo", this, bottom);
-    for (QPushButton *b : {BCut, BCopy, BPaste, BUndo})
-        b->setToolTip(b->text());
-    Lfile = new QLabel(QStringLiteral("..."), this);
-    bottom->addWidget(Lfile, 1);
-    layout->addLayout(bottom);
+    BCut = ui.BCut;
+    BCopy = ui.BCopy;
+    BPaste = ui.BPaste;
+    BUndo = ui.BUndo;
+    Lfile = ui.Lfile;
 
     buildMenus();
     Label1->installEventFilter(this);

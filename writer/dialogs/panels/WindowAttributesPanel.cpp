@@ -1,49 +1,24 @@
 #include "writer/dialogs/panels/WindowAttributesPanel.h"
+#include "ui_WindowAttributesPanel.h"
 
 #include "foundation/u3Utils.h"
 #include "platform/Win1252.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <limits>
-
 TFdatiFinestra::TFdatiFinestra(QWidget *parent) : QWidget(parent)
 {
-    setObjectName("TFdatiFinestra");
-    PanelFin = new QWidget(this);
-    PanelFin->setObjectName("PanelFin");
-    auto *grid = new QGridLayout(PanelFin);
-    grid->addWidget(new QLabel("Name:", PanelFin), 0, 0);
-    Enome = new QLineEdit(PanelFin);
-    Enome->setObjectName("Enome");
-    grid->addWidget(Enome, 0, 1, 1, 4);
-    const char *const labels[3][2] = {{"Left:", "Top:"}, {"Width:", "Height:"}, {"Screen X", "Screen Y"}};
-    for (std::size_t i = 0; i < DatiFinPairs.size(); ++i) {
-        const int row = static_cast<int>(i) + 1;
-        for (int k = 0; k < 2; ++k) {
-            grid->addWidget(new QLabel(labels[i][k], PanelFin), row, k * 2);
-            // The record holds 16-bit values; the edits take any of them.
-            auto *edit = new QSpinBox(PanelFin);
-            edit->setObjectName(DatiFinPairs[i].edits[k]);
-            edit->setRange(std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
-            grid->addWidget(edit, row, k * 2 + 1);
-            PairEdits[i][static_cast<std::size_t>(k)] = edit;
-        }
-        PairChecks[i] = new QCheckBox("Include", PanelFin);
-        PairChecks[i]->setObjectName(DatiFinPairs[i].check);
-        grid->addWidget(PairChecks[i], row, 4);
-    }
-    grid->addWidget(new QLabel("Show:", PanelFin), 4, 0);
-    for (std::size_t i = 0; i < DatiFinFlags.size(); ++i) {
-        FlagChecks[i] = new QCheckBox(DatiFinFlags[i].caption, PanelFin);
-        FlagChecks[i]->setObjectName(DatiFinFlags[i].check);
-        grid->addWidget(FlagChecks[i], 5 + static_cast<int>(i) / 4, static_cast<int>(i) % 4);
-    }
+    Ui::WindowAttributes ui;
+    ui.setupUi(this);
+    PanelFin = ui.PanelFin;
+    Enome = ui.Enome;
+    // In the order of the model's tables.
+    PairChecks = {ui.CBlt, ui.CBwh, ui.CBxy};
+    PairEdits = {{{ui.Eleft, ui.Etop}, {ui.Ewidth, ui.Eheight}, {ui.Ex, ui.Ey}}};
+    FlagChecks = {ui.CBresiz, ui.CBscroll, ui.CBmenub, ui.CBtoolb, ui.CBlocat, ui.CBfulls, ui.CBdepen, ui.CBstatu};
 }
 
 TDatiFinPanel::TDatiFinPanel(QWidget *parent) : QFrame(parent), form_(std::make_unique<TFdatiFinestra>())

@@ -8,6 +8,8 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/parts/DialogControls.h"
 
+#include "ui_StyleChoiceDialog.h"
+#include "ui_StyleImportDialog.h"
 #include "ui_StylesDialog.h"
 
 #include <QButtonGroup>
@@ -37,20 +39,24 @@ using namespace dialogbits;
 
 namespace {
 
-QToolButton *toggle(QWidget *parent, const char *text, const char *hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(QString::fromLatin1(text));
-    b->setToolTip(QString::fromLatin1(hint));
-    b->setCheckable(true);
-    return b;
-}
-
 std::string defaultChooser()
 {
     const auto files = plat::prompter().files(
         {plat::FileRequest::Kind::Open, "Search file...", "Hypertext (*.vek)|*.vek", "", "", "vek"});
     return files.empty() ? std::string() : files.front();
+}
+
+// The form measured again now that it holds its captions (the generated form sets them after laying its widgets
+// out). The window takes its opening size from this measure, made while the style panel is still shown, as the
+// form built in code did.
+void measureWithCaptions(QDialog &dialog)
+{
+    for (QWidget *w : dialog.findChildren<QWidget *>())
+        w->updateGeometry();
+    for (QLayout *l : dialog.findChildren<QLayout *>())
+        l->invalidate();
+    dialog.layout()->totalMinimumSize();
+    dialog.layout()->totalSizeHint();
 }
 
 } // namespace
@@ -61,69 +67,29 @@ TFimpStili::TFimpStili(TVekset &target, QWidget *parent) : QDialog(parent), Mode
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "FimpStili", true);
+    Ui::StyleImport ui;
+    ui.setupUi(this);
+    measureWithCaptions(*this);
     setWindowTitle(QString::fromLatin1(TFimpStiliModel::kCaption));
-    auto *layout = new QVBoxLayout(this);
-    auto *tabs = new QTabWidget(this);
-    auto *page = new QWidget(tabs);
-    auto *pl = new QVBoxLayout(page);
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Search hypertext:"), page));
-    EditFileAI = new QLineEdit(page);
-    CercaFileAI = new QPushButton(QStringLiteral("Search"), page);
-    BTrovaFile = new QPushButton(QStringLiteral("..."), page);
-    BTrovaFile->setToolTip(QStringLiteral("Search file..."));
-    BFileGoBack = new QPushButton(QStringLiteral("Up"), page);
-    BFileGoBack->setToolTip(QStringLiteral("Previous directory"));
-    search->addWidget(EditFileAI, 1);
-    search->addWidget(CercaFileAI);
-    search->addWidget(BTrovaFile);
-    search->addWidget(BFileGoBack);
-    const auto viewButtons = [](QWidget *parent, QHBoxLayout *row) {
-        std::array<QToolButton *, 3> buttons{};
-        const char *hints[] = {"Big icons", "Small icons", "List"};
-        const char *texts[] = {"B", "S", "L"};
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            buttons[i] = toggle(parent, texts[i], hints[i]);
-            row->addWidget(buttons[i]);
-        }
-        auto *group = new QButtonGroup(parent);
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            group->addButton(buttons[i], static_cast<int>(i));
-        return buttons;
-    };
-    FileViewButtons = viewButtons(page, search);
-    pl->addLayout(search);
-    OxFileComboBoxAI = new TOxFileComboBox(page);
-    pl->addWidget(OxFileComboBoxAI);
-
-    auto *body = new QHBoxLayout;
-    FileListAI = new TOxFileListView(page);
+    EditFileAI = ui.EditFileAI;
+    CercaFileAI = ui.CercaFileAI;
+    BTrovaFile = ui.BTrovaFile;
+    BFileGoBack = ui.BFileGoBack;
+    FileViewButtons = {ui.FileViewBig, ui.FileViewSmall, ui.FileViewList};
+    NumberedGroup(ui.otherHypertext, {ui.FileViewBig, ui.FileViewSmall, ui.FileViewList});
+    OxFileComboBoxAI = ui.OxFileComboBoxAI;
+    FileListAI = ui.FileListAI;
     FileListAI->SetOptions(flSeeDir | flSeeFiles | flSeeReadOnly);
-    FileListAI->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListAI->SetLinkedCombo(OxFileComboBoxAI);
     OxFileComboBoxAI->SetLinkedFileList(FileListAI);
-    body->addWidget(FileListAI, 3);
-    PanelStiliAI = new QWidget(page);
-    auto *sl = new QVBoxLayout(PanelStiliAI);
-    sl->setContentsMargins(0, 0, 0, 0);
-    auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("Available styles:"), PanelStiliAI));
-    head->addStretch();
-    StyleViewButtons = viewButtons(PanelStiliAI, head);
-    Btutti = new QPushButton(QStringLiteral("All"), PanelStiliAI);
-    Btutti->setCheckable(true);
-    head->addWidget(Btutti);
-    sl->addLayout(head);
-    VekListViewAI = new QListWidget(PanelStiliAI);
-    sl->addWidget(VekListViewAI);
-    body->addWidget(PanelStiliAI, 2);
-    VekstyleView1 = new TVekstyleView(page);
-    VekstyleView1->setMinimumSize(260, 180);
-    body->addWidget(VekstyleView1, 2);
-    pl->addLayout(body, 1);
-    tabs->addTab(page, QStringLiteral("From other hypertext"));
-    layout->addWidget(tabs);
-    OkCancelRow(this, layout, BOk, BCancel);
+    PanelStiliAI = ui.PanelStiliAI;
+    StyleViewButtons = {ui.StyleViewBig, ui.StyleViewSmall, ui.StyleViewList};
+    NumberedGroup(PanelStiliAI, {ui.StyleViewBig, ui.StyleViewSmall, ui.StyleViewList});
+    Btutti = ui.Btutti;
+    VekListViewAI = ui.VekListViewAI;
+    VekstyleView1 = ui.VekstyleView1;
+    BOk = ui.BOk;
+    BCancel = ui.BCancel;
     ChooseFile = defaultChooser;
     RefreshCount = new QLabel(this);
     RefreshCount->hide();
@@ -584,16 +550,14 @@ TFstileRif::TFstileRif(QWidget *parent) : QDialog(parent)
 {
     new TDialogHelpKey(this);
     KeepPlace(this, "FstileRif", true);
+    Ui::StyleChoice ui;
+    ui.setupUi(this);
     setWindowTitle(QString::fromLatin1(TFstileRifModel::kCaption));
-    auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    layout->addWidget(Label1);
-    layout->addWidget(new QLabel(QStringLiteral("You want to:"), this));
-    RadioButton1 = new QRadioButton(QStringLiteral("Modify style by using selected text as example"), this);
-    RadioButton2 = new QRadioButton(QStringLiteral("Reformat selection by using style"), this);
-    layout->addWidget(RadioButton1);
-    layout->addWidget(RadioButton2);
-    OkCancelRow(this, layout, Button1, Button2);
+    Label1 = ui.Label1;
+    RadioButton1 = ui.RadioButton1;
+    RadioButton2 = ui.RadioButton2;
+    Button1 = ui.Button1;
+    Button2 = ui.Button2;
     connect(Button1, &QPushButton::clicked, this, [this] {
         Model.ModifyChecked = RadioButton1->isChecked();
         Model.ReformatChecked = RadioButton2->isChecked();
