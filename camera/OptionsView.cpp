@@ -65,22 +65,22 @@ void SetTag(QObject *control, int tag)
 
 // The number box.
 
-TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent) : QWidget(parent), Range(range)
+TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent) : TNumberBox(parent)
 {
     setObjectName(name);
+    Setup(range, maxChars);
+}
+
+TNumberBox::TNumberBox(QWidget *parent) : QWidget(parent)
+{
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     Edit = new QLineEdit;
-    Edit->setObjectName(name);
-    Edit->setMaxLength(maxChars);
-    Edit->setMaximumWidth(16 + 9 * maxChars);
     Up = new QToolButton;
     Up->setArrowType(Qt::UpArrow);
-    Up->setObjectName(QString(name) + "Up");
     Down = new QToolButton;
     Down->setArrowType(Qt::DownArrow);
-    Down->setObjectName(QString(name) + "Down");
     for (QToolButton *b : {Up, Down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(16, 11);
@@ -95,6 +95,16 @@ TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *pa
     Edit->installEventFilter(this);
     connect(Up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(Down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TNumberBox::Setup(TRange range, int maxChars)
+{
+    Range = range;
+    Edit->setObjectName(objectName());
+    Edit->setMaxLength(maxChars);
+    Edit->setMaximumWidth(16 + 9 * maxChars);
+    Up->setObjectName(objectName() + "Up");
+    Down->setObjectName(objectName() + "Down");
 }
 
 void TNumberBox::SetPosition(int value)

@@ -57,6 +57,10 @@ struct TOptionsHooks {
 class TNumberBox : public QWidget {
 public:
     TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent = nullptr);
+    // A box placed by a form: unnamed and unbounded until Setup.
+    explicit TNumberBox(QWidget *parent = nullptr);
+    // The range and the digits it takes; the edit gets the box's name and the arrows the name and "Up"/"Down".
+    void Setup(TRange range, int maxChars);
     QLineEdit *Edit = nullptr;
     QToolButton *Up = nullptr;
     QToolButton *Down = nullptr;
