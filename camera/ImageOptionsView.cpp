@@ -171,11 +171,9 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
         {txtFrameRate, TImageOptions::eFrameRate, 2, ui.lblFrameRate},
         {txtIncrementIndex, TImageOptions::eIndex, 4, ui.lblIncrementIndex},
         {txtIncrementFileCount, TImageOptions::eCount, 4, ui.lblIncrementFileCount}};
-    for (const auto &[box, tag, digits, label] : numbers) {
-        box->Setup(TImageOptions::RangeOf(tag), digits);
-        label->setBuddy(box->Edit);
-        Watch(box, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
-    }
+    for (const auto &[box, tag, digits, label] : numbers)
+        Watch(box, TImageOptions::RangeOf(tag), digits, label,
+              [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
 
     // The sliders show their value beside them.
     for (auto [slider, tag, value] :

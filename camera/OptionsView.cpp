@@ -264,6 +264,15 @@ void TBaseOptions::Watch(TNumberBox *box, std::function<TLeave(const std::string
     box->OnStep = [this, box] { EditLeft(box->Edit); };
 }
 
+void TBaseOptions::Watch(TNumberBox *box, TRange range, int maxChars, QLabel *label,
+                         std::function<TLeave(const std::string &)> leave)
+{
+    box->Setup(range, maxChars);
+    if (label)
+        label->setBuddy(box->Edit);
+    Watch(box, std::move(leave));
+}
+
 void TBaseOptions::Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave)
 {
     leaves_[memo] = std::move(leave);

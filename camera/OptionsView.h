@@ -136,6 +136,9 @@ protected:
     // A box whose leaving runs Leave with its text.
     void Watch(QLineEdit *edit, std::function<TLeave(const std::string &)> leave);
     void Watch(TNumberBox *box, std::function<TLeave(const std::string &)> leave);
+    // A number box a form placed: given its range and digits, and the label that leads into it (null: none).
+    void Watch(TNumberBox *box, TRange range, int maxChars, QLabel *label,
+               std::function<TLeave(const std::string &)> leave);
     void Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The icon and HTML label at a page's top, in the page's layout.
