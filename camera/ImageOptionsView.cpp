@@ -1,5 +1,6 @@
 #include "camera/ImageOptionsView.h"
 #include "ui_ImageOptionsView.h"
+#include "ui_ThumbViewerView.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/ImagXUtils.h"
@@ -34,33 +35,16 @@ namespace cam {
 
 TThumbViewerFrm::TThumbViewerFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName("ThumbViewerFrm");
-    setWindowTitle("Image Properties");
-    auto *layout = new QVBoxLayout(this);
-    TabControl = Named(new QTabWidget, "TabControl");
-    auto *info = new QWidget;
-    auto *form = new QFormLayout(info);
-    lblFileName = Named(new QLabel, "lblFileName");
-    lblFileSize = Named(new QLabel, "lblFileSize");
-    lblDimensions = Named(new QLabel, "lblDimensions");
-    form->addRow("Filename:", lblFileName);
-    form->addRow("File Size:", lblFileSize);
-    form->addRow("Dimensions:", lblDimensions);
-    TabControl->addTab(info, "Image");
-    layout->addWidget(TabControl);
-    ScrollBox = Named(new QScrollArea, "ScrollBox");
-    ScrollBox->setAlignment(Qt::AlignCenter);
-    imgX = Named(new QLabel, "imgX");
-    ScrollBox->setWidget(imgX);
-    layout->addWidget(ScrollBox, 1);
-    auto *buttons = new QHBoxLayout;
-    btnCopy = Named(new QPushButton("&Copy To Clipboard"), "btnCopy");
-    btnOk = Named(new QPushButton("OK"), "btnOk");
-    btnOk->setDefault(true);
-    buttons->addWidget(btnCopy);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    layout->addLayout(buttons);
+    Ui::ThumbViewerFrm ui;
+    ui.setupUi(this);
+    TabControl = ui.TabControl;
+    lblFileName = ui.lblFileName;
+    lblFileSize = ui.lblFileSize;
+    lblDimensions = ui.lblDimensions;
+    ScrollBox = ui.ScrollBox;
+    imgX = ui.imgX;
+    btnCopy = ui.btnCopy;
+    btnOk = ui.btnOk;
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCopy, &QPushButton::clicked, this, [this] { Copy(); });
 }
