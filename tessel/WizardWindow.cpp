@@ -1,4 +1,6 @@
 #include "tessel/WizardWindow.h"
+#include "ui_InfoCodeView.h"
+#include "ui_InfoLoginView.h"
 #include "ui_WizardWindow.h"
 
 #include "platform/Prompter.h"
@@ -42,14 +44,15 @@ std::string E(const QString &text)
     return plat::fromQString(text);
 }
 
-QLabel *Hint(const QString &text)
+// The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").
+void ScaleFonts(QWidget *form)
 {
-    auto *l = new QLabel(text);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    l->setFont(f);
-    return l;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (const QVariant scale = label->property("fontScale"); scale.isValid()) {
+            QFont f = label->font();
+            f.setPointSizeF(f.pointSizeF() * scale.toDouble());
+            label->setFont(f);
+        }
 }
 
 QColor ToQColor(std::uint32_t c)
@@ -123,52 +126,32 @@ private:
 
 TInfoFrm::TInfoFrm(QWidget *parent, int tag, const std::string &code) : QDialog(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QDialogButtonBox(this);
+    QDialogButtonBox *buttons = nullptr;
     if (tag == 1) {
-        setWindowTitle("HTML Code");
-        memo_ = new QPlainTextEdit(this);
-        memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo_->setFont(QFont("Liberation Mono", 9));
+        Ui::InfoCodeFrm ui;
+        ui.setupUi(this);
+        memo_ = ui.memo;
         QString text = Q(code);
         text.replace("\r\n", "\n");
         memo_->setPlainText(text);
-        layout->addWidget(memo_);
-        buttons->addButton(QDialogButtonBox::Close);
-        resize(640, 480);
+        buttons = ui.buttons;
     } else {
-        setWindowTitle("Login Incorrect - Retry user information");
-        auto *form = new QFormLayout;
-        user_ = new QLineEdit(this);
-        password_ = new QLineEdit(this);
-        password_->setEchoMode(QLineEdit::Password);
-        form->addRow("User Name:", user_);
-        auto *userHelp = Hint("If your internet service provider offers web services, your user name is typically the "
-                              "same as your e-mail user name (for example \"jsmith\"). Ask your provider when you are "
-                              "not sure. Some servers use <a href=\"#\">case sensitive</a> user names.");
-        userHelp->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-        connect(userHelp, &QLabel::linkActivated, this, [] {
+        Ui::InfoLoginFrm ui;
+        ui.setupUi(this);
+        ScaleFonts(this);
+        user_ = ui.user;
+        password_ = ui.password;
+        connect(ui.hintUser, &QLabel::linkActivated, this, [] {
             plat::prompter().message({kWizardTitle,
                                       "If your server is case sensitive, be sure to match the \ncase (letter for "
                                       "letter) of the field.",
                                       plat::MsgIcon::Information, plat::MsgButtons::Ok});
         });
-        form->addRow("", userHelp);
-        form->addRow("Password:", password_);
-        form->addRow("", Hint("Your password is typically the same as your e-mail password (for example "
-                              "\"secret99\") when your provider offers web services. Ask your provider when you are "
-                              "not sure."));
-        layout->addLayout(form);
-        buttons->addButton(QDialogButtonBox::Ok);
-        buttons->addButton(QDialogButtonBox::Cancel);
         user_->setFocus();
-        resize(420, 240);
+        buttons = ui.buttons;
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 }
 
 std::optional<TLogin> TInfoFrm::Login() const
@@ -185,13 +168,7 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
     Ui::WizardFrm ui;
     ui.setupUi(this);
     setWindowTitle(kWizardTitle);
-    // The hints and headings are drawn a size smaller or larger than the other texts.
-    for (QLabel *label : findChildren<QLabel *>())
-        if (const QVariant scale = label->property("fontScale"); scale.isValid()) {
-            QFont f = label->font();
-            f.setPointSizeF(f.pointSizeF() * scale.toDouble());
-            label->setFont(f);
-        }
+    ScaleFonts(this);
     // The hints of the kinds stand in from their buttons.
     for (QLabel *hint : {ui.hintStandard, ui.hintPopUp, ui.hintBuddies})
         hint->setContentsMargins(24, 0, 0, 6);
