@@ -1,4 +1,5 @@
 #include "camera/CaptureDialogsView.h"
+#include "ui_DefaultCameraView.h"
 
 #include "camera/CaptureCommands.h"
 #include "camera/FormUtilsView.h"
@@ -21,14 +22,6 @@ namespace cam {
 
 namespace {
 
-QLabel *IconLabel(QStyle::StandardPixmap which, QWidget *parent)
-{
-    auto *icon = new QLabel(parent);
-    icon->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
-    return icon;
-}
-
 QSpinBox *SpinBox(int minimum, int maximum, int value, const QString &suffix = {})
 {
     auto *box = new QSpinBox;
@@ -42,31 +35,18 @@ QSpinBox *SpinBox(int minimum, int maximum, int value, const QString &suffix = {
 
 TDefaultCameraDlg::TDefaultCameraDlg(const std::vector<std::string> &names, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle("Select a default camera");
-    auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    grid->addWidget(IconLabel(QStyle::SP_MessageBoxWarning, this), 0, 0);
-    lblExplain = new QLabel(this);
-    lblExplain->setTextFormat(Qt::RichText);
-    lblExplain->setWordWrap(true);
-    lblExplain->setText("VerEda failed to connect to the <b><font color=\"maroon\">default camera</font></b>. "
-                        "Please choose a camera from the list below; you can change it later.");
-    grid->addWidget(lblExplain, 0, 1);
-    grid->addWidget(IconLabel(QStyle::SP_MessageBoxInformation, this), 1, 0);
-    auto *attached = new QLabel("Make sure that the camera is attached to the computer.", this);
-    attached->setWordWrap(true);
-    grid->addWidget(attached, 1, 1);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    lbCameras = new QListWidget(this);
+    Ui::DefaultCameraDlg ui;
+    ui.setupUi(this);
+    ui.iconWarning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    ui.iconInfo->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    lblExplain = ui.lblExplain;
+    lbCameras = ui.lbCameras;
     for (const std::string &name : names)
         lbCameras->addItem(QString::fromStdString(name));
     if (lbCameras->count() > 0)
         lbCameras->setCurrentRow(0);
     connect(lbCameras, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    layout->addWidget(lbCameras);
-    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
-    resize(380, 300);
+    btnOK = AddOkCancelButtons(this, ui.layout, &btnCancel);
 }
 
 int TDefaultCameraDlg::SelectedIndex() const

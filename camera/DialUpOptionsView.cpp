@@ -1,5 +1,6 @@
 #include "camera/DialUpOptionsView.h"
 #include "camera/Passwords.h"
+#include "ui_DialUpOptionsView.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/FtpServerList.h"
@@ -33,94 +34,29 @@ QString Q(const std::string &s)
 TDialUpOptionsFrm::TDialUpOptionsFrm(TUserProfile &profile, TRasWrapper &ras, QWidget *parent)
     : QDialog(parent), options_(profile, ras)
 {
-    setObjectName("DialUpOptionsFrm");
-    setWindowTitle("Dialup Settings");
     options_.AddSchedule = [this](TStrings &list) { return AddScheduleEntries(0, list, this); };
     options_.EditSchedule = [this](TStrings &list, int &count) { return cam::EditSchedule(0, list, count, this); };
 
-    auto *layout = new QVBoxLayout(this);
-    lblIntro = new QLabel(
-        "<b>Dial-up connections</b><br>VerEda can use this computer's dial-up connections to dial, connect and "
-        "upload your pictures for you: choose the connection, and VerEda dials it before each upload.");
-    lblIntro->setObjectName("lblIntro");
-    lblIntro->setTextFormat(Qt::RichText);
-    lblIntro->setWordWrap(true);
-    layout->addWidget(lblIntro);
-
-    auto *grid = new QGridLayout;
-    cbConnections = new QComboBox;
-    cbConnections->setObjectName("cbConnections");
-    auto *connectionLabel = new QLabel("&Connection:");
-    connectionLabel->setBuddy(cbConnections);
-    btnProperties = new QPushButton("Pr&operties");
-    btnProperties->setObjectName("btnProperties");
-    btnNewConnection = new QPushButton("Ne&w Connection");
-    btnNewConnection->setObjectName("btnNewConnection");
-    grid->addWidget(connectionLabel, 0, 0);
-    grid->addWidget(cbConnections, 0, 1);
-    grid->addWidget(btnProperties, 0, 2);
-    grid->addWidget(btnNewConnection, 0, 3);
-
-    txtRasUserName = new QLineEdit;
-    txtRasUserName->setObjectName("txtRasUserName");
-    txtRasPassword = new QLineEdit;
-    txtRasPassword->setObjectName("txtRasPassword");
-    txtRasPassword->setEchoMode(QLineEdit::Password);
-    auto *userLabel = new QLabel("&Username:");
-    userLabel->setBuddy(txtRasUserName);
-    auto *passwordLabel = new QLabel("&Password:");
-    passwordLabel->setBuddy(txtRasPassword);
-    grid->addWidget(userLabel, 1, 0);
-    grid->addWidget(txtRasUserName, 1, 1);
-    grid->addWidget(passwordLabel, 2, 0);
-    grid->addWidget(txtRasPassword, 2, 1);
-
-    txtRasRetries = new QLineEdit;
-    txtRasRetries->setObjectName("txtRasRetries");
-    txtRasRetries->setMaximumWidth(48);
-    udRasRetriesUp = new QToolButton;
-    udRasRetriesUp->setObjectName("udRasRetriesUp");
-    udRasRetriesUp->setArrowType(Qt::UpArrow);
-    udRasRetriesDown = new QToolButton;
-    udRasRetriesDown->setObjectName("udRasRetriesDown");
-    udRasRetriesDown->setArrowType(Qt::DownArrow);
-    auto *retriesLabel = new QLabel("R&etries");
-    retriesLabel->setBuddy(txtRasRetries);
-    auto *retries = new QHBoxLayout;
-    retries->addWidget(txtRasRetries);
-    retries->addWidget(udRasRetriesUp);
-    retries->addWidget(udRasRetriesDown);
-    retries->addStretch();
-    grid->addWidget(retriesLabel, 3, 0);
-    grid->addLayout(retries, 3, 1);
-    layout->addLayout(grid);
-
-    auto makeBox = [&](const char *name, const char *caption) {
-        auto *box = new QCheckBox(caption);
-        box->setObjectName(name);
-        layout->addWidget(box);
-        return box;
-    };
-    chkRasEnabled = makeBox("chkRasEnabled", "&Enabled Dial-up Timer");
-    chkRemain = makeBox("chkRemain", "&Remain");
-    chkMaintain = makeBox("chkMaintain", "&Maintain Connection");
-    chkForceDrop = makeBox("chkForceDrop", "&Force Connection Drop");
-    lblForceDropNote = new QLabel("(Disconnects the dial-up connection immediately after upload of the image)");
-    lblForceDropNote->setObjectName("lblForceDropNote");
-    lblForceDropNote->setIndent(20);
-    layout->addWidget(lblForceDropNote);
-    chkRetry = makeBox("chkRetry", "Re&try");
-
-    auto *schedules = new QHBoxLayout;
-    btnCreateSchedule = new QPushButton("Create Custom Sc&hedule");
-    btnCreateSchedule->setObjectName("btnCreateSchedule");
-    btnViewSchedule = new QPushButton("&View Current Schedule");
-    btnViewSchedule->setObjectName("btnViewSchedule");
-    schedules->addWidget(btnCreateSchedule);
-    schedules->addWidget(btnViewSchedule);
-    schedules->addStretch();
-    layout->addLayout(schedules);
-    btnOK = AddOkCancelButtons(this, layout, &btnCancel);
+    Ui::DialUpOptionsFrm ui;
+    ui.setupUi(this);
+    lblIntro = ui.lblIntro;
+    cbConnections = ui.cbConnections;
+    btnProperties = ui.btnProperties;
+    btnNewConnection = ui.btnNewConnection;
+    txtRasUserName = ui.txtRasUserName;
+    txtRasPassword = ui.txtRasPassword;
+    txtRasRetries = ui.txtRasRetries;
+    udRasRetriesUp = ui.udRasRetriesUp;
+    udRasRetriesDown = ui.udRasRetriesDown;
+    chkRasEnabled = ui.chkRasEnabled;
+    chkRemain = ui.chkRemain;
+    chkMaintain = ui.chkMaintain;
+    chkForceDrop = ui.chkForceDrop;
+    lblForceDropNote = ui.lblForceDropNote;
+    chkRetry = ui.chkRetry;
+    btnCreateSchedule = ui.btnCreateSchedule;
+    btnViewSchedule = ui.btnViewSchedule;
+    btnOK = AddOkCancelButtons(this, ui.layout, &btnCancel);
 
     connect(cbConnections, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (filling_)

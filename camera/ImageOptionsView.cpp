@@ -1,4 +1,6 @@
 #include "camera/ImageOptionsView.h"
+#include "ui_ImageOptionsView.h"
+#include "ui_ThumbViewerView.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/ImagXUtils.h"
@@ -25,6 +27,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 
 namespace cam {
 
@@ -32,33 +35,16 @@ namespace cam {
 
 TThumbViewerFrm::TThumbViewerFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName("ThumbViewerFrm");
-    setWindowTitle("Image Properties");
-    auto *layout = new QVBoxLayout(this);
-    TabControl = Named(new QTabWidget, "TabControl");
-    auto *info = new QWidget;
-    auto *form = new QFormLayout(info);
-    lblFileName = Named(new QLabel, "lblFileName");
-    lblFileSize = Named(new QLabel, "lblFileSize");
-    lblDimensions = Named(new QLabel, "lblDimensions");
-    form->addRow("Filename:", lblFileName);
-    form->addRow("File Size:", lblFileSize);
-    form->addRow("Dimensions:", lblDimensions);
-    TabControl->addTab(info, "Image");
-    layout->addWidget(TabControl);
-    ScrollBox = Named(new QScrollArea, "ScrollBox");
-    ScrollBox->setAlignment(Qt::AlignCenter);
-    imgX = Named(new QLabel, "imgX");
-    ScrollBox->setWidget(imgX);
-    layout->addWidget(ScrollBox, 1);
-    auto *buttons = new QHBoxLayout;
-    btnCopy = Named(new QPushButton("&Copy To Clipboard"), "btnCopy");
-    btnOk = Named(new QPushButton("OK"), "btnOk");
-    btnOk->setDefault(true);
-    buttons->addWidget(btnCopy);
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    layout->addLayout(buttons);
+    Ui::ThumbViewerFrm ui;
+    ui.setupUi(this);
+    TabControl = ui.TabControl;
+    lblFileName = ui.lblFileName;
+    lblFileSize = ui.lblFileSize;
+    lblDimensions = ui.lblDimensions;
+    ScrollBox = ui.ScrollBox;
+    imgX = ui.imgX;
+    btnCopy = ui.btnCopy;
+    btnOk = ui.btnOk;
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCopy, &QPushButton::clicked, this, [this] { Copy(); });
 }
@@ -100,179 +86,48 @@ void TThumbViewerFrm::Copy()
 
 TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
 {
-    setObjectName("ImageOptionsFrm");
-    setMinimumSize(580, 430);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Heading("The <b><font color=maroon>Image Settings</font></b> display the settings for "
-                              "captured images or video files."));
-    TabControl = Named(new QTabWidget, "TabControl");
-    layout->addWidget(TabControl, 1);
-
-    // Caption.
-    auto *caption = new QWidget;
-    auto *c = new QGridLayout(caption);
-    chkUseCaption = Named(new QCheckBox("&Enable Caption"), "chkUseCaption", TImageOptions::bUseCaption);
-    QFont bold = chkUseCaption->font();
-    bold.setBold(true);
-    chkUseCaption->setFont(bold);
-    c->addWidget(chkUseCaption, 0, 0, 1, 2);
-    mmoCaption = Named(new QPlainTextEdit, "mmoCaption");
-    mmoCaption->setMaximumHeight(60);
-    c->addWidget(Buddy("&Caption Text", mmoCaption), 1, 0);
-    c->addWidget(mmoCaption, 2, 0, 1, 2);
-    auto *place = new QHBoxLayout;
-    txtCaptionLeft = new TNumberBox("txtCaptionLeft", TImageOptions::RangeOf(TImageOptions::eLeft), 3);
-    txtCaptionTop = new TNumberBox("txtCaptionTop", TImageOptions::RangeOf(TImageOptions::eTop), 3);
-    place->addWidget(Buddy("&Left:", txtCaptionLeft->Edit));
-    place->addWidget(txtCaptionLeft);
-    place->addWidget(Buddy("&Top:", txtCaptionTop->Edit));
-    place->addWidget(txtCaptionTop);
-    chkCaptionTransparent = Named(new QCheckBox("Transparent"), "chkCaptionTransparent", TImageOptions::bTransparent);
-    place->addWidget(chkCaptionTransparent);
-    place->addStretch();
-    c->addLayout(place, 3, 0, 1, 2);
-    grpCaptionTimeStamp = Named(new QGroupBox("Time Stamp Caption"), "grpCaptionTimeStamp");
-    auto *stamp = new QVBoxLayout(grpCaptionTimeStamp);
+    Ui::ImageOptionsFrm ui;
+    ui.setupUi(this);
+    ui.pageLayout->insertWidget(0, Heading("The <b><font color=maroon>Image Settings</font></b> display the settings "
+                                           "for captured images or video files."));
+    TabControl = ui.TabControl;
+    chkUseCaption = ui.chkUseCaption;
+    mmoCaption = ui.mmoCaption;
+    txtCaptionLeft = ui.txtCaptionLeft;
+    txtCaptionTop = ui.txtCaptionTop;
+    chkCaptionTransparent = ui.chkCaptionTransparent;
+    grpCaptionTimeStamp = ui.grpCaptionTimeStamp;
+    btnFont = ui.btnFont;
+    btnBgColor = ui.btnBgColor;
+    lblSample = ui.lblSample;
+    btnPreview = ui.btnPreview;
+    chkCaptureAlert = ui.chkCaptureAlert;
+    chkCaptureStatus = ui.chkCaptureStatus;
+    txtPreviewRate = ui.txtPreviewRate;
+    txtGrabFileName = ui.txtGrabFileName;
+    txtGrabFolder = ui.txtGrabFolder;
+    btnBrowse = ui.btnBrowse;
+    txtIncrementIndex = ui.txtIncrementIndex;
+    txtIncrementFileCount = ui.txtIncrementFileCount;
+    txtStreamFile = ui.txtStreamFile;
+    txtTimeLimit = ui.txtTimeLimit;
+    txtFrameRate = ui.txtFrameRate;
+    chkCaptureAudio = ui.chkCaptureAudio;
+    trkSaveJPGChromFactor = ui.trkSaveJPGChromFactor;
+    trkSaveJPGLumFactor = ui.trkSaveJPGLumFactor;
+    lblChromValue = ui.lblChromValue;
+    lblLumValue = ui.lblLumValue;
+    btnDefaults = ui.btnDefaults;
+    chkSaveJPGProgressive = ui.chkSaveJPGProgressive;
+    btnDlgVideoDisplay = ui.btnDlgVideoDisplay;
+    btnDlgVideoFormat = ui.btnDlgVideoFormat;
+    btnDlgVideoSource = ui.btnDlgVideoSource;
+    btnDlgVideoCompression = ui.btnDlgVideoCompression;
+    const std::array stamps{ui.optTimeStamp0, ui.optTimeStamp1, ui.optTimeStamp2};
+    const std::array methods{ui.optIncrementMethod0, ui.optIncrementMethod1, ui.optIncrementMethod2};
     for (int i = 0; i < 3; ++i) {
-        optTimeStamp[i] = Named(new QRadioButton, "optTimeStamp", i);
-        stamp->addWidget(optTimeStamp[i]);
-    }
-    c->addWidget(grpCaptionTimeStamp, 4, 0);
-    auto *look = new QGroupBox("Caption Color && Font");
-    auto *l = new QVBoxLayout(look);
-    btnFont = Named(new QPushButton("&Font"), "btnFont");
-    btnBgColor = Named(new QPushButton("&Background Color"), "btnBgColor");
-    lblSample = Named(new QLabel("Sample Caption"), "lblSample");
-    lblSample->setAutoFillBackground(true);
-    l->addWidget(btnFont);
-    l->addWidget(btnBgColor);
-    l->addWidget(lblSample);
-    c->addWidget(look, 4, 1);
-    btnPreview = Named(new QPushButton("&Preview"), "btnPreview");
-    c->addWidget(btnPreview, 5, 1);
-    TabControl->addTab(caption, "Caption");
-
-    // Capture settings.
-    auto *capture = new QWidget;
-    auto *cs = new QVBoxLayout(capture);
-    chkCaptureAlert =
-        Named(new QCheckBox("Display a &Prompt Prior to Capture"), "chkCaptureAlert", TImageOptions::bAlert);
-    chkCaptureStatus =
-        Named(new QCheckBox("Display Capture &Status in Status Bar"), "chkCaptureStatus", TImageOptions::bStatus);
-    cs->addWidget(chkCaptureAlert);
-    cs->addWidget(new QLabel("(Turn this off while you are away: VerEda waits for your answer.)"));
-    cs->addWidget(chkCaptureStatus);
-    cs->addWidget(new QLabel("(A blue message in the status bar.)"));
-    auto *rate = new QHBoxLayout;
-    txtPreviewRate = new TNumberBox("txtPreviewRate", TImageOptions::RangeOf(TImageOptions::ePreviewRate), 2);
-    rate->addWidget(Buddy("Preview &Rate (frames/sec)", txtPreviewRate->Edit));
-    rate->addWidget(txtPreviewRate);
-    cs->addLayout(rate);
-    cs->addStretch();
-    TabControl->addTab(capture, "Capture Settings");
-
-    // Still frame.
-    auto *still = new QWidget;
-    auto *sf = new QGridLayout(still);
-    txtGrabFileName = Named(new QLineEdit, "txtGrabFileName");
-    sf->addWidget(Buddy("Local &Filename (saved to local hard disk)", txtGrabFileName), 0, 0, 1, 2);
-    sf->addWidget(txtGrabFileName, 1, 0, 1, 2);
-    txtGrabFolder = Named(new QLineEdit, "txtGrabFolder");
-    btnBrowse = Named(new QPushButton("..."), "btnBrowse");
-    btnBrowse->setFixedWidth(28);
-    sf->addWidget(Buddy("&Local Folder", txtGrabFolder), 2, 0, 1, 2);
-    sf->addWidget(txtGrabFolder, 3, 0);
-    sf->addWidget(btnBrowse, 3, 1);
-    auto *method = new QGroupBox("File Naming Method");
-    auto *m = new QGridLayout(method);
-    const char *methods[] = {"&Time Based", "&Increment Names", "&Rolling Names"};
-    for (int i = 0; i < 3; ++i) {
-        optIncrementMethod[i] = Named(new QRadioButton(methods[i]), "optIncrementMethod", i);
-        m->addWidget(optIncrementMethod[i], i, 0);
-    }
-    txtIncrementIndex = new TNumberBox("txtIncrementIndex", TImageOptions::RangeOf(TImageOptions::eIndex), 4);
-    txtIncrementFileCount = new TNumberBox("txtIncrementFileCount", TImageOptions::RangeOf(TImageOptions::eCount), 4);
-    m->addWidget(Buddy("I&ndex", txtIncrementIndex->Edit), 0, 1);
-    m->addWidget(txtIncrementIndex, 0, 2);
-    m->addWidget(Buddy("File &Count", txtIncrementFileCount->Edit), 1, 1);
-    m->addWidget(txtIncrementFileCount, 1, 2);
-    sf->addWidget(method, 4, 0, 1, 2);
-    sf->setRowStretch(5, 1);
-    TabControl->addTab(still, "Still Frame");
-
-    // Movies.
-    auto *avi = new QWidget;
-    auto *av = new QFormLayout(avi);
-    txtStreamFile = Named(new QLineEdit, "txtStreamFile");
-    av->addRow("AVI file name (saved to the grab folder)", txtStreamFile);
-    txtTimeLimit = new TNumberBox("txtTimeLimit", TImageOptions::RangeOf(TImageOptions::eTimeLimit), 5);
-    av->addRow(Buddy("&Time limit (secs)", txtTimeLimit->Edit), txtTimeLimit);
-    av->addRow(new QLabel("(0 means no limit)"));
-    txtFrameRate = new TNumberBox("txtFrameRate", TImageOptions::RangeOf(TImageOptions::eFrameRate), 2);
-    av->addRow(Buddy("&Frame Rate (fps)", txtFrameRate->Edit), txtFrameRate);
-    av->addRow(new QLabel("(15 frames per second is the default)"));
-    chkCaptureAudio = Named(new QCheckBox("Capture &Audio"), "chkCaptureAudio", TImageOptions::bAudio);
-    av->addRow(chkCaptureAudio);
-    TabControl->addTab(avi, "AVI Video");
-
-    // Image adjustment.
-    auto *adjust = new QWidget;
-    auto *ad = new QGridLayout(adjust);
-    auto track = [&](const char *caption, const char *name, int tag, QLabel *&value, int row) {
-        auto *slider = Named(new QSlider(Qt::Horizontal), name, tag);
-        slider->setRange(1, 50);
-        slider->setPageStep(5);
-        slider->setTickPosition(QSlider::TicksBelow);
-        slider->setTickInterval(5);
-        value = new QLabel;
-        ad->addWidget(Buddy(caption, slider), row, 0, 1, 2);
-        ad->addWidget(slider, row + 1, 0);
-        ad->addWidget(value, row + 1, 1);
-        ad->addWidget(new QLabel("0                                  25                                  50"), row + 2,
-                      0);
-        connect(slider, &QSlider::valueChanged, this, [this, slider, tag, value](int position) {
-            if (!Filling())
-                value->setText(QText(model_.SetTrack(tag, position)));
-            (void)slider;
-        });
-        return slider;
-    };
-    trkSaveJPGChromFactor = track("JPG &Chrominance Factor (Color)", "trkSaveJPGChromFactor", 0, lblChromValue, 0);
-    trkSaveJPGLumFactor = track("JPG L&uminance Factor (Brightness)", "trkSaveJPGLumFactor", 1, lblLumValue, 3);
-    btnDefaults = Named(new QPushButton("&Reset"), "btnDefaults", 1);
-    ad->addWidget(btnDefaults, 6, 1);
-    chkSaveJPGProgressive = Named(new QCheckBox("Progressive JPG (Note: not all browsers support Progressive JPG)"),
-                                  "chkSaveJPGProgressive", TImageOptions::bProgressive);
-    ad->addWidget(chkSaveJPGProgressive, 7, 0, 1, 2);
-    ad->setRowStretch(8, 1);
-    TabControl->addTab(adjust, "Image Adjustment");
-
-    // Device.
-    auto *device = new QWidget;
-    auto *dv = new QVBoxLayout(device);
-    dv->addWidget(new QLabel("Not all devices offer all dialogs."));
-    // Each button opens the dialog its caption names.
-    const std::tuple<QPushButton **, const char *, const char *, int> buttons[] = {
-        {&btnDlgVideoDisplay, "Video &Display", "btnDlgVideoDisplay", 1},
-        {&btnDlgVideoFormat, "Video &Format", "btnDlgVideoFormat", 0},
-        {&btnDlgVideoSource, "Video &Source", "btnDlgVideoSource", 2},
-        {&btnDlgVideoCompression, "Video &Compression", "btnDlgVideoCompression", 3}};
-    for (const auto &[slot, text, name, kind] : buttons) {
-        *slot = Named(new QPushButton(text), name, kind);
-        dv->addWidget(*slot);
-        connect(*slot, &QPushButton::clicked, this, [this, kind = kind] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const TOptionsHooks &hooks = ParentDlg()->Hooks;
-            TImageOptions::DeviceDialog(kind, hooks.ShowVideoDialog, hooks.LogEvent);
-            QApplication::restoreOverrideCursor();
-            setFocus();
-        });
-    }
-    dv->addStretch();
-    TabControl->addTab(device, "Device");
-
-    // Handlers.
-    for (int i = 0; i < 3; ++i) {
+        SetTag(optTimeStamp[i] = stamps[static_cast<std::size_t>(i)], i);
+        SetTag(optIncrementMethod[i] = methods[static_cast<std::size_t>(i)], i);
         connect(optTimeStamp[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !Filling())
                 model_.SetTimeStamp(i);
@@ -282,14 +137,53 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
                 model_.SetMethod(i);
         });
     }
+
+    // The option each control edits.
     for (auto [box, tag] :
-         {std::pair{txtCaptionLeft, int(TImageOptions::eLeft)}, std::pair{txtCaptionTop, int(TImageOptions::eTop)},
-          std::pair{txtPreviewRate, int(TImageOptions::ePreviewRate)},
-          std::pair{txtTimeLimit, int(TImageOptions::eTimeLimit)},
-          std::pair{txtFrameRate, int(TImageOptions::eFrameRate)},
-          std::pair{txtIncrementIndex, int(TImageOptions::eIndex)},
-          std::pair{txtIncrementFileCount, int(TImageOptions::eCount)}})
-        Watch(box, [this, tag](const std::string &now) { return model_.Leave(tag, now); });
+         {std::pair{chkUseCaption, TImageOptions::bUseCaption},
+          std::pair{chkCaptionTransparent, TImageOptions::bTransparent},
+          std::pair{chkCaptureAlert, TImageOptions::bAlert}, std::pair{chkCaptureStatus, TImageOptions::bStatus},
+          std::pair{chkCaptureAudio, TImageOptions::bAudio},
+          std::pair{chkSaveJPGProgressive, TImageOptions::bProgressive}})
+        SetTag(box, tag);
+    // The number boxes: the option, the digits they take and the label that leads to them.
+    const std::tuple<TNumberBox *, int, int, QLabel *> numbers[] = {
+        {txtCaptionLeft, TImageOptions::eLeft, 3, ui.lblCaptionLeft},
+        {txtCaptionTop, TImageOptions::eTop, 3, ui.lblCaptionTop},
+        {txtPreviewRate, TImageOptions::ePreviewRate, 2, ui.lblPreviewRate},
+        {txtTimeLimit, TImageOptions::eTimeLimit, 5, ui.lblTimeLimit},
+        {txtFrameRate, TImageOptions::eFrameRate, 2, ui.lblFrameRate},
+        {txtIncrementIndex, TImageOptions::eIndex, 4, ui.lblIncrementIndex},
+        {txtIncrementFileCount, TImageOptions::eCount, 4, ui.lblIncrementFileCount}};
+    for (const auto &[box, tag, digits, label] : numbers)
+        Watch(box, TImageOptions::RangeOf(tag), digits, label,
+              [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
+
+    // The sliders show their value beside them.
+    for (auto [slider, tag, value] :
+         {std::tuple{trkSaveJPGChromFactor, 0, lblChromValue}, std::tuple{trkSaveJPGLumFactor, 1, lblLumValue}}) {
+        SetTag(slider, tag);
+        connect(slider, &QSlider::valueChanged, this, [this, tag, value](int position) {
+            if (!Filling())
+                value->setText(QText(model_.SetTrack(tag, position)));
+        });
+    }
+    SetTag(btnDefaults, 1);
+
+    // Each device button opens the dialog its caption names.
+    for (auto [button, kind] : {std::pair{btnDlgVideoDisplay, 1}, std::pair{btnDlgVideoFormat, 0},
+                                std::pair{btnDlgVideoSource, 2}, std::pair{btnDlgVideoCompression, 3}}) {
+        SetTag(button, kind);
+        connect(button, &QPushButton::clicked, this, [this, kind] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const TOptionsHooks &hooks = ParentDlg()->Hooks;
+            TImageOptions::DeviceDialog(kind, hooks.ShowVideoDialog, hooks.LogEvent);
+            QApplication::restoreOverrideCursor();
+            setFocus();
+        });
+    }
+
+    // Handlers.
     for (auto [edit, tag] : {std::pair{txtStreamFile, int(TImageOptions::eStreamFile)},
                              std::pair{txtGrabFolder, int(TImageOptions::eGrabFolder)},
                              std::pair{txtGrabFileName, int(TImageOptions::eGrabFileName)}})

@@ -1,5 +1,6 @@
 #include "camera/MotionOptsView.h"
 #include "camera/Passwords.h"
+#include "ui_MotionOptsView.h"
 
 #include "camera/FtpServerList.h"
 #include "platform/Prompter.h"
@@ -104,181 +105,75 @@ void TWatchAreaView::mouseReleaseEvent(QMouseEvent *event)
 
 TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mode_(mode)
 {
+    Ui::MotionOptsFrm ui;
+    ui.setupUi(this);
     setWindowTitle(mode_ == kWizardMode ? "Security Camera Wizard" : "Security Camera Options");
-    auto *outer = new QVBoxLayout(this);
-
-    // General
-    auto *general = new QWidget;
-    auto *generalForm = new QFormLayout(general);
-    generalForm->addRow(new QLabel("<b>Basic Settings</b>"));
-    Threshold = new QSlider(Qt::Horizontal);
-    Threshold->setObjectName("Threshold");
-    Threshold->setRange(0, 30);
-    auto *thresholdRow = new QHBoxLayout;
-    thresholdRow->addWidget(new QLabel("Most Sensitive"));
-    thresholdRow->addWidget(Threshold, 1);
-    thresholdRow->addWidget(new QLabel("Least Sensitive"));
-    auto *thresholdLabel = new QLabel("&Sensitivity Threshold");
-    thresholdLabel->setBuddy(Threshold);
-    generalForm->addRow(thresholdLabel, thresholdRow);
-    PlaySound = new QCheckBox("&Play Sound on motion detection");
-    SoundButton = new QPushButton("...");
-    SoundButton->setObjectName("SoundButton");
-    SoundButton->setToolTip("Sound File");
+    Threshold = ui.Threshold;
+    PlaySound = ui.PlaySound;
+    SoundButton = ui.SoundButton;
+    ActionDelay = ui.ActionDelay;
+    Upload = ui.Upload;
+    RecordTime = ui.RecordTime;
+    Email = ui.Email;
+    Host = ui.Host;
+    Subject = ui.Subject;
+    Recipient = ui.Recipient;
+    Sender = ui.Sender;
+    MailUser = ui.MailUser;
+    MailPassword = ui.MailPassword;
+    AttachImage = ui.AttachImage;
+    Message = ui.Message;
+    watchScroll_ = ui.watchScroll;
+    WatchArea = ui.WatchArea;
+    BackButton = ui.BackButton;
+    NextButton = ui.NextButton;
+    OkButton = ui.OkButton;
+    CancelButton = ui.CancelButton;
     connect(SoundButton, &QPushButton::clicked, this, [this] { ChooseSoundFile(); });
-    auto *soundRow = new QHBoxLayout;
-    soundRow->addWidget(PlaySound, 1);
-    soundRow->addWidget(SoundButton);
-    generalForm->addRow(soundRow);
-    // Spin boxes take digits only and keep their range: a typed text that is not a number goes back.
-    ActionDelay = new QSpinBox;
-    ActionDelay->setRange(1, 999);
-    auto *delayLabel = new QLabel("&Arming Delay (Seconds)");
-    delayLabel->setBuddy(ActionDelay);
-    generalForm->addRow(delayLabel, ActionDelay);
-    Upload = new QCheckBox("&Upload image to default server");
-    generalForm->addRow(Upload);
-    RecordTime = new QSpinBox;
-    RecordTime->setRange(0, 20);
-    auto *countRow = new QHBoxLayout;
-    auto *countLabel = new QLabel("Uploa&d Next");
-    countLabel->setBuddy(RecordTime);
-    countRow->addWidget(countLabel);
-    countRow->addWidget(RecordTime);
-    countRow->addWidget(new QLabel("Images after initial detection"), 1);
-    generalForm->addRow(countRow);
-
-    // Email
-    auto *email = new QWidget;
-    auto *emailForm = new QFormLayout(email);
-    Email = new QCheckBox("Send &Email message on detection");
-    emailForm->addRow(Email);
-    Host = new QLineEdit;
-    Host->setObjectName("Host");
-    Subject = new QLineEdit;
-    Recipient = new QLineEdit;
-    Recipient->setObjectName("Recipient");
-    emailForm->addRow("Outgoing Email &Server", Host);
-    emailForm->addRow("S&ubject", Subject);
-    emailForm->addRow("&Send Email To:", Recipient);
-    Sender = new QLineEdit;
-    Sender->setObjectName("Sender");
-    Sender->setPlaceholderText("the recipient's address");
-    emailForm->addRow("Send Email &From:", Sender);
-    MailUser = new QLineEdit;
-    MailUser->setObjectName("MailUser");
-    MailUser->setPlaceholderText("none: the server takes mail without a log-in");
-    emailForm->addRow("Server &Log-in Name:", MailUser);
-    MailPassword = new QLineEdit;
-    MailPassword->setObjectName("MailPassword");
-    MailPassword->setEchoMode(QLineEdit::Password);
-    emailForm->addRow("Server Pass&word:", MailPassword);
-    AttachImage = new QCheckBox("&Attach image to message");
-    emailForm->addRow(AttachImage);
-    Message = new QPlainTextEdit;
-    emailForm->addRow("&Message", Message);
-
-    QWidget *watchPanel = MakeWatchAreaPanel();
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BackButton = new QPushButton("< &Back");
-    NextButton = new QPushButton("&Next >");
-    OkButton = new QPushButton("OK");
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel");
-    for (QPushButton *b : {BackButton, NextButton, OkButton, CancelButton})
-        buttons->addWidget(b);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode_ != kWizardMode) {
-        Tabs = new QTabWidget;
-        Tabs->addTab(general, "General");
-        Tabs->addTab(email, "Email");
-        Tabs->addTab(watchPanel, "Watch Area");
-        outer->addWidget(Tabs);
+        // The options: the three tabs; the wizard's pages go.
+        Tabs = ui.Tabs;
+        delete ui.WizardPages;
         BackButton->hide();
         NextButton->hide();
-    } else {
-        // The wizard asks only for the server, the recipient and the area; the other boxes keep their values.
-        general->hide();
-        email->hide();
-        general->setParent(this);
-        email->setParent(this);
-        OkButton->hide();
-        WizardPages = new QStackedWidget;
-        auto *page1 = new QWidget;
-        auto *l1 = new QVBoxLayout(page1);
-        auto *intro = new QLabel(
-            "This wizard sets up the security camera. When it sees motion it can send you an email; enter the "
-            "outgoing (SMTP) server your mail program uses. Where to find it: <a href=\"netscape\">Netscape</a>, "
-            "<a href=\"outlook\">Outlook</a>, <a href=\"eudora\">Eudora</a>.");
-        intro->setObjectName("WizardIntro");
-        intro->setWordWrap(true);
-        WizardHint = new QLabel;
-        WizardHint->setWordWrap(true);
-        connect(intro, &QLabel::linkActivated, this,
-                [this](const QString &link) { WizardHint->setText(QString(MailClientHint(link)).replace("&&", "&")); });
-        WizardHost = new QLineEdit;
-        WizardHost->setObjectName("WizardHost");
-        auto *hostLabel = new QLabel("Outgoing Email &Server (SMTP)");
-        hostLabel->setBuddy(WizardHost);
-        l1->addWidget(intro);
-        l1->addWidget(WizardHint);
-        l1->addWidget(hostLabel);
-        l1->addWidget(WizardHost);
-        l1->addStretch(1);
-        auto *page2 = new QWidget;
-        auto *l2 = new QVBoxLayout(page2);
-        WizardRecipient = new QLineEdit;
-        WizardRecipient->setObjectName("WizardRecipient");
-        auto *toLabel = new QLabel("Who should receive the security alert email? &Send Email To:");
-        toLabel->setBuddy(WizardRecipient);
-        l2->addWidget(toLabel);
-        l2->addWidget(WizardRecipient);
-        l2->addStretch(1);
-        WizardPages->addWidget(page1);
-        WizardPages->addWidget(page2);
-        WizardPages->addWidget(watchPanel);
-        outer->addWidget(WizardPages);
-        connect(WizardHost, &QLineEdit::textChanged, this, [this](const QString &text) {
-            wizard_.Host = S(text);
-            ShowWizardPage();
-        });
-        connect(WizardRecipient, &QLineEdit::textChanged, this,
-                [this](const QString &text) { wizard_.Recipient = S(text); });
-        connect(BackButton, &QPushButton::clicked, this, [this] {
-            wizard_.Back();
-            ShowWizardPage();
-        });
-        connect(NextButton, &QPushButton::clicked, this, [this] {
-            if (wizard_.Next())
-                accept();
-            else
-                ShowWizardPage();
-        });
-        ShowWizardPage();
+        return;
     }
-    outer->addLayout(buttons);
-}
-
-QWidget *TMotionOptsFrm::MakeWatchAreaPanel()
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    auto *note = new QLabel("Click and drag a watch area selection. Note: the more specific and smaller the watch "
-                            "area, the more accurate the motion sensitivity.");
-    note->setWordWrap(true);
-    layout->addWidget(note);
-    watchScroll_ = new QScrollArea;
-    watchScroll_->setAlignment(Qt::AlignCenter);
-    watchScroll_->setMinimumSize(340, 260);
-    WatchArea = new TWatchAreaView;
-    WatchArea->setObjectName("WatchArea");
-    watchScroll_->setWidget(WatchArea);
-    layout->addWidget(watchScroll_, 1);
-    return panel;
+    // The wizard asks only for the server, the recipient and the area; the other boxes keep their values.
+    for (QWidget *page : {ui.tabGeneral, ui.tabEmail}) {
+        page->hide();
+        page->setParent(this);
+    }
+    ui.WizardPages->addWidget(ui.tabWatchArea);
+    // The watch area is the wizard's last page, and Tab reaches it after the first two.
+    setTabOrder(ui.WizardRecipient, watchScroll_);
+    delete ui.Tabs;
+    OkButton->hide();
+    WizardPages = ui.WizardPages;
+    WizardHost = ui.WizardHost;
+    WizardRecipient = ui.WizardRecipient;
+    WizardHint = ui.WizardHint;
+    connect(ui.WizardIntro, &QLabel::linkActivated, this,
+            [this](const QString &link) { WizardHint->setText(QString(MailClientHint(link)).replace("&&", "&")); });
+    connect(WizardHost, &QLineEdit::textChanged, this, [this](const QString &text) {
+        wizard_.Host = S(text);
+        ShowWizardPage();
+    });
+    connect(WizardRecipient, &QLineEdit::textChanged, this,
+            [this](const QString &text) { wizard_.Recipient = S(text); });
+    connect(BackButton, &QPushButton::clicked, this, [this] {
+        wizard_.Back();
+        ShowWizardPage();
+    });
+    connect(NextButton, &QPushButton::clicked, this, [this] {
+        if (wizard_.Next())
+            accept();
+        else
+            ShowWizardPage();
+    });
+    ShowWizardPage();
 }
 
 void TMotionOptsFrm::ShowWizardPage()

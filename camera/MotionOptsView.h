@@ -77,7 +77,6 @@ public:
 private:
     void ChooseSoundFile();
     void ShowWizardPage();
-    QWidget *MakeWatchAreaPanel();
     int mode_;
     std::string soundFile_;
     TMotionWizard wizard_;

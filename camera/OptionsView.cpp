@@ -1,4 +1,5 @@
 #include "camera/OptionsView.h"
+#include "ui_GenOptionsView.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/ImageOptionsView.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <stdexcept>
 
 namespace cam {
@@ -65,22 +67,35 @@ void SetTag(QObject *control, int tag)
 
 // The number box.
 
-TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent) : QWidget(parent), Range(range)
+namespace {
+
+// The layout and those nested in it forget the sizes they measured.
+void ForgetSizes(QLayout *layout)
+{
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            ForgetSizes(inner);
+}
+
+} // namespace
+
+TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent) : TNumberBox(parent)
 {
     setObjectName(name);
+    Setup(range, maxChars);
+}
+
+TNumberBox::TNumberBox(QWidget *parent) : QWidget(parent)
+{
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     Edit = new QLineEdit;
-    Edit->setObjectName(name);
-    Edit->setMaxLength(maxChars);
-    Edit->setMaximumWidth(16 + 9 * maxChars);
     Up = new QToolButton;
     Up->setArrowType(Qt::UpArrow);
-    Up->setObjectName(QString(name) + "Up");
     Down = new QToolButton;
     Down->setArrowType(Qt::DownArrow);
-    Down->setObjectName(QString(name) + "Down");
     for (QToolButton *b : {Up, Down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedSize(16, 11);
@@ -95,6 +110,21 @@ TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *pa
     Edit->installEventFilter(this);
     connect(Up, &QToolButton::clicked, this, [this] { Step(1); });
     connect(Down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TNumberBox::Setup(TRange range, int maxChars)
+{
+    Range = range;
+    Edit->setObjectName(objectName());
+    Edit->setMaxLength(maxChars);
+    Edit->setMaximumWidth(16 + 9 * maxChars);
+    Up->setObjectName(objectName() + "Up");
+    Down->setObjectName(objectName() + "Down");
+    // A form may have measured the box before it knew its width: it and the layouts holding it measure again.
+    updateGeometry();
+    for (QWidget *w = this; w; w = w->parentWidget())
+        if (QLayout *l = w->layout())
+            ForgetSizes(l);
 }
 
 void TNumberBox::SetPosition(int value)
@@ -254,6 +284,15 @@ void TBaseOptions::Watch(TNumberBox *box, std::function<TLeave(const std::string
     box->OnStep = [this, box] { EditLeft(box->Edit); };
 }
 
+void TBaseOptions::Watch(TNumberBox *box, TRange range, int maxChars, QLabel *label,
+                         std::function<TLeave(const std::string &)> leave)
+{
+    box->Setup(range, maxChars);
+    if (label)
+        label->setBuddy(box->Edit);
+    Watch(box, std::move(leave));
+}
+
 void TBaseOptions::Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave)
 {
     leaves_[memo] = std::move(leave);
@@ -305,66 +344,21 @@ QWidget *TBaseOptions::Heading(const QString &html)
 
 TGenOptionsFrm::TGenOptionsFrm(QWidget *parent) : TBaseOptions(parent)
 {
-    setObjectName("GenOptionsFrm");
-    setMinimumSize(342, 273);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Heading("The <b><font color=maroon>Program Options</font></b> dialog displays the basic "
-                              "program settings for VerEda."));
-    TabControl = new QTabWidget;
-    TabControl->setObjectName("TabControl");
-    auto *panel = new QWidget;
-    auto *grid = new QVBoxLayout(panel);
-    auto *heading = new QLabel("<b>General Program Settings</b>");
-    grid->addWidget(heading);
-    static const char *const names[] = {"chkConnectAtStart",  "chkToolbarLgIcon", "chkRegularToolbar",
-                                        "chkAutoLoadGallery", "chkUpdateGallery", "chkMinimizeToTray",
-                                        "chkBorderVisible"};
-    static const char *const captions[] = {
-        "&Connect to device at start up", "Use &large icons (32 x 32)",       "Use &regular style toolbars (not flat)",
-        "&Auto load gallery at start up", "Up&date gallery on frame capture", "&Minimize to taskbar tray",
-        "&Show capture window border"};
-    for (int i = 0; i < TGenOptions::BoxCount; ++i) {
-        Boxes[i] = new QCheckBox(captions[i]);
-        Boxes[i]->setObjectName(names[i]);
-        SetTag(Boxes[i], i);
-        if (i < TGenOptions::BorderVisible)
-            grid->addWidget(Boxes[i]);
-    }
-    auto *border = new QHBoxLayout;
-    border->addWidget(Boxes[TGenOptions::BorderVisible]);
-    txtBorderWidth = new TNumberBox("txtBorderWidth", TGenOptions::BorderRange, 2);
-    auto *widthLabel = new QLabel("Border &width");
-    widthLabel->setBuddy(txtBorderWidth->Edit);
-    border->addWidget(widthLabel);
-    border->addWidget(txtBorderWidth);
-    grid->addLayout(border);
-
-    auto *folder = new QHBoxLayout;
-    txtGalleryFolder = new QLineEdit;
-    txtGalleryFolder->setObjectName("txtGalleryFolder");
-    auto *folderLabel = new QLabel("Gallery &Folder:");
-    folderLabel->setBuddy(txtGalleryFolder);
-    btnBrowse = new QPushButton("...");
-    btnBrowse->setObjectName("btnBrowse");
-    btnBrowse->setFixedWidth(28);
-    folder->addWidget(folderLabel);
-    folder->addWidget(txtGalleryFolder, 1);
-    folder->addWidget(btnBrowse);
-    grid->addLayout(folder);
-
-    auto *mode = new QHBoxLayout;
-    mode->addWidget(new QLabel("Start VerEda in:"));
-    optWebCamMode0 = new QRadioButton("&VerEda Mode");
-    optWebCamMode0->setObjectName("optWebCamMode0");
-    optWebCamMode1 = new QRadioButton("Sec&urity Mode");
-    optWebCamMode1->setObjectName("optWebCamMode1");
-    mode->addWidget(optWebCamMode0);
-    mode->addWidget(optWebCamMode1);
-    mode->addStretch();
-    grid->addLayout(mode);
-    grid->addStretch();
-    TabControl->addTab(panel, "General");
-    layout->addWidget(TabControl, 1);
+    Ui::GenOptionsFrm ui;
+    ui.setupUi(this);
+    ui.pageLayout->insertWidget(0, Heading("The <b><font color=maroon>Program Options</font></b> dialog displays the "
+                                           "basic program settings for VerEda."));
+    TabControl = ui.TabControl;
+    const std::array<QCheckBox *, TGenOptions::BoxCount> boxes{
+        ui.chkConnectAtStart, ui.chkToolbarLgIcon,  ui.chkRegularToolbar, ui.chkAutoLoadGallery,
+        ui.chkUpdateGallery,  ui.chkMinimizeToTray, ui.chkBorderVisible};
+    for (int i = 0; i < TGenOptions::BoxCount; ++i)
+        SetTag(Boxes[i] = boxes[static_cast<std::size_t>(i)], i);
+    txtBorderWidth = ui.txtBorderWidth;
+    txtGalleryFolder = ui.txtGalleryFolder;
+    btnBrowse = ui.btnBrowse;
+    optWebCamMode0 = ui.optWebCamMode0;
+    optWebCamMode1 = ui.optWebCamMode1;
 
     for (int i = 0; i < 2; ++i) {
         QRadioButton *button = i == 0 ? optWebCamMode0 : optWebCamMode1;
@@ -373,7 +367,8 @@ TGenOptionsFrm::TGenOptionsFrm(QWidget *parent) : TBaseOptions(parent)
                 model_.SetMode(i);
         });
     }
-    Watch(txtBorderWidth, [this](const std::string &now) { return model_.LeaveBorderWidth(now); });
+    Watch(txtBorderWidth, TGenOptions::BorderRange, 2, ui.lblBorderWidth,
+          [this](const std::string &now) { return model_.LeaveBorderWidth(now); });
     Watch(txtGalleryFolder, [this](const std::string &now) { return model_.LeaveFolder(now); });
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
         if (const auto shown = model_.Browse(EngineText(txtGalleryFolder->text())))

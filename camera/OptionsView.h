@@ -57,6 +57,10 @@ struct TOptionsHooks {
 class TNumberBox : public QWidget {
 public:
     TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent = nullptr);
+    // A box placed by a form: unnamed and unbounded until Setup.
+    explicit TNumberBox(QWidget *parent = nullptr);
+    // The range and the digits it takes; the edit gets the box's name and the arrows the name and "Up"/"Down".
+    void Setup(TRange range, int maxChars);
     QLineEdit *Edit = nullptr;
     QToolButton *Up = nullptr;
     QToolButton *Down = nullptr;
@@ -132,6 +136,9 @@ protected:
     // A box whose leaving runs Leave with its text.
     void Watch(QLineEdit *edit, std::function<TLeave(const std::string &)> leave);
     void Watch(TNumberBox *box, std::function<TLeave(const std::string &)> leave);
+    // A number box a form placed: given its range and digits, and the label that leads into it (null: none).
+    void Watch(TNumberBox *box, TRange range, int maxChars, QLabel *label,
+               std::function<TLeave(const std::string &)> leave);
     void Watch(QPlainTextEdit *memo, std::function<TLeave(const std::string &)> leave);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The icon and HTML label at a page's top, in the page's layout.

@@ -1,4 +1,6 @@
 #include "camera/UploadDialogsView.h"
+#include "ui_CameraCyclerView.h"
+#include "ui_StillFrameOptionsView.h"
 
 #include "platform/Win1252.h"
 
@@ -21,20 +23,11 @@ namespace cam {
 
 namespace {
 
-QHBoxLayout *OkCancel(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+// OK accepts the dialog, Cancel rejects it.
+void JoinOkCancel(QDialog *dialog, QPushButton *ok, QPushButton *cancel)
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    ok = new QPushButton("OK");
-    ok->setObjectName("btnOk");
-    ok->setDefault(true);
-    cancel = new QPushButton("Cancel");
-    cancel->setObjectName("btnCancel");
-    row->addWidget(ok);
-    row->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    return row;
 }
 
 } // namespace
@@ -43,52 +36,23 @@ QHBoxLayout *OkCancel(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
 
 TStillFrameOptionsFrm::TStillFrameOptionsFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName("StillFrameOptionsFrm");
-    setWindowTitle("Local Save Image Settings");
-    auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel("The <b><font color=maroon>Local Save Image Settings</font></b> give the options to "
-                             "set the local file saving style.");
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto *grid = new QGridLayout;
-    txtGrabFileName = new QLineEdit;
-    txtGrabFileName->setObjectName("txtGrabFileName");
-    auto *nameLabel = new QLabel("Local &Filename (saved to local hard disk)");
-    nameLabel->setBuddy(txtGrabFileName);
-    grid->addWidget(nameLabel, 0, 0, 1, 2);
-    grid->addWidget(txtGrabFileName, 1, 0, 1, 2);
-    txtGrabFolder = new QLineEdit;
-    txtGrabFolder->setObjectName("txtGrabFolder");
-    auto *folderLabel = new QLabel("&Local Folder");
-    folderLabel->setBuddy(txtGrabFolder);
-    btnBrowse = new QPushButton("...");
-    btnBrowse->setObjectName("btnBrowse");
-    btnBrowse->setFixedWidth(28);
-    grid->addWidget(folderLabel, 2, 0, 1, 2);
-    grid->addWidget(txtGrabFolder, 3, 0);
-    grid->addWidget(btnBrowse, 3, 1);
-    layout->addLayout(grid);
-
-    auto *method = new QGroupBox("File Naming Method");
-    auto *methodLayout = new QGridLayout(method);
-    const char *captions[] = {"&Time Based", "&Increment Names", "&Rolling Names"};
-    for (int i = 0; i < 3; ++i) {
-        optIncrementMethod[i] = new QRadioButton(captions[i]);
-        optIncrementMethod[i]->setObjectName(QString("optIncrementMethod%1").arg(i));
-        methodLayout->addWidget(optIncrementMethod[i], i, 0);
-    }
-    txtIncrementIndex = new TNumberBox("txtIncrementIndex", TStillFrameOptions::IndexRange, 4);
-    txtIncrementFileCount = new TNumberBox("txtIncrementFileCount", TStillFrameOptions::CountRange, 4);
-    auto *indexLabel = new QLabel("I&ndex");
-    indexLabel->setBuddy(txtIncrementIndex->Edit);
-    auto *countLabel = new QLabel("File &Count");
-    countLabel->setBuddy(txtIncrementFileCount->Edit);
-    methodLayout->addWidget(indexLabel, 0, 1);
-    methodLayout->addWidget(txtIncrementIndex, 0, 2);
-    methodLayout->addWidget(countLabel, 1, 1);
-    methodLayout->addWidget(txtIncrementFileCount, 1, 2);
-    layout->addWidget(method);
-    layout->addLayout(OkCancel(this, btnOk, btnCancel));
+    Ui::StillFrameOptionsFrm ui;
+    ui.setupUi(this);
+    txtGrabFileName = ui.txtGrabFileName;
+    txtGrabFolder = ui.txtGrabFolder;
+    btnBrowse = ui.btnBrowse;
+    optIncrementMethod[0] = ui.optIncrementMethod0;
+    optIncrementMethod[1] = ui.optIncrementMethod1;
+    optIncrementMethod[2] = ui.optIncrementMethod2;
+    txtIncrementIndex = ui.txtIncrementIndex;
+    txtIncrementFileCount = ui.txtIncrementFileCount;
+    txtIncrementIndex->Setup(TStillFrameOptions::IndexRange, 4);
+    txtIncrementFileCount->Setup(TStillFrameOptions::CountRange, 4);
+    ui.lblIncrementIndex->setBuddy(txtIncrementIndex->Edit);
+    ui.lblIncrementFileCount->setBuddy(txtIncrementFileCount->Edit);
+    btnOk = ui.btnOk;
+    btnCancel = ui.btnCancel;
+    JoinOkCancel(this, btnOk, btnCancel);
 
     txtGrabFileName->installEventFilter(this);
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
@@ -156,52 +120,18 @@ bool EditLocalSave(TUserProfile &working, QWidget *parent, const std::function<i
 
 TCameraCyclerFrm::TCameraCyclerFrm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName("CameraCyclerFrm");
-    setWindowTitle("Camera Cycler");
-    resize(420, 300);
-    auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel("The <b><font color=maroon>Camera Cycler</font></b> cycles through all connected "
-                             "video devices at a given interval and can upload each picture to a different "
-                             "server.");
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
-    auto *heads = new QHBoxLayout;
-    heads->addWidget(new QLabel("Capture from this camera"), 1);
-    heads->addWidget(new QLabel("Upload to this server"), 1);
-    btnAddTimer = new QToolButton;
-    btnAddTimer->setObjectName("btnAddTimer");
-    btnAddTimer->setText("+");
-    btnAddTimer->setToolTip("Add");
-    btnDeleteTimer = new QToolButton;
-    btnDeleteTimer->setObjectName("btnDeleteTimer");
-    btnDeleteTimer->setText("-");
-    btnDeleteTimer->setToolTip("Delete");
-    btnDeleteTimer->setEnabled(false);
-    heads->addWidget(btnAddTimer);
-    heads->addWidget(btnDeleteTimer);
-    layout->addLayout(heads);
-
-    ScrollBox = new QScrollArea;
-    ScrollBox->setObjectName("ScrollBox");
-    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox->setWidgetResizable(true);
-    Panel = new QWidget;
-    Panel->setObjectName("Panel");
-    auto *rows = new QVBoxLayout(Panel);
-    rows->setSpacing(5);
-    rows->addStretch();
-    ScrollBox->setWidget(Panel);
-    layout->addWidget(ScrollBox, 1);
-
-    auto *interval = new QHBoxLayout;
-    txtCamCyclerInterval = new TNumberBox("txtCamCyclerInterval", TCameraCycler::IntervalRange, 5);
-    auto *intervalLabel = new QLabel("&Interval (secs.)");
-    intervalLabel->setBuddy(txtCamCyclerInterval->Edit);
-    interval->addWidget(intervalLabel);
-    interval->addWidget(txtCamCyclerInterval);
-    interval->addStretch();
-    layout->addLayout(interval);
-    layout->addLayout(OkCancel(this, btnOk, btnCancel));
+    Ui::CameraCyclerFrm ui;
+    ui.setupUi(this);
+    btnAddTimer = ui.btnAddTimer;
+    btnDeleteTimer = ui.btnDeleteTimer;
+    ScrollBox = ui.ScrollBox;
+    Panel = ui.Panel;
+    txtCamCyclerInterval = ui.txtCamCyclerInterval;
+    txtCamCyclerInterval->Setup(TCameraCycler::IntervalRange, 5);
+    ui.lblInterval->setBuddy(txtCamCyclerInterval->Edit);
+    btnOk = ui.btnOk;
+    btnCancel = ui.btnCancel;
+    JoinOkCancel(this, btnOk, btnCancel);
 
     txtCamCyclerInterval->Edit->installEventFilter(this);
     txtCamCyclerInterval->OnStep = [this] { EditLeft(txtCamCyclerInterval->Edit); };

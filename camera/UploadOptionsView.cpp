@@ -1,5 +1,6 @@
 #include "camera/UploadOptionsView.h"
 #include "camera/Passwords.h"
+#include "ui_UploadOptionsView.h"
 
 #include "camera/FormUtilsView.h"
 #include "camera/FtpServerList.h"
@@ -21,177 +22,80 @@
 
 namespace cam {
 
-namespace {
-
-QLineEdit *LabelledEdit(QFormLayout *form, const char *caption, const char *name)
-{
-    auto *edit = Named(new QLineEdit, name);
-    auto *label = new QLabel(caption);
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    return edit;
-}
-
-} // namespace
-
 TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
 {
-    setObjectName("UploadOptionsFrm");
-    setMinimumSize(460, 400);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Heading("The <b><font color=maroon>Upload Settings</font></b> upload your captured images to "
-                              "your web server, automatically at set intervals or with a single button."));
-    TabControl = Named(new QTabWidget, "TabControl");
-    layout->addWidget(TabControl, 1);
+    Ui::UploadOptionsFrm ui;
+    ui.setupUi(this);
+    ui.pageLayout->insertWidget(0, Heading("The <b><font color=maroon>Upload Settings</font></b> upload your captured "
+                                           "images to your web server, automatically at set intervals or with a "
+                                           "single button."));
+    TabControl = ui.TabControl;
+    chkFTPUploadEnable = ui.chkFTPUploadEnable;
+    optFTPEasyUpload = ui.optFTPEasyUpload;
+    optFTPCustomUpload = ui.optFTPCustomUpload;
+    grpEasyFTP = ui.grpEasyFTP;
+    txtFTPUploadInterval = ui.txtFTPUploadInterval;
+    grpCustomFTP = ui.grpCustomFTP;
+    btnSchedule = ui.btnSchedule;
+    chkCameraCycler = ui.chkCameraCycler;
+    btnCycler = ui.btnCycler;
+    chkFTPThumbnail = ui.chkFTPThumbnail;
+    txtFTPThumbnailWidth = ui.txtFTPThumbnailWidth;
+    txtFTPThumbnailHeight = ui.txtFTPThumbnailHeight;
+    chkLocalSaveOnUpload = ui.chkLocalSaveOnUpload;
+    btnOptions = ui.btnOptions;
+    chkFTPSaveCache = ui.chkFTPSaveCache;
+    cbFTPServerList = ui.cbFTPServerList;
+    btnNew = ui.btnNew;
+    btnDelete = ui.btnDelete;
+    txtFTPServer = ui.txtFTPServer;
+    txtFTPDirectory = ui.txtFTPDirectory;
+    txtFTPUserName = ui.txtFTPUserName;
+    txtFTPPassword = ui.txtFTPPassword;
+    txtFTPFileName = ui.txtFTPFileName;
+    chkFTPRename = ui.chkFTPRename;
+    chkFTPRequireEncryption = ui.chkFTPRequireEncryption;
+    txtFTPTimeout = ui.txtFTPTimeout;
+    txtFTPPort = ui.txtFTPPort;
+    btnVastoWiz = ui.btnVastoWiz;
+    optLan = ui.optLan;
+    optDialup = ui.optDialup;
+    btnDialSettings = ui.btnDialSettings;
+    chkProxyServer = ui.chkProxyServer;
+    txtProxyServer = ui.txtProxyServer;
+    txtLocalIPPort = ui.txtLocalIPPort;
+    txtIPLookupHost = ui.txtIPLookupHost;
+    btnIPLookUp = ui.btnIPLookUp;
+    txtFastCamUrl = ui.txtFastCamUrl;
 
-    // FTP Upload.
-    auto *upload = new QWidget;
-    auto *u = new QVBoxLayout(upload);
-    chkFTPUploadEnable = Named(new QCheckBox("Use FT&P Upload"), "chkFTPUploadEnable", TUploadOptions::bUpload);
-    QFont bold = chkFTPUploadEnable->font();
-    bold.setBold(true);
-    chkFTPUploadEnable->setFont(bold);
-    u->addWidget(chkFTPUploadEnable);
-    optFTPEasyUpload = Named(new QRadioButton("&Easy FTP Upload"), "optFTPEasyUpload", 0);
-    grpEasyFTP = Named(new QGroupBox, "grpEasyFTP");
-    auto *easy = new QHBoxLayout(grpEasyFTP);
-    txtFTPUploadInterval = new TNumberBox("txtFTPUploadInterval", TUploadOptions::IntervalRange, 5);
-    auto *seconds = new QLabel("seco&nds.");
-    seconds->setBuddy(txtFTPUploadInterval->Edit);
-    easy->addWidget(new QLabel("Capture a picture and upload it every:"));
-    easy->addWidget(txtFTPUploadInterval);
-    easy->addWidget(seconds);
-    easy->addStretch();
-    optFTPCustomUpload = Named(new QRadioButton("&Custom FTP Upload"), "optFTPCustomUpload", 1);
-    grpCustomFTP = Named(new QGroupBox, "grpCustomFTP");
-    auto *custom = new QHBoxLayout(grpCustomFTP);
-    btnSchedule = Named(new QPushButton("Op&tions"), "btnSchedule");
-    custom->addWidget(new QLabel("Custom timer: <b>For Advanced Users</b>"));
-    custom->addWidget(btnSchedule);
-    u->addWidget(optFTPEasyUpload);
-    u->addWidget(grpEasyFTP);
-    u->addWidget(optFTPCustomUpload);
-    u->addWidget(grpCustomFTP);
-    auto *cycler = new QHBoxLayout;
-    chkCameraCycler = Named(new QCheckBox("Use C&amera Cycler"), "chkCameraCycler", TUploadOptions::bCycler);
-    chkCameraCycler->setFont(bold);
-    btnCycler = Named(new QPushButton("&Settings"), "btnCycler");
-    cycler->addWidget(chkCameraCycler);
-    cycler->addWidget(btnCycler);
-    cycler->addStretch();
-    u->addLayout(cycler);
-    chkFTPThumbnail = Named(new QCheckBox("Also upload a thu&mbnail of the captured image"), "chkFTPThumbnail",
-                            TUploadOptions::bThumbnail);
-    u->addWidget(chkFTPThumbnail);
-    auto *thumb = new QHBoxLayout;
-    txtFTPThumbnailWidth = new TNumberBox("txtFTPThumbnailWidth", TUploadOptions::ThumbRange, 3);
-    txtFTPThumbnailHeight = new TNumberBox("txtFTPThumbnailHeight", TUploadOptions::ThumbRange, 3);
-    thumb->addSpacing(20);
-    auto *widthLabel = new QLabel("&Width:");
-    widthLabel->setBuddy(txtFTPThumbnailWidth->Edit);
-    auto *heightLabel = new QLabel("&Height:");
-    heightLabel->setBuddy(txtFTPThumbnailHeight->Edit);
-    thumb->addWidget(widthLabel);
-    thumb->addWidget(txtFTPThumbnailWidth);
-    thumb->addWidget(heightLabel);
-    thumb->addWidget(txtFTPThumbnailHeight);
-    thumb->addStretch();
-    u->addLayout(thumb);
-    auto *local = new QHBoxLayout;
-    chkLocalSaveOnUpload = Named(new QCheckBox("Also sa&ve captured images locally (ie: your hard drive, a network "
-                                               "drive, etc.)"),
-                                 "chkLocalSaveOnUpload", TUploadOptions::bLocalSave);
-    btnOptions = Named(new QPushButton("&Options"), "btnOptions");
-    local->addWidget(chkLocalSaveOnUpload, 1);
-    local->addWidget(btnOptions);
-    u->addLayout(local);
-    chkFTPSaveCache =
-        Named(new QCheckBox("Save the &last 5 images on my website"), "chkFTPSaveCache", TUploadOptions::bCache);
-    u->addWidget(chkFTPSaveCache);
-    u->addStretch();
-    TabControl->addTab(upload, "FTP Upload");
+    // The option each control edits; the radio buttons carry their choice.
+    const std::pair<QCheckBox *, int> boxes[] = {{chkFTPUploadEnable, TUploadOptions::bUpload},
+                                                 {chkCameraCycler, TUploadOptions::bCycler},
+                                                 {chkFTPThumbnail, TUploadOptions::bThumbnail},
+                                                 {chkLocalSaveOnUpload, TUploadOptions::bLocalSave},
+                                                 {chkFTPSaveCache, TUploadOptions::bCache},
+                                                 {chkFTPRename, TUploadOptions::bRename},
+                                                 {chkFTPRequireEncryption, TUploadOptions::bRequireEncryption},
+                                                 {chkProxyServer, TUploadOptions::bProxy}};
+    for (const auto &[box, tag] : boxes)
+        SetTag(box, tag);
+    for (auto [radio, choice] : {std::pair{optFTPEasyUpload, 0}, std::pair{optFTPCustomUpload, 1}, std::pair{optLan, 0},
+                                 std::pair{optDialup, 1}})
+        SetTag(radio, choice);
+    // The number boxes: the range and digits they take, the label that leads to them and the option they edit.
+    const std::tuple<TNumberBox *, TRange, int, QLabel *, int> numbers[] = {
+        {txtFTPUploadInterval, TUploadOptions::IntervalRange, 5, ui.lblFTPUploadInterval, TUploadOptions::eInterval},
+        {txtFTPThumbnailWidth, TUploadOptions::ThumbRange, 3, ui.lblFTPThumbnailWidth, TUploadOptions::eThumbWidth},
+        {txtFTPThumbnailHeight, TUploadOptions::ThumbRange, 3, ui.lblFTPThumbnailHeight, TUploadOptions::eThumbHeight},
+        {txtFTPTimeout, TUploadOptions::TimeoutRange, 3, nullptr, TUploadOptions::eTimeout}};
+    for (const auto &[box, range, digits, label, tag] : numbers)
+        Watch(box, range, digits, label, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
 
-    // Basic Settings.
-    auto *basic = new QWidget;
-    auto *b = new QFormLayout(basic);
-    auto *servers = new QHBoxLayout;
-    cbFTPServerList = Named(new QComboBox, "cbFTPServerList");
-    btnNew = Named(new QPushButton("Ne&w"), "btnNew");
-    btnDelete = Named(new QPushButton("D&elete"), "btnDelete");
-    servers->addWidget(cbFTPServerList, 1);
-    servers->addWidget(btnNew);
-    servers->addWidget(btnDelete);
-    // A row of several controls gets no buddy from the form: the label is given the list, or its "&" would show.
-    auto *serversLabel = new QLabel("&Current Servers");
-    serversLabel->setBuddy(cbFTPServerList);
-    b->addRow(serversLabel, servers);
-    txtFTPServer = LabelledEdit(b, "&Server name or website address:", "txtFTPServer");
-    txtFTPServer->setPlaceholderText("ftp.example.com");
-    txtFTPDirectory = LabelledEdit(b, "&Folder on your website to upload to: (eg: html/webcam)", "txtFTPDirectory");
-    txtFTPUserName = LabelledEdit(b, "&Username", "txtFTPUserName");
-    txtFTPPassword = LabelledEdit(b, "&Password", "txtFTPPassword");
-    txtFTPPassword->setEchoMode(QLineEdit::Password);
-    txtFTPFileName = LabelledEdit(b, "&Name of image on website", "txtFTPFileName");
-    chkFTPRename = Named(new QCheckBox("FTP &Rename"), "chkFTPRename", TUploadOptions::bRename);
-    chkFTPRename->setToolTip("Creates a temp file on the server and renames it to the above \"Name of image on "
-                             "website\" at the last second");
-    b->addRow(chkFTPRename);
-    chkFTPRequireEncryption = Named(new QCheckBox("Re&quire an encrypted connection (TLS)"), "chkFTPRequireEncryption",
-                                    TUploadOptions::bRequireEncryption);
-    chkFTPRequireEncryption->setToolTip("Never sends the user name and password to this server unless the "
-                                        "connection is encrypted");
-    b->addRow(chkFTPRequireEncryption);
-    txtFTPTimeout = new TNumberBox("txtFTPTimeout", TUploadOptions::TimeoutRange, 3);
-    b->addRow("&Timeout (secs.)", txtFTPTimeout);
-    txtFTPPort = LabelledEdit(b, "P&ort # (21 is default)", "txtFTPPort");
-    btnVastoWiz = Named(new QPushButton("Launch FTP Setup Wi&zard"), "btnVastoWiz");
-    b->addRow(btnVastoWiz);
-    TabControl->addTab(basic, "Basic Settings");
+    ConnectHandlers();
+}
 
-    // Advanced Settings.
-    auto *advanced = new QWidget;
-    auto *a = new QVBoxLayout(advanced);
-    optLan = Named(new QRadioButton("Connect to the Internet using a Local Area &Network"), "optLan", 0);
-    a->addWidget(optLan);
-    auto *lanNote = new QLabel("A local area network includes always on connections, such as, Cable Modems, DSL, "
-                               "ISDN, high-speed access connections, etc...");
-    lanNote->setWordWrap(true);
-    lanNote->setIndent(20);
-    a->addWidget(lanNote);
-    auto *dial = new QHBoxLayout;
-    optDialup = Named(new QRadioButton("Connect to the Internet using a &Modem"), "optDialup", 1);
-    btnDialSettings = Named(new QPushButton("&Settings"), "btnDialSettings");
-    dial->addWidget(optDialup, 1);
-    dial->addWidget(btnDialSettings);
-    a->addLayout(dial);
-    chkProxyServer = Named(new QCheckBox("Use this Pro&xy Server:"), "chkProxyServer", TUploadOptions::bProxy);
-    txtProxyServer = Named(new QLineEdit, "txtProxyServer");
-    auto *proxy = new QHBoxLayout;
-    proxy->addWidget(chkProxyServer);
-    proxy->addWidget(txtProxyServer, 1);
-    a->addLayout(proxy);
-    a->addWidget(new QLabel("(Leave it blank when in doubt.)"));
-    a->addStretch();
-    TabControl->addTab(advanced, "Advanced Settings");
-
-    // The local web server.
-    auto *fast = new QWidget;
-    auto *f = new QFormLayout(fast);
-    auto *fastNote = new QLabel("Dara Dad turns VerEda into a local web server: every visitor of your computer's "
-                                "Internet address and local port (8080 by default) gets a newly captured picture. "
-                                "Users behind firewalls or proxies may not be able to use it.");
-    fastNote->setWordWrap(true);
-    f->addRow(fastNote);
-    txtLocalIPPort = LabelledEdit(f, "Local &Port:", "txtLocalIPPort");
-    txtIPLookupHost = LabelledEdit(f, "Address look-up &service:", "txtIPLookupHost");
-    txtIPLookupHost->setPlaceholderText("http://host - empty: no look-up");
-    btnIPLookUp = Named(new QPushButton("&Look Up IP Address"), "btnIPLookUp");
-    f->addRow(new QLabel("Click this button to see if Dara Dad will work on your computer."), btnIPLookUp);
-    txtFastCamUrl = LabelledEdit(f, "Dara Dad I&mage Source Location", "txtFastCamUrl");
-    txtFastCamUrl->setReadOnly(true);
-    TabControl->addTab(fast, "Dara Dad Settings");
-
-    // Handlers.
+void TUploadOptionsFrm::ConnectHandlers()
+{
     for (QRadioButton *r : {optFTPEasyUpload, optFTPCustomUpload})
         connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
             if (on && !Filling()) {
@@ -218,12 +122,6 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
             ShowState();
             return leave;
         });
-    const std::pair<TNumberBox *, int> numbers[] = {{txtFTPTimeout, TUploadOptions::eTimeout},
-                                                    {txtFTPThumbnailHeight, TUploadOptions::eThumbHeight},
-                                                    {txtFTPThumbnailWidth, TUploadOptions::eThumbWidth},
-                                                    {txtFTPUploadInterval, TUploadOptions::eInterval}};
-    for (const auto &[box, tag] : numbers)
-        Watch(box, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
     connect(txtLocalIPPort, &QLineEdit::textEdited, this, [this](const QString &text) {
         model_.UpdateFastCamUrl(EngineText(text));
         txtFastCamUrl->setText(QText(model_.FastCamUrl));

@@ -68,6 +68,8 @@ public:
     void LookUp();
 
 private:
+    // What the controls do: each tells the model and shows its answer.
+    void ConnectHandlers();
     TUploadOptions model_;
 };
 

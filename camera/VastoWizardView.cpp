@@ -1,4 +1,5 @@
 #include "camera/VastoWizardView.h"
+#include "ui_VastoWizardView.h"
 
 #include "camera/CaptureCommands.h"
 #include "camera/MainWindowModel.h"
@@ -20,8 +21,7 @@ namespace cam {
 
 namespace {
 
-constexpr QRect kWelcomePlace{136, 8, 377, 185};
-constexpr QSize kPageSize{377, 300};
+constexpr QPoint kPagePlace{136, 8};
 
 QString Site()
 {
@@ -60,137 +60,39 @@ QPixmap WizardSidePicture(QSize size)
 TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool loginMode, QWidget *parent)
     : QDialog(parent), wizard_(profile, firstRunMark, loginMode)
 {
-    setObjectName("VastoWizardFrm");
+    Ui::VastoWizardFrm ui;
+    ui.setupUi(this);
     setWindowTitle(loginMode ? kLoginWizardCaption : kWizardCaption);
-    setFixedSize(517, 356);
+    imgSide = ui.imgSide;
+    imgSide->setPixmap(WizardSidePicture(imgSide->size()));
+    ui.imgNoCamera->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    lblWelcome = ui.lblWelcome;
+    // The texts that name the maker's web site hold it as %1.
+    for (QLabel *text : {ui.lblWelcome, ui.lblDone})
+        text->setText(text->text().arg(Site()));
+    pages_ = {nullptr, ui.Panel1, ui.Panel2, ui.Panel3, ui.Panel4, ui.Panel5};
+    for (QFrame *page : pages_)
+        if (page)
+            page->hide();
+    txtFTPServer = ui.txtFTPServer;
+    txtFTPDirectory = ui.txtFTPDirectory;
+    txtFTPUserName = ui.txtFTPUserName;
+    txtFTPPassword = ui.txtFTPPassword;
+    optLan = ui.optLan;
+    optDialup = ui.optDialup;
+    btnDialSettings = ui.btnDialSettings;
+    lbCameras = ui.lbCameras;
+    lblNoCamera = ui.HTMLabel7;
+    btnCancel = ui.btnCancel;
+    btnBack = ui.btnBack;
+    btnNext = ui.btnNext;
 
-    auto *bevel = new QFrame(this);
-    bevel->setFrameShape(QFrame::Panel);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(8, 8, 120, 275);
-    imgSide = new QLabel(bevel);
-    imgSide->setObjectName("imgSide");
-    imgSide->setGeometry(2, 2, 116, 271);
-    imgSide->setPixmap(WizardSidePicture({116, 271}));
-
-    lblWelcome = TextLabel(
-        this, 0,
-        "<h3>Welcome to the Setup Wizard</h3>"
-        "<p>This wizard guides you step by step through VerEda's initial setup. You can change these settings "
-        "later with <b>FTP Settings</b> in the Settings menu.</p>"
-        "<p>Visit us at <a href=\"" +
-            Site() + "\">" + Site() +
-            "</a> for news and updates.</p>"
-            "<p>Press the <a href=\"next\">Next</a> button to begin.</p>",
-        kWelcomePlace);
-    lblWelcome->setObjectName("lblWelcome");
-
-    for (int step = 1; step <= kWizardLastStep; ++step) {
-        auto *page = new QFrame(this);
-        page->setObjectName(QString("Panel%1").arg(step));
-        page->setFrameShape(QFrame::Panel);
-        page->setFrameShadow(QFrame::Raised);
-        page->setGeometry(QRect(QPoint(0, 0), kPageSize));
-        // A page covers the welcome text it is shown over.
-        page->setAutoFillBackground(true);
-        page->hide();
-        pages_[static_cast<std::size_t>(step)] = page;
-    }
-
-    QFrame *p1 = pages_[1];
-    TextLabel(p1, 1,
-              "<b>Server Name</b><br>The web or FTP address of your web server, without \"ftp://\" or "
-              "\"http://\" in front. For example: <i>ftp.example.com</i>",
-              {8, 8, 361, 60});
-    txtFTPServer = Edit(p1, "txtFTPServer", {8, 72, 361, 24});
-    TextLabel(p1, 2,
-              "<b>Remote Directory</b><br>The folder on the server for your pictures: any folder under the "
-              "server's root. For example: <i>/webcam</i><br>Some servers are <a href=\"case\">case "
-              "sensitive</a>.",
-              {8, 110, 361, 80});
-    txtFTPDirectory = Edit(p1, "txtFTPDirectory", {8, 194, 361, 24});
-
-    QFrame *p2 = pages_[2];
-    TextLabel(p2, 3,
-              "<b>Username</b><br>Usually the user name of your e-mail account. For example: <i>jsmith</i><br>"
-              "Some servers use <a href=\"case\">case sensitive</a> user names.",
-              {8, 8, 361, 70});
-    txtFTPUserName = Edit(p2, "txtFTPUserName", {8, 82, 361, 24});
-    TextLabel(p2, 3,
-              "<b>Password</b><br>Usually the password of your e-mail account. For example: "
-              "<i>s3cr3t</i>",
-              {8, 120, 361, 50});
-    txtFTPPassword = Edit(p2, "txtFTPPassword", {8, 174, 361, 24});
-    txtFTPPassword->setEchoMode(QLineEdit::Password);
-
-    QFrame *p3 = pages_[3];
-    TextLabel(p3, 4,
-              "<b>Which type of Internet connection do you use?</b><br>A local area network includes always on "
-              "connections, such as, Cable Modems, DSL, ISDN, high-speed access connections, etc...",
-              {8, 8, 361, 80});
-    optLan = new QRadioButton("Connect to the Internet using a Local Area &Network", p3);
-    optLan->setObjectName("optLan");
-    optLan->setGeometry(8, 92, 361, 22);
-    optLan->setChecked(true);
-    TextLabel(p3, 4,
-              "A traditional modem is one where you typically have to dial a specific Internet Service Provider. "
-              "Connections generally are made manually and may be time limited. However, VerEda can automate "
-              "this process for you by defining the dialup settings.",
-              {8, 122, 361, 90});
-    optDialup = new QRadioButton("Connect to the Internet using a &Modem", p3);
-    optDialup->setObjectName("optDialup");
-    optDialup->setGeometry(8, 216, 280, 22);
-    btnDialSettings = new QPushButton("&Settings", p3);
-    btnDialSettings->setObjectName("btnDialSettings");
-    btnDialSettings->setGeometry(290, 214, 79, 26);
-    btnDialSettings->setEnabled(false);
-
-    QFrame *p4 = pages_[4];
-    TextLabel(p4, 5,
-              "<b>Choose your default camera</b><br>Only one camera can be used at a time: choose one that is "
-              "connected and working.",
-              {8, 8, 361, 60});
-    auto *camerasLabel = new QLabel("Current Camera &Devices", p4);
-    camerasLabel->setGeometry(8, 72, 361, 20);
-    lbCameras = new QListWidget(p4);
-    lbCameras->setObjectName("lbCameras");
-    lbCameras->setGeometry(8, 94, 361, 110);
-    camerasLabel->setBuddy(lbCameras);
-    lblNoCamera = new QWidget(p4);
-    lblNoCamera->setObjectName("HTMLabel7");
-    lblNoCamera->setGeometry(8, 210, 361, 60);
-    auto *warning = new QLabel(lblNoCamera);
-    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    warning->setGeometry(0, 0, 28, 28);
-    TextLabel(lblNoCamera, 6,
-              "<b>No camera devices were detected.</b> Connect your camera and install its software, then run "
-              "this wizard again.",
-              {32, 0, 329, 60});
-
-    QFrame *p5 = pages_[5];
-    TextLabel(p5, 7,
-              "<h3>Congratulations!</h3><p>VerEda now has its basic settings and is ready to publish your "
-              "pictures.</p><p>Thank you for choosing VerEda. Visit <a href=\"" +
-                  Site() + "\">" + Site() + "</a> for tips and updates.</p><p>Click <b>Finish</b> to finish.</p>",
-              {8, 8, 361, 200});
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(8, 312, 501, 2);
-    btnCancel = new QPushButton("Cancel", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(270, 322, 75, 26);
-    btnBack = new QPushButton("< &Back", this);
-    btnBack->setObjectName("btnBack");
-    btnBack->setGeometry(352, 322, 75, 26);
-    btnBack->setEnabled(false);
-    btnNext = new QPushButton("&Next >", this);
-    btnNext->setObjectName("btnNext");
-    btnNext->setGeometry(434, 322, 75, 26);
-    for (QPushButton *b : {btnCancel, btnBack, btnNext})
-        b->setAutoDefault(false);
-
+    // The texts' links come to us by the text's tag: addresses go to the desktop's opener, the others are the
+    // wizard's own.
+    for (QLabel *text : findChildren<QLabel *>())
+        if (const QVariant tag = text->property("Tag"); tag.isValid())
+            connect(text, &QLabel::linkActivated, this,
+                    [this, tag = tag.toInt()](const QString &target) { AnchorClicked(tag, target); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(kWizardResultCancel); });
     connect(btnNext, &QPushButton::clicked, this, [this] { NextClicked(); });
     connect(btnBack, &QPushButton::clicked, this, [this] { BackClicked(); });
@@ -220,29 +122,6 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
             [this](const QString &t) { wizard_.UserName = plat::fromQString(t); });
     connect(txtFTPPassword, &QLineEdit::textChanged, this,
             [this](const QString &t) { wizard_.Password = plat::fromQString(t); });
-}
-
-QLabel *TVastoWizardFrm::TextLabel(QWidget *parent, int tag, const QString &html, const QRect &place)
-{
-    auto *label = new QLabel(html, parent);
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    label->setProperty("Tag", tag);
-    // Links come to us: addresses go to the desktop's opener, the others are the wizard's own.
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(label, &QLabel::linkActivated, this, [this, tag](const QString &target) { AnchorClicked(tag, target); });
-    return label;
-}
-
-QLineEdit *TVastoWizardFrm::Edit(QWidget *parent, const char *name, const QRect &place)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(place);
-    return edit;
 }
 
 QFrame *TVastoWizardFrm::Page(int step) const
@@ -304,7 +183,7 @@ void TVastoWizardFrm::ShowWizardPage(int step, bool forward)
 {
     if (QFrame *page = Page(step)) {
         page->setFrameShape(QFrame::NoFrame);
-        page->move(kWelcomePlace.topLeft());
+        page->move(kPagePlace);
         page->raise();
         page->show();
         if (step == 1)

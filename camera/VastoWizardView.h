@@ -56,8 +56,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *TextLabel(QWidget *parent, int tag, const QString &html, const QRect &place);
-    QLineEdit *Edit(QWidget *parent, const char *name, const QRect &place);
     void ShowButtons();
     void NextClicked();
     void BackClicked();

@@ -1,4 +1,7 @@
 #include "tessel/WizardWindow.h"
+#include "ui_InfoCodeView.h"
+#include "ui_InfoLoginView.h"
+#include "ui_WizardWindow.h"
 
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -41,24 +44,15 @@ std::string E(const QString &text)
     return plat::fromQString(text);
 }
 
-QLabel *Hint(const QString &text)
+// The hints and headings of a form are drawn a size smaller or larger than the other texts (their "fontScale").
+void ScaleFonts(QWidget *form)
 {
-    auto *l = new QLabel(text);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    l->setFont(f);
-    return l;
-}
-
-QLabel *Heading(const QString &text)
-{
-    auto *l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    l->setFont(f);
-    return l;
+    for (QLabel *label : form->findChildren<QLabel *>())
+        if (const QVariant scale = label->property("fontScale"); scale.isValid()) {
+            QFont f = label->font();
+            f.setPointSizeF(f.pointSizeF() * scale.toDouble());
+            label->setFont(f);
+        }
 }
 
 QColor ToQColor(std::uint32_t c)
@@ -66,12 +60,10 @@ QColor ToQColor(std::uint32_t c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// A line edit whose every edit goes to the model.
-QLineEdit *Edit(QWidget *owner, const std::function<void(const std::string &)> &onEdit)
+// Every edit of a line goes to the model.
+void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit)
 {
-    auto *e = new QLineEdit(owner);
-    QObject::connect(e, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(E(t)); });
-    return e;
+    QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(E(t)); });
 }
 
 void SetText(QLineEdit *edit, const std::string &text)
@@ -134,52 +126,32 @@ private:
 
 TInfoFrm::TInfoFrm(QWidget *parent, int tag, const std::string &code) : QDialog(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QDialogButtonBox(this);
+    QDialogButtonBox *buttons = nullptr;
     if (tag == 1) {
-        setWindowTitle("HTML Code");
-        memo_ = new QPlainTextEdit(this);
-        memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        memo_->setFont(QFont("Liberation Mono", 9));
+        Ui::InfoCodeFrm ui;
+        ui.setupUi(this);
+        memo_ = ui.memo;
         QString text = Q(code);
         text.replace("\r\n", "\n");
         memo_->setPlainText(text);
-        layout->addWidget(memo_);
-        buttons->addButton(QDialogButtonBox::Close);
-        resize(640, 480);
+        buttons = ui.buttons;
     } else {
-        setWindowTitle("Login Incorrect - Retry user information");
-        auto *form = new QFormLayout;
-        user_ = new QLineEdit(this);
-        password_ = new QLineEdit(this);
-        password_->setEchoMode(QLineEdit::Password);
-        form->addRow("User Name:", user_);
-        auto *userHelp = Hint("If your internet service provider offers web services, your user name is typically the "
-                              "same as your e-mail user name (for example \"jsmith\"). Ask your provider when you are "
-                              "not sure. Some servers use <a href=\"#\">case sensitive</a> user names.");
-        userHelp->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-        connect(userHelp, &QLabel::linkActivated, this, [] {
+        Ui::InfoLoginFrm ui;
+        ui.setupUi(this);
+        ScaleFonts(this);
+        user_ = ui.user;
+        password_ = ui.password;
+        connect(ui.hintUser, &QLabel::linkActivated, this, [] {
             plat::prompter().message({kWizardTitle,
                                       "If your server is case sensitive, be sure to match the \ncase (letter for "
                                       "letter) of the field.",
                                       plat::MsgIcon::Information, plat::MsgButtons::Ok});
         });
-        form->addRow("", userHelp);
-        form->addRow("Password:", password_);
-        form->addRow("", Hint("Your password is typically the same as your e-mail password (for example "
-                              "\"secret99\") when your provider offers web services. Ask your provider when you are "
-                              "not sure."));
-        layout->addLayout(form);
-        buttons->addButton(QDialogButtonBox::Ok);
-        buttons->addButton(QDialogButtonBox::Cancel);
         user_->setFocus();
-        resize(420, 240);
+        buttons = ui.buttons;
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 }
 
 std::optional<TLogin> TInfoFrm::Login() const
@@ -193,7 +165,13 @@ std::optional<TLogin> TInfoFrm::Login() const
 
 TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
 {
+    Ui::WizardFrm ui;
+    ui.setupUi(this);
     setWindowTitle(kWizardTitle);
+    ScaleFonts(this);
+    // The hints of the kinds stand in from their buttons.
+    for (QLabel *hint : {ui.hintStandard, ui.hintPopUp, ui.hintBuddies})
+        hint->setContentsMargins(24, 0, 0, 6);
     // F1: the wizard's help pages in the desktop's browser.
     auto *help = new QAction(this);
     help->setObjectName("HelpAction");
@@ -208,36 +186,67 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
         else
             plat::ShellOpen(page);
     });
-    auto *layout = new QVBoxLayout(this);
-    captionLine_ = new QLabel(this);
-    captionLine_->setWordWrap(true);
-    captionLine_->setMinimumHeight(40);
-    captionLine_->setStyleSheet("background: white; padding: 6px;");
-    layout->addWidget(captionLine_);
+    captionLine_ = ui.captionLine;
+    panels_ = ui.panels;
+    kinds_ = {ui.kind0, ui.kind1, ui.kind2, ui.kind3};
+    for (int tag = 0; tag < 4; ++tag)
+        connect(kinds_[static_cast<std::size_t>(tag)], &QRadioButton::clicked, this,
+                [this, tag] { model_.ChooseKind(tag); });
 
-    panels_ = new QStackedWidget(this);
-    panels_->addWidget(makeStartPanel());
-    panels_->addWidget(makePagePanel());
-    panels_->addWidget(makeBuddiesPanel());
-    panels_->addWidget(makeDonePanel());
-    layout->addWidget(panels_, 1);
+    title_ = ui.title;
+    header_ = ui.header;
+    caption_ = ui.caption;
+    headerRow_ = ui.headerRow;
+    captionRow_ = ui.captionRow;
+    sample_ = ui.sample;
+    OnEdit(this, title_, [this](const std::string &t) { model_.Content.Title = t; });
+    OnEdit(this, header_, [this](const std::string &t) { model_.Content.HeaderText = t; });
+    OnEdit(this, caption_, [this](const std::string &t) { model_.Content.ImageCaption = t; });
 
-    auto *buttons = new QHBoxLayout;
-    back_ = new QPushButton("< &Back", this);
-    next_ = new QPushButton("&Next >", this);
-    cancel_ = new QPushButton("Cancel", this);
-    upload_ = new QPushButton("&Upload Web Page", this);
-    buttons->addStretch(1);
-    buttons->addWidget(upload_);
-    buttons->addWidget(back_);
-    buttons->addWidget(next_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
-    buttons_["wizard.back"] = back_;
-    buttons_["wizard.next"] = next_;
-    buttons_["wizard.cancel"] = cancel_;
-    buttons_["wizard.upload"] = upload_;
+    ownName_ = ui.ownName;
+    OnEdit(this, ownName_, [this](const std::string &t) { model_.Content.OwnName = t; });
+    buddyNames_ = {ui.buddyName1, ui.buddyName2, ui.buddyName3, ui.buddyName4,
+                   ui.buddyName5, ui.buddyName6, ui.buddyName7};
+    buddyAddresses_ = {ui.buddyAddress1, ui.buddyAddress2, ui.buddyAddress3, ui.buddyAddress4,
+                       ui.buddyAddress5, ui.buddyAddress6, ui.buddyAddress7};
+    for (std::size_t n = 0; n < 7; ++n) {
+        OnEdit(this, buddyNames_[n], [this, n](const std::string &t) { model_.Content.Buddies[n].Name = t; });
+        OnEdit(this, buddyAddresses_[n],
+               [this, n](const std::string &t) { model_.Content.Buddies[n].ImageAddress = t; });
+    }
+
+    server_ = ui.server;
+    folder_ = ui.folder;
+    pageName_ = ui.pageName;
+    addButton_ = ui.addButton;
+    daraDad_ = ui.daraDad;
+    progress_ = ui.progress;
+    globe_ = new TGlobe(ui.donePanel);
+    ui.progressRow->insertWidget(0, globe_);
+    connect(server_, &QComboBox::activated, this, [this](int i) { model_.ChooseServer(E(server_->itemText(i))); });
+    OnEdit(this, folder_, [this](const std::string &t) { model_.SetFolder(t); });
+    OnEdit(this, pageName_, [this](const std::string &t) { model_.EditPageName(t); });
+    connect(pageName_, &QLineEdit::editingFinished, this, [this] { model_.LeavePageName(); });
+    connect(addButton_, &QCheckBox::clicked, this, [this](bool on) { model_.Content.AddButton = on; });
+    connect(daraDad_, &QCheckBox::clicked, this, [this](bool on) { model_.SetDaraDad(on); });
+
+    terminate_ = ui.btnTerminate;
+    back_ = ui.btnBack;
+    next_ = ui.btnNext;
+    cancel_ = ui.btnCancel;
+    upload_ = ui.btnUpload;
+    buttons_ = {{"wizard.back", back_},
+                {"wizard.next", next_},
+                {"wizard.cancel", cancel_},
+                {"wizard.upload", upload_},
+                {"page.background-color", ui.btnBackground},
+                {"page.text-color", ui.btnTextColor},
+                {"upload.terminate", terminate_}};
     joinCommands();
+    // Tab reaches the two boxes right after the server list, and the upload button after Cancel.
+    setTabOrder(server_, addButton_);
+    setTabOrder(addButton_, daraDad_);
+    setTabOrder(cancel_, upload_);
 
     model_.OnChanged = [this] { Refresh(); };
     model_.OnBeep = [] { QApplication::beep(); };
@@ -249,144 +258,12 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
         TInfoFrm info(this, 0);
         return info.exec() == QDialog::Accepted ? info.Login() : std::nullopt;
     };
-    resize(560, 460);
     Refresh();
 }
 
 TWizardFrm::~TWizardFrm()
 {
     model_.OnChanged = nullptr;
-}
-
-QWidget *TWizardFrm::makeStartPanel()
-{
-    auto *panel = new QWidget;
-    auto *l = new QVBoxLayout(panel);
-    l->addWidget(Heading("What Type of Page Do Want to Make?"));
-    const char *captions[] = {"&Standard HTML Page", "&Pop-Up HTML Page", "Web Cam &Buddies Page",
-                              "Just show me the HTML &code, I'll make the page myself"};
-    const char *hints[] = {"This is the most popular way to get your Web Cam images online. This will create a single "
-                           "HTML page with you Web Cam Image centered on the page.",
-                           "If you just want to link to your image and have it Pop-Up in another browser window, this "
-                           "is the option for you.",
-                           "Do you have Buddies that have Web Cams? Choose this option and you can put your Live Web "
-                           "Cam Image and your Buddies Live Web Cam Images on the same Page!",
-                           nullptr};
-    for (int tag = 0; tag < 4; ++tag) {
-        auto *radio = new QRadioButton(captions[tag], panel);
-        kinds_[static_cast<std::size_t>(tag)] = radio;
-        l->addWidget(radio);
-        if (hints[tag]) {
-            auto *hint = Hint(hints[tag]);
-            hint->setContentsMargins(24, 0, 0, 6);
-            l->addWidget(hint);
-        }
-        connect(radio, &QRadioButton::clicked, this, [this, tag] { model_.ChooseKind(tag); });
-    }
-    kinds_[0]->setChecked(true);
-    l->addStretch(1);
-    return panel;
-}
-
-QWidget *TWizardFrm::makePagePanel()
-{
-    auto *panel = new QWidget;
-    auto *l = new QGridLayout(panel);
-    int row = 0;
-    const auto field = [&](const char *label, const char *hint, QLineEdit *edit) {
-        auto *box = new QWidget(panel);
-        auto *bl = new QVBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        auto *caption = new QLabel(label, box);
-        caption->setBuddy(edit);
-        bl->addWidget(caption);
-        bl->addWidget(edit);
-        bl->addWidget(Hint(hint));
-        l->addWidget(box, row++, 0, 1, 3);
-        return box;
-    };
-    title_ = Edit(this, [this](const std::string &t) { model_.Content.Title = t; });
-    field("&Page Title", "( This is the Title of your page )", title_);
-    auto *bg = new QPushButton("Ba&ckground Color", panel);
-    auto *fg = new QPushButton("&Text Color", panel);
-    sample_ = new QLabel("Sample Text", panel);
-    sample_->setAlignment(Qt::AlignCenter);
-    sample_->setMinimumSize(140, 28);
-    sample_->setAutoFillBackground(true);
-    l->addWidget(bg, row, 0);
-    l->addWidget(fg, row, 1);
-    l->addWidget(sample_, row++, 2);
-    buttons_["page.background-color"] = bg;
-    buttons_["page.text-color"] = fg;
-    header_ = Edit(this, [this](const std::string &t) { model_.Content.HeaderText = t; });
-    headerRow_ = field("&Header Text", "( Appears at the Top of your page )", header_);
-    caption_ = Edit(this, [this](const std::string &t) { model_.Content.ImageCaption = t; });
-    captionRow_ = field("&Image Caption", "( Appears just below your image )", caption_);
-    l->setRowStretch(row, 1);
-    return panel;
-}
-
-QWidget *TWizardFrm::makeBuddiesPanel()
-{
-    auto *panel = new QWidget;
-    auto *l = new QGridLayout(panel);
-    l->addWidget(Heading("Please Enter Your Buddies Info"), 0, 0, 1, 3);
-    auto *nameLabel = new QLabel("Enter Your &Name:", panel);
-    ownName_ = Edit(this, [this](const std::string &t) { model_.Content.OwnName = t; });
-    nameLabel->setBuddy(ownName_);
-    l->addWidget(nameLabel, 1, 0);
-    l->addWidget(ownName_, 1, 1);
-    l->addWidget(Hint("(The will appear under your image)"), 1, 2);
-    for (int i = 0; i < 7; ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        l->addWidget(new QLabel(QString("%1.").arg(i + 1), panel), i + 2, 0);
-        buddyNames_[n] = Edit(this, [this, n](const std::string &t) { model_.Content.Buddies[n].Name = t; });
-        buddyNames_[n]->setPlaceholderText("Name");
-        buddyAddresses_[n] =
-            Edit(this, [this, n](const std::string &t) { model_.Content.Buddies[n].ImageAddress = t; });
-        buddyAddresses_[n]->setPlaceholderText("Image Address (http://www.buddy.example/webcam.jpg)");
-        l->addWidget(buddyNames_[n], i + 2, 1);
-        l->addWidget(buddyAddresses_[n], i + 2, 2);
-    }
-    l->setColumnStretch(2, 2);
-    l->setRowStretch(9, 1);
-    return panel;
-}
-
-QWidget *TWizardFrm::makeDonePanel()
-{
-    auto *panel = new QWidget;
-    auto *l = new QVBoxLayout(panel);
-    l->addWidget(Heading("Saving and Upload Your Page"));
-    auto *serverLabel = new QLabel("What &Server do you want to Upload to:", panel);
-    server_ = new QComboBox(panel);
-    serverLabel->setBuddy(server_);
-    connect(server_, &QComboBox::activated, this, [this](int i) { model_.ChooseServer(E(server_->itemText(i))); });
-    auto *folderLabel = new QLabel("What &folder do you want to put the page in:", panel);
-    folder_ = Edit(this, [this](const std::string &t) { model_.SetFolder(t); });
-    folderLabel->setBuddy(folder_);
-    pageName_ = Edit(this, [this](const std::string &t) { model_.EditPageName(t); });
-    connect(pageName_, &QLineEdit::editingFinished, this, [this] { model_.LeavePageName(); });
-    addButton_ = new QCheckBox("Add a VerEda &Button to Your Page", panel);
-    connect(addButton_, &QCheckBox::clicked, this, [this](bool on) { model_.Content.AddButton = on; });
-    daraDad_ = new QCheckBox("Use &Dara Dad Image", panel);
-    connect(daraDad_, &QCheckBox::clicked, this, [this](bool on) { model_.SetDaraDad(on); });
-    for (QWidget *w : std::initializer_list<QWidget *>{serverLabel, server_, folderLabel, folder_,
-                                                       new QLabel("What do you want to name the page:", panel),
-                                                       pageName_, addButton_, daraDad_})
-        l->addWidget(w);
-    auto *progressRow = new QHBoxLayout;
-    progress_ = new QLabel(panel);
-    progress_->setWordWrap(true);
-    globe_ = new TGlobe(panel);
-    terminate_ = new QPushButton("Terminate Upload", panel);
-    buttons_["upload.terminate"] = terminate_;
-    progressRow->addWidget(globe_);
-    progressRow->addWidget(progress_, 1);
-    progressRow->addWidget(terminate_);
-    l->addLayout(progressRow);
-    l->addStretch(1);
-    return panel;
 }
 
 void TWizardFrm::Refresh()

@@ -68,10 +68,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QWidget *makeStartPanel();
-    QWidget *makePagePanel();
-    QWidget *makeBuddiesPanel();
-    QWidget *makeDonePanel();
     // Registers each command's handler and status, and has its button run it.
     void joinCommands();
 
