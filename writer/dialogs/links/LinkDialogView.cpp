@@ -1,4 +1,12 @@
 #include "writer/dialogs/links/LinkDialogView.h"
+#include "ui_LinkDialogView.h"
+#include "ui_LinkPageEmpty.h"
+#include "ui_LinkPageFile.h"
+#include "ui_LinkPageHtml.h"
+#include "ui_LinkPageInternet.h"
+#include "ui_LinkPageOther.h"
+#include "ui_LinkPageTemplate.h"
+#include "ui_LinkPageThis.h"
 
 #include "convert/uVekexp.h"
 #include "document/VekRecords.h"
@@ -19,7 +27,9 @@
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/choosers/ChoosersModel.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/DialogParts.h"
+#include "writer/dialogs/parts/FormSetup.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
 #include "writer/shared/DialogHelpKey.h"
 #include "writer/shared/uMainServices.h"
@@ -29,7 +39,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,13 +54,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <optional>
 
 using collega::Tab;
 namespace fs = std::filesystem;
 
 using namespace dlgparts;
+using dialogbits::NumberedGroup;
+using dialogbits::RefreshFormLayouts;
+using dialogbits::TabAfter;
 
 namespace {
 
@@ -65,22 +76,11 @@ constexpr const char *kZipFilter =
 // The address prefix of each kind "Add" offers, in the radio group's order.
 constexpr const char *kAddressPrefixes[] = {"http://", "mailto:", "ftp://", "prog:", "run:"};
 
-TInsiemeCornici *preview(TVekset *document, QWidget *parent)
+// A preview of a form: read-only, over Document.
+void setUpPreview(TInsiemeCornici *p, TVekset *document)
 {
-    auto *p = new TInsiemeCornici(parent);
     p->SetReadOnly(true);
     p->SetLinkedVekset(document);
-    p->setMinimumSize(200, 160);
-    return p;
-}
-
-TVekListView *pageList(TVekset *document, TOggettiHel kind, QWidget *parent)
-{
-    auto *list = new TVekListView(parent);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->SetObjects(kind);
-    list->SetLinkedVekset(document);
-    return list;
 }
 
 // Selects the object's item alone, whatever keys are held. The item is found by the id it carries: the list's
@@ -136,26 +136,22 @@ std::string transferText(TInsiemeCornici *p, bool local)
 // The dialog's placement section, where the left-hand panels keep their widths too.
 constexpr const char *kFormName = "FCollega";
 
-QWidget *fileBrowser(TOxFileListView *&list, QPushButton *&up, QLineEdit *&search, const char *searchCaption,
-                     const char *mask, QWidget *parent, QVBoxLayout *&layout, TListViewStyle *&style)
+// The view buttons of a list, made after the form that holds it, follow it in the tab order as they follow it on
+// the screen.
+TListViewStyle *viewButtons(QTreeWidget *list, QBoxLayout *row)
 {
-    auto *panel = new QWidget(parent);
-    layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    up = button("Previous directory", panel, row);
-    row->addStretch();
-    layout->addLayout(row);
-    list = new TOxFileListView(panel);
+    auto *style = new TListViewStyle(list, row);
+    TabAfter(list, {style->Icons, style->BBig, style->BSmall, style->BList});
+    return style;
+}
+
+// A file browser of a form: the list shows Mask, its view buttons go into Row, "Previous directory" goes up.
+TListViewStyle *fileBrowser(TOxFileListView *list, QPushButton *up, const char *mask, QBoxLayout *row)
+{
     list->SetMask(mask);
     list->setColumnWidth(0, 180);
-    layout->addWidget(list, 1);
-    style = new TListViewStyle(list, row);
-    label(searchCaption, panel, layout);
-    search = new QLineEdit(panel);
-    layout->addWidget(search);
     QObject::connect(up, &QPushButton::clicked, list, [list] { list->GoUp(); });
-    return panel;
+    return viewButtons(list, row);
 }
 
 } // namespace
@@ -199,22 +195,15 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
     VeksetAI.SetUndoDeep(10);
     VeksetMod.SetUndoDeep(10);
     VeksetHtml.MaxCacheImg = 20;
-    auto *outer = new QVBoxLayout(this);
-
-    TopBar = new QWidget(this);
-    auto *top = new QHBoxLayout(TopBar);
-    top->setContentsMargins(0, 0, 0, 0);
-    label("(choose a tab:)", TopBar, top)->setWordWrap(false);
-    LabelTab = label("", TopBar, top);
-    top->addStretch();
-    outer->addWidget(TopBar);
-
-    PageControl1 = new QTabWidget(this);
-    outer->addWidget(PageControl1, 1);
+    Ui::LinkDialog ui;
+    ui.setupUi(this);
+    TopBar = ui.TopBar, LabelTab = ui.LabelTab;
+    PageControl1 = ui.PageControl1;
+    PanelAncor = ui.PanelAncor, EditAncor = ui.EditAncor, CBsfondo = ui.CBsfondo;
+    BNoJump = ui.BNoJump, BOk = ui.BOk, BCancel = ui.BCancel;
     const auto page = [this](QWidget *&w, Tab tab) {
         w = new QWidget(this);
         w->hide();
-        new QVBoxLayout(w);
         tabs_[w] = tab;
     };
     page(TSlinkInterno, Tab::LinkInterno);
@@ -226,33 +215,20 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
     page(TSaltroIpertestoC, Tab::AltroIpertestoC);
     page(TShtml, Tab::Html);
     page(TSvuota, Tab::Vuota);
+    // The copy tabs are empty: the panels of the first two move into them.
+    new QVBoxLayout(TSlinkInternoC);
+    new QVBoxLayout(TSaltroIpertestoC);
     buildInterno();
     buildOther();
     buildInternet();
     buildZip();
     buildTemplates();
     buildHtml();
-    label("...empty page.", TSvuota, TSvuota->layout());
-    static_cast<QVBoxLayout *>(TSvuota->layout())->addStretch();
-
-    auto *bottom = new QHBoxLayout;
-    PanelAncor = new QWidget(this);
-    auto *anchor = new QHBoxLayout(PanelAncor);
-    anchor->setContentsMargins(0, 0, 0, 0);
-    label("(optional) Anchor #. You can also click an anchor on the page):", PanelAncor, anchor);
-    EditAncor = new QSpinBox(PanelAncor);
-    EditAncor->setRange(-1, std::numeric_limits<int>::max());
-    EditAncor->setAutoFillBackground(true);
-    anchor->addWidget(EditAncor);
-    bottom->addWidget(PanelAncor, 1);
-    CBsfondo = new QCheckBox("import background", this);
-    bottom->addWidget(CBsfondo);
-    bottom->addStretch();
-    BNoJump = button("Ok, but don't jump &now", this, bottom);
-    BOk = button("&Ok", this, bottom);
-    BOk->setDefault(true);
-    BCancel = button("&Cancel", this, bottom);
-    outer->addLayout(bottom);
+    Ui::LinkPageEmpty empty;
+    empty.setupUi(TSvuota);
+    // The bottom bar follows the pages in the tab order.
+    TabAfter(PreviewHtml, {PanelAncor, CBsfondo, BNoJump, BOk, BCancel});
+    RefreshFormLayouts(this);
 
     HintTimer = new QTimer(this);
     HintTimer->setSingleShot(true);
@@ -338,49 +314,27 @@ TFCollega::~TFCollega()
 
 void TFCollega::buildInterno()
 {
-    PanelInterno = new QWidget(TSlinkInterno);
-    auto *row = new QHBoxLayout(PanelInterno);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = SplitInterno = new QSplitter(PanelInterno);
-    row->addWidget(splitter);
-    auto *left = new QWidget(splitter);
-    auto *l = new QVBoxLayout(left);
-    l->setContentsMargins(0, 0, 0, 0);
-    LCopyNote = label("...page copied from selected in list below", left, l);
-    LCount = label("", left, l);
-    auto *views = new QHBoxLayout;
-    l->addLayout(views);
-    VekListView1 = pageList(&document_, testoHtml, left);
-    l->addWidget(VekListView1, 1);
-    PageListStyle = new TListViewStyle(VekListView1, views);
+    Ui::LinkPageThis ui;
+    ui.setupUi(TSlinkInterno);
+    PanelInterno = ui.PanelInterno;
+    SplitInterno = ui.SplitInterno;
+    LCopyNote = ui.LCopyNote, LCount = ui.LCount;
+    VekListView1 = ui.VekListView1;
+    VekListView1->SetObjects(testoHtml);
+    VekListView1->SetLinkedVekset(&document_);
+    PageListStyle = viewButtons(VekListView1, ui.views);
     PageListStyle->SetStyle(TListViewStyle::SmallIcons);
-    views->addStretch();
-    label("Search for page:", left, l);
-    auto *search = new QHBoxLayout;
-    EditCerca = new QLineEdit(left);
-    search->addWidget(EditCerca, 1);
-    BCerca = button("Search", left, search);
-    l->addLayout(search);
-    auto *right = new QWidget(splitter);
-    auto *r = new QVBoxLayout(right);
-    r->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    BIndietro = button("Back", right, bar);
-    BCover = button("Cover", right, bar);
-    BSummary = button("Contents", right, bar);
-    BCurPage = button("Current page", right, bar);
-    bar->addStretch();
-    r->addLayout(bar);
-    LUpdated = label("Preview updated from editor", right, r);
+    ui.views->addStretch();
+    EditCerca = ui.EditCerca, BCerca = ui.BCerca;
+    BIndietro = ui.BIndietro, BCover = ui.BCover, BSummary = ui.BSummary, BCurPage = ui.BCurPage;
+    LUpdated = ui.LUpdated;
     LUpdated->hide();
-    Preview = preview(&document_, right);
-    r->addWidget(Preview, 1);
-    PreviewTmp = preview(&document_, right);
+    Preview = ui.Preview, PreviewTmp = ui.PreviewTmp;
+    setUpPreview(Preview, &document_);
+    setUpPreview(PreviewTmp, &document_);
     PreviewTmp->hide();
-    r->addWidget(PreviewTmp, 1);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    TSlinkInterno->layout()->addWidget(PanelInterno);
+    SplitInterno->setStretchFactor(0, 0);
+    SplitInterno->setStretchFactor(1, 1);
 
     PreviewMenu = new QMenu(this);
     NextSlideAction = PreviewMenu->addAction("Next slide...", this, [this] { NextSlide(); });
@@ -411,45 +365,26 @@ void TFCollega::buildInterno()
 
 void TFCollega::buildOther()
 {
-    PanelAI = new QWidget(TSaltroIpertesto);
-    auto *row = new QHBoxLayout(PanelAI);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *splitter = SplitAI = new QSplitter(PanelAI);
-    row->addWidget(splitter);
-    QVBoxLayout *files = nullptr;
-    QWidget *browser =
-        fileBrowser(FileListAI, BUpAI, EditFileAI, "Search hypertext:", "*.vek;", splitter, files, OtherFilesStyle);
-    ComboAI = new TOxFileComboBox(browser);
-    files->insertWidget(0, ComboAI);
+    Ui::LinkPageOther ui;
+    ui.setupUi(TSaltroIpertesto);
+    PanelAI = ui.PanelAI;
+    SplitAI = ui.SplitAI;
+    FileListAI = ui.FileListAI, BUpAI = ui.BUpAI, EditFileAI = ui.EditFileAI;
+    OtherFilesStyle = fileBrowser(FileListAI, BUpAI, "*.vek;", ui.filesRow);
+    ComboAI = ui.ComboAI;
     ComboAI->SetLinkedFileList(FileListAI);
-    auto *searchRow = new QHBoxLayout;
-    BCercaAI = button("Search", browser, searchRow);
-    BTrovaAI = button("...", browser, searchRow);
-    BTrovaAI->setToolTip("Find file...");
-    searchRow->addStretch();
-    files->addLayout(searchRow);
-    auto *pages = new QWidget(splitter);
-    auto *p = new QVBoxLayout(pages);
-    p->setContentsMargins(0, 0, 0, 0);
-    VekListViewAI = pageList(&VeksetAI, testoHtml, pages);
-    p->addWidget(VekListViewAI, 1);
-    label("Automatic link (mantains relative path, works also in Internet):", pages, p);
-    ElinkAI = new QLineEdit(pages);
-    p->addWidget(ElinkAI);
-    auto *right = new QWidget(splitter);
-    auto *r = new QVBoxLayout(right);
-    r->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    BIndietroAI = button("Back", right, bar);
-    BCoverAI = button("Cover", right, bar);
-    BSummaryAI = button("Contents", right, bar);
-    bar->addStretch();
-    r->addLayout(bar);
-    PreviewAI = preview(&VeksetAI, right);
-    r->addWidget(PreviewAI, 1);
+    BCercaAI = ui.BCercaAI, BTrovaAI = ui.BTrovaAI;
+    // The folder box stands above the list but follows the search box in the tab order.
+    TabAfter(EditFileAI, {ComboAI});
+    VekListViewAI = ui.VekListViewAI;
+    VekListViewAI->SetObjects(testoHtml);
+    VekListViewAI->SetLinkedVekset(&VeksetAI);
+    ElinkAI = ui.ElinkAI;
+    BIndietroAI = ui.BIndietroAI, BCoverAI = ui.BCoverAI, BSummaryAI = ui.BSummaryAI;
+    PreviewAI = ui.PreviewAI;
+    setUpPreview(PreviewAI, &VeksetAI);
     for (int i = 0; i < 3; ++i)
-        splitter->setStretchFactor(i, i == 2 ? 1 : 0);
-    TSaltroIpertesto->layout()->addWidget(PanelAI);
+        SplitAI->setStretchFactor(i, i == 2 ? 1 : 0);
 
     Model.LoadOther = [this](const std::string &path) {
         if (path == loadedAI_)
@@ -502,37 +437,17 @@ void TFCollega::buildOther()
 
 void TFCollega::buildInternet()
 {
-    auto *layout = static_cast<QVBoxLayout *>(TSinternet->layout());
-    SplitInternet = new QSplitter(TSinternet);
-    ListInternet = pageList(&document_, internetLink, SplitInternet);
+    Ui::LinkPageInternet ui;
+    ui.setupUi(TSinternet);
+    SplitInternet = ui.SplitInternet;
+    ListInternet = ui.ListInternet;
+    ListInternet->SetObjects(internetLink);
+    ListInternet->SetLinkedVekset(&document_);
     ListInternet->RenameObject = RenameListedObject;
-    ListInternet->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto *sidePanel = new QWidget(SplitInternet);
-    auto *side = new QVBoxLayout(sidePanel);
-    side->setContentsMargins(0, 0, 0, 0);
     SplitInternet->setStretchFactor(0, 0);
     SplitInternet->setStretchFactor(1, 1);
-    label("Kind:", sidePanel, side);
-    RGkind = new QButtonGroup(TSinternet);
-    int id = 0;
-    for (const char *kind : {"HTTP address", "E-mail address", "FTP address", "Run program", "Run with \"run:\""}) {
-        auto *radio = new QRadioButton(QString::fromLatin1(kind), sidePanel);
-        RGkind->addButton(radio, id++);
-        side->addWidget(radio);
-    }
-    RGkind->button(0)->setChecked(true);
-    BAdd = button("Add", sidePanel, side);
-    BDelInternet = button("Delete", sidePanel, side);
-    side->addStretch();
-    layout->addWidget(SplitInternet, 1);
-    label("You can use this page to insert links to existing Internet pages, or to Html files external to current "
-          "hypertext.",
-          TSinternet, layout);
-    label("To run a program you should write after \"prog:\" the registry key in HKEY_CURRENT_USER that contains "
-          "the program exe name as string, i.e. \"prog:\\software\\acme\\exename\".\nOtherwise you can write a dummy "
-          "file name recognized by the program, i.e. \"prog:dummy.txt\" to run notepad.\nYou can also use \"run:\" "
-          "Please see the manual for the syntax.",
-          TSinternet, layout);
+    RGkind = NumberedGroup(TSinternet, {ui.RBkind0, ui.RBkind1, ui.RBkind2, ui.RBkind3, ui.RBkind4});
+    BAdd = ui.BAdd, BDelInternet = ui.BDelInternet;
 
     connect(BAdd, &QPushButton::clicked, this, [this] { internetAdd(RGkind->checkedId()); });
     connect(BDelInternet, &QPushButton::clicked, this, [this] { deleteListed(ListInternet); });
@@ -549,12 +464,13 @@ void TFCollega::buildInternet()
 
 void TFCollega::buildZip()
 {
-    ZipTabs = new QTabWidget(TSzip);
-    TSzip->layout()->addWidget(ZipTabs);
-    QVBoxLayout *disk = nullptr;
-    QLineEdit *diskSearch = nullptr;
-    QWidget *fromDisk = fileBrowser(FileListZip, BUpZip, diskSearch, "Search file:", "*.*;", ZipTabs, disk, DiskStyle);
-    CBfilter = new QComboBox(fromDisk);
+    Ui::LinkPageFile ui;
+    ui.setupUi(TSzip);
+    ZipTabs = ui.ZipTabs;
+    FileListZip = ui.FileListZip, BUpZip = ui.BUpZip;
+    QLineEdit *diskSearch = ui.EditDisk;
+    DiskStyle = fileBrowser(FileListZip, BUpZip, "*.*;", ui.diskRow);
+    CBfilter = ui.CBfilter;
     const std::string filter = kZipFilter;
     std::vector<std::string> parts;
     for (std::size_t start = 0, bar; start <= filter.size(); start = bar + 1) {
@@ -565,25 +481,16 @@ void TFCollega::buildZip()
     }
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
         CBfilter->addItem(qs(parts[i]), qs(parts[i + 1]));
-    disk->insertWidget(0, CBfilter);
-    BRefreshZip = button("Refresh", fromDisk, nullptr);
-    disk->insertWidget(1, BRefreshZip);
-    ZipTabs->addTab(fromDisk, "From disk");
+    BRefreshZip = ui.BRefreshZip;
+    // The filter and Refresh stand above the list but follow the search box in the tab order.
+    TabAfter(diskSearch, {CBfilter, BRefreshZip});
 
-    auto *archive = new QWidget(ZipTabs);
-    auto *a = new QVBoxLayout(archive);
-    ListArchive = pageList(&document_, genLink, archive);
-    ListArchive->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto *archiveViews = new QHBoxLayout;
-    a->addLayout(archiveViews);
-    a->addWidget(ListArchive, 1);
-    ArchiveStyle = new TListViewStyle(ListArchive, archiveViews);
-    archiveViews->addStretch();
-    label("Search by title:", archive, a);
-    EditArchive = new QLineEdit(archive);
-    a->addWidget(EditArchive);
-    BDelArchive = button("Delete", archive, a);
-    ZipTabs->addTab(archive, "From the internal archive");
+    ListArchive = ui.ListArchive;
+    ListArchive->SetObjects(genLink);
+    ListArchive->SetLinkedVekset(&document_);
+    ArchiveStyle = viewButtons(ListArchive, ui.archiveViews);
+    ui.archiveViews->addStretch();
+    EditArchive = ui.EditArchive, BDelArchive = ui.BDelArchive;
 
     connect(CBfilter, &QComboBox::currentIndexChanged, this, [this] {
         FileListZip->SetMask(ss(CBfilter->currentData().toString()));
@@ -610,23 +517,14 @@ void TFCollega::buildZip()
 
 void TFCollega::buildTemplates()
 {
-    auto *layout = static_cast<QVBoxLayout *>(TSmodelli->layout());
-    auto *splitter = new QSplitter(TSmodelli);
-    layout->addWidget(splitter, 1);
-    auto *left = new QWidget(splitter);
-    auto *l = new QVBoxLayout(left);
-    l->setContentsMargins(0, 0, 0, 0);
-    FileListMod = new TOxFileListView(left);
+    Ui::LinkPageTemplate ui;
+    ui.setupUi(TSmodelli);
+    FileListMod = ui.FileListMod;
     FileListMod->SetMask("*.vek;");
     FileListMod->SetOptions(flSeeFiles | flSeeReadOnly);
-    l->addWidget(FileListMod, 1);
-    label("Search template:", left, l);
-    auto *search = new QHBoxLayout;
-    EditMod = new QLineEdit(left);
-    search->addWidget(EditMod, 1);
-    BRefreshMod = button("Refresh", left, search);
-    l->addLayout(search);
-    PreviewMod = preview(&VeksetMod, splitter);
+    EditMod = ui.EditMod, BRefreshMod = ui.BRefreshMod;
+    PreviewMod = ui.PreviewMod;
+    setUpPreview(PreviewMod, &VeksetMod);
 
     EditMod->installEventFilter(this);
     connect(FileListMod, &QTreeWidget::itemSelectionChanged, this, [this] { templateSelected(); });
@@ -635,30 +533,16 @@ void TFCollega::buildTemplates()
 
 void TFCollega::buildHtml()
 {
-    auto *layout = static_cast<QVBoxLayout *>(TShtml->layout());
-    auto *splitter = new QSplitter(TShtml);
-    layout->addWidget(splitter, 1);
-    QVBoxLayout *files = nullptr;
-    QWidget *browser =
-        fileBrowser(FileListHtml, BUpHtml, EditHtml, "Search file:", "*.htm;", splitter, files, HtmlStyle);
-    BTrovaHtml = button("...", browser, files);
-    BTrovaHtml->setToolTip("Find file...");
-    auto *right = new QWidget(splitter);
-    auto *r = new QVBoxLayout(right);
-    r->setContentsMargins(0, 0, 0, 0);
-    auto *checks = new QHBoxLayout;
-    CBpreview = new QCheckBox("Preview", right);
-    CBpreview->setChecked(true);
-    CBfast = new QCheckBox("(fast)", right);
-    CBfast->setChecked(true);
-    checks->addWidget(CBpreview);
-    checks->addWidget(CBfast);
-    checks->addStretch();
-    r->addLayout(checks);
-    LHtmlSource = label("", right, r);
-    BFromHyp = button("From hypertext...", right, r);
-    PreviewHtml = preview(&VeksetHtml, right);
-    r->addWidget(PreviewHtml, 1);
+    Ui::LinkPageHtml ui;
+    ui.setupUi(TShtml);
+    FileListHtml = ui.FileListHtml, BUpHtml = ui.BUpHtml, EditHtml = ui.EditHtml;
+    HtmlStyle = fileBrowser(FileListHtml, BUpHtml, "*.htm;", ui.filesRow);
+    BTrovaHtml = ui.BTrovaHtml;
+    CBpreview = ui.CBpreview, CBfast = ui.CBfast;
+    LHtmlSource = ui.LHtmlSource;
+    BFromHyp = ui.BFromHyp;
+    PreviewHtml = ui.PreviewHtml;
+    setUpPreview(PreviewHtml, &VeksetHtml);
 
     EditHtml->installEventFilter(this);
     connect(FileListHtml, &QTreeWidget::itemSelectionChanged, this, [this] { htmlSelected(); });

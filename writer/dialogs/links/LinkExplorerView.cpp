@@ -1,15 +1,15 @@
 #include "writer/dialogs/links/LinkExplorerView.h"
+#include "ui_LinkExplorerView.h"
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/Win1252.h"
+#include "writer/dialogs/parts/FormSetup.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -17,8 +17,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
+using dialogbits::RefreshFormLayouts;
 using pagesview::text;
 
 namespace {
@@ -41,61 +41,24 @@ ObjectId idOf(const QListWidgetItem *item)
 
 TFricerca::TFricerca(TVekset *document, QWidget *parent) : QWidget(parent, Qt::Window), Model(document)
 {
-    setWindowTitle(text("Hypertext search - Link explorer"));
+    Ui::LinkExplorer ui;
+    ui.setupUi(this);
     resize(520, 420);
-    auto *layout = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    layout->addWidget(PageControl1);
-
-    TScerca = new QWidget(PageControl1);
-    auto *search = new QGridLayout(TScerca);
-    CBtipoRic = new QComboBox(TScerca);
+    PageControl1 = ui.PageControl1;
+    TScerca = ui.TScerca, TSdiag = ui.TSdiag;
+    CBtipoRic = ui.CBtipoRic;
     for (const auto &[caption, kind] : TFricercaModel::SearchKinds())
         CBtipoRic->addItem(text(caption));
-    search->addWidget(CBtipoRic, 0, 0, 1, 2);
-    auto *objectBar = new QHBoxLayout;
-    IniziaRicerca = pagesview::toolButton(">>", "Search", TScerca);
-    BVaiAPag = pagesview::toolButton("->", "Show page in editor", TScerca);
-    BReload = pagesview::toolButton("@", "Update", TScerca);
-    Bcanc = pagesview::toolButton("X", "Delete selection", TScerca);
-    for (QToolButton *b : {IniziaRicerca, BVaiAPag, BReload, Bcanc})
-        objectBar->addWidget(b);
-    objectBar->addStretch();
-    search->addLayout(objectBar, 1, 0);
-    VekListViewOgg = new QListWidget(TScerca);
-    VekListViewOgg->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    search->addWidget(VekListViewOgg, 2, 0);
-    auto *foundBar = new QHBoxLayout;
-    foundBar->addWidget(new QLabel(text("Pages found:"), TScerca));
-    SpeedButton4 = pagesview::toolButton("->", "Show page in editor", TScerca);
-    foundBar->addWidget(SpeedButton4);
-    search->addLayout(foundBar, 1, 1);
-    VekListViewTrov = new QListWidget(TScerca);
-    search->addWidget(VekListViewTrov, 2, 1);
-    BInterrompi = new QPushButton(text("&Stop"), TScerca);
+    IniziaRicerca = ui.IniziaRicerca, BVaiAPag = ui.BVaiAPag, BReload = ui.BReload, Bcanc = ui.Bcanc;
+    SpeedButton4 = ui.SpeedButton4, SpeedButton8 = ui.SpeedButton8;
+    VekListViewOgg = ui.VekListViewOgg, VekListViewTrov = ui.VekListViewTrov;
+    VekListViewDa = ui.VekListViewDa, VekListViewPer = ui.VekListViewPer;
+    BInterrompi = ui.BInterrompi;
     BInterrompi->hide();
-    ProgressBar1 = new QProgressBar(TScerca);
+    ProgressBar1 = ui.ProgressBar1;
     ProgressBar1->hide();
-    search->addWidget(ProgressBar1, 3, 0);
-    search->addWidget(BInterrompi, 3, 1);
-    search->addWidget(new QLabel(text("(Double click in left box to start search)"), TScerca), 4, 0, 1, 2);
-    PageControl1->addTab(TScerca, text("Search for page containing..."));
-
-    TSdiag = new QWidget(PageControl1);
-    auto *explore = new QGridLayout(TSdiag);
-    auto *current = new QHBoxLayout;
-    current->addWidget(new QLabel(text("Current page:"), TSdiag));
-    Lcorrente = new QLabel(TSdiag);
-    current->addWidget(Lcorrente, 1);
-    SpeedButton8 = pagesview::toolButton("@", "Update", TSdiag);
-    current->addWidget(SpeedButton8);
-    explore->addLayout(current, 0, 0, 1, 2);
-    VekListViewDa = new QListWidget(TSdiag);
-    VekListViewPer = new QListWidget(TSdiag);
-    explore->addWidget(VekListViewDa, 1, 0);
-    explore->addWidget(VekListViewPer, 1, 1);
-    explore->addWidget(new QLabel(text("Double click to browse:"), TSdiag), 2, 0, 1, 2);
-    PageControl1->addTab(TSdiag, text("Explore link from and to current page"));
+    Lcorrente = ui.Lcorrente;
+    RefreshFormLayouts(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(200);

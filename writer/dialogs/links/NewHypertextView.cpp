@@ -1,4 +1,5 @@
 #include "writer/dialogs/links/NewHypertextView.h"
+#include "ui_NewHypertextView.h"
 
 #include "foundation/OxFileViewsView.h"
 #include "foundation/uFormPlaceKeeper.h"
@@ -7,6 +8,7 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/parts/FormSetup.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
 #include "writer/shared/DialogHelpKey.h"
 
@@ -16,53 +18,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
 namespace {
 
-constexpr const char *kPreviewNote = "For a better preview, press Ok, then choose \"Hypertext >Read only\".\nYou can "
-                                     "also browse the pages of the hypertext in the preview by clicking its links.";
-
-QWidget *listTab(QTabWidget *tabs, const char *caption, TOxFileListView *&list, QVBoxLayout *&left, QHBoxLayout *&views,
-                 TListViewStyle *&style, TInsiemeCornici *&preview, TVekset *document)
+// A tab's file list of hypertexts, its view buttons in Views and its preview over Document. The view buttons and
+// the preview come right after the list in the tab order.
+TListViewStyle *listTab(TOxFileListView *list, QHBoxLayout *views, TInsiemeCornici *preview, TVekset *document)
 {
-    auto *page = new QWidget(tabs);
-    auto *row = new QHBoxLayout(page);
-    left = new QVBoxLayout;
-    views = new QHBoxLayout;
-    views->addStretch();
-    left->addLayout(views);
-    list = new TOxFileListView(page);
     list->SetMask("*.vek;");
-    left->addWidget(list, 1);
-    style = new TListViewStyle(list, views);
-    row->addLayout(left, 1);
-    auto *right = new QVBoxLayout;
-    preview = new TInsiemeCornici(page);
+    auto *style = new TListViewStyle(list, views);
     preview->SetReadOnly(true);
     preview->SetLinkedVekset(document);
-    preview->setMinimumSize(240, 200);
-    right->addWidget(preview, 1);
-    auto *note = new QLabel(QString::fromLatin1(kPreviewNote), page);
-    note->setWordWrap(true);
-    right->addWidget(note);
-    row->addLayout(right, 1);
-    tabs->addTab(page, QString::fromLatin1(caption));
-    return page;
-}
-
-QLineEdit *searchRow(const char *caption, QVBoxLayout *layout, QPushButton *&search, QWidget *parent)
-{
-    layout->addWidget(new QLabel(QString::fromLatin1(caption), parent));
-    auto *row = new QHBoxLayout;
-    auto *edit = new QLineEdit(parent);
-    search = new QPushButton("Search", parent);
-    row->addWidget(edit, 1);
-    row->addWidget(search);
-    layout->addLayout(row);
-    return edit;
+    dialogbits::TabAfter(list, {style->Icons, style->BBig, style->BSmall, style->BList, preview});
+    return style;
 }
 
 } // namespace
@@ -71,42 +41,23 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
     : QDialog(parent),
       templates_(TFNewHypModel::TemplatesFolder(programFolder.empty() ? plat::programFolder("penmoor") : programFolder))
 {
-    setWindowTitle("New hypertext:");
-    setMinimumSize(560, 380);
     (new TFormPlaceKeeper(*this, "FNewHyp"))->PositionOnly = true;
-    auto *outer = new QVBoxLayout(this);
-    Tabs = new QTabWidget(this);
-    outer->addWidget(Tabs, 1);
-
-    QVBoxLayout *left = nullptr;
-    QHBoxLayout *views = nullptr;
-    TSmodel = listTab(Tabs, "From template", ModelliList, left, views, ModelliStyle, PreviewMod, &VeksetMod);
+    Ui::NewHypertext ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs;
+    TSmodel = ui.TSmodel, TSdaEsis = ui.TSdaEsis, TSnuovo = ui.TSnuovo;
+    ModelliList = ui.ModelliList, PreviewMod = ui.PreviewMod;
+    ModelliStyle = listTab(ModelliList, ui.ModelliListViews, PreviewMod, &VeksetMod);
     ModelliList->SetOptions(flSeeFiles | flSeeReadOnly);
-    views->insertWidget(0, new QLabel("Templates:", TSmodel));
-    EditMod = searchRow("Search template by name:", left, CercaMod, TSmodel);
-
-    TSdaEsis = listTab(Tabs, "From existing one", FileListAI, left, views, FileAIStyle, PreviewAI, &VeksetMod);
-    BPrevDir = new QPushButton("Previous directory", TSdaEsis);
-    views->insertWidget(0, BPrevDir);
-    EditFileAI = searchRow("Search hypertext:", left, CercaFileAI, TSdaEsis);
-    BTrovaFile = new QPushButton("...", TSdaEsis);
-    BTrovaFile->setToolTip("Find file...");
-    left->addWidget(BTrovaFile, 0, Qt::AlignLeft);
-
-    TSnuovo = new QWidget(Tabs);
-    auto *fresh = new QVBoxLayout(TSnuovo);
-    fresh->addWidget(new QLabel("New hypertext", TSnuovo));
-    fresh->addStretch();
-    Tabs->addTab(TSnuovo, "New");
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BOk = new QPushButton("&Ok", this);
-    BOk->setDefault(true);
-    BAnnulla = new QPushButton("Ca&ncel", this);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BAnnulla);
-    outer->addLayout(buttons);
+    EditMod = ui.EditMod, CercaMod = ui.CercaMod;
+    FileListAI = ui.FileListAI, PreviewAI = ui.PreviewAI;
+    FileAIStyle = listTab(FileListAI, ui.FileListAIViews, PreviewAI, &VeksetMod);
+    BPrevDir = ui.BPrevDir;
+    // "Previous directory" stands above the list but follows the preview in the tab order.
+    dialogbits::TabAfter(PreviewAI, {BPrevDir});
+    EditFileAI = ui.EditFileAI, CercaFileAI = ui.CercaFileAI, BTrovaFile = ui.BTrovaFile;
+    BOk = ui.BOk, BAnnulla = ui.BAnnulla;
+    dialogbits::RefreshFormLayouts(this);
 
     Model.Preview = [this](const std::string &path) {
         // Both previews drop their page before the document is replaced.

@@ -1,24 +1,27 @@
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "ui_InsertObjectView.h"
+#include "ui_SpecialLinkView.h"
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "platform/Win1252.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/panels/WindowAttributesPanel.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/parts/DialogParts.h"
+#include "writer/dialogs/parts/FormSetup.h"
 #include "writer/shared/DialogHelpKey.h"
 #include "writer/shared/uMainServices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +33,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -39,36 +41,16 @@ using LinkTab = TFLinkSpecModel::Tab;
 using ObjectTab = TFcommentiModel::Tab;
 
 using namespace dlgparts;
+using dialogbits::NumberedGroup;
+using dialogbits::RefreshFormLayouts;
+using dialogbits::TabAfter;
 
 namespace {
-
-QButtonGroup *radios(const char *title, std::initializer_list<const char *> items, QWidget *parent, QLayout *layout)
-{
-    if (title)
-        label(title, parent, layout);
-    auto *group = new QButtonGroup(parent);
-    int id = 0;
-    for (const char *item : items) {
-        auto *radio = new QRadioButton(QString::fromLatin1(item), parent);
-        group->addButton(radio, id++);
-        layout->addWidget(radio);
-    }
-    group->button(0)->setChecked(true);
-    return group;
-}
 
 void check(QButtonGroup *group, int id)
 {
     if (QAbstractButton *b = group->button(id))
         b->setChecked(true);
-}
-
-QWidget *page(QTabWidget *tabs, const char *caption, QVBoxLayout *&layout)
-{
-    auto *w = new QWidget(tabs);
-    layout = new QVBoxLayout(w);
-    tabs->addTab(w, QString::fromLatin1(caption));
-    return w;
 }
 
 // The working page text the hooks give, which target ids are seen from; nil without one.
@@ -151,146 +133,43 @@ void TNameCombo::showPopup()
 TFLinkSpec::TFLinkSpec(TVekset &document, QWidget *parent, const std::string &programFolder)
     : QDialog(parent), Model(document), document_(document)
 {
-    setMinimumSize(600, 410);
     keepPosition(this, "FLinkSpec");
-    auto *outer = new QVBoxLayout(this);
-    Outer = new QTabWidget(this);
-    outer->addWidget(Outer, 1);
-    auto *kindPage = new QWidget(Outer);
-    auto *kind = new QVBoxLayout(kindPage);
-    Outer->addTab(kindPage, "Link kind");
+    Ui::SpecialLink ui;
+    ui.setupUi(this);
+    Outer = ui.Outer, Kinds = ui.Kinds;
+    TopBar = ui.TopBar, LabelTab = ui.LabelTab;
+    BVisual = ui.BVisual, LAnchor = ui.LAnchor, LPressOk = ui.LPressOk, LAnchorNote = ui.LAnchorNote;
+    Eancora = ui.Eancora;
+    RGnormal = NumberedGroup(this, {ui.RBnormalSame, ui.RBnormalReplace, ui.RBnormalNew});
+    Fin = ui.Fin;
+    RGwindow = NumberedGroup(this, {ui.RBwindowIndependent, ui.RBwindowPopup});
+    EFrame = ui.EFrame, BSelect = ui.BSelect, FramePreview = ui.FramePreview;
+    CBclose = ui.CBclose, CBmain = ui.CBmain;
+    RGother = NumberedGroup(this, {ui.RBotherSearch, ui.RBotherBack, ui.RBotherForward});
+    EPath = ui.EPath;
+    ECart = {ui.ECart0, ui.ECart1, ui.ECart2, ui.ECart3};
+    TargetPanel = ui.TargetPanel, BTarget = ui.BTarget, LTarget = ui.LTarget;
+    RGshows = NumberedGroup(this, {ui.RBsingle, ui.RBframeset});
+    BOk = ui.BOk, BCancel = ui.BCancel;
+
+    // The raw HTML of a special link survives editing but is not edited here: its tab stays hidden.
     Html = new TWrapperPanel(Outer, programFolder);
     Html->JoinHost(&document, Hooks.PickReference);
     Html->Model().Confirm = true;
     Html->SetMask("*.lk_txt;");
     Html->SetCaption("You can insert HTML parameters. They will be inserted in <A> (or other) tag, without any check.");
     Outer->addTab(Html, "Html");
-    // The raw HTML of a special link survives editing but is not edited here.
     Outer->setTabVisible(1, false);
     Model.Html = &Html->Model();
+    RefreshFormLayouts(this);
 
-    TopBar = new QWidget(kindPage);
-    auto *top = new QHBoxLayout(TopBar);
-    top->setContentsMargins(0, 0, 0, 0);
-    label("(choose a tab:)", TopBar, top)->setWordWrap(false);
-    LabelTab = label("", TopBar, top);
-    top->addStretch();
-    kind->addWidget(TopBar);
-    Kinds = new QTabWidget(kindPage);
-    kind->addWidget(Kinds, 1);
-
-    QVBoxLayout *l = nullptr;
-    page(Kinds, "Anchor", l);
-    BVisual = new QPushButton("Visual edit...", Kinds);
-    l->addWidget(BVisual);
-    auto *anchorRow = new QHBoxLayout;
-    LAnchor = new QLabel("Anchor:", Kinds);
-    Eancora = new QSpinBox(Kinds);
-    Eancora->setRange(-1, std::numeric_limits<int>::max());
-    anchorRow->addWidget(LAnchor);
-    anchorRow->addWidget(Eancora);
-    anchorRow->addStretch();
-    l->addLayout(anchorRow);
-    LPressOk = label("(press OK for visual edit)", Kinds, l);
-    LAnchorNote = label("", Kinds, l);
-    l->addStretch();
-
-    page(Kinds, "Normal", l);
-    RGnormal = radios("Target page shows:",
-                      {"in current window (identical to normal link, but can also jump to an anchor)",
-                       "in current window, replaces caller page", "opening a new browser window"},
-                      Kinds, l);
-    label("Note: for a normal link the \"Insert link\" command does the same in an easier way.", Kinds, l);
-    l->addStretch();
-
-    page(Kinds, "Independent window or Popup", l);
-    Fin = new TDatiFinPanel(Kinds);
-    l->addWidget(Fin, 1);
-    auto *winRow = new QHBoxLayout;
-    RGwindow = radios("Target page shows:", {"in an independent window", "in a popup"}, Kinds, winRow);
-    l->addLayout(winRow);
-
-    page(Kinds, "In frame or window", l);
-    label("Target page shows in selected frame, or in frame named here.", Kinds, l);
-    auto *frameRow = new QHBoxLayout;
-    frameRow->addWidget(new QLabel("Frame/window name:", Kinds));
-    EFrame = new QLineEdit(Kinds);
-    EFrame->setMaxLength(19);
-    frameRow->addWidget(EFrame, 1);
-    BSelect = new QPushButton("-> &Select", Kinds);
-    frameRow->addWidget(BSelect);
-    l->addLayout(frameRow);
-    FramePreview = new TInsiemeCornici(Kinds);
     FramePreview->SetReadOnly(true);
     FramePreview->SetShowFramesOnly(true);
     FramePreview->SetLinkedVekset(&frameDocument_);
-    FramePreview->setMinimumHeight(120);
-    l->addWidget(FramePreview, 1);
-
-    page(Kinds, "Close window", l);
-    label("A click on the link will close a window. Insert the window name below.", Kinds, l);
-    auto *closeRow = new QHBoxLayout;
-    closeRow->addWidget(new QLabel("Name:", Kinds));
-    CBclose = new TNameCombo(Kinds);
     CBclose->Names = [this] { return speclinks::WindowNames(document_); };
-    closeRow->addWidget(CBclose, 1);
-    CBmain = new QCheckBox("main", Kinds);
-    closeRow->addWidget(CBmain);
-    l->addLayout(closeRow);
-    l->addStretch();
-
-    page(Kinds, "Other", l);
-    RGother = radios("Link kind:", {"show keyword search window", "show page <<", "show page >>"}, Kinds, l);
-    l->addStretch();
-
-    page(Kinds, "Auto import", l);
-    label("Path link:", Kinds, l);
-    EPath = new QLineEdit(Kinds);
-    l->addWidget(EPath);
-    label("The software has created this link during an Html import. At present the link points to the path shown.",
-          Kinds, l);
-    l->addStretch();
-
-    page(Kinds, "Cart", l);
-    const char *cartCaptions[] = {"Product code:", "Product price:", "Currency or label:", "Description:"};
-    for (std::size_t i = 0; i < ECart.size(); ++i) {
-        label(cartCaptions[i], Kinds, l);
-        ECart[i] = new QLineEdit(Kinds);
-        ECart[i]->installEventFilter(this);
-        l->addWidget(ECart[i]);
-    }
-    label("A click on the link adds an item in the automatic shopping cart. Please define the item and the cart "
-          "properties.",
-          Kinds, l);
-    label("See \"Hypertext >Current hypertext properties >Cart\" for the Shopping Cart options for this hypertext / "
-          "site.",
-          Kinds, l);
-    l->addStretch();
-
-    TargetPanel = new QWidget(kindPage);
-    auto *target = new QHBoxLayout(TargetPanel);
-    target->setContentsMargins(0, 0, 0, 0);
-    auto *targetLeft = new QVBoxLayout;
-    BTarget = new QPushButton("Link target page...", TargetPanel);
-    targetLeft->addWidget(BTarget);
-    LTarget = label("", TargetPanel, targetLeft);
-    LTarget->setCursor(Qt::PointingHandCursor);
+    for (QLineEdit *edit : ECart)
+        edit->installEventFilter(this);
     LTarget->installEventFilter(this);
-    label("(press OK to select destination page)", TargetPanel, targetLeft);
-    target->addLayout(targetLeft, 1);
-    auto *shows = new QVBoxLayout;
-    RGshows = radios("Target window/frame shows as:", {"single", "frameset"}, TargetPanel, shows);
-    target->addLayout(shows);
-    kind->addWidget(TargetPanel);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BOk = new QPushButton("&Ok", this);
-    BOk->setDefault(true);
-    BCancel = new QPushButton("&Cancel", this);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
-    outer->addLayout(buttons);
 
     HintTimer = new QTimer(this);
     HintTimer->setSingleShot(true);
@@ -508,24 +387,21 @@ bool TFLinkSpec::eventFilter(QObject *watched, QEvent *event)
 TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &programFolder)
     : QDialog(parent), Model(document), document_(document)
 {
-    setMinimumSize(596, 410);
     keepPosition(this, "Fcommenti");
-    auto *outer = new QVBoxLayout(this);
-    Tabs = new QTabWidget(this);
-    outer->addWidget(Tabs, 1);
+    Ui::InsertObject ui;
+    ui.setupUi(this);
+    Tabs = ui.Tabs, ShowTabs = ui.ShowTabs;
+    EAuthor = ui.EAuthor, MNote = ui.MNote, MProgram = ui.MProgram, CBinHtml = ui.CBinHtml;
+    BPage = ui.BPage, LPage = ui.LPage;
+    RGshownAs = NumberedGroup(this, {ui.RBsingle, ui.RBframeSet});
+    RGtarget = NumberedGroup(this, {ui.RBseparate, ui.RBsameFrame});
+    // Checked in the form, it would uncheck the other group's first button, a sibling there.
+    ui.RBseparate->setChecked(true);
+    Fin = ui.Fin, FramePanel = ui.FramePanel, EFrame = ui.EFrame;
+    CBclose = ui.CBclose, CBmain = ui.CBmain;
+    BOk = ui.BOk, BOkEdit = ui.BOkEdit, BCancel = ui.BCancel;
 
-    QVBoxLayout *l = nullptr;
-    page(Tabs, "Annotation", l);
-    l->addWidget(new QLabel("Author:", Tabs));
-    EAuthor = new QLineEdit(Tabs);
-    EAuthor->setMaxLength(47);
-    l->addWidget(EAuthor);
-    l->addWidget(new QLabel("Note:", Tabs));
-    MNote = new QPlainTextEdit(Tabs);
-    l->addWidget(MNote, 1);
-    CBinHtml = new QCheckBox("insert in HTML", Tabs);
-    l->addWidget(CBinHtml);
-
+    // The raw-HTML tab, second, between the annotation and the program; Tab reaches it after the annotation.
     Html = new TWrapperPanel(Tabs, programFolder);
     Html->JoinHost(&document, Hooks.PickReference);
     Html->Model().Confirm = true;
@@ -534,66 +410,13 @@ TFcommenti::TFcommenti(TVekset &document, QWidget *parent, const std::string &pr
     Html->SetCanIns(false, false, true);
     Html->SetCaption("The HTML code will not be syntax checked. You can insert a reference to any object internal to "
                      "the hypertext.");
-    Tabs->addTab(Html, "Html");
+    Tabs->insertTab(1, Html, "Html");
+    TabAfter(CBinHtml, {Html});
     Model.Html = &Html->Model();
+    RefreshFormLayouts(this);
 
-    page(Tabs, "Run program", l);
-    MProgram = new QPlainTextEdit(Tabs);
-    l->addWidget(MProgram, 1);
-
-    auto *show = page(Tabs, "Show window", l);
-    ShowTabs = new QTabWidget(show);
-    l->addWidget(ShowTabs, 1);
-    QVBoxLayout *o = nullptr;
-    page(ShowTabs, "Open-change window", o);
-    auto *pageRow = new QHBoxLayout;
-    BPage = new QPushButton("Page that will show in window/frame...", ShowTabs);
-    LPage = new QLabel(ShowTabs);
-    LPage->setCursor(Qt::PointingHandCursor);
     LPage->installEventFilter(this);
-    pageRow->addWidget(BPage);
-    pageRow->addWidget(LPage, 1);
-    o->addLayout(pageRow);
-    auto *choices = new QHBoxLayout;
-    auto *shownAs = new QVBoxLayout;
-    RGshownAs = radios(nullptr, {"singola", "come insieme cornici"}, ShowTabs, shownAs);
-    choices->addLayout(shownAs);
-    auto *target = new QVBoxLayout;
-    RGtarget =
-        radios("Page shows as:", {"finestra separata", "sostituisce la cornice con uguale nome"}, ShowTabs, target);
-    choices->addLayout(target);
-    o->addLayout(choices);
-    Fin = new TDatiFinPanel(ShowTabs);
-    o->addWidget(Fin, 1);
-    FramePanel = new QWidget(ShowTabs);
-    auto *frame = new QHBoxLayout(FramePanel);
-    frame->addWidget(new QLabel("Frame name:", FramePanel));
-    EFrame = new QLineEdit(FramePanel);
-    EFrame->setMaxLength(19);
-    frame->addWidget(EFrame, 1);
-    o->addWidget(FramePanel);
-    QVBoxLayout *c = nullptr;
-    page(ShowTabs, "Close window", c);
-    auto *closeRow = new QHBoxLayout;
-    closeRow->addWidget(new QLabel("Name:", ShowTabs));
-    CBclose = new TNameCombo(ShowTabs);
     CBclose->Names = [this] { return Model.CloseWindowNames(); };
-    closeRow->addWidget(CBclose, 1);
-    CBmain = new QCheckBox("main", ShowTabs);
-    closeRow->addWidget(CBmain);
-    c->addLayout(closeRow);
-    c->addStretch();
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BOk = new QPushButton("&Ok", this);
-    BOk->setDefault(true);
-    BOkEdit = new QPushButton("Ok, E&dit", this);
-    BCancel = new QPushButton("&Cancel", this);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BOkEdit);
-    buttons->addWidget(BCancel);
-    outer->addLayout(buttons);
 
     connect(BPage, &QPushButton::clicked, this, [this] { choosePage(); });
     connect(RGtarget, &QButtonGroup::idToggled, this, [this] { targetChanged(); });

@@ -1,8 +1,9 @@
 // The special-links and insert-object windows offscreen: a new link on a page without anchors, an edited pop-up
 // link written back unchanged, the close-window names filled on the first drop-down, Enter in the frame name,
 // a cancelled window-name box, a cart link; a new annotation and an edited show-window object; the raw-HTML
-// panels joined to the document and the main window's reference picking, F1; each main view rendered into the
-// build folder.
+// panels joined to the document and the main window's reference picking, F1; both windows fresh from their forms
+// at their full height with their radio groups on the first choices; each main view rendered into the build
+// folder.
 #include "writer/dialogs/links/SpecialLinkView.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -270,3 +271,21 @@ TEST_F(SpecialLinkView, F1OnTheInsertObjectWindowAsksForTheHelpOnDialogs)
 }
 
 } // namespace
+
+// A window shown before anything fills it opens at the height its form asks for: word-wrapped captions in nested
+// rows count with their text (the special-links window once opened 46 px short), and each radio group starts on
+// its first choice even where two groups share a panel.
+TEST_F(SpecialLinkView, FreshWindowsOpenAtTheirFullHeightWithEachGroupOnItsFirstChoice)
+{
+    TFLinkSpec special(doc);
+    special.show();
+    EXPECT_EQ(special.height(), special.sizeHint().height());
+    for (QButtonGroup *group : {special.RGnormal, special.RGwindow, special.RGother, special.RGshows})
+        EXPECT_EQ(group->checkedId(), 0);
+
+    TFcommenti object(doc);
+    object.show();
+    EXPECT_EQ(object.height(), object.sizeHint().height());
+    EXPECT_EQ(object.RGshownAs->checkedId(), 0);
+    EXPECT_EQ(object.RGtarget->checkedId(), 0);
+}
