@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/parts/FormSetup.h"
 
 #include "ui_StyleChoiceDialog.h"
 #include "ui_StyleImportDialog.h"
@@ -53,8 +54,7 @@ void measureWithCaptions(QDialog &dialog)
 {
     for (QWidget *w : dialog.findChildren<QWidget *>())
         w->updateGeometry();
-    for (QLayout *l : dialog.findChildren<QLayout *>())
-        l->invalidate();
+    dialogbits::RefreshFormLayouts(&dialog);
     dialog.layout()->totalMinimumSize();
     dialog.layout()->totalSizeHint();
 }

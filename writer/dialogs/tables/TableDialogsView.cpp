@@ -10,6 +10,7 @@
 #include "platform/Win1252.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/parts/FormSetup.h"
 
 #include "ui_AddRowsColumnsView.h"
 #include "ui_NewTableView.h"
@@ -159,8 +160,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
     Ui::TFtabelle ui;
     ui.setupUi(this);
     // The form shows its first page while it is built, before its captions are set: that page measures again.
-    for (QLayout *l : ui.TableTab->findChildren<QLayout *>())
-        l->invalidate();
+    dialogbits::RefreshFormLayouts(ui.TableTab);
     setWindowTitle(QString::fromLatin1(TFtabelleModel::kCaption));
     Tabs = ui.Tabs;
     TableTab = ui.TableTab, CellTab = ui.CellTab;

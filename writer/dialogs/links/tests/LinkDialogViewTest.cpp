@@ -8,6 +8,7 @@
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/OxFileViewsView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
@@ -17,7 +18,6 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekbox.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/ListViewStyle.h"
@@ -402,12 +402,13 @@ TEST_F(LinkDialogView, TheEntryPreselectsItsStartObject)
     TLinkRequest request;
     request.Mode = 5;
     request.StartObject = pets;
-    // Pressed once the dialog runs modally.
+    // Clicked with the mouse once the dialog runs modally: the click takes the focus to OK, wherever the dialog
+    // put it (OK with the focus in the page search box searches).
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&press] {
         if (auto *d = qobject_cast<TFCollega *>(QApplication::activeModalWidget())) {
             press.stop();
-            d->BOk->click();
+            QTest::mouseClick(d->BOk, Qt::LeftButton);
         }
     });
     press.start(20);
