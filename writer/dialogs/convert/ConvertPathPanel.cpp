@@ -3,50 +3,30 @@
 
 #include "foundation/OxFileViewsView.h"
 #include "foundation/uMsgDir.h"
+#include "ui_ConvertPathPanel.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 TConvPathPanel::TConvPathPanel(const QString &folderCaption, const QString &refreshCaption, QWidget *parent)
     : QWidget(parent)
 {
-    EFolder = new QLineEdit;
-    BSearch = new QPushButton("Search");
-    Drives = new TOxFileComboBox;
-    BUp = new QPushButton("Previous directory");
-    BNewFolder = new QPushButton("New folder");
-    BRefresh = new QPushButton(refreshCaption);
-    Files = new TOxFileListView;
+    Ui::ConvertPathPanel ui;
+    ui.setupUi(this);
+    folderLabel_ = ui.FolderLabel;
+    EFolder = ui.EFolder, BSearch = ui.BSearch;
+    Drives = ui.Drives;
+    BUp = ui.BUp, BNewFolder = ui.BNewFolder, BRefresh = ui.BRefresh;
+    views_ = ui.Views;
+    Files = ui.Files, Tree = ui.Tree;
+    SetCaptions(folderCaption, refreshCaption);
     Files->SetOptions(flSeeDir | flSeeFiles | flSeeReadOnly);
     Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Tree = new TOxDirTree;
     Drives->SetLinkedFileList(Files);
     Tree->SetLinkedFileList(Files);
-    views_ = new QStackedWidget;
-    views_->addWidget(Files);
-    views_->addWidget(Tree);
-
-    auto *field = new QHBoxLayout;
-    field->addWidget(EFolder, 1);
-    field->addWidget(BSearch);
-    auto *navigation = new QHBoxLayout;
-    navigation->addWidget(BUp);
-    navigation->addWidget(BNewFolder);
-    navigation->addWidget(BRefresh);
-    navigation->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    folderLabel_ = new QLabel(folderCaption);
-    layout->addWidget(folderLabel_);
-    layout->addLayout(field);
-    layout->addWidget(Drives);
-    layout->addLayout(navigation);
-    layout->addWidget(views_, 1);
 
     // Whichever view moves, the field follows; the list and the tree keep each other in step.
     Files->OnDirectoryChanged = [this](QObject *) { folderFromViews(Files->Directory()); };
