@@ -163,7 +163,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     for (auto [slider, tag, value] :
          {std::tuple{trkSaveJPGChromFactor, 0, lblChromValue}, std::tuple{trkSaveJPGLumFactor, 1, lblLumValue}}) {
         SetTag(slider, tag);
-        connect(slider, &QSlider::valueChanged, this, [this, tag, value](int position) {
+        connect(slider, &QSlider::valueChanged, this, [this, tag = tag, value = value](int position) {
             if (!Filling())
                 value->setText(QText(model_.SetTrack(tag, position)));
         });
@@ -174,7 +174,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     for (auto [button, kind] : {std::pair{btnDlgVideoDisplay, 1}, std::pair{btnDlgVideoFormat, 0},
                                 std::pair{btnDlgVideoSource, 2}, std::pair{btnDlgVideoCompression, 3}}) {
         SetTag(button, kind);
-        connect(button, &QPushButton::clicked, this, [this, kind] {
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const TOptionsHooks &hooks = ParentDlg()->Hooks;
             TImageOptions::DeviceDialog(kind, hooks.ShowVideoDialog, hooks.LogEvent);
@@ -187,7 +187,7 @@ TImageOptionsFrm::TImageOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     for (auto [edit, tag] : {std::pair{txtStreamFile, int(TImageOptions::eStreamFile)},
                              std::pair{txtGrabFolder, int(TImageOptions::eGrabFolder)},
                              std::pair{txtGrabFileName, int(TImageOptions::eGrabFileName)}})
-        Watch(edit, [this, tag](const std::string &now) { return model_.Leave(tag, now); });
+        Watch(edit, [this, tag = tag](const std::string &now) { return model_.Leave(tag, now); });
     Watch(mmoCaption, [this](const std::string &now) { return model_.Leave(TImageOptions::eCaption, now); });
     connect(btnDefaults, &QPushButton::clicked, this, [this] {
         model_.Reset();
