@@ -4,6 +4,7 @@
 #include "camera/FormUtilsView.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/UploadOptionsView.h"
+#include "platform/FormLayouts.h"
 #include "platform/Win1252.h"
 
 #include <QCheckBox>
@@ -67,19 +68,6 @@ void SetTag(QObject *control, int tag)
 
 // The number box.
 
-namespace {
-
-// The layout and those nested in it forget the sizes they measured.
-void ForgetSizes(QLayout *layout)
-{
-    layout->invalidate();
-    for (int i = 0; i < layout->count(); ++i)
-        if (QLayout *inner = layout->itemAt(i)->layout())
-            ForgetSizes(inner);
-}
-
-} // namespace
-
 TNumberBox::TNumberBox(const char *name, TRange range, int maxChars, QWidget *parent) : TNumberBox(parent)
 {
     setObjectName(name);
@@ -122,9 +110,7 @@ void TNumberBox::Setup(TRange range, int maxChars)
     Down->setObjectName(objectName() + "Down");
     // A form may have measured the box before it knew its width: it and the layouts holding it measure again.
     updateGeometry();
-    for (QWidget *w = this; w; w = w->parentWidget())
-        if (QLayout *l = w->layout())
-            ForgetSizes(l);
+    plat::RefreshFormLayouts(window());
 }
 
 void TNumberBox::SetPosition(int value)

@@ -195,21 +195,19 @@ const plat::ProgramCommands &ReaderCommands()
                 {"toolbar-main.show-frames", "Toolbar Main", "Show frames", "", "reader/app/u3MainFormReader.cpp",
                  "NestedButtonClick", ""},
             }};
-        // The main tool bar shows these menu items too.
-        const std::set<std::string> onToolbar{"file.open", "ebook.cover", "ebook.contents", "ebook.previous-page",
-                                              "ebook.next-page"};
-        // Its buttons from left to right.
+        // The main tool bar's buttons left to right: its own rows and the menu items it shows too.
         const std::vector<std::string> mainBar{
             "ebook.previous-page", "ebook.next-page", "file.open",           "toolbar-main.print",
             "ebook.cover",         "ebook.contents",  "toolbar-main.search", "toolbar-main.show-frames"};
         const std::set<std::string> separated{"file.printer-settings", "file.exit", "copy.select-all",
                                               "search.search-by-keyword", "ebook.previous-page"};
         for (plat::CommandRow &row : t.Rows) {
-            if (onToolbar.count(row.Id))
-                row.AlsoOn = "Toolbar Main";
             row.Separated = separated.count(row.Id) != 0;
-            if (const auto place = std::find(mainBar.begin(), mainBar.end(), row.Id); place != mainBar.end())
+            if (const auto place = std::find(mainBar.begin(), mainBar.end(), row.Id); place != mainBar.end()) {
                 row.ToolbarPlace = static_cast<int>(place - mainBar.begin());
+                if (row.Menu != "Toolbar Main")
+                    row.AlsoOn = "Toolbar Main";
+            }
         }
         for (plat::CommandRow &row : popupRows())
             t.Rows.push_back(std::move(row));

@@ -14,29 +14,38 @@ namespace {
 // exclusive groups and the icons.
 void placeRows(std::vector<plat::CommandRow> &rows)
 {
-    const std::pair<const char *, std::vector<const char *>> alsoOn[] = {
+    // The tool bars' buttons besides their own rows: a menu item a bar shows too. An ordered bar lists all its
+    // buttons left to right, its own rows among them: the main bar the file commands, the history, search, clipboard
+    // and undo, then the mode switch and the ebook package; the page bar a new page, then the page's properties,
+    // keywords and frame set. The other bars show their menu items after their own buttons.
+    struct Bar {
+        const char *name;
+        bool ordered;
+        std::vector<const char *> ids;
+    };
+    const Bar bars[] = {
         {"Toolbar Main",
-         {"file.new-ebook", "file.open-ebook", "file.save-ebook", "file.save-sfx-exe-ebook", "file.print"}},
+         true,
+         {"file.new-ebook", "file.open-ebook", "file.save-ebook", "file.print", "toolbar-main.export",
+          "toolbar-main.previous", "toolbar-main.next", "toolbar-main.search-by-keyword", "toolbar-main.cut",
+          "toolbar-main.copy", "toolbar-main.paste", "toolbar-main.undo", "toolbar-main.undo-list", "toolbar-main.redo",
+          "toolbar-main.edit-preview", "file.save-sfx-exe-ebook", "toolbar-main.show-frames"}},
         {"Toolbar Page",
-         {"hypertext.keywords", "insert.new-page", "format.page-properties-background",
+         true,
+         {"insert.new-page", "format.page-properties-background", "hypertext.keywords",
           "format.advanced-frameset-manager"}},
-        {"Toolbar Insert", {"insert.image-map", "insert.table", "insert.animation-sound", "insert.floating-frame"}},
-        {"Toolbar Image", {"image.properties", "image.edit", "image.add-click-area-hot-spot"}},
+        {"Toolbar Insert",
+         false,
+         {"insert.image-map", "insert.table", "insert.animation-sound", "insert.floating-frame"}},
+        {"Toolbar Image", false, {"image.properties", "image.edit", "image.add-click-area-hot-spot"}},
         {"Toolbar Table",
+         false,
          {"table.delete-column", "table.delete-row", "table.table-cell-properties", "table.add-column", "table.add-row",
           "table.add"}},
-        {"Toolbar Floating frame", {"floating-frame.properties", "floating-frame.edit", "floating-frame.previous"}},
+        {"Toolbar Floating frame",
+         false,
+         {"floating-frame.properties", "floating-frame.edit", "floating-frame.previous"}},
     };
-    // Tool bars whose buttons stand in an order of their own, left to right. The main bar: the file commands, the
-    // history, search, clipboard and undo, then the mode switch and the ebook package. The page bar: a new page,
-    // then the page's properties, keywords and frame set.
-    const std::vector<const char *> barOrders[] = {
-        {"file.new-ebook", "file.open-ebook", "file.save-ebook", "file.print", "toolbar-main.export",
-         "toolbar-main.previous", "toolbar-main.next", "toolbar-main.search-by-keyword", "toolbar-main.cut",
-         "toolbar-main.copy", "toolbar-main.paste", "toolbar-main.undo", "toolbar-main.undo-list", "toolbar-main.redo",
-         "toolbar-main.edit-preview", "file.save-sfx-exe-ebook", "toolbar-main.show-frames"},
-        {"insert.new-page", "format.page-properties-background", "hypertext.keywords",
-         "format.advanced-frameset-manager"}};
     const std::set<std::string> separated{"file.save-ebook",
                                           "file.print",
                                           "file.exit",
@@ -88,15 +97,15 @@ void placeRows(std::vector<plat::CommandRow> &rows)
         {"insert.new-page", "document-new"},
     };
     for (plat::CommandRow &row : rows) {
-        for (const auto &[bar, ids] : alsoOn)
-            for (const char *id : ids)
-                if (row.Id == id)
-                    row.AlsoOn = bar;
+        for (const Bar &bar : bars)
+            for (std::size_t place = 0; place < bar.ids.size(); ++place)
+                if (row.Id == bar.ids[place]) {
+                    if (row.Menu != bar.name)
+                        row.AlsoOn = bar.name;
+                    if (bar.ordered)
+                        row.ToolbarPlace = static_cast<int>(place);
+                }
         row.Separated = separated.count(row.Id) != 0;
-        for (const auto &order : barOrders)
-            for (std::size_t place = 0; place < order.size(); ++place)
-                if (row.Id == order[place])
-                    row.ToolbarPlace = static_cast<int>(place);
         if (const auto icon = icons.find(row.Id); icon != icons.end())
             row.Icon = icon->second;
         if (row.Menu == "Toolbar Paragraphs" && row.Caption != "Bullet list" && row.Caption != "Numbered list" &&

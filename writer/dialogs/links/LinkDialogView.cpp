@@ -18,6 +18,7 @@
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
+#include "platform/FormLayouts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
@@ -63,8 +64,8 @@ namespace fs = std::filesystem;
 
 using namespace dlgparts;
 using dialogbits::NumberedGroup;
-using dialogbits::RefreshFormLayouts;
 using dialogbits::TabAfter;
+using plat::RefreshFormLayouts;
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "platform/FormLayouts.h"
 #include "platform/Win1252.h"
-#include "writer/dialogs/parts/FormSetup.h"
 #include "writer/dialogs/parts/PagesViewKit.h"
 
 #include <QApplication>
@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-using dialogbits::RefreshFormLayouts;
 using pagesview::text;
+using plat::RefreshFormLayouts;
 
 namespace {
 

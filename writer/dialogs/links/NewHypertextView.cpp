@@ -4,6 +4,7 @@
 #include "foundation/OxFileViewsView.h"
 #include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
+#include "platform/FormLayouts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
@@ -59,7 +60,7 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
     dialogbits::TabAfter(PreviewAI, {BPrevDir});
     EditFileAI = ui.EditFileAI, CercaFileAI = ui.CercaFileAI, BTrovaFile = ui.BTrovaFile;
     BOk = ui.BOk, BAnnulla = ui.BAnnulla;
-    dialogbits::RefreshFormLayouts(this);
+    plat::RefreshFormLayouts(this);
 
     Model.Preview = [this](const std::string &path) {
         // Both previews drop their page before the document is replaced.

@@ -9,6 +9,7 @@
 #include "foundation/uFormPlaceKeeper.h"
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
+#include "platform/FormLayouts.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
@@ -42,8 +43,8 @@ using ObjectTab = TFcommentiModel::Tab;
 
 using namespace dlgparts;
 using dialogbits::NumberedGroup;
-using dialogbits::RefreshFormLayouts;
 using dialogbits::TabAfter;
+using plat::RefreshFormLayouts;
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
 #include "frames/uVekstyleView.h"
+#include "platform/FormLayouts.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/parts/DialogControls.h"
-#include "writer/dialogs/parts/FormSetup.h"
 
 #include "ui_StyleChoiceDialog.h"
 #include "ui_StyleImportDialog.h"
@@ -54,7 +54,7 @@ void measureWithCaptions(QDialog &dialog)
 {
     for (QWidget *w : dialog.findChildren<QWidget *>())
         w->updateGeometry();
-    dialogbits::RefreshFormLayouts(&dialog);
+    plat::RefreshFormLayouts(&dialog);
     dialog.layout()->totalMinimumSize();
     dialog.layout()->totalSizeHint();
 }

@@ -6,11 +6,11 @@
 #include "frames/uVekCornice.h"
 #include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"
+#include "platform/FormLayouts.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 #include "writer/dialogs/parts/DialogControls.h"
-#include "writer/dialogs/parts/FormSetup.h"
 
 #include "ui_AddRowsColumnsView.h"
 #include "ui_NewTableView.h"
@@ -160,7 +160,7 @@ TFtabelle::TFtabelle(TVekoggetto *table, std::optional<std::pair<int, int>> care
     Ui::TFtabelle ui;
     ui.setupUi(this);
     // The form shows its first page while it is built, before its captions are set: that page measures again.
-    dialogbits::RefreshFormLayouts(ui.TableTab);
+    plat::RefreshFormLayouts(ui.TableTab);
     setWindowTitle(QString::fromLatin1(TFtabelleModel::kCaption));
     Tabs = ui.Tabs;
     TableTab = ui.TableTab, CellTab = ui.CellTab;
