@@ -336,13 +336,15 @@ TEST_F(FastCamTest, IdleClientsAreClosedWhileAnotherIsServedAndVanishingClientsL
 
 // A client that asks for a large answer and never reads it: the server gives up on it after the write time-out
 // and serves another client meanwhile. The client is a plain socket with a small receive buffer, so the answer
-// cannot vanish into the kernel's buffers.
+// cannot vanish into the kernel's buffers. The good reader shares the test's event loop with the server, so on a
+// busy machine its reads may pause for a while: the time-out is long enough for that and still far below the
+// wait for the whole answer.
 TEST(FastCamServerTest, AClientThatStopsReadingIsDroppedAfterTheWriteTimeOutWhileAnotherIsServed)
 {
     TFastCamServer server;
     server.Addr = "127.0.0.1";
     server.Port = 0;
-    server.Limits.WriteTimeoutMs = 300;
+    server.Limits.WriteTimeoutMs = 2000;
     const QByteArray body(24 * 1024 * 1024, 'j');
     server.OnGetDocument = [&] { return std::optional<QByteArray>(body); };
     std::string error;
