@@ -1,5 +1,5 @@
 // Undo in a table of the real penmoor window, started as `main` starts it: each Ctrl+Z takes back exactly one step
-// the author took in the table's cells.
+// the author took in the table's cells, also after cells were deleted and brought back by an undo.
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "objects/uMyyTable.h"
@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -144,6 +146,21 @@ protected:
             EXPECT_EQ(page(), *it) << "after undo " << (it - before.rbegin()) + 1;
         }
     }
+    // The menu bar's item Caption of the menu Title, clicked.
+    void menuItem(const QString &title, const QString &caption)
+    {
+        QAction *item = nullptr;
+        for (QAction *m : form->menuBar()->actions())
+            if (m->text() == title && m->menu())
+                for (QAction *a : m->menu()->actions())
+                    if (a->text() == caption)
+                        item = a;
+        ASSERT_NE(item, nullptr) << caption.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << caption.toStdString();
+        item->trigger();
+        // The rows and columns go when the table's own message arrives.
+        QApplication::processEvents();
+    }
 };
 
 // Typing in one cell is one step until the author does something else: moving to another cell by Tab, Shift+Tab,
@@ -208,6 +225,48 @@ TEST_F(TableUndo, EachCellsTypingIsAStepOfItsOwn)
         ASSERT_EQ(focused(), t->CellAt(0, 0));
         s.steps(*t);
         ASSERT_EQ(page(), s.typed);
+        undoEachStep();
+        close();
+    }
+}
+
+// What was typed into cells that a deletion took away undoes after the undo of the deletion brought them back:
+// the cells answer to the places in the undo list their steps were recorded under.
+TEST_F(TableUndo, StepsTypedInDeletedCellsUndoOnceTheCellsAreBack)
+{
+    struct Deletion {
+        const char *what;
+        std::function<void()> remove;
+    };
+    const Deletion deletions[] = {
+        {"the table, selected with the line before it and deleted",
+         [this] {
+             QTest::mouseClick(pageBox, Qt::LeftButton, {}, at(*pageBox, 0, 0));
+             key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+             key(Qt::Key_Delete);
+             ASSERT_EQ(table(), nullptr) << page();
+         }},
+        {"the second row, through Table > Delete row",
+         [this] {
+             menuItem("T&able", "&Delete row");
+             ASSERT_EQ(table()->RowCount(), 1) << page();
+         }},
+    };
+    for (const Deletion &d : deletions) {
+        SCOPED_TRACE(d.what);
+        open();
+        TMyyTable *t = insertTable(2, 1);
+        ASSERT_NE(t, nullptr);
+        step([&] {
+            QTest::mouseClick(t->CellAt(0, 0), Qt::LeftButton, {}, QPoint(4, 4));
+            type("Rose");
+        });
+        step([] {
+            key(Qt::Key_Tab);
+            type("Tulip");
+        });
+        ASSERT_EQ(page(), "Planting plan\n[Rose / Tulip]\n");
+        step(d.remove);
         undoEachStep();
         close();
     }
