@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/VekTableModel.h"
+#include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxPainter.h"
 
 #include <QKeyEvent>
@@ -541,6 +542,8 @@ void TMyyTable::TabFromCell(TVekbox &cell, bool backwards)
     int row = -1, col = -1;
     if (!CellPosition(&cell, row, col))
         return;
+    // Tab is an action of its own, also in the last cell where the caret stays: typing after it is another step.
+    cell.Model().TextAttributes().TypingRun = cell.Model().TextAttributes().DeletionRun = false;
     if (TVekbox *next = NeighbourCell(row, col, backwards ? 1 : 2); next && next != &cell)
         caretInto(*next, std::nullopt, false);
 }

@@ -1,6 +1,6 @@
 // What the writer does to tables: rows and columns added and removed (within the limits of the record), the
-// column border dragged in the header, cell backgrounds stored, and the cell ids and contents written and read
-// for undo entries. The reader links none of it.
+// column border dragged in the header, cell backgrounds stored, and the cell contents written and read for undo
+// entries. The reader links none of it.
 #include "edit/uMyyTableEdit.h"
 
 #include "document/VekRecords.h"
@@ -169,20 +169,11 @@ QObject *TtaBackup::Restore()
 const char *const kTooManyColumns = "Il numero massimo di colonne \xE8 limitato.";
 const char *const kTooManyRows = "A table holds at most 255 rows.";
 
-void PutInRegistry(TMyyTable &table, TVekbox *cell, int index)
-{
-    cell->Model().RegistryIndex = index;
-    TVekPageModel *page = table.Page();
-    if (auto *member = dynamic_cast<TUndoChainMember *>(page ? page->PageObject() : nullptr))
-        if (TVekundoIndiciList *registry = member->ChildRegistry())
-            registry->Put(cell, index);
-}
-
 TVekbox *NewEmptyCell(TMyyTable &table, int registryIndex)
 {
     TVekbox *cell = table.NewCell();
     if (registryIndex >= 0)
-        PutInRegistry(table, cell, registryIndex);
+        PutInRegistry(cell->Model(), registryIndex);
     else if (TVekPageModel *page = table.Page())
         cell->Model().RegistryIndex = page->RegisterControl(cell);
     // One empty paragraph of style 1.
@@ -353,28 +344,6 @@ void StoreCellBackgrounds(TMyyTable &table)
                 b = {TVekCellBackground::Colour, m.BackColor};
             out.writeI32(b.Encode());
         }
-}
-
-void WriteCellIds(TMyyTable &table, plat::Stream &out)
-{
-    out.writeI32(table.RowCount() * table.ColCount() * 4);
-    for (auto &row : table.Rows)
-        for (TVekbox *cell : row)
-            out.writeI32(cell->GetUndoIndex());
-}
-
-void ReadCellIds(TMyyTable &table, plat::Stream &in)
-{
-    const std::int32_t size = in.readI32();
-    if (size != table.RowCount() * table.ColCount() * 4) {
-        // Ids of another shape belong to another state of the table: skipped, as far as they are there.
-        const std::int64_t skip = std::clamp<std::int64_t>(size, 0, in.remaining());
-        in.seek(skip, plat::SeekOrigin::Current);
-        return;
-    }
-    for (auto &row : table.Rows)
-        for (TVekbox *cell : row)
-            PutInRegistry(table, cell, in.readI32());
 }
 
 void WriteCellsToStream(TMyyTable &table, plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol)

@@ -382,6 +382,9 @@ void TVekbox::Deactivate()
     dropMark_->SetBlinking(false);
     model_->MouseSelecting = false;
     model_->KeyboardSelecting = false;
+    // The caret left the box (to another cell, another box, or for an undo): what is typed here next is a step
+    // of its own, whatever was recorded meanwhile.
+    model_->TextAttributes().TypingRun = model_->TextAttributes().DeletionRun = false;
 }
 
 void TVekbox::NotifyChanged()

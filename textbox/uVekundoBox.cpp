@@ -239,7 +239,6 @@ TcancelBackup *TcancelBackup::Create(QObject *box, int stack, const std::string 
                 para(*m, i).CollectControlIndexes(indexes, 0, -1);
             para(*m, last).CollectControlIndexes(indexes, 0, b->SelEnd.CharIndex);
         }
-        // Tables will also need their cell ids here (the registry indexes of their cell boxes).
         TPageObjects *host = m->Page();
         for (int index : indexes) {
             TVekoggetto *o = host ? host->IndexedObject(index) : nullptr;
@@ -249,6 +248,13 @@ TcancelBackup *TcancelBackup::Create(QObject *box, int stack, const std::string 
             out.writeI32(index);
             out.writeI32(static_cast<std::int32_t>(o->Kind));
             o->SaveToStream(out);
+            if (o->Kind == tabellaHtml) {
+                // A table without cells to show writes none: its restore then passes an empty block over.
+                if (TVekTableCells *cells = host->TableOf(*o))
+                    WriteCellIds(*cells, out);
+                else
+                    out.writeI32(0);
+            }
         }
         if (first == last) {
             para(*m, first).WriteTaggedRange(out, wmUndoDelete, b->SelEnd.CharIndex, b->SelStart.CharIndex);
@@ -300,20 +306,24 @@ QObject *TcancelBackup::Restore()
                 break;
             std::unique_ptr<TVekoggetto> object = doc->Objects().NewObject(static_cast<TOggettiHel>(kind));
             object->LoadFromStream(*Data1);
-            if (!registry || !objectPage || dynamic_cast<TObjectControl *>(registry->Get(index)))
-                continue; // the live control keeps its object
-            QObject *control = object->CreateControl(objectPage);
-            if (!control)
-                continue;
-            auto *oc = dynamic_cast<TObjectControl *>(control);
-            const int given = oc ? oc->RegistryIndex() : registry->IndexOf(control);
-            registry->Put(control, index);
-            // The index the page handed out on the way is not kept: the control answers to its old one only.
-            if (given >= 0 && given != index && registry->Get(given) == control)
-                registry->Put(nullptr, given);
-            if (oc)
-                oc->SetRegistryIndex(index);
-            made.push_back(std::move(object));
+            // A live control at the index keeps its object.
+            const bool live = !registry || !objectPage || dynamic_cast<TObjectControl *>(registry->Get(index));
+            QObject *control = live ? nullptr : object->CreateControl(objectPage);
+            if (control) {
+                auto *oc = dynamic_cast<TObjectControl *>(control);
+                const int given = oc ? oc->RegistryIndex() : registry->IndexOf(control);
+                registry->Put(control, index);
+                // The index the page handed out on the way is not kept: the control answers to its old one only.
+                if (given >= 0 && given != index && registry->Get(given) == control)
+                    registry->Put(nullptr, given);
+                if (oc)
+                    oc->SetRegistryIndex(index);
+                made.push_back(std::move(object));
+            }
+            // A table made again gives its cells their old indexes: the entries of what was typed in them find
+            // them there.
+            if (kind == tabellaHtml)
+                ReadCellIds(dynamic_cast<TVekTableCells *>(control), *Data1);
         }
 
         restored = readParagraphsInto(*m, *Data1, wmStore, SelEnd.ParaIndex - SelStart.ParaIndex + 1, at, mark);
@@ -355,4 +365,38 @@ QObject *TcancelBackup::Restore()
     ObjectIndexes.clear();
     Data1.reset();
     return box;
+}
+
+// ---- a table's cell ids
+
+void WriteCellIds(TVekTableCells &cells, plat::Stream &out)
+{
+    out.writeI32(cells.RowCount() * cells.ColCount() * 4);
+    for (int r = 0; r < cells.RowCount(); ++r)
+        for (int c = 0; c < cells.ColCount(); ++c) {
+            TVekboxModel &cell = cells.Cell(r, c);
+            auto *member = dynamic_cast<TUndoChainMember *>(cell.Holder);
+            out.writeI32(member ? member->UndoIndex() : cell.RegistryIndex);
+        }
+}
+
+void ReadCellIds(TVekTableCells *cells, plat::Stream &in)
+{
+    const std::int32_t size = in.readI32();
+    if (!cells || size != cells->RowCount() * cells->ColCount() * 4) {
+        in.seek(std::clamp<std::int64_t>(size, 0, in.remaining()), plat::SeekOrigin::Current);
+        return;
+    }
+    for (int r = 0; r < cells->RowCount(); ++r)
+        for (int c = 0; c < cells->ColCount(); ++c)
+            PutInRegistry(cells->Cell(r, c), in.readI32());
+}
+
+void PutInRegistry(TVekboxModel &box, int index)
+{
+    box.RegistryIndex = index;
+    // The page view is the registry's owner (as for GetUndoIndex), not the widget its controls stand on.
+    if (auto *member = dynamic_cast<TUndoChainMember *>(box.Page()); member && box.Holder)
+        if (TVekundoIndiciList *registry = member->ChildRegistry())
+            registry->Put(box.Holder, index);
 }

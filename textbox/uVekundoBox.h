@@ -9,6 +9,11 @@
 #include <vector>
 
 class TVekboxModel;
+class TVekTableCells;
+
+namespace plat {
+class Stream;
+}
 
 // A range of whole paragraphs of a box as tagged text (the undo-snapshot mode), put back in place of the
 // paragraphs that stand there when it is restored.
@@ -27,8 +32,8 @@ private:
     TboBackup(int stack, std::string caption);
 };
 
-// A selection about to be deleted: the embedded objects inside it (registry index, kind, snapshot) and the text
-// of its paragraphs.
+// A selection about to be deleted: the embedded objects inside it (registry index, kind, snapshot, and a table's
+// cell ids) and the text of its paragraphs.
 class TcancelBackup : public TVekbackup {
 public:
     static TcancelBackup *Create(QObject *box, int stack, const std::string &caption);
@@ -39,3 +44,13 @@ public:
 private:
     TcancelBackup(int stack, std::string caption);
 };
+
+// A table's cell ids as an undo entry keeps them, so that the entries recorded in its cells find the cells again
+// after the table is made anew: the byte count (rows x columns x 4), then each cell's registry index, row by row
+// (a cell without one is registered first).
+void WriteCellIds(TVekTableCells &cells, plat::Stream &out);
+// Gives each cell its index back, in its page's control registry too. Ids of another shape belong to another state
+// of the table and are passed over, as are the ids of a table that was not made again (nil).
+void ReadCellIds(TVekTableCells *cells, plat::Stream &in);
+// Puts a box into its page's control registry at Index (undo finds it there again).
+void PutInRegistry(TVekboxModel &box, int index);

@@ -10,6 +10,7 @@
 #include "document/uVekundo.h"
 #include "objects/uMyyTable.h"
 #include "platform/ByteStream.h"
+#include "textbox/uVekundoBox.h" // the cell ids (WriteCellIds, ReadCellIds) a deletion's undo keeps too
 
 #include <string>
 #include <vector>
@@ -26,8 +27,6 @@ QObject *RemoveRows(TMyyTable &table, int first, int last, bool updateObject);
 // What RemoveRows (Rows) and RemoveCols share.
 QObject *RemoveRange(TMyyTable &table, bool rows, int first, int last, bool updateObject);
 void StoreCellBackgrounds(TMyyTable &table);
-void WriteCellIds(TMyyTable &table, plat::Stream &out);
-void ReadCellIds(TMyyTable &table, plat::Stream &in);
 void WriteCellsToStream(TMyyTable &table, plat::Stream &out, int firstRow, int lastRow, int firstCol, int lastCol);
 // False when the stream was refused (nothing is inserted then).
 bool ReadCellsFromStream(TMyyTable &table, plat::Stream &in, int firstRow, int lastRow, int firstCol, int lastCol);
@@ -43,8 +42,6 @@ TVekbox *InsertCellRows(TMyyTable &table, int pos, int count, const std::vector<
 TVekbox *InsertCellCols(TMyyTable &table, int pos, int count, const std::vector<int> &indexes = {});
 // A new cell box of the table, registered in the page's control registry and holding one empty paragraph.
 TVekbox *NewEmptyCell(TMyyTable &table, int registryIndex = -1);
-// Puts a cell into the page's control registry at Index (undo finds it there again).
-void PutInRegistry(TMyyTable &table, TVekbox *cell, int index);
 
 // A table as it was before a change: its record and data, and what the change did to its rows and columns (the
 // contents and registry indexes of deleted cells, so that an undo brings the same cells back).

@@ -370,7 +370,7 @@ TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
             table->Cell(r, c).Paragraphs.front()->Text.clear();
     out.setPosition(0);
     ASSERT_TRUE(ReadCellsFromStream(*table, out, 0, 1, 0, 1));
-    ReadCellIds(*table, out);
+    ReadCellIds(table, out);
     EXPECT_EQ(cellText(0, 0), "r0c0");
     EXPECT_EQ(cellText(1, 1), "r1c1");
     EXPECT_EQ(table->Cell(1, 1).RegistryIndex, source->Cell(1, 1).RegistryIndex);
@@ -383,7 +383,7 @@ TEST_F(TableWidget, CellContentsAndIdsRoundTripThroughTheCellStream)
     ids.writeI32(12);
     ids.writeI32(7);
     ids.setPosition(0);
-    ReadCellIds(*table, ids);
+    ReadCellIds(table, ids);
     EXPECT_EQ(table->Cell(0, 0).RegistryIndex, source->Cell(0, 0).RegistryIndex);
 }
 
