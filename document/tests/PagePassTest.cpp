@@ -3,9 +3,9 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "document/uVekebookpass.h"
 
-#include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
@@ -40,17 +40,7 @@ std::string encoded(const std::string &text, const std::string &password)
     return page.data();
 }
 
-// The reader's identity for the life of the object.
-class ReaderRunning {
-public:
-    ReaderRunning() : saved_(Identity()) { SetIdentity(ProgramIdentity::readerProgram()); }
-    ~ReaderRunning() { SetIdentity(saved_); }
-    ReaderRunning(const ReaderRunning &) = delete;
-    ReaderRunning &operator=(const ReaderRunning &) = delete;
-
-private:
-    ProgramIdentity saved_;
-};
+using testing_support::ReaderRunning;
 
 class PagePass : public ::testing::Test {
 protected:

@@ -254,7 +254,7 @@ void TDocumentOptions::VisitPasswordTab()
     pages.clear();
     doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind == testoHtml)
-            pages.push_back({&o, false, true});
+            pages.push_back({o.Number});
     });
     rows.clear();
     const std::string store = doc_.PrivateFolder().PasswordStoreName();
@@ -267,10 +267,12 @@ void TDocumentOptions::VisitPasswordTab()
     // the save would write its still encoded bytes as plain text or under another password.
     bool failed = false;
     for (TPasswordPage &p : pages) {
-        if (!p.page->DecodifIfNeeded() || IsEncodedProtection(protectionOf(*p.page))) {
+        TVekoggetto &page = *pageAt(p.number);
+        if (!page.DecodifIfNeeded() || IsEncodedProtection(protectionOf(page))) {
             p.tickable = false;
             failed = true;
         }
+        p.protection = protectionOf(page);
     }
     if (failed)
         error(PasswordKoMessage);
@@ -278,10 +280,15 @@ void TDocumentOptions::VisitPasswordTab()
     showPasswordPages();
 }
 
+TVekoggetto *TDocumentOptions::Page(std::size_t index) const
+{
+    return index < pages.size() ? pageAt(pages[index].number) : nullptr;
+}
+
 void TDocumentOptions::showPasswordPages()
 {
     for (TPasswordPage &p : pages) {
-        const std::uint8_t b = protectionOf(*p.page);
+        const std::uint8_t b = p.protection;
         p.ticked = selected > 0 ? b == selected + 128 : (b == 0 || b == 255);
     }
 }
@@ -293,10 +300,17 @@ void TDocumentOptions::applyPasswordPages()
         if (!p.tickable)
             continue;
         if (p.ticked)
-            setProtection(*p.page, mine);
-        else if (protectionOf(*p.page) == mine)
-            setProtection(*p.page, 0);
+            p.protection = mine;
+        else if (p.protection == mine)
+            p.protection = 0;
     }
+}
+
+void TDocumentOptions::storePasswordPages()
+{
+    for (const TPasswordPage &p : pages)
+        if (TVekoggetto *page = pageAt(p.number); page && p.tickable && protectionOf(*page) != p.protection)
+            setProtection(*page, p.protection);
 }
 
 void TDocumentOptions::SelectPassword(int number)
@@ -377,9 +391,9 @@ int TDocumentOptions::PreviewPage(std::size_t page)
 {
     if (page >= pages.size() || !host_.showPage)
         return -1;
-    const TVekoggetto *chosen = host_.showPage(pages[page].page);
+    const TVekoggetto *chosen = host_.showPage(Page(page));
     for (std::size_t i = 0; chosen && i < pages.size(); ++i)
-        if (pages[i].page == chosen)
+        if (Page(i) == chosen)
             return static_cast<int>(i);
     return -1;
 }
@@ -447,6 +461,7 @@ int TDocumentOptions::Ok()
     if (host_.leavePage)
         host_.leavePage();
     applyPasswordPages();
+    storePasswordPages();
     if (host_.showPageAgain)
         host_.showPageAgain();
     if (passwordTabVisited) {

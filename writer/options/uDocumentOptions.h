@@ -53,9 +53,13 @@ struct TPasswordRow {
     int number = 0;      // its slot, 1 to 127
 };
 
-// One page of the page list of the Password tab.
+// One page of the page list of the Password tab. The page is held by its number: leaving the page on screen
+// stores its working copy in the page's place, so the page object the tab was filled from may be gone by OK.
 struct TPasswordPage {
-    TVekoggetto *page = nullptr;
+    std::int32_t number = -1;
+    // The protection byte OK gives the page: the ticks of each password are gathered here, and only OK writes
+    // them, once the page on screen has been left (its working copy would put back the byte it was shown with).
+    std::uint8_t protection = 0;
     bool ticked = false;
     // False for a page whose text could not be decoded: it keeps its byte, and its tick cannot change.
     bool tickable = true;
@@ -114,9 +118,11 @@ public:
     bool passwordTabVisited = false;
     std::vector<TPasswordRow> rows;
     std::vector<TPasswordPage> pages;
+    // The page of row Index of the page list; nil when it no longer exists.
+    TVekoggetto *Page(std::size_t index) const;
     // The selected row's number; 0: none (the pages without password are shown).
     int selected = 0;
-    // Applies the ticks to the previously selected password, then shows the ticks of `number`'s pages.
+    // Takes the ticks for the previously selected password, then shows the ticks of `number`'s pages.
     void SelectPassword(int number);
     void Tick(std::size_t page, bool on);
     void TickAll();
@@ -125,8 +131,8 @@ public:
     // A new row under the lowest free number from 1 to 126; -1 when none is free. The row index otherwise.
     int AddPassword();
     bool CanAddPassword() const;
-    // Asks, then unprotects the row's pages and removes the row; the first row becomes the selection. The store
-    // keeps its key, so the row is listed again on the next first visit.
+    // Asks, then unticks the row's pages (OK unprotects them) and removes the row; the first row becomes the
+    // selection. The store keeps its key, so the row is listed again on the next first visit.
     void DeletePassword();
     // A typed caption is cleaned to letters, digits and blanks; the only row may be applied to every page.
     void RenamePassword(int number, const std::string &typed);
@@ -140,6 +146,8 @@ private:
     int AddPasswordNumber() const;
     void showPasswordPages();
     void applyPasswordPages();
+    // OK: every page the tab could read gets the protection its ticks gave it.
+    void storePasswordPages();
     TVekoggetto *pageAt(std::int32_t number) const;
     // The picture's slot for the header and pages (registering a new one), -1 without a picture in use.
     std::int32_t backgroundSlot();

@@ -125,8 +125,14 @@ TFopzHyp::TFopzHyp(TVekset &document, DocumentOptionsHost host, bool asPassword,
         const int row = passwords_->row(item);
         if (filling_ || row < 0 || row >= static_cast<int>(model_.rows.size()))
             return;
+        copyTicks();
         model_.RenamePassword(model_.rows[row].number, es(item->text()));
-        fillPasswordLists();
+        // The row's editor is still closing: the row gets its cleaned caption in place, only the pages are filled
+        // again.
+        filling_ = true;
+        item->setText(qs(model_.rows[row].caption));
+        filling_ = false;
+        fillPageList();
     });
     connect(addPassword_, &QPushButton::clicked, this, [this] {
         copyTicks();
@@ -257,9 +263,18 @@ void TFopzHyp::fillPasswordLists()
             current = static_cast<int>(i);
     }
     passwords_->setCurrentRow(current);
+    filling_ = false;
+    fillPageList();
+}
+
+void TFopzHyp::fillPageList()
+{
+    filling_ = true;
     pages_->clear();
-    for (const TPasswordPage &p : model_.pages) {
-        auto *item = new QListWidgetItem(qs(p.page->DisplayName()), pages_);
+    for (std::size_t i = 0; i < model_.pages.size(); ++i) {
+        const TPasswordPage &p = model_.pages[i];
+        TVekoggetto *page = model_.Page(i);
+        auto *item = new QListWidgetItem(page ? qs(page->DisplayName()) : QString(), pages_);
         item->setCheckState(p.ticked ? Qt::Checked : Qt::Unchecked);
         // A page that could not be decoded cannot change its protection.
         if (!p.tickable)

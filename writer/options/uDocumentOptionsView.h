@@ -33,6 +33,7 @@ private:
     void showBackground();
     void showPasswordTab();
     void fillPasswordLists();
+    void fillPageList(); // the pages with their ticks, and the captions that name the selected password
     void copyTicks();
 
     TDocumentOptions model_;

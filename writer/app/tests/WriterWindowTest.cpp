@@ -2,6 +2,7 @@
 // scripted prompts, on a small document: what a user sees of the features the start-up switches on.
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
+#include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxSpellerDialog.h"
@@ -14,8 +15,10 @@
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
 #include "edit/uVekboxEdit.h"
@@ -27,12 +30,16 @@
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
+#include "writer/options/uDocumentOptionsView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -46,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -487,6 +495,232 @@ TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
     buttons[1]->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sound.Media.Player->Position() > 0; }, 5000))
         << static_cast<int>(sound.Media.Player->State());
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::ReaderRunning;
+
+class PagePasswords : public WriterWindow {
+protected:
+    // Hypertext > "Pass&word..." clicked with the mouse; Drive works the dialog while it shows.
+    void passwordDialog(const std::function<void(writeroptions::TFopzHyp &)> &drive)
+    {
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        QMenuBar *bar = form->menuBar();
+        QAction *hypertext = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->text() == "&Hypertext" && a->isVisible())
+                hypertext = a;
+        ASSERT_TRUE(hypertext && hypertext->menu());
+        int shown = 0;
+        form->RunModal = [&](QDialog &dialog) {
+            auto *options = dynamic_cast<writeroptions::TFopzHyp *>(&dialog);
+            if (!options) {
+                ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+                dialog.reject();
+                return dialog.result();
+            }
+            ++shown;
+            EXPECT_TRUE(testing_support::ShowActive(dialog));
+            drive(*options);
+            return dialog.result();
+        };
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(hypertext).center());
+        QMenu *menu = hypertext->menu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000));
+        QAction *password = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == "Pass&word...")
+                password = a;
+        ASSERT_NE(password, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(password).center());
+        EXPECT_EQ(shown, 1);
+        form->RunModal = nullptr;
+    }
+    // The page of the password tab's list titled Title: clicked, and its tick turned by the space bar.
+    static void toggle(writeroptions::TFopzHyp &dialog, const QString &title)
+    {
+        auto *pages = dialog.findChild<QListWidget *>("pages");
+        ASSERT_NE(pages, nullptr);
+        const auto found = pages->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << title.toStdString();
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.front()).center());
+        QTest::keyClick(pages, Qt::Key_Space);
+    }
+    // The dialog's button named Name, or captioned so, clicked.
+    static void click(writeroptions::TFopzHyp &dialog, const QString &name)
+    {
+        int clicked = 0;
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->objectName() == name || b->text() == name) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                ++clicked;
+            }
+        EXPECT_EQ(clicked, 1) << name.toStdString();
+    }
+    void save()
+    {
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(doc().Modified);
+    }
+    // What a reader that never opened the saved book before shows of its page Number, answering "sesame" when it
+    // asks for the password of slot 1; "asked " heads the text when it asked.
+    std::string readerShows(int number)
+    {
+        ReaderRunning reader;
+        std::filesystem::remove(PagePasswordStoreName(book));
+        testing_support::ScriptedPrompter asks;
+        TVekset read;
+        EXPECT_TRUE(read.LoadFromFile(book));
+        TVekoggetto *page = read.Objects().GetObject(testoHtml, number);
+        if (!page)
+            return "no page";
+        const bool protectedPage = IsEncodedProtection(page->Record.u8(rec::page::Protection));
+        if (protectedPage)
+            asks.expect({.kind = testing_support::ScriptedPrompter::Kind::Input,
+                         .caption = "Quillmere",
+                         .text = "Please insert password #1",
+                         .inputAnswer = "sesame"});
+        const auto copy = page->CreateWorkingPage(0, true, nullptr, nullptr);
+        EXPECT_TRUE(asks.finished());
+        return (protectedPage ? "asked " : "") + (copy ? testing_support::text(copy.get()) : std::string());
+    }
+};
+
+// Every route of the Password tab that changes the protection of the page open in the editor (typed into just
+// before) changes it as it changes a page that is not on screen: after OK and Ctrl+S a protected page's words are
+// nowhere in the file in clear and the reader asks for the password before it shows them; an unprotected page is
+// stored plain and read without a question.
+TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
+{
+    using writeroptions::TFopzHyp;
+    // The caption of the password row being edited typed, and "Apply this password to all pages?" answered.
+    const auto typeCaption = [this](const char *caption, int applyToAll) {
+        prompts->expectMessage(writeroptions::ApplyToAllQuestion, applyToAll);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(editor)) << "a row's caption is being edited";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, caption);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const auto addSesame = [&](TFopzHyp &dialog, int applyToAll) {
+        click(dialog, "addPassword");
+        typeCaption("sesame", applyToAll);
+    };
+    const auto selectRow = [](TFopzHyp &dialog) {
+        auto *rows = dialog.findChild<QListWidget *>("passwords");
+        ASSERT_TRUE(rows && rows->count() == 1);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(0)).center());
+    };
+    // A button whose "Are you sure?" is answered Yes.
+    const auto surely = [this](TFopzHyp &dialog, const QString &button) {
+        prompts->expectMessage(writeroptions::SureQuestion, plat::IdYes);
+        click(dialog, button);
+    };
+    struct Case {
+        const char *what;
+        bool protectedBefore; // Cover and Quay under password 1, "sesame"
+        std::function<void(TFopzHyp &)> gesture;
+        std::vector<bool> protectedAfter; // Cover, Harbour, Quay, Lighthouse
+        const char *closeWith = "&Ok";
+    };
+    const Case cases[] = {
+        {"a new password, not for all pages, ticked on the open page and on one more",
+         false,
+         [&](TFopzHyp &dialog) {
+             addSesame(dialog, plat::IdNo);
+             toggle(dialog, "Cover");
+             toggle(dialog, "Quay");
+         },
+         {true, false, true, false}},
+        {"a new password for all pages",
+         false,
+         [&](TFopzHyp &dialog) { addSesame(dialog, plat::IdYes); },
+         {true, true, true, true}},
+        {"pages ticked, then the password renamed (F2)",
+         false,
+         [&](TFopzHyp &dialog) {
+             click(dialog, "addPassword");
+             typeCaption("draft", plat::IdNo);
+             toggle(dialog, "Cover");
+             toggle(dialog, "Quay");
+             auto *rows = dialog.findChild<QListWidget *>("passwords");
+             QTest::keyClick(rows, Qt::Key_F2);
+             typeCaption("sesame", plat::IdNo);
+         },
+         {true, false, true, false}},
+        {"the open page unticked under its password",
+         true,
+         [&](TFopzHyp &dialog) {
+             selectRow(dialog);
+             toggle(dialog, "Cover");
+         },
+         {false, false, true, false}},
+        {"a new password applied to all pages by its button",
+         false,
+         [&](TFopzHyp &dialog) {
+             addSesame(dialog, plat::IdNo);
+             surely(dialog, "applyAll");
+         },
+         {true, true, true, true}},
+        {"the password deleted",
+         true,
+         [&](TFopzHyp &dialog) {
+             selectRow(dialog);
+             surely(dialog, "deletePassword");
+         },
+         {false, false, false, false}},
+        {"pages unticked, another row chosen, then Cancel",
+         true,
+         [&](TFopzHyp &dialog) {
+             selectRow(dialog);
+             toggle(dialog, "Cover");
+             toggle(dialog, "Quay");
+             click(dialog, "withoutPass");
+         },
+         {true, false, true, false},
+         "&Cancel"},
+    };
+    const std::vector<std::string> titles = {"Cover", "Harbour", "Quay", "Lighthouse"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        std::filesystem::remove(PagePasswordStoreName(book));
+        open(titles, [&](testing_support::DocumentBuilder &b) {
+            if (!c.protectedBefore)
+                return;
+            SetPagePassword(1, book, "sesame");
+            b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
+            for (int page : {0, 2})
+                b.doc.Objects().GetObject(testoHtml, page)->Record.setU8(rec::page::Protection, 129);
+        });
+        ASSERT_EQ(host().MainPageNumber(), 0);
+        testing_support::SelectInBox(box(), 0, 0, 0);
+        QTest::keyClicks(&box(), "Typed ");
+        passwordDialog([&](TFopzHyp &dialog) {
+            c.gesture(dialog);
+            click(dialog, c.closeWith);
+        });
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
+        save();
+
+        const std::string bytes = readAll(book);
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            const std::string words = (i == 0 ? "Typed Words of " : "Words of ") + titles[i] + ".";
+            SCOPED_TRACE(words);
+            EXPECT_EQ(bytes.find(words) == std::string::npos, c.protectedAfter[i]) << "the file holds it in clear";
+            const std::string shown = readerShows(static_cast<int>(i));
+            EXPECT_EQ(shown.rfind("asked ", 0) == 0, c.protectedAfter[i]) << "the reader asks for the password";
+            EXPECT_NE(shown.find(words), std::string::npos) << shown;
+        }
+    }
 }
 
 } // namespace

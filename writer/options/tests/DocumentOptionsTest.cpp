@@ -168,6 +168,30 @@ TEST_F(DocumentOptionsTest, StoredPasswordsListByNumberAndTicksProtectUnderThem)
     EXPECT_NE(pageText(0).find("first page"), std::string::npos);
 }
 
+// Leaving the page on screen stores its working copy in the page's place (it carries the byte the page was shown
+// with), when a header is chosen and again before OK writes the protection: the page object the tab was filled
+// from is gone by then. The ticks reach the page in the slot all the same.
+TEST_F(DocumentOptionsTest, TicksReachThePageTheHostStoredInItsPlace)
+{
+    SetPagePassword(2, doc.PrivateFolder().PasswordStoreName(), "alpha");
+    const auto stored = [this] { return doc.Objects().GetObject(testoHtml, 0); };
+    std::unique_ptr<TVektesto> shown = stored()->CreateWorkingPage(0, false, nullptr, nullptr);
+    DocumentOptionsHost host;
+    host.leavePage = [&] { doc.Objects().Register(std::move(shown), 0); };
+    host.showPageAgain = [&] { shown = stored()->CreateWorkingPage(0, false, nullptr, nullptr); };
+    TDocumentOptions m(doc, host);
+    m.Load();
+    m.VisitPasswordTab();
+    m.SelectPassword(2);
+    m.Tick(0, true);
+    m.ChooseHeader(2);
+    m.VisitPasswordTab(); // the tab again: its pages are listed from what the document holds now
+    EXPECT_EQ(m.Page(0), stored());
+    EXPECT_EQ(m.Page(0)->DisplayName(), "One");
+    m.Ok();
+    EXPECT_EQ(protection(stored()), 130);
+}
+
 TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
 {
     SetPagePassword(1, doc.PrivateFolder().PasswordStoreName(), "one");
@@ -490,9 +514,9 @@ TEST_F(DocumentOptionsTest, APageOfThePasswordTabIsShownInTheLinkDialog)
     m.Load();
     m.VisitPasswordTab();
     ASSERT_EQ(m.pages.size(), 3u);
-    answer = m.pages[2].page;
+    answer = m.Page(2);
     EXPECT_EQ(m.PreviewPage(0), 2);
-    EXPECT_EQ(shown, std::vector<TVekoggetto *>{m.pages[0].page});
+    EXPECT_EQ(shown, std::vector<TVekoggetto *>{m.Page(0)});
     answer = nullptr;
     EXPECT_EQ(m.PreviewPage(1), -1);
     answer = build.picture("Not a page");

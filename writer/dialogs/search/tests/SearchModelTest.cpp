@@ -6,11 +6,11 @@
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
-#include "foundation/ProgramSwitches.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FakeMainForm.h"
+#include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "writer/dialogs/choosers/PagePickerModel.h"
@@ -82,16 +82,7 @@ public:
     void ReplaceSelection(const std::string &with) override { done.push_back(with); }
 };
 
-class ReaderRunning {
-public:
-    ReaderRunning() : saved_(Identity()) { SetIdentity(ProgramIdentity::readerProgram()); }
-    ~ReaderRunning() { SetIdentity(saved_); }
-    ReaderRunning(const ReaderRunning &) = delete;
-    ReaderRunning &operator=(const ReaderRunning &) = delete;
-
-private:
-    ProgramIdentity saved_;
-};
+using testing_support::ReaderRunning;
 
 class Search : public ::testing::Test {
 protected:
