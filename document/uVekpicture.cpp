@@ -205,6 +205,36 @@ void writeSnapshot(plat::Stream &out, std::int32_t kind, const TVekoggetto &o)
 
 } // namespace
 
+void RecordExternalFile(TVekoggetto &image)
+{
+    if (image.Kind == immagineNew && image.Record.i32(rec::placed::Picture) < 0 && image.CachedPicture &&
+        !image.CachedPicture->ImageNameL().empty())
+        image.SetAttribute("externalfile", image.CachedPicture->ImageNameL());
+}
+
+bool LoadExternalFile(TVekoggetto &image)
+{
+    if (image.Kind != immagineNew || image.Record.i32(rec::placed::Picture) >= 0 || !image.Set)
+        return false;
+    const std::string file = image.GetAttribute("externalfile");
+    std::error_code error;
+    // A link or a device in our folder would lead elsewhere: only a plain file there is read.
+    if (file.empty() || !image.Set->PrivateFolder().OwnsTempFile(file) || !fs::is_regular_file(file, error))
+        return false;
+    auto picture = std::make_shared<TVekpicture>();
+    picture->SetImageNameL(file);
+    if (picture->Empty() || picture->Width() <= 0 || picture->Height() <= 0)
+        return false;
+    const auto w = static_cast<std::int16_t>(std::min(picture->Width(), 32767));
+    const auto h = static_cast<std::int16_t>(std::min(picture->Height(), 32767));
+    image.CachedPicture = std::move(picture);
+    image.Record.setI16(rec::placed::Width, w);
+    image.Record.setI16(rec::placed::Height, h);
+    image.Record.setI16(rec::placed::PictureWidth, w);
+    image.Record.setI16(rec::placed::PictureHeight, h);
+    return true;
+}
+
 void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object)
 {
     const bool placed = object.Kind == immagineNew;
@@ -236,8 +266,7 @@ void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object)
             if (p && !p->IsFree())
                 addOnce(pictures, p);
         }
-        if (object.Record.i32(rec::placed::Picture) == -1 && object.CachedPicture)
-            object.SetAttribute("externalfile", object.CachedPicture->ImageNameL());
+        RecordExternalFile(object);
     } else {
         pictures.push_back(&object);
     }

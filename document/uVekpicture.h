@@ -27,6 +27,14 @@ private:
     std::string imageNameL_;
 };
 
+// A picture on a page without picture object shows a picture of its own, loaded from a file; copies of it name
+// that file in their "externalfile" attribute. RecordExternalFile writes the attribute when the image has such a
+// picture. LoadExternalFile gives an image without picture object the picture of the file its attribute names, and
+// its size as the image's natural and displayed size; only a picture file of the document's own temporary folder
+// is read (the attribute may come from outside, with a pasted stream), and False tells that nothing changed.
+void RecordExternalFile(TVekoggetto &image);
+bool LoadExternalFile(TVekoggetto &image);
+
 // The transfer stream (version 3) of a picture (5) or picture on a page (16): the links its click zones lead to,
 // the pictures it shows, the picture on a page itself and the text "<Z S0 ><$FF000001>".
 void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object);

@@ -58,9 +58,14 @@ void TOxClipboard::SetPicture(const QImage &picture)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
+    if (picture.isNull() || !picture.save(&buffer, "PNG"))
         return;
-    SetStream(LibraryPictureClipFormat, png.toStdString());
+    // The PNG bytes for a program that asks for them by name; the image itself for one that asks for an image (a
+    // program of this window system then gets it in any picture format it names).
+    Open();
+    pending_->setData(QString::fromLatin1(LibraryPictureClipFormat), png);
+    pending_->setImageData(picture);
+    Close();
 }
 
 void TOxClipboard::SetText(const std::string &text)

@@ -31,7 +31,8 @@ public:
     void Close();
     // Puts the bytes under Format.
     void SetStream(const char *format, const std::string &bytes);
-    // A picture, in the class library's picture format.
+    // A picture: its PNG bytes under the class library's picture format, and the image itself, which programs of
+    // the window system take in any picture format they ask for.
     void SetPicture(const QImage &picture);
     // Plain text: Windows-1252 in, UTF-8 on the clipboard.
     void SetText(const std::string &text);

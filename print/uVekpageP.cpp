@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -59,27 +58,8 @@ bool TMyyImageP::IsOpaque() const
 
 void TMyyImageP::LoadObject()
 {
-    TVekoggetto *object = Obj();
-    if (object && !object->CachedPicture && object->Record.i32(rec::placed::Picture) == -1) {
-        // Only a file of the document's own temporary folder: a name that came with a snapshot from elsewhere
-        // reaches no other file.
-        const std::string file = object->GetAttribute("externalfile");
-        std::error_code error;
-        if (!file.empty() && object->Set && object->Set->PrivateFolder().OwnsTempFile(file) &&
-            std::filesystem::is_regular_file(file, error)) {
-            auto picture = std::make_shared<TVekpicture>();
-            picture->SetImageNameL(file);
-            if (!picture->Empty()) {
-                const auto w = static_cast<std::int16_t>(std::min(picture->Width(), 32767));
-                const auto h = static_cast<std::int16_t>(std::min(picture->Height(), 32767));
-                object->CachedPicture = std::move(picture);
-                object->Record.setI16(rec::placed::PictureWidth, w);
-                object->Record.setI16(rec::placed::PictureHeight, h);
-                object->Record.setI16(rec::placed::Width, w);
-                object->Record.setI16(rec::placed::Height, h);
-            }
-        }
-    }
+    if (TVekoggetto *object = Obj(); object && !object->CachedPicture)
+        LoadExternalFile(*object);
     UpdateSize(0);
 }
 

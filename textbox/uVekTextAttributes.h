@@ -12,6 +12,7 @@
 #include "foundation/u3MyFont.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ class Stream;
 class TVekboxModel;
 class TVekoggetto;
 class TVekparag;
+class TVekpicture;
 
 class TVekTextAttributes {
 public:
@@ -67,9 +69,10 @@ public:
 
     // ---- the transfer stream (uVekTransfer.cpp; both programs)
     // Writes the selection as a transfer stream. Local 0: with what another document needs (paragraph styles,
-    // pictures, the links the objects lead to); else for this document only. Returns the first picture
-    // collected; writes nothing when a selection end is undefined.
-    TVekoggetto *SaveSelection(plat::Stream &out, int local);
+    // pictures, the links the objects lead to); else for this document only. Returns, in both modes, the first
+    // picture the selected objects show (a picture of its own before a picture object's), for the clipboard; writes
+    // nothing and returns nil when a selection end is undefined.
+    std::shared_ptr<TVekpicture> SaveSelection(plat::Stream &out, int local);
     // The selected characters as plain text: paragraphs ended by CR LF, table cells by TAB and rows by CR LF,
     // raw-HTML reference objects as their reference codes, other objects left out.
     std::string SelectionToText();

@@ -4,6 +4,7 @@
 #include "document/ObjectControls.h"
 #include "document/VekPlainText.h"
 #include "document/VekRecords.h"
+#include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -190,7 +191,32 @@ std::vector<std::size_t> cellPictureOffsets(const TVekoggetto &table)
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
-TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
+namespace {
+
+// The picture the first of the objects that shows one shows: an image's own picture or its picture object's,
+// else the picture a button or a data block names.
+std::shared_ptr<TVekpicture> firstPicture(const std::vector<TVekoggetto *> &objects, TVekset *document)
+{
+    for (TVekoggetto *o : objects) {
+        if (o->Kind == immagineNew) {
+            if (auto picture = o->Picture())
+                return picture;
+            continue;
+        }
+        for (const ReferenceField &f : referenceFields(*o)) {
+            const std::int32_t n = f.picture ? pictureNumber(*o, f.offset) : -1;
+            TVekoggetto *picture = document && n >= 0 ? document->Objects().GetObject(immagine, n) : nullptr;
+            if (picture && !picture->IsFree())
+                if (auto shown = picture->Picture())
+                    return shown;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<TVekpicture> TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
 {
     TVekboxModel &m = Box;
     if (paragraphCount(m) == 0)
@@ -210,14 +236,12 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
         const int to = i == ends.ep ? ends.ec : -1;
         p.CollectObjects(embedded, shared, from, to, referenced);
     }
-    TVekoggetto *firstPicture = nullptr;
-    if (local != 0) {
-        // Within one document the objects stay where they are; a picture that lives in a file names it. The
-        // background pictures of tables and cells already collected travel all the same; nothing more is added.
-        for (TVekoggetto *o : embedded)
-            if (o->Kind == immagineNew && o->Record.i32(rec::placed::Picture) < 0 && !o->ExternalFile.empty())
-                o->SetAttribute("externalfile", o->ExternalFile);
-    } else {
+    // A picture that lives in a file names it, so that a paste into this document finds it again.
+    for (TVekoggetto *o : embedded)
+        RecordExternalFile(*o);
+    // Within one document the objects stay where they are: the background pictures of tables and cells already
+    // collected travel all the same, and nothing more is added.
+    if (local == 0) {
         std::vector<TVekoggetto *> styles;
         for (int i = ends.sp; i <= ends.ep; ++i)
             para(m, i).CollectStyles(styles);
@@ -226,11 +250,8 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
             if (number < 0 || !document)
                 return;
             TVekoggetto *picture = document->Objects().GetObject(immagine, number);
-            if (picture && !picture->IsFree()) {
+            if (picture && !picture->IsFree())
                 addOnce(pictures, picture);
-                if (!firstPicture)
-                    firstPicture = picture;
-            }
         };
         // Links and special links the copied objects lead to travel with them, followed through special links.
         const auto follow = [&](const TVekoggetto &o) {
@@ -282,7 +303,7 @@ TVekoggetto *TVekTextAttributes::SaveSelection(plat::Stream &out, int local)
         p.WriteTaggedRange(out, wmStore, to, from);
     }
     out.writeU8(0);
-    return firstPicture;
+    return firstPicture(embedded, document);
 }
 
 namespace {
@@ -456,6 +477,8 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
                             plat::putU32(bytes, (rec::table::PictureTagKind << 24) |
                                                     (static_cast<std::uint32_t>(id) & 0xFFFFFF));
                     }
+            // An image that lives in a file takes that file's picture and size, when the file is ours.
+            LoadExternalFile(o);
             TVekoggetto *adopted = page ? page->AdoptObject(std::move(e.Object)) : nullptr;
             if (!adopted)
                 continue;

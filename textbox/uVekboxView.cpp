@@ -3,6 +3,7 @@
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
+#include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/OxClipbrd.h"
@@ -1104,11 +1105,12 @@ void TVekbox::CopyToClipboard()
     if (!document || document->Header().u8(VekHeader::OfsCopyDisabled) != 0 || !m.SelectionExists)
         return;
     std::string stream, text, rtf;
+    std::shared_ptr<TVekpicture> picture;
     {
         plat::BusyScope hourglass;
         TVekboxModel::UpdateScope update(m);
         plat::MemoryStream out;
-        m.TextAttributes().SaveSelection(out, 0);
+        picture = m.TextAttributes().SaveSelection(out, 0);
         stream = out.data();
         text = m.TextAttributes().SelectionToText();
         rtf = m.TextAttributes().SelectionToRtf();
@@ -1119,9 +1121,11 @@ void TVekbox::CopyToClipboard()
     TVekFrameSetLink *fs = GetFrameSet();
     TOxClipboard &clipboard = OxClipboard();
     clipboard.Open();
-    // A frame set in wrapper mode copies plain text only.
+    // A frame set in wrapper mode copies plain text only. Other programs take a selected picture as an image.
     if (!fs || !fs->WrapperMode()) {
         clipboard.SetStream(ObjectsClipFormat, stream);
+        if (picture)
+            picture->CopyToClipboard();
         if (!rtf.empty()) {
             clipboard.SetStream(RtfClipFormat, rtf);
             clipboard.SetStream(RtfAltClipFormat, rtf);
