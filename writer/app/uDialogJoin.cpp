@@ -256,6 +256,9 @@ void insertPageCopy(TMainForm &form, const std::string &text, const std::string 
     }
     if (caretToStart)
         box->CaretToStartNoFocus();
+    // The bars follow the caret and selection the insertion left.
+    if (TVekFrameSetLink *frameSet = box->GetFrameSet())
+        frameSet->SelectionChanged(box);
     form.SetModified(true);
 }
 
