@@ -21,6 +21,6 @@ inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
     form->show();
     form->SetEditMode(true);
     form->Editing().ModeApplied(true);
-    QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000);
+    static_cast<void>(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
     return form;
 }
