@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -214,7 +215,7 @@ void TVekpage::ClosePage()
 {
     StopSpellCheckAndWait();
     releaseShown();
-    if (document_)
+    if (document_ && std::exchange(holdsUndoSteps_, false))
         document_->UndoList().Clear();
 }
 

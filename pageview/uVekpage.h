@@ -87,7 +87,8 @@ public:
     void SavePage();
     // Ends the editing without committing.
     void DiscardPage();
-    // Releases the box and the working copy and clears the document's undo list.
+    // Releases the box and the working copy; the document's undo list is cleared when steps recorded through this
+    // view lead to the controls released.
     void ClosePage();
 
     // ---- modes
@@ -175,7 +176,12 @@ public:
     Role UndoRole() const override { return Role::PageView; }
     int UndoIndex() override;
     TVekundoIndiciList *ChildRegistry() override { return &Registry; }
-    void MarkUndoModified() override { SetModified(); }
+    // A step recorded through the page marks it modified; the document's undo list then leads to its controls.
+    void MarkUndoModified() override
+    {
+        SetModified();
+        holdsUndoSteps_ = true;
+    }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -185,6 +191,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Set when a step recorded through this view: closing it then drops the document's undo list, whose steps
+    // could no longer find their controls. A view that recorded none (a read-only preview beside the editor)
+    // leaves the author's steps alone.
+    bool holdsUndoSteps_ = false;
     // The running check: the run, the snapshot it works on (kept as long as the run may call back) and whether
     // it has been told to end.
     struct SpellRun {

@@ -160,11 +160,19 @@ struct NoopBackup : TVekbackup {
     QObject *Restore() override { return nullptr; }
 };
 
+// A step recorded through the page's box, as an edit records it.
+void recordStep(TVekset &document, TVekbox *box)
+{
+    auto step = std::make_unique<NoopBackup>();
+    step->CollectUndoIndexChain(box);
+    document.UndoList().PushUndo("Typing", std::move(step));
+}
+
 TEST_F(PageView, ClosingReleasesTheBoxAndClearsTheUndoList)
 {
     page->ShowPage(stored(first));
     QPointer<TVekbox> box = page->Box();
-    doc.UndoList().PushUndo("Typing", std::make_unique<NoopBackup>());
+    recordStep(doc, box);
     ASSERT_TRUE(doc.UndoList().CanUndo());
     page->ClosePage();
     EXPECT_TRUE(box.isNull());
@@ -178,6 +186,23 @@ TEST_F(PageView, ClosingReleasesTheBoxAndClearsTheUndoList)
     page->ClosePage();
     EXPECT_EQ(doc.Objects().GetObject(testoHtml, firstNumber), committed);
     EXPECT_EQ(committed->Control(), nullptr);
+}
+
+// A view that recorded no step (a read-only preview of the document beside the editor) closes without taking
+// the editor's steps with it.
+TEST_F(PageView, ClosingAViewThatRecordedNoStepKeepsTheUndoList)
+{
+    page->ShowPage(stored(first));
+    recordStep(doc, page->Box());
+    auto preview = newPage();
+    preview->SetReadOnly(true);
+    preview->ShowPage(stored(first));
+    preview->ClosePage();
+    EXPECT_TRUE(doc.UndoList().CanUndo());
+    preview.reset();
+    EXPECT_TRUE(doc.UndoList().CanUndo());
+    page->ClosePage();
+    EXPECT_FALSE(doc.UndoList().CanUndo());
 }
 
 TEST_F(PageView, ScrollBarsFollowTheModeOnlyWhileReadOnly)

@@ -9,6 +9,8 @@
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
+#include "platform/ByteStream.h"
+#include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
@@ -235,11 +237,39 @@ std::optional<TVekPictureResult> pickPicture(TMainForm &form, TVekoggetto *curre
     return result;
 }
 
+// A page copied in the link dialog goes in at the editor's caret as one step the author can undo, the copied
+// background with it when one is given; the caret then stands at the page's start when asked (a new page).
+void insertPageCopy(TMainForm &form, const std::string &text, const std::string &background, bool caretToStart)
+{
+    TInsiemeCornici *host = form.EditorHost();
+    auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
+    if (!box)
+        return;
+    TVekboxModel &model = box->Model();
+    if (!model.TextAttributes().InsertFromStream(text, "Copio pagina da preesistente", true))
+        return;
+    if (!background.empty()) {
+        TVekpage *view = PageViewOfBox(box);
+        plat::MemoryStream record(background);
+        model.LoadBackground(record, model.PageText ? model.PageText : view ? view->WorkingCopy() : nullptr);
+        box->update();
+    }
+    if (caretToStart)
+        box->CaretToStartNoFocus();
+    // The bars follow the caret and selection the insertion left.
+    if (TVekFrameSetLink *frameSet = box->GetFrameSet())
+        frameSet->SelectionChanged(box);
+    form.SetModified(true);
+}
+
 TLinkChoice runLink(TMainForm &form, TLinkRequest request)
 {
     request.ShowPage = [&form](TVekoggetto *page) {
         if (page)
             showPage(form, *page);
+    };
+    request.InsertCopy = [&form](const std::string &text, const std::string &background, bool caretToStart) {
+        insertPageCopy(form, text, background, caretToStart);
     };
     request.ShowDialogHelp = dialogHelp(form);
     request.SaveAs = [&form] { form.Files->FileSaveAs(); };

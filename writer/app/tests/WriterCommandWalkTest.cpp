@@ -19,6 +19,7 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterCommands.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
@@ -85,13 +86,8 @@ protected:
         windowsBefore = testing_support::LiveWindows();
         testing_support::CancellingPrompter quiet;
         const plat::ScopedPrompter installed(quiet);
-        form = StartWriterWindow({book});
-        form->SettleSteps = 0;
-        form->resize(900, 600);
-        form->show();
-        form->SetEditMode(true);
-        form->Editing().ModeApplied(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(form->SpellChecker()->IsOpen());
         selectFirstWord();
     }
     // The caret in the first page's text with its first word selected, nothing modified.

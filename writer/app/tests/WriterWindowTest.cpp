@@ -24,6 +24,7 @@
 #include "edit/uVekboxEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommandsUi.h"
@@ -89,13 +90,8 @@ protected:
         if (extra)
             extra(b);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-        form = StartWriterWindow({book});
-        form->SettleSteps = 0;
-        form->resize(900, 600);
-        form->show();
-        form->SetEditMode(true);
-        form->Editing().ModeApplied(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(form->SpellChecker()->IsOpen());
     }
     TInsiemeCornici &host() { return *form->EditorHost(); }
     TVekset &doc() { return form->Document(); }

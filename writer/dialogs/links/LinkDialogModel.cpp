@@ -87,6 +87,7 @@ void TFCollegaModel::Show()
     SelectedArchive = nullptr;
     SelectedDiskFile.clear();
     CopiedText.clear();
+    CopiedBackground.clear();
     otherFile_.clear();
     linkText_.clear();
     otherLoaded_ = linkEdited_ = false;
@@ -193,7 +194,7 @@ bool TFCollegaModel::Ok(bool jump)
         if (!pasting)
             ResultObject = newPage();
         if (InsertCopy)
-            InsertCopy(CopiedText, !pasting || ImportBackground, !pasting);
+            InsertCopy(CopiedText, !pasting || ImportBackground ? CopiedBackground : std::string(), !pasting);
         break;
     }
     case Tab::Vuota: ResultObject = newPage(); break;

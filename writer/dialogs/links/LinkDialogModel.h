@@ -52,10 +52,11 @@ public:
     int InitialTab = 0;
     std::int32_t AnchorNumber = -1;
     // Hooks of the main window: OnLink gets the chosen or made object when OK succeeds; ShowPage shows a page in
-    // the editor; InsertCopy puts copied text (and the background when asked) at the editor's caret.
+    // the editor; InsertCopy puts copied text at the editor's caret as one undo step, with the page background when
+    // one is given (a background record, empty: the editor's stays), and the caret at the page's start when asked.
     std::function<void(TVekoggetto *object)> OnLink;
     std::function<void(TVekoggetto *page)> ShowPage;
-    std::function<void(const std::string &text, bool background, bool caretToStart)> InsertCopy;
+    std::function<void(const std::string &text, const std::string &background, bool caretToStart)> InsertCopy;
 
     // Outputs.
     TVekoggetto *ResultObject = nullptr;
@@ -86,8 +87,10 @@ public:
     bool ZipFromDisk = false;
     std::string SelectedDiskFile;
     TVekoggetto *SelectedArchive = nullptr;
-    // A copy tab: the previewed page's text in transfer form (empty: no page previewed).
+    // A copy tab: the previewed page's text in transfer form (empty: no page previewed) and its background record
+    // (the colour, then the picture's snapshot).
     std::string CopiedText;
+    std::string CopiedBackground;
     bool ImportBackground = false;
     bool HtmlPreviewed = false;
 

@@ -130,10 +130,14 @@ std::string boxTransferText(TVekboxModel *box, bool local)
     return out.takeData();
 }
 
-// The whole text of the preview's page in transfer form; empty when it shows none.
-std::string transferText(TInsiemeCornici *p, bool local)
+// The box's background record (its colour, then its picture's snapshot); empty without a box.
+std::string backgroundRecord(const TVekboxModel *box)
 {
-    return boxTransferText(shownPage(p) ? BoxModelOf(p->MainPageBox()) : nullptr, local);
+    if (!box)
+        return {};
+    plat::MemoryStream out;
+    box->SaveBackground(out);
+    return out.takeData();
 }
 
 // The dialog's placement section, where the left-hand panels keep their widths too.
@@ -1089,15 +1093,19 @@ void TFCollega::syncModel()
     TInsiemeCornici *source = activePreview();
     if (!source) {
         Model.CopiedText.clear();
+        Model.CopiedBackground.clear();
         copiedFrom_ = nullptr;
         return;
     }
     // The transfer text is made again only when the preview shows another page.
     if (source != copiedFrom_ || source->MainPageNumber() != copiedPage_) {
-        // The page the editor changes is copied as the editor has it.
-        Model.CopiedText = source == Preview && PreviewFollowsEditor()
-                               ? boxTransferText(BoxModelOf(PreviewTmp->MainPageBox()), true)
-                               : transferText(source, source == Preview);
+        // The page the editor changes is copied as the editor has it. A page of this document stays in it (its
+        // pictures are this document's); one of another document carries its pictures along.
+        TVekboxModel *box = shownPage(source) ? BoxModelOf(source->MainPageBox()) : nullptr;
+        if (source == Preview && PreviewFollowsEditor())
+            box = BoxModelOf(PreviewTmp->MainPageBox());
+        Model.CopiedText = boxTransferText(box, source == Preview);
+        Model.CopiedBackground = backgroundRecord(box);
         copiedFrom_ = source;
         copiedPage_ = source->MainPageNumber();
     }

@@ -46,7 +46,7 @@ struct TLinkRequest {
     ObjectId PasteSourcePage = 0;
     std::function<void(TVekoggetto *object)> OnLink;
     std::function<void(TVekoggetto *page)> ShowPage;
-    std::function<void(const std::string &text, bool background, bool caretToStart)> InsertCopy;
+    std::function<void(const std::string &text, const std::string &background, bool caretToStart)> InsertCopy;
     // F1: the main window's help on the dialog.
     std::function<void()> ShowDialogHelp;
     // The main window's "File Save As", offered when another hypertext is chosen while this one is untitled.

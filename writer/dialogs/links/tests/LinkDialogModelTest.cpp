@@ -98,8 +98,8 @@ protected:
     {
         model.OnLink = [this](TVekoggetto *o) { linked.push_back(o); };
         model.ShowPage = [this](TVekoggetto *o) { shown.push_back(o); };
-        model.InsertCopy = [this](const std::string &, bool background, bool toStart) {
-            copies.emplace_back(background, toStart);
+        model.InsertCopy = [this](const std::string &, const std::string &background, bool toStart) {
+            copies.emplace_back(background == "<background>", toStart);
         };
     }
 };
@@ -197,6 +197,7 @@ TEST_F(LinkDialog, CopiesMakeANewPageExceptWhenPasting)
         ASSERT_TRUE(model.SetActive(Tab::LinkInternoC));
         EXPECT_FALSE(model.Ok()) << "no page previewed yet";
         model.CopiedText = "<copied>";
+        model.CopiedBackground = "<background>";
         model.ImportBackground = c.importBackground;
         ASSERT_TRUE(model.Ok());
         EXPECT_EQ(doc.Objects().SlotCount(testoHtml) - before, c.newPages) << c.mode;

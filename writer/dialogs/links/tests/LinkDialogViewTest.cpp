@@ -365,7 +365,7 @@ TEST_F(LinkDialogView, ATemplateIsCopiedIntoANewPage)
     }
     std::string inserted;
     auto d = dialog(9);
-    d->Model.InsertCopy = [&](const std::string &text, bool, bool) { inserted = text; };
+    d->Model.InsertCopy = [&](const std::string &text, const std::string &, bool) { inserted = text; };
     d->Prepare();
     d->show();
     EXPECT_EQ(d->Model.Active(), Tab::Vuota);

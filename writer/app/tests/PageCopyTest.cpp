@@ -1,0 +1,402 @@
+// Pages copied as an author copies them, in the real penmoor window started as `main` starts it: Insert > "New
+// page..." from a page of this book, of another book, of a template and of an HTML page, and Insert > "Paste
+// pa&ge from...", each reached through the menu bar with the mouse, the tab and the page chosen with the mouse in
+// the link dialog and OK clicked. The copy holds the source's words, pictures and background, one Ctrl+Z takes it
+// out again, and a save keeps it. Pages previewed in the dialog leave the author's undo steps alone.
+#include "document/VekKinds.h"
+#include "document/VekRecords.h"
+#include "document/uVekListView.h"
+#include "document/uVekogge.h"
+#include "document/uVekpicture.h"
+#include "document/uVekset.h"
+#include "foundation/OxFileViewsView.h"
+#include "foundation/OxSpellers.h"
+#include "foundation/tests/Rendered.h"
+#include "foundation/uOptionStore.h"
+#include "frames/uVekCornice.h"
+#include "platform/CommandMenus.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Services.h"
+#include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
+#include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
+#include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/dialogs/links/LinkDialogView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using collega::Tab;
+using testing_support::DocumentBuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A page of a fixture book: its words, a picture of its own size (none when 0) and its background colour.
+struct SourcePage {
+    std::string title, words;
+    int pictureWidth = 0, pictureHeight = 0;
+    TColor background = 0xFFFFFF;
+};
+
+// Clicks with the mouse the row named Name of a list, in whichever view shows the list (itself, or the icon view
+// over its items) once one does; False when there is no such row or no view shows.
+bool clickRow(QTreeWidget *list, const std::string &name)
+{
+    int row = -1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).toStdString() == name)
+            row = i;
+    if (row < 0)
+        return false;
+    QAbstractItemView *view = nullptr;
+    // A panel moved onto the tab just chosen shows once the events queued by the move are handled.
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            view = list->isVisible() ? list : nullptr;
+            for (QListView *icons : list->window()->findChildren<QListView *>())
+                if (icons->model() == list->model() && icons->isVisible())
+                    view = icons;
+            return view != nullptr;
+        },
+        2000);
+    if (!shown)
+        return false;
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return true;
+}
+
+void clickTab(TFCollega &dialog, Tab tab)
+{
+    QTabBar *bar = dialog.PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog.PageControl1->indexOf(dialog.PageOf(tab))).center());
+}
+
+std::string boxText(const TVekbox &box)
+{
+    std::string all;
+    for (const auto &paragraph : box.Model().Paragraphs)
+        all += paragraph->Text + "\n";
+    return all;
+}
+
+// The sizes of the pictures the box shows, in text order.
+std::vector<std::pair<int, int>> boxPictures(const TVekbox &box)
+{
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto &paragraph : box.Model().Paragraphs)
+        for (TVekoggetto *o : paragraph->Objects)
+            if (o && o->Kind == immagineNew)
+                if (const auto picture = o->Picture())
+                    sizes.emplace_back(picture->Width(), picture->Height());
+    return sizes;
+}
+
+class PageCopy : public ::testing::Test {
+protected:
+    std::string folder = testing_support::testRoot() + "/books";
+    std::string book = folder + "/book.vek";
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        fs::create_directories(folder + "/pictures");
+        writeBook(folder + "/other.vek",
+                  {{"Elsewhere", "Another book's cover."}, {"Far page", "Far words", 50, 20, 0x80FF80}});
+        const std::string templates = plat::programFolder("penmoor") + "Templates";
+        fs::create_directories(templates);
+        writeBook(templates + "/letter.vek", {{"Letter", "Dear reader", 30, 60, 0xE0E0FF}});
+        QImage web(24, 12, QImage::Format_RGB32);
+        web.fill(QColor(200, 40, 40));
+        ASSERT_TRUE(web.save(QString::fromStdString(folder + "/web.jpg"), "JPG"));
+        std::ofstream(folder + "/web.htm") << "<html><body bgcolor=\"#C0E0C0\"><p>Web words</p>"
+                                              "<p><img src=\"web.jpg\" width=24 height=12></p></body></html>";
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+    // A book of the pages, saved at Path.
+    void writeBook(const std::string &path, const std::vector<SourcePage> &pages)
+    {
+        DocumentBuilder b;
+        for (const SourcePage &p : pages) {
+            TVekoggetto *page = b.page(p.title, p.words);
+            page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(p.background));
+            if (p.pictureWidth == 0)
+                continue;
+            QImage image(p.pictureWidth, p.pictureHeight, QImage::Format_RGB32);
+            image.fill(QColor(40, 160, 60));
+            const std::string file = folder + "/pictures/" + std::to_string(p.pictureWidth) + ".bmp";
+            ASSERT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file);
+            ASSERT_NE(picture, nullptr);
+            TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
+            for (const auto &[field, value] : {std::pair{rec::placed::PictureWidth, p.pictureWidth},
+                                               {rec::placed::Width, p.pictureWidth},
+                                               {rec::placed::PictureHeight, p.pictureHeight},
+                                               {rec::placed::Height, p.pictureHeight}})
+                placed->Record.setI16(field, static_cast<std::int16_t>(value));
+            DocumentBuilder::setText(page, p.words + " <$" + testing_support::hex(placed->Id()) + "> end.");
+        }
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
+    }
+    void open()
+    {
+        writeBook(book, {{"Cover", "Words of Cover."}, {"Source", "Source words", 40, 30, 0x00C0FF}});
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(form->SpellChecker()->IsOpen());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    TInsiemeCornici &host() { return *form->EditorHost(); }
+    TVekbox *box() { return testing_support::CurrentEditBox(host()); }
+    int livePages()
+    {
+        int n = 0;
+        for (int i = 0; i < form->Document().Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = form->Document().Objects().GetObject(testoHtml, i); p && !p->IsFree())
+                ++n;
+        return n;
+    }
+    // Opens the menu on the menu bar and clicks its item, both with the mouse. Once the link dialog the item opens
+    // runs, Drive works it; a dialog Drive left open is cancelled. False when no link dialog came.
+    bool chooseInMenu(const std::string &menu, const std::string &item, const std::function<void(TFCollega &)> &drive)
+    {
+        QMenuBar *bar = form->menuBar();
+        QMenu *shown = form->Menus->Menu(menu);
+        if (!shown)
+            return false;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(shown->menuAction()).center());
+        if (!QTest::qWaitFor([&] { return shown->isVisible(); }, 2000))
+            return false;
+        QAction *action = nullptr;
+        for (QAction *a : shown->actions())
+            if (a->text().toStdString() == item)
+                action = a;
+        if (!action)
+            return false;
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TFCollega *>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            poll.stop();
+            drive(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start(10);
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
+        return seen;
+    }
+};
+
+// Each tab of the link dialog that copies a page, from the Insert menu: the new page (none when pasting) holds the
+// source page's words and picture at the caret, its background where the mode takes it; the save keeps them; one
+// Ctrl+Z takes the copied words out.
+TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesItOut)
+{
+    struct Case {
+        const char *what;
+        const char *item;
+        Tab tab;
+        std::function<void(TFCollega &)> pick;
+        const char *words;
+        std::pair<int, int> picture;
+        std::optional<TColor> background; // the page's colour afterwards; unset: the editor's page keeps its own
+        bool newPage;
+    };
+    const auto pickSource = [](TFCollega &d) { ASSERT_TRUE(clickRow(d.VekListView1, "Source")); };
+    const Case cases[] = {
+        {"from an existing page",
+         "&New page...",
+         Tab::LinkInternoC,
+         pickSource,
+         "Source words",
+         {40, 30},
+         0x00C0FF,
+         true},
+        {"from another hypertext",
+         "&New page...",
+         Tab::AltroIpertestoC,
+         [](TFCollega &d) {
+             ASSERT_TRUE(clickRow(d.FileListAI, "other.vek"));
+             ASSERT_TRUE(clickRow(d.VekListViewAI, "Far page"));
+         },
+         "Far words",
+         {50, 20},
+         0x80FF80,
+         true},
+        {"from a template",
+         "&New page...",
+         Tab::Modelli,
+         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListMod, "letter.vek")); },
+         "Dear reader",
+         {30, 60},
+         0xE0E0FF,
+         true},
+        {"from an HTML page",
+         "&New page...",
+         Tab::Html,
+         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListHtml, "web.htm")); },
+         "Web words",
+         {24, 12},
+         0xC0E0C0,
+         true},
+        {"pasted from an existing page",
+         "Paste pa&ge from...",
+         Tab::LinkInternoC,
+         pickSource,
+         "Source words",
+         {40, 30},
+         std::nullopt,
+         false},
+        {"pasted with its background",
+         "Paste pa&ge from...",
+         Tab::LinkInternoC,
+         [&](TFCollega &d) {
+             pickSource(d);
+             QTest::mouseClick(d.CBsfondo, Qt::LeftButton, {}, QPoint(4, d.CBsfondo->height() / 2));
+             ASSERT_TRUE(d.CBsfondo->isChecked());
+         },
+         "Source words",
+         {40, 30},
+         0x00C0FF,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        ASSERT_EQ(host().MainPageNumber(), 0);
+        const TColor coverColour = box()->Model().BackColor;
+        const int pages = livePages();
+        // The menu item, the tab, the page and OK, all with the mouse.
+        const auto copy = [&] {
+            if (c.tab == Tab::Html && ReadOption("impHTML") != "1")
+                prompts->expectMessage("This program is not intended for perfect HTML import. You might obtain a "
+                                       "better result with Copy and Paste from the browser.");
+            bool accepted = false;
+            EXPECT_TRUE(chooseInMenu("&Insert", c.item, [&](TFCollega &d) {
+                clickTab(d, c.tab);
+                ASSERT_EQ(d.Model.Active(), c.tab);
+                c.pick(d);
+                ASSERT_TRUE(d.BOk->isEnabled());
+                QTest::mouseClick(d.BOk, Qt::LeftButton);
+                accepted = d.result() == QDialog::Accepted;
+            }));
+            EXPECT_TRUE(prompts->finished());
+            return accepted;
+        };
+        ASSERT_TRUE(copy());
+
+        EXPECT_EQ(livePages(), pages + (c.newPage ? 1 : 0));
+        EXPECT_EQ(host().MainPageNumber() != 0, c.newPage);
+        TVekbox *shown = box();
+        ASSERT_NE(shown, nullptr);
+        const std::string text = boxText(*shown);
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        if (!c.newPage)
+            EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
+        EXPECT_EQ(boxPictures(*shown), (std::vector<std::pair<int, int>>{c.picture}));
+        EXPECT_EQ(shown->Model().BackColor & 0xFFFFFF, c.background.value_or(coverColour) & 0xFFFFFF);
+        if (c.newPage) {
+            EXPECT_EQ(shown->Model().Caret.ParaIndex, shown->Model().HeaderCount) << "the caret at the page's start";
+            EXPECT_EQ(shown->Model().Caret.CharIndex, 0);
+        }
+        SaveRendering(form->grab().toImage(), ("page_copied_" + std::to_string(&c - cases)).c_str());
+
+        // One undo step takes the copy out again.
+        QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
+        const std::string undone = boxText(*box());
+        EXPECT_EQ(undone.find(c.words), std::string::npos) << undone;
+        EXPECT_EQ(boxPictures(*box()), (std::vector<std::pair<int, int>>{}));
+        if (!c.newPage)
+            EXPECT_NE(undone.find("Words of Cover."), std::string::npos) << undone;
+
+        // Copied once more, it is in the saved book, its picture with the picture's data.
+        ASSERT_TRUE(copy());
+        form->Files->FileSave();
+        TVekset saved;
+        ASSERT_TRUE(saved.LoadFromFile(book));
+        bool words = false, picture = false;
+        for (int i = 0; i < saved.Objects().SlotCount(testoHtml); ++i)
+            if (TVekoggetto *p = saved.Objects().GetObject(testoHtml, i); p && !p->IsFree())
+                words = words || testing_support::text(p).find(c.words) != std::string::npos;
+        for (int i = 0; i < saved.Objects().SlotCount(immagine); ++i)
+            if (TVekoggetto *p = saved.Objects().GetObject(immagine, i); p && !p->IsFree())
+                if (const auto decoded = p->Picture())
+                    picture = picture || std::pair{decoded->Width(), decoded->Height()} == c.picture;
+        EXPECT_TRUE(words);
+        EXPECT_TRUE(picture);
+        form->SetModified(false);
+        form.reset();
+    }
+}
+
+// Previewing pages in the link dialog leaves the author's steps alone: after Insert > "&Link..." on a typed word,
+// a page previewed and the dialog cancelled, Ctrl+Z still takes back what was typed.
+TEST_F(PageCopy, PagesPreviewedInTheLinkDialogKeepTheUndoSteps)
+{
+    open();
+    TVekbox *typed = box();
+    ASSERT_NE(typed, nullptr);
+    testing_support::SelectInBox(*typed, 0, 0, 0);
+    QTest::keyClicks(typed, "Typed ");
+    ASSERT_EQ(boxText(*typed).rfind("Typed Words of Cover.", 0), 0u) << boxText(*typed);
+    // A link goes on a selection: the word double-clicked, as the window system delivers a double click.
+    TVekTextPos word;
+    word.CharIndex = 2;
+    typed->Model().ResolvePosition(word);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease})
+        testing_support::SendMouse(typed, type, Qt::LeftButton, {word.X + 1, word.Y + std::max(word.Height, 2) / 2});
+    ASSERT_TRUE(typed->Model().SelectionExists);
+    ASSERT_TRUE(chooseInMenu("&Insert", "&Link...", [&](TFCollega &d) {
+        ASSERT_EQ(d.Model.Active(), Tab::LinkInterno);
+        ASSERT_TRUE(clickRow(d.VekListView1, "Source"));
+        QTest::mouseClick(d.BCancel, Qt::LeftButton);
+    }));
+    QTest::keyClick(box(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(boxText(*box()).rfind("Words of Cover.", 0), 0u) << boxText(*box());
+}
+
+} // namespace
