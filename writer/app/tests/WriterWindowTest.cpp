@@ -38,9 +38,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -648,8 +652,8 @@ TEST_F(ExportPages, AnRtfFileOfTheBookKeepsTheBooksOrder)
 }
 
 // "HTML" into the document's folder: no exported file holds the author's folders, a browser reads the euro sign and
-// the typographic quotes the pages are written in, and the page opened again in the writer still finds its
-// hypertext, beside it, and opens it on that page.
+// the typographic quotes the pages are written in, and a page opened again with File > "&Open ebook" (its ".html"
+// among the other formats) still finds its hypertext, beside it, and opens it on that page.
 TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
 {
     open({"Cover", "Prices"}, [](testing_support::DocumentBuilder &b) {
@@ -682,7 +686,36 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
               std::string::npos)
         << shown;
 
-    // File > "&Open ebook": the page's marker names its hypertext, found beside it.
+    // File > "&Open ebook" in the window system's own file dialog, the other formats chosen: the page's marker
+    // names its hypertext, found beside it.
+    prompts.reset();
+    whenShown<QFileDialog>([&](QFileDialog &open) {
+        auto *types = open.findChild<QComboBox *>("fileTypeCombo");
+        auto *name = open.findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(types && name);
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_TRUE(types->currentText().startsWith("Import other formats")) << types->currentText().toStdString();
+        // It opens in the hypertext's folder, where the site went; the author types the page's name once the
+        // dialog has read the folder (in the background) and lists what fits the filter.
+        ASSERT_EQ(fs::path(open.directory().absolutePath().toStdString()), fs::path(folder));
+        auto *files = open.findChild<QListView *>("listView");
+        ASSERT_TRUE(files);
+        QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 5000);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QString::fromStdString(fs::path(prices).filename().string()));
+        auto *buttons = open.findChild<QDialogButtonBox *>("buttonBox");
+        ASSERT_TRUE(buttons);
+        QPushButton *accept = buttons->button(QDialogButtonBox::Open);
+        ASSERT_TRUE(accept);
+        // The name's completion list goes first, as a click beside it would close it.
+        if (QWidget *completion = QApplication::activePopupWidget())
+            QTest::keyClick(completion, Qt::Key_Escape);
+        QTest::mouseClick(accept, Qt::LeftButton);
+        if (open.isVisible()) {
+            ADD_FAILURE() << "the file dialog does not take the exported page";
+            open.reject();
+        }
+    });
     std::string said;
     whenShown<TFScegliApriHtml>([&](TFScegliApriHtml &choice) {
         said = choice.Label1->text().toStdString();
@@ -690,10 +723,8 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
         QTest::mouseClick(native, Qt::LeftButton, {}, QPoint(4, native->height() / 2));
         QTest::mouseClick(choice.Button1, Qt::LeftButton);
     });
-    prompts->expectFiles({prices});
     ASSERT_TRUE(testing_support::ShowActive(*form));
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&Open ebook"));
-    EXPECT_TRUE(prompts->finished());
     EXPECT_NE(said.find("comes from the hypertext  \"" + book + "\":"), std::string::npos) << said;
     EXPECT_EQ(form->DocumentName(), book);
     EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
