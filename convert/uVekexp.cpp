@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -77,6 +78,51 @@ std::string Comment(std::string_view s)
     if (!out.empty() && out.back() == '-')
         out += ' ';
     return out;
+}
+
+std::string PageMarker(int page, std::string_view documentPath)
+{
+    static const char *const hex = "0123456789ABCDEF";
+    const std::string name = std::filesystem::path(std::string(documentPath)).filename().string();
+    std::string out = "<!-- pagPellio=\"" + std::to_string(page) + ";";
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '"' || u < 32 || (c == '-' && out.back() == '-')) {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\" -->";
+}
+
+std::string PageMarkerName(std::string_view written)
+{
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string name;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '%' && i + 2 < written.size() && digit(written[i + 1]) >= 0 && digit(written[i + 2]) >= 0) {
+            name += static_cast<char>(digit(written[i + 1]) * 16 + digit(written[i + 2]));
+            i += 2;
+        } else {
+            name += written[i];
+        }
+    }
+    return name;
+}
+
+std::string CharsetMeta(std::string_view charset)
+{
+    return "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+           Attr(charset.empty() ? std::string_view("windows-1252") : charset) + "\">\n";
 }
 
 std::string JsString(std::string_view s)
@@ -363,15 +409,11 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
     if (name == target)
         return {}; // the page's own file carries that name already
     const TVekRecord &r = page->Record;
-    std::string html = "<HTML><HEAD>\r\n";
+    std::string html = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(LinkedVekset->GetCharSet());
     const std::string title = StripBracePrefix(r.str(rec::page::Title, rec::page::TitleLen));
     if (!title.empty())
         html += "<TITLE>" + htmlout::Attr(title) + "\r\n</TITLE>\r\n";
-    html += "<!-- pagPellio=\"" + std::to_string(page->Number) + ";" + htmlout::Comment(LinkedVekset->VekFileName()) +
-            "\" -->\r\n";
-    const std::string charset = LinkedVekset->GetCharSet();
-    if (!charset.empty())
-        html += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + htmlout::Attr(charset) + "\">\n";
+    html += htmlout::PageMarker(static_cast<int>(page->Number), LinkedVekset->VekFileName()) + "\r\n";
     html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + htmlout::Attr(target) + "\">\r\n</HEAD>\r\n<BODY";
     TVekoggetto *background = LinkedVekset->Objects().GetObject(immagine, r.i32(rec::page::BackPicture));
     if (r.i32(rec::page::BackPicture) >= 0 && isLive(background))

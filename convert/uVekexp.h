@@ -107,6 +107,16 @@ std::string LowerExtension(std::string_view name);
 std::string Attr(std::string_view s);
 // The body of a "<!-- ... -->" comment: no "--" inside, no "-" at its end.
 std::string Comment(std::string_view s);
+// The page marker comment an exported page carries, with the page's number and its document's file name alone:
+// a published site shows no folder of the author's. The HTML import reads it back (TVektoHtml::ReadPageMarker) and
+// looks for that document beside the page. Bytes the comment or the marker cannot hold ("%", the double quote,
+// line breaks and the second of two hyphens) travel as "%" and two hexadecimal digits.
+std::string PageMarker(int page, std::string_view documentPath);
+// The document name of a marker as written, its "%" escapes undone.
+std::string PageMarkerName(std::string_view written);
+// The META line that declares the encoding of a page's bytes, the first line of its head: the document's character
+// set, or Windows-1252, the engine's own, when it has none.
+std::string CharsetMeta(std::string_view charset);
 // The inside of a single-quoted JavaScript string (in a script element or an event attribute before Attr).
 std::string JsString(std::string_view s);
 // A JavaScript identifier made of a name: letters, digits and "_" only, never starting with a digit.
@@ -148,7 +158,8 @@ public:
     int ImportFiles(const std::vector<std::string> &files, std::uint8_t mode) override;
     void ImportStream(const std::string &source, plat::Stream &dest, std::uint8_t mode, int styleNumber) override;
     // The page number and document name of a file this program exported (0 and empty when it carries no marker;
-    // a document name without the ".vek" extension is cleared).
+    // a document name without the ".vek" extension is cleared). Exports name the document without its folder
+    // (older ones with the whole path): a name without a folder is to be looked for beside the HTML file.
     void ReadPageMarker(const std::string &fileName, int &pageNumber, std::string &documentName);
     // The HTML and text files reachable from StartFile by links, breadth-first over Levels levels, without
     // StartFile itself; only files inside StartFile's folder tree are read or listed. Step is called once per file.

@@ -1495,13 +1495,11 @@ std::string PageWriter::page(TVekoggetto *page)
 {
     mainPage = page;
     const TVekRecord &r = page->Record;
-    std::string head = "<HTML><HEAD>\r\n";
+    // The encoding first, before the title's bytes: a browser looks for it near the start only.
+    std::string head = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(doc.GetCharSet());
     const std::string title = StripBracePrefix(recordText(r, rec::page::Title, rec::page::TitleLen));
     if (!title.empty())
         head += "<TITLE>" + Attr(title) + "\r\n</TITLE>\r\n";
-    const std::string charset = doc.GetCharSet();
-    if (!charset.empty())
-        head += "<META http-equiv=\"Content-Type\" content=\"text/html; charset=" + Attr(charset) + "\">\n";
     if (c.ExpMetaKey) {
         std::string keywords;
         for (int k = 0; k < static_cast<int>(rec::page::KeywordCount); ++k) {
@@ -1522,8 +1520,7 @@ std::string PageWriter::page(TVekoggetto *page)
     if (c.ExpMetaTitle && !title.empty())
         head += "<META NAME=\"title\" CONTENT=\"" + Attr(title) + "\">\r\n";
     const std::string prefix = c.SitePrefix();
-    head += "\r\n<!-- pagPellio=\"" + std::to_string(page->Number) + ";" + htmlout::Comment(doc.VekFileName()) +
-            "\" -->\r\n<!-- ver3.0 -->\r\n";
+    head += "\r\n" + htmlout::PageMarker(static_cast<int>(page->Number), doc.VekFileName()) + "\r\n<!-- ver3.0 -->\r\n";
     const std::string author = doc.Header().str(VekHeader::OfsAuthors, VekHeader::TextLen);
     if (!author.empty())
         head += "<META NAME=\"author\" CONTENT=\"" + Attr(author) + "\">\r\n";

@@ -1951,7 +1951,8 @@ void TVektoHtml::ReadPageMarker(const std::string &fileName, int &pageNumber, st
         pageNumber = parseInt(number, v) ? v : 0;
         if (semi != std::string::npos) {
             const std::size_t quote = line.find('"', semi + 1);
-            documentName = line.substr(semi + 1, quote == std::string::npos ? std::string::npos : quote - semi - 1);
+            documentName = htmlout::PageMarkerName(
+                line.substr(semi + 1, quote == std::string::npos ? std::string::npos : quote - semi - 1));
         }
         if (htmlout::LowerExtension(documentName) != ".vek")
             documentName.clear();

@@ -3,7 +3,10 @@
 #include "uVekogge.h"
 #include "uVekset.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -70,4 +73,24 @@ std::string StoredPageOrder(TVekset &document)
 {
     const TVekoggetto *order = FindOrderHolder(document, testoHtml);
     return order ? order->PrimaryBytes() : std::string();
+}
+
+std::vector<int> InBookOrder(TVekset &document, std::vector<int> pages)
+{
+    std::unordered_map<int, long long> place;
+    long long next = 0;
+    for (const std::string &line : OrderTextLines(StoredPageOrder(document)))
+        if (const auto node = DecodeTreeNodeLine(line); node && node->IsObject() &&
+                                                        node->Code <= std::numeric_limits<ObjectId>::max() &&
+                                                        KindOfId(static_cast<ObjectId>(node->Code)) == testoHtml)
+            place.emplace(NumberOfId(static_cast<ObjectId>(node->Code)), next++);
+    // After the ordered pages: the cover, then the page numbers.
+    const auto rank = [&](int page) {
+        const auto p = place.find(page);
+        if (p != place.end())
+            return p->second;
+        return page == document.CoverPage() ? next : next + 1 + page;
+    };
+    std::stable_sort(pages.begin(), pages.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    return pages;
 }

@@ -36,3 +36,6 @@ TVekoggetto *FindOrderHolder(const TVekset &document, TOggettiHel objects);
 std::string StoredPageOrder(TVekset &document);
 // The lines of an order text (CR LF, LF or CR ends a line; no empty line after the last break).
 std::vector<std::string> OrderTextLines(std::string_view text);
+// Pages (by number) in the order of the book, as a reader turns them: those the stored page order names, in its
+// order, then the others, the cover first and the rest by number.
+std::vector<int> InBookOrder(TVekset &document, std::vector<int> pages);

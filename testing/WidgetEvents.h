@@ -1,9 +1,12 @@
 // Driving widgets in tests as the window system would: mouse events sent straight to a widget (the button held
-// while it is down or the mouse moves with it, none after its release), and a window shown as the active one.
+// while it is down or the mouse moves with it, none after its release), a window shown as the active one, and a
+// menu of the menu bar opened and an item chosen with the mouse.
 #pragma once
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +28,28 @@ inline bool ShowActive(QWidget &window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// A click on the title of Menu in the menu bar, then, once the menu shows, on Item: whatever the item runs (a modal
+// dialog with its own loop too) has run when this returns. False when the menu or an enabled item is missing.
+inline bool ChooseFromMenuBar(QMenuBar &bar, const QString &menu, const QString &item)
+{
+    for (QAction *title : bar.actions()) {
+        QMenu *open = title->menu();
+        if (!open || title->text() != menu)
+            continue;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 2000))
+            return false;
+        for (QAction *a : open->actions())
+            if (a->text() == item && a->isEnabled()) {
+                QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(a).center());
+                return true;
+            }
+        open->close();
+        return false;
+    }
+    return false;
 }
 
 } // namespace testing_support

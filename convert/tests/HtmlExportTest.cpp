@@ -232,6 +232,24 @@ TEST_F(HtmlExport, RedirectPagesLeadToTheCoverAndToAlternativeNames)
                                         "book_style.css", "index.htm", "second.htm"}));
 }
 
+// Pages and redirect pages open their head with the encoding of their bytes: the document's character set, else
+// the engine's own Windows-1252.
+TEST_F(HtmlExport, EveryPageOpensItsHeadWithTheEncodingOfItsBytes)
+{
+    TVekoggetto *cover = b.page("Cover");
+    doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
+    doc.Header().setU8(VekHeader::OfsCoverAsIndex, 1);
+    for (const std::string charset : {"", "iso-8859-7"}) {
+        doc.SetCharSet(charset);
+        conv.ExpTipoExt = 0;
+        conv.ExportPages({0});
+        const std::string head = "<HTML><HEAD>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+                                 (charset.empty() ? std::string("windows-1252") : charset) + "\">\n";
+        for (const char *file : {"index.htm", "book_index.htm"})
+            EXPECT_EQ(readFile(path(file)).rfind(head, 0), 0u) << file << ":\n" << readFile(path(file));
+    }
+}
+
 TEST_F(HtmlExport, FontRunsBlanksNumberingAndAnchorsInsideLinks)
 {
     style("Body"); // 0 is the document's own first style; these follow

@@ -1,6 +1,7 @@
 // The HTML reader: snippets to tagged text (blanks, entities, font sizes, lists, links, scripts, charsets), the
 // head (title, keywords, attached HTML, page marker), tables and their repair, and the linked-file collection.
 #include "HtmlImportFixture.h"
+#include "convert/uVekexp.h"
 #include "convert/uVekimp.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
@@ -149,6 +150,28 @@ TEST_F(HtmlImport, PageMarker)
         conv.ReadPageMarker(write("m.htm", c.content), page, name);
         EXPECT_EQ(page, c.page) << c.content;
         EXPECT_EQ(name, c.document) << c.content;
+    }
+}
+
+// The marker an export writes names the document by its file name alone, whatever that name holds, and reads back
+// as that name.
+TEST_F(HtmlImport, AWrittenPageMarkerReadsBackAsTheDocumentsFileName)
+{
+    const std::string names[] = {"book.vek",
+                                 "my--book.vek",
+                                 "50% \"off\"; -->.vek",
+                                 "two\nlines.vek",
+                                 "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.vek",
+                                 "%41.vek"};
+    for (const std::string &name : names) {
+        const std::string marker = htmlout::PageMarker(7, "/home/ann/private books/" + name);
+        EXPECT_EQ(marker.find("private"), std::string::npos) << marker;
+        EXPECT_EQ(marker.find("--", 4), marker.size() - 3) << "the comment ends only at its end: " << marker;
+        int page = -5;
+        std::string read;
+        conv.ReadPageMarker(write("m.htm", "<HTML><HEAD>\r\n" + marker + "\r\n</HEAD>"), page, read);
+        EXPECT_EQ(page, 7) << marker;
+        EXPECT_EQ(read, name) << marker;
     }
 }
 

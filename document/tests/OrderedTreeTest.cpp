@@ -1,5 +1,6 @@
 // The ordered tree of pages and custom components: the default order and its stored lines, edits that survive a
 // store and a reload, damaged and stale lines, moving, dragging, renaming and deleting under the tree's rules.
+#include "document/VekHeader.h"
 #include "document/tests/TitledPages.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTree.h"
@@ -329,6 +330,47 @@ TEST_F(OrderedTree, ACustomComponentTreeUsesItsOwnOrderAndAsksBeforeDeleting)
     other.Objects = immagine;
     other.Reload();
     EXPECT_TRUE(other.TopNodes().empty()) << "pictures have no order";
+}
+
+// A book read through: the pages the stored order names in its order (chapters, stale and foreign lines give
+// nothing, a page named twice counts where it comes first), then the others, the cover first, then by number.
+TEST_F(OrderedTree, PagesInBookOrderFollowTheStoredOrderThenTheCoverThenTheNumbers)
+{
+    const auto line = [this](int level, int page) {
+        return "a" + std::to_string(level) + "," + std::to_string(id(page)) + ",x\r\n";
+    };
+    struct Case {
+        const char *name;
+        int cover;
+        std::string order; // the stored lines; none: no stored order
+        std::vector<int> pages, expected;
+    } cases[] = {
+        {"no order, cover first", 0, "", {3, 1, 0, 2}, {0, 1, 2, 3}},
+        {"no order, a cover made last", 3, "", {0, 1, 2, 3}, {3, 0, 1, 2}},
+        {"the order, then the rest",
+         0,
+         "a0,-2,book\r\n" + line(1, 2) + "a1,-3,Part\r\n" + line(2, 1),
+         {0, 1, 2, 3},
+         {2, 1, 0, 3}},
+        {"stale, foreign and repeated lines",
+         2,
+         "a0,-2,book\r\n" + line(1, 3) + "a1," + std::to_string(MakeObjectId(immagine, 1)) + ",x\r\nbroken\r\n" +
+             line(1, 3) + line(1, 1) + "a1," + std::to_string(MakeObjectId(testoHtml, 40)) + ",x\r\n",
+         {0, 1, 2, 3},
+         {3, 1, 2, 0}},
+        {"only the pages asked for", 0, "a0,-2,book\r\n" + line(1, 3) + line(1, 0), {1, 0}, {0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Header().setI32(VekHeader::OfsCoverPage, c.cover);
+        if (c.order.empty()) {
+            if (TVekoggetto *holder = FindOrderHolder(doc, testoHtml))
+                holder->ClearPrimary();
+        } else {
+            doc.PageOrderObject()->NewPrimary().data() = c.order;
+        }
+        EXPECT_EQ(InBookOrder(doc, c.pages), c.expected);
+    }
 }
 
 } // namespace

@@ -40,8 +40,9 @@ namespace {
 
 constexpr const char *SaveFilter =
     "Save Quillmere ebook (*.vek)|*.vek|Save in other formats|*.htm;*.rtf;*.txt;*.asc;*.c;*.pas;*.doc|";
+// The HTML export names its pages ".html" as well as ".htm": both open (and find their hypertext).
 constexpr const char *OpenFilter =
-    "Load Quillmere ebook (*.vek)|*.vek|Import other formats|*.htm;*.rtf;*.txt;*.asc;*.c;"
+    "Load Quillmere ebook (*.vek)|*.vek|Import other formats|*.htm;*.html;*.rtf;*.txt;*.asc;*.c;"
     "*.pas;*.doc;*.wri;*.mcw;*.wpd;*.wps;|";
 constexpr const char *FailSaveText = "Unknown error. File saved as ";
 constexpr const char *FailSaveTail = ". Please exit from the program! You might have to reboot.";

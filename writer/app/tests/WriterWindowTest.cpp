@@ -1,10 +1,13 @@
 // The real penmoor window started as `main` starts it (the program's one start-up function), offscreen with
 // scripted prompts, on a small document: what a user sees of the features the start-up switches on.
+#include "document/VekHeader.h"
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
+#include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
+#include "edit/uVekboxEdit.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/tests/Rendered.h"
@@ -21,23 +24,31 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekboxEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/dialogs/choosers/ChoosersView.h"
+#include "writer/dialogs/convert/ExportDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/options/uDocumentOptionsView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +56,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -717,6 +730,230 @@ TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
             EXPECT_NE(shown.find(words), std::string::npos) << shown;
         }
     }
+}
+
+} // namespace
+
+// ---- exporting: File > "Save other formats / e&xport pages...", the Export dialog used with the mouse and the
+// keyboard, and what it wrote read with the programs a reader has (pandoc for the RTF, the w3m browser for the HTML)
+// and opened again in the writer.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program's standard output; empty when it failed.
+std::string runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
+}
+
+class ExportPages : public WriterWindow {
+protected:
+    // The author's own folder, which a published site must not show.
+    std::string folder = testing_support::testRoot() + "/home/ann/private books";
+
+    void SetUp() override
+    {
+        WriterWindow::SetUp();
+        book = folder + "/book.vek";
+        fs::create_directories(folder);
+    }
+    // Runs Act on the modal window of type T that the next step shows, once, inside that window's own loop.
+    template <class T> void whenShown(std::function<void(T &)> act)
+    {
+        auto *poll = new QTimer(form.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            if (auto *window = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(*window);
+            }
+        });
+        poll->start(10);
+    }
+    // File > "Save other formats / e&xport pages...", where Choose sets the dialog up and presses "&Export".
+    void exportPages(const std::function<void(TFexp &)> &choose)
+    {
+        bool shown = false;
+        whenShown<TFexp>([&](TFexp &dialog) {
+            shown = true;
+            choose(dialog);
+        });
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+        ASSERT_TRUE(
+            testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save other formats / e&xport pages..."));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 20000));
+    }
+    // The author's clicks and keys in the Export dialog.
+    static void clickFormat(TFexp &dialog, const QString &caption)
+    {
+        const auto found = dialog.FormatList->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << caption.toStdString();
+        QListWidget &list = *dialog.FormatList;
+        list.scrollToItem(found.front());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found.front()).center());
+        ASSERT_EQ(list.currentItem(), found.front());
+    }
+    static void clickTab(QTabWidget &tabs, const QString &caption)
+    {
+        for (int i = 0; i < tabs.count(); ++i)
+            if (tabs.tabText(i).remove('&') == caption)
+                QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
+        ASSERT_EQ(tabs.tabText(tabs.currentIndex()).remove('&'), caption);
+    }
+    static void typeFolder(TFexp &dialog, const std::string &target)
+    {
+        clickTab(*dialog.Tabs, "Path");
+        QTest::mouseClick(dialog.EFolder, Qt::LeftButton);
+        QTest::keyClick(dialog.EFolder, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog.EFolder, QString::fromStdString(target));
+        ASSERT_EQ(dialog.EFolder->text().toStdString(), target);
+    }
+};
+
+// "RTF ... one file only" writes the book as the author ordered it, not as the page list sorts the titles: the
+// stored page order (the pages it leaves out after it), else the cover first and then the page numbers.
+TEST_F(ExportPages, AnRtfFileOfTheBookKeepsTheBooksOrder)
+{
+    // Sorted by title the pages read Chapter one, Chapter two, Cover, Preface.
+    const std::vector<std::string> titles = {"Preface", "Chapter one", "Chapter two", "Cover"};
+    struct Case {
+        const char *name;
+        std::string storedOrder; // the tree's lines, "%1" ... standing for the identifiers of pages 0 ...
+        std::vector<int> expected;
+    } cases[] = {
+        {"no stored order, a cover made last", "", {3, 0, 1, 2}},
+        {"a stored order that leaves the preface out",
+         "a0,-2,book.vek\r\na1,%3,x\r\na1,-3,The story\r\na2,%1,x\r\na2,%2,x\r\n",
+         {3, 1, 2, 0}},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(titles, [&c](testing_support::DocumentBuilder &b) {
+            b.doc.Header().setI32(VekHeader::OfsCoverPage, 3);
+            if (c.storedOrder.empty())
+                return;
+            std::string text = c.storedOrder;
+            for (int n = 0; n < 4; ++n)
+                for (std::size_t at; (at = text.find("%" + std::to_string(n))) != std::string::npos;)
+                    text.replace(at, 2, std::to_string(MakeObjectId(testoHtml, static_cast<std::uint32_t>(n))));
+            TVekorderedTree tree(&b.doc);
+            tree.LoadFromText(text);
+            tree.StoreOrder();
+        });
+        const std::string out = testing_support::testRoot() + "/exported rtf " + std::to_string(++run);
+        exportPages([&](TFexp &dialog) {
+            clickFormat(dialog, "RTF (Word, Word Perfect, Publisher, ...): one file only");
+            typeFolder(dialog, out);
+            ASSERT_EQ(dialog.EMainFile->text().toStdString(), "book.rtf");
+            QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+        });
+        ASSERT_TRUE(fs::exists(out + "/book.rtf"));
+        const std::string text =
+            runTool("pandoc", {"-f", "rtf", "-t", "plain", QString::fromStdString(out + "/book.rtf")});
+        std::vector<std::pair<std::size_t, int>> found;
+        for (int n = 0; n < 4; ++n) {
+            const std::string words = "Words of " + titles[static_cast<std::size_t>(n)] + ".";
+            const std::size_t at = text.find(words);
+            EXPECT_NE(at, std::string::npos) << words << " in\n" << text;
+            found.emplace_back(at, n);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<int> order;
+        for (const auto &[at, n] : found)
+            order.push_back(n);
+        EXPECT_EQ(order, c.expected) << text;
+        form->SetModified(false);
+        form.reset();
+    }
+}
+
+// "HTML" into the document's folder: no exported file holds the author's folders, a browser reads the euro sign and
+// the typographic quotes the pages are written in, and a page opened again with File > "&Open ebook" (its ".html"
+// among the other formats) still finds its hypertext, beside it, and opens it on that page.
+TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
+{
+    open({"Cover", "Prices"}, [](testing_support::DocumentBuilder &b) {
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 1), "Tea costs 3 \x80, \x93"
+                                                                                           "fresh\x94 every day.");
+    });
+    const std::string vek = fs::path(book).filename().string();
+    exportPages([&](TFexp &dialog) {
+        ASSERT_EQ(dialog.FormatList->currentItem()->text(), "HTML");
+        ASSERT_EQ(fs::path(dialog.EFolder->text().toStdString()), fs::path(folder + "/"));
+        QTest::mouseClick(dialog.BExport, Qt::LeftButton);
+    });
+    std::string prices;
+    int exported = 0;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == vek || !entry.is_regular_file())
+            continue;
+        ++exported;
+        const std::string bytes = readAll(entry.path().string());
+        EXPECT_EQ(bytes.find(folder), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("/home/ann"), std::string::npos) << entry.path();
+        if (bytes.find("Tea costs") != std::string::npos && bytes.find("pagPellio") != std::string::npos)
+            prices = entry.path().string();
+    }
+    EXPECT_GE(exported, 3) << "the style sheet and both pages";
+    ASSERT_FALSE(prices.empty());
+    const std::string shown = runTool("w3m", {"-O", "UTF-8", "-dump", QString::fromStdString(prices)});
+    EXPECT_NE(shown.find("Tea costs 3 \xE2\x82\xAC, \xE2\x80\x9C"
+                         "fresh\xE2\x80\x9D every day."),
+              std::string::npos)
+        << shown;
+
+    // File > "&Open ebook" in the window system's own file dialog, the other formats chosen: the page's marker
+    // names its hypertext, found beside it.
+    prompts.reset();
+    whenShown<QFileDialog>([&](QFileDialog &open) {
+        auto *types = open.findChild<QComboBox *>("fileTypeCombo");
+        auto *name = open.findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(types && name);
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_TRUE(types->currentText().startsWith("Import other formats")) << types->currentText().toStdString();
+        // It opens in the hypertext's folder, where the site went; the author types the page's name once the
+        // dialog has read the folder (in the background) and lists what fits the filter.
+        ASSERT_EQ(fs::path(open.directory().absolutePath().toStdString()), fs::path(folder));
+        auto *files = open.findChild<QListView *>("listView");
+        ASSERT_TRUE(files);
+        QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 5000);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QString::fromStdString(fs::path(prices).filename().string()));
+        auto *buttons = open.findChild<QDialogButtonBox *>("buttonBox");
+        ASSERT_TRUE(buttons);
+        QPushButton *accept = buttons->button(QDialogButtonBox::Open);
+        ASSERT_TRUE(accept);
+        // The name's completion list goes first, as a click beside it would close it.
+        if (QWidget *completion = QApplication::activePopupWidget())
+            QTest::keyClick(completion, Qt::Key_Escape);
+        QTest::mouseClick(accept, Qt::LeftButton);
+        if (open.isVisible()) {
+            ADD_FAILURE() << "the file dialog does not take the exported page";
+            open.reject();
+        }
+    });
+    std::string said;
+    whenShown<TFScegliApriHtml>([&](TFScegliApriHtml &choice) {
+        said = choice.Label1->text().toStdString();
+        QAbstractButton *native = choice.VekGroup->button(0);
+        QTest::mouseClick(native, Qt::LeftButton, {}, QPoint(4, native->height() / 2));
+        QTest::mouseClick(choice.Button1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&Open ebook"));
+    EXPECT_NE(said.find("comes from the hypertext  \"" + book + "\":"), std::string::npos) << said;
+    EXPECT_EQ(form->DocumentName(), book);
+    EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
 }
 
 } // namespace

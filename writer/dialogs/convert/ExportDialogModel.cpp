@@ -176,7 +176,8 @@ std::vector<int> TFexpModel::CheckedPages() const
         if (isLivePage(object))
             pages.push_back(static_cast<int>(object->Number));
     }
-    return pages;
+    // The rows are sorted for finding a page; a file of many pages follows the book instead.
+    return host_.Document ? InBookOrder(*host_.Document, std::move(pages)) : pages;
 }
 
 std::string TFexpModel::mainName() const

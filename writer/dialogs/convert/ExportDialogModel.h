@@ -51,7 +51,7 @@ public:
     void CheckPages(const std::vector<ObjectId> &ids);
     // The converters' progress: "Exporting, phase P: N%".
     void ExportProgress(int page, int total, int phase);
-    // The checked text pages, in row order, as page numbers.
+    // The checked text pages as page numbers, in the book's order (InBookOrder), whatever the rows' sorting.
     std::vector<int> CheckedPages() const;
     // Saves the options and runs the format's export. False when something failed (already told to the user);
     // the dialog closes either way.
