@@ -10,7 +10,6 @@
 class TVektoHtml;
 class TVekset;
 
-enum TFileSortType { fsName, fsSize, fsType, fsVersion };
 enum TOxListType { ltHtml, ltOneFile, ltManyFiles };
 
 class TVekListHtmlToTx {
@@ -24,6 +23,10 @@ public:
     };
 
     static const std::vector<std::string> &Columns();
+
+    // The list's own sort keys, inside the class: the file views of the foundation sort by date where this list
+    // sorts by version, under the same names.
+    enum TFileSortType { fsName, fsSize, fsType, fsVersion };
 
     TFileSortType FileSortType = fsType;
     TVektoHtml *LinkedVektoHtml = nullptr;

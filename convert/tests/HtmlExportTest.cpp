@@ -668,7 +668,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
     list.LinkedVektoHtml = &conv;
     conv.ExportPages({1, 2}); // the cover is not exported
     conv.ExpPrefixOverride = "stale";
-    list.FileSortType = fsName;
+    list.FileSortType = TVekListHtmlToTx::fsName;
     list.FillList();
     EXPECT_EQ(reloads, 2);
     const auto captions = [&] {
@@ -696,7 +696,7 @@ TEST_F(HtmlExport, TheFileListShowsWhatAnExportProducesAndSorts)
 
     list.ColumnClick(1); // by size: empty sizes count as 0 and come first
     EXPECT_EQ(captions().front(), "cover");
-    EXPECT_EQ(list.FileSortType, fsName) << "a column click leaves the stored order";
+    EXPECT_EQ(list.FileSortType, TVekListHtmlToTx::fsName) << "a column click leaves the stored order";
     list.ColumnClick(2); // by type, then caption
     EXPECT_EQ(captions(), (std::vector<std::string>{"Text styles", "Zeta", "alpha", "cover"}));
 

@@ -334,8 +334,9 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         ASSERT_NE(shown, nullptr);
         const std::string text = boxText(*shown);
         EXPECT_NE(text.find(c.words), std::string::npos) << text;
-        if (!c.newPage)
+        if (!c.newPage) {
             EXPECT_NE(text.find("Words of Cover."), std::string::npos) << text;
+        }
         EXPECT_EQ(boxPictures(*shown), (std::vector<std::pair<int, int>>{c.picture}));
         EXPECT_EQ(shown->Model().BackColor & 0xFFFFFF, c.background.value_or(coverColour) & 0xFFFFFF);
         if (c.newPage) {
@@ -349,8 +350,9 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         const std::string undone = boxText(*box());
         EXPECT_EQ(undone.find(c.words), std::string::npos) << undone;
         EXPECT_EQ(boxPictures(*box()), (std::vector<std::pair<int, int>>{}));
-        if (!c.newPage)
+        if (!c.newPage) {
             EXPECT_NE(undone.find("Words of Cover."), std::string::npos) << undone;
+        }
 
         // Copied once more, it is in the saved book, its picture with the picture's data.
         ASSERT_TRUE(copy());

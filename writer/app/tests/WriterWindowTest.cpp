@@ -926,7 +926,7 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
         ASSERT_EQ(fs::path(open.directory().absolutePath().toStdString()), fs::path(folder));
         auto *files = open.findChild<QListView *>("listView");
         ASSERT_TRUE(files);
-        QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 1; }, 5000));
         QTest::mouseClick(name, Qt::LeftButton);
         QTest::keyClicks(name, QString::fromStdString(fs::path(prices).filename().string()));
         auto *buttons = open.findChild<QDialogButtonBox *>("buttonBox");
