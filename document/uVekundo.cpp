@@ -90,6 +90,7 @@ void TVekundoList::PushUndo(const std::string &caption, std::unique_ptr<TVekback
     if (depth_ != 0 && static_cast<int>(undo_.size()) > depth_)
         undo_.erase(undo_.begin());
     undo_.push_back(TUndoEntry{caption, std::move(backup)});
+    ++undoPushes_;
 }
 
 void TVekundoList::PushRedo(const std::string &caption, std::unique_ptr<TVekbackup> backup)

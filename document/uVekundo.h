@@ -172,6 +172,9 @@ public:
     void PushUndo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
     void PushRedo(const std::string &caption, std::unique_ptr<TVekbackup> backup);
     bool CanUndo() const { return !undo_.empty(); }
+    // How many entries were ever pushed on the undo stack: a command that records several entries notes it
+    // before it starts, and joins what was pushed since into one step (TVekundoListEditor::JoinSince).
+    std::uint64_t UndoPushes() const { return undoPushes_; }
     bool CanRedo() const { return !redo_.empty(); }
     void Redo() {}
     void ClearRedo();
@@ -185,6 +188,7 @@ private:
     std::vector<TUndoEntry> undo_; // oldest first
     std::vector<TUndoEntry> redo_;
     int depth_ = 10;
+    std::uint64_t undoPushes_ = 0;
     bool busy_ = false;
     QPointer<QObject> historyBox_;
 };

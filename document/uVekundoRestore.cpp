@@ -19,6 +19,39 @@ TUndoChainMember *memberOf(QObject *o)
     return dynamic_cast<TUndoChainMember *>(o);
 }
 
+// After one of several steps undone together, a box keeps no selection: the last step's control shows its own.
+void clearStepSelection(QObject *touched)
+{
+    if (touched && touched != NoRefocusMarker())
+        if (TUndoChainMember *m = memberOf(touched); m && m->UndoRole() == TUndoChainMember::Role::Box)
+            m->ClearSelectionAfterUndo();
+}
+
+// The entries of one command, undone as one step: newest first, as they would have been one by one.
+class TjoinedBackup : public TVekbackup {
+public:
+    TjoinedBackup(std::string caption, std::vector<std::unique_ptr<TVekbackup>> parts)
+        : TVekbackup(0, std::move(caption)), parts_(std::move(parts))
+    {
+        Document = parts_.back()->Document;
+        UndoList = parts_.back()->UndoList;
+    }
+    QObject *Restore() override
+    {
+        QObject *touched = nullptr;
+        while (!parts_.empty()) {
+            const std::unique_ptr<TVekbackup> part = std::move(parts_.back());
+            parts_.pop_back();
+            clearStepSelection(touched);
+            touched = part->Restore();
+        }
+        return touched;
+    }
+
+private:
+    std::vector<std::unique_ptr<TVekbackup>> parts_; // oldest first
+};
+
 // Every frame set that shows the document lays its pages out again.
 void reformatFrameSets(TVekset &document)
 {
@@ -141,6 +174,30 @@ QObject *TVekundoListEditor::RedoStep()
     return step(l_.redo_);
 }
 
+void TVekundoListEditor::JoinSince(std::uint64_t mark, const std::string &caption)
+{
+    std::vector<TUndoEntry> &stack = l_.undo_;
+    // Entries dropped beyond the depth meanwhile were the oldest: the newest ones are still all on the stack.
+    const std::size_t count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(l_.undoPushes_ - std::min(mark, l_.undoPushes_), stack.size()));
+    if (count == 0)
+        return;
+    if (count == 1) {
+        stack.back().Caption = caption;
+        if (stack.back().Backup)
+            stack.back().Backup->Caption = caption;
+        return;
+    }
+    std::vector<std::unique_ptr<TVekbackup>> parts;
+    for (auto it = stack.end() - static_cast<std::ptrdiff_t>(count); it != stack.end(); ++it)
+        if (it->Backup)
+            parts.push_back(std::move(it->Backup));
+    stack.erase(stack.end() - static_cast<std::ptrdiff_t>(count), stack.end());
+    if (parts.empty())
+        return;
+    stack.push_back(TUndoEntry{caption, std::make_unique<TjoinedBackup>(caption, std::move(parts))});
+}
+
 QObject *TVekundoListEditor::ShowHistory(int mode, QObject *button)
 {
     struct BusyScope {
@@ -169,9 +226,8 @@ QObject *TVekundoListEditor::ShowHistory(int mode, QObject *button)
     for (int i = 0; i < chosen; ++i) {
         result = mode == 0 ? UndoStep() : RedoStep();
         // Each box keeps only the selection of the last step.
-        if (mode == 0 && i + 1 < chosen && result && result != NoRefocusMarker())
-            if (TUndoChainMember *m = memberOf(result); m && m->UndoRole() == TUndoChainMember::Role::Box)
-                m->ClearSelectionAfterUndo();
+        if (mode == 0 && i + 1 < chosen)
+            clearStepSelection(result);
     }
     return result;
 }

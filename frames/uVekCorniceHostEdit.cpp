@@ -233,6 +233,27 @@ void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTex
     ::CheckSpellingFrom(*view, *box, at, *checker);
 }
 
+namespace {
+
+// The modal check of the main page from its start, with the dialog's Skip page; True when the user closed it.
+bool checkMainPage(TVekCustomFrameSet &frameSet, TOxSpellChecker &checker)
+{
+    auto *box = qobject_cast<TVekbox *>(frameSet.MainPageBox());
+    TVekpage *view = PageViewOfBox(box);
+    if (!view)
+        return false;
+    TVekTextPos start;
+    start.ParaIndex = 0;
+    start.CharIndex = 0;
+    box->Model().ResolvePosition(start);
+    checker.CheckAllPages = true;
+    ::CheckSpellingFrom(*view, *box, start, checker);
+    checker.CheckAllPages = false;
+    return checker.Aborted;
+}
+
+} // namespace
+
 void CheckSpellingAllPages(TVekCustomFrameSet &frameSet)
 {
     TOxSpellChecker *checker = openChecker(frameSet.LinkedSpellChecker);
@@ -243,30 +264,24 @@ void CheckSpellingAllPages(TVekCustomFrameSet &frameSet)
     const int shown = frameSet.MainPageNumber();
     frameSet.ShowNested = false;
     frameSet.AutoSpellCheckOn = false;
-    for (int n = 0; n < document->Objects().SlotCount(testoHtml); ++n) {
+    // Leaving a page lets go of its undo steps: the page on screen is checked last, once it is shown again as it
+    // was, so that the corrections made there can be undone like any other edit of it.
+    bool left = false, aborted = false;
+    for (int n = 0; n < document->Objects().SlotCount(testoHtml) && !aborted; ++n) {
         const TVekoggetto *page = document->Objects().GetObject(testoHtml, n);
-        if (!page || page->IsFree())
+        if (n == shown || !page || page->IsFree())
             continue;
         frameSet.SetMainPageNumber(n);
-        auto *box = qobject_cast<TVekbox *>(frameSet.MainPageBox());
-        TVekpage *view = PageViewOfBox(box);
-        if (!view)
-            continue;
-        TVekTextPos start;
-        start.ParaIndex = 0;
-        start.CharIndex = 0;
-        box->Model().ResolvePosition(start);
-        checker->CheckAllPages = true;
-        ::CheckSpellingFrom(*view, *box, start, *checker);
-        checker->CheckAllPages = false;
-        if (checker->Aborted)
-            break;
+        left = true;
+        aborted = checkMainPage(frameSet, *checker);
     }
     frameSet.ShowNested = nested;
     if (frameSet.MainPageNumber() != shown)
         frameSet.SetMainPageNumber(shown);
-    else
+    else if (left)
         frameSet.LoadPageIntoFrames(shown);
     frameSet.AutoSpellCheckOn = autoSpell;
+    if (!aborted && shown >= 0)
+        checkMainPage(frameSet, *checker);
     ScheduleSpellCheck(frameSet);
 }

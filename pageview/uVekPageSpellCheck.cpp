@@ -1,5 +1,6 @@
 #include "uVekPageSpellCheck.h"
 
+#include "document/uVekset.h"
 #include "foundation/OxSpellThread.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/uMsgDir.h"
@@ -10,12 +11,14 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "edit/uVekTextEdit.h"
+#include "write/UndoEditor.h"
 
 #include <QChar>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -92,6 +95,17 @@ void selectRange(TVekboxModel &box, int para, int start, int end)
         widget->SetSelection(box.SelStart, box.SelEnd);
 }
 
+// The undo caption of a correction that put Replacement in place of Word (Everywhere: the dialog's Change All); an
+// empty Replacement deleted a repeated word (with the blank before it).
+std::string spellingCaption(const std::string &word, const std::string &replacement, bool everywhere)
+{
+    if (replacement.empty()) {
+        const auto first = word.find_first_not_of(' ');
+        return "Delete repeated word: " + (first == std::string::npos ? std::string() : word.substr(first));
+    }
+    return (everywhere ? "Correct spelling everywhere: " : "Correct spelling: ") + replacement;
+}
+
 // The walk of an interactive check: where it stands and where it was asked to start.
 struct InteractiveWalk {
     QPointer<TVekpage> Page;
@@ -102,7 +116,22 @@ struct InteractiveWalk {
     TVekboxModel *Box = nullptr;
     int Para = -1;
     std::function<void()> Ended;
+    // What the user's last button changed is one undo step: the entries pushed since Mark, under Caption.
+    TVekundoList *Undo = nullptr;
+    std::uint64_t Mark = 0;
+    std::string Caption;
 };
+
+// Ends the step of the user's last button (called when the check stops again, or ends).
+void endStep(InteractiveWalk &w)
+{
+    if (!w.Undo)
+        return;
+    if (!w.Caption.empty())
+        TVekundoListEditor(*w.Undo).JoinSince(w.Mark, w.Caption);
+    w.Caption.clear();
+    w.Mark = w.Undo->UndoPushes();
+}
 
 void nextText(InteractiveWalk &w, std::string &text, int &startPos)
 {
@@ -184,9 +213,14 @@ void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &b
     w->StartPara = paraIndex;
     w->StartChar = charIndex;
     w->Ended = std::move(ended);
+    if (TVekset *document = page.Document()) {
+        w->Undo = &document->UndoList();
+        w->Mark = w->Undo->UndoPushes();
+    }
 
     checker.OnGetPar = [w](TOxSpellChecker &, std::string &text, int &startPos) { nextText(*w, text, startPos); };
     checker.OnMisspelling = [w](TOxSpellChecker &, int, std::size_t bufPos, std::size_t len) {
+        endStep(*w);
         if (!w->Page || !w->Box)
             return;
         selectRange(*w->Box, w->Para, static_cast<int>(bufPos), static_cast<int>(bufPos + len));
@@ -197,16 +231,21 @@ void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &b
         }
     };
     checker.OnChangeText = [w](TOxSpellChecker &, std::size_t bufPos, std::size_t len, const std::string &newWord,
-                               int) {
+                               int eventType) {
         if (!w->Page || !w->Box)
             return;
         selectRange(*w->Box, w->Para, static_cast<int>(bufPos), static_cast<int>(bufPos + len));
+        if (w->Caption.empty())
+            w->Caption = spellingCaption(TVekTextEditor(*w->Box).GetSelText(), newWord, eventType == 1);
+        // A correction never joins an earlier run of typing or deleting: it is a step of its own.
+        w->Box->TextAttributes().TypingRun = w->Box->TextAttributes().DeletionRun = false;
         if (newWord.empty())
             TVekTextEditor(*w->Box).DeleteSelection();
         else
             TVekTextEditor(*w->Box).ReplaceSelection(newWord);
     };
     checker.OnEnd = [w](TOxSpellChecker &) {
+        endStep(*w);
         if (TVekbox *widget = widgetOf(w->Box))
             widget->ClearSelection();
         // The walk goes; a later text asked for finds none.
@@ -279,13 +318,18 @@ void SpellingMenuChosen(TVekbox &box, const TVekTextPos &start, const TVekTextPo
         p.Text.substr(static_cast<std::size_t>(start.CharIndex), static_cast<std::size_t>(to - start.CharIndex));
     try {
         switch (item.What) {
-        case TSpellMenuItem::Suggestion:
+        case TSpellMenuItem::Suggestion: {
             if (box.IsReadOnly())
                 return;
+            TVekundoList *undo = m.Document() ? &m.Document()->UndoList() : nullptr;
+            const std::uint64_t mark = undo ? undo->UndoPushes() : 0;
             selectRange(m, start.ParaIndex, start.CharIndex, to);
             TVekTextEditor(m).ReplaceSelection(item.Caption);
+            if (undo)
+                TVekundoListEditor(*undo).JoinSince(mark, spellingCaption(word, item.Caption, false));
             p.SpellMarks.clear(); // the marks no longer fit the text: the paragraph is checked again
             break;
+        }
         case TSpellMenuItem::IgnoreAll: checker.IgnoreAlways(word); break;
         case TSpellMenuItem::Add: checker.AddWord(word); break;
         case TSpellMenuItem::SpellCheck:

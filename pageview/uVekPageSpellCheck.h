@@ -21,8 +21,9 @@ void InstallPageSpelling(TOxSpellChecker &checker, std::chrono::milliseconds fir
 
 // Binds Checker's host events to a walk over every paragraph of Page (headers, footers and cells included) that
 // starts at the word holding character CharIndex of paragraph ParaIndex of Box (the page's box or one of its
-// cells): each error is selected in its box, each change replaced there (undoable), and the end clears the
-// selection shown and then calls Ended.
+// cells): each error is selected in its box, each change replaced there, and the end clears the selection shown
+// and then calls Ended. What one button of the dialog changed (a Change All with the repeats it corrects on its
+// way) is one undo step, under a caption that names the correction.
 void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &box, int paraIndex, int charIndex,
                        std::function<void()> ended = {});
 

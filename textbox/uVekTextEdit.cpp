@@ -742,8 +742,10 @@ void TVekTextEditor::InsertLinkLines(const std::vector<std::pair<std::string, Ob
     relayout(m, into, last + 1, top, bottom);
     m.SetSelectionEnds(at(into, 0), at(last, para(m, last).Length()));
     m.SelectionShown = m.SelectionExists;
+    // The backup holds the paragraph the break left at the caret, which now follows the new ones: an undo puts it
+    // back in place of them and of itself.
     if (backup)
-        backup->SetRange({into, 0}, {last, para(m, last).Length()});
+        backup->SetRange({into, 0}, {last + 1, 0});
     m.NotifyEdited();
 }
 

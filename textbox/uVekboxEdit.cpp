@@ -6,19 +6,23 @@
 #include "document/VekHeader.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/OxClipbrd.h"
 #include "platform/ByteStream.h"
 #include "platform/Messages.h"
 #include "platform/Win1252.h"
 #include "uVekTextAttributes.h"
-#include "edit/uVekTextEdit.h"
+#include "write/UndoEditor.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QDrag>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
+#include <cstdint>
 
 void ReapplyStyles(TVekbox &box)
 {
@@ -160,13 +164,152 @@ bool editKey(TVekbox &box, QKeyEvent *e)
 
 // ---- dragging text
 
+void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at);
+
+// A drag of text never leaves the program (what it carries means nothing to another one), so it does not go
+// through the window system's drag and drop: while the button that pressed in the selection stays down, the
+// mouse's moves and its release are taken from the application's event stream. The box under the pointer shows
+// where the text would land; releasing that button drops it there; Escape or another button's release ends the
+// drag with nothing changed.
+class TextDrag : public QObject {
+public:
+    static void Start(TVekbox &source)
+    {
+        auto *drag = new TextDrag(source);
+        QApplication::instance()->installEventFilter(drag);
+    }
+
+private:
+    explicit TextDrag(TVekbox &source) : source_(&source), button_(source.PressButton)
+    {
+        QGuiApplication::setOverrideCursor(pointer());
+    }
+    ~TextDrag() override { end(); }
+
+    // The application's events and the pointer are given back.
+    void end()
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        QApplication::instance()->removeEventFilter(this);
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    Qt::CursorShape pointer() const { return source_ && source_->DragShift ? Qt::DragCopyCursor : Qt::DragMoveCursor; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Widgets only: a window passes each mouse event on to its widget, keeping its own record of the buttons.
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove: over(static_cast<QMouseEvent *>(event)->globalPosition().toPoint()); return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            finish(mouse->globalPosition().toPoint(), mouse->button() == button_);
+            return true;
+        }
+        case QEvent::ShortcutOverride:
+            // No command runs in the middle of a drag: the key is taken (and dropped) here.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                finish({}, false);
+            return true;
+        case QEvent::KeyRelease: return true;
+        default: return false;
+        }
+    }
+
+    // The box under the screen point Global that takes text from the source: an editable box holding text of its
+    // own (a table's own box neither gives nor takes text).
+    TVekbox *targetAt(QPoint global) const
+    {
+        if (!source_ || source_->IsTableBox())
+            return nullptr;
+        for (QWidget *w = QApplication::widgetAt(global); w; w = w->parentWidget())
+            if (auto *box = qobject_cast<TVekbox *>(w))
+                return !box->IsTableBox() && box->Editable() ? box : nullptr;
+        return nullptr;
+    }
+
+    // The body position under At, else any paragraph's.
+    static bool hit(TVekbox &box, QPoint at, TVekTextPos &pos)
+    {
+        return box.Model().HitTest(4, at.x(), at.y(), pos) || box.Model().HitTest(5, at.x(), at.y(), pos);
+    }
+
+    static void leave(TVekbox &box)
+    {
+        box.DropMark()->SetBlinking(false);
+        if (!box.hasFocus())
+            box.CaretMark()->SetBlinking(false);
+    }
+
+    // Over the box it came from the drop mark shows the point, over another box that box's caret; over the
+    // selection itself the text cannot land.
+    void over(QPoint global)
+    {
+        TVekbox *box = targetAt(global);
+        if (box != target_ && target_)
+            leave(*target_);
+        target_ = box;
+        const QPoint at = box ? box->mapFromGlobal(global) : QPoint();
+        TVekTextPos pos;
+        if (!box || !hit(*box, at, pos)) {
+            QGuiApplication::changeOverrideCursor(Qt::ForbiddenCursor);
+            return;
+        }
+        TVekboxModel &m = box->Model();
+        if (box == source_ && m.PositionInSelection(pos) &&
+            !(pos.ParaIndex == m.GetSelEndPos().ParaIndex && pos.CharIndex == m.GetSelEndPos().CharIndex)) {
+            box->DropMark()->HideCaret();
+            QGuiApplication::changeOverrideCursor(Qt::ForbiddenCursor);
+            return;
+        }
+        m.ResolvePosition(pos);
+        TVekcursor *mark = box == source_ ? box->DropMark() : box->CaretMark();
+        mark->StorePosition(pos);
+        mark->SetBlinking(true);
+        QGuiApplication::changeOverrideCursor(pointer());
+        // Near the visible edge the page scrolls by half the distance past the band.
+        if (TVekPageModel *page = box->Page(); page && !box->IsEmbedded()) {
+            const int y = at.y() - page->VertScrollPos();
+            if (y < 30)
+                page->SetVertScrollPos(std::max(page->VertScrollPos() - (30 - y) / 2, 0));
+            else if (y > page->ClientHeight() - 30)
+                page->SetVertScrollPos(page->VertScrollPos() + (y - (page->ClientHeight() - 30)) / 2);
+        }
+    }
+
+    void finish(QPoint global, bool dropping)
+    {
+        end();
+        QPointer<TVekbox> target = dropping ? targetAt(global) : nullptr;
+        if (target_)
+            leave(*target_);
+        // The text lands in the body only.
+        TVekTextPos pos;
+        const QPoint at = target ? target->mapFromGlobal(global) : QPoint();
+        if (source_ && target && target->Model().HitTest(4, at.x(), at.y(), pos))
+            drop(*source_, *target, pos);
+        deleteLater();
+    }
+
+    QPointer<TVekbox> source_;
+    QPointer<TVekbox> target_;
+    Qt::MouseButton button_;
+    bool ended_ = false;
+};
+
 void startDrag(TVekbox &box)
 {
-    if (!box.Model().SelectionExists)
-        return;
-    auto *drag = new QDrag(&box);
-    drag->setMimeData(DragDataOf(box));
-    drag->exec(Qt::CopyAction | Qt::MoveAction, box.DragShift ? Qt::CopyAction : Qt::MoveAction);
+    if (box.Model().SelectionExists)
+        TextDrag::Start(box);
 }
 
 void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
@@ -196,6 +339,9 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
     if (!copy && !sameBox && to.IsTableParagraph(place.ParaIndex))
         return;
 
+    // A move records the deletion and the insertion; the user made one step, so one undo takes both back.
+    TVekset *document = from.Document() == to.Document() ? from.Document() : nullptr;
+    const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
     plat::MemoryStream stream;
     from.TextAttributes().SaveSelection(stream, 1);
     if (!copy) {
@@ -212,6 +358,8 @@ void drop(TVekbox &source, TVekbox &target, const TVekTextPos &at)
     to.Caret = place;
     to.SetSelectionEnds(place, place);
     to.TextAttributes().InsertFromStream(stream.data(), "Drop insertion", false);
+    if (document && !copy)
+        TVekundoListEditor(document->UndoList()).JoinSince(mark, "Drop insertion");
     if (sameBox)
         return;
     if (target.IsEmbedded())

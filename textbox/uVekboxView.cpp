@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -1391,30 +1390,6 @@ void TVekbox::FilesDropped(const std::vector<std::string> &names, QPoint point)
     fs->FilesDropped(names, this);
 }
 
-namespace {
-
-constexpr const char *kDragFormat = "application/x-pellio30-dragbox";
-
-// The data of a drag of text: the box it came from.
-class BoxDragData : public QMimeData {
-public:
-    explicit BoxDragData(TVekbox &box) : source(&box) { setData(QString::fromLatin1(kDragFormat), QByteArray()); }
-    QPointer<TVekbox> source;
-};
-
-} // namespace
-
-TVekbox *DraggedFrom(const QMimeData *data)
-{
-    const auto *drag = dynamic_cast<const BoxDragData *>(data);
-    return drag ? drag->source.data() : nullptr;
-}
-
-QMimeData *DragDataOf(TVekbox &box)
-{
-    return new BoxDragData(box);
-}
-
 TVekTextPos DropPositionAfterMove(const TVekTextPos &at, const TVekTextPos &start, const TVekTextPos &end)
 {
     TVekTextPos p = at;
@@ -1441,83 +1416,37 @@ std::vector<std::string> DroppedFiles(const QMimeData *data)
     return names;
 }
 
+namespace {
+
+// Files from the desktop come through the window system's drag and drop; text dragged between boxes does not
+// (the writer's drag follows the mouse itself).
+void takeFilesOnly(QDropEvent *e)
+{
+    if (DroppedFiles(e->mimeData()).empty())
+        e->ignore();
+    else
+        e->acceptProposedAction();
+}
+
+} // namespace
+
 void TVekbox::dragEnterEvent(QDragEnterEvent *e)
 {
-    TVekbox *source = DraggedFrom(e->mimeData());
-    // Text travels only between boxes that hold text of their own, never out of or into a table's own box; files
-    // from the desktop are taken by any box.
-    if (source ? !source->IsTableBox() && !IsTableBox() && Editable() && BoxEditing().Drop
-               : !DroppedFiles(e->mimeData()).empty())
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    takeFilesOnly(e);
 }
 
 void TVekbox::dragMoveEvent(QDragMoveEvent *e)
 {
-    TVekbox *source = DraggedFrom(e->mimeData());
-    TVekTextPos hit;
-    if (!source) {
-        if (DroppedFiles(e->mimeData()).empty())
-            e->ignore();
-        else
-            e->acceptProposedAction();
-        return;
-    }
-    if (!HitAt(e->position().toPoint(), hit)) {
-        e->ignore();
-        return;
-    }
-    // Over its own selection the text cannot land.
-    if (source == this && model_->PositionInSelection(hit) &&
-        !(hit.ParaIndex == model_->GetSelEndPos().ParaIndex && hit.CharIndex == model_->GetSelEndPos().CharIndex)) {
-        dropMark_->HideCaret();
-        e->ignore();
-        return;
-    }
-    model_->ResolvePosition(hit);
-    // Over the box it came from the drop mark shows the point, over another box that box's caret.
-    TVekcursor *mark = source == this ? dropMark_ : caret_;
-    mark->StorePosition(hit);
-    mark->SetBlinking(true);
-    // Near the visible edge the page scrolls by half the distance past the band.
-    if (TVekPageModel *page = Page(); page && !IsEmbedded()) {
-        const int y = e->position().toPoint().y() - page->VertScrollPos();
-        if (y < 30)
-            page->SetVertScrollPos(std::max(page->VertScrollPos() - (30 - y) / 2, 0));
-        else if (y > page->ClientHeight() - 30)
-            page->SetVertScrollPos(page->VertScrollPos() + (y - (page->ClientHeight() - 30)) / 2);
-    }
-    e->acceptProposedAction();
-}
-
-void TVekbox::dragLeaveEvent(QDragLeaveEvent *)
-{
-    dropMark_->SetBlinking(false);
-    if (!hasFocus())
-        caret_->SetBlinking(false);
+    takeFilesOnly(e);
 }
 
 void TVekbox::dropEvent(QDropEvent *e)
 {
-    dropMark_->SetBlinking(false);
-    TVekbox *source = DraggedFrom(e->mimeData());
-    TVekTextPos hit;
-    if (!source) {
-        const std::vector<std::string> files = DroppedFiles(e->mimeData());
-        if (files.empty()) {
-            e->ignore();
-            return;
-        }
-        FilesDropped(files, e->position().toPoint());
-        e->acceptProposedAction();
-        return;
-    }
-    if (!BoxEditing().Drop || !model_->HitTest(4, e->position().toPoint().x(), e->position().toPoint().y(), hit)) {
+    const std::vector<std::string> files = DroppedFiles(e->mimeData());
+    if (files.empty()) {
         e->ignore();
         return;
     }
-    BoxEditing().Drop(*source, *this, hit);
-    e->setDropAction(source->DragShift ? Qt::CopyAction : Qt::MoveAction);
-    e->accept();
+    FilesDropped(files, e->position().toPoint());
+    e->acceptProposedAction();
 }

@@ -20,7 +20,6 @@
 #include <vector>
 
 class QDragEnterEvent;
-class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -254,7 +253,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -308,12 +306,8 @@ BoxEditingHooks &BoxEditing();
 // the editing that insertions need (InstallTextEditor).
 void InstallBoxEditing();
 
-// The box a drag of text came from, carried in the drag's data; nil for data of another kind.
-TVekbox *DraggedFrom(const QMimeData *data);
 // The local files a drop from the desktop carries, in its order.
 std::vector<std::string> DroppedFiles(const QMimeData *data);
-// The data a drag of Box's selection carries.
-QMimeData *DragDataOf(TVekbox &box);
 // Where a drop at At lands once the moved selection Start..End of the same box is gone (paragraphs by the breaks
 // removed, characters on the end's paragraph by the length removed, never below 0).
 TVekTextPos DropPositionAfterMove(const TVekTextPos &at, const TVekTextPos &start, const TVekTextPos &end);

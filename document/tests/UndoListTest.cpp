@@ -10,6 +10,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,22 @@ private:
     QObject *result_;
 };
 
+// A backup that notes its name when it is restored.
+class NamedBackup : public TVekbackup {
+public:
+    NamedBackup(std::vector<std::string> &restored, const std::string &name) : TVekbackup(0, name), restored_(restored)
+    {
+    }
+    QObject *Restore() override
+    {
+        restored_.push_back(Caption);
+        return nullptr;
+    }
+
+private:
+    std::vector<std::string> &restored_;
+};
+
 std::vector<std::string> captions(const std::vector<TUndoEntry> &stack)
 {
     std::vector<std::string> out;
@@ -194,6 +211,43 @@ TEST(UndoList, AnyPushEmptiesTheRedoStackAndStepsTakeTheNewestEntry)
     EXPECT_TRUE(list.CanRedo());
     EXPECT_EQ(TVekundoListEditor(list).RedoStep(), &a);
     EXPECT_FALSE(list.CanRedo());
+}
+
+// What one command recorded in several entries becomes one step under the command's caption, undone newest first;
+// a single entry is only named anew; entries the depth dropped meanwhile leave the newest ones joined.
+TEST(UndoList, TheEntriesPushedSinceAMarkJoinIntoOneStep)
+{
+    std::vector<std::string> restored;
+    TVekundoList list(nullptr);
+    const auto push = [&](const std::string &name) {
+        list.PushUndo(name, std::make_unique<NamedBackup>(restored, name));
+    };
+    push("before");
+    std::uint64_t mark = list.UndoPushes();
+    push("delete");
+    push("insert");
+    TVekundoListEditor(list).JoinSince(mark, "Drop insertion");
+    EXPECT_EQ(captions(list.UndoStack()), (std::vector<std::string>{"before", "Drop insertion"}));
+    TVekundoListEditor(list).UndoStep();
+    EXPECT_EQ(restored, (std::vector<std::string>{"insert", "delete"}));
+
+    mark = list.UndoPushes();
+    push("replace");
+    TVekundoListEditor(list).JoinSince(mark, "Correct spelling: World");
+    TVekundoListEditor(list).JoinSince(list.UndoPushes(), "nothing pushed");
+    EXPECT_EQ(captions(list.UndoStack()), (std::vector<std::string>{"before", "Correct spelling: World"}));
+    EXPECT_EQ(list.UndoStack().back().Backup->Caption, "Correct spelling: World");
+
+    list.SetDepth(2);
+    mark = list.UndoPushes();
+    for (const char *name : {"1", "2", "3", "4"})
+        push(name);
+    ASSERT_EQ(captions(list.UndoStack()), (std::vector<std::string>{"2", "3", "4"}));
+    TVekundoListEditor(list).JoinSince(mark, "four");
+    EXPECT_EQ(captions(list.UndoStack()), std::vector<std::string>{"four"});
+    restored.clear();
+    TVekundoListEditor(list).UndoStep();
+    EXPECT_EQ(restored, (std::vector<std::string>{"4", "3", "2"}));
 }
 
 TEST(UndoList, DocumentRecreatesItsListWithUndoDeep)

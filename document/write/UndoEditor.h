@@ -9,6 +9,9 @@
 
 #include "document/uVekundo.h"
 
+#include <cstdint>
+#include <string>
+
 // The control the backup's chain names now (also kept in its Target), or nothing. A missing frame set or page
 // shows an error box.
 QObject *ResolveTarget(TVekbackup &backup);
@@ -22,6 +25,9 @@ public:
     QObject *UndoStep();
     QObject *Undo() { return UndoStep(); }
     QObject *RedoStep();
+    // The entries pushed since the list counted Mark pushes (TVekundoList::UndoPushes) become one step under
+    // Caption, undone newest first: what one command of the user recorded in several entries is undone at once.
+    void JoinSince(std::uint64_t mark, const std::string &caption);
     // The history of the undo (mode 0) or redo (mode 1) stack under a button; runs the steps the user chose and
     // returns the control the last one touched, or nothing.
     QObject *ShowHistory(int mode, QObject *button);

@@ -85,8 +85,9 @@ void RestoreCaretPath(TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &lis
 void ScheduleSpellCheck(TVekCustomFrameSet &frameSet);
 void CheckSpellingFromCaret(TVekCustomFrameSet &frameSet);
 void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTextPos &at);
-// Every page of the document shown in turn and checked from its start, until the user closes the check; then the
-// page shown before comes back. Freed page slots are passed over (a check makes no pages).
+// Every other page of the document shown in turn and checked from its start, until the user closes the check;
+// then the page shown before comes back and is checked last, so that its corrections stay undoable. Freed page
+// slots are passed over (a check makes no pages).
 void CheckSpellingAllPages(TVekCustomFrameSet &frameSet);
 // Fills the frame sets' writer hooks: the frame map stored when a page is left, new pages for unknown numbers.
 void InstallFrameSetEditing();

@@ -7,6 +7,7 @@
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
 #include "testing/TestBox.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -233,31 +235,64 @@ TEST_F(BoxDrag, ARightButtonDragDoesWhatTheDropMenuChose)
     }
 }
 
-TEST_F(BoxDrag, ABoxTakesDropsOnlyOfTextFromAnotherBox)
+// The mouse drags the selection from the press inside it to the release: over another editable box the text is
+// dropped there. A read-only box, Escape or the other button's release end the drag with nothing changed, and a
+// drag of plain text from outside the program is not taken.
+TEST_F(BoxDrag, TheMouseDragsTheSelectionIntoTheBoxWhereItIsReleased)
 {
-    load(box, "<Z S0 >alpha beta");
-    load(other, "<Z S0 >xyz");
-    select(0, 0, 0, 6);
-    const auto enter = [&](TVekbox *target, const QMimeData *data) {
-        QDragEnterEvent e(at(target, 1), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &e);
-        return e.isAccepted();
+    using testing_support::SendMouse;
+    fs->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fs.get()));
+    struct Case {
+        const char *what;
+        bool readOnly;
+        std::function<void(QPoint)> release; // at the drop point, in the source box's coordinates
+        std::vector<std::string> source, target;
     };
-    std::unique_ptr<QMimeData> boxText(DragDataOf(*box));
+    const auto left = [this](QPoint p) { SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, p); };
+    const Case cases[] = {
+        {"released over another box", false, left, {"beta"}, {"xalpha yz"}},
+        {"released over a read-only box", true, left, {"alpha beta"}, {"xyz"}},
+        {"Escape first",
+         false,
+         [&](QPoint p) {
+             QTest::keyClick(box, Qt::Key_Escape);
+             left(p);
+         },
+         {"alpha beta"},
+         {"xyz"}},
+        {"the right button released",
+         false,
+         [&](QPoint p) {
+             SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, p);
+             left(p);
+         },
+         {"alpha beta"},
+         {"xyz"}},
+    };
+    for (const Case &c : cases) {
+        load(box, "<Z S0 >alpha beta");
+        load(other, "<Z S0 >xyz");
+        other->SetReadOnly(c.readOnly);
+        select(0, 0, 0, 6);
+        const QPoint into = box->mapFromGlobal(other->mapToGlobal(at(other, 1) - QPoint(1, 0)));
+        SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, at(box, 2));
+        SendMouse(box, QEvent::MouseMove, Qt::LeftButton, at(box, 2) + QPoint(10, 0));
+        SendMouse(box, QEvent::MouseMove, Qt::LeftButton, into);
+        EXPECT_EQ(other->CaretMark()->Blinking(), !c.readOnly) << c.what << ": the caret shows where it would land";
+        c.release(into);
+        EXPECT_EQ(texts(box), c.source) << c.what;
+        EXPECT_EQ(texts(other), c.target) << c.what;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what << ": the drag's pointer is gone";
+    }
+
     QMimeData plain;
     plain.setText("alpha");
-    EXPECT_EQ(DraggedFrom(boxText.get()), box);
-    EXPECT_EQ(DraggedFrom(&plain), nullptr);
-    EXPECT_TRUE(enter(other, boxText.get()));
-    EXPECT_FALSE(enter(other, &plain));
-    other->SetReadOnly(true);
-    EXPECT_FALSE(enter(other, boxText.get())) << "a read-only box takes nothing";
-    other->SetReadOnly(false);
-
-    QDropEvent dropped(at(other, 1), Qt::CopyAction | Qt::MoveAction, boxText.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(other, &dropped);
-    EXPECT_EQ(texts(box), std::vector<std::string>{"beta"});
-    EXPECT_EQ(texts(other), std::vector<std::string>{"xalpha yz"});
+    QDragEnterEvent enter(at(other, 1), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    // Hidden while the frame set is whole: the box that has the focus tells it that it loses it.
+    fs->hide();
 }
 
 TEST_F(BoxDrag, APressInTheSelectionDragsItOnceTheMouseMovesAndOnlyPlacesTheCaretOtherwise)
