@@ -284,6 +284,8 @@ bool TVekset::loadObjects(const std::string &path)
             o->Set = this;
             o->Number = static_cast<std::int32_t>(list.size());
             o->ReadRecord(records.substr(static_cast<std::size_t>(n) * recordBytes, recordBytes), e.RecordSize, area);
+            if (const KindFacts &facts = FactsOfKind(o->Kind); facts.data == DataForm::StoredFile)
+                loadFileNames_->insert(plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)));
             o->Registered = true;
             o->Record.reportWritesTo(&store_.freeSlots_[k], o->Number);
             if (o->IsFree())
@@ -484,11 +486,13 @@ bool TVekset::LoadFromFile(const std::string &path)
     plat::BusyScope wait;
     folder_.SetPasswordStoreName(withExtension(plat::resolveLink(path), ".vpx"));
     bool ok = false;
+    loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
     try {
         ok = loadObjects(path);
     } catch (const std::exception &) {
         ok = false;
     }
+    loadFileNames_.reset();
     if (ok) {
         fileName_ = path;
         if (OnAfterNew)

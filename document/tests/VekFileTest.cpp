@@ -7,6 +7,8 @@
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "platform/Win1252.h"
+#include "testing/ChildDeadline.h"
 #include "testing/FileCallLog.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -14,12 +16,15 @@
 
 #include <QObject>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <set>
 
 using testing_support::ScriptedPrompter;
 using namespace vekfixture;
@@ -634,6 +639,50 @@ TEST_F(VekFileTest, VersionOneFilesAreUpgraded)
     EXPECT_EQ(file->Kind, genLink);
     EXPECT_EQ(file->PrimaryBytes(), "PK-zip");
     EXPECT_EQ(file->Revision(), doc.Header().saveCounter() - 1);
+}
+
+// Files and pictures of older versions are given file names no other has as they load. Many of one name took time
+// growing with their square (20,000 pictures of 666 bytes 11 s, 60,000 minutes). They open in a child process well
+// within a deadline far above what the open takes, each under a name of its own.
+TEST_F(VekFileTest, ManyOlderFilesAndPicturesOfOneNameOpenInOnePass)
+{
+    constexpr int kFiles = 40'000, kPictures = 20'000;
+    File f(headerWithCode(defaultHeader("x", 96)));
+    std::string file = File::record(genLink, 4, 92);
+    putStr(file, 5, "Photo.GIF");
+    std::string picture = File::record(immagine, 0, 666);
+    putStr(picture, 94, "Photo.GIF");
+    for (int i = 0; i < kFiles; ++i)
+        f.add(genLink, file);
+    for (int i = 0; i < kPictures; ++i)
+        f.add(immagine, picture);
+    f.recordSizeOverride[genLink] = 92;
+    f.recordSizeOverride[immagine] = 666;
+    writeFile(path("album.vek"), f.bytes());
+
+    const std::optional<int> code = testing_support::ExitCodeWithin(std::chrono::seconds(20), [&] {
+        TVekset doc;
+        if (!doc.LoadFromFile(path("album.vek")) || doc.Objects().SlotCount(genLink) != kFiles ||
+            doc.Objects().SlotCount(immagine) != kPictures)
+            return 1;
+        std::vector<std::string> names;
+        names.reserve(kFiles + kPictures);
+        for (int i = 0; i < kFiles; ++i)
+            names.push_back(doc.Objects().GetObject(genLink, i)->Record.str(rec::file::Name, rec::file::NameLen));
+        for (int i = 0; i < kPictures; ++i)
+            names.push_back(
+                doc.Objects().GetObject(immagine, i)->Record.str(rec::picture::FileName, rec::picture::FileNameLen));
+        if (names[0] != "Photo.GIF" ||
+            !std::all_of(names.begin() + 1, names.end(), [](const std::string &n) { return n.ends_with(".GIF"); }))
+            return 2;
+        std::set<std::string> unique;
+        for (const std::string &n : names)
+            unique.insert(plat::lowerCase(n));
+        return unique.size() == names.size() ? 0 : 3;
+    });
+    ASSERT_TRUE(code.has_value()) << "the open did not end within the deadline";
+    EXPECT_EQ(*code, 0) << "1: not opened, 2: the first name not kept or a new one without its extension, "
+                           "3: two names the same";
 }
 
 TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)
