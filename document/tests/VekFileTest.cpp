@@ -641,6 +641,41 @@ TEST_F(VekFileTest, VersionOneFilesAreUpgraded)
     EXPECT_EQ(file->Revision(), doc.Header().saveCounter() - 1);
 }
 
+// Each object costs the better part of a kilobyte whatever its record's size, so a kind table of one-byte records
+// made a file of 1 MB cost 1 GB. A record must hold the fields placing its data (a page's text, a file's or a
+// picture's bytes, a table's cells), and no record is smaller than the smallest of the format (28 bytes); the sizes
+// older versions wrote still open.
+TEST_F(VekFileTest, RecordsTooSmallForTheirKindAreRefusedAndOlderSizesOpen)
+{
+    struct Case {
+        int kind;
+        int size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {tabellaHtml, 1, false},    {tabellaHtml, 86, false}, {testoHtml, 188, false}, {genLink, 88, false},
+        {immagine, 177, false},     {mappaFrame, 88, false},  {shortObj, 27, false},   {keyword, 1, false},
+        {stileParagrafo, 5, false}, {testoHtml, 242, true},   {genLink, 92, true},     {immagine, 666, true},
+        {tabellaHtml, 219, true},   {bottoneCGI, 194, true},  {shortObj, 28, true},    {fontFace, 38, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.size) + " bytes");
+        File f(headerWithCode(defaultHeader("x", 96)));
+        for (int i = 0; i < 3; ++i)
+            f.add(c.kind, File::record(c.kind, 1, c.size));
+        f.recordSizeOverride[c.kind] = c.size;
+        writeFile(path("sized.vek"), f.bytes());
+        TVekset doc;
+        ScriptedPrompter p;
+        if (!c.opens)
+            p.expectMessage("Unrecognized format.").expectMessage("Error reading file: " + path("sized.vek"));
+        EXPECT_EQ(doc.LoadFromFile(path("sized.vek")), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(doc.Objects().SlotCount(c.kind), 3);
+        }
+    }
+}
+
 // Files and pictures of older versions are given file names no other has as they load. Many of one name took time
 // growing with their square (20,000 pictures of 666 bytes 11 s, 60,000 minutes). They open in a child process well
 // within a deadline far above what the open takes, each under a name of its own.
