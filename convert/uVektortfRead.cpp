@@ -160,10 +160,8 @@ int TwipsToPixels(int twips)
 
 std::string TRtfHeader::FontName(int number) const
 {
-    for (const auto &[name, n] : FontNames)
-        if (n == number)
-            return name;
-    return "Arial";
+    const auto at = fontOfNumber_.find(number);
+    return at == fontOfNumber_.end() ? "Arial" : FontNames[at->second].first;
 }
 
 std::uint32_t TRtfHeader::ColorAt(int index) const
@@ -173,26 +171,20 @@ std::uint32_t TRtfHeader::ColorAt(int index) const
 
 int TRtfHeader::StyleSlot(int rtfNumber) const
 {
-    for (const auto &[number, slot] : StyleMap)
-        if (number == rtfNumber)
-            return slot;
-    return 0;
+    const auto at = styleOfRtfNumber_.find(rtfNumber);
+    return at == styleOfRtfNumber_.end() ? 0 : StyleMap[at->second].second;
 }
 
 std::string TRtfHeader::StyleName(int slot) const
 {
-    for (std::size_t i = 0; i < StyleMap.size() && i < Styles.size(); ++i)
-        if (StyleMap[i].second == slot)
-            return Styles[i].Name;
-    return {};
+    const auto at = styleOfSlot_.find(slot);
+    return at == styleOfSlot_.end() ? std::string() : Styles[at->second].Name;
 }
 
 const TRtfState &TRtfHeader::StyleAttributes(int slot) const
 {
-    for (std::size_t i = 0; i < StyleMap.size() && i < Styles.size(); ++i)
-        if (StyleMap[i].second == slot)
-            return Styles[i].Attributes;
-    return default_;
+    const auto at = styleOfSlot_.find(slot);
+    return at == styleOfSlot_.end() ? default_ : Styles[at->second].Attributes;
 }
 
 void TRtfHeader::ApplyFormatWords(TRtfState &s, const WordList &list, bool entry) const
@@ -258,6 +250,8 @@ void TRtfHeader::ApplyFormatWords(TRtfState &s, const WordList &list, bool entry
 void TRtfHeader::addStyle(TRtfStyle style)
 {
     const int slot = RegisterStyle ? RegisterStyle(style) : static_cast<int>(Styles.size());
+    styleOfRtfNumber_.try_emplace(style.RtfNumber, StyleMap.size());
+    styleOfSlot_.try_emplace(slot, StyleMap.size());
     StyleMap.emplace_back(style.RtfNumber, slot);
     Styles.push_back(std::move(style));
 }
@@ -334,6 +328,7 @@ void TRtfHeader::readFontTable(Cursor &c)
             SkipOneGroup(c);
         int counter = 0;
         const std::string name = cutAtSemicolon(ReadText(c, counter)).substr(0, 32);
+        fontOfNumber_.try_emplace(number, FontNames.size());
         FontNames.emplace_back(trimmed(name), number);
         SkipGroup(c, 1);
     }
@@ -1311,9 +1306,15 @@ bool TRtfPage::ReadPage(Cursor &c, int footnoteStart)
 
 int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
 {
+    TVekStyleIndex styles(document);
+    return RegisterRtfStyle(styles, style);
+}
+
+int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
+{
     using namespace rec::style;
     const TRtfState &a = style.Attributes;
-    std::unique_ptr<TVekoggetto> object = document.Objects().NewObject(stileParagrafo);
+    std::unique_ptr<TVekoggetto> object = styles.Document().Objects().NewObject(stileParagrafo);
     object->Clear();
     object->InitNew();
     auto &r = object->Record;
@@ -1338,15 +1339,15 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
     r.setU8(AttrP, u8(a.ParaByte));
     r.setU8(VertPos, u8(a.Position));
 
-    TVekoggetto *found = TVekStyleTableEditor(document.Styles()).FindEqualStyle(*object);
+    TVekoggetto *found = styles.FindEqualStyle(*object);
     if (plat::lowerCase(style.Name).starts_with("heading") && found &&
         plat::lowerCase(found->DisplayName()) != plat::lowerCase(style.Name))
-        found = TVekStyleTableEditor(document.Styles()).StyleByName(style.Name);
+        found = styles.StyleByName(style.Name);
     if (found)
         return static_cast<int>(found->Number);
     if (!style.Name.empty())
-        object->SetName(TVekStyleTableEditor(document.Styles()).UniqueStyleName(style.Name).substr(0, NameLen));
-    TVekoggetto *registered = document.Objects().Register(std::move(object));
+        object->SetName(styles.UniqueStyleName(style.Name).substr(0, NameLen));
+    TVekoggetto *registered = styles.Register(std::move(object));
     return registered ? static_cast<int>(registered->Number) : 0;
 }
 
@@ -1355,7 +1356,11 @@ namespace {
 void registerStylesIn(TRtfHeader &h, TVekset *document)
 {
     if (document && !h.RegisterStyle)
-        h.RegisterStyle = [document](const TRtfStyle &s) { return RegisterRtfStyle(*document, s); };
+        h.RegisterStyle = [document, styles = std::shared_ptr<TVekStyleIndex>()](const TRtfStyle &s) mutable {
+            if (!styles) // when the style sheet is read, not before
+                styles = std::make_shared<TVekStyleIndex>(*document);
+            return RegisterRtfStyle(*styles, s);
+        };
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The formatting in force inside one RTF group, in the terms of a paragraph style and of the tagged-text attributes.
@@ -101,6 +102,9 @@ private:
     void addStyle(TRtfStyle style);
     bool read_ = false;
     TRtfState default_;
+    // The first entry of each font number, RTF style number and style number in the tables above: a style sheet
+    // or font table of many entries, each entry and paragraph looking one up, reads in time that grows with it.
+    std::unordered_map<int, std::size_t> fontOfNumber_, styleOfRtfNumber_, styleOfSlot_;
 };
 
 // The words that name groups of the header; the body skips such groups when it meets them.
@@ -249,10 +253,13 @@ struct TRtfPicture {
 TRtfPicture ReadPicture(rtf::Cursor &c, bool convert);
 
 class TVekset;
+class TVekStyleIndex;
 
 // A read style as a paragraph style of the document: an equal style already there is used (for a "heading" name
-// only one of that name), otherwise a new one is registered under a unique name. The style's number.
+// only one of that name), otherwise a new one is registered under a unique name. The style's number. A style sheet
+// registers all its entries through one index of the document's styles.
 int RegisterRtfStyle(TVekset &document, const TRtfStyle &style);
+int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style);
 
 // RTF as tagged page text: all pieces joined, starting with a paragraph tag; false when not RTF. With a
 // document, the styles are registered in it and the tags name them.

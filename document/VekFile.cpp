@@ -39,6 +39,22 @@ constexpr std::int64_t kHeaderAndTableBase = 1994; // record area start = 1994 +
 // No document holds this many objects; a kind table that claims more is not a document.
 constexpr std::int64_t kMaxSlots = 1'000'000;
 
+// The fewest bytes a stored record of the kind may have. An object costs the better part of a kilobyte in memory
+// whatever the size of its record (a record of an older version is copied when brought up to date), so a kind table
+// of one-byte records would make a file cost a thousand times its size. A record must hold the fields that place
+// its primary data (one too short for them has no data) and no less than the smallest record of the format, 28
+// bytes (kind 11); the older records the upgrade knows (pages up to 242 bytes, files up to 92, pictures up to 666,
+// tables up to 219, buttons below 195) are all larger. An object then costs at most about a dozen times its record.
+std::int64_t smallestRecord(unsigned kind)
+{
+    constexpr std::size_t kSmallestOfTheFormat = 28;
+    const KindFacts &facts = FactsOfKind(kind);
+    std::size_t bytes = kSmallestOfTheFormat;
+    if (facts.primary.present())
+        bytes = std::max(bytes, facts.primary.size + (facts.data == DataForm::TableCells ? 2 : 4));
+    return static_cast<std::int64_t>(bytes);
+}
+
 const char *const kUnsupported = "Unsupported file.\rPlease visit the Corvane web site to obtain a more recent "
                                  "release of the program.";
 
@@ -212,14 +228,13 @@ bool TVekset::readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::
     // Every entry must describe records that lie inside the record area, and the area inside the file.
     bool sane = recordSize >= 0 && recordSize <= fileSize - recordStart;
     std::int64_t slotTotal = 0;
-    for (const auto &e : table) {
-        if (!sane)
-            break;
+    for (unsigned k = 0; k < table.size() && sane; ++k) {
+        const TVekDirectoryEntry &e = table[k];
         const std::int64_t bytes = static_cast<std::int64_t>(e.Count) * e.RecordSize;
         slotTotal += std::max(e.Count, 0);
         sane = e.Count >= 0 && e.RecordSize >= 0 && e.Offset >= 0 && e.Count <= 0xFFFFFF &&
-               (e.Count == 0 || e.RecordSize > 0) && e.Offset <= recordSize && bytes <= recordSize - e.Offset &&
-               slotTotal <= kMaxSlots;
+               (e.Count == 0 || e.RecordSize >= smallestRecord(k)) && e.Offset <= recordSize &&
+               bytes <= recordSize - e.Offset && slotTotal <= kMaxSlots;
     }
     if (!sane) {
         ShowInfoBox("Unrecognized format.");
@@ -284,6 +299,8 @@ bool TVekset::loadObjects(const std::string &path)
             o->Set = this;
             o->Number = static_cast<std::int32_t>(list.size());
             o->ReadRecord(records.substr(static_cast<std::size_t>(n) * recordBytes, recordBytes), e.RecordSize, area);
+            if (const KindFacts &facts = FactsOfKind(o->Kind); facts.data == DataForm::StoredFile)
+                loadFileNames_->insert(plat::lowerCase(o->Record.str(facts.fileName.offset, facts.fileName.length)));
             o->Registered = true;
             o->Record.reportWritesTo(&store_.freeSlots_[k], o->Number);
             if (o->IsFree())
@@ -484,11 +501,13 @@ bool TVekset::LoadFromFile(const std::string &path)
     plat::BusyScope wait;
     folder_.SetPasswordStoreName(withExtension(plat::resolveLink(path), ".vpx"));
     bool ok = false;
+    loadFileNames_ = std::make_unique<std::unordered_set<std::string>>();
     try {
         ok = loadObjects(path);
     } catch (const std::exception &) {
         ok = false;
     }
+    loadFileNames_.reset();
     if (ok) {
         fileName_ = path;
         if (OnAfterNew)

@@ -126,3 +126,73 @@ int TVekStyleTableEditor::ReplaceStyle(int a, int b)
     styleA->Clear();
     return result;
 }
+
+// ---- TVekStyleIndex
+
+namespace {
+
+std::string lookOf(const TVekoggetto &style)
+{
+    return std::string(style.Record.view(rec::style::CompareFrom, rec::style::CompareLength));
+}
+
+} // namespace
+
+TVekStyleIndex::TVekStyleIndex(TVekset &document) : document_(document)
+{
+    const TVekObjectStore &objects = document_.Objects();
+    for (int n = 0; n < objects.SlotCount(stileParagrafo); ++n)
+        if (TVekoggetto *o = objects.GetObject(stileParagrafo, n))
+            add(*o);
+}
+
+void TVekStyleIndex::add(TVekoggetto &style)
+{
+    if (style.Kind != stileParagrafo || style.IsFree())
+        return;
+    const auto keep = [&style](std::unordered_map<std::string, std::int32_t> &map, std::string key) {
+        if (auto [at, fresh] = map.emplace(std::move(key), style.Number); !fresh)
+            at->second = std::min(at->second, style.Number);
+    };
+    keep(byLook_, lookOf(style));
+    keep(byName_, plat::upperCase(style.DisplayName()));
+}
+
+TVekoggetto *TVekStyleIndex::style(const std::unordered_map<std::string, std::int32_t> &map,
+                                   const std::string &key) const
+{
+    const auto at = map.find(key);
+    return at == map.end() ? nullptr : document_.Objects().GetObject(stileParagrafo, at->second);
+}
+
+TVekoggetto *TVekStyleIndex::FindEqualStyle(const TVekoggetto &object) const
+{
+    TVekoggetto *found = style(byLook_, lookOf(object));
+    return found && EqualsStyle(*found, object) ? found : nullptr;
+}
+
+TVekoggetto *TVekStyleIndex::StyleByName(const std::string &name) const
+{
+    return style(byName_, plat::upperCase(name));
+}
+
+std::string TVekStyleIndex::UniqueStyleName(const std::string &name)
+{
+    const std::string upper = plat::upperCase(name);
+    if (!byName_.contains(upper))
+        return name;
+    // The number stays on the name given, which may not be taken under it (a caller may shorten it).
+    for (int &n = nextNumber_.try_emplace(upper, 1).first->second;; ++n) {
+        std::string candidate = name + " " + std::to_string(n);
+        if (!byName_.contains(plat::upperCase(candidate)))
+            return candidate;
+    }
+}
+
+TVekoggetto *TVekStyleIndex::Register(std::unique_ptr<TVekoggetto> style)
+{
+    TVekoggetto *registered = document_.Objects().Register(std::move(style));
+    if (registered)
+        add(*registered);
+    return registered;
+}

@@ -191,6 +191,8 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVeko
     std::string candidate = SafeFileName(name);
     const std::string ext(plat::windowsExtension(name));
     const auto taken = [this, except](const std::string &lower) {
+        if (loadFileNames_ && !except)
+            return loadFileNames_->contains(lower);
         for (unsigned kind = 0; kind < KindCount; ++kind) {
             const KindFacts &facts = FactsOfKind(kind);
             if (facts.data != DataForm::StoredFile)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace plat {
@@ -218,6 +219,10 @@ private:
     };
     mutable PendingPages pendingPages_;
     std::shared_ptr<TVekPageTexts> pageTexts_; // where the page texts wait
+    // While a load reads its records: the file names (lower case) of the files and pictures read so far, which a
+    // record of an older version is made unique against. A set, so that a document of many such records opens in
+    // one pass rather than comparing each with all before it.
+    std::unique_ptr<std::unordered_set<std::string>> loadFileNames_;
     std::vector<TVekoggetto *> dataSources_;
     std::string charSetCache_;
     bool charSetRead_ = false;

@@ -3,10 +3,13 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "testing/ChildDeadline.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <set>
 
 using namespace rtf;
 
@@ -171,6 +174,78 @@ TEST(RtfHeader, StylesRegisterInTheDocument)
     EXPECT_NE(doc.Objects().GetObject(stileParagrafo, second)->DisplayName(), "Normal")
         << "a second Normal gets a unique name";
     EXPECT_EQ(text, "<Z S" + std::to_string(heading) + " >T<Z S" + std::to_string(strong) + " >U");
+}
+
+// Style sheets of many entries read in one pass: an entry based on another finds it by number, a font by number,
+// and in a document each entry is compared with the styles there and named uniquely among them. These took time
+// growing with the square of the entries, or the cube for many of one name: 100,000 chained styles 10 s, 20,000
+// of different looks a minute in a document, 5,000 of one name over ten minutes. Each reads in a child process
+// well within a deadline far above what it takes.
+TEST(RtfHeader, LongStyleSheetsReadInOnePass)
+{
+    struct Case {
+        const char *what;
+        int entries;
+        bool fonts, chained, oneName, inDocument;
+    };
+    const Case cases[] = {
+        {"chained styles, each in a font of its own", 200'000, true, true, false, false},
+        {"chained styles of different looks, in a document", 50'000, false, true, false, true},
+        {"styles of different looks and one name, in a document", 3'000, false, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}";
+        for (int i = 1; c.fonts && i < c.entries; ++i)
+            rtf += "{\\f" + std::to_string(i) + " Font" + std::to_string(i) + ";}";
+        rtf += "}{\\stylesheet{\\s0 Normal;}";
+        for (int i = 1; i < c.entries; ++i) {
+            rtf += "{\\s" + std::to_string(i) + (i == 1 ? "\\b" : "");
+            if (c.chained)
+                rtf += "\\sbasedon" + std::to_string(i - 1);
+            if (c.fonts)
+                rtf += "\\f" + std::to_string(i);
+            // A left and a right margin of their own give every entry a look of its own: steps of a point are a pixel
+            // or more, and no margin is 0 (that would take the smallest margin).
+            rtf +=
+                "\\li" + std::to_string((i % 20'000 + 1) * 20) + "\\ri" + std::to_string((i / 20'000 + 1) * 20) + " ";
+            rtf += (c.oneName ? std::string("Same") : "Style " + std::to_string(i)) + ";}";
+        }
+        rtf += "}\\pard\\s" + std::to_string(c.entries - 1) + " x\\par}";
+
+        const std::optional<int> code = testing_support::ExitCodeWithin(std::chrono::seconds(30), [&] {
+            TVekset doc;
+            TRtfHeader h;
+            std::string text;
+            if (!RtfToTaggedText(rtf, text, nullptr, &h, c.inDocument ? &doc : nullptr) ||
+                h.Styles.size() != static_cast<std::size_t>(c.entries))
+                return 1;
+            const int last = h.StyleSlot(c.entries - 1);
+            const TRtfState &style = h.StyleAttributes(last);
+            if (c.chained && style.StyleBits != 1)
+                return 2; // bold through every entry it is based on
+            if (c.fonts && style.FontName != "Font" + std::to_string(c.entries - 1))
+                return 3;
+            if (!c.inDocument)
+                return 0;
+            std::set<std::string> names;
+            for (int i = 1; i < c.entries; ++i)
+                names.insert(doc.Objects().GetObject(stileParagrafo, h.StyleSlot(i))->DisplayName());
+            if (names.size() != static_cast<std::size_t>(c.entries - 1))
+                return 4; // one style each, under a name of its own
+            const std::string lastName = doc.Objects().GetObject(stileParagrafo, last)->DisplayName();
+            return lastName == (c.oneName ? "Same " + std::to_string(c.entries - 2)
+                                          : "Style " + std::to_string(c.entries - 1))
+                       ? 0
+                       : 5;
+        });
+        if (!code) {
+            ADD_FAILURE() << "the style sheet was not read within the deadline";
+            continue;
+        }
+        EXPECT_EQ(*code, 0) << "1: not read whole, 2: an entry's base not followed, 3: a font not found, 4: entries "
+                               "sharing a style or a name, 5: the last name not as made unique";
+    }
 }
 
 TEST(RtfStateList, PushCopiesAndPopRestores)

@@ -7,6 +7,8 @@
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
 #include "platform/IniFile.h"
+#include "platform/Win1252.h"
+#include "testing/ChildDeadline.h"
 #include "testing/FileCallLog.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -14,12 +16,15 @@
 
 #include <QObject>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <set>
 
 using testing_support::ScriptedPrompter;
 using namespace vekfixture;
@@ -634,6 +639,85 @@ TEST_F(VekFileTest, VersionOneFilesAreUpgraded)
     EXPECT_EQ(file->Kind, genLink);
     EXPECT_EQ(file->PrimaryBytes(), "PK-zip");
     EXPECT_EQ(file->Revision(), doc.Header().saveCounter() - 1);
+}
+
+// Each object costs the better part of a kilobyte whatever its record's size, so a kind table of one-byte records
+// made a file of 1 MB cost 1 GB. A record must hold the fields placing its data (a page's text, a file's or a
+// picture's bytes, a table's cells), and no record is smaller than the smallest of the format (28 bytes); the sizes
+// older versions wrote still open.
+TEST_F(VekFileTest, RecordsTooSmallForTheirKindAreRefusedAndOlderSizesOpen)
+{
+    struct Case {
+        int kind;
+        int size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {tabellaHtml, 1, false},    {tabellaHtml, 86, false}, {testoHtml, 188, false}, {genLink, 88, false},
+        {immagine, 177, false},     {mappaFrame, 88, false},  {shortObj, 27, false},   {keyword, 1, false},
+        {stileParagrafo, 5, false}, {testoHtml, 242, true},   {genLink, 92, true},     {immagine, 666, true},
+        {tabellaHtml, 219, true},   {bottoneCGI, 194, true},  {shortObj, 28, true},    {fontFace, 38, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.size) + " bytes");
+        File f(headerWithCode(defaultHeader("x", 96)));
+        for (int i = 0; i < 3; ++i)
+            f.add(c.kind, File::record(c.kind, 1, c.size));
+        f.recordSizeOverride[c.kind] = c.size;
+        writeFile(path("sized.vek"), f.bytes());
+        TVekset doc;
+        ScriptedPrompter p;
+        if (!c.opens)
+            p.expectMessage("Unrecognized format.").expectMessage("Error reading file: " + path("sized.vek"));
+        EXPECT_EQ(doc.LoadFromFile(path("sized.vek")), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(doc.Objects().SlotCount(c.kind), 3);
+        }
+    }
+}
+
+// Files and pictures of older versions are given file names no other has as they load. Many of one name took time
+// growing with their square (20,000 pictures of 666 bytes 11 s, 60,000 minutes). They open in a child process well
+// within a deadline far above what the open takes, each under a name of its own.
+TEST_F(VekFileTest, ManyOlderFilesAndPicturesOfOneNameOpenInOnePass)
+{
+    constexpr int kFiles = 40'000, kPictures = 20'000;
+    File f(headerWithCode(defaultHeader("x", 96)));
+    std::string file = File::record(genLink, 4, 92);
+    putStr(file, 5, "Photo.GIF");
+    std::string picture = File::record(immagine, 0, 666);
+    putStr(picture, 94, "Photo.GIF");
+    for (int i = 0; i < kFiles; ++i)
+        f.add(genLink, file);
+    for (int i = 0; i < kPictures; ++i)
+        f.add(immagine, picture);
+    f.recordSizeOverride[genLink] = 92;
+    f.recordSizeOverride[immagine] = 666;
+    writeFile(path("album.vek"), f.bytes());
+
+    const std::optional<int> code = testing_support::ExitCodeWithin(std::chrono::seconds(20), [&] {
+        TVekset doc;
+        if (!doc.LoadFromFile(path("album.vek")) || doc.Objects().SlotCount(genLink) != kFiles ||
+            doc.Objects().SlotCount(immagine) != kPictures)
+            return 1;
+        std::vector<std::string> names;
+        names.reserve(kFiles + kPictures);
+        for (int i = 0; i < kFiles; ++i)
+            names.push_back(doc.Objects().GetObject(genLink, i)->Record.str(rec::file::Name, rec::file::NameLen));
+        for (int i = 0; i < kPictures; ++i)
+            names.push_back(
+                doc.Objects().GetObject(immagine, i)->Record.str(rec::picture::FileName, rec::picture::FileNameLen));
+        if (names[0] != "Photo.GIF" ||
+            !std::all_of(names.begin() + 1, names.end(), [](const std::string &n) { return n.ends_with(".GIF"); }))
+            return 2;
+        std::set<std::string> unique;
+        for (const std::string &n : names)
+            unique.insert(plat::lowerCase(n));
+        return unique.size() == names.size() ? 0 : 3;
+    });
+    ASSERT_TRUE(code.has_value()) << "the open did not end within the deadline";
+    EXPECT_EQ(*code, 0) << "1: not opened, 2: the first name not kept or a new one without its extension, "
+                           "3: two names the same";
 }
 
 TEST_F(VekFileTest, AProtectedPageStaysEncodedThroughLoadAndSave)

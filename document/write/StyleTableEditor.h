@@ -10,6 +10,10 @@
 
 #include "document/uVekset.h"
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 class TVekStyleTableEditor {
 public:
     explicit TVekStyleTableEditor(TVekStyleTable &table) : t_(table) {}
@@ -32,4 +36,32 @@ public:
 
 private:
     TVekStyleTable &t_;
+};
+
+// A document's paragraph styles by look and by name, for a run of additions such as an import's style sheet: read
+// once, then told of every style added through it, so that finding a style or a unique name for one costs no pass
+// over all the styles (a style sheet of many entries would otherwise take time growing with their square, or their
+// cube for many of one name). Its answers are those of TVekStyleTableEditor as long as the styles change only
+// through it.
+class TVekStyleIndex {
+public:
+    explicit TVekStyleIndex(TVekset &document);
+    TVekset &Document() const { return document_; }
+
+    // As TVekStyleTableEditor's.
+    TVekoggetto *FindEqualStyle(const TVekoggetto &object) const;
+    TVekoggetto *StyleByName(const std::string &name) const;
+    std::string UniqueStyleName(const std::string &name);
+    // Registers a new style in the first free slot and takes it in; the style registered (nil when it was not).
+    TVekoggetto *Register(std::unique_ptr<TVekoggetto> style);
+
+private:
+    void add(TVekoggetto &style);
+    TVekoggetto *style(const std::unordered_map<std::string, std::int32_t> &map, const std::string &key) const;
+
+    TVekset &document_;
+    // The lowest number of a live style of each look (the bytes styles are compared by) and each upper-case name.
+    std::unordered_map<std::string, std::int32_t> byLook_, byName_;
+    // Per upper-case name, the number after it where the search for a free "name n" starts: the names only grow.
+    std::unordered_map<std::string, int> nextNumber_;
 };
