@@ -5,6 +5,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "foundation/ProgramSwitches.h"
 #include "frames/uVekCornice.h"
 #include "platform/Services.h"
 #include "reader/app/ReaderProgram.h"
