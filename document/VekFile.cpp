@@ -492,7 +492,7 @@ bool TVekset::LoadFromFile(const std::string &path)
 {
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        ShowWarningBox(plat::utf8ToCp1252(path) + " doesn't exist");
+        ShowWarningBox(Utf8Text{path + " doesn't exist"});
         return false;
     }
     letMessagesRun();
@@ -514,7 +514,7 @@ bool TVekset::LoadFromFile(const std::string &path)
             OnAfterNew();
     } else {
         New();
-        ShowInfoBox("Error reading file: " + plat::utf8ToCp1252(path));
+        ShowInfoBox(Utf8Text{"Error reading file: " + path});
     }
     Modified = false;
     return ok;

@@ -440,8 +440,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
                 out.emplace(target, plat::ReplaceOptions{.createMode = 0666, .refuseReadOnly = true});
                 break;
             } catch (const plat::FileOpenError &) {
-                if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps + "\r(" + plat::utf8ToCp1252(path) + ")") !=
-                    plat::IdYes)
+                if (AskYesNo(Utf8Text{std::string(kShareError) + "\r" + kCloseApps + "\r(" + path + ")"}) != plat::IdYes)
                     throw;
             }
         }
@@ -460,9 +459,9 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
                     if (out->committed())
                         throw;
                 }
-                if (AskYesNo(std::string(kShareError) + "\r" + kCloseApps +
-                             "\rChoose \"No\" to use the document in \"" + plat::utf8ToCp1252(out->temporaryName()) +
-                             "\"") != plat::IdYes) {
+                if (AskYesNo(Utf8Text{std::string(kShareError) + "\r" + kCloseApps +
+                                      "\rChoose \"No\" to use the document in \"" + out->temporaryName() + "\""}) !=
+                    plat::IdYes) {
                     s_.errors_.push_back(kShareError);
                     loaded = out->release();
                     break;

@@ -2,7 +2,6 @@
 
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
-#include "platform/Win1252.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,9 +45,9 @@ void TVekPageTexts::report()
             return;
         reported_ = true;
     }
-    ShowErrorBox("The document file was changed or cut short by another program after it was opened:\r" +
-                 plat::utf8ToCp1252(FileName()) +
-                 "\rThe pages not read before cannot be shown, and the document cannot be saved with them.");
+    ShowErrorBox(Utf8Text{"The document file was changed or cut short by another program after it was opened:\r" +
+                          FileName() +
+                          "\rThe pages not read before cannot be shown, and the document cannot be saved with them."});
 }
 
 const plat::FileStream *TVekPageTexts::UnchangedFile()

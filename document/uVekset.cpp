@@ -211,37 +211,58 @@ std::string TVekset::UniqueEmbeddedFileName(const std::string &name, const TVeko
 
 // ---- link addresses
 
-std::string TVekset::ExpandCdDrive(const std::string &address, bool ask)
+namespace {
+
+// Every "cddrive:" of Text replaced by Folder, with a separator after it where the text has none.
+std::string replaceCdDrive(const std::string &text, const std::string &folder)
 {
     const std::string marker = "cddrive:";
-    const std::string lower = plat::lowerCase(address);
-    if (lower.find(marker) == std::string::npos)
-        return address;
-    std::string folder = RegReadString(kCdKey, "cddrive");
+    const std::string lower = plat::lowerAscii(text);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = lower.find(marker); at != std::string::npos; at = lower.find(marker, from)) {
+        out += text.substr(from, at - from);
+        out += folder;
+        from = at + marker.size();
+        if (from >= text.size() || (text[from] != '\\' && text[from] != '/'))
+            out += '\\';
+    }
+    out += text.substr(from);
+    return out;
+}
+
+} // namespace
+
+std::string TVekset::cdDriveFolder(bool ask)
+{
+    // Both programs keep the folder as engine text, a name the code page cannot hold as a link keeps it.
+    std::string folder = plat::addressFromCp1252(RegReadString(kCdKey, "cddrive"));
     if (folder == "notfound")
         folder.clear();
     if (folder.empty() && ask) {
         if (auto chosen = plat::prompter().folder({"Select CD path:", ""})) {
-            folder = plat::utf8ToCp1252(*chosen);
-            RegWriteString(kCdKey, "cddrive", folder);
+            folder = *chosen;
+            RegWriteString(kCdKey, "cddrive", plat::addressToCp1252(folder));
         }
     }
     while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = lower.find(marker); at != std::string::npos; at = lower.find(marker, from)) {
-        out += address.substr(from, at - from);
-        out += folder;
-        from = at + marker.size();
-        if (from >= address.size() || (address[from] != '\\' && address[from] != '/'))
-            out += '\\';
-    }
-    out += address.substr(from);
-    return out;
+    return folder;
+}
+
+std::string TVekset::ExpandCdDrive(const std::string &address, bool ask)
+{
+    if (plat::lowerAscii(address).find("cddrive:") == std::string::npos)
+        return address;
+    return replaceCdDrive(address, cdDriveFolder(ask));
 }
 
 bool TVekset::ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page)
+{
+    return ParseDocumentAddress(plat::addressFromCp1252(address), file, isThis, page);
+}
+
+bool TVekset::ParseDocumentAddress(const std::string &address, std::string &file, bool &isThis, int &page)
 {
     if (!plat::startsWithText(address, "pellio:"))
         return false;

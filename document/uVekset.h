@@ -153,9 +153,14 @@ public:
     bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
 
     // ---- link addresses
+    // "cddrive:" in a Unicode (UTF-8) text replaced by the folder stored as "cddrive" (asked for with Ask when none
+    // is stored).
     std::string ExpandCdDrive(const std::string &address, bool ask);
-    // "pellio:" addresses: the file (a path of this machine), whether it is this document, and the page.
+    // "pellio:" addresses: the file (a path of this machine), whether it is this document, and the page. An address
+    // as a link stores it (engine text, platform/Win1252.h `addressFromCp1252`) ...
     bool ParseDocumentLink(const std::string &address, std::string &file, bool &isThis, int &page);
+    // ... or as the programs pass it on (UTF-8: their histories, the reader's start page and "NeedHelp" macros).
+    bool ParseDocumentAddress(const std::string &address, std::string &file, bool &isThis, int &page);
 
     // ---- loading (VekFile.cpp; saving is the writer's, document/write/VeksetEditor.h)
     // Fires OnBeforeNew, then loads the file.
@@ -203,6 +208,8 @@ private:
     void makePages(std::int64_t first, std::int64_t last) const;
     void makePageBlock(std::size_t block) const;
     TVekoggetto *holderObject(std::size_t headerOffset, TOggettiHel kind, std::uint8_t subtype, bool settings);
+    // The folder "cddrive:" stands for (UTF-8, without its last separator), asked for when Ask and unknown.
+    std::string cdDriveFolder(bool ask);
 
     // The page records an open leaves in the file: a page's record is read, with those of its block, when a page
     // of the block is first asked for, so an open of many pages reads and makes little more than its header.

@@ -16,13 +16,13 @@ bool IsSafeAddress(const std::string &address)
 
 std::string ProgramLinkQuestion(const std::string &target)
 {
-    return "This link wants to run or open \"" + plat::utf8ToCp1252(target) + "\". Do you want to allow it?";
+    return "This link wants to run or open \"" + target + "\". Do you want to allow it?";
 }
 
 TDesktopOpen OpenAddressOnDesktop(const std::string &address)
 {
     const std::string target = plat::cp1252ToUtf8(address);
-    if (!IsSafeAddress(address) && AskYesNo(ProgramLinkQuestion(target)) != plat::IdYes)
+    if (!IsSafeAddress(address) && AskYesNo(Utf8Text{ProgramLinkQuestion(target)}) != plat::IdYes)
         return TDesktopOpen::Declined;
     return plat::ShellOpen(target) ? TDesktopOpen::Opened : TDesktopOpen::Failed;
 }

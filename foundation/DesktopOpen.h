@@ -6,7 +6,8 @@
 
 // Addresses the desktop may open without asking: web, FTP and mail addresses.
 bool IsSafeAddress(const std::string &address);
-// The question asked before a program link or an unsafe address runs; Target is UTF-8.
+// The question asked before a program link or an unsafe address runs, naming Target as it is (UTF-8, as the
+// question is).
 std::string ProgramLinkQuestion(const std::string &target);
 
 enum class TDesktopOpen { Opened, Declined, Failed };

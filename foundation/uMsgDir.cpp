@@ -28,6 +28,12 @@ int box(const std::string &caption, const std::string &text, plat::MsgIcon icon,
     return plat::prompter().message({caption, EnglishMessage(text), icon, buttons});
 }
 
+// A text made at run time around a file's name is no message of the language files.
+int box(const std::string &caption, const Utf8Text &text, plat::MsgIcon icon, plat::MsgButtons buttons)
+{
+    return plat::prompter().message({caption, text.text, icon, buttons, true});
+}
+
 // What the file operations remember for the run: the command line.
 struct MsgDirState : plat::Service {
     std::vector<std::string> args = [] {
@@ -105,29 +111,75 @@ std::string withoutSlash(std::string path)
 
 } // namespace
 
+namespace {
+
+struct BoxKind {
+    const char *caption;
+    plat::MsgIcon icon;
+};
+constexpr BoxKind kInfo{"Information", plat::MsgIcon::Information}, kWarning{"Warning!", plat::MsgIcon::Warning},
+    kError{"Error!", plat::MsgIcon::Error};
+
+template <class Text> void show(const BoxKind &kind, const Text &text)
+{
+    box(kind.caption, text, kind.icon, plat::MsgButtons::Ok);
+}
+
+template <class Text> int ask(const Text &question, plat::MsgButtons buttons)
+{
+    return box(Switches().QuestionCaption, question, plat::MsgIcon::Question, buttons);
+}
+
+} // namespace
+
 void ShowInfoBox(const std::string &message)
 {
-    box("Information", message, plat::MsgIcon::Information, plat::MsgButtons::Ok);
+    show(kInfo, message);
 }
 
 void ShowWarningBox(const std::string &message)
 {
-    box("Warning!", message, plat::MsgIcon::Warning, plat::MsgButtons::Ok);
+    show(kWarning, message);
 }
 
 void ShowErrorBox(const std::string &message)
 {
-    box("Error!", message, plat::MsgIcon::Error, plat::MsgButtons::Ok);
+    show(kError, message);
 }
 
 int AskYesNo(const std::string &question)
 {
-    return box(Switches().QuestionCaption, question, plat::MsgIcon::Question, plat::MsgButtons::YesNo);
+    return ask(question, plat::MsgButtons::YesNo);
 }
 
 int AskYesNoCancel(const std::string &question)
 {
-    return box(Switches().QuestionCaption, question, plat::MsgIcon::Question, plat::MsgButtons::YesNoCancel);
+    return ask(question, plat::MsgButtons::YesNoCancel);
+}
+
+void ShowInfoBox(const Utf8Text &message)
+{
+    show(kInfo, message);
+}
+
+void ShowWarningBox(const Utf8Text &message)
+{
+    show(kWarning, message);
+}
+
+void ShowErrorBox(const Utf8Text &message)
+{
+    show(kError, message);
+}
+
+int AskYesNo(const Utf8Text &question)
+{
+    return ask(question, plat::MsgButtons::YesNo);
+}
+
+int AskYesNoCancel(const Utf8Text &question)
+{
+    return ask(question, plat::MsgButtons::YesNoCancel);
 }
 
 int AskYesNoAll(const std::string &question)

@@ -20,6 +20,15 @@ int AskYesNo(const std::string &question);
 int AskYesNoCancel(const std::string &question);
 // Yes 6, No 7, All 8: asks once for a whole series of objects.
 int AskYesNoAll(const std::string &question);
+// The same boxes for a text that names files of this machine: UTF-8, so that every name shows as it is.
+struct Utf8Text {
+    std::string text;
+};
+void ShowInfoBox(const Utf8Text &message);
+void ShowWarningBox(const Utf8Text &message);
+void ShowErrorBox(const Utf8Text &message);
+int AskYesNo(const Utf8Text &question);
+int AskYesNoCancel(const Utf8Text &question);
 
 // Paths are this machine's (UTF-8). Deleting never follows a symbolic link: a link is removed, not entered.
 // Deletes Folder and everything in it; single failures are ignored. Hidden entries (names beginning with ".")

@@ -36,7 +36,8 @@ std::optional<std::uint32_t> Prompter::color(const ColorRequest &)
 
 int QuietPrompter::message(const MessageRequest &request)
 {
-    std::cerr << cp1252ToUtf8(request.caption) << ": " << cp1252ToUtf8(request.text) << '\n';
+    std::cerr << cp1252ToUtf8(request.caption) << ": " << (request.utf8 ? request.text : cp1252ToUtf8(request.text))
+              << '\n';
     switch (request.buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:

@@ -1,7 +1,7 @@
 // Every message box, question, input box and file or folder dialog of the programs goes through the Prompter.
 // The programs install the Qt implementation (platform/QtPrompter.h); tests install a scripted one that answers
-// from a script and fails the test on a prompt it was not told to expect. Texts are engine text (Windows-1252);
-// paths are UTF-8.
+// from a script and fails the test on a prompt it was not told to expect. Texts are engine text (Windows-1252),
+// but for a message that names files of this machine (UTF-8, flagged); paths are UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ struct MessageRequest {
     std::string text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The text is UTF-8, not engine text: it names files, whose names the code page may not hold.
+    bool utf8 = false;
 };
 
 struct InputRequest {

@@ -79,8 +79,8 @@ void InstallGuiServices(Services &services)
 
 int QtPrompter::message(const MessageRequest &request)
 {
-    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::NoButton,
-                    promptParent());
+    const QString text = request.utf8 ? QString::fromStdString(request.text) : toQString(request.text);
+    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), text, QMessageBox::NoButton, promptParent());
     box.setWindowModality(Qt::ApplicationModal);
     struct Button {
         QMessageBox::StandardButton qt;

@@ -156,37 +156,6 @@ void appendHexByte(std::string &out, unsigned char b)
     out += kDigits[b & 15];
 }
 
-// Length of the well-formed UTF-8 sequence at s[i] and its character; 0 when there is none.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &ch)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        ch = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, min = 0x80, ch = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, min = 0x800, ch = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, min = 0x10000, ch = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < len)
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        ch = (ch << 6) | (b & 0x3F);
-    }
-    if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        return 0;
-    return len;
-}
-
 // Text between escapes, back to engine text. A byte that is not part of well-formed UTF-8 is taken as the engine
 // byte it is, so a file edited by hand in the code page still reads sensibly.
 void appendEngineText(std::string &out, std::string_view utf8)

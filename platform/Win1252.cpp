@@ -1,5 +1,7 @@
 #include "Win1252.h"
 
+#include "TextScan.h"
+
 #include <QList>
 #include <array>
 #include <unordered_map>
@@ -44,6 +46,36 @@ void appendUtf8(std::string &out, char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t &ch)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t min;
+    if (b0 < 0x80) {
+        ch = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, min = 0x80, ch = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, min = 0x800, ch = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, min = 0x10000, ch = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len)
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        ch = (ch << 6) | (b & 0x3F);
+    }
+    if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+        return 0;
+    return len;
 }
 
 char32_t cp1252ToUnicode(unsigned char byte)
@@ -124,6 +156,82 @@ QString toQString(std::string_view cp1252)
     out.reserve(static_cast<qsizetype>(cp1252.size()));
     for (unsigned char c : cp1252)
         out += QChar(static_cast<char16_t>(cp1252ToUnicode(c)));
+    return out;
+}
+
+namespace {
+
+// The bytes of the "%XX" escapes from text[at] on (as many as there are, at most four).
+std::string escapedBytes(std::string_view text, std::size_t at)
+{
+    std::string bytes;
+    while (bytes.size() < 4 && at + 2 < text.size() && text[at] == '%') {
+        const int hi = hexDigitValue(text[at + 1]), lo = hexDigitValue(text[at + 2]);
+        if (hi < 0 || lo < 0)
+            break;
+        bytes += static_cast<char>(hi * 16 + lo);
+        at += 3;
+    }
+    return bytes;
+}
+
+// True when the text is well-formed UTF-8 and holds a character of more than one byte.
+bool isMultiByteUtf8(std::string_view text)
+{
+    bool multi = false;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t ch;
+        const std::size_t len = decodeUtf8(text, i, ch);
+        if (len == 0)
+            return false;
+        multi = multi || len > 1;
+        i += len;
+    }
+    return multi;
+}
+
+} // namespace
+
+std::string addressToCp1252(std::string_view utf8)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t ch;
+        const std::size_t len = decodeUtf8(utf8, i, ch);
+        const int b = len == 0 ? '?' : unicodeToCp1252(ch);
+        if (b >= 0) {
+            out += static_cast<char>(b);
+        } else {
+            for (std::size_t k = 0; k < len; ++k) {
+                const auto byte = static_cast<unsigned char>(utf8[i + k]);
+                out += '%';
+                out += kDigits[byte >> 4];
+                out += kDigits[byte & 15];
+            }
+        }
+        i += len == 0 ? 1 : len;
+    }
+    return out;
+}
+
+std::string addressFromCp1252(std::string_view stored)
+{
+    if (isMultiByteUtf8(stored))
+        return std::string(stored);
+    std::string out;
+    for (std::size_t i = 0; i < stored.size();) {
+        const std::string bytes = stored[i] == '%' ? escapedBytes(stored, i) : std::string();
+        char32_t ch;
+        const std::size_t len = bytes.empty() ? 0 : decodeUtf8(bytes, 0, ch);
+        if (len > 1 && unicodeToCp1252(ch) < 0) {
+            out.append(bytes, 0, len);
+            i += 3 * len;
+            continue;
+        }
+        appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(stored[i])));
+        ++i;
+    }
     return out;
 }
 

@@ -16,12 +16,25 @@ int unicodeToCp1252(char32_t ch);
 
 // Appends the UTF-8 form of one character.
 void appendUtf8(std::string &out, char32_t ch);
+// The length of the well-formed UTF-8 sequence at text[at] and its character in Ch; 0 when there is none
+// (a stray byte, an overlong form, a surrogate or a sequence cut short).
+std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t &ch);
 std::string cp1252ToUtf8(std::string_view text);
 // Characters without a Windows-1252 byte (and malformed UTF-8) become `replacement`.
 std::string utf8ToCp1252(std::string_view text, char replacement = '?');
 
 QString toQString(std::string_view cp1252);
 std::string fromQString(const QString &text, char replacement = '?');
+
+// Link addresses. A document keeps a link's address as engine text, yet the file it names may be called anything:
+// a character the code page lacks (a file named in Cyrillic or Chinese) is kept as "%" escapes of its UTF-8 bytes,
+// the way a web address keeps it. The stored form of an address given in UTF-8.
+std::string addressToCp1252(std::string_view utf8);
+// The address (UTF-8) a stored one names: escapes that spell a character the code page lacks are that character,
+// everything else is converted. A "%" run that spells nothing else stays as it is, so a file really named with
+// such a run ("%D0%BA") cannot be linked to; no other name is lost. An address that is well-formed UTF-8 holding
+// a character of more than one byte was stored by an earlier version as UTF-8 and is taken as it is.
+std::string addressFromCp1252(std::string_view stored);
 
 // Letter case over the whole code page (a-z, the accented letters, š/Š, œ/Œ, ž/Ž, ÿ/Ÿ).
 unsigned char upperChar(unsigned char c);

@@ -1,6 +1,6 @@
 #include "WinPaths.h"
 
-#include "Win1252.h"
+#include <QString>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -35,7 +35,7 @@ std::string_view windowsExtension(std::string_view path)
 
 std::string resolveWindowsPath(std::string_view path, const std::string &baseFolder)
 {
-    std::string text = cp1252ToUtf8(path);
+    std::string text(path);
     for (char &c : text)
         if (c == '\\')
             c = '/';
@@ -54,9 +54,10 @@ std::string resolveWindowsPath(std::string_view path, const std::string &baseFol
             continue;
         }
         fs::path found = exact;
+        const QString wanted = QString::fromStdString(name);
         for (fs::directory_iterator it(result, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string candidate = it->path().filename().string();
-            if (sameText(utf8ToCp1252(candidate), utf8ToCp1252(name))) {
+            const QString candidate = QString::fromStdString(it->path().filename().string());
+            if (candidate.compare(wanted, Qt::CaseInsensitive) == 0) {
                 found = it->path();
                 break;
             }

@@ -1,9 +1,14 @@
 // Caret and selection helpers for tests that edit a page's text box: the current box of a frame set made the
-// current control, and characters of a paragraph selected.
+// current control, characters of a paragraph selected, and the point a reader clicks to follow a link.
 #pragma once
 
 #include "frames/uVekCornice.h"
 #include "textbox/uVekboxView.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <optional>
 
 namespace testing_support {
 
@@ -26,6 +31,23 @@ inline void SelectInBox(TVekbox &box, int para, int from, int to)
     box.Model().ResolvePosition(a);
     box.Model().ResolvePosition(z);
     box.SetSelectionEnds(a, z);
+}
+
+// A point of Box on a character of a link that Which accepts, where a click follows it; nothing when none shows.
+inline std::optional<QPoint> LinkPoint(TVekbox &box, const std::function<bool(const TVekoggetto &link)> &which)
+{
+    TVekboxModel &m = box.Model();
+    for (int y = 1; y < box.height(); y += 2)
+        for (int x = 1; x < box.width(); x += 2) {
+            TVekTextPos hit;
+            if (!m.HitTest(4, x, y, hit) || hit.CharIndex >= hit.Paragraph->Length() || x < hit.X || x >= hit.Spare)
+                continue;
+            const ObjectId id = m.LinkAt(hit);
+            const TVekoggetto *link = id == NoObject ? nullptr : m.LinkObject(id);
+            if (link && which(*link))
+                return QPoint(x, y);
+        }
+    return std::nullopt;
 }
 
 } // namespace testing_support

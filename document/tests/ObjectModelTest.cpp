@@ -752,6 +752,8 @@ TEST_F(Container, DocumentLinks)
     const std::string folder = testing_support::testRoot() + "/books";
     fs::create_directories(folder);
     std::ofstream(folder + "/Book.vek") << "x";
+    for (const char *name : {"/My Garden книга.vek", "/庭の本.vek", "/Jard\u00edn.vek"})
+        std::ofstream(folder + name) << "x";
     // The document's own file name is what a load sets; here it is given directly.
     struct Named : TVekset {
         void name(const std::string &f) { fileName_ = f; }
@@ -773,6 +775,11 @@ TEST_F(Container, DocumentLinks)
         {"pellio://sub\\deep.vek", true, folder + "/sub/deep.vek", false, 0},
         {"PELLIO://book.vek|3", true, folder + "/Book.vek", true, 3},
         {"http://book.vek|3", false, "", false, 0},
+        // Names the code page lacks are stored escaped; one it holds is its bytes; an earlier version wrote UTF-8.
+        {"pellio://my garden %D0%9A%D0%9D%D0%98%D0%93%D0%90.vek|2", true, folder + "/My Garden книга.vek", false, 2},
+        {"pellio://%E5%BA%AD%E3%81%AE%E6%9C%AC.vek|1", true, folder + "/庭の本.vek", false, 1},
+        {"pellio://JARD\xCDN.vek|1", true, folder + "/Jard\u00edn.vek", false, 1},
+        {"pellio://My Garden книга.vek|3", true, folder + "/My Garden книга.vek", false, 3},
     };
     for (const auto &c : cases) {
         std::string file;
@@ -802,6 +809,15 @@ TEST_F(Container, CdDriveExpansion)
         EXPECT_EQ(doc.ExpandCdDrive("cddrive:\\a.avi", true), "/media/cd\\a.avi");
     }
     EXPECT_EQ(RegReadString(key, "cddrive"), "/media/cd/");
+    // A folder the code page cannot name is kept the way a link keeps such a name, and found again.
+    RegWriteString(key, "cddrive", "");
+    {
+        ScriptedPrompter p;
+        p.expect({.kind = ScriptedPrompter::Kind::Folder, .caption = "Select CD path:", .folderAnswer = "/media/диск"});
+        EXPECT_EQ(doc.ExpandCdDrive("cddrive:\\книга.vek", true), "/media/диск\\книга.vek");
+    }
+    EXPECT_EQ(RegReadString(key, "cddrive"), "/media/%D0%B4%D0%B8%D1%81%D0%BA");
+    EXPECT_EQ(doc.ExpandCdDrive("cddrive:a.avi", false), "/media/диск\\a.avi");
 }
 
 TEST_F(Container, TemporaryFilesAndEmbeddedFileNames)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +88,33 @@ TEST(QtPrompter, PromptsOpenOverTheActiveWindowOrTheModalDialogInFront)
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(parentOfPrompt(cases[0].prompt), &dialog);
+}
+
+// A message box reads engine text through the code page, and a message that names files as the UTF-8 it is.
+TEST(QtPrompter, AMessageNamingAFileShowsTheNameAsItIs)
+{
+    plat::QtPrompter prompter;
+    const struct {
+        plat::MessageRequest request;
+        QString shown;
+    } cases[] = {
+        {{"Caption", "Caf\xE9 \x80", plat::MsgIcon::Information, plat::MsgButtons::Ok}, QString::fromUtf8("Café €")},
+        {{"Caption", "File not found: /книга/庭の本.vek", plat::MsgIcon::Warning, plat::MsgButtons::Ok, true},
+         QString::fromUtf8("File not found: /книга/庭の本.vek")},
+    };
+    for (const auto &c : cases) {
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        poll.start(5);
+        prompter.message(c.request);
+        EXPECT_EQ(text, c.shown);
+    }
 }
 
 } // namespace

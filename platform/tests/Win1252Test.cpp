@@ -50,3 +50,26 @@ TEST(Win1252, CaseFoldingCoversTheAccentedLetters)
     EXPECT_LT(compareText("abc", "ABD"), 0);
     EXPECT_GT(compareText("abcd", "ABC"), 0);
 }
+
+// A link's address keeps what the code page holds as its bytes and the rest as escapes of UTF-8, and reads back
+// whole; an address an earlier version stored as UTF-8 reads as it was meant.
+TEST(Win1252, LinkAddressesHoldAnyFileName)
+{
+    const struct {
+        const char *address, *stored;
+    } cases[] = {
+        {"pellio://My Garden книга.vek|2", "pellio://My Garden %D0%BA%D0%BD%D0%B8%D0%B3%D0%B0.vek|2"},
+        {"pellio://庭の本.vek|0", "pellio://%E5%BA%AD%E3%81%AE%E6%9C%AC.vek|0"},
+        {"pellio://Jard\u00edn \u00e9t\u00e9.vek|1", "pellio://Jard\xEDn \xE9t\xE9.vek|1"},
+        {"run:..\\tools\\\u20ac 100%.exe", "run:..\\tools\\\x80 100%.exe"},
+        {"pellio://a%20b%e9.vek", "pellio://a%20b%e9.vek"},
+        {"pellio://\U0001F600.vek", "pellio://%F0%9F%98%80.vek"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(addressToCp1252(c.address), c.stored) << c.address;
+        EXPECT_EQ(addressFromCp1252(c.stored), c.address) << c.stored;
+    }
+    EXPECT_EQ(addressFromCp1252("pellio://My Garden книга.vek|2"), "pellio://My Garden книга.vek|2");
+    EXPECT_EQ(addressFromCp1252("pellio://caf\xC3\xA9.vek"), "pellio://caf\u00e9.vek");
+    EXPECT_EQ(addressFromCp1252("pellio://%D0.vek%BA"), "pellio://%D0.vek%BA") << "a cut sequence stays";
+}

@@ -33,9 +33,27 @@ TEST(WinPaths, ResolvesBothSeparatorsAndLettersCase)
     // What does not exist keeps its spelling.
     EXPECT_EQ(resolveWindowsPath("pictures\\new\\x.gif", base), base + "/Pictures/new/x.gif");
     EXPECT_EQ(resolveWindowsPath(base + "/pictures", "/elsewhere"), base + "/Pictures");
-    // Engine text is converted: an accented name written in the code page finds its UTF-8 file.
-    std::ofstream(base + "/caf\xC3\xA9.txt") << "x";
-    EXPECT_EQ(resolveWindowsPath("CAF\xC9.TXT", base), base + "/caf\xC3\xA9.txt");
+}
+
+// Letters' case is matched in every script, and a name is never taken for another one: a look-up through the code
+// page made every Cyrillic or Chinese letter "?", so a missing "карта.vek" found "книга.vek".
+TEST(WinPaths, NamesInAnyScriptAreFoundAsThemselves)
+{
+    const std::string base = testing_support::testRoot() + "/doc";
+    fs::create_directories(base + "/Сад");
+    for (const char *name : {"caf\u00e9.txt", "книга.vek", "庭の本.vek"})
+        std::ofstream(base + "/Сад/" + name) << "x";
+    const struct {
+        const char *asked, *found;
+    } cases[] = {
+        {"сад\\CAF\u00c9.TXT", "/Сад/caf\u00e9.txt"},
+        {"САД/КНИГА.VEK", "/Сад/книга.vek"},
+        {"Сад\\庭の本.VEK", "/Сад/庭の本.vek"},
+        {"Сад\\карта.vek", "/Сад/карта.vek"},
+        {"Сад\\庭の箱.vek", "/Сад/庭の箱.vek"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(resolveWindowsPath(c.asked, base), base + c.found) << c.asked;
 }
 
 TEST(WinPaths, SameFileMeansTheSameFileOnDisk)

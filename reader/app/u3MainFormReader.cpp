@@ -397,7 +397,7 @@ void TMainFormReader::Start(const std::vector<std::string> &args, bool cdMode)
 void TMainFormReader::OpenDocument(const std::string &name)
 {
     if (!fileExists(name)) {
-        ShowWarningBox("File not found: " + name);
+        ShowWarningBox(Utf8Text{"File not found: " + name});
         return;
     }
     Command([&] {
@@ -457,7 +457,7 @@ void TMainFormReader::viewerSetup()
 
 void TMainFormReader::setCaptionFromFile(const std::string &name)
 {
-    setWindowTitle(plat::toQString(ReaderCaption(name, cdMode_, Identity().title)));
+    setWindowTitle(QString::fromStdString(ReaderCaption(name, cdMode_, Identity().title)));
 }
 
 void TMainFormReader::NewBlankDocument()
@@ -607,7 +607,7 @@ void TMainFormReader::syncHistoryControls()
     const QSignalBlocker block(HistoryCombo);
     HistoryCombo->clear();
     for (const std::string &address : history_.Entries())
-        HistoryCombo->addItem(plat::toQString(address));
+        HistoryCombo->addItem(QString::fromStdString(address));
     HistoryCombo->setCurrentIndex(history_.Current());
     PreviousAction->setEnabled(history_.CanGoBack());
     NextAction->setEnabled(history_.CanGoForward());

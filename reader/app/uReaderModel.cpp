@@ -28,6 +28,18 @@ bool endsWithNoCase(const std::string &text, const std::string &suffix)
 
 constexpr std::size_t MaxPageText = 127;
 
+// The first N characters of a UTF-8 text: a character is never cut in two.
+std::string firstCharacters(const std::string &text, std::size_t n)
+{
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < n; ++count) {
+        char32_t ch;
+        const std::size_t len = plat::decodeUtf8(text, at, ch);
+        at += len == 0 ? 1 : len;
+    }
+    return text.substr(0, at);
+}
+
 } // namespace
 
 TStartSwitches ParseStartSwitches(const std::vector<std::string> &args)
@@ -172,7 +184,7 @@ std::optional<std::string> ParseNeedHelpMacro(const std::string &macro)
     const std::string command = upper(line.substr(0, blank));
     if (command != "SHOW" && command != "VISUALIZZA")
         return std::nullopt;
-    return "pellio://" + line.substr(blank + 1, MaxPageText);
+    return "pellio://" + firstCharacters(line.substr(blank + 1), MaxPageText);
 }
 
 std::string DroppedDocument(const std::vector<std::string> &files)

@@ -101,8 +101,8 @@ private:
 // ---- the "NeedHelp" macro -----------------------------------------------------------------------------------------
 
 // The address a macro asks to show: only its first line counts; the command is the text before the first blank,
-// compared without case, "SHOW" or "VISUALIZZA"; the address is "pellio://" + the rest, cut to 127 characters.
-// Nothing for any other command or a line without a blank.
+// compared without case, "SHOW" or "VISUALIZZA"; the address is "pellio://" + the rest, cut to 127 characters (the
+// macro is UTF-8, a character is never cut in two). Nothing for any other command or a line without a blank.
 std::optional<std::string> ParseNeedHelpMacro(const std::string &macro);
 
 // ---- dropped files ----------------------------------------------------------------------------------------------

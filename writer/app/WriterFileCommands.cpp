@@ -23,6 +23,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uHelpCommands.h"
+#include "writer/app/uObjectCommands.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/shared/uRecentMenu.h"
 
@@ -146,19 +147,20 @@ void TWriterFileCommands::SetDocumentTitle(const std::string &name)
 {
     std::string caption;
     if (form_.HelpMode()) {
-        caption = form_.Document().Header().title() + " - (" + Identity().title + ") - " + WebAddress + " - ";
+        caption = plat::cp1252ToUtf8(form_.Document().Header().title()) + " - (" + Identity().title + ") - " +
+                  WebAddress + " - ";
     } else {
         documentName_ = name;
         caption = DocumentCaption(name, isExampleDocument(name), Identity().title);
     }
-    form_.setWindowTitle(plat::toQString(caption));
+    form_.setWindowTitle(QString::fromStdString(caption));
 }
 
 bool TWriterFileCommands::AskSaveChanges()
 {
     if (form_.HelpMode() || !form_.IsModified())
         return true;
-    switch (AskYesNoCancel(SaveQuestion(documentName_))) {
+    switch (AskYesNoCancel(Utf8Text{SaveQuestion(documentName_)})) {
     case plat::IdNo: return true;
     case plat::IdYes: return SaveNow();
     default: throw ESilentAbort();
@@ -452,8 +454,10 @@ void TWriterFileCommands::FileSave()
         } else if (form_.EditorHost()->Broken) {
             const std::string emergency = EmergencyName(documentName_);
             const bool saved = SaveDocumentAs(emergency, -1, true, false);
-            ShowErrorBox(saved ? FailSaveText + plat::utf8ToCp1252(emergency) + FailSaveTail
-                               : std::string("Unknown error. The document could not be saved."));
+            if (saved)
+                ShowErrorBox(Utf8Text{FailSaveText + emergency + FailSaveTail});
+            else
+                ShowErrorBox("Unknown error. The document could not be saved.");
         } else {
             SaveCaretPath(*form_.EditorHost(), caretPath_);
             SaveDocumentAs(documentName_, -1, true, false);
@@ -509,21 +513,20 @@ void TWriterFileCommands::FileSaveAs()
             return;
         // The name is made safe first, so the overwrite question names the file that is really written.
         file = safeChosenName(choice->file);
-        if (IsExistingFile(file) &&
-            AskYesNo(plat::utf8ToCp1252(file) + " already exists.\rDo you want to replace it?") != plat::IdYes)
+        if (IsExistingFile(file) && AskYesNo(Utf8Text{ReplaceFileQuestion(file)}) != plat::IdYes)
             return;
         form_.Document().SetExpPrefix(ExportPrefixFor(file));
         saved = SaveDocumentAs(file, choice->filterIndex, false, false);
     });
     if (broken && saved)
-        ShowErrorBox(FailSaveText + plat::utf8ToCp1252(file) + FailSaveTail);
+        ShowErrorBox(Utf8Text{FailSaveText + file + FailSaveTail});
 }
 
 std::string TWriterFileCommands::safeChosenName(const std::string &chosen)
 {
     std::string file = SafeTargetName(chosen);
     if (file != chosen)
-        ShowInfoBox("A file name cannot hold control characters: the file is saved as " + plat::utf8ToCp1252(file));
+        ShowInfoBox(Utf8Text{"A file name cannot hold control characters: the file is saved as " + file});
     return file;
 }
 
@@ -546,8 +549,7 @@ void TWriterFileCommands::SaveAsTemplate()
         SaveCaretPath(*form_.EditorHost(), caretPath_);
         if (auto choice = SaveDialog ? SaveDialog->Save(request) : std::nullopt) {
             const std::string file = safeChosenName(choice->file);
-            if (!IsExistingFile(file) ||
-                AskYesNo(plat::utf8ToCp1252(file) + " already exists.\rDo you want to replace it?") == plat::IdYes) {
+            if (!IsExistingFile(file) || AskYesNo(Utf8Text{ReplaceFileQuestion(file)}) == plat::IdYes) {
                 form_.Document().SetExpPrefix(ExportPrefixFor(file));
                 SaveDocumentAs(file, choice->filterIndex, true, true);
             }

@@ -681,7 +681,7 @@ void TMainForm::syncHistoryCombo()
     updatingControls_ = true;
     HistoryCombo->clear();
     for (const std::string &entry : history_.Entries())
-        HistoryCombo->addItem(QString::fromStdString(plat::cp1252ToUtf8(entry)));
+        HistoryCombo->addItem(QString::fromStdString(entry));
     HistoryCombo->setCurrentIndex(history_.Index());
     updatingControls_ = updating;
 }

@@ -190,12 +190,12 @@ std::string ExportPrefixFor(const std::string &path)
 
 std::string SaveQuestion(const std::string &documentName)
 {
-    return "Save modifications to " + plat::utf8ToCp1252(documentName) + "?";
+    return "Save modifications to " + documentName + "?";
 }
 
 std::string DocumentCaption(const std::string &documentName, bool example, const std::string &appTitle)
 {
-    std::string caption = plat::utf8ToCp1252(fs::path(documentName).filename().string());
+    std::string caption = fs::path(documentName).filename().string();
     if (example)
         caption += " [example]";
     return caption + " - " + appTitle + " - " + WebAddress + " - ";

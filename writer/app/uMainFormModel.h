@@ -104,11 +104,11 @@ bool IsExistingFile(const std::string &path);
 // The export prefix for a chosen file: its name with unsafe characters replaced, cut to 16 characters,
 // lower-cased, then without extension.
 std::string ExportPrefixFor(const std::string &path);
-// "Save modifications to %s?" with the name.
+// "Save modifications to %s?" with the name (UTF-8, as the name is).
 std::string SaveQuestion(const std::string &documentName);
 
-// The window caption: the file-name part, " [example]" for an example document, " - " + the application title,
-// then " - " + the web address + " - ".
+// The window caption (UTF-8, as the name is): the file-name part, " [example]" for an example document, " - " +
+// the application title, then " - " + the web address + " - ".
 std::string DocumentCaption(const std::string &documentName, bool example, const std::string &appTitle);
 
 // ---- first-run settings -----------------------------------------------------------------------------------------

@@ -16,7 +16,7 @@ inline constexpr const char *FrameLayoutFilter = "Frameset layout (*.frm)|*.frm;
 inline constexpr const char *FrameLayoutExt = "frm";
 // A custom component the library item cannot edit.
 std::string CustomComponentUnsupportedText();
-// The question before a file is replaced.
+// The question before a file is replaced (UTF-8, as the name is).
 std::string ReplaceFileQuestion(const std::string &file);
 // The name as saved: the layout extension added when the name has none.
 std::string WithLayoutExtension(const std::string &file);

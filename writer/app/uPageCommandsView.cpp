@@ -14,7 +14,6 @@
 #include "platform/CommandMenus.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
-#include "platform/Win1252.h"
 #include "textbox/uVekboxView.h"
 #include "edit/uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
@@ -231,7 +230,7 @@ void TObjectCommands::SalvaDispCorniciClick()
         const std::string file = WithLayoutExtension(chosen.front());
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::u8path(file), ec) &&
-            AskYesNo(ReplaceFileQuestion(plat::utf8ToCp1252(file))) != plat::IdYes)
+            AskYesNo(Utf8Text{ReplaceFileQuestion(file)}) != plat::IdYes)
             return;
         // The layout is made in memory first, so a failing page host leaves the old file whole.
         plat::MemoryStream bytes;

@@ -74,7 +74,7 @@ void TLinkFollower::FollowObjectLink(TVekoggetto *link, int anchor, QObject *con
     } else if (link->Kind == internetLink) {
         const std::string address = link->DisplayName();
         if (plat::startsWithText(address, "pellio:"))
-            main_.OpenLinkAddress(address);
+            main_.OpenLinkAddress(plat::addressFromCp1252(address));
         else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:"))
             main_.RunProgramLink(address, link);
         else if (editor->ReadOnly())
@@ -163,7 +163,7 @@ void TLinkFollower::OpenAddress(const std::string &address,
     std::string file;
     bool isThis = false;
     int page = -2;
-    if (!document.ParseDocumentLink(address, file, isThis, page))
+    if (!document.ParseDocumentAddress(address, file, isThis, page))
         return;
     ForgetMissingCdDrive(address);
     if (fileExists(file) && !isThis && !openOther(file))

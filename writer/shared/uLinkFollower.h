@@ -30,8 +30,8 @@ public:
     void DoLink(QObject *control, TVekoggetto *link);
     void FollowObjectLink(TVekoggetto *link, int anchor, QObject *control);
     void FollowSpecialLink(TVekoggetto *link, QObject *control);
-    // A "pellio:" address: a page of this document or of another one, which OpenOther opens (false: it did not,
-    // and nothing more happens). A "cddrive:" address whose remembered folder is gone forgets that folder.
+    // A "pellio:" address (UTF-8): a page of this document or of another one, which OpenOther opens (false: it did
+    // not, and nothing more happens). A "cddrive:" address whose remembered folder is gone forgets that folder.
     void OpenAddress(const std::string &address, const std::function<bool(const std::string &file)> &openOther);
     // A file link: the file-link dialog, modal over Parent.
     static void ShowFileLink(TVekoggetto *link, QWidget *parent);

@@ -222,18 +222,18 @@ std::string ProgramLinkQuestion(const std::string &target)
 
 void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *link)
 {
-    const std::string utf8 = plat::cp1252ToUtf8(address);
+    const std::string utf8 = plat::addressFromCp1252(address);
     std::string folder = fs::path(document.VekFileName()).parent_path().string();
     if (!folder.empty())
         folder += "/";
     const TProgramLinkPlan plan = PlanProgramLink(
         utf8, folder, [](const std::string &path) { return RegPathString(path, "", true); },
-        [&document](const std::string &target) { return plat::cp1252ToUtf8(document.ExpandCdDrive(target, true)); });
+        [&document](const std::string &target) { return document.ExpandCdDrive(target, true); });
     if (plan.kind == TProgramLinkPlan::Nothing)
         return;
     if (!plan.info.empty())
         ShowInfoBox(plan.info);
-    if (plan.ask && AskYesNo(ProgramLinkQuestion(plan.target)) != plat::IdYes)
+    if (plan.ask && AskYesNo(Utf8Text{ProgramLinkQuestion(plan.target)}) != plat::IdYes)
         return;
     std::string params;
     if (!plan.paramsName.empty() && link) {
@@ -254,7 +254,7 @@ void RunProgramLink(TVekset &document, const std::string &address, TVekoggetto *
         break;
     case TProgramLinkPlan::ShellOpen:
         if (!plat::ShellOpen(plan.target))
-            ShowErrorBox("Error in file opening: " + plat::utf8ToCp1252(plan.target));
+            ShowErrorBox(Utf8Text{"Error in file opening: " + plan.target});
         break;
     case TProgramLinkPlan::OpenParamsFile:
         if (!params.empty())
@@ -269,7 +269,8 @@ void ForgetMissingCdDrive(const std::string &address)
     constexpr const char *key = "\\SOFTWARE\\Corvane\\PellioRD\\";
     if (plat::lowerAscii(address).find("cddrive:") == std::string::npos)
         return;
-    const std::string folder = RegReadString(key, "cddrive");
+    // The folder is kept as engine text, as a link keeps an address.
+    const std::string folder = plat::addressFromCp1252(RegReadString(key, "cddrive"));
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec))
         RegWriteString(key, "cddrive", "");

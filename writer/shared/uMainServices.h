@@ -51,7 +51,10 @@ public:
     // caller stops.
     virtual bool EnsureDocumentOpen(const std::string &fileName) = 0;
     virtual void ShowFileLink(TVekoggetto *link) = 0;
+    // A "pellio:" address in Unicode (UTF-8); a link's stored one is read first (platform/Win1252.h
+    // `addressFromCp1252`).
     virtual void OpenLinkAddress(const std::string &address) = 0;
+    // A "run:" or "prog:" address as the link stores it (engine text).
     virtual void RunProgramLink(const std::string &address, TVekoggetto *link) = 0;
     virtual void GoToHistoryItem(int index) = 0;
     virtual void CercaKeyButtonClick(QObject *sender) = 0;

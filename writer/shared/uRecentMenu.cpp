@@ -11,7 +11,8 @@ void RebuildRecentMenu(QMenu *menu, QAction *separator, std::vector<QAction *> &
         delete a;
     items.clear();
     for (const std::string &path : paths) {
-        QAction *a = menu->addAction(QString::fromStdString(path));
+        // The item shows the path as it is: an "&" in a name is no shortcut mark.
+        QAction *a = menu->addAction(QString::fromStdString(path).replace('&', QStringLiteral("&&")));
         QObject::connect(a, &QAction::triggered, context, [open, path] { open(path); });
         items.push_back(a);
     }

@@ -334,7 +334,7 @@ bool TFseparato::ShowLinkTarget(QObject *frame, TVekoggetto *target, int anchor,
         } else if (target->Kind == internetLink) {
             if (target->IsDocumentLink()) {
                 bringToFront();
-                OpenAddressInWindow(target->DisplayName());
+                OpenAddressInWindow(plat::addressFromCp1252(target->DisplayName()));
                 bringToFront();
             } else {
                 OpenAddressOnDesktop(target->DisplayName());
@@ -381,7 +381,7 @@ void TFseparato::OpenAddressInWindow(const std::string &address)
     std::string file;
     bool isThis = false;
     int page = -2;
-    if (!doc->ParseDocumentLink(address, file, isThis, page))
+    if (!doc->ParseDocumentAddress(address, file, isThis, page))
         return;
     if (!isThis) {
         if (file.empty())
@@ -496,7 +496,7 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
     } else if (link->Kind == internetLink) {
         const std::string address = link->DisplayName();
         if (plat::startsWithText(address, "pellio:"))
-            OpenAddressInWindow(address);
+            OpenAddressInWindow(plat::addressFromCp1252(address));
         else if (plat::startsWithText(address, "run:") || plat::startsWithText(address, "prog:")) {
             if (main)
                 main->RunProgramLink(address, link);
@@ -613,7 +613,7 @@ void TFseparato::syncHistoryCombo()
 {
     HistoryCombo->clear();
     for (const std::string &entry : History.Entries())
-        HistoryCombo->addItem(QString::fromStdString(plat::cp1252ToUtf8(entry)));
+        HistoryCombo->addItem(QString::fromStdString(entry));
     HistoryCombo->setCurrentIndex(History.Index());
     HistoryText = History.Current();
 }

@@ -74,6 +74,7 @@ public:
     // ---- handlers
     void PreviewDoLink(QObject *control, TVekoggetto *link);
     void PreviewPageChanged();
+    // A "pellio:" address in Unicode (UTF-8), shown in this window.
     void OpenAddressInWindow(const std::string &address);
     // Loads the document File into the window's own document and shows its page made from the page file
     // PageName (empty, or a name no page has: the cover page). False when the document could not be read.

@@ -285,6 +285,12 @@ TEST(History, BackThenALinkInsertsAfterTheCurrentEntry)
 
 TEST(NeedHelpMacro, ParseTable)
 {
+    const auto repeated = [](const std::string &piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += piece;
+        return text;
+    };
     struct Case {
         std::string macro;
         std::optional<std::string> address;
@@ -299,6 +305,7 @@ TEST(NeedHelpMacro, ParseTable)
         {"", std::nullopt},
         {"\nshow doc.vek|3", std::nullopt},
         {"show " + std::string(130, 'x'), "pellio://" + std::string(127, 'x')},
+        {"show " + repeated("д", 130), "pellio://" + repeated("д", 127)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ParseNeedHelpMacro(c.macro), c.address) << c.macro;

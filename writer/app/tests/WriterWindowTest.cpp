@@ -3,12 +3,15 @@
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
+#include "document/uVekListView.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "edit/uVekboxEdit.h"
 #include "foundation/OxSpellerDialog.h"
+#include "foundation/OxFileViewsView.h"
 #include "foundation/OxSpellers.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
@@ -18,6 +21,7 @@
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/FileNameCases.h"
 #include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -25,6 +29,7 @@
 #include "textbox/uUndoBox.h"
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
+#include "writer/app/WriterFileCommands.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
@@ -32,6 +37,7 @@
 #include "writer/app/uObjectCommandsUi.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
+#include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
@@ -60,6 +66,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -954,6 +961,131 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
     EXPECT_NE(said.find("comes from the hypertext  \"" + book + "\":"), std::string::npos) << said;
     EXPECT_EQ(form->DocumentName(), book);
     EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OneChoiceSaveDialog : public TSaveDialogPort {
+public:
+    std::string file;
+    std::optional<TSaveChoice> Save(const plat::FileRequest &) override { return TSaveChoice{file, 1}; }
+};
+
+QString shown(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+class WriterFileNames : public WriterWindow {
+protected:
+    int page() { return host().MainPageNumber(); }
+    bool titleNames(const std::string &file)
+    {
+        return form->windowTitle().startsWith(shown(fs::path(file).filename().string() + " - "));
+    }
+    // The link dialog as the author answers it: the other hypertext chosen in its folder, its page Page, no jump.
+    void linkToOtherBook(const std::string &other, int page)
+    {
+        form->RunModal = [&](QDialog &dialog) {
+            auto *d = dynamic_cast<TFCollega *>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            d->show();
+            d->ActivateTab(collega::Tab::AltroIpertesto);
+            d->FileListAI->SetDirectory(fs::path(other).parent_path().string() + "/");
+            for (int i = 0; i < d->FileListAI->topLevelItemCount(); ++i)
+                if (d->FileListAI->topLevelItem(i)->text(0) == shown(fs::path(other).filename().string()))
+                    d->FileListAI->setCurrentItem(d->FileListAI->topLevelItem(i));
+            d->VekListViewAI->SelectObjectId(page);
+            EXPECT_EQ(d->ElinkAI->text(), shown("pellio://" + fs::path(other).filename().string() + "|" +
+                                                std::to_string(page)))
+                << "the link shows the name as it is";
+            QTest::mouseClick(d->BNoJump, Qt::LeftButton);
+            return dialog.result();
+        };
+        form->Editing().LinkButton->trigger();
+        form->RunModal = nullptr;
+    }
+};
+
+// Books whose file and folder names the Windows code page cannot hold, or holds with accents, blanks or an "&": the
+// window's title, a link to another book made in the link dialog and followed with F2, Previous clicked on the tool
+// bar, the address box walked with the arrow key, the recent files, Save as and the save question all keep the name
+// as it is.
+TEST_F(WriterFileNames, EveryStepKeepsTheBooksNameAsItIs)
+{
+    for (const testing_support::FileNameCase &c : testing_support::kFileNameCases) {
+        SCOPED_TRACE(c.kind);
+        const std::string folder = testing_support::testRoot() + "/" + c.name;
+        fs::create_directories(folder);
+        book = folder + "/" + c.name + ".vek";
+        const std::string other = folder + "/other " + c.name + ".vek";
+        {
+            testing_support::DocumentBuilder b;
+            for (const char *title : {"Other cover", "Other one", "Other two"})
+                b.page(title, "Words.");
+            ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(other));
+        }
+        open({"Cover", "One"});
+        EXPECT_TRUE(titleNames(book)) << form->windowTitle().toStdString();
+        EXPECT_EQ(form->HistoryCombo->currentText(), shown("pellio://" + book + "|0"));
+
+        // "Cover" in "Words of Cover." linked to the other book's third page, then followed with F2.
+        testing_support::SelectInBox(box(), 0, 9, 14);
+        linkToOtherBook(other, 2);
+        testing_support::SelectInBox(box(), 0, 11, 11);
+        TVekoggetto *link = TVekTextEditor(box().Model()).GetLink();
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->Record.str(rec::link::Address, rec::link::AddressLen),
+                  std::string("pellio://other ") + c.stored + ".vek|2");
+        prompts->expectMessage("I will load a new file. \rDo you want to save current one?", plat::IdYes);
+        QTest::keyClick(&box(), Qt::Key_F2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 3000));
+        ASSERT_TRUE(prompts->finished());
+        EXPECT_EQ(form->DocumentName(), other);
+        EXPECT_TRUE(titleNames(other)) << form->windowTitle().toStdString();
+        EXPECT_EQ(form->HistoryCombo->currentText(), shown("pellio://" + other + "|2"));
+
+        // Previous on the tool bar back past the other book's cover, then Next by the arrow key in the address box.
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(form->ToolbarFile->widgetForAction(form->BPrecedente), Qt::LeftButton);
+        EXPECT_EQ(form->DocumentName(), book);
+        EXPECT_EQ(page(), 0);
+        EXPECT_TRUE(form->Bseguente->isEnabled());
+        form->HistoryCombo->setFocus();
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(form->HistoryCombo, Qt::Key_Down);
+        EXPECT_EQ(form->DocumentName(), other);
+        EXPECT_EQ(page(), 2);
+
+        // Both books are recent files, listed by their names as they are.
+        QStringList listed;
+        for (const QAction *a : form->FileMenu->actions())
+            listed << a->text();
+        for (const std::string &file : {book, other})
+            EXPECT_TRUE(listed.contains(shown(file).replace('&', "&&"))) << file;
+
+        // Save as a copy beside them.
+        const std::string copy = folder + "/copy of " + c.name + ".vek";
+        auto dialog = std::make_unique<OneChoiceSaveDialog>();
+        dialog->file = copy;
+        form->Files->SaveDialog = std::move(dialog);
+        form->SaveAsAction->trigger();
+        EXPECT_TRUE(fs::is_regular_file(copy));
+        EXPECT_EQ(form->DocumentName(), copy);
+        EXPECT_TRUE(titleNames(copy)) << form->windowTitle().toStdString();
+
+        // Closing with a change asks about the book by its name.
+        QTest::keyClicks(&box(), "x");
+        prompts->expectMessage("Save modifications to " + copy + "?", plat::IdNo);
+        form->close();
+        EXPECT_TRUE(prompts->finished());
+        form.reset();
+    }
 }
 
 } // namespace

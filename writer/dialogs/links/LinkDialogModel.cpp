@@ -5,6 +5,7 @@
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
+#include "platform/Win1252.h"
 #include "write/VeksetEditor.h"
 
 #include <algorithm>
@@ -72,9 +73,17 @@ std::string RelativeLinkPath(const std::string &mainDocument, const std::string 
     return text;
 }
 
+std::string LinkTooLongText(std::size_t length)
+{
+    return "This link needs " + std::to_string(length) + " characters, more than the " +
+           std::to_string(rec::link::AddressLen) +
+           " a link holds (a letter the Windows code page lacks takes 6 or more): give the hypertext a shorter name "
+           "or keep it nearer to this one.";
+}
+
 std::string AutomaticLink(const std::string &mainDocument, const std::string &target, ObjectId page)
 {
-    return "pellio://" + RelativeLinkPath(mainDocument, target) + "|" + std::to_string(page);
+    return "pellio://" + plat::addressToCp1252(RelativeLinkPath(mainDocument, target)) + "|" + std::to_string(page);
 }
 
 void TFCollegaModel::Show()
@@ -215,7 +224,13 @@ bool TFCollegaModel::Ok(bool jump)
             return false;
         if (linkText_.empty())
             linkText_ = AutomaticLink(document_.VekFileName(), otherFile_, otherPage_);
-        MadeObject = TVeksetEditor(document_).NewLinkObject(linkText_.substr(0, 127));
+        // A link cut short would lead nowhere: the author shortens it instead.
+        if (linkText_.size() > rec::link::AddressLen) {
+            plat::prompter().message({"", LinkTooLongText(linkText_.size()), plat::MsgIcon::Warning,
+                                      plat::MsgButtons::Ok});
+            return false;
+        }
+        MadeObject = TVeksetEditor(document_).NewLinkObject(linkText_);
         ResultObject = MadeObject.get();
         if (OnLink)
             OnLink(ResultObject);
@@ -237,7 +252,7 @@ bool TFCollegaModel::Ok(bool jump)
             SelectedArchive = TVeksetEditor(document_).AddFileObject(SelectedDiskFile);
             if (!SelectedArchive) {
                 plat::prompter().message({"", "Cannot copy the file \"" + SelectedDiskFile + "\".",
-                                          plat::MsgIcon::Error, plat::MsgButtons::Ok});
+                                          plat::MsgIcon::Error, plat::MsgButtons::Ok, true});
                 return false;
             }
         }

@@ -40,8 +40,11 @@ std::string TabCaption(Tab tab, int mode);
 // Target relative to the main document's file, "..\" for each folder up and backslashes between names; the full
 // path when the main document has no file (untitled) or the two share no root.
 std::string RelativeLinkPath(const std::string &mainDocument, const std::string &target);
-// "pellio://" + the relative path + "|" + the page id.
+// "pellio://" + the relative path + "|" + the page id, as a link stores it (engine text: a character the code page
+// lacks as escapes, platform/Win1252.h `addressToCp1252`).
 std::string AutomaticLink(const std::string &mainDocument, const std::string &target, ObjectId page);
+// The refusal of a link text longer than a link holds.
+std::string LinkTooLongText(std::size_t length);
 
 class TFCollegaModel {
 public:

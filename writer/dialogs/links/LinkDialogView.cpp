@@ -166,7 +166,7 @@ TListViewStyle *fileBrowser(TOxFileListView *list, QPushButton *up, const char *
 // The file list's item named Name (without case), selected; false when there is none.
 static bool selectFileNamed(TOxFileListView *list, const std::string &name)
 {
-    const QString wanted = qs(name);
+    const QString wanted = QString::fromStdString(name);
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = list->topLevelItem(i);
         if (item->text(0).compare(wanted, Qt::CaseInsensitive) == 0) {
@@ -412,13 +412,13 @@ void TFCollega::buildOther()
     EditFileAI->installEventFilter(this);
     connect(FileListAI, &QTreeWidget::itemSelectionChanged, this, [this] { otherFileSelected(); });
     connect(BCercaAI, &QPushButton::clicked, this, [this] {
-        SearchFileList(FileListAI, ss(EditFileAI->text()));
+        SearchFileList(FileListAI, EditFileAI->text().toStdString());
         otherFileSelected();
     });
     connect(BTrovaAI, &QPushButton::clicked, this, [this] {
         TFTrovaFile search(0, this);
         if (search.exec() == QDialog::Accepted && !search.Model.FoundFile.empty()) {
-            EditFileAI->setText(qs(search.Model.FoundFile));
+            EditFileAI->setText(QString::fromStdString(search.Model.FoundFile));
             BCercaAI->click();
         }
     });
@@ -427,8 +427,9 @@ void TFCollega::buildOther()
         if (BOk->isEnabled())
             BOk->click();
     });
+    // The link shows the file's name as it is; it is stored the way a link keeps a name the code page lacks.
     connect(ElinkAI, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Model.EditLinkText(ss(text));
+        Model.EditLinkText(plat::addressToCp1252(text.toStdString()));
         UpdateOk();
     });
     const auto follow = [this](int page) {
@@ -505,7 +506,7 @@ void TFCollega::buildZip()
     });
     connect(BRefreshZip, &QPushButton::clicked, this, [this] { FileListZip->Reload(); });
     connect(diskSearch, &QLineEdit::returnPressed, this,
-            [this, diskSearch] { SearchFileList(FileListZip, ss(diskSearch->text())); });
+            [this, diskSearch] { SearchFileList(FileListZip, diskSearch->text().toStdString()); });
     connect(EditArchive, &QLineEdit::textChanged, this, [this](const QString &text) {
         const int found = ListArchive->Model().Search(ss(text), -1);
         if (found >= 0)
@@ -945,7 +946,7 @@ void TFCollega::otherPageSelected()
     Model.ChooseOtherPage(page ? page->Id() : 0);
     if (page && shownPage(PreviewAI) != page)
         PreviewAI->SetMainPageNumber(static_cast<int>(NumberOfId(page->Id())));
-    ElinkAI->setText(qs(Model.LinkText()));
+    ElinkAI->setText(QString::fromStdString(plat::addressFromCp1252(Model.LinkText())));
     UpdateOk();
 }
 
@@ -974,7 +975,7 @@ void TFCollega::templateSelected()
 {
     const std::string path = selectedFile(FileListMod);
     if (!path.empty())
-        EditMod->setText(qs(fs::path(path).filename().string()));
+        EditMod->setText(QString::fromStdString(fs::path(path).filename().string()));
     std::error_code ec;
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -1017,7 +1018,7 @@ void TFCollega::htmlSelected()
 {
     const std::string path = selectedFile(FileListHtml);
     if (!path.empty())
-        EditHtml->setText(qs(fs::path(path).filename().string()));
+        EditHtml->setText(QString::fromStdString(fs::path(path).filename().string()));
     htmlSource_.clear();
     htmlSourcePage_ = 0;
     if (!path.empty()) {
@@ -1127,10 +1128,10 @@ bool TFCollega::searchIn(QObject *box)
     else if (box == EditFileAI)
         BCercaAI->click();
     else if (box == EditMod) {
-        SearchFileList(FileListMod, ss(EditMod->text()));
+        SearchFileList(FileListMod, EditMod->text().toStdString());
         templateSelected();
     } else if (box == EditHtml) {
-        SearchFileList(FileListHtml, ss(EditHtml->text()));
+        SearchFileList(FileListHtml, EditHtml->text().toStdString());
         htmlSelected();
     } else
         return false;

@@ -6,7 +6,6 @@
 #include "frames/uVekCornice.h"
 #include "platform/FormLayouts.h"
 #include "platform/ProgramFolder.h"
-#include "platform/Win1252.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/parts/FormSetup.h"
@@ -83,7 +82,7 @@ TFNewHyp::TFNewHyp(QWidget *parent, const std::string &programFolder)
     connect(BTrovaFile, &QPushButton::clicked, this, [this] {
         TFTrovaFile search(0, this);
         if (search.exec() == QDialog::Accepted && !search.Model.FoundFile.empty()) {
-            EditFileAI->setText(plat::toQString(search.Model.FoundFile));
+            EditFileAI->setText(QString::fromStdString(search.Model.FoundFile));
             searchExisting();
         }
     });
@@ -114,7 +113,7 @@ void TFNewHyp::Prepare()
     ModelliList->SetDirectory(templates_ + "/");
     if (preset) {
         Tabs->setCurrentWidget(TSdaEsis);
-        EditFileAI->setText(plat::toQString(Model.ChosenPath));
+        EditFileAI->setText(QString::fromStdString(Model.ChosenPath));
         searchExisting();
         return;
     }
@@ -135,7 +134,7 @@ void TFNewHyp::update()
         QLineEdit *edit = Model.Active == TFNewHypModel::Tab::Template ? EditMod : EditFileAI;
         const std::string path = list->GetItemFileName(list->currentItem());
         if (!path.empty())
-            edit->setText(plat::toQString(path));
+            edit->setText(QString::fromStdString(path));
         Model.Select(path);
     }
     BOk->setEnabled(Model.OkEnabled());
@@ -143,13 +142,13 @@ void TFNewHyp::update()
 
 void TFNewHyp::searchTemplate()
 {
-    SearchFileList(ModelliList, plat::fromQString(EditMod->text()));
+    SearchFileList(ModelliList, EditMod->text().toStdString());
     update();
 }
 
 void TFNewHyp::searchExisting()
 {
-    SearchFileList(FileListAI, plat::fromQString(EditFileAI->text()));
+    SearchFileList(FileListAI, EditFileAI->text().toStdString());
     update();
 }
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,46 @@ TEST_F(LinkDialog, TheMainDocumentIsNoOtherHypertext)
     EXPECT_FALSE(model.ResultObject->Registered);
     EXPECT_TRUE(model.ResultObject->IsDocumentLink());
     EXPECT_EQ(linked, std::vector<TVekoggetto *>{model.ResultObject});
+}
+
+// A name the code page lacks takes six or more characters a letter in the link: one that would not fit the 127 a
+// link holds is refused and the dialog stays, where it was cut short (and led nowhere) before.
+TEST_F(LinkDialog, ALinkTooLongToKeepWholeIsRefused)
+{
+    QTemporaryDir dir;
+    const std::string main = dir.path().toStdString() + "/main.vek";
+    b.page("Cover", "text");
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(main));
+    model.LoadOther = [](const std::string &) { return true; };
+    model.Mode = 0;
+    const struct {
+        std::string folder;
+        std::string link; // empty: refused
+    } cases[] = {
+        {"Сад", "pellio://%D0%A1%D0%B0%D0%B4\\%D0%BA%D0%BD%D0%B8%D0%B3%D0%B0.vek|0"},
+        {"Сад мой, сад весенний", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string other = dir.path().toStdString() + "/" + c.folder + "/книга.vek";
+        std::filesystem::create_directories(dir.path().toStdString() + "/" + c.folder);
+        {
+            TVekset second;
+            DocumentBuilder(second).page("Its cover", "text");
+            ASSERT_TRUE(TVeksetEditor(second).SaveToFile(other));
+        }
+        model.Show();
+        ASSERT_TRUE(model.SetActive(Tab::AltroIpertesto));
+        model.ChooseOtherFile(other);
+        ScriptedPrompter prompts;
+        if (c.link.empty())
+            prompts.expectMessage(LinkTooLongText(model.LinkText().size()));
+        EXPECT_EQ(model.Ok(), !c.link.empty()) << c.folder;
+        EXPECT_TRUE(prompts.finished());
+        if (!c.link.empty()) {
+            ASSERT_NE(model.ResultObject, nullptr);
+            EXPECT_EQ(model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), c.link);
+        }
+    }
 }
 
 TEST_F(LinkDialog, ModeThreeWaitsForAnAnchor)
