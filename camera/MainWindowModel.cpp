@@ -207,13 +207,6 @@ QPoint CenterInStage(QSize stage, QSize control)
     return {left, top};
 }
 
-QSize CaptureSizeFor(QSize control, bool borderVisible, int borderWidth)
-{
-    if (borderVisible)
-        return {control.width() - 2 * borderWidth, control.height() - 2 * borderWidth};
-    return {control.width() + 1, control.height() + 1};
-}
-
 std::string DeviceErrorLine(int code, const std::string &text)
 {
     std::string line = "Camera Error:" + text + " - ErrorCode=" + std::to_string(code);

@@ -80,10 +80,6 @@ void StoreLayout(TUserProfile &profile, const TWindowLayout &layout);
 // Where a control goes on the stage: centred where it fits, else at the scroll bar's margin of 8.
 QPoint CenterInStage(QSize stage, QSize control);
 
-// The capture size the profile keeps when the live picture's control is resized: inside the border when one
-// shows, else one pixel more than the control each way.
-QSize CaptureSizeFor(QSize control, bool borderVisible, int borderWidth);
-
 // The events line of a device error: "Camera Error:" text " - ErrorCode=" code, with " Driver specific error."
 // after code 418.
 std::string DeviceErrorLine(int code, const std::string &text);

@@ -207,6 +207,29 @@ std::string HtmlEscape(std::string_view text, bool attribute)
     return out;
 }
 
+// Typed words keep every letter whatever the page's charset: a character beyond ASCII becomes a numeric reference,
+// and a byte that is no part of well-formed UTF-8 becomes U+FFFD.
+std::string WordsEscape(std::string_view utf8, bool attribute)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            out += HtmlEscape(utf8.substr(at, 1), attribute);
+            ++at;
+            continue;
+        }
+        char32_t ch = 0;
+        const std::size_t length = plat::decodeUtf8(utf8, at, ch);
+        if (length == 0)
+            ch = 0xFFFD;
+        out += "&#" + std::to_string(static_cast<std::uint32_t>(ch)) + ";";
+        at += length == 0 ? 1 : length;
+    }
+    return out;
+}
+
 std::string Number(std::int64_t n)
 {
     return std::to_string(n);
@@ -256,6 +279,16 @@ std::string HtmlText(std::string_view text)
 std::string HtmlAttribute(std::string_view text)
 {
     return HtmlEscape(text, true);
+}
+
+std::string WordsText(std::string_view utf8)
+{
+    return WordsEscape(utf8, false);
+}
+
+std::string WordsAttribute(std::string_view utf8)
+{
+    return WordsEscape(utf8, true);
 }
 
 std::string ScriptString(std::string_view text)
@@ -309,24 +342,24 @@ std::string ButtonBlock(const TPageContent &c)
 
 std::string MakeStandardPage(const TPageContent &c)
 {
-    const std::string header = FillTemplate(LoadStr(kHeaderParagraph), {HtmlText(c.HeaderText)});
+    const std::string header = FillTemplate(LoadStr(kHeaderParagraph), {WordsText(c.HeaderText)});
     return FillTemplate(LoadStr(kStandardPage),
-                        {HtmlText(c.Title), ScriptString(c.ImageAddress), Number(c.PeriodMs), ColorToHtml(c.Background),
+                        {WordsText(c.Title), ScriptString(c.ImageAddress), Number(c.PeriodMs), ColorToHtml(c.Background),
                          ColorToHtml(c.TextColor), header, HtmlAttribute(c.ImageAddress), Number(c.Width),
-                         Number(c.Height), HtmlAttribute(c.ImageCaption), ButtonBlock(c)});
+                         Number(c.Height), WordsAttribute(c.ImageCaption), ButtonBlock(c)});
 }
 
 std::string MakePopupPage(const TPageContent &c)
 {
     return FillTemplate(LoadStr(kPopupPage),
-                        {HtmlText(c.Title), ScriptString(c.ImageAddress), Number(c.PeriodMs), ColorToHtml(c.Background),
+                        {WordsText(c.Title), ScriptString(c.ImageAddress), Number(c.PeriodMs), ColorToHtml(c.Background),
                          ColorToHtml(c.TextColor), HtmlAttribute(c.ImageAddress), Number(c.Width), Number(c.Height)});
 }
 
 std::string MakeLinkPage(const TPageContent &c)
 {
     return FillTemplate(LoadStr(kLinkPage),
-                        {HtmlText(c.Title), ScriptString(c.PageName), Number(c.Width), Number(c.Height)});
+                        {WordsText(c.Title), ScriptString(c.PageName), Number(c.Width), Number(c.Height)});
 }
 
 std::vector<TBuddyEntry> BuddyList(const TPageContent &c)
@@ -344,12 +377,12 @@ std::string BuildBuddiesPage(const TPageContent &c)
     std::string refresh =
         Crlf(FillTemplate("document.images[\"%s\"].src = \"%s\"+rfsh;\n", {"webcam", ScriptString(c.ImageAddress)}));
     std::vector<std::string> cells{
-        FillTemplate(LoadStr(kBuddyCell), {HtmlAttribute(c.ImageAddress), "webcam", HtmlText(c.OwnName)})};
+        FillTemplate(LoadStr(kBuddyCell), {HtmlAttribute(c.ImageAddress), "webcam", WordsText(c.OwnName)})};
     for (std::size_t i = 0; i < buddies.size(); ++i) {
         const std::string n = Number(static_cast<std::int64_t>(i + 1));
         refresh += FillTemplate(LoadStr(kBuddyRefreshLine), {n, ScriptString(buddies[i].ImageAddress)});
         cells.push_back(FillTemplate(LoadStr(kBuddyCell),
-                                     {HtmlAttribute(buddies[i].ImageAddress), "buddy" + n, HtmlText(buddies[i].Name)}));
+                                     {HtmlAttribute(buddies[i].ImageAddress), "buddy" + n, WordsText(buddies[i].Name)}));
     }
     // Two cells a row: the own picture with buddy 1, then 2 and 3, 4 and 5, 6 and 7; an odd one stands alone.
     std::string rows;
@@ -358,8 +391,8 @@ std::string BuildBuddiesPage(const TPageContent &c)
         rows += FillTemplate(LoadStr(kBuddyRow), {pair});
     }
     return FillTemplate(LoadStr(kBuddiesPage),
-                        {HtmlText(c.Title), refresh, Number(c.PeriodMs), ColorToHtml(c.Background),
-                         ColorToHtml(c.TextColor), HtmlText(c.HeaderText), rows, ButtonBlock(c)});
+                        {WordsText(c.Title), refresh, Number(c.PeriodMs), ColorToHtml(c.Background),
+                         ColorToHtml(c.TextColor), WordsText(c.HeaderText), rows, ButtonBlock(c)});
 }
 
 std::string MakeCodeView(const TPageContent &c)
@@ -370,7 +403,7 @@ std::string MakeCodeView(const TPageContent &c)
                               gap + "<!-- End Link Page to the Popup page Code -->";
     return FillTemplate(LoadStr(kCodeView),
                         {ScriptString(c.ImageAddress), Number(c.PeriodMs), HtmlAttribute(c.ImageAddress),
-                         Number(c.Width), Number(c.Height), HtmlAttribute(c.ImageCaption), popup});
+                         Number(c.Width), Number(c.Height), WordsAttribute(c.ImageCaption), popup});
 }
 
 std::string DefaultPageName(TPageKind kind)

@@ -46,6 +46,10 @@ std::string FillTemplate(std::string_view pattern, std::initializer_list<std::st
 std::string HtmlText(std::string_view text);      // element content (also the title)
 std::string HtmlAttribute(std::string_view text); // a value between double quotes
 std::string ScriptString(std::string_view text);  // a script string between double or single quotes
+// Escaping of the words a user types (UTF-8): as above, and every character beyond ASCII as a numeric reference,
+// so a title in any script survives the page's iso-8859-1.
+std::string WordsText(std::string_view utf8);
+std::string WordsAttribute(std::string_view utf8);
 
 // A colour of the engine (red + green * 256 + blue * 65536) as "#RRGGBB".
 std::string ColorToHtml(std::uint32_t color);
@@ -56,7 +60,9 @@ struct TBuddyEntry {
     std::string Name, ImageAddress;
 };
 
-// Everything a page is made of, as the wizard holds it (engine text, unescaped).
+// Everything a page is made of, as the wizard holds it, unescaped: the words shown on the page (title, header,
+// caption, names under pictures) as typed, in UTF-8; the addresses and the page's name as engine text, the way the
+// profile and the server keep them.
 struct TPageContent {
     TPageKind Kind = TPageKind::Standard;
     std::string Title = "Brindle VerEda Page";

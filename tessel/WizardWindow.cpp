@@ -60,15 +60,22 @@ QColor ToQColor(std::uint32_t c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
+// How a line's text is held: the words shown on the page in UTF-8 (any letter), addresses and names of files as
+// engine text.
+enum class THeld { Engine, Words };
+
 // Every edit of a line goes to the model.
-void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit)
+void OnEdit(QWidget *owner, QLineEdit *edit, const std::function<void(const std::string &)> &onEdit,
+            THeld held = THeld::Engine)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit](const QString &t) { onEdit(E(t)); });
+    QObject::connect(edit, &QLineEdit::textEdited, owner, [onEdit, held](const QString &t) {
+        onEdit(held == THeld::Words ? t.toStdString() : E(t));
+    });
 }
 
-void SetText(QLineEdit *edit, const std::string &text)
+void SetText(QLineEdit *edit, const std::string &text, THeld held = THeld::Engine)
 {
-    const QString q = Q(text);
+    const QString q = held == THeld::Words ? QString::fromStdString(text) : Q(text);
     if (edit->text() != q)
         edit->setText(q);
 }
@@ -199,18 +206,20 @@ TWizardFrm::TWizardFrm(QWidget *parent) : QWidget(parent)
     headerRow_ = ui.headerRow;
     captionRow_ = ui.captionRow;
     sample_ = ui.sample;
-    OnEdit(this, title_, [this](const std::string &t) { model_.Content.Title = t; });
-    OnEdit(this, header_, [this](const std::string &t) { model_.Content.HeaderText = t; });
-    OnEdit(this, caption_, [this](const std::string &t) { model_.Content.ImageCaption = t; });
+    OnEdit(this, title_, [this](const std::string &t) { model_.Content.Title = t; }, THeld::Words);
+    OnEdit(this, header_, [this](const std::string &t) { model_.Content.HeaderText = t; }, THeld::Words);
+    OnEdit(this, caption_, [this](const std::string &t) { model_.Content.ImageCaption = t; }, THeld::Words);
 
     ownName_ = ui.ownName;
-    OnEdit(this, ownName_, [this](const std::string &t) { model_.Content.OwnName = t; });
+    OnEdit(this, ownName_, [this](const std::string &t) { model_.Content.OwnName = t; }, THeld::Words);
     buddyNames_ = {ui.buddyName1, ui.buddyName2, ui.buddyName3, ui.buddyName4,
                    ui.buddyName5, ui.buddyName6, ui.buddyName7};
     buddyAddresses_ = {ui.buddyAddress1, ui.buddyAddress2, ui.buddyAddress3, ui.buddyAddress4,
                        ui.buddyAddress5, ui.buddyAddress6, ui.buddyAddress7};
     for (std::size_t n = 0; n < 7; ++n) {
-        OnEdit(this, buddyNames_[n], [this, n](const std::string &t) { model_.Content.Buddies[n].Name = t; });
+        OnEdit(
+            this, buddyNames_[n], [this, n](const std::string &t) { model_.Content.Buddies[n].Name = t; },
+            THeld::Words);
         OnEdit(this, buddyAddresses_[n],
                [this, n](const std::string &t) { model_.Content.Buddies[n].ImageAddress = t; });
     }
@@ -275,18 +284,18 @@ void TWizardFrm::Refresh()
     captionLine_->setFont(f);
     panels_->setCurrentIndex(static_cast<int>(m.Panel()));
 
-    SetText(title_, m.Content.Title);
-    SetText(header_, m.Content.HeaderText);
-    SetText(caption_, m.Content.ImageCaption);
+    SetText(title_, m.Content.Title, THeld::Words);
+    SetText(header_, m.Content.HeaderText, THeld::Words);
+    SetText(caption_, m.Content.ImageCaption, THeld::Words);
     headerRow_->setVisible(m.HeaderFieldsVisible);
     captionRow_->setVisible(m.HeaderFieldsVisible);
     QPalette pal = sample_->palette();
     pal.setColor(QPalette::Window, ToQColor(m.Content.Background));
     pal.setColor(QPalette::WindowText, ToQColor(m.Content.TextColor));
     sample_->setPalette(pal);
-    SetText(ownName_, m.Content.OwnName);
+    SetText(ownName_, m.Content.OwnName, THeld::Words);
     for (std::size_t i = 0; i < 7; ++i) {
-        SetText(buddyNames_[i], m.Content.Buddies[i].Name);
+        SetText(buddyNames_[i], m.Content.Buddies[i].Name, THeld::Words);
         SetText(buddyAddresses_[i], m.Content.Buddies[i].ImageAddress);
     }
 

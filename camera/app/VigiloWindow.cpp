@@ -728,10 +728,11 @@ void TVigiloWindow::RefreshPreview()
     preview_->setPixmap(QPixmap::fromImage(frame));
     if (preview_->size() != frame.size()) {
         preview_->resize(frame.size());
+        // The profile keeps the size of the pictures themselves: pages and watch areas are made for it, and a
+        // size taken inside a border said 318x238 of 320x240 pictures.
         TUserProfile &p = CurrentProfile();
-        const QSize capture = CaptureSizeFor(frame.size(), p.BorderVisible, p.BorderWidth);
-        p.CaptureWidth = capture.width();
-        p.CaptureHeight = capture.height();
+        p.CaptureWidth = frame.width();
+        p.CaptureHeight = frame.height();
         p.Save();
     }
     CenterPreview();

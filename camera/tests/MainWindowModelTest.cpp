@@ -211,13 +211,6 @@ TEST(Stage, AControlIsCentredWhereItFitsElseHeldAtTheScrollMargin)
         EXPECT_EQ(CenterInStage(c.stage, c.control), c.at);
 }
 
-TEST(Stage, TheCaptureSizeIsTakenInsideTheBorderOrOneBeyondTheControl)
-{
-    EXPECT_EQ(CaptureSizeFor({320, 240}, true, 2), QSize(316, 236));
-    EXPECT_EQ(CaptureSizeFor({320, 240}, true, 0), QSize(320, 240));
-    EXPECT_EQ(CaptureSizeFor({320, 240}, false, 2), QSize(321, 241));
-}
-
 TEST(DeviceError, TheLineNamesTheCodeAndMarksDriverErrors)
 {
     EXPECT_EQ(DeviceErrorLine(5, "Busy"), "Camera Error:Busy - ErrorCode=5");

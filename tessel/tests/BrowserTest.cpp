@@ -199,3 +199,29 @@ TEST_F(BrowserTest, HostileTextsAddNothingToTheDom)
         EXPECT_EQ(doms[i + 1].find("class=\"pwned\""), std::string::npos) << doms[i + 1];
     }
 }
+
+// Words typed in any script reach the browser as typed, whatever the page's charset: the title, the header, the
+// picture's caption and the names under the buddies' pictures.
+TEST_F(BrowserTest, TypedWordsInAnyScriptShowAsTyped)
+{
+    const std::string title = "Kamera Łódź", header = "Сад – 庭の花", caption = "Ça va? “ok” €5",
+                      own = "Ωmega & Ζήτα";
+    TPageContent standard = Content(TPageKind::Standard);
+    standard.Title = title;
+    standard.HeaderText = header;
+    standard.ImageCaption = caption;
+    TPageContent buddies = Content(TPageKind::Buddies);
+    buddies.Title = title;
+    buddies.OwnName = own;
+    buddies.Buddies[0] = {"Ørsted", Address("cam.jpg")};
+    Save("webcam.html", MakeStandardPage(standard));
+    Save("buddies.html", BuildBuddiesPage(buddies));
+    const std::vector<std::string> doms = Run({{"webcam.html", ""}, {"buddies.html", ""}});
+    ASSERT_EQ(doms.size(), 2u);
+    for (const std::string &dom : doms)
+        EXPECT_NE(dom.find("<title>" + title + "</title>"), std::string::npos) << dom;
+    EXPECT_NE(doms[0].find(header), std::string::npos) << doms[0];
+    EXPECT_NE(doms[0].find("alt=\"" + caption + "\""), std::string::npos) << doms[0];
+    EXPECT_NE(doms[1].find("Ωmega &amp; Ζήτα"), std::string::npos) << doms[1];
+    EXPECT_NE(doms[1].find("Ørsted"), std::string::npos) << doms[1];
+}

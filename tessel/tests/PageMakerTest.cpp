@@ -36,7 +36,7 @@ TPageContent HostileContent(TPageKind kind)
 {
     TPageContent c = FixtureContent(kind);
     c.Title = "</title><script>alert(1)</script>";
-    c.HeaderText = "<b onclick=\"x\">H</b> & \xE9\x80";
+    c.HeaderText = "<b onclick=\"x\">H</b> & é€";
     c.ImageCaption = "\" onerror=\"alert(2)";
     c.ImageAddress = "x.jpg\"+alert(3)+\"</script><script>alert(4)//'";
     c.PageName = "it's.html";
@@ -113,6 +113,23 @@ TEST(PageMaker, EscapesEachPlaceItsOwnWay)
         EXPECT_EQ(HtmlText(c.in), c.text) << c.in;
         EXPECT_EQ(HtmlAttribute(c.in), c.attribute) << c.in;
         EXPECT_EQ(ScriptString(c.in), c.script) << c.in;
+    }
+}
+
+TEST(PageMaker, TypedWordsBecomeReferencesBeyondAscii)
+{
+    struct Case {
+        std::string in, text, attribute;
+    } cases[] = {
+        {"Kamera Łódź", "Kamera &#321;&#243;d&#378;", "Kamera &#321;&#243;d&#378;"},
+        {"say \"€\" <b>", "say \"&#8364;\" &lt;b&gt;", "say &quot;&#8364;&quot; &lt;b&gt;"},
+        {"庭😀", "&#24237;&#128512;", "&#24237;&#128512;"},
+        // A byte that is no part of well-formed UTF-8 is shown as the replacement character, never passed on.
+        {"a\xE9" "b\xE2\x82", "a&#65533;b&#65533;&#65533;", "a&#65533;b&#65533;&#65533;"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(WordsText(c.in), c.text) << c.in;
+        EXPECT_EQ(WordsAttribute(c.in), c.attribute) << c.in;
     }
 }
 

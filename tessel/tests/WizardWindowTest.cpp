@@ -12,7 +12,9 @@
 #include "testing/CommandsPage.h"
 #include "testing/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +36,18 @@ namespace {
 void Click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, button->height() / 2));
+}
+
+// Text typed on a keyboard of its script: each character a key press and release carrying it (QTest's key clicks
+// take Latin-1 only).
+void TypeWords(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // The window's picture, kept under Name, and how much text is drawn in it.
@@ -96,6 +110,43 @@ TEST(WizardWindow, ShowsEachPageAndForwardsClicks)
 
     prompter.expectMessage("Are you sure you want to exit?", plat::IdNo);
     EXPECT_FALSE(w.close());
+    prompter.expectMessage("Are you sure you want to exit?", plat::IdYes);
+    EXPECT_TRUE(w.close());
+}
+
+// Words typed into the page's fields keep every letter on their way to the page.
+TEST(WizardWindow, TypedWordsKeepEveryLetterOnThePage)
+{
+    tessel_test::WriteFixtureProfile();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Click(w.NextButton());
+    ASSERT_EQ(w.Model().Panel(), TPanel::Page);
+    struct Field {
+        const char *name;
+        QString typed;
+        std::string TPageContent::*held;
+    } fields[] = {{"title", "Kamera Łódź", &TPageContent::Title},
+                  {"header", "Сад 庭", &TPageContent::HeaderText},
+                  {"caption", "Ça va €", &TPageContent::ImageCaption}};
+    for (const Field &f : fields) {
+        auto *edit = w.findChild<QLineEdit *>(f.name);
+        ASSERT_NE(edit, nullptr) << f.name;
+        edit->setFocus();
+        edit->selectAll();
+        TypeWords(edit, f.typed);
+        EXPECT_EQ(w.Model().Content.*f.held, f.typed.toStdString()) << f.name;
+    }
+    const std::string page = MakeStandardPage(w.Model().Content);
+    EXPECT_NE(page.find("<title>Kamera &#321;&#243;d&#378;</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("&#1057;&#1072;&#1076; &#24237;"), std::string::npos) << page;
+    EXPECT_NE(page.find("alt=\"&#199;a va &#8364;\""), std::string::npos) << page;
+    // Shown again from the model, the fields keep what was typed.
+    Click(w.BackButton());
+    Click(w.NextButton());
+    EXPECT_EQ(w.findChild<QLineEdit *>("title")->text(), "Kamera Łódź");
     prompter.expectMessage("Are you sure you want to exit?", plat::IdYes);
     EXPECT_TRUE(w.close());
 }

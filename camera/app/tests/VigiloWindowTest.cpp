@@ -57,6 +57,10 @@ protected:
         p.DeviceName = "Synthetic camera";
         p.ConnectAtStart = true;
         p.Preview = true;
+        p.BorderVisible = true;
+        p.BorderWidth = 1;
+        p.CaptureWidth = 0;
+        p.CaptureHeight = 0;
         p.SetFTPServer("ftp.example.test");
         p.SetupWizardAsked = false;
     }
@@ -83,6 +87,9 @@ TEST_F(VigiloWindowTest, TheWindowOpensOnTheSyntheticCameraWithItsPreviewAndStat
     EXPECT_EQ(window->StartTag(), 1);
     EXPECT_TRUE(IsCameraConnected());
     EXPECT_EQ(window->PreviewImage().size(), QSize(synthetic->Width, synthetic->Height));
+    // The profile keeps the pictures' own size, border or not (the page wizard sizes its pictures by it).
+    EXPECT_EQ(CurrentProfile().CaptureWidth, synthetic->Width);
+    EXPECT_EQ(CurrentProfile().CaptureHeight, synthetic->Height);
     const int grabbed = synthetic->FramesGrabbed;
     QTest::qWait(200); // the live preview keeps grabbing
     EXPECT_GT(synthetic->FramesGrabbed, grabbed);
