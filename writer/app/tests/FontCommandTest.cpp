@@ -4,7 +4,6 @@
 // takes.
 #include "document/uVekset.h"
 #include "edit/uVekTextEdit.h"
-#include "foundation/OxSpellers.h"
 #include "foundation/u3MyFont.h"
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
@@ -17,9 +16,8 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
-#include "writer/app/uEditingUi.h"
-#include "writer/app/uMainFormModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +28,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -58,14 +55,8 @@ protected:
         testing_support::DocumentBuilder b;
         testing_support::DocumentBuilder::setText(b.page("Cover"), "Alpha beta gamma");
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-        form = StartWriterWindow({book});
-        form->SettleSteps = 0;
-        plat::services().Get<writerapp::WordAutomationService>().Kind = 0;
-        form->resize(900, 600);
-        form->SetEditMode(true);
-        form->Editing().ModeApplied(true);
+        form = StartEditingWriter(book);
         ASSERT_TRUE(testing_support::ShowActive(*form));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
         box().setFocus();
     }
     void TearDown() override
@@ -128,19 +119,7 @@ protected:
     // Act runs on the font dialog once the next step shows it, inside its own loop; False when it never showed.
     std::function<bool()> whenFontDialog(std::function<void(QDialog &)> act)
     {
-        auto shown = std::make_shared<bool>(false);
-        auto *poll = new QTimer(form.get());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act, shown] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || dialog->windowTitle() != "Font" || !dialog->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            *shown = true;
-            act(*dialog);
-        });
-        poll->start(10);
-        return [shown] { return *shown; };
+        return testing_support::WhenModalShown<QDialog>(form.get(), std::move(act), "Font");
     }
     // The author's keys and clicks in the dialog.
     static void typeInto(QDialog &dialog, const char *field, const QString &text)
