@@ -43,17 +43,14 @@ using testing_support::ScriptedPrompter;
 using testing_support::SendMouse;
 using testing_support::WhenModalShown;
 
-class AlbumWindow : public ::testing::Test {
+class AlbumWindow : public StartedWriterTest {
 protected:
     std::string root = testing_support::testRoot() + "/album";
     std::string book = root + "/album.vek";
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        InstallWriterProgram(plat::services());
-        prompts = std::make_unique<ScriptedPrompter>();
+        StartedWriterTest::SetUp();
         std::filesystem::create_directories(root);
         testing_support::DocumentBuilder b;
         for (const char *title : {"Cover", "P1", "P2"})
@@ -62,13 +59,6 @@ protected:
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
         ASSERT_TRUE(testing_support::ShowActive(*form));
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-        prompts.reset();
     }
     // Hypertext > Item, with Act run on the album it opens; False when no album showed.
     bool fromHypertextMenu(const QString &item, std::function<void(TFalbum &)> act)
@@ -210,7 +200,6 @@ TEST_F(AlbumWindow, DelInTheListDeletesThroughTheDeleteDialog)
         clickTab(album, "External links");
         QTest::mouseClick(album.BAdd, Qt::LeftButton);
         auto *caption = album.VekListViewImg->viewport()->findChild<QLineEdit *>();
-        for (QLineEdit *e : album.VekListViewImg->viewport()->findChildren<QLineEdit *>())
         if (!caption) {
             ADD_FAILURE() << "no caption to type the address in";
             QTest::mouseClick(album.BClose, Qt::LeftButton);
@@ -221,7 +210,7 @@ TEST_F(AlbumWindow, DelInTheListDeletesThroughTheDeleteDialog)
         QTest::keyClick(caption, Qt::Key_Return);
         // The delegate takes the caption once the key has been handled, from the event loop.
         const QPointer<QLineEdit> open(caption);
-        QTest::qWaitFor([&] { return !open || !open->isVisible(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }));
         ASSERT_EQ(album.VekListViewImg->count(), 1);
         EXPECT_EQ(album.VekListViewImg->item(0)->text(), "http://harbour.example/");
         clickRow(album, "http://harbour.example/");

@@ -42,35 +42,19 @@ namespace {
 using testing_support::ScriptedPrompter;
 using testing_support::SendMouse;
 
-class FontCommand : public ::testing::Test {
+class FontCommand : public StartedWriterTest {
 protected:
     std::string book = testing_support::testRoot() + "/font.vek";
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<TMainForm> form;
 
     void SetUp() override
     {
-        InstallWriterProgram(plat::services());
-        prompts = std::make_unique<ScriptedPrompter>();
+        StartedWriterTest::SetUp();
         testing_support::DocumentBuilder b;
         testing_support::DocumentBuilder::setText(b.page("Cover"), "Alpha beta gamma");
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
         ASSERT_TRUE(testing_support::ShowActive(*form));
         box().setFocus();
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-        prompts.reset();
-    }
-    TVekbox &box()
-    {
-        TVekbox *b = testing_support::CurrentEditBox(*form->EditorHost());
-        EXPECT_NE(b, nullptr);
-        return *b;
     }
     // A point inside character Index of the first paragraph.
     QPoint at(int index)
@@ -98,23 +82,6 @@ protected:
         TMyFont font;
         TVekTextEditor(box().Model()).AssignTo(font);
         return font;
-    }
-    std::vector<std::string> page()
-    {
-        std::vector<std::string> out;
-        for (const auto &p : box().Model().Paragraphs) {
-            plat::MemoryStream s;
-            p->WriteTagged(s, 0);
-            out.push_back(s.data());
-        }
-        return out;
-    }
-    std::vector<std::string> captions() const
-    {
-        std::vector<std::string> out;
-        for (const TUndoEntry &e : form->Document().UndoList().UndoStack())
-            out.push_back(e.Caption);
-        return out;
     }
     // Act runs on the font dialog once the next step shows it, inside its own loop; False when it never showed.
     std::function<bool()> whenFontDialog(std::function<void(QDialog &)> act)
