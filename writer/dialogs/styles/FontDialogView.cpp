@@ -57,34 +57,14 @@ TFfont::TFfont(QWidget *parent, const TScreenFonts &fonts) : QDialog(parent), Mo
     for (int size : TFfontModel::SizeList())
         SizeList->addItem(QString::number(size));
 
-    connect(NameEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Model.NameText = plat::fromQString(text);
-        showName();
-    });
-    connect(NameList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (filling_ || row < 0)
-            return;
-        Model.ChooseName(row);
-        NameEdit->setText(plat::toQString(Model.NameText));
-        showSample();
-    });
+    joinFieldAndList(NameEdit, NameList, Model.NameText, &TFfontModel::ChooseName, &TFfont::showName);
     connect(StyleList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || row < 0)
             return;
         Model.StyleIndex = row;
         showSample();
     });
-    connect(SizeEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Model.SizeText = plat::fromQString(text);
-        showSize();
-    });
-    connect(SizeList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (filling_ || row < 0)
-            return;
-        Model.ChooseSize(row);
-        SizeEdit->setText(plat::toQString(Model.SizeText));
-        showSample();
-    });
+    joinFieldAndList(SizeEdit, SizeList, Model.SizeText, &TFfontModel::ChooseSize, &TFfont::showSize);
     for (QCheckBox *box : {StrikeOutBox, UnderlineBox})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (filling_)
@@ -130,6 +110,22 @@ void TFfont::Prepare(const TMyFont &start)
     showSize();
     NameEdit->setFocus();
     NameEdit->selectAll();
+}
+
+void TFfont::joinFieldAndList(QLineEdit *field, QListWidget *list, std::string &text,
+                              void (TFfontModel::*choose)(int), void (TFfont::*showList)())
+{
+    connect(field, &QLineEdit::textEdited, this, [this, &text, showList](const QString &typed) {
+        text = plat::fromQString(typed);
+        (this->*showList)();
+    });
+    connect(list, &QListWidget::currentRowChanged, this, [this, field, &text, choose](int row) {
+        if (filling_ || row < 0)
+            return;
+        (Model.*choose)(row);
+        field->setText(plat::toQString(text));
+        showSample();
+    });
 }
 
 void TFfont::showName()

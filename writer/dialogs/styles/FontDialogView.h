@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +38,10 @@ private:
     void showName();
     void showSize();
     void showSample();
+    // A field typed into is Text, shown in its list by ShowList; a row chosen in the list is Choose, and its text
+    // goes into the field.
+    void joinFieldAndList(QLineEdit *field, QListWidget *list, std::string &text,
+                          void (styles::TFfontModel::*choose)(int), void (TFfont::*showList)());
     bool filling_ = false;
 };
 
