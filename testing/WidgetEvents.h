@@ -1,6 +1,6 @@
 // Driving widgets in tests as the window system would: mouse events sent straight to a widget (the button held
-// while it is down or the mouse moves with it, none after its release), a window shown as the active one, and a
-// menu of the menu bar opened and an item chosen with the mouse.
+// while it is down or the mouse moves with it, none after its release), a window shown as the active one, a modal
+// window acted on once it shows, and a menu of the menu bar opened and an item chosen with the mouse.
 #pragma once
 
 #include <QApplication>
@@ -9,7 +9,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 namespace testing_support {
 
@@ -28,6 +32,26 @@ inline bool ShowActive(QWidget &window)
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
+}
+
+// Runs Act once on the modal window of type T (titled Title, when one is given) that a later step shows, inside that
+// window's own loop; the polling timer belongs to Owner. The function returned tells whether Act ran.
+template <class T>
+std::function<bool()> WhenModalShown(QObject *owner, std::function<void(T &)> act, const QString &title = {})
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act), title, ran] {
+        auto *window = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible() || (!title.isEmpty() && window->windowTitle() != title))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *ran = true;
+        act(*window);
+    });
+    poll->start(10);
+    return [ran] { return *ran; };
 }
 
 // A click on the title of Menu in the menu bar, then, once the menu shows, on Item: whatever the item runs (a modal

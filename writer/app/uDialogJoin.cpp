@@ -42,6 +42,7 @@
 #include "writer/dialogs/pictures/DeleteObjectsModel.h"
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/pictures/InsertImageView.h"
+#include "writer/dialogs/styles/FontDialogView.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 #include "writer/options/uToolCommands.h"
@@ -731,6 +732,7 @@ void joinEditing(TMainForm &form)
 {
     TEditingDialogs &d = form.Editing().Dialogs;
     d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
+    d.Font = [&form](TMyFont &font) { return RunFontDialog(font, &form, modalOf(form)); };
     d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
         TVekoggetto *edited = nullptr;
         TStylesDialogHooks hooks;

@@ -280,7 +280,7 @@ void TEditingUi::EditorEditStart(QObject *control)
     Ruler->setVisible(true);
     Ruler->SetShowControls(row.rulerControls);
     InsertMenu->menuAction()->setVisible(row.textItems);
-    for (QAction *a : {PasteFromItem, FontItem, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})
+    for (QAction *a : {PasteFromItem, FontItem, FontButton, Stileparagrafo1, SuperSubMenu, Nuovostile1, Riformatta1})
         a->setEnabled(row.textItems);
     showObjectMenu(row.menu);
     if (auto *box = qobject_cast<TVekbox *>(control);

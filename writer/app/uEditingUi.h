@@ -30,6 +30,7 @@ struct TConvertHost;
 class TFFontComboBox;
 class TInsiemeCornici;
 class TMainForm;
+struct TMyFont;
 class TOxRuler;
 class TOxSpinEdit;
 class TVekbox;
@@ -44,6 +45,8 @@ class Timer;
 struct TEditingDialogs {
     // The insert-symbol dialog with the font-name box's font: the character chosen, nothing when cancelled.
     std::function<std::optional<unsigned char>(const std::string &fontName)> Symbol;
+    // The font dialog starting on Font: True after OK, Font then the font chosen.
+    std::function<bool(TMyFont &font)> Font;
     // The import dialog, run modally.
     std::function<void()> Import;
     // The styles dialog: mode 0 all styles, 1 modify StyleToEdit (Prototype built from the selection, or nil),
@@ -183,7 +186,7 @@ public:
     // The five object menus.
     QMenu *ImageMenu = nullptr, *ButtonMenu = nullptr, *TableMenu = nullptr, *FloatingMenu = nullptr,
           *ObjectMenu = nullptr;
-    QAction *BoldButton = nullptr, *ItalicButton = nullptr, *LinkButton = nullptr;
+    QAction *FontButton = nullptr, *BoldButton = nullptr, *ItalicButton = nullptr, *LinkButton = nullptr;
     QAction *LeftAlign = nullptr, *CenterAlign = nullptr, *RightAlign = nullptr, *Justify = nullptr;
     QAction *BulletsButton = nullptr, *NumberButton = nullptr, *RiduciRientroButton = nullptr,
             *AumentaRientroButton = nullptr;
@@ -195,6 +198,8 @@ public:
     TOxSpinEdit *FontSize = nullptr;
     QComboBox *ParStyle = nullptr;
     TOxRuler *Ruler = nullptr;
+    // "&Font..." and the Font button: the font dialog on the selection's font; its font applied as one undo step.
+    void SelectFont();
     void ApplyFontSize();
     void FontNameClick();
     void FontNameReturn();

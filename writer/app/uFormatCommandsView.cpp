@@ -12,6 +12,7 @@
 #include "foundation/OxRulerView.h"
 #include "foundation/OxSpinView.h"
 #include "foundation/u3LowResources.h"
+#include "foundation/u3MyFont.h"
 #include "foundation/uConvert.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandMenus.h"
@@ -21,6 +22,7 @@
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "write/StyleTableEditor.h"
+#include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 
@@ -62,8 +64,8 @@ void TEditingUi::buildFormatting()
     }
 
     // ---- characters
-    // No handler: the program has no font dialog, so the item stays disabled.
-    FontItem = menus.Action("format.font");
+    FontItem = item("format.font", [this] { SelectFont(); });
+    FontButton = item("toolbar-format.font", [this] { SelectFont(); });
     FontName = new TFFontComboBox(ToolbarFormato);
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
@@ -205,6 +207,29 @@ void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &bo
         change(*box);
         UpdateTextControls();
         focusBack();
+    });
+}
+
+void TEditingUi::SelectFont()
+{
+    if (helpMode() || !Dialogs.Font || CheckLowResources(true))
+        return;
+    onTextBox(false, [this](TVekbox &box) {
+        TVekTextEditor editor(box.Model());
+        TMyFont font;
+        editor.AssignTo(font);
+        if (!Dialogs.Font(font))
+            return;
+        // The dialog's font is one change to the author: the four attributes it sets are undone together.
+        TVekset *document = box.Model().Document();
+        const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
+        editor.SetColor(font.Color);
+        if (!font.Name.empty())
+            editor.SetFontName(font.Name);
+        editor.SetStyle(font.Style);
+        editor.SetSize(font.Size);
+        if (document)
+            TVekundoListEditor(document->UndoList()).JoinSince(mark, "Apply font " + font.Name);
     });
 }
 

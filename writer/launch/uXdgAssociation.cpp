@@ -1,5 +1,7 @@
 #include "uXdgAssociation.h"
 
+#include "platform/Win1252.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +177,17 @@ TXdgDirs TXdgDirs::FromEnvironment()
     for (std::string &d : EnvList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
         dirs.dataDirs.push_back(std::move(d));
     return dirs;
+}
+
+std::string CurrentDesktopName()
+{
+    const std::vector<std::string> desktops = EnvList("XDG_CURRENT_DESKTOP", "");
+    if (desktops.empty())
+        return {};
+    QString name = QString::fromStdString(desktops.front());
+    if (name.startsWith(QLatin1String("X-")))
+        name.remove(0, 2);
+    return plat::fromQString(name);
 }
 
 std::optional<TDesktopEntry> ReadDesktopEntry(const std::string &path)

@@ -33,6 +33,11 @@ std::optional<TDesktopEntry> ReadDesktopEntry(const std::string &path);
 // names the file it goes last. Empty when the line cannot be split (an open quote).
 std::vector<std::string> ExpandExec(const TDesktopEntry &entry, const std::string &fileName);
 
+// The name of the desktop the session runs, the first that XDG_CURRENT_DESKTOP lists ("GNOME", "KDE", "XFCE"), a
+// vendor's "X-" dropped, in engine text: messages that send the user to its settings name it. Empty when the
+// session names none.
+std::string CurrentDesktopName();
+
 // The MIME type of a file, by its name and, when that says nothing, its contents.
 std::string MimeTypeOf(const std::string &fileName);
 

@@ -1,16 +1,26 @@
 // The real writer window as the tests of the program drive it: started as `main` starts it (after
-// InstallWriterProgram), sized, shown and in edit mode.
+// InstallWriterProgram), sized, shown and in edit mode; and the fixture of tests that use it with a scripted
+// prompter and read back the page in its editor and the undo list.
 #pragma once
 
+#include "document/uVekset.h"
 #include "foundation/OxSpellers.h"
+#include "platform/ByteStream.h"
+#include "platform/Services.h"
+#include "testing/BoxSelection.h"
+#include "testing/ScriptedPrompter.h"
+#include "textbox/uVekboxView.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 // The window on Book in edit mode, once its speller is open (or 5 s went by: the caller checks IsOpen).
 inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
@@ -24,3 +34,50 @@ inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
     static_cast<void>(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
     return form;
 }
+
+// The writer program installed and the author's answers scripted; the window (opened by the test) is let go
+// unmodified at the end.
+class StartedWriterTest : public ::testing::Test {
+protected:
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+    // The text box being edited in the window.
+    TVekbox &box()
+    {
+        TVekbox *b = testing_support::CurrentEditBox(*form->EditorHost());
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+    // The page on screen as tagged text, paragraph by paragraph.
+    std::vector<std::string> page()
+    {
+        std::vector<std::string> out;
+        for (const auto &p : box().Model().Paragraphs) {
+            plat::MemoryStream s;
+            p->WriteTagged(s, 0);
+            out.push_back(s.data());
+        }
+        return out;
+    }
+    // The undo list's captions, oldest first.
+    std::vector<std::string> captions() const
+    {
+        std::vector<std::string> out;
+        for (const TUndoEntry &e : form->Document().UndoList().UndoStack())
+            out.push_back(e.Caption);
+        return out;
+    }
+};

@@ -17,6 +17,7 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uMainFormModel.h"
@@ -45,24 +46,10 @@ namespace {
 using testing_support::ScriptedPrompter;
 using testing_support::SendMouse;
 
-class UndoSteps : public ::testing::Test {
+class UndoSteps : public StartedWriterTest {
 protected:
     std::string book = testing_support::testRoot() + "/undo.vek";
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<TMainForm> form;
 
-    void SetUp() override
-    {
-        InstallWriterProgram(plat::services());
-        prompts = std::make_unique<ScriptedPrompter>();
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-        prompts.reset();
-    }
     // A cover page and Others after it, each with the tagged text given (its first paragraph tag added), opened in
     // edit mode on the cover, in the desktop's active window.
     void open(const std::string &cover, const std::vector<std::string> &others = {})
@@ -83,35 +70,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
         box().setFocus();
     }
-    TVekbox &box()
-    {
-        TVekbox *b = testing_support::CurrentEditBox(*form->EditorHost());
-        EXPECT_NE(b, nullptr);
-        return *b;
-    }
-    // The page on screen as tagged text, paragraph by paragraph.
-    std::vector<std::string> page()
-    {
-        std::vector<std::string> out;
-        for (const auto &p : box().Model().Paragraphs) {
-            plat::MemoryStream s;
-            p->WriteTagged(s, 0);
-            out.push_back(s.data());
-        }
-        return out;
-    }
     std::vector<std::string> texts()
     {
         std::vector<std::string> out;
         for (const auto &p : box().Model().Paragraphs)
             out.push_back(p->Text);
-        return out;
-    }
-    std::vector<std::string> captions() const
-    {
-        std::vector<std::string> out;
-        for (const TUndoEntry &e : form->Document().UndoList().UndoStack())
-            out.push_back(e.Caption);
         return out;
     }
     // Ctrl+Z in the window, active again as the window manager makes it once a dialog over it has closed.

@@ -119,7 +119,6 @@ const std::map<std::string, std::string> &waitingItems()
     static const std::map<std::string, std::string> items{
         {"&Edit > &Redo", "no redo steps are recorded: the item stays disabled"},
         {"Toolbar Main > Redo", "no redo steps are recorded: the button stays disabled"},
-        {"Fo&rmat > &Font...", "the font dialog is not built yet: the item stays disabled"},
     };
     return items;
 }

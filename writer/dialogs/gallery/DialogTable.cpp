@@ -59,6 +59,8 @@ const std::vector<TDialogEntry> &DialogTable()
         row("the styles dialog's Import", "TFimpStili", "styles/StyleImportModel.h", "styles/StyleDialogsView.h"),
         row("choosing the caret paragraph's own style", "TFstileRif", "styles/StyleChoiceModel.h",
             "styles/StyleDialogsView.h"),
+        row("Format > Font...; the format tool bar's Font", "TFfont", "styles/FontDialogModel.h",
+            "styles/FontDialogView.h"),
         row("Insert > Animation/sound...", "TFmultimedia", "media/MultimediaModel.h", "media/MultimediaView.h"),
         row("Hypertext > Keywords...", "TFKeywords", "pages/KeywordsModel.h", "pages/KeywordsView.h"),
         row("Edit > Symbol...", "TFInsSym", "pages/SymbolTableModel.h", "pages/SymbolTableView.h"),

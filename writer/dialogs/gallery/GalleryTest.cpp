@@ -30,6 +30,7 @@
 #include "writer/dialogs/pictures/InsertImageView.h"
 #include "writer/dialogs/print/PrintDialogView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
+#include "writer/dialogs/styles/FontDialogView.h"
 #include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
@@ -177,6 +178,16 @@ const std::map<std::string, Factory> &factories()
         {"TFstili", [](GalleryDocument &g) { return plain<TFstili>(g.b.doc); }},
         {"TFimpStili", [](GalleryDocument &g) { return plain<TFimpStili>(g.b.doc); }},
         {"TFstileRif", [](GalleryDocument &) { return plain<TFstileRif>(); }},
+        {"TFfont",
+         [](GalleryDocument &) {
+             Shown s = plain<TFfont>();
+             TMyFont font;
+             font.Name = "Arial";
+             font.Size = 12;
+             font.Style = {fsBold};
+             static_cast<TFfont &>(*s.window).Prepare(font);
+             return s;
+         }},
         {"TFmultimedia",
          [](GalleryDocument &g) {
              Shown s = plain<TFmultimedia>(g.b.doc, media::TMultimediaHost{}, nullptr);

@@ -9,12 +9,12 @@
 #include <utility>
 
 const std::array<TFalbumModel::TabInfo, 6> TFalbumModel::Tabs = {{
-    {"Images", immagine, true, true, true, true, true},
-    {"Files", genLink, true, true, true, true, false},
-    {"Prototypes", custom, false, false, false, true, false},
-    {"Pages", testoHtml, true, false, true, true, false},
-    {"External links", internetLink, true, false, false, true, false},
-    {"Alt", immagineNew, false, false, false, true, false},
+    {"Images", immagine, true, true, true, true, true, "image-x-generic"},
+    {"Files", genLink, true, true, true, true, false, "package-x-generic"},
+    {"Prototypes", custom, false, false, false, true, false, "application-x-addon"},
+    {"Pages", testoHtml, true, false, true, true, false, "x-office-document"},
+    {"External links", internetLink, true, false, false, true, false, "text-html"},
+    {"Alt", immagineNew, false, false, false, true, false, nullptr},
 }};
 
 namespace {
@@ -41,7 +41,6 @@ void TFalbumModel::Show()
 void TFalbumModel::SetTab(int tab)
 {
     Tab = std::clamp(tab, 0, static_cast<int>(Tabs.size()) - 1);
-    EditCaption = -1;
     Reload();
 }
 
@@ -49,6 +48,8 @@ void TFalbumModel::Reload()
 {
     items_.clear();
     Selection.clear();
+    // A caption edit asked for belongs to the rows read before.
+    EditCaption = -1;
     const TOggettiHel kind = Current().Kind;
     for (int i = 0, n = doc_.Objects().SlotCount(kind); i < n; ++i)
         if (TVekoggetto *o = doc_.Objects().GetObject(kind, i); o && !o->IsFree())
@@ -69,6 +70,13 @@ TVekoggetto *TFalbumModel::PreviewObject() const
         return nullptr;
     TVekoggetto *o = items_[static_cast<std::size_t>(Selection.front())];
     return o->Kind == immagine || o->Kind == immagineNew ? o : nullptr;
+}
+
+TVekoggetto *TFalbumModel::PreviewPage() const
+{
+    if (!PagePreviewShown() || !PreviewPages || Selection.empty())
+        return nullptr;
+    return items_[static_cast<std::size_t>(Selection.front())];
 }
 
 void TFalbumModel::BeginRename(int row)
@@ -206,7 +214,7 @@ bool TFalbumModel::Edit(QObject *form)
     if (!edit_.Start(editFile_, {}, {}, form, [this] { takeEdit(); })) {
         edited_ = nullptr;
         Status.clear();
-        ShowInfoBox(NoEditorHint);
+        ShowInfoBox(NoEditorHint());
         return false;
     }
     Status = "Editing image...";

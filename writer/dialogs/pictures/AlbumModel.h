@@ -16,6 +16,8 @@ public:
         const char *Caption;
         TOggettiHel Kind;
         bool Add, Replace, Edit, Delete, DelUnused;
+        // The icon theme's name of the tab's picture; nil for none.
+        const char *Icon;
     };
     static const std::array<TabInfo, 6> Tabs;
     enum TabIndex : int { Images = 0, Files = 1, Prototypes = 2, Pages = 3, ExternalLinks = 4, Placed = 5 };
@@ -26,6 +28,7 @@ public:
         "Compressed files|*.zip;*.arj;*.lzh;*.tgz;*.rar;|Java applet (*.class)|*.class;|Text files|*.txt;*.doc;*.rtf;";
 
     explicit TFalbumModel(TVekset &document) : doc_(document) {}
+    TVekset &Document() const { return doc_; }
 
     // ---- inputs
     int Tab = Images;
@@ -63,6 +66,13 @@ public:
     void Select(TVekoggetto *object);
     // The first picture of the selection, for the preview (a picture or a picture on a page).
     TVekoggetto *PreviewObject() const;
+    // The pages tab shows the first page selected in a read-only page view while "preview" is checked; the other
+    // tabs show pictures.
+    bool PreviewPages = true;
+    bool PagePreviewShown() const { return Tab == Pages; }
+    bool PicturePreviewShown() const { return Tab == Images || Tab == Placed; }
+    // The page the page view shows; nil for none.
+    TVekoggetto *PreviewPage() const;
     // Renaming a caption in place: its edit begins, the new caption is taken (not after a cancelled edit), the edit
     // ends. The editor's page is left meanwhile when it is the page renamed, and so is any page for an outside
     // link, so that committing that page afterwards cannot bring the old name back.

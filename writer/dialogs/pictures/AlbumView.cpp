@@ -2,10 +2,15 @@
 
 #include "document/uVekpicture.h"
 #include "foundation/ImageView.h"
+#include "foundation/ThemeIcons.h"
+#include "foundation/uFormPlace.h"
+#include "frames/uVekCornice.h"
+#include "writer/dialogs/parts/DialogControls.h"
 
 #include "ui_AlbumView.h"
 #include "ui_DeleteObjectsView.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,11 +18,15 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -47,17 +56,29 @@ public:
 
 TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(model)
 {
+    dialogbits::KeepPlace(this, FormName, true);
     Ui::TFalbum ui;
     ui.setupUi(this);
     TabControl1 = ui.TabControl1;
+    Splitter = ui.Splitter;
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
     VekListViewImg = ui.VekListViewImg;
     Search = ui.Search;
     Preview = ui.Preview;
+    PagePreview = ui.PagePreview;
+    PagePreview->SetReadOnly(true);
+    PagePreview->SetLinkedVekset(&Model.Document());
+    CBpreview = ui.CBpreview;
+    CBpreview->setChecked(Model.PreviewPages);
     StatusLabel = ui.StatusLabel;
     BAdd = ui.BAdd, BReplace = ui.BReplace, BEdit = ui.BEdit, BDelete = ui.BDelete, BDelUnused = ui.BDelUnused;
     BClose = ui.BClose, BOk = ui.BOk, BApply = ui.BApply;
-    for (const auto &tab : TFalbumModel::Tabs)
-        TabControl1->addTab(tab.Caption);
+    for (const auto &tab : TFalbumModel::Tabs) {
+        const int index = TabControl1->addTab(tab.Caption);
+        if (tab.Icon)
+            TabControl1->setTabIcon(index, ThemeIcon(tab.Icon));
+    }
 
     Model.Closed = [this](int result) { QDialog::done(result); };
     connect(TabControl1, &QTabBar::currentChanged, this, [this](int tab) {
@@ -81,6 +102,8 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
     connect(captions, &QAbstractItemDelegate::closeEditor, this, [this] {
         Model.EndRename();
         refresh();
+        // A page renamed was stored again meanwhile.
+        showPreviewPage(true);
     });
     connect(VekListViewImg, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (!filling_)
@@ -91,9 +114,16 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
         if (!found.isEmpty())
             VekListViewImg->setCurrentItem(found.front());
     });
+    connect(CBpreview, &QCheckBox::toggled, this, [this](bool on) {
+        Model.PreviewPages = on;
+        showPreviewPage(false);
+    });
     connect(BAdd, &QPushButton::clicked, this, [this] {
+        clearPreviewPage();
         if (Model.Add())
             fill();
+        else
+            showPreviewPage(true);
     });
     connect(BReplace, &QPushButton::clicked, this, [this] {
         Model.ReplaceWith();
@@ -107,13 +137,13 @@ TFalbum::TFalbum(TFalbumModel &model, QWidget *parent) : QDialog(parent), Model(
         Model.Apply();
         refresh();
     });
-    connect(BDelete, &QPushButton::clicked, this, [this] {
-        Model.Delete(false);
-        fill();
-    });
-    connect(BDelUnused, &QPushButton::clicked, this, [this] {
-        Model.Delete(true);
-        fill();
+    connect(BDelete, &QPushButton::clicked, this, [this] { deleteObjects(false); });
+    connect(BDelUnused, &QPushButton::clicked, this, [this] { deleteObjects(true); });
+    // Del in the list is the "Delete" button; a caption being edited keeps the key for itself.
+    auto *del = new QShortcut(QKeySequence(Qt::Key_Delete), VekListViewImg, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, [this] {
+        if (BDelete->isVisible() && BDelete->isEnabled())
+            deleteObjects(false);
     });
     connect(BOk, &QPushButton::clicked, this, [this] {
         if (!endCaptionEdit(true))
@@ -146,6 +176,50 @@ void TFalbum::Prepare()
     fill();
 }
 
+void TFalbum::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (std::exchange(placed_, true))
+        return;
+    if (const int width = ReadFormValue(FormName, "ListWidth").value_or(0); width > 0)
+        Splitter->setSizes({width, std::max(1, Splitter->width() - Splitter->handleWidth() - width)});
+}
+
+void TFalbum::hideEvent(QHideEvent *event)
+{
+    if (placed_)
+        WriteFormValue(FormName, "ListWidth", Splitter->sizes().value(0));
+    QDialog::hideEvent(event);
+}
+
+void TFalbum::deleteObjects(bool unusedOnly)
+{
+    clearPreviewPage();
+    Model.Delete(unusedOnly);
+    fill();
+}
+
+void TFalbum::clearPreviewPage()
+{
+    previewed_ = nullptr;
+    PagePreview->Clear();
+}
+
+void TFalbum::showPreviewPage(bool again)
+{
+    TVekoggetto *page = Model.PreviewPage();
+    if (page == previewed_ && !again)
+        return;
+    // Showing a page focuses its text: the focus stays where the author has it.
+    QWidget *focused = focusWidget();
+    clearPreviewPage();
+    previewed_ = page;
+    if (page)
+        PagePreview->SetMainPageNumber(static_cast<int>(NumberOfId(page->Id())));
+    if (focused && focusWidget() != focused)
+        focused->setFocus();
+}
+
 void TFalbum::fill()
 {
     filling_ = true;
@@ -164,6 +238,11 @@ void TFalbum::fill()
     for (int row : Model.Selection)
         VekListViewImg->item(row)->setSelected(true);
     filling_ = false;
+    Preview->setVisible(Model.PicturePreviewShown());
+    PagePreview->setVisible(Model.PagePreviewShown());
+    CBpreview->setVisible(Model.PagePreviewShown());
+    // The list was read again: the page selected may be stored anew.
+    showPreviewPage(true);
     if (Model.EditCaption >= 0)
         VekListViewImg->editItem(VekListViewImg->item(Model.EditCaption));
     refresh();
@@ -176,6 +255,7 @@ void TFalbum::refresh()
         if (auto picture = o->Picture())
             shown = *picture;
     Preview->SetPicture(shown);
+    showPreviewPage(false);
     const bool enabled = Model.ControlsEnabled();
     for (QWidget *w : std::initializer_list<QWidget *>{TabControl1, BOk, BEdit, BReplace, BAdd, BDelete, BDelUnused})
         w->setEnabled(enabled);

@@ -10,15 +10,18 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 class QTabWidget;
 class TImage;
+class TInsiemeCornici;
 
 class TFalbum : public QDialog {
 public:
@@ -27,10 +30,18 @@ public:
     ~TFalbum() override;
     TFalbumModel &Model;
 
+    // The form's name under the program's "forms" key, where its position and the list's width are kept.
+    static constexpr const char *FormName = "Falbum";
+
     QTabBar *TabControl1;
+    // The list and the side with the buttons and previews, split where the author left the list's edge.
+    QSplitter *Splitter;
     QListWidget *VekListViewImg;
     QLineEdit *Search;
     TImage *Preview;
+    // The pages tab's read-only view of the page selected, and its "preview" switch.
+    TInsiemeCornici *PagePreview;
+    QCheckBox *CBpreview;
     QLabel *StatusLabel;
     QPushButton *BAdd, *BReplace, *BEdit, *BDelete, *BDelUnused, *BClose, *BOk, *BApply;
 
@@ -38,14 +49,24 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void fill();
     void refresh();
+    // The page view shows the model's preview page; Again shows it anew though it is the page shown (its stored
+    // text may have changed).
+    void showPreviewPage(bool again);
+    // The page view lets go of its page before pages are added or deleted.
+    void clearPreviewPage();
+    void deleteObjects(bool unusedOnly);
     // A caption being edited ends (its text taken when Keep); False when none was: the window may close.
     bool endCaptionEdit(bool keep);
     bool filling_ = false;
     bool ownDelete_ = false;
+    bool placed_ = false;
+    TVekoggetto *previewed_ = nullptr;
 };
 
 // Runs the album modally for the model; 1 after OK, 2 after Close.

@@ -4,6 +4,7 @@
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 #include "platform/WinPaths.h"
+#include "writer/launch/uXdgAssociation.h"
 #include "write/VeksetEditor.h"
 
 #include <QMimeDatabase>
@@ -12,6 +13,15 @@
 
 namespace fs = std::filesystem;
 using namespace writerapp;
+
+std::string NoEditorHint()
+{
+    std::string desktop = CurrentDesktopName();
+    if (desktop.empty())
+        desktop = "your desktop";
+    return "You may have to define the editor in " + desktop +
+           ", or in Quillmere by using \"Tools >Program options...\"";
+}
 
 bool TExternalEdit::Start(const std::string &file, const std::string &program, const std::vector<std::string> &params,
                           QObject *form, std::function<void()> onEnded)

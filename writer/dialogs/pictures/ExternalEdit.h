@@ -13,9 +13,9 @@
 
 class QObject;
 
-// The shown hint when no program could be started.
-inline constexpr const char *NoEditorHint =
-    "You may have to define the editor in Windows, or in Quillmere by using \"Tools >Program options...\"";
+// The hint shown when no program could be started: the editor is defined in this desktop's settings (named when
+// the session says which desktop it is) or in the program options.
+std::string NoEditorHint();
 
 // One run of an outside program on a file.
 class TExternalEdit {

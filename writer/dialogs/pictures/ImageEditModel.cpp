@@ -31,7 +31,7 @@ bool TFeditImgModel::Start(QObject *form)
         !editFile_.empty() && edit_.Start(editFile_, Mode == Associated ? std::string() : PluginProgram, PluginParams,
                                           form, [this] { ended(); });
     if (!started) {
-        ShowInfoBox(NoEditorHint);
+        ShowInfoBox(NoEditorHint());
         return false;
     }
     Status = "Editing image...";

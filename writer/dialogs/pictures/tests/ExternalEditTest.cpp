@@ -179,7 +179,7 @@ TEST_F(ExternalEdit, NamesFromTheDocumentStayInTheTemporaryFolderAndAMissingProg
 {
     picture->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "../x.gif");
     ScriptedPrompter prompter;
-    prompter.expectMessage(NoEditorHint);
+    prompter.expectMessage(NoEditorHint());
     TFeditImgModel m(doc);
     m.Mode = TFeditImgModel::ImagePlugin;
     m.ImageObject = picture;
