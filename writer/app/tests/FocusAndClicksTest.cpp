@@ -1,0 +1,154 @@
+// Focus and clicks in the real penmoor window, started as `main` starts it: the keys go where the author last put
+// them, and a click lands where the mouse is.
+#include "document/VekKinds.h"
+#include "edit/uVekParaEdit.h"
+#include "frames/uVekCornice.h"
+#include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
+#include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
+#include "writer/app/WriterProgram.h"
+#include "writer/app/tests/StartedWriter.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/dialogs/links/LinkDialogView.h"
+#include "writer/dialogs/links/SpecialLinkView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FocusAndClicks : public ::testing::Test {
+protected:
+    std::string book = testing_support::testRoot() + "/focus.vek";
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+    void open(const std::function<void(testing_support::DocumentBuilder &)> &extra)
+    {
+        testing_support::DocumentBuilder b;
+        b.page("Cover", "Words of the cover.");
+        extra(b);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
+    }
+    // The keys as the window system delivers them: to the widget with the focus.
+    static void type(const char *keys)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClicks(focused, keys);
+    }
+    // A box of a tool bar on screen, through the bar's extension button when the bar is too narrow to show it.
+    bool showToolBarBox(QWidget *widget)
+    {
+        if (widget->isVisible())
+            return true;
+        auto *bar = qobject_cast<QToolBar *>(widget->parentWidget());
+        auto *more = bar ? bar->findChild<QToolButton *>("qt_toolbar_ext_button") : nullptr;
+        if (!more)
+            return false;
+        QTest::mouseClick(more, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return widget->isVisible(); }, 2000);
+    }
+    // A point inside character Index of paragraph Para of the page's box.
+    QPoint at(int para, int index)
+    {
+        TVekTextPos pos;
+        pos.ParaIndex = para;
+        pos.CharIndex = index;
+        box().Model().ResolvePosition(pos);
+        return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
+    }
+    void clickAt(int para, int index) { QTest::mouseClick(&box(), Qt::LeftButton, {}, at(para, index)); }
+    // The mouse pressed on character From of paragraph Para, moved and let go on character To.
+    void dragOver(int para, int from, int to)
+    {
+        using testing_support::SendMouse;
+        SendMouse(&box(), QEvent::MouseButtonPress, Qt::LeftButton, at(para, from));
+        SendMouse(&box(), QEvent::MouseMove, Qt::LeftButton, at(para, (from + to) / 2) + QPoint(5, 0));
+        SendMouse(&box(), QEvent::MouseMove, Qt::LeftButton, at(para, to));
+        SendMouse(&box(), QEvent::MouseButtonRelease, Qt::LeftButton, at(para, to));
+    }
+    TVekbox &box()
+    {
+        TVekbox *b = testing_support::CurrentEditBox(*form->EditorHost());
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+};
+
+// A style chosen from the paragraph tool bar's style box with the mouse applies to the caret's paragraph and hands
+// the keys back to the page; Escape in the box does the same without choosing.
+TEST_F(FocusAndClicks, TheStyleBoxGivesTheKeysBackToThePage)
+{
+    open([](testing_support::DocumentBuilder &b) {
+        b.paragraphStyle("Body");
+        b.paragraphStyle("Quote");
+    });
+    QComboBox *styles = form->Editing().ParStyle;
+    ASSERT_TRUE(showToolBarBox(styles));
+
+    clickAt(0, 0);
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(styles);
+    arrow.editable = true;
+    QTest::mouseClick(
+        styles, Qt::LeftButton, {},
+        styles->style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, styles).center());
+    QAbstractItemView *list = styles->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    // A release this soon after the list opened would be taken as the end of the click that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex quote = list->model()->index(styles->findText("Quote"), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(quote).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(TVekParaEditor(box().Model()).GetStyleName(), "Quote");
+    type("ab");
+    EXPECT_EQ(box().Model().Paragraphs.front()->Text, "abWords of the cover.");
+
+    // Into the box's text, then Escape.
+    QTest::mouseClick(styles->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), styles);
+    QTest::keyClick(styles, Qt::Key_Escape);
+    type("c");
+    EXPECT_EQ(box().Model().Paragraphs.front()->Text, "abcWords of the cover.");
+    EXPECT_EQ(styles->currentText(), "Quote");
+}
+
+} // namespace
+
