@@ -152,3 +152,60 @@ TEST_F(FocusAndClicks, TheStyleBoxGivesTheKeysBackToThePage)
 
 } // namespace
 
+// A click on a tab of the link dialogs picks that tab. The name of the tab under the mouse shows above the tabs; it
+// must not push them away from under the mouse between the move and the click.
+TEST_F(FocusAndClicks, AClickOnATabOfTheLinkDialogsPicksIt)
+{
+    open([](testing_support::DocumentBuilder &b) { b.page("Second", "More words."); });
+    struct Case {
+        const char *item;
+        std::function<QTabWidget *(QWidget *)> tabs;
+    };
+    const Case cases[] = {
+        {"&Link...",
+         [](QWidget *w) {
+             auto *d = qobject_cast<TFCollega *>(w);
+             return d ? d->PageControl1 : nullptr;
+         }},
+        {"&Special link...",
+         [](QWidget *w) {
+             auto *d = qobject_cast<TFLinkSpec *>(w);
+             return d ? d->Kinds : nullptr;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        dragOver(0, 0, 5);
+        std::vector<int> shown, picked;
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QTabWidget *tabs = dialog ? c.tabs(dialog) : nullptr;
+            if (!tabs || seen)
+                return;
+            seen = true;
+            poll.stop();
+            QTabBar *bar = tabs->tabBar();
+            // Each tab the bar shows whole, from the last to the first: the mouse comes to rest on it, then presses
+            // where it rests.
+            for (int i = tabs->count() - 1; i >= 0; --i) {
+                if (!bar->isTabVisible(i) || !bar->rect().contains(bar->tabRect(i)))
+                    continue;
+                const QPoint screen = bar->mapToGlobal(bar->tabRect(i).center());
+                testing_support::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, bar->mapFromGlobal(screen));
+                QApplication::processEvents();
+                if (QWidget *under = dialog->childAt(dialog->mapFromGlobal(screen)))
+                    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(screen));
+                shown.push_back(i);
+                picked.push_back(tabs->currentIndex());
+            }
+            dialog->close();
+        });
+        poll.start(10);
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Insert", c.item));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen && !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_GT(shown.size(), 1u);
+        EXPECT_EQ(picked, shown);
+    }
+}
