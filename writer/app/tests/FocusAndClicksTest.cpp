@@ -57,10 +57,13 @@ protected:
         form.reset();
         prompts.reset();
     }
-    void open(const std::function<void(testing_support::DocumentBuilder &)> &extra)
+    void open(const std::function<void(testing_support::DocumentBuilder &)> &extra,
+              const std::function<std::string(testing_support::DocumentBuilder &)> &cover = {})
     {
         testing_support::DocumentBuilder b;
-        b.page("Cover", "Words of the cover.");
+        TVekoggetto *first = b.page("Cover", "Words of the cover.");
+        if (cover)
+            testing_support::DocumentBuilder::setText(first, cover(b));
         extra(b);
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         form = StartEditingWriter(book);
@@ -208,4 +211,32 @@ TEST_F(FocusAndClicks, AClickOnATabOfTheLinkDialogsPicksIt)
         EXPECT_GT(shown.size(), 1u);
         EXPECT_EQ(picked, shown);
     }
+}
+
+// A click below a table that ends the page puts the caret after the table, where typing goes on below it.
+TEST_F(FocusAndClicks, AClickBelowATableThatEndsThePagePutsTheCaretAfterIt)
+{
+    open([](testing_support::DocumentBuilder &) {},
+         [](testing_support::DocumentBuilder &b) {
+             TVekoggetto *t = b.gridTable(1, 2);
+             return "Before<Z S0 ><$" + testing_support::hex(t->Id()) + "><Z S0 >Left<T><Z S0 >Right<T>";
+         });
+    const TVekboxModel &m = box().Model();
+    ASSERT_EQ(m.Paragraphs.size(), 2u);
+    const TVekparag &table = *m.Paragraphs.back();
+    ASSERT_NE(table.GetTableObject(), nullptr);
+    clickAt(0, 2);
+    // Below the table's middle, where the window shows the page under it.
+    const QPoint screen = box().mapToGlobal(QPoint(box().width() / 4, table.Bottom + 30));
+    QWidget *under = form->childAt(form->mapFromGlobal(screen));
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(screen));
+    EXPECT_FALSE(m.SelectionExists);
+    EXPECT_EQ(m.Caret.ParaIndex, 1);
+    EXPECT_EQ(m.Caret.CharIndex, table.Length());
+    type("x");
+    ASSERT_EQ(m.Paragraphs.size(), 3u);
+    EXPECT_EQ(m.Paragraphs[0]->Text, "Before");
+    EXPECT_TRUE(m.IsTableParagraph(1));
+    EXPECT_EQ(m.Paragraphs[2]->Text, "x");
 }
