@@ -2,6 +2,10 @@
 // them, and a click lands where the mouse is.
 #include "document/VekKinds.h"
 #include "edit/uVekParaEdit.h"
+#include "edit/uVekCorniceEdit.h"
+#include "foundation/OxSpellerDialog.h"
+#include "foundation/OxSpellerDialogView.h"
+#include "foundation/OxSpellers.h"
 #include "frames/uVekCornice.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
@@ -239,4 +243,79 @@ TEST_F(FocusAndClicks, AClickBelowATableThatEndsThePagePutsTheCaretAfterIt)
     EXPECT_EQ(m.Paragraphs[0]->Text, "Before");
     EXPECT_TRUE(m.IsTableParagraph(1));
     EXPECT_EQ(m.Paragraphs[2]->Text, "x");
+}
+
+// The page check (F7, from the caret) and the hypertext check (Ctrl+F7) say when they have run to their end, also
+// when nothing was left to check; a check the author closes ends without a word.
+TEST_F(FocusAndClicks, ASpellingCheckSaysWhenItIsComplete)
+{
+    open([](testing_support::DocumentBuilder &b) { b.page("Second", "More words."); },
+         [](testing_support::DocumentBuilder &) { return std::string("Words of the cover.<Z S0 >Wrold news."); });
+    ASSERT_TRUE(form->SpellChecker()->IsOpen());
+    struct Case {
+        const char *what;
+        Qt::KeyboardModifiers keys;
+        int para, index; // the caret
+        bool closed;     // the author closes the check at its first question
+    };
+    const Case cases[] = {
+        {"the page from the caret at its end", Qt::NoModifier, 1, 11, false},
+        {"the page from its start, closed", Qt::NoModifier, 0, 0, true},
+        {"every page", Qt::ControlModifier, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testing_support::ShowActive(*form)) << "back in front after the check before";
+        clickAt(c.para, c.index);
+        int asked = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
+            auto *window = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
+            if (!window || !window->isVisible() || !window->Buttons[sbSkip]->isEnabled())
+                return;
+            ++asked;
+            QTest::mouseClick(window->Buttons[c.closed ? sbClose : sbSkip], Qt::LeftButton);
+        });
+        answer.start(20);
+        if (!c.closed)
+            prompts->expectMessage(SpellCheckCompleteText);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, c.keys);
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_EQ(asked, c.para == 1 ? 0 : 1) << "\"Wrold\" asked about";
+    }
+}
+
+// The speller's window stands off the word it asks about, which the page shows selected.
+TEST_F(FocusAndClicks, TheSpellersWindowLeavesTheWordInSight)
+{
+    open([](testing_support::DocumentBuilder &) {},
+         [](testing_support::DocumentBuilder &) {
+             std::string text = "Words of the cover.";
+             for (int i = 0; i < 9; ++i)
+                 text += "<Z S0 >Line of words.";
+             return text + "<Z S0 >Here is a line of many words with a wrold in the middle of the page.";
+         });
+    ASSERT_TRUE(form->SpellChecker()->IsOpen());
+    clickAt(0, 0);
+    QRect word, window;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
+        auto *shown = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
+        if (!shown || !shown->isVisible() || !shown->Buttons[sbSkip]->isEnabled())
+            return;
+        look.stop();
+        const TVekboxModel &m = box().Model();
+        ASSERT_TRUE(m.SelectionExists);
+        const TVekTextPos from = m.GetSelStartPos(), to = m.GetSelEndPos();
+        word = QRect(box().mapToGlobal(QPoint(from.X, from.Y)), QSize(to.X - from.X, from.Height));
+        window = shown->frameGeometry();
+        QTest::mouseClick(shown->Buttons[sbClose], Qt::LeftButton);
+    });
+    look.start(20);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    ASSERT_FALSE(word.isEmpty()) << "the check asked about a word";
+    EXPECT_FALSE(window.intersects(word)) << "window " << window.x() << "," << window.y() << " " << window.width()
+                                          << "x" << window.height() << ", word " << word.x() << "," << word.y();
 }

@@ -3,6 +3,7 @@
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellerDialogView.h"
 #include "foundation/OxSpellers.h"
@@ -223,6 +224,7 @@ TEST_F(UndoSteps, EachSpellingCorrectionIsOneStep)
 {
     open("Wrold news<Z S0 >Boats hav sails and hav masts.");
     std::vector<std::vector<std::string>> pages;
+    prompts->expectMessage(SpellCheckCompleteText);
     const std::vector<std::string> flagged =
         spell(Qt::NoModifier, {{"World", sbChange}, {"have", sbChangeAll}}, &pages);
     EXPECT_EQ(flagged, (std::vector<std::string>{"Wrold", "hav"})) << "the repeat corrected without a stop";
@@ -242,6 +244,7 @@ TEST_F(UndoSteps, TheHypertextCheckLeavesThePageOnScreenWithItsCorrectionsUndoab
 {
     open("Wrold news", {"Boats hav sails."});
     const std::vector<std::string> before = page();
+    prompts->expectMessage(SpellCheckCompleteText);
     const std::vector<std::string> flagged = spell(Qt::ControlModifier, {{"have", sbChange}, {"World", sbChange}});
     EXPECT_EQ(flagged, (std::vector<std::string>{"hav", "Wrold"}));
     EXPECT_EQ(form->EditorHost()->MainPageNumber(), 0);
