@@ -5,6 +5,10 @@
 #include "frames/uVekCornice.h"
 #include "textbox/uVekboxView.h"
 
+#include <QPoint>
+
+#include <algorithm>
+
 namespace testing_support {
 
 // The frame set's current text box, made its current control; nil without a box.
@@ -26,6 +30,16 @@ inline void SelectInBox(TVekbox &box, int para, int from, int to)
     box.Model().ResolvePosition(a);
     box.Model().ResolvePosition(z);
     box.SetSelectionEnds(a, z);
+}
+
+// A point inside character Index of paragraph Para of Box, where a click puts the caret before that character.
+inline QPoint PointInBox(TVekbox &box, int para, int index)
+{
+    TVekTextPos pos;
+    pos.ParaIndex = para;
+    pos.CharIndex = index;
+    box.Model().ResolvePosition(pos);
+    return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
 }
 
 } // namespace testing_support

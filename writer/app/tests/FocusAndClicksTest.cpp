@@ -1,8 +1,8 @@
 // Focus and clicks in the real penmoor window, started as `main` starts it: the keys go where the author last put
 // them, and a click lands where the mouse is.
 #include "document/VekKinds.h"
-#include "edit/uVekParaEdit.h"
 #include "edit/uVekCorniceEdit.h"
+#include "edit/uVekParaEdit.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellerDialogView.h"
 #include "foundation/OxSpellers.h"
@@ -30,8 +30,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -43,24 +43,10 @@
 
 namespace {
 
-class FocusAndClicks : public ::testing::Test {
+class FocusAndClicks : public StartedWriterTest {
 protected:
-    std::string book = testing_support::testRoot() + "/focus.vek";
-    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
-    std::unique_ptr<TMainForm> form;
+    FocusAndClicks() : StartedWriterTest("focus.vek") {}
 
-    void SetUp() override
-    {
-        InstallWriterProgram(plat::services());
-        prompts = std::make_unique<testing_support::ScriptedPrompter>();
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-        prompts.reset();
-    }
     void open(const std::function<void(testing_support::DocumentBuilder &)> &extra,
               const std::function<std::string(testing_support::DocumentBuilder &)> &cover = {})
     {
@@ -92,15 +78,15 @@ protected:
         QTest::mouseClick(more, Qt::LeftButton);
         return QTest::qWaitFor([&] { return widget->isVisible(); }, 2000);
     }
-    // A point inside character Index of paragraph Para of the page's box.
-    QPoint at(int para, int index)
+    // The speller's window while it asks about a word; nil otherwise.
+    TOxSpellerDialogForm *askingSpeller()
     {
-        TVekTextPos pos;
-        pos.ParaIndex = para;
-        pos.CharIndex = index;
-        box().Model().ResolvePosition(pos);
-        return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
+        TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
+        auto *window = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
+        return window && window->isVisible() && window->Buttons[sbSkip]->isEnabled() ? window : nullptr;
     }
+    // A point inside character Index of paragraph Para of the page's box.
+    QPoint at(int para, int index) { return testing_support::PointInBox(box(), para, index); }
     void clickAt(int para, int index) { QTest::mouseClick(&box(), Qt::LeftButton, {}, at(para, index)); }
     // The mouse pressed on character From of paragraph Para, moved and let go on character To.
     void dragOver(int para, int from, int to)
@@ -270,9 +256,8 @@ TEST_F(FocusAndClicks, ASpellingCheckSaysWhenItIsComplete)
         int asked = 0;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
-            auto *window = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
-            if (!window || !window->isVisible() || !window->Buttons[sbSkip]->isEnabled())
+            TOxSpellerDialogForm *window = askingSpeller();
+            if (!window)
                 return;
             ++asked;
             QTest::mouseClick(window->Buttons[c.closed ? sbClose : sbSkip], Qt::LeftButton);
@@ -301,9 +286,8 @@ TEST_F(FocusAndClicks, TheSpellersWindowLeavesTheWordInSight)
     QRect word, window;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
-        auto *shown = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
-        if (!shown || !shown->isVisible() || !shown->Buttons[sbSkip]->isEnabled())
+        TOxSpellerDialogForm *shown = askingSpeller();
+        if (!shown)
             return;
         look.stop();
         const TVekboxModel &m = box().Model();

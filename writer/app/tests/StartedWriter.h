@@ -3,11 +3,16 @@
 #pragma once
 
 #include "foundation/OxSpellers.h"
+#include "platform/Services.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -24,3 +29,27 @@ inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
     static_cast<void>(QTest::qWaitFor([&] { return form->SpellChecker()->IsOpen(); }, 5000));
     return form;
 }
+
+// A test of the program as `main` starts it: the writer's hooks installed, its prompts scripted, the window (once
+// a test opens one) let go of without a question about changes. Book is the document's path.
+class StartedWriterTest : public ::testing::Test {
+protected:
+    explicit StartedWriterTest(const std::string &name) : book(testing_support::testRoot() + "/" + name) {}
+
+    std::string book;
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        InstallWriterProgram(plat::services());
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->SetModified(false);
+        form.reset();
+        prompts.reset();
+    }
+};

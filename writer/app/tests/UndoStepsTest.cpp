@@ -160,14 +160,7 @@ protected:
         return flagged;
     }
     // A point inside character Index of paragraph Para of the box.
-    QPoint at(int para, int index)
-    {
-        TVekTextPos pos;
-        pos.ParaIndex = para;
-        pos.CharIndex = index;
-        box().Model().ResolvePosition(pos);
-        return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
-    }
+    QPoint at(int para, int index) { return testing_support::PointInBox(box(), para, index); }
 };
 
 // Dragging selected text with the mouse: a move (and a copy, Ctrl held as the drag starts) is one step, and one

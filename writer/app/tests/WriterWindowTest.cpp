@@ -75,24 +75,10 @@
 
 namespace {
 
-class WriterWindow : public ::testing::Test {
+class WriterWindow : public StartedWriterTest {
 protected:
-    std::string book = testing_support::testRoot() + "/program.vek";
-    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
-    std::unique_ptr<TMainForm> form;
+    WriterWindow() : StartedWriterTest("program.vek") {}
 
-    void SetUp() override
-    {
-        InstallWriterProgram(plat::services());
-        prompts = std::make_unique<testing_support::ScriptedPrompter>();
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->SetModified(false);
-        form.reset();
-        prompts.reset();
-    }
     // One page per title, each with a line of its own, changed by Extra, opened in edit mode on the first.
     void open(const std::vector<std::string> &titles,
               const std::function<void(testing_support::DocumentBuilder &)> &extra = {})
