@@ -1,8 +1,12 @@
 #include "foundation/OxSpellerDialogView.h"
+#include "foundation/OxSpellers.h"
 
 #include "platform/Win1252.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,6 +144,36 @@ void TOxSpellerDialogForm::Refresh()
     if (model_.FocusMisspelling && isVisible())
         Misspelling->setFocus();
     updating_ = false;
+    keepClear();
+}
+
+void TOxSpellerDialogForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    keepClear();
+}
+
+void TOxSpellerDialogForm::keepClear()
+{
+    const std::optional<QRect> &word = model_.Checker().KeepClear;
+    if (!word || !isVisible() || !frameGeometry().intersects(*word))
+        return;
+    QScreen *shown = screen();
+    const QRect room = shown ? shown->availableGeometry() : QRect();
+    const QRect frame = frameGeometry();
+    constexpr int gap = 8;
+    // Below the word, else above it, else beside it; inside the screen as far as it goes.
+    QPoint to = frame.topLeft();
+    if (word->bottom() + gap + frame.height() <= room.bottom())
+        to.setY(word->bottom() + gap);
+    else if (word->top() - gap - frame.height() >= room.top())
+        to.setY(word->top() - gap - frame.height());
+    else if (word->right() + gap + frame.width() <= room.right())
+        to.setX(word->right() + gap);
+    else
+        to.setX(std::max(room.left(), word->left() - gap - frame.width()));
+    to.setX(std::clamp(to.x(), room.left(), std::max(room.left(), room.right() - frame.width())));
+    move(to);
 }
 
 void TOxSpellerDialogForm::Show(bool Modal)

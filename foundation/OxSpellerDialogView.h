@@ -40,11 +40,14 @@ public slots:
 
 protected:
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void renderMisspelling();
     void misspellingEdited(int position, int removed, int added);
+    // Moves the window off the word the host shows, where it covers it.
+    void keepClear();
 
     TOxSpellerDialog &model_;
     bool updating_ = false;

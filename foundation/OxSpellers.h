@@ -9,10 +9,12 @@
 #include "foundation/SpellEngine.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +81,9 @@ public:
     bool Aborted = false;
     // The host checks every page: the dialog offers to skip the page.
     bool CheckAllPages = false;
+    // Where on the screen the host shows the word the dialog asks about: the dialog's window stays off it, so
+    // that the author sees the word in its text.
+    std::optional<QRect> KeepClear;
 
     // Each error the dialog's loop finds: status, position in the current text, length.
     std::function<void(TOxSpellChecker &Sender, int SRC, std::size_t BufPos, std::size_t Len)> OnMisspelling;

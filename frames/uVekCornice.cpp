@@ -433,7 +433,12 @@ void TVekCustomFrameSet::FocusCurrentBox()
         return;
     if (widget->isHidden())
         widget->show();
-    if (widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus) {
+    // An editable text box is no tab stop (its focus policy says so), yet it takes the focus whenever it is shown
+    // and enabled; one that reads only leaves the focus where it is.
+    const auto *control = qobject_cast<TDragCustomControl *>(widget);
+    const bool canTake = control && control->IsTextBox() ? control->CanTakeFocus() && !control->IsReadOnly()
+                                                         : widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+    if (canTake) {
         LastFocusedBox = widget;
         if (!widget->hasFocus())
             widget->setFocus();

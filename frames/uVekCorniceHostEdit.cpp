@@ -6,7 +6,9 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellers.h"
+#include "foundation/uMsgDir.h"
 #include "pageview/uVekPageSpellCheck.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
@@ -217,6 +219,19 @@ void ScheduleSpellCheck(TVekCustomFrameSet &frameSet)
         view->ScheduleSpellCheck(0);
 }
 
+namespace {
+
+// A check that ran to its end says so; one the author closed, or one whose dialog still waits for an answer, does
+// not.
+void sayComplete(const TOxSpellChecker &checker)
+{
+    const TOxSpellerDialog *dialog = checker.Dialog();
+    if (!checker.Aborted && !(dialog && dialog->Shown))
+        ShowInfoBox(SpellCheckCompleteText);
+}
+
+} // namespace
+
 void CheckSpellingFromCaret(TVekCustomFrameSet &frameSet)
 {
     if (auto *box = qobject_cast<TVekbox *>(frameSet.CurrentBox()))
@@ -231,6 +246,7 @@ void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTex
         return;
     checker->CheckAllPages = false;
     ::CheckSpellingFrom(*view, *box, at, *checker);
+    sayComplete(*checker);
 }
 
 namespace {
@@ -282,6 +298,8 @@ void CheckSpellingAllPages(TVekCustomFrameSet &frameSet)
         frameSet.LoadPageIntoFrames(shown);
     frameSet.AutoSpellCheckOn = autoSpell;
     if (!aborted && shown >= 0)
-        checkMainPage(frameSet, *checker);
+        aborted = checkMainPage(frameSet, *checker);
     ScheduleSpellCheck(frameSet);
+    if (!aborted)
+        sayComplete(*checker);
 }

@@ -219,15 +219,20 @@ void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &b
     }
 
     checker.OnGetPar = [w](TOxSpellChecker &, std::string &text, int &startPos) { nextText(*w, text, startPos); };
-    checker.OnMisspelling = [w](TOxSpellChecker &, int, std::size_t bufPos, std::size_t len) {
+    checker.OnMisspelling = [w](TOxSpellChecker &sender, int, std::size_t bufPos, std::size_t len) {
         endStep(*w);
+        sender.KeepClear.reset();
         if (!w->Page || !w->Box)
             return;
         selectRange(*w->Box, w->Para, static_cast<int>(bufPos), static_cast<int>(bufPos + len));
         if (TVekbox *widget = widgetOf(w->Box)) {
             widget->FocusWithCaret();
-            const TVekTextPos at = w->Box->SelStart;
+            const TVekTextPos at = w->Box->SelStart, to = w->Box->SelEnd;
             widget->ScrollRectIntoView(widget, at.X, at.Y, 1, std::max(at.Height, 1));
+            // The word as the screen shows it once scrolled there, its whole line when it wraps.
+            const int right = to.Y == at.Y && to.X > at.X ? to.X : widget->width();
+            const QRect word(widget->mapToGlobal(QPoint(at.X, at.Y)), QSize(right - at.X, std::max(at.Height, 1)));
+            sender.KeepClear = word;
         }
     };
     checker.OnChangeText = [w](TOxSpellChecker &, std::size_t bufPos, std::size_t len, const std::string &newWord,
@@ -244,7 +249,8 @@ void PrepareSpellCheck(TVekpage &page, TOxSpellChecker &checker, TVekboxModel &b
         else
             TVekTextEditor(*w->Box).ReplaceSelection(newWord);
     };
-    checker.OnEnd = [w](TOxSpellChecker &) {
+    checker.OnEnd = [w](TOxSpellChecker &sender) {
+        sender.KeepClear.reset();
         endStep(*w);
         if (TVekbox *widget = widgetOf(w->Box))
             widget->ClearSelection();

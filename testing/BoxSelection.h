@@ -7,6 +7,7 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -48,6 +49,16 @@ inline std::optional<QPoint> LinkPoint(TVekbox &box, const std::function<bool(co
                 return QPoint(x, y);
         }
     return std::nullopt;
+}
+
+// A point inside character Index of paragraph Para of Box, where a click puts the caret before that character.
+inline QPoint PointInBox(TVekbox &box, int para, int index)
+{
+    TVekTextPos pos;
+    pos.ParaIndex = para;
+    pos.CharIndex = index;
+    box.Model().ResolvePosition(pos);
+    return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
 }
 
 } // namespace testing_support

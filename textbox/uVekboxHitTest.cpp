@@ -80,6 +80,15 @@ bool TVekboxModel::HitTest(int mode, int x, int y, TVekTextPos &pos) const
         width = p.Chars[static_cast<std::size_t>(charIndex)].DrawWidth;
         left -= width;
     }
+    // Below a table that ends the text the point is past the table, not before it: the caret has no place
+    // inside the table's character, and its start would put what is typed next above the table.
+    if (index == last && lastLine && y >= contentTop + line.Top + line.Height && IsTableParagraph(index) &&
+        charIndex < end) {
+        for (int k = charIndex; k < end; ++k)
+            left += p.Chars[static_cast<std::size_t>(k)].DrawWidth;
+        charIndex = end;
+        width = 0;
+    }
 
     pos.Paragraph = const_cast<TVekparag *>(&p);
     pos.ParaIndex = index;

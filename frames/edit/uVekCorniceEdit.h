@@ -81,7 +81,9 @@ void PasteClipboard(TVekCustomFrameSet &frameSet);
 void SaveCaretPath(const TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list);
 void RestoreCaretPath(TVekCustomFrameSet &frameSet, std::vector<TPosListEl> &list);
 // Spelling through the frame set's linked spell checker while it is open: the current box's page checked again in
-// the background; the interactive check from the caret, or from a position of a box.
+// the background; the interactive check from the caret, or from a position of a box. An interactive check that
+// runs to its end, not closed by the user, says so (SpellCheckCompleteText), also when nothing was left to check.
+inline constexpr const char *SpellCheckCompleteText = "The spelling check is complete.";
 void ScheduleSpellCheck(TVekCustomFrameSet &frameSet);
 void CheckSpellingFromCaret(TVekCustomFrameSet &frameSet);
 void CheckSpellingFrom(TVekCustomFrameSet &frameSet, TVekbox *box, const TVekTextPos &at);

@@ -512,6 +512,8 @@ TEST_F(PageHost, CheckingAllPagesVisitsEveryLivePageAndComesBack)
     std::vector<int> shown;
     fs->OnPageChanged = [&](QObject *) { shown.push_back(fs->MainPageNumber()); };
 
+    ScriptedPrompter prompts;
+    prompts.expectMessage(SpellCheckCompleteText);
     CheckSpellingAllPages(*fs);
     EXPECT_EQ(shown, (std::vector<int>{0, 2})) << "the live pages in turn, the page shown before last";
     EXPECT_EQ(doc.Objects().SlotCount(testoHtml), slotCount) << "no page was made in the freed slot";

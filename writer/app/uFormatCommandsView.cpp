@@ -29,15 +29,42 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include <functional>
+#include <initializer_list>
 #include <tuple>
 
 using namespace writerapp;
+
+namespace {
+
+// Escape in a box of the format tool bars leaves it for the page, as a choice made there does.
+class EscapeToPage : public QObject {
+public:
+    EscapeToPage(QWidget *box, std::function<void()> toPage) : QObject(box), toPage_(std::move(toPage))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        toPage_();
+        return true;
+    }
+
+private:
+    std::function<void()> toPage_;
+};
+
+} // namespace
 
 void TEditingUi::buildFormatting()
 {
@@ -139,6 +166,8 @@ void TEditingUi::buildFormatting()
     connect(ParStyle->lineEdit(), &QLineEdit::returnPressed, this, [this] { ParStyleReturn(); });
     QAction *styleButton = item("toolbar-paragraphs.style", [this] { Stileparagrafo1Click(); });
     ToolbarParag->insertWidget(styleButton, ParStyle);
+    for (QWidget *box : std::initializer_list<QWidget *>{FontName, FontColor, FontSize, ParStyle})
+        new EscapeToPage(box, [this] { focusBack(); });
     Stili1 = item("format.styles", [this] { StyleParButtonClick(); });
     Stili1->setStatusTip("Edit styles");
     Stileparagrafo1 = item("format.paragraph-style", [this] { Stileparagrafo1Click(); });

@@ -45,8 +45,9 @@ using testing_support::WhenModalShown;
 
 class AlbumWindow : public StartedWriterTest {
 protected:
+    AlbumWindow() : StartedWriterTest("album/album.vek") {}
+
     std::string root = testing_support::testRoot() + "/album";
-    std::string book = root + "/album.vek";
 
     void SetUp() override
     {

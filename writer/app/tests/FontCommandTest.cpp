@@ -44,7 +44,7 @@ using testing_support::SendMouse;
 
 class FontCommand : public StartedWriterTest {
 protected:
-    std::string book = testing_support::testRoot() + "/font.vek";
+    FontCommand() : StartedWriterTest("font.vek") {}
 
     void SetUp() override
     {

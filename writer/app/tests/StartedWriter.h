@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
@@ -35,10 +36,15 @@ inline std::unique_ptr<TMainForm> StartEditingWriter(const std::string &book)
     return form;
 }
 
-// The writer program installed and the author's answers scripted; the window (opened by the test) is let go
-// unmodified at the end.
+// The writer program installed and the author's answers scripted; the window (once a test opens one) is let go
+// unmodified at the end. Book is the path of the test's document.
 class StartedWriterTest : public ::testing::Test {
 protected:
+    explicit StartedWriterTest(const std::string &name) : book(testing_support::testRoot() + "/" + name)
+    {
+    }
+
+    std::string book;
     std::unique_ptr<testing_support::ScriptedPrompter> prompts;
     std::unique_ptr<TMainForm> form;
 

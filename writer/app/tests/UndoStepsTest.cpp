@@ -3,6 +3,7 @@
 #include "document/VekKinds.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/OxSpellerDialogView.h"
 #include "foundation/OxSpellers.h"
@@ -48,7 +49,7 @@ using testing_support::SendMouse;
 
 class UndoSteps : public StartedWriterTest {
 protected:
-    std::string book = testing_support::testRoot() + "/undo.vek";
+    UndoSteps() : StartedWriterTest("undo.vek") {}
 
     // A cover page and Others after it, each with the tagged text given (its first paragraph tag added), opened in
     // edit mode on the cover, in the desktop's active window.
@@ -122,14 +123,7 @@ protected:
         return flagged;
     }
     // A point inside character Index of paragraph Para of the box.
-    QPoint at(int para, int index)
-    {
-        TVekTextPos pos;
-        pos.ParaIndex = para;
-        pos.CharIndex = index;
-        box().Model().ResolvePosition(pos);
-        return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
-    }
+    QPoint at(int para, int index) { return testing_support::PointInBox(box(), para, index); }
 };
 
 // Dragging selected text with the mouse: a move (and a copy, Ctrl held as the drag starts) is one step, and one
@@ -186,6 +180,7 @@ TEST_F(UndoSteps, EachSpellingCorrectionIsOneStep)
 {
     open("Wrold news<Z S0 >Boats hav sails and hav masts.");
     std::vector<std::vector<std::string>> pages;
+    prompts->expectMessage(SpellCheckCompleteText);
     const std::vector<std::string> flagged =
         spell(Qt::NoModifier, {{"World", sbChange}, {"have", sbChangeAll}}, &pages);
     EXPECT_EQ(flagged, (std::vector<std::string>{"Wrold", "hav"})) << "the repeat corrected without a stop";
@@ -205,6 +200,7 @@ TEST_F(UndoSteps, TheHypertextCheckLeavesThePageOnScreenWithItsCorrectionsUndoab
 {
     open("Wrold news", {"Boats hav sails."});
     const std::vector<std::string> before = page();
+    prompts->expectMessage(SpellCheckCompleteText);
     const std::vector<std::string> flagged = spell(Qt::ControlModifier, {{"have", sbChange}, {"World", sbChange}});
     EXPECT_EQ(flagged, (std::vector<std::string>{"hav", "Wrold"}));
     EXPECT_EQ(form->EditorHost()->MainPageNumber(), 0);

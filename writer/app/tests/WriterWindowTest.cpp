@@ -84,7 +84,7 @@ namespace {
 
 class WriterWindow : public StartedWriterTest {
 protected:
-    std::string book = testing_support::testRoot() + "/program.vek";
+    WriterWindow() : StartedWriterTest("program.vek") {}
 
     // One page per title, each with a line of its own, changed by Extra, opened in edit mode on the first.
     void open(const std::vector<std::string> &titles,
