@@ -4,18 +4,38 @@
 #include "reader/app/ReaderProgram.h"
 #include "foundation/MediaPlayer.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/tests/Rendered.h"
+#include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
+#include "objects/uMyyTable.h"
 #include "platform/HookSlots.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Services.h"
+#include "reader/app/ReaderCommands.h"
 #include "reader/app/u3MainFormReader.h"
+#include "reader/app/u3ReaderPopups.h"
+#include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/uVekTransfer.h"
 #include "write/VeksetEditor.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,3 +64,52 @@ TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
     form.reset();
     SetIdentity(ProgramIdentity::writer());
 }
+
+// A right click in a table cell of the started reader opens the table's menu for that cell: "&Select text in cell"
+// selects the cell's whole text and "&Copy" then puts it on the clipboard.
+TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts;
+    testing_support::DocumentBuilder b;
+    TVekoggetto *cover = b.page("Cover");
+    TVekoggetto *table = b.gridTable(2, 2);
+    testing_support::DocumentBuilder::setText(cover, "Words.<Z S0 ><$" + testing_support::hex(table->Id()) +
+                                                         "><Z S0 >North<T><Z S0 >East<T><Z S0 >South<T><Z S0 >West<T>"
+                                                         "<Z S0 >After.");
+    const std::string book = testing_support::testRoot() + "/table.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    auto form = std::make_unique<TMainFormReader>();
+    form->WindowStepDelay = 60000;
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    form->Start({book}, false);
+    const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
+    ASSERT_EQ(tables.size(), 1);
+    TVekbox *east = tables.front()->CellAt(0, 1);
+    ASSERT_NE(east, nullptr);
+
+    testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointOnCharacter(*east, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    QMenu *menu = testing_support::OpenPopupMenu();
+    std::vector<std::string> shown;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            shown.push_back(a->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Copy", "&Select text in cell", "Copy &background in clipboard",
+                                               "&Resize", "E&xit", "&Info...", "Corvane"}));
+
+    ASSERT_TRUE(testing_support::ChooseFromMenu(*menu, "&Select text in cell"));
+    EXPECT_TRUE(east->Model().SelectionExists);
+    EXPECT_EQ(east->Model().GetSelStart(), std::make_pair(0, 0));
+    EXPECT_EQ(east->Model().GetSelEnd(), std::make_pair(0, 4));
+
+    QApplication::clipboard()->clear();
+    testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointOnCharacter(*east, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "East");
+    testing_support::ClosePopups();
+    form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+

@@ -71,14 +71,7 @@ protected:
     std::vector<std::string> before;
 
     // A point inside character Index of paragraph Para of Box, in the box's coordinates.
-    static QPoint at(TVekbox &box, int para, int index)
-    {
-        TVekTextPos pos;
-        pos.ParaIndex = para;
-        pos.CharIndex = index;
-        box.Model().ResolvePosition(pos);
-        return {pos.X + 1, pos.Y + std::max(pos.Height, 2) / 2};
-    }
+    static QPoint at(TVekbox &box, int para, int index) { return testing_support::PointOnCharacter(box, para, index); }
     // Insert > Table... after the page's line, answered with Rows x Cols typed into the dialog and OK clicked.
     TMyyTable *insertTable(int rows, int cols)
     {
