@@ -120,6 +120,7 @@ const std::map<std::string, std::string> &waitingItems()
         {"&Edit > &Redo", "no redo steps are recorded: the item stays disabled"},
         {"Toolbar Main > Redo", "no redo steps are recorded: the button stays disabled"},
         {"Fo&rmat > &Font...", "the font dialog is not built yet: the item stays disabled"},
+        {"&Insert > Flash...", "Flash objects are not inserted in this program: the item stays disabled"},
     };
     return items;
 }
