@@ -113,3 +113,100 @@ TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
     SetIdentity(ProgramIdentity::writer());
 }
 
+// Every menu, tool bar and pop-up of the started reader written out (build/rendered/menus-glassleaf.txt) and held
+// to the items its design names for them.
+TEST(ReaderProgram, EveryItemTheDesignNamesIsInItsPlaceInTheRunningWindow)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts;
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "The cover.");
+    const std::string book = testing_support::testRoot() + "/dump.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    auto form = std::make_unique<TMainFormReader>();
+    form->WindowStepDelay = 60000;
+    form->show();
+    form->Start({book}, false);
+
+    std::vector<testing_support::LiveCommand> live;
+    for (QAction *top : form->menuBar()->actions())
+        if (QMenu *menu = top->menu())
+            testing_support::menuwalk::walkMenu(*menu, menu->title().toStdString(), live);
+    for (QToolBar *bar : form->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a))
+                live.push_back({"Toolbar " + bar->windowTitle().toStdString(), a->iconText().toStdString(), "", a});
+    for (const TReaderPopupMenu &spec : ReaderPopupSet())
+        if (QMenu *menu = form->EditorHost()->Menus.Popup(spec.kind))
+            testing_support::menuwalk::walkMenu(*menu, "Popup " + spec.name, live);
+    std::string dump;
+    for (const testing_support::LiveCommand &c : live)
+        dump += c.Menu + " | " + c.Caption + (c.Shortcut.empty() ? "" : " | " + c.Shortcut) +
+                (c.Action->isVisible() ? "" : " (hidden)") + "\n";
+    QDir().mkpath(PM_RENDER_DIR);
+    plat::replaceFileWith(std::string(PM_RENDER_DIR) + "/menus-glassleaf.txt",
+                          dump + std::to_string(live.size()) + " items\n");
+
+    // Place, caption and whether it shows.
+    struct Named {
+        std::string place, caption;
+        bool shown = true;
+    };
+    std::vector<Named> named = {
+        {"&File", "&Open..."},
+        {"&File", "Printer se&ttings..."},
+        {"&File", "&Margin settings..."},
+        {"&File", "&Print..."},
+        {"&File", "Print &current"},
+        {"&File", "Print all"},
+        {"&File", "&Exit"},
+        {"C&opy", "&Copy"},
+        {"C&opy", "&Select all"},
+        {"&Search", "&Search..."},
+        {"&Search", "&Search again in page"},
+        {"&Search", "Search again in the ebook..."},
+        {"&Search", "Search by keyword..."},
+        {"&Search", "&Boolean search..."},
+        {"&Ebook", "&Cover"},
+        {"&Ebook", "&Contents"},
+        {"&Ebook", "P&revious page"},
+        {"&Ebook", "&Next page"},
+        {"&?", "&Info..."},
+        {"&?", "&Reset passwords"},
+        {"Toolbar Main", "Previous"},
+        {"Toolbar Main", "Next"},
+        {"Toolbar Main", "Open"},
+        {"Toolbar Main", "Print"},
+        {"Toolbar Main", "Cover"},
+        {"Toolbar Main", "Contents"},
+        {"Toolbar Main", "Search"},
+        {"Toolbar Main", "Show frames"},
+    };
+    for (const char *popup : {"Frame", "Frame child"})
+        for (const char *caption : {"&Copy", "&Select all", "Copy &background in clipboard", "&Resize"})
+            named.push_back({std::string("Popup ") + popup, caption});
+    for (const char *popup : {"Table", "Table child"})
+        for (const char *caption : {"&Copy", "&Select text in cell", "Copy &background in clipboard", "&Resize"})
+            named.push_back({std::string("Popup ") + popup, caption});
+    for (const auto &[popup, caption] : {std::pair{"Floating frame", "P&revious..."},
+                                         {"Floating frame", "&Resize"},
+                                         {"Click zone", "&Follow link"},
+                                         {"Picture", "&Follow link"},
+                                         {"Button", "Follo&w link"},
+                                         {"Special link", "&Follow link..."}})
+        named.push_back({std::string("Popup ") + popup, caption});
+    for (const TReaderPopupMenu &spec : ReaderPopupSet())
+        for (const char *caption : {"E&xit", "&Info...", "Corvane"})
+            named.push_back({"Popup " + spec.name, caption});
+    std::string missing;
+    for (const Named &n : named) {
+        const auto held = std::find_if(live.begin(), live.end(), [&](const testing_support::LiveCommand &c) {
+            return c.Menu == n.place && c.Caption == n.caption && c.Action->isVisible() == n.shown;
+        });
+        if (held == live.end())
+            missing += n.place + " | " + n.caption + "\n";
+    }
+    EXPECT_EQ(missing, "") << "named items the window does not show";
+    form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
