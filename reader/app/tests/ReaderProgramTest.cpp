@@ -40,18 +40,35 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// A book whose one page, "Cover", says The cover; saved as Name in the test's folder.
+std::string coverBook(const char *name)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "The cover.");
+    const std::string book = testing_support::testRoot() + "/" + name;
+    EXPECT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    return book;
+}
+
+// The reader's window on Book as `main` starts it, the active window.
+std::unique_ptr<TMainFormReader> startedReader(const std::string &book)
+{
+    auto form = std::make_unique<TMainFormReader>();
+    form->WindowStepDelay = 60000;
+    EXPECT_TRUE(testing_support::ShowActive(*form));
+    form->Start({book}, false);
+    return form;
+}
+
+} // namespace
+
 TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
 {
     InstallReaderProgram(plat::services());
     testing_support::ScriptedPrompter prompts;
-    testing_support::DocumentBuilder b;
-    b.page("Cover", "The cover.");
-    const std::string book = testing_support::testRoot() + "/book.vek";
-    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-    auto form = std::make_unique<TMainFormReader>();
-    form->WindowStepDelay = 60000;
-    form->show();
-    form->Start({book}, false);
+    std::unique_ptr<TMainFormReader> form = startedReader(coverBook("book.vek"));
     std::string listed;
     for (const std::string &name : plat::EmptySlots(ReaderProgramSlots()))
         listed += name + "\n";
@@ -79,10 +96,7 @@ TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
                                                          "<Z S0 >After.");
     const std::string book = testing_support::testRoot() + "/table.vek";
     ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-    auto form = std::make_unique<TMainFormReader>();
-    form->WindowStepDelay = 60000;
-    ASSERT_TRUE(testing_support::ShowActive(*form));
-    form->Start({book}, false);
+    std::unique_ptr<TMainFormReader> form = startedReader(book);
     const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
     ASSERT_EQ(tables.size(), 1);
     TVekbox *east = tables.front()->CellAt(0, 1);
@@ -119,14 +133,7 @@ TEST(ReaderProgram, EveryItemTheDesignNamesIsInItsPlaceInTheRunningWindow)
 {
     InstallReaderProgram(plat::services());
     testing_support::ScriptedPrompter prompts;
-    testing_support::DocumentBuilder b;
-    b.page("Cover", "The cover.");
-    const std::string book = testing_support::testRoot() + "/dump.vek";
-    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-    auto form = std::make_unique<TMainFormReader>();
-    form->WindowStepDelay = 60000;
-    form->show();
-    form->Start({book}, false);
+    std::unique_ptr<TMainFormReader> form = startedReader(coverBook("dump.vek"));
 
     std::vector<testing_support::LiveCommand> live;
     for (QAction *top : form->menuBar()->actions())
