@@ -250,6 +250,9 @@ public:
     // into view.
     virtual int ScrollMargin() const { return 0; }
     virtual void SetScrollMargin(int /*margin*/) {}
+    // The menu a right click in a table cell of the page shows: the tables' menu of the frame the page stands in
+    // (a top frame's and a child frame's differ); nil when the page has none.
+    virtual QMenu *TablePopup() const { return nullptr; }
 };
 
 // A page view on screen: its content and its visible part. The controls and boxes that stand on a page take it.

@@ -733,6 +733,7 @@ void TVekFrame::makePageView()
     view->SetFrameSet(fs);
     view->SetFrame(this);
     view->PopupMenu = PopupMenu;
+    view->TableCellMenu = TablePopup;
     SetAlign(view, TAlign::alClient);
     view->SetReadOnly(ReadOnly());
     view->SetAnimated(Animated());

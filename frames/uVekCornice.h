@@ -111,6 +111,9 @@ class TPageSetupDialog;
 
 // The page view a text box stands in; nil for anything else.
 TVekpage *PageViewOfBox(QObject *box);
+// The working text of the page a text box is on: the page's own box's, or for a box inside the page (a table
+// cell's) its page view's; nil for anything else.
+TVektesto *PageTextOfBox(QObject *box);
 // The page numbered Number of Document; nil when there is none (or its slot is free).
 TVektesto *PageNumbered(TVekset *document, std::int64_t number);
 

@@ -261,6 +261,15 @@ TVekpage *PageViewOfBox(QObject *box)
     return b ? dynamic_cast<TVekpage *>(b->Page()) : nullptr;
 }
 
+TVektesto *PageTextOfBox(QObject *box)
+{
+    auto *b = qobject_cast<TVekbox *>(box);
+    if (b && b->Model().PageText)
+        return b->Model().PageText;
+    TVekpage *view = PageViewOfBox(box);
+    return view ? view->WorkingCopy() : nullptr;
+}
+
 bool TVekCustomFrameSet::ClearSelection()
 {
     FocusCurrentBox();

@@ -207,6 +207,9 @@ TVekbox *TMyyTable::NewCell()
     m.Transparent = true;
     cell->SetReadOnly(IsReadOnly());
     cell->SetLocked(IsLocked());
+    // A right click in a cell shows the tables' menu of the page's frame.
+    if (TVekPageModel *page = Page())
+        cell->PopupMenu = page->TablePopup();
     cell->installEventFilter(this);
     return cell;
 }

@@ -10,11 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariant>
 
 namespace {
-
-constexpr const char *kPopupComponent = "popupComponent";
 
 TMyyMouseButton buttonOf(Qt::MouseButton button)
 {
@@ -370,17 +367,6 @@ void TMyyVisual::focusInEvent(QFocusEvent *event)
 {
     TDragObjectControl::focusInEvent(event);
     State.FocusArrived();
-}
-
-QObject *PopupComponentOf(const QMenu *menu)
-{
-    return menu ? menu->property(kPopupComponent).value<QObject *>() : nullptr;
-}
-
-void SetPopupComponent(QMenu *menu, QObject *control)
-{
-    if (menu)
-        menu->setProperty(kPopupComponent, QVariant::fromValue<QObject *>(control));
 }
 
 TVekoggetto *GetIndexedControlObject(const TVekundoIndiciList &registry, int index)

@@ -142,11 +142,6 @@ private:
     QPointer<QObject> ownerObject_; // the owner while it lives
 };
 
-// The menu a right click on a page object popped up was given this control as its popup component: the frame
-// set's commands act on it.
-QObject *PopupComponentOf(const QMenu *menu);
-void SetPopupComponent(QMenu *menu, QObject *control);
-
 // The object shown by the control under Index of a control registry: a page object's bound object, a table's
 // table object; nil for anything else.
 TVekoggetto *GetIndexedControlObject(const TVekundoIndiciList &registry, int index);

@@ -65,8 +65,9 @@ public:
     bool Committed = false;
     bool NewText = false;
     int FrameSetIndex = -1;
-    // The page's popup menu, handed to the box (which shows it itself).
-    QPointer<QMenu> PopupMenu;
+    // The page's popup menu, handed to the box (which shows it itself), and the menu of its tables' cells.
+    QPointer<QMenu> PopupMenu, TableCellMenu;
+    QMenu *TablePopup() const override { return TableCellMenu.data(); }
 
     // The frame set that hosts the page (given by whoever creates it); the page registers with it on showing.
     void SetFrameSet(QObject *frameSet) { frameSet_ = frameSet; }

@@ -1,5 +1,6 @@
 // Caret and selection helpers for tests that edit a page's text box: the current box of a frame set made the
-// current control, characters of a paragraph selected, and the point a reader clicks to follow a link.
+// current control, characters of a paragraph selected, the point a reader clicks to follow a link and the point on
+// the screen a character stands at.
 #pragma once
 
 #include "frames/uVekCornice.h"

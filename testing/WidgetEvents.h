@@ -1,8 +1,10 @@
 // Driving widgets in tests as the window system would: mouse events sent straight to a widget (the button held
-// while it is down or the mouse moves with it, none after its release), a window shown as the active one, a modal
-// window acted on once it shows, and a menu of the menu bar opened and an item chosen with the mouse.
+// while it is down or the mouse moves with it, none after its release) or through its window, the pop-up menu a
+// click opened, a window shown as the active one, a modal window acted on once it shows, and a menu of the menu
+// bar opened and an item chosen with the mouse.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -24,6 +26,55 @@ inline void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button
     QMouseEvent e(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
                   modifiers);
     QCoreApplication::sendEvent(widget, &e);
+}
+
+// A click of Button at At (Widget's coordinates) as the window system delivers it: to Widget's window, which hands
+// the press and release to the widget under the point and, for the right button, its context-menu event too.
+inline void ClickInWindow(QWidget &widget, Qt::MouseButton button, QPoint at)
+{
+    QWidget *top = widget.window();
+    QTest::mouseClick(top->windowHandle(), button, {}, widget.mapTo(top, at));
+}
+
+// The pop-up menu open now; nil when none is.
+inline QMenu *OpenPopupMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// Closes every pop-up that is open.
+inline void ClosePopups()
+{
+    while (QWidget *open = QApplication::activePopupWidget()) {
+        open->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A click on the item Path of the open Menu, once it shows: an item of a nested menu is named "<menu> > <item>",
+// the nested menu opened by a click on its item first. Whatever the item runs has run when this returns. False when
+// an item on the way is missing, hidden or disabled.
+inline bool ChooseFromMenu(QMenu &menu, const QString &path)
+{
+    QMenu *open = &menu;
+    const QStringList steps = path.split(" > ");
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (!QTest::qWaitFor([open] { return open->isVisible(); }, 2000))
+            return false;
+        QAction *item = nullptr;
+        for (QAction *a : open->actions())
+            if (a->text() == steps[i] && a->isVisible() && a->isEnabled())
+                item = a;
+        if (!item)
+            return false;
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(item).center());
+        if (i + 1 < steps.size()) {
+            if (!item->menu())
+                return false;
+            open = item->menu();
+        }
+    }
+    return true;
 }
 
 // Shows Window and waits until it is the active window (keys and focus reach it then); False when it never is.

@@ -2,7 +2,29 @@
 
 #include <QAbstractScrollArea>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+// The control a menu was popped up for, kept by the menu as a child of its own that lets go of the control when
+// it is destroyed (a menu outlives the pages whose controls show it).
+class PopupComponentHolder : public QObject {
+public:
+    explicit PopupComponentHolder(QMenu *menu) : QObject(menu) { setObjectName(Name); }
+    static constexpr const char *Name = "popupComponent";
+    QPointer<QObject> Control;
+};
+
+PopupComponentHolder *holderOf(const QMenu *menu)
+{
+    return menu ? dynamic_cast<PopupComponentHolder *>(
+                      menu->findChild<QObject *>(PopupComponentHolder::Name, Qt::FindDirectChildrenOnly))
+                : nullptr;
+}
+
+} // namespace
 
 TVekPageModel *PageViewOf(QWidget *widget)
 {
@@ -15,6 +37,22 @@ TVekPageModel *PageViewOf(QWidget *widget)
         if (area->viewport() == widget)
             return dynamic_cast<TVekPageModel *>(area);
     return nullptr;
+}
+
+QObject *PopupComponentOf(const QMenu *menu)
+{
+    const PopupComponentHolder *holder = holderOf(menu);
+    return holder ? holder->Control.data() : nullptr;
+}
+
+void SetPopupComponent(QMenu *menu, QObject *control)
+{
+    if (!menu)
+        return;
+    PopupComponentHolder *holder = holderOf(menu);
+    if (!holder)
+        holder = new PopupComponentHolder(menu);
+    holder->Control = control;
 }
 
 TDragCustomControl::TDragCustomControl(QWidget *parent)

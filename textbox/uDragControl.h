@@ -10,11 +10,17 @@
 #include <QPointer>
 #include <functional>
 
+class QMenu;
 class TDragCustomControl;
 class TVekoggetto;
 
 // The page view a widget stands in: the widget itself, or the scroll area whose viewport it is.
 TVekPageModel *PageViewOf(QWidget *widget);
+
+// The control on a page (a text box or a page object) a right click opened Menu on: the commands of the menu act
+// on it. Set by the control as it pops the menu up; nil for a menu no control opened.
+QObject *PopupComponentOf(const QMenu *menu);
+void SetPopupComponent(QMenu *menu, QObject *control);
 
 class TDragCustomControl : public TOxTransCustomControl {
     Q_OBJECT

@@ -1329,6 +1329,7 @@ void TVekbox::ShowPopup(const TVekTextPos &hit, QPoint point)
     } else if (BoxEditing().SpellingPopup && MisspeltRunAt(hit, SpellRunStart, SpellRunEnd)) {
         BoxEditing().SpellingPopup(*this, SpellRunStart, SpellRunEnd, where);
     } else if (PopupMenu) {
+        SetPopupComponent(PopupMenu, this);
         PopupMenu->popup(where);
     }
     if (IsReadOnly())

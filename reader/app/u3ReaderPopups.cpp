@@ -27,7 +27,7 @@ constexpr const char *PopupLinkId = "popupLinkId";
 
 TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::CommandMenus &menus, QAction *resize,
                              TReaderPopupHandlers handlers)
-    : QObject(parent), handlers_(std::move(handlers))
+    : QObject(parent), host_(host), handlers_(std::move(handlers))
 {
     for (const TReaderPopupMenu &spec : ReaderPopupSet()) {
         QMenu *menu = menus.Popup(spec.name);
@@ -90,6 +90,10 @@ void TReaderPopups::follow(TReaderPopupItem item, QMenu *menu)
         if (f)
             f();
     };
+    // A menu a text box showed (a table cell's) copies and selects in that box.
+    if (auto *box = qobject_cast<TVekbox *>(component);
+        box && host_ && (item == Item::Copy || item == Item::SelectTextInCell || item == Item::SelectAll))
+        host_->SetCurrentControl(box);
     switch (item) {
     case Item::Copy: run(handlers_.copy); break;
     case Item::CopyBackground: run(handlers_.copyBackground); break;

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,8 @@ struct TReaderPopupHandlers {
 };
 
 // Carries out the items of the set's menus, which the window's command builder makes from their rows, and gives the
-// menus to the page host. The follow-link items act on the object the menu was shown for; "&Resize" runs Resize
-// and shows its check mark.
+// menus to the page host. The follow-link items act on the object the menu was shown for, the copy and select items
+// of a menu a text box showed (a table cell's) on that box; "&Resize" runs Resize and shows its check mark.
 class TReaderPopups : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ public:
 private:
     void follow(TReaderPopupItem item, QMenu *menu);
 
+    QPointer<TVekCustomFrameSet> host_;
     std::map<TFramePopup, QMenu *> menus_;
     std::multimap<TReaderPopupItem, QAction *> items_;
     TReaderPopupHandlers handlers_;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
@@ -764,6 +765,23 @@ TEST(PageObjectControl, AnObjectMakesItsControlWithRegistryFrameSetAndModes)
     EXPECT_TRUE(made->isHidden());
     EXPECT_LE(made->x(), -10000) << "out of view until a box places it";
     field->FreeControl();
+}
+
+// A pop-up outlives the page whose control showed it last: once that control is gone, the menu names none, so a
+// command chosen from the menu later never reaches a control that was freed.
+TEST(PopupComponent, AMenuLetsGoOfTheControlItWasShownForOnceThatControlIsGone)
+{
+    QMenu menu;
+    EXPECT_EQ(PopupComponentOf(&menu), nullptr);
+    auto *first = new QWidget;
+    SetPopupComponent(&menu, first);
+    EXPECT_EQ(PopupComponentOf(&menu), first);
+    QWidget second;
+    SetPopupComponent(&menu, &second);
+    EXPECT_EQ(PopupComponentOf(&menu), &second);
+    SetPopupComponent(&menu, first);
+    delete first;
+    EXPECT_EQ(PopupComponentOf(&menu), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "writer/app/WriterCommands.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -57,8 +58,6 @@ void placeRows(std::vector<plat::CommandRow> &rows)
                                           "help.contact-us-online",
                                           "help.info",
                                           "toolbar-main.previous",
-                                          "popup-child-frame.copy-background",
-                                          "popup-single-frame.copy-background",
                                           "popup-page-change.go-to-header"};
     const std::map<std::string, std::string> icons{
         {"file.new-ebook", "document-new"},
@@ -106,7 +105,7 @@ void placeRows(std::vector<plat::CommandRow> &rows)
                     if (bar.ordered)
                         row.ToolbarPlace = static_cast<int>(place);
                 }
-        row.Separated = separated.count(row.Id) != 0;
+        row.Separated = row.Separated || separated.count(row.Id) != 0;
         if (const auto icon = icons.find(row.Id); icon != icons.end())
             row.Icon = icon->second;
         if (row.Menu == "Toolbar Paragraphs" && row.Caption != "Bullet list" && row.Caption != "Numbered list" &&
@@ -114,6 +113,131 @@ void placeRows(std::vector<plat::CommandRow> &rows)
             row.Id != "toolbar-paragraphs.style")
             row.Group = "align";
     }
+}
+
+// The rows of the pop-ups a right click on the page shows, menu by menu in the order they show their items.
+std::vector<plat::CommandRow> popupRows()
+{
+    const std::string pages = "writer/app/uPageCommandsView.cpp", objects = "writer/app/uObjectPropsView.cpp",
+                      linkDialogs = "writer/app/uLinkDialogCommandsView.cpp",
+                      links = "writer/app/uLinkCommandsView.cpp", browse = "writer/app/uPageBrowseView.cpp";
+    const std::string pageProperties = "writer/dialogs/pages/PagePropertiesView",
+                      frameSetEditor = "writer/dialogs/pages/FrameSetEditorView",
+                      tableDialogs = "writer/dialogs/tables/TableDialogsView";
+    std::vector<plat::CommandRow> rows;
+    // Menu is the pop-up's name in the table, Prefix its ids' ("popup-table"); Sub a nested menu of it.
+    std::string menu, prefix;
+    const auto add = [&](const std::string &id, const std::string &caption, const std::string &file,
+                         const std::string &handler, const std::string &dialog = "", bool separated = false,
+                         const std::string &sub = "") {
+        plat::CommandRow row{
+            prefix + "." + id, "Popup " + menu + (sub.empty() ? "" : " > " + sub), caption, "", file, handler, dialog};
+        row.Separated = separated;
+        rows.push_back(std::move(row));
+    };
+    const auto open = [&](const char *name, const char *idPrefix) {
+        menu = name;
+        prefix = idPrefix;
+    };
+    // Cut, copy and paste of what the page host has selected, as the Edit menu's.
+    const auto clipboard = [&] {
+        add("cut", "Cu&t", "writer/app/uEditCommandsView.cpp", "EditCut", "", true);
+        add("copy", "&Copy", "writer/app/uEditCommandsView.cpp", "EditCopy");
+        add("paste", "&Paste", "writer/app/uEditCommandsView.cpp", "EditPaste");
+    };
+    // The frames' menus end alike: the clipboard, the page's background, the whole text.
+    const auto frameTail = [&] {
+        clipboard();
+        add("copy-background", "Copy &background in clipboard", pages, "CopiaSfondoincartellaappuntiClick", "", true);
+        add("select-all", "&Select all", pages, "Selezionatutto3Click");
+    };
+    const auto quickLinkCover = [&] {
+        add("cover", "Cover", browse, "Handlers.QuickSpecialLinkCover", "", false, "&Quick special link to");
+    };
+
+    open("ChildFrame", "popup-child-frame");
+    add("page-properties", "&Page properties, background...", pages, "DiPagina1Click", pageProperties);
+    add("choose-page-in-frame", "&Choose page in frame...", pages, "DiPagina1Click", pageProperties);
+    add("edit-frame", "&Edit frame...", pages, "Editacornicedasola1Click");
+    add("save-frameset-layout", "Save &frameset layout...", pages, "SalvaDispCorniciClick", frameSetEditor);
+    add("load-frameset-layout", "&Load frameset layout...", pages, "CaricadisposizionecorniciClick", frameSetEditor);
+    frameTail();
+
+    open("SingleFrame", "popup-single-frame");
+    add("page-properties", "&Page properties, background...", pages, "DiPagina1Click", pageProperties);
+    add("load-frameset-layout", "&Load frameset layout...", pages, "CaricadisposizionecorniciClick", frameSetEditor);
+    frameTail();
+
+    open("Table", "popup-table");
+    add("table-cell-properties", "&Table/cell properties", objects, "ProprietaTabellaClick", tableDialogs);
+    add("select-table", "Select &table", objects, "Selezionatabella1Click");
+    add("add-column", "&Add column", objects, "AddColClick", "", false, "Colu&mns...");
+    add("delete-column", "&Delete column", objects, "Eliminacolonna1Click", "", false, "Colu&mns...");
+    add("add-row", "&Add row", objects, "AddRowClick", "", false, "&Rows...");
+    add("delete-row", "&Delete row", objects, "Eliminariga1Click", "", false, "&Rows...");
+    add("add", "&Add...", objects, "Aggiungi1Click", tableDialogs);
+    add("page-properties", "Pa&ge properties...", pages, "DiPagina1Click", pageProperties);
+    clipboard();
+    add("select-text-in-cell", "&Select text in cell", pages, "Selezionatutto3Click", "", true);
+    add("copy-background", "Copy &background in clipboard", pages, "CopiaSfondoincartellaappuntiClick");
+
+    for (const auto &[name, idPrefix] : {std::pair{"Simple", "popup-simple"}, std::pair{"Input", "popup-input"}}) {
+        open(name, idPrefix);
+        add("properties", "&Properties...", objects, "EditObjectProperties");
+        add("go-to-related-page", "&Go to related page...", "writer/app/uObjectPopupsView.cpp", "GoToRelatedPage");
+        clipboard();
+    }
+
+    open("Floating", "popup-floating");
+    add("properties", "&Properties...", objects, "ProprietaFloatingClick", "writer/dialogs/pages/FloatingFrameView");
+    add("edit", "&Edit...", objects, "EditaFloatingClick");
+    add("previous", "P&revious...", objects, "PrecedenteFloatClick");
+    clipboard();
+
+    open("Button", "popup-button");
+    add("properties", "&Properties...", objects, "EditObjectProperties");
+    add("follow-link", "&Follow link...", objects, "SeguicollegamentoBtnClick");
+    clipboard();
+
+    open("Header", "popup-header");
+    add("go-to-header", "Go to &header", browse, "GoToHeaderOrFooter");
+    add("go-to-footer", "Go to &footer", browse, "GoToHeaderOrFooter");
+    add("header-and-footer", "H&eader and footer...", pages, "DiPagina1Click", pageProperties);
+
+    open("SpecialLink", "popup-special-link");
+    add("link-properties", "&Link properties...", linkDialogs, "Proprietcollegamento1Click");
+    add("follow-link", "&Follow link", links, "SeguicollegamentoClick");
+    clipboard();
+
+    open("GeneralLink", "popup-general-link");
+    add("follow-link", "Follow lin&k", links, "SeguicollegamentoClick");
+    add("edit-file", "Edit file...", links, "EditFileClick", "writer/dialogs/pictures/AlbumView");
+    clipboard();
+
+    open("Image", "popup-image");
+    add("image-properties", "&Image properties...", objects, "ProprietImmag1Click",
+        "writer/dialogs/pictures/ImagePropertiesView");
+    add("edit", "&Edit...", objects, "EditaImgClick", "writer/dialogs/pictures/ClipboardPictureView");
+    add("100", "100%", objects, "ImgPercentClick");
+    add("50", "50%", objects, "ImgPercentClick");
+    add("add-area-hot-spot", "&Add area / hot spot", objects, "AddClickZoneClick");
+    add("follow-link", "&Follow link", linkDialogs, "Segui1Click", "", true);
+    add("define-link", "&Define link...", linkDialogs, "LinkImmagineClick");
+    add("define-special-link", "D&efine special link...", linkDialogs, "DefCollSpecImageClick");
+    quickLinkCover();
+    clipboard();
+
+    open("Zone", "popup-zone");
+    add("follow-link", "&Follow link", linkDialogs, "SeguiCollZoneClick");
+    add("define-link", "&Define link...", linkDialogs, "LinkZoneClick");
+    add("define-special-link", "D&efine special link...", links, "DefCollSpecZoneClick");
+    add("define-link-to-last-inserted-anchor", "Define link to last inserted anchor", links,
+        "Definiscicollancora1Click");
+    quickLinkCover();
+    add("bring-to-front", "&Bring to front", objects, "PrimoPianoClick", "", true);
+    add("send-to-back", "&Send to back", objects, "SecondoPianoClick");
+    clipboard();
+    return rows;
 }
 
 } // namespace
@@ -188,7 +312,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"search.search-again-in-page", "&Search", "Search &again in page", "F3",
                  "writer/app/uEditCommandsView.cpp", "Ripetiultimaricerca1Click",
                  "writer/dialogs/search/SearchWindowView"},
-                {"search.search-again-in-the-hypertext", "&Search", "Search again in the &hypertext", "F4",
+                {"search.search-again-in-the-hypertext", "&Search", "Repeat in to the eboo&k", "F4",
                  "writer/app/uEditCommandsView.cpp", "Ripetinellipertesto1Click",
                  "writer/dialogs/search/SearchWindowView"},
                 {"search.search-by-keyword", "&Search", "Search by &keyword...", "Ctrl+F3", "writer/app/u3MainForm.cpp",
@@ -254,6 +378,7 @@ const plat::ProgramCommands &WriterCommands()
                  "TableButtonClick", "writer/dialogs/tables/TableDialogsView"},
                 {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "writer/app/uObjectCommandsView.cpp",
                  "AniButtonClick", "writer/dialogs/media/MultimediaView"},
+                {"insert.flash", "&Insert", "Flash...", "", "writer/app/uObjectCommandsView.cpp", "", ""},
                 {"insert.floating-frame", "&Insert", "&Floating frame...", "", "writer/app/uObjectCommandsView.cpp",
                  "FloatingButtonClick", "writer/dialogs/pages/FloatingFrameView"},
                 {"insert.within-text", "&Insert > Html", "&Within text...", "Ctrl+H",
@@ -262,6 +387,8 @@ const plat::ProgramCommands &WriterCommands()
                  "InMezzoAlTestoClick", "writer/dialogs/links/SpecialLinkView"},
                 {"insert.open-close-windows", "&Insert > Page functions", "&Open/close windows...", "",
                  "writer/app/uObjectCommandsView.cpp", "InMezzoAlTestoClick", "writer/dialogs/links/SpecialLinkView"},
+                {"insert.slides", "&Insert > Page functions", "&Slides...", "", "writer/app/uPageCommandsView.cpp",
+                 "DiPagina1Click", "writer/dialogs/pages/PagePropertiesView"},
                 {"insert.custom-component", "&Insert", "&Custom component...", "", "writer/app/uObjectCommandsView.cpp",
                  "Componentepersonalizzato1Click", ""},
                 {"insert.contents", "&Insert", "Contents...", "", "writer/app/uObjectCommandsView.cpp", "Indice1Click",
@@ -327,8 +454,8 @@ const plat::ProgramCommands &WriterCommands()
                 {"image.follow-link", "&Image", "&Follow link", "", "writer/app/uLinkDialogCommandsView.cpp",
                  "Segui1Click", ""},
                 {"image.properties", "&Image", "&Properties...", "", "writer/app/uObjectPropsView.cpp",
-                 "EditObjectProperties", ""},
-                {"image.edit", "&Image", "&Edit...", "", "writer/app/uObjectPropsView.cpp", "EditaFloatingClick", ""},
+                 "ProprietImmag1Click", ""},
+                {"image.edit", "&Image", "&Edit...", "", "writer/app/uObjectPropsView.cpp", "EditaImgClick", ""},
                 {"image.100", "&Image", "100%", "", "writer/app/uObjectPropsView.cpp", "ImgPercentClick", ""},
                 {"image.50", "&Image", "50%", "", "writer/app/uObjectPropsView.cpp", "ImgPercentClick", ""},
                 {"image.add-click-area-hot-spot", "&Image", "&Add click area / hot spot", "",
@@ -349,7 +476,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"table.add-row", "T&able", "&Add row", "", "writer/app/uObjectPropsView.cpp", "AddRowClick", ""},
                 {"table.add", "T&able", "&Add...", "", "writer/app/uObjectPropsView.cpp", "Aggiungi1Click", ""},
                 {"floating-frame.properties", "&Floating frame", "&Properties...", "",
-                 "writer/app/uObjectPropsView.cpp", "EditObjectProperties", ""},
+                 "writer/app/uObjectPropsView.cpp", "ProprietaFloatingClick", ""},
                 {"floating-frame.edit", "&Floating frame", "&Edit...", "", "writer/app/uObjectPropsView.cpp",
                  "EditaFloatingClick", ""},
                 {"floating-frame.previous", "&Floating frame", "P&revious...", "", "writer/app/uObjectPropsView.cpp",
@@ -366,7 +493,7 @@ const plat::ProgramCommands &WriterCommands()
                  "TMainFormTools::ShowDemo", "writer/app/u3demo"},
                 {"help.contact-us-online", "&Help", "Contact us (online)...", "", "writer/app/u3MainFormTools.cpp",
                  "TMainFormTools::Contactus1Click", ""},
-                {"help.other-corvane-programs-online", "&Help", "Other Corvane &programs (online)...", "",
+                {"help.other-corvane-programs-online", "&Help", "Other programs from Corvane (online)...", "",
                  "writer/app/u3MainFormTools.cpp", "TMainFormTools::LealtreversionidiPellio1Click", ""},
                 {"help.info", "&Help", "&Info...", "", "writer/app/u3MainFormTools.cpp", "TMainFormTools::HelpAbout",
                  "writer/shared/u3abouts"},
@@ -434,65 +561,6 @@ const plat::ProgramCommands &WriterCommands()
                  "writer/app/uPluginMenusView.cpp", "LoadPluginMenus", ""},
                 {"toolbar-image.object-plug-ins", "Toolbar Image", "Object plug-ins", "",
                  "writer/app/uPluginMenusView.cpp", "LoadPluginMenus", ""},
-                {"popup-child-frame.edit-frame", "Popup ChildFrame", "&Edit frame...", "",
-                 "writer/app/uPageCommandsView.cpp", "Editacornicedasola1Click", ""},
-                {"popup-child-frame.save-frameset-layout", "Popup ChildFrame", "Save &frameset layout...", "",
-                 "writer/app/uPageCommandsView.cpp", "SalvaDispCorniciClick",
-                 "writer/dialogs/pages/FrameSetEditorView"},
-                {"popup-child-frame.load-frameset-layout", "Popup ChildFrame", "&Load frameset layout...", "",
-                 "writer/app/uPageCommandsView.cpp", "CaricadisposizionecorniciClick",
-                 "writer/dialogs/pages/FrameSetEditorView"},
-                {"popup-child-frame.copy-background", "Popup ChildFrame", "Copy &background in clipboard", "",
-                 "writer/app/uPageCommandsView.cpp", "CopiaSfondoincartellaappuntiClick", ""},
-                {"popup-child-frame.select-all", "Popup ChildFrame", "&Select all", "",
-                 "writer/app/uPageCommandsView.cpp", "Selezionatutto3Click", ""},
-                {"popup-single-frame.load-frameset-layout", "Popup SingleFrame", "&Load frameset layout...", "",
-                 "writer/app/uPageCommandsView.cpp", "CaricadisposizionecorniciClick",
-                 "writer/dialogs/pages/FrameSetEditorView"},
-                {"popup-single-frame.copy-background", "Popup SingleFrame", "Copy &background in clipboard", "",
-                 "writer/app/uPageCommandsView.cpp", "CopiaSfondoincartellaappuntiClick", ""},
-                {"popup-single-frame.select-all", "Popup SingleFrame", "&Select all", "",
-                 "writer/app/uPageCommandsView.cpp", "Selezionatutto3Click", ""},
-                {"popup-table.select-text-in-cell", "Popup Table", "&Select text in cell", "",
-                 "writer/app/uPageCommandsView.cpp", "Selezionatutto3Click", ""},
-                {"popup-table.copy-background", "Popup Table", "Copy &background in clipboard", "",
-                 "writer/app/uPageCommandsView.cpp", "CopiaSfondoincartellaappuntiClick", ""},
-                {"popup-simple.go-to-related-page", "Popup Simple", "&Go to related page...", "",
-                 "writer/app/uObjectPopupsView.cpp", "GoToRelatedPage", ""},
-                {"popup-input.go-to-related-page", "Popup Input", "&Go to related page...", "",
-                 "writer/app/uObjectPopupsView.cpp", "GoToRelatedPage", ""},
-                {"popup-header.go-to-header", "Popup Header", "Go to &header", "", "writer/app/uPageBrowseView.cpp",
-                 "GoToHeaderOrFooter", ""},
-                {"popup-header.go-to-footer", "Popup Header", "Go to &footer", "", "writer/app/uPageBrowseView.cpp",
-                 "GoToHeaderOrFooter", ""},
-                {"popup-header.header-and-footer", "Popup Header", "H&eader and footer...", "",
-                 "writer/app/uPageCommandsView.cpp", "DiPagina1Click", "writer/dialogs/pages/PagePropertiesView"},
-                {"popup-special-link.link-properties", "Popup SpecialLink", "&Link properties...", "",
-                 "writer/app/uLinkDialogCommandsView.cpp", "Proprietcollegamento1Click", ""},
-                {"popup-special-link.follow-link", "Popup SpecialLink", "&Follow link", "",
-                 "writer/app/uLinkCommandsView.cpp", "SeguicollegamentoClick", ""},
-                {"popup-general-link.follow-link", "Popup GeneralLink", "Follow lin&k", "",
-                 "writer/app/uLinkCommandsView.cpp", "SeguicollegamentoClick", ""},
-                {"popup-general-link.edit-file", "Popup GeneralLink", "Edit file...", "",
-                 "writer/app/uLinkCommandsView.cpp", "EditFileClick", "writer/dialogs/pictures/AlbumView"},
-                {"popup-image.follow-link", "Popup Image", "&Follow link", "", "writer/app/uLinkDialogCommandsView.cpp",
-                 "Segui1Click", ""},
-                {"popup-image.define-link", "Popup Image", "&Define link...", "",
-                 "writer/app/uLinkDialogCommandsView.cpp", "LinkImmagineClick", ""},
-                {"popup-image.define-special-link", "Popup Image", "D&efine special link...", "",
-                 "writer/app/uLinkDialogCommandsView.cpp", "DefCollSpecImageClick", ""},
-                {"popup-image.cover", "Popup Image > &Quick special link to", "Cover", "",
-                 "writer/app/uPageBrowseView.cpp", "Handlers.QuickSpecialLinkCover", ""},
-                {"popup-zone.follow-link", "Popup Zone", "&Follow link", "", "writer/app/uLinkDialogCommandsView.cpp",
-                 "SeguiCollZoneClick", ""},
-                {"popup-zone.define-link", "Popup Zone", "&Define link...", "",
-                 "writer/app/uLinkDialogCommandsView.cpp", "LinkZoneClick", ""},
-                {"popup-zone.define-special-link", "Popup Zone", "D&efine special link...", "",
-                 "writer/app/uLinkCommandsView.cpp", "DefCollSpecZoneClick", ""},
-                {"popup-zone.define-link-to-last-inserted-anchor", "Popup Zone", "Define link to last inserted anchor",
-                 "", "writer/app/uLinkCommandsView.cpp", "Definiscicollancora1Click", ""},
-                {"popup-zone.cover", "Popup Zone > &Quick special link to", "Cover", "",
-                 "writer/app/uPageBrowseView.cpp", "Handlers.QuickSpecialLinkCover", ""},
                 {"popup-page-change.go-to-page", "Popup PageChange", "&Go to page...", "",
                  "writer/app/uPageBrowseView.cpp", "ScegliDaAnteprima1Click", "writer/dialogs/choosers/PagePickerView"},
                 {"popup-page-change.go-to-next-slide", "Popup PageChange", "Go to next sli&de", "",
@@ -502,6 +570,11 @@ const plat::ProgramCommands &WriterCommands()
                 {"popup-page-change.go-to-footer", "Popup PageChange", "Go to &footer", "",
                  "writer/app/uPageBrowseView.cpp", "GoToHeaderOrFooter", ""},
             }};
+        // The pop-ups' rows go before the page-change menu's, which ends the table.
+        const auto pageChange = std::find_if(t.Rows.begin(), t.Rows.end(),
+                                             [](const plat::CommandRow &r) { return r.Menu == "Popup PageChange"; });
+        const std::vector<plat::CommandRow> popups = popupRows();
+        t.Rows.insert(pageChange, popups.begin(), popups.end());
         placeRows(t.Rows);
         return t;
     }();

@@ -4,6 +4,7 @@
 #include "document/VekHeader.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/PageSetup.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/RecentDocs.h"
@@ -12,13 +13,12 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/uOxLangs.h"
 #include "frames/uVekCornice.h"
-#include "edit/uVekCorniceEdit.h"
-#include "write/VeksetEditor.h"
 #include "platform/CommandMenus.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "print/uVekpageP.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -111,6 +111,9 @@ TWriterFileCommands::TWriterFileCommands(TMainForm &form) : form_(form)
     form.NewAction = form.Item("file.new-ebook", [this] { FileNew(); });
     form.OpenAction = form.Item("file.open-ebook", [this] { FileOpen(); });
     form.SaveAction = form.Item("file.save-ebook", [this] { FileSave(); });
+    // The main tool bar's buttons for them keep their hints of old.
+    form.NewAction->setToolTip("New hypertext");
+    form.SaveAction->setToolTip("Save all");
     form.SaveAsAction = form.Item("file.save-as", [this] { FileSaveAs(); });
     form.SaveTemplateAction = form.Item("file.save-as-template", [this] { SaveAsTemplate(); });
     form.PrintAction = form.Item("file.print", [this] { FilePrint(); });

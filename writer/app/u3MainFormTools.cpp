@@ -20,6 +20,7 @@
 #include "writer/shared/uMainFormShared.h"
 #include "writer/shared/uSeparato.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -61,6 +62,7 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         return widget && widget->isModal() && widget->isVisible();
     };
     BEbook = form.Item("file.save-sfx-exe-ebook", [this] { SaveSFXebook1Click(); });
+    BEbook->setToolTip("Save as SFX EXE");
     HelpMenu = form.Menus->Menu("&Help");
     const auto item = [this, &form](const char *id, void (TMainFormTools::*run)()) {
         return form.Item(id, [this, run] { (this->*run)(); });

@@ -316,13 +316,7 @@ TVekbox *currentBox(TMainForm &form)
 // The working text of that box's page, which links on it know their targets from; nil when no page is edited.
 TVektesto *currentPageText(TMainForm &form)
 {
-    TVekbox *box = currentBox(form);
-    if (!box)
-        return nullptr;
-    if (box->Model().PageText)
-        return box->Model().PageText;
-    TVekpage *view = PageViewOfBox(box);
-    return view ? view->WorkingCopy() : nullptr;
+    return PageTextOfBox(currentBox(form));
 }
 
 TTargetHooks targetHooks(TMainForm &form)

@@ -4,6 +4,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "edit/uVekCorniceEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxRulerView.h"
 #include "foundation/ProgramSwitches.h"
@@ -18,8 +20,6 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
-#include "edit/uVekTextEdit.h"
 #include "write/StyleTableEditor.h"
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <string>
 
 using namespace writerapp;
 
@@ -153,8 +155,8 @@ void TEditingUi::applyModeItems(bool editMode)
                     bar->setEnabled(visible);
             }
     }
-    // Redo is never offered.
-    for (QAction *a : {RedoItem, RedoButton})
+    // Redo is never offered, nor Cut of a floating frame.
+    for (QAction *a : {RedoItem, RedoButton, FloatingCutItem})
         a->setVisible(false);
 }
 
@@ -312,6 +314,16 @@ void TEditingUi::buildEditCommands()
     SymbolItem = wrapped("edit.symbol", [this] { Simbolo1Click(); });
     ImportItem = wrapped("edit.import-pages", [this] { Importa1Click(); });
 
+    // The pop-ups' clipboard items run the same commands (the floating frame's Cut is never shown).
+    for (const char *popup :
+         {"popup-child-frame", "popup-single-frame", "popup-table", "popup-simple", "popup-input", "popup-floating",
+          "popup-button", "popup-special-link", "popup-general-link", "popup-image", "popup-zone"}) {
+        const std::string id = popup;
+        wrapped((id + ".cut").c_str(), [this] { EditCut(); });
+        wrapped((id + ".copy").c_str(), [this] { EditCopy(); });
+        wrapped((id + ".paste").c_str(), [this] { EditPaste(); });
+    }
+    FloatingCutItem = form_.Menus->Action("popup-floating.cut");
     CutButton = wrapped("toolbar-main.cut", [this] { EditCut(); });
     CopyButton = wrapped("toolbar-main.copy", [this] { EditCopy(); });
     PasteButton = wrapped("toolbar-main.paste", [this] { EditPaste(); });

@@ -100,7 +100,7 @@ public:
     // ---- the Edit and Search commands
     QMenu *EditMenu = nullptr;
     QAction *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr, *UndoItem = nullptr,
-            *RedoItem = nullptr, *SymbolItem = nullptr, *ImportItem = nullptr;
+            *RedoItem = nullptr, *SymbolItem = nullptr, *ImportItem = nullptr, *FloatingCutItem = nullptr;
     QAction *CutButton = nullptr, *CopyButton = nullptr, *PasteButton = nullptr, *UndoButton = nullptr,
             *RedoButton = nullptr, *UndoDropButton = nullptr;
     QAction *SearchItem = nullptr, *BooleanSearchItem = nullptr, *ReplaceItem = nullptr, *SearchAgainItem = nullptr,
@@ -154,6 +154,8 @@ public:
     // "Link for image": down when the picture has a link where the mouse was last.
     QAction *LinkImmagine = nullptr;
     QAction *CancColonna = nullptr, *CancRiga = nullptr;
+    // The table pop-up's delete items, enabled with those of the Table menu.
+    QAction *CancColonnaPopup = nullptr, *CancRigaPopup = nullptr;
     void EditorSelectionChange(QObject *control);
     // The control the last object pop-up menu opened on; every selection change forgets it.
     QObject *PopupControl() const { return popupControl_.data(); }

@@ -193,6 +193,8 @@ void TEditingUi::buildFormatting()
     CancelClickZone = menus.Action("toolbar-image.delete-zone");
     CancColonna = menus.Action("table.delete-column");
     CancRiga = menus.Action("table.delete-row");
+    CancColonnaPopup = menus.Action("popup-table.delete-column");
+    CancRigaPopup = menus.Action("popup-table.delete-row");
 
     // ---- the ruler over the page host
     QToolBar *rulerBar = form_.addToolBar("Ruler");

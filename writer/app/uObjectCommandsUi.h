@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -119,6 +120,8 @@ private:
     void buildObjects();
     // The item of the command table's row Id, Handler registered as its command.
     QAction *addItem(const char *id, const std::function<void()> &handler);
+    // The same for the items of several rows that run one command; the first row's item.
+    QAction *addItems(std::initializer_list<const char *> ids, const std::function<void()> &handler);
     // An item that no menu holds.
     QAction *looseItem(const char *caption, const std::function<void()> &handler);
     TInsiemeCornici *host() const;

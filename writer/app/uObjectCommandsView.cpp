@@ -6,13 +6,13 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "pageview/uVekpage.h"
 #include "platform/CommandMenus.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -35,6 +35,17 @@ QAction *TObjectCommands::addItem(const char *id, const std::function<void()> &h
 {
     form_.Menus->Handle(id, handler);
     return form_.Menus->Action(id);
+}
+
+QAction *TObjectCommands::addItems(std::initializer_list<const char *> ids, const std::function<void()> &handler)
+{
+    QAction *first = nullptr;
+    for (const char *id : ids) {
+        QAction *action = addItem(id, handler);
+        if (!first)
+            first = action;
+    }
+    return first;
 }
 
 QAction *TObjectCommands::looseItem(const char *caption, const std::function<void()> &handler)

@@ -45,14 +45,12 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     make(TPopupMenu::Table, "Table", "PopupMenuTabella");
     make(TPopupMenu::Simple, "Simple", "PopupMenuSemplice");
     make(TPopupMenu::Input, "Input", "PopupMenuInput");
-    // The floating-frame, button and spelling pop-ups get their items as they open.
-    for (const auto &[which, name] :
-         {std::pair{TPopupMenu::Floating, "PopupMenuFloating"}, std::pair{TPopupMenu::Button, "PopupMenuButton"},
-          std::pair{TPopupMenu::Spell, "PopupSpell"}}) {
-        auto *menu = new QMenu(&form_);
-        menu->setObjectName(name);
-        adopt(which, menu);
-    }
+    make(TPopupMenu::Floating, "Floating", "PopupMenuFloating");
+    make(TPopupMenu::Button, "Button", "PopupMenuButton");
+    // The spelling pop-up gets its items (the word's suggestions) as it opens.
+    auto *spell = new QMenu(&form_);
+    spell->setObjectName("PopupSpell");
+    adopt(TPopupMenu::Spell, spell);
     make(TPopupMenu::Header, "Header", "PopupHeader");
     make(TPopupMenu::SpecialLink, "SpecialLink", "PopupSpecLink");
     make(TPopupMenu::GeneralLink, "GeneralLink", "PopupGenLink");
@@ -218,8 +216,9 @@ void TObjectPopups::prepareCommon(TPopupMenu which, QObject *control)
                 object ? RelatedPageItems(controlKind(control), object->Kind, object->Subtype(),
                                           object->Record.i32(rec::element::Subject))
                        : TRelatedPageItems{};
-            RelatedSimpleItem->setVisible(items.simpleShown);
-            RelatedInputItem->setVisible(items.inputShown);
+            // Like every item that changes the document's pages, they are offered in edit mode only.
+            RelatedSimpleItem->setVisible(items.simpleShown && form_.EditMode());
+            RelatedInputItem->setVisible(items.inputShown && form_.EditMode());
             relatedControl_ = items.simpleShown ? control : nullptr;
             relatedId_ = items.target;
         }

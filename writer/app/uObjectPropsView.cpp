@@ -7,6 +7,8 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uMyyImageEdit.h"
+#include "edit/uMyyTableEdit.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
@@ -16,8 +18,6 @@
 #include "objects/uMyyVisual.h"
 #include "platform/CommandMenus.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uMyyImageEdit.h"
-#include "edit/uMyyTableEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
@@ -81,41 +81,55 @@ TVekCustomFrameSet *innerFrameSet(TMyyFloating *floating)
 
 void TObjectCommands::buildObjects()
 {
-    ProprietaOggetto = addItem("object.properties", [this] { EditObjectProperties(PopupObject()); });
-    addItem("button.properties", [this] { EditObjectProperties(PopupObject()); });
-    SeguicollegamentoBtn = addItem("button.follow-link", [this] { SeguicollegamentoBtnClick(); });
+    // The object menus' items and the pop-ups' that repeat them run one command each; the first id is the menu's.
+    const auto editProperties = [this] { EditObjectProperties(PopupObject()); };
+    ProprietaOggetto =
+        addItems({"object.properties", "popup-simple.properties", "popup-input.properties"}, editProperties);
+    addItems({"button.properties", "popup-button.properties"}, editProperties);
+    SeguicollegamentoBtn =
+        addItems({"button.follow-link", "popup-button.follow-link"}, [this] { SeguicollegamentoBtnClick(); });
 
-    FloatProp = addItem("floating-frame.properties", [this] { ProprietaFloatingClick(); });
+    FloatProp =
+        addItems({"floating-frame.properties", "popup-floating.properties"}, [this] { ProprietaFloatingClick(); });
     FloatProp->setToolTip("Floating frame properties");
-    EditaFloating = addItem("floating-frame.edit", [this] { EditaFloatingClick(); });
+    EditaFloating = addItems({"floating-frame.edit", "popup-floating.edit"}, [this] { EditaFloatingClick(); });
     EditaFloating->setToolTip("Floating frame edit");
-    PrecFloating = addItem("floating-frame.previous", [this] { PrecedenteFloatClick(); });
+    PrecFloating = addItems({"floating-frame.previous", "popup-floating.previous"}, [this] { PrecedenteFloatClick(); });
     PrecFloating->setToolTip("Previous page in floating frame");
 
-    ImageProp = addItem("image.properties", [this] { ProprietImmag1Click(); });
+    ImageProp = addItems({"image.properties", "popup-image.image-properties"}, [this] { ProprietImmag1Click(); });
     ImageProp->setToolTip("Image properties");
-    BEditImage = addItem("image.edit", [this] { EditaImgClick(); });
+    BEditImage = addItems({"image.edit", "popup-image.edit"}, [this] { EditaImgClick(); });
     BEditImage->setToolTip("Image edit");
-    Img100perc = addItem("image.100", [this] { ImgPercentClick(100); });
-    Img50perc = addItem("image.50", [this] { ImgPercentClick(50); });
-    AddClickZone = addItem("image.add-click-area-hot-spot", [this] { AddClickZoneClick(); });
+    Img100perc = addItems({"image.100", "popup-image.100"}, [this] { ImgPercentClick(100); });
+    Img50perc = addItems({"image.50", "popup-image.50"}, [this] { ImgPercentClick(50); });
+    AddClickZone =
+        addItems({"image.add-click-area-hot-spot", "popup-image.add-area-hot-spot"}, [this] { AddClickZoneClick(); });
     AddClickZone->setToolTip("Add click area / hot spot");
-    // The zone buttons the status side made and keeps enabled with the selection.
-    addItem("toolbar-image.delete-zone", [this] { CancelClickZoneClick(); });
-    addItem("toolbar-image.bring-to-front", [this] { PrimoPianoClick(); });
-    addItem("toolbar-image.send-to-back", [this] { SecondoPianoClick(); });
+    // The zone buttons the status side made and keeps enabled with the selection, and the zone pop-up's.
+    addItem("toolbar-image.delete-zone", [this] {
+        CancelClickZoneClick();
+    })->setToolTip("Delete click area / hot spot");
+    addItems({"toolbar-image.bring-to-front", "popup-zone.bring-to-front"}, [this] { PrimoPianoClick(); });
+    addItems({"toolbar-image.send-to-back", "popup-zone.send-to-back"}, [this] { SecondoPianoClick(); });
 
-    TableProp = addItem("table.table-cell-properties", [this] { ProprietaTabellaClick(); });
+    TableProp = addItems({"table.table-cell-properties", "popup-table.table-cell-properties"},
+                         [this] { ProprietaTabellaClick(); });
     TableProp->setToolTip("Table properties");
-    Selezionatabella1 = addItem("table.select-table", [this] { Selezionatabella1Click(); });
-    AddCol = addItem("table.add-column", [this] { AddColClick(); });
+    Selezionatabella1 =
+        addItems({"table.select-table", "popup-table.select-table"}, [this] { Selezionatabella1Click(); });
+    AddCol = addItems({"table.add-column", "popup-table.add-column"}, [this] { AddColClick(); });
     AddCol->setToolTip("Add column");
-    AddRow = addItem("table.add-row", [this] { AddRowClick(); });
+    AddRow = addItems({"table.add-row", "popup-table.add-row"}, [this] { AddRowClick(); });
     AddRow->setToolTip("Add row");
-    BaggInTab = addItem("table.add", [this] { Aggiungi1Click(); });
+    BaggInTab = addItems({"table.add", "popup-table.add"}, [this] { Aggiungi1Click(); });
     BaggInTab->setToolTip("Add rows/columns");
-    addItem("table.delete-column", [this] { Eliminacolonna1Click(); });
-    addItem("table.delete-row", [this] { Eliminariga1Click(); });
+    addItems({"table.delete-column", "popup-table.delete-column"}, [this] {
+        Eliminacolonna1Click();
+    })->setToolTip("Delete selected column");
+    addItems({"table.delete-row", "popup-table.delete-row"}, [this] {
+        Eliminariga1Click();
+    })->setToolTip("Delete selected row");
 
     if (TInsiemeCornici *h = host())
         h->OnProperties = [this](TVekoggetto &object) {

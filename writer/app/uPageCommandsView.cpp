@@ -6,6 +6,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/u3LowResources.h"
 #include "foundation/uMsgDir.h"
 #include "frames/uVekCornice.h"
@@ -15,7 +16,6 @@
 #include "platform/Prompter.h"
 #include "platform/ReplacingFile.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
@@ -41,8 +41,12 @@ TVekFrame *frameOfBox(QObject *box)
 
 void TObjectCommands::buildPage()
 {
-    BpropPagina = addItem("format.page-properties-background", [this] { DiPagina1Click(2); });
+    BpropPagina = addItems({"format.page-properties-background", "popup-child-frame.page-properties",
+                            "popup-single-frame.page-properties", "popup-table.page-properties"},
+                           [this] { DiPagina1Click(2); });
     BpropPagina->setToolTip("Page/frame properties");
+    addItem("popup-child-frame.choose-page-in-frame", [this] { DiPagina1Click(1); });
+    addItem("insert.slides", [this] { DiPagina1Click(4); });
     for (const char *id : {"format.header-and-footer", "popup-header.header-and-footer"})
         addItem(id, [this] { DiPagina1Click(3); });
     Nessunaintestazione1 = addItem("format.no-header", [this] { Nessunaintestazione1Click(); });
@@ -94,7 +98,9 @@ void TObjectCommands::DiPagina1Click(int tag)
     TVekbox *textBox = currentBox();
     if (!textBox)
         return;
-    form_.Command([&] { Dialogs.PageProperties(opening->Mode, textBox->Model().PageText, frameOfBox(textBox)); });
+    // A box inside the page (a table cell's) stands for the page it is on.
+    TVektesto *page = PageTextOfBox(textBox);
+    form_.Command([&] { Dialogs.PageProperties(opening->Mode, page, frameOfBox(textBox)); });
 }
 
 namespace {
@@ -102,8 +108,7 @@ namespace {
 void noHeaderOrFooter(TMainForm &form, std::size_t field)
 {
     TInsiemeCornici *host = form.EditorHost();
-    auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
-    TVektesto *page = box ? box->Model().PageText : nullptr;
+    TVektesto *page = host ? PageTextOfBox(host->CurrentBox()) : nullptr;
     if (!page)
         return;
     page->Record.setI32(field, NoHeaderPage);
@@ -150,8 +155,7 @@ void TObjectCommands::Selezionatutto3Click()
 
 void TObjectCommands::CopiaSfondoincartellaappuntiClick()
 {
-    TVekbox *box = currentBox();
-    TVektesto *page = box ? box->Model().PageText : nullptr;
+    TVektesto *page = PageTextOfBox(currentBox());
     if (TVekoggetto *background = page ? page->ImageObject() : nullptr)
         background->CopyToClipboard();
 }
@@ -160,8 +164,7 @@ void TObjectCommands::KeyPageButtonClick()
 {
     if (!Dialogs.Keywords || form_.HelpMode() || CheckLowResources(true))
         return;
-    TVekbox *box = currentBox();
-    Dialogs.Keywords(box ? box->Model().PageText : nullptr);
+    Dialogs.Keywords(PageTextOfBox(currentBox()));
 }
 
 void TObjectCommands::Slides1Click()

@@ -8,6 +8,8 @@
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "edit/uVekParaEdit.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxRulerView.h"
 #include "foundation/OxSpinView.h"
@@ -23,8 +25,6 @@
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekParaEdit.h"
-#include "edit/uVekTextEdit.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uStatusState.h"
 
@@ -192,8 +192,10 @@ void TEditingUi::UpdateTextControls()
         showSimple(PreviewTextPanel(title));
     }
     const TMyyTable *table = box->IsEmbedded() ? tableOf(box) : nullptr;
-    CancColonna->setEnabled(table && table->ColCount() > 1);
-    CancRiga->setEnabled(table && table->RowCount() > 1);
+    for (QAction *a : {CancColonna, CancColonnaPopup})
+        a->setEnabled(table && table->ColCount() > 1);
+    for (QAction *a : {CancRiga, CancRigaPopup})
+        a->setEnabled(table && table->RowCount() > 1);
 }
 
 void TEditingUi::UpdateImageControls()

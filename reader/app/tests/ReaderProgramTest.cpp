@@ -4,34 +4,71 @@
 #include "reader/app/ReaderProgram.h"
 #include "foundation/MediaPlayer.h"
 #include "foundation/ProgramSwitches.h"
+#include "foundation/tests/Rendered.h"
+#include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
+#include "objects/uMyyTable.h"
 #include "platform/HookSlots.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Services.h"
+#include "reader/app/ReaderCommands.h"
 #include "reader/app/u3MainFormReader.h"
+#include "reader/app/u3ReaderPopups.h"
+#include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
+#include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "textbox/uVekTransfer.h"
 #include "write/VeksetEditor.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A book whose one page, "Cover", says The cover; saved as Name in the test's folder.
+std::string coverBook(const char *name)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "The cover.");
+    const std::string book = testing_support::testRoot() + "/" + name;
+    EXPECT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    return book;
+}
+
+// The reader's window on Book as `main` starts it, the active window.
+std::unique_ptr<TMainFormReader> startedReader(const std::string &book)
+{
+    auto form = std::make_unique<TMainFormReader>();
+    form->WindowStepDelay = 60000;
+    EXPECT_TRUE(testing_support::ShowActive(*form));
+    form->Start({book}, false);
+    return form;
+}
+
+} // namespace
 
 TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
 {
     InstallReaderProgram(plat::services());
     testing_support::ScriptedPrompter prompts;
-    testing_support::DocumentBuilder b;
-    b.page("Cover", "The cover.");
-    const std::string book = testing_support::testRoot() + "/book.vek";
-    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-    auto form = std::make_unique<TMainFormReader>();
-    form->WindowStepDelay = 60000;
-    form->show();
-    form->Start({book}, false);
+    std::unique_ptr<TMainFormReader> form = startedReader(coverBook("book.vek"));
     std::string listed;
     for (const std::string &name : plat::EmptySlots(ReaderProgramSlots()))
         listed += name + "\n";
@@ -41,6 +78,142 @@ TEST(ReaderProgram, StartFillsEveryHookSlotOrNamesItAbsent)
     EXPECT_TRUE(MediaPlayers().Make);
     EXPECT_FALSE(EditHooks().TaggedToRtf);
     EXPECT_TRUE(plat::IsNotInThisProgram("TextEditHooks::TaggedToRtf"));
+    form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// A right click in a table cell of the started reader opens the table's menu for that cell: "&Select text in cell"
+// selects the cell's whole text and "&Copy" then puts it on the clipboard.
+TEST(ReaderProgram, ARightClickInATableCellOpensTheTableMenuForThatCell)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts;
+    testing_support::DocumentBuilder b;
+    TVekoggetto *cover = b.page("Cover");
+    TVekoggetto *table = b.gridTable(2, 2);
+    testing_support::DocumentBuilder::setText(cover, "Words.<Z S0 ><$" + testing_support::hex(table->Id()) +
+                                                         "><Z S0 >North<T><Z S0 >East<T><Z S0 >South<T><Z S0 >West<T>"
+                                                         "<Z S0 >After.");
+    const std::string book = testing_support::testRoot() + "/table.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    std::unique_ptr<TMainFormReader> form = startedReader(book);
+    const QList<TMyyTable *> tables = form->findChildren<TMyyTable *>();
+    ASSERT_EQ(tables.size(), 1);
+    TVekbox *east = tables.front()->CellAt(0, 1);
+    ASSERT_NE(east, nullptr);
+
+    testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointInBox(*east, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    QMenu *menu = testing_support::OpenPopupMenu();
+    std::vector<std::string> shown;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator() && a->isVisible())
+            shown.push_back(a->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Copy", "&Select text in cell", "Copy &background in clipboard",
+                                               "&Resize", "E&xit", "&Info...", "Corvane"}));
+
+    ASSERT_TRUE(testing_support::ChooseFromMenu(*menu, "&Select text in cell"));
+    EXPECT_TRUE(east->Model().SelectionExists);
+    EXPECT_EQ(east->Model().GetSelStart(), std::make_pair(0, 0));
+    EXPECT_EQ(east->Model().GetSelEnd(), std::make_pair(0, 4));
+
+    QApplication::clipboard()->clear();
+    testing_support::ClickInWindow(*east, Qt::RightButton, testing_support::PointInBox(*east, 0, 1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(testing_support::ChooseFromMenu(*testing_support::OpenPopupMenu(), "&Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "East");
+    testing_support::ClosePopups();
+    form.reset();
+    SetIdentity(ProgramIdentity::writer());
+}
+
+// Every menu, tool bar and pop-up of the started reader written out (build/rendered/menus-glassleaf.txt) and held
+// to the items its design names for them.
+TEST(ReaderProgram, EveryItemTheDesignNamesIsInItsPlaceInTheRunningWindow)
+{
+    InstallReaderProgram(plat::services());
+    testing_support::ScriptedPrompter prompts;
+    std::unique_ptr<TMainFormReader> form = startedReader(coverBook("dump.vek"));
+
+    std::vector<testing_support::LiveCommand> live;
+    for (QAction *top : form->menuBar()->actions())
+        if (QMenu *menu = top->menu())
+            testing_support::menuwalk::walkMenu(*menu, menu->title().toStdString(), live);
+    for (QToolBar *bar : form->findChildren<QToolBar *>())
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a))
+                live.push_back({"Toolbar " + bar->windowTitle().toStdString(), a->iconText().toStdString(), "", a});
+    for (const TReaderPopupMenu &spec : ReaderPopupSet())
+        if (QMenu *menu = form->EditorHost()->Menus.Popup(spec.kind))
+            testing_support::menuwalk::walkMenu(*menu, "Popup " + spec.name, live);
+    std::string dump;
+    for (const testing_support::LiveCommand &c : live)
+        dump += c.Menu + " | " + c.Caption + (c.Shortcut.empty() ? "" : " | " + c.Shortcut) +
+                (c.Action->isVisible() ? "" : " (hidden)") + "\n";
+    QDir().mkpath(PM_RENDER_DIR);
+    plat::replaceFileWith(std::string(PM_RENDER_DIR) + "/menus-glassleaf.txt",
+                          dump + std::to_string(live.size()) + " items\n");
+
+    // Place, caption and whether it shows.
+    struct Named {
+        std::string place, caption;
+        bool shown = true;
+    };
+    std::vector<Named> named = {
+        {"&File", "&Open..."},
+        {"&File", "Printer se&ttings..."},
+        {"&File", "&Margin settings..."},
+        {"&File", "&Print..."},
+        {"&File", "Print &current"},
+        {"&File", "Print all"},
+        {"&File", "&Exit"},
+        {"C&opy", "&Copy"},
+        {"C&opy", "&Select all"},
+        {"&Search", "&Search..."},
+        {"&Search", "&Search again in page"},
+        {"&Search", "Search again in the ebook..."},
+        {"&Search", "Search by keyword..."},
+        {"&Search", "&Boolean search..."},
+        {"&Ebook", "&Cover"},
+        {"&Ebook", "&Contents"},
+        {"&Ebook", "P&revious page"},
+        {"&Ebook", "&Next page"},
+        {"&?", "&Info..."},
+        {"&?", "&Reset passwords"},
+        {"Toolbar Main", "Previous"},
+        {"Toolbar Main", "Next"},
+        {"Toolbar Main", "Open"},
+        {"Toolbar Main", "Print"},
+        {"Toolbar Main", "Cover"},
+        {"Toolbar Main", "Contents"},
+        {"Toolbar Main", "Search"},
+        {"Toolbar Main", "Show frames"},
+    };
+    for (const char *popup : {"Frame", "Frame child"})
+        for (const char *caption : {"&Copy", "&Select all", "Copy &background in clipboard", "&Resize"})
+            named.push_back({std::string("Popup ") + popup, caption});
+    for (const char *popup : {"Table", "Table child"})
+        for (const char *caption : {"&Copy", "&Select text in cell", "Copy &background in clipboard", "&Resize"})
+            named.push_back({std::string("Popup ") + popup, caption});
+    for (const auto &[popup, caption] : {std::pair{"Floating frame", "P&revious..."},
+                                         {"Floating frame", "&Resize"},
+                                         {"Click zone", "&Follow link"},
+                                         {"Picture", "&Follow link"},
+                                         {"Button", "Follo&w link"},
+                                         {"Special link", "&Follow link..."}})
+        named.push_back({std::string("Popup ") + popup, caption});
+    for (const TReaderPopupMenu &spec : ReaderPopupSet())
+        for (const char *caption : {"E&xit", "&Info...", "Corvane"})
+            named.push_back({"Popup " + spec.name, caption});
+    std::string missing;
+    for (const Named &n : named) {
+        const auto held = std::find_if(live.begin(), live.end(), [&](const testing_support::LiveCommand &c) {
+            return c.Menu == n.place && c.Caption == n.caption && c.Action->isVisible() == n.shown;
+        });
+        if (held == live.end())
+            missing += n.place + " | " + n.caption + "\n";
+    }
+    EXPECT_EQ(missing, "") << "named items the window does not show";
     form.reset();
     SetIdentity(ProgramIdentity::writer());
 }

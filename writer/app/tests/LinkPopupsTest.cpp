@@ -111,9 +111,21 @@ TEST_F(LinkPopups, ARightClickOnALinkOpensTheMenuOfItsKindOnThatLink)
         TOggettiHel kind;
     };
     const Case cases[] = {
-        {"a special link", kSpecialAt, TPopupMenu::SpecialLink, {"&Link properties...", "&Follow link"}, speclink},
-        {"a page link", kPageAt, TPopupMenu::GeneralLink, {"Follow lin&k", "Edit file..."}, testoHtml},
-        {"a file link", kFileAt, TPopupMenu::GeneralLink, {"Follow lin&k", "Edit file..."}, genLink},
+        {"a special link",
+         kSpecialAt,
+         TPopupMenu::SpecialLink,
+         {"&Link properties...", "&Follow link", "Cu&t", "&Copy", "&Paste"},
+         speclink},
+        {"a page link",
+         kPageAt,
+         TPopupMenu::GeneralLink,
+         {"Follow lin&k", "Edit file...", "Cu&t", "&Copy", "&Paste"},
+         testoHtml},
+        {"a file link",
+         kFileAt,
+         TPopupMenu::GeneralLink,
+         {"Follow lin&k", "Edit file...", "Cu&t", "&Copy", "&Paste"},
+         genLink},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

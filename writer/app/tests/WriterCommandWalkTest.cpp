@@ -47,23 +47,36 @@ namespace {
 // Commands that neither open anything nor change what the window shows on the walk's document, with the reason.
 const std::map<std::string, std::string> &quietCommands()
 {
-    static const std::map<std::string, std::string> quiet{
-        {"hypertext.reload-page", "shows the same page again, which is unchanged"},
-        {"hypertext.cover", "the walk's document is on its cover already"},
-        {"hypertext.contents", "the walk's document has no contents page"},
-        {"popup-child-frame.copy-background", "the page has no background picture: there is nothing to copy"},
-        {"popup-single-frame.copy-background", "the page has no background picture: there is nothing to copy"},
-        {"popup-table.copy-background", "the page has no background picture: there is nothing to copy"},
-        // The pop-ups' object items act on what the pop-up opened on; the walk opens them on nothing.
-        {"popup-simple.go-to-related-page", "acts on the icon the pop-up opened on"},
-        {"popup-input.go-to-related-page", "acts on the form field the pop-up opened on"},
-        {"popup-special-link.link-properties", "acts on the special link the pop-up opened on"},
-        {"popup-special-link.follow-link", "acts on the special link the pop-up opened on"},
-        {"popup-general-link.follow-link", "acts on the link the pop-up opened on"},
-        {"popup-image.follow-link", "acts on the picture's link the pop-up opened on"},
-        {"popup-zone.follow-link", "acts on the click zone's link the pop-up opened on"},
-        {"popup-zone.cover", "links the click zone the pop-up opened on"},
-    };
+    static const std::map<std::string, std::string> quiet = [] {
+        std::map<std::string, std::string> q{
+            {"hypertext.reload-page", "shows the same page again, which is unchanged"},
+            {"hypertext.cover", "the walk's document is on its cover already"},
+            {"hypertext.contents", "the walk's document has no contents page"},
+            {"popup-child-frame.copy-background", "the page has no background picture: there is nothing to copy"},
+            {"popup-single-frame.copy-background", "the page has no background picture: there is nothing to copy"},
+            {"popup-table.copy-background", "the page has no background picture: there is nothing to copy"},
+            // The pop-ups' object items act on what the pop-up opened on; the walk opens them on nothing.
+            {"popup-simple.go-to-related-page", "acts on the icon the pop-up opened on"},
+            {"popup-input.go-to-related-page", "acts on the form field the pop-up opened on"},
+            {"popup-special-link.link-properties", "acts on the special link the pop-up opened on"},
+            {"popup-special-link.follow-link", "acts on the special link the pop-up opened on"},
+            {"popup-general-link.follow-link", "acts on the link the pop-up opened on"},
+            {"popup-image.follow-link", "acts on the picture's link the pop-up opened on"},
+            {"popup-zone.follow-link", "acts on the click zone's link the pop-up opened on"},
+            {"popup-zone.cover", "links the click zone the pop-up opened on"},
+        };
+        // The object pop-ups' items act on the table, form element, floating frame, button, picture or click zone the
+        // pop-up opened on, of which the walk's page has none.
+        for (const char *id :
+             {"popup-table.table-cell-properties", "popup-table.select-table", "popup-table.add-column",
+              "popup-table.add-row", "popup-table.add", "popup-simple.properties", "popup-input.properties",
+              "popup-floating.properties", "popup-floating.edit", "popup-floating.previous", "popup-button.properties",
+              "popup-button.follow-link", "popup-image.image-properties", "popup-image.edit", "popup-image.100",
+              "popup-image.50", "popup-image.add-area-hot-spot", "popup-zone.bring-to-front",
+              "popup-zone.send-to-back"})
+            q.emplace(id, "acts on the page object the pop-up opened on; the walk's page has none");
+        return q;
+    }();
     return quiet;
 }
 

@@ -119,6 +119,7 @@ const std::map<std::string, std::string> &waitingItems()
     static const std::map<std::string, std::string> items{
         {"&Edit > &Redo", "no redo steps are recorded: the item stays disabled"},
         {"Toolbar Main > Redo", "no redo steps are recorded: the button stays disabled"},
+        {"&Insert > Flash...", "Flash objects are not inserted in this program: the item stays disabled"},
     };
     return items;
 }
