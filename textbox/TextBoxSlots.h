@@ -6,13 +6,19 @@
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekboxView.h"
 
+// Editing and pasting: the writer's alone.
 inline plat::HookSlots TextEditSlots()
 {
     using H = TextEditHooks;
     return {plat::SlotOf("TextEditHooks::DeleteSelection", &H::DeleteSelection),
             plat::SlotOf("TextEditHooks::RecordParagraphs", &H::RecordParagraphs),
-            plat::SlotOf("TextEditHooks::TaggedToRtf", &H::TaggedToRtf),
             plat::SlotOf("TextEditHooks::RtfToTransfer", &H::RtfToTransfer)};
+}
+
+// The rich text of a copy: both programs.
+inline plat::HookSlots TextCopySlots()
+{
+    return {plat::SlotOf("TextEditHooks::TaggedToRtf", &TextEditHooks::TaggedToRtf)};
 }
 
 inline plat::HookSlots BoxEditingSlots()

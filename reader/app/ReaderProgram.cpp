@@ -1,5 +1,6 @@
 #include "reader/app/ReaderProgram.h"
 
+#include "convert/uVekrtfText.h"
 #include "document/EngineSlots.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/ProgramSwitches.h"
@@ -33,6 +34,7 @@ void InstallReaderProgram(plat::Services &services)
     plat::InstallGuiServices(services);
     SetIdentity(ProgramIdentity::readerProgram());
     InstallReaderServices();
+    InstallRtfCopy();
     InstallMailSettingsDialog();
     InstallQtMediaPlayer();
     secrets::InstallSecretService();
@@ -45,7 +47,7 @@ plat::HookSlots ReaderProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
     for (const plat::HookSlots &part :
-         {EngineSlots(), editingSlots(), FormMailSlots(), MediaPlayerSlots(), SecretStoreSlots()})
+         {EngineSlots(), editingSlots(), TextCopySlots(), FormMailSlots(), MediaPlayerSlots(), SecretStoreSlots()})
         plat::AppendSlots(all, part);
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include "reader/app/ReaderCommands.h"
 #include "reader/app/u3ReaderPopups.h"
+#include "reader/app/uReaderInstall.h"
 
 #include "document/VekHeader.h"
 #include "document/VekRecords.h"
@@ -32,6 +33,7 @@
 #include "writer/shared/u3email.h"
 #include "writer/shared/uAppActivation.h"
 #include "writer/shared/uFFiles.h"
+#include "writer/shared/uHelpFiles.h"
 #include "writer/shared/uHelpWindow.h"
 #include "writer/shared/uLinkFollower.h"
 #include "writer/shared/uRecentMenu.h"
@@ -214,7 +216,16 @@ void TMainFormReader::buildMenus()
     connect(ResizeAction, &QAction::triggered, this, [this] { Command([this] { Resize1Click(); }); });
     ResizeAction->setCheckable(true);
 
-    HelpContentsAction = item("help.contents", [this] { appshared::ShowHelp(*this, "glassleaf"); });
+    HelpContentsAction = item("help.contents", [this] {
+        // A package's reader has no help beside it; the installed help's path would name the machine it was built on.
+        std::error_code ec;
+        if (!std::filesystem::exists(appshared::HelpDocumentPath("glassleaf"), ec) &&
+            readerapp::CameWithEbookPackage(QCoreApplication::applicationFilePath().toStdString(),
+                                            plat::programFolder("glassleaf")))
+            ShowInfoBox(readerapp::kNoHelpInPackage);
+        else
+            appshared::ShowHelp(*this, "glassleaf");
+    });
     const auto about = [this] {
         TFabout box(QCoreApplication::applicationFilePath().toStdString(), true, true, this);
         box.exec();

@@ -220,6 +220,13 @@ std::vector<std::string> InstalledEbooks(const std::string &folder)
     return ebooks;
 }
 
+bool CameWithEbookPackage(const std::string &programFile, const std::string &programFolder)
+{
+    std::error_code ec;
+    const fs::path folder = fs::absolute(programFile, ec).parent_path();
+    return fs::is_regular_file(folder / kPackageStatement, ec) || fs::equivalent(folder, programFolder, ec);
+}
+
 bool AdoptPackageInstall(const std::vector<std::string> &args, TReaderInstallContext &ctx)
 {
     if (args.size() < 2 || plat::lowerAscii(args[0]) != "/init")

@@ -57,6 +57,13 @@ std::vector<std::string> InstalledEbooks(const std::string &folder);
 // for any other run; a failed move is told by DoInit's own box.
 bool AdoptPackageInstall(const std::vector<std::string> &args, TReaderInstallContext &ctx);
 
+// True when the reader at ProgramFile came with an ebook package, which carries no help: it runs from the package's
+// extraction folder (the licence statement beside it) or from ProgramFolder, where packages install their reader.
+bool CameWithEbookPackage(const std::string &programFile, const std::string &programFolder);
+// What the reader says when its help document is missing and it came with an ebook package.
+inline constexpr const char *kNoHelpInPackage =
+    "The help of this reader is not in this ebook package: it carries only the reader and the ebook.";
+
 // "/INIT": True always (failures are told on the way; an exception tells "Error in DoInit...").
 bool DoInit(const std::vector<std::string> &args, const TReaderInstallContext &ctx);
 // "/DEINST": asks first; sets Pending when the folder's last ebook went.

@@ -54,9 +54,10 @@ std::unique_ptr<TMainForm> StartWriterWindow(const std::vector<std::string> &arg
 plat::HookSlots WriterProgramSlots()
 {
     plat::HookSlots all = plat::PlatformSlots();
-    for (const plat::HookSlots &part : {EngineSlots(), TextEditSlots(), BoxEditingSlots(), FrameSetEditingSlots(),
-                                        FormMailSlots(), ObjectEditingSlots(), TextImportSlots(), PageSpellingSlots(),
-                                        MediaPlayerSlots(), SpellerDialogSlots(), writeroptions::ToolDialogSlots()})
+    for (const plat::HookSlots &part :
+         {EngineSlots(), TextEditSlots(), TextCopySlots(), BoxEditingSlots(), FrameSetEditingSlots(), FormMailSlots(),
+          ObjectEditingSlots(), TextImportSlots(), PageSpellingSlots(), MediaPlayerSlots(), SpellerDialogSlots(),
+          writeroptions::ToolDialogSlots()})
         plat::AppendSlots(all, part);
     // The page picker's slot belongs to the print and export dialogs, which the reader shares without it.
     all.push_back(plat::SlotOf("PagePickerService::Pick", &PagePickerService::Pick));

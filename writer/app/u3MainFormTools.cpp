@@ -19,6 +19,7 @@
 #include "writer/shared/uHelpWindow.h"
 #include "writer/shared/uMainFormShared.h"
 #include "writer/shared/uSeparato.h"
+#include "writer/startup/StartupWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,14 @@ std::string FormClassName(const QWidget &widget)
     if (const std::size_t colon = text.rfind("::"); colon != std::string::npos)
         text = text.substr(colon + 2);
     return text;
+}
+
+void runModal(TMainForm &form, QDialog &dialog)
+{
+    if (form.RunModal)
+        form.RunModal(dialog);
+    else
+        dialog.exec();
 }
 
 } // namespace
@@ -113,7 +122,8 @@ void TMainFormTools::ShowDialogHelp()
     // The dialog F1 was pressed in (a dialog opened from another one has its own page); else the modal one.
     QWidget *dialog = f1Window_ && f1Window_ != &form_ ? f1Window_.data() : QApplication::activeModalWidget();
     f1Window_ = nullptr;
-    appshared::ShowHelp(form_, Identity().program, dialog ? writerapp::DialogHelpPage(FormClassName(*dialog)) : "");
+    appshared::ShowHelp(form_, Identity().program, dialog ? writerapp::DialogHelpPage(FormClassName(*dialog)) : "",
+                        dialog);
 }
 
 void TMainFormTools::Help1Click()
@@ -152,10 +162,7 @@ void TMainFormTools::HelpAbout()
     {
         TFabout about(ProgramFile, true, false, &form_);
         about.ShowAsInfoBox();
-        if (form_.RunModal)
-            form_.RunModal(about);
-        else
-            about.exec();
+        runModal(form_, about);
     }
     form_.SetReady(ready);
 }
@@ -175,6 +182,8 @@ void TMainFormTools::ShowDemo()
     const bool ready = form_.Ready();
     form_.SetReady(false);
     const std::string path = writerapp::DemoDocumentPath(examplesBase());
+    // The start's tips window stays on top of every window: over the modal demo its buttons would do nothing.
+    SplashWindows().Tips.reset();
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
         const bool madeHere = Demo.isNull();
@@ -193,13 +202,18 @@ void TMainFormTools::ShowDemo()
     } else {
         ShowWarningBox("File not found: " + path);
     }
-    writerapp::FinishDemoOffer([this] {
-        QWidget *tips = ShowTipsWindow("").release();
-        tips->setAttribute(Qt::WA_DeleteOnClose);
-        tips->setParent(&form_, tips->windowFlags());
-        tips->show();
-    });
+    writerapp::FinishDemoOffer([this] { ShowWelcomeTips(); });
     form_.SetReady(ready);
+}
+
+void TMainFormTools::ShowWelcomeTips()
+{
+    // Modal, so that the quick-start box after it waits for it rather than opening behind a window on top.
+    TTipForm tips(&form_);
+    tips.Header->setText("Welcome to Quillmere!");
+    tips.Model.LoadTips(BuiltInTips());
+    tips.ShowDialogHelp = [this] { ShowDialogHelp(); };
+    runModal(form_, tips);
 }
 
 void TMainFormTools::Started(bool playDemo)

@@ -56,6 +56,8 @@ public:
     void LealtreversionidiPellio1Click();
     // "Show &demo...", and the start keyword that asks for it: plays the demo document, then the first-time welcome.
     void ShowDemo();
+    // The first-time welcome's tips window: the built-in tips, modal, until it is closed.
+    void ShowWelcomeTips();
     // "Save SFX .exe ebook": the reading-path warning, a complete native save, the package's name, the licence
     // statement, then the package (stub, reader, statement and document in one runnable file).
     void SaveSFXebook1Click();

@@ -38,8 +38,8 @@ bool IsTemplateFile(const std::string &fileName, const std::string &programFolde
 
 // The demo document, "es_vek/demoQLM.vek" in Base (ExamplesBase).
 std::string DemoDocumentPath(const std::string &base);
-// After the demo was offered: the first time (option "demoShown" not "1") the tips window and the quick-start box
-// are shown; "demoShown" is then "1".
+// After the demo was offered: the first time (option "demoShown" not "1") the tips window (ShowTips returns once it
+// is closed) and then the quick-start box, one after the other; "demoShown" is then "1".
 void FinishDemoOffer(const std::function<void()> &showTips);
 
 } // namespace writerapp

@@ -9,7 +9,7 @@
 
 namespace appshared {
 
-TFseparato *ShowHelp(TMainFormServices &main, const std::string &program, const std::string &pageName)
+TFseparato *ShowHelp(TMainFormServices &main, const std::string &program, const std::string &pageName, QWidget *over)
 {
     const std::string file = HelpDocumentPath(program);
     std::error_code ec;
@@ -21,6 +21,7 @@ TFseparato *ShowHelp(TMainFormServices &main, const std::string &program, const 
     if (!window)
         return nullptr;
     window->ApplyWindowData(nullptr, HelpWindowName);
+    window->OpenOver(over);
     if (!window->ShowDocumentPage(file, pageName)) {
         ShowInfoBox(MissingHelpText(file));
         return nullptr;

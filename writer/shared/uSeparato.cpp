@@ -298,6 +298,20 @@ bool TFseparato::loadDocumentIntoWindow(const std::string &file)
     return true;
 }
 
+void TFseparato::OpenOver(QWidget *owner)
+{
+    // A window shown while a modal dialog runs is blocked by it and the window manager leaves it behind, unless it
+    // belongs to the dialog. Modality is worked out as a window shows, so a window shown already is shown again.
+    QWindow *parent = owner ? owner->window()->windowHandle() : nullptr;
+    winId();
+    QWindow *own = windowHandle();
+    if (!own || own->transientParent() == parent)
+        return;
+    if (isVisible())
+        hide();
+    own->setTransientParent(parent);
+}
+
 void TFseparato::bringToFront()
 {
     if (!isVisible())

@@ -79,6 +79,9 @@ public:
     // Loads the document File into the window's own document and shows its page made from the page file
     // PageName (empty, or a name no page has: the cover page). False when the document could not be read.
     bool ShowDocumentPage(const std::string &file, const std::string &pageName);
+    // The window belongs to Owner (a dialog; null: to none) from its next showing on: it stays above Owner and is
+    // not blocked while Owner runs modally.
+    void OpenOver(QWidget *owner);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -13,9 +13,11 @@
 #include "reader/app/u3MainFormReader.h"
 #include "reader/app/u3ReaderPopups.h"
 #include "reader/app/uNeedHelpServer.h"
+#include "reader/app/uReaderInstall.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 #include "write/VeksetEditor.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/uHelpFiles.h"
@@ -32,6 +34,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -646,4 +649,18 @@ TEST_F(ReaderWindow, ContentsOpensTheReadersHelpBesideTheEbook)
     prompts.expectMessage(appshared::MissingHelpText(testing_support::testRoot() + "/none/help/glassleaf.vek"));
     form->HelpContentsAction->trigger();
     EXPECT_TRUE(prompts.finished());
+
+    // A reader that came with an ebook package, run from the folder packages install their reader into, says in
+    // words that the package has no help, rather than naming where the help lay on the machine it was built on.
+    const char *home = std::getenv("GLASSLEAF_HOME");
+    const std::string oldHome = home ? home : "";
+    ::setenv("GLASSLEAF_HOME", QCoreApplication::applicationDirPath().toStdString().c_str(), 1);
+    prompts.expectMessage(readerapp::kNoHelpInPackage);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_TRUE(prompts.finished());
+    if (home)
+        ::setenv("GLASSLEAF_HOME", oldHome.c_str(), 1);
+    else
+        ::unsetenv("GLASSLEAF_HOME");
 }

@@ -296,3 +296,24 @@ TEST(PrivateCopy, RemovesOnlyItsOwnFolder)
         EXPECT_EQ(fs::exists(fs::path(c.program).parent_path()), !c.removed) << c.program;
     }
 }
+
+// A package's reader is known by where it runs: beside the package's licence statement, or in the folder packages
+// install their reader into; a reader installed anywhere else is not one.
+TEST(EbookPackage, TheReaderKnowsItCameWithAPackage)
+{
+    const std::string books = testRoot() + "/books/";
+    const std::string extracted = testRoot() + "/extracted/";
+    const std::string installed = testRoot() + "/usr/bin/";
+    for (const std::string &folder : {books, extracted, installed})
+        fs::create_directories(folder);
+    std::ofstream(extracted + "!!licenseE.txt") << "a=Glassleaf.exe /INIT book.vek\n";
+    struct Case {
+        std::string program;
+        bool package;
+    };
+    for (const Case &c : {Case{books + "Glassleaf.exe", true}, Case{extracted + "Glassleaf.exe", true},
+                          Case{installed + "glassleaf", false}}) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(CameWithEbookPackage(c.program, books), c.package);
+    }
+}

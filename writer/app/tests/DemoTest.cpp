@@ -17,15 +17,19 @@
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/u3demo.h"
 #include "writer/app/uDemoModel.h"
+#include "writer/shared/u3FormTips.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSlider>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using testing_support::DocumentBuilder;
@@ -209,6 +213,12 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
         demo.resize(480, 320);
         SaveRendering(demo.grab().toImage(), "demo-window");
     };
+    std::vector<std::string> welcomes;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *tips = qobject_cast<TTipForm *>(&dialog))
+            welcomes.push_back(tips->Header->text().toStdString());
+        return 0;
+    };
     prompts.expectMessage("Press F1 then click on \"Tutorials\" for a quick start...");
     form->Tools->Mostrademo1->trigger();
     EXPECT_EQ(runs, 1);
@@ -216,6 +226,7 @@ TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)
     EXPECT_EQ(ReadOption("demoShown"), "1");
     form->Tools->Mostrademo1->trigger(); // no welcome the second time
     EXPECT_EQ(runs, 2);
+    EXPECT_EQ(welcomes, std::vector<std::string>{"Welcome to Quillmere!"});
 
     fs::remove(folder + "es_vek/demoQLM.vek");
     prompts.expectMessage("File not found: " + folder + "es_vek/demoQLM.vek");

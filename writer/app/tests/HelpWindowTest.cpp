@@ -1,28 +1,38 @@
 // The help, the examples, the demo and the templates the build makes, opened through the real writer window as a
-// user does: every one opens in the running program, with no "missing" box and no second program.
+// user does: every one opens in the running program, with no "missing" box and no second program. The first start
+// shows one window at a time (the demo, then the tips, then the quick-start box).
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
+#include "writer/app/WriterProgram.h"
 #include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/u3demo.h"
 #include "writer/dialogs/links/NewHypertextView.h"
+#include "writer/shared/u3FormTips.h"
+#include "writer/startup/StartupWindows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 using testing_support::ScriptedPrompter;
 
@@ -145,6 +155,88 @@ TEST_F(HelpWindow, NewFromOffersTheInstalledTemplates)
     EXPECT_TRUE(title == "Photo album" || title == "User manual") << title;
     EXPECT_FALSE(endsWith(form->DocumentName(), ".vek") &&
                  form->DocumentName().find("HypTemplates") != std::string::npos);
+}
+
+// Runs Step every few milliseconds from the event loop, the nested loops of modal windows included, until it
+// returns True; never inside itself, when a step waits for the window system.
+class Poller {
+public:
+    explicit Poller(std::function<bool()> step) : step_(std::move(step))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (done_ || running_)
+                return;
+            running_ = true;
+            done_ = step_();
+            running_ = false;
+        });
+        timer_.start();
+    }
+    bool Done() const { return done_; }
+
+private:
+    std::function<bool()> step_;
+    QTimer timer_;
+    bool done_ = false, running_ = false;
+};
+
+template <class T> T *visibleWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// The first start as the program block makes it (the tips window as its splash, then the main window): the demo
+// plays alone, the splash gone; once it is stopped the tips window comes with the built-in tips and working
+// buttons, and holds the quick-start box back until it is closed. Which window is in front the window manager
+// decides: first_start_on_top.sh checks that under one.
+TEST(FirstStart, TheDemoThenTheTipsThenTheQuickStartBoxEachAloneInFront)
+{
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    InstallWriterProgram(plat::services());
+    ScriptedPrompter prompts;
+    const std::string quickStart = "Press F1 then click on \"Tutorials\" for a quick start...";
+    prompts.expectMessage(quickStart);
+    WriterProgramBlockHooks(plat::programFolder("penmoor") + "penmoor", {}).ShowSplash(SplashKind::Tips);
+    ASSERT_NE(visibleWindow<TTipForm>(), nullptr) << "the splash shows";
+
+    std::unique_ptr<TMainForm> form = StartWriterWindow({});
+    form->SettleSteps = 0;
+    form->resize(800, 600);
+    form->show();
+    int stage = 0;
+    std::vector<std::string> seen;
+    const Poller driver([&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (stage == 0 && qobject_cast<TFdemo *>(modal)) {
+            auto *demo = qobject_cast<TFdemo *>(modal);
+            seen.push_back(std::string("demo") + (visibleWindow<TTipForm>() ? " under tips" : ""));
+            QTest::mouseClick(demo->Main->widgetForAction(demo->BStop), Qt::LeftButton);
+            stage = 1;
+        } else if (stage == 1 && qobject_cast<TTipForm *>(modal)) {
+            auto *tips = qobject_cast<TTipForm *>(modal);
+            seen.push_back(std::string("tips") + (prompts.seen().empty() ? "" : " under a box"));
+            EXPECT_EQ(tips->Header->text().toStdString(), "Welcome to Quillmere!");
+            EXPECT_NE(tips->TipText->text().toStdString(), "No tips available !");
+            EXPECT_TRUE(tips->Next->isEnabled());
+            QTest::mouseClick(tips->Next, Qt::LeftButton);
+            EXPECT_FALSE(tips->TipText->text().isEmpty());
+            QTest::mouseClick(tips->CloseBtn, Qt::LeftButton);
+            stage = 2;
+        } else if (stage == 2 && !modal && prompts.finished()) {
+            seen.push_back("quick-start box");
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }, 60000)) << "stopped at stage " << stage;
+    EXPECT_EQ(seen, (std::vector<std::string>{"demo", "tips", "quick-start box"}));
+    EXPECT_EQ(visibleWindow<TTipForm>(), nullptr);
+    EXPECT_EQ(ReadOption("demoShown"), "1");
+    SplashWindows().Tips.reset();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FileNameCases.h"
+#include "testing/OfficeConvert.h"
 #include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -360,22 +361,6 @@ TEST_F(WriterWindow, TheLinkExplorerShowsThePagesLinksInAndOut)
 
 namespace {
 
-// LibreOffice headless converts a file (its profile under the test's root); the output's path, empty on failure.
-std::string officeConvert(const std::string &file, const std::string &to, const std::string &folder)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("soffice",
-            {QString::fromStdString("-env:UserInstallation=file://" + testing_support::testRoot() + "/office"),
-             "--headless", "--convert-to", QString::fromStdString(to), "--outdir", QString::fromStdString(folder),
-             QString::fromStdString(file)});
-    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitCode() != 0)
-        return {};
-    const std::string base =
-        file.substr(file.find_last_of('/') + 1, file.find_last_of('.') - file.find_last_of('/') - 1);
-    return folder + "/" + base + "." + to.substr(0, to.find(':'));
-}
-
 std::string readAll(const std::string &path)
 {
     QFile f(QString::fromStdString(path));
@@ -400,7 +385,7 @@ TEST_F(WriterWindow, CopiedTextIsRichTextThatLibreOfficeReadsAndItsRichTextPaste
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(held->data("text/rtf"));
     }
-    const std::string text = officeConvert(folder + "/copied.rtf", "txt:Text (encoded):UTF8", folder);
+    const std::string text = testing_support::OfficeConvert(folder + "/copied.rtf", "txt:Text (encoded):UTF8", folder);
     ASSERT_FALSE(text.empty()) << "soffice could not convert the clipboard's rich text";
     EXPECT_NE(readAll(text).find("Words of Cover"), std::string::npos) << readAll(text);
 
@@ -409,7 +394,7 @@ TEST_F(WriterWindow, CopiedTextIsRichTextThatLibreOfficeReadsAndItsRichTextPaste
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<html><body><p><b>Bold harbour</b> and quay</p></body></html>");
     }
-    const std::string office = officeConvert(folder + "/office.html", "rtf:Rich Text Format", folder);
+    const std::string office = testing_support::OfficeConvert(folder + "/office.html", "rtf:Rich Text Format", folder);
     ASSERT_FALSE(office.empty());
     auto *mime = new QMimeData;
     mime->setData("text/rtf", QByteArray::fromStdString(readAll(office)));
