@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -234,6 +236,40 @@ TEST_F(UndoSteps, EachSpellingCorrectionIsOneStep)
     undo();
     EXPECT_EQ(page(), pages[0]);
     EXPECT_FALSE(form->Document().UndoList().CanUndo());
+}
+
+// In the speller's window the author types the correction over the red word and presses Return: Return there is
+// "&Change", the dialog's default button, and puts no line break into the word.
+TEST_F(UndoSteps, ReturnInTheSpellersWordBoxChangesTheWord)
+{
+    open("Wrold news");
+    int stops = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        TOxSpellerDialog *dialog = form->SpellChecker()->Dialog();
+        auto *window = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
+        if (!window || !window->isVisible())
+            return;
+        if (++stops > 1) {
+            QTest::mouseClick(window->Buttons[sbClose], Qt::LeftButton);
+            return;
+        }
+        // The red word double-clicked with the mouse, the correction typed over it.
+        QTextEdit *word = window->Misspelling;
+        QTextCursor inside(word->document());
+        inside.setPosition(2);
+        QTest::mouseDClick(word->viewport(), Qt::LeftButton, {}, word->cursorRect(inside).center());
+        ASSERT_EQ(word->textCursor().selectedText(), "Wrold");
+        QTest::keyClicks(word, "World");
+        QTest::keyClick(word, Qt::Key_Return);
+    });
+    driver.start();
+    QTest::keyClick(&box(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&box(), Qt::Key_F7);
+    EXPECT_EQ(stops, 1) << "the check went on after Return";
+    EXPECT_EQ(texts(), std::vector<std::string>{"World news"});
+    EXPECT_EQ(captions(), std::vector<std::string>{"Correct spelling: World"});
 }
 
 // Tools > "&Hypertext spell check..." (Ctrl+F7) checks the other pages, then the page on screen, which stays on
