@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -32,6 +33,8 @@ TOxSpellerDialogForm::TOxSpellerDialogForm(TOxSpellerDialog &Model, QWidget *par
     Misspelling = new QTextEdit(this);
     Misspelling->setAcceptRichText(false);
     Misspelling->setFixedHeight(Misspelling->fontMetrics().lineSpacing() * 3 + 12);
+    // The line of the error holds no line break: Return there presses the default button, as in any other box.
+    Misspelling->installEventFilter(this);
     Label2 = new QLabel(this);
     Variants = new QListWidget(this);
 
@@ -214,6 +217,15 @@ bool TOxSpellerDialogForm::eventFilter(QObject *watched, QEvent *e)
     if (e->type() == QEvent::MouseButtonDblClick && (watched == Panel1 || watched == ProgressBar1)) {
         model_.ProgressDoubleClicked();
         return true;
+    }
+    if (e->type() == QEvent::KeyPress && watched == Misspelling) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QPushButton *change = Buttons[sbChange];
+            if (change->isVisible() && change->isEnabled())
+                change->click();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, e);
 }

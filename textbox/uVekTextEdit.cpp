@@ -19,6 +19,7 @@
 #include "uVekbox.h"
 #include "uVekundoBox.h"
 #include "write/StyleTableEditor.h"
+#include "write/UndoEditor.h"
 
 #include <QObject>
 #include <algorithm>
@@ -773,6 +774,24 @@ bool TVekTextEditor::PasteRtf(std::string_view rtf)
     plat::BusyScope hourglass;
     const std::string stream = hooks.RtfToTransfer(m.Document(), rtf);
     return !stream.empty() && a_.InsertFromStream(stream, "Clipboard insertion", false);
+}
+
+bool TVekTextEditor::InsertPageCopy(std::string_view stream, const std::string &background, const char *caption)
+{
+    TVekboxModel &m = a_.Box;
+    TVekset *document = m.Document();
+    const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
+    if (!a_.InsertFromStream(stream, caption, true))
+        return false;
+    if (background.empty())
+        return true;
+    // The copy changed the page's background too: the author took one step, and one undo puts both back.
+    TbgBackup::Create(m.Holder, 0, caption);
+    plat::MemoryStream record(background);
+    m.LoadBackground(record, BackgroundPageText(m));
+    if (document)
+        TVekundoListEditor(document->UndoList()).JoinSince(mark, caption);
+    return true;
 }
 
 bool TVekTextEditor::PasteText(const std::string &text, const char *caption, bool code)

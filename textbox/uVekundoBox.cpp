@@ -211,6 +211,41 @@ QObject *TboBackup::Restore()
     return box;
 }
 
+// ---- the page background
+
+TVektesto *BackgroundPageText(const TVekboxModel &box)
+{
+    if (box.PageText)
+        return box.PageText;
+    return box.Page() ? box.Page()->WorkingPageText() : nullptr;
+}
+
+TbgBackup::TbgBackup(int stack, std::string caption) : TVekbackup(stack, std::move(caption)) {}
+
+TbgBackup *TbgBackup::Create(QObject *box, int stack, const std::string &caption)
+{
+    TVekboxModel *m = modelOf(box);
+    if (!m)
+        return nullptr;
+    std::unique_ptr<TbgBackup> b(new TbgBackup(stack, caption));
+    b->AttachToDocument(box);
+    b->Data1 = std::make_unique<plat::MemoryStream>();
+    m->SaveBackground(*b->Data1);
+    return Push(std::move(b));
+}
+
+QObject *TbgBackup::Restore()
+{
+    QObject *box = ResolveTarget(*this);
+    TVekboxModel *m = modelOf(box);
+    if (!m || !Data1)
+        return nullptr;
+    Data1->setPosition(0);
+    m->LoadBackground(*Data1, BackgroundPageText(*m));
+    notifyBox(box);
+    return box;
+}
+
 // ---- deleted selections
 
 TcancelBackup::TcancelBackup(int stack, std::string caption) : TVekbackup(stack, std::move(caption)) {}

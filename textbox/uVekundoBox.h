@@ -10,6 +10,7 @@
 
 class TVekboxModel;
 class TVekTableCells;
+class TVektesto;
 
 namespace plat {
 class Stream;
@@ -44,6 +45,20 @@ public:
 private:
     TcancelBackup(int stack, std::string caption);
 };
+
+// A box's page background, its colour and picture as the box's background record keeps them
+// (TVekboxModel::SaveBackground), put back with the page's own fields when it is restored.
+class TbgBackup : public TVekbackup {
+public:
+    static TbgBackup *Create(QObject *box, int stack, const std::string &caption);
+    QObject *Restore() override;
+
+private:
+    TbgBackup(int stack, std::string caption);
+};
+// The page text whose record keeps a box's background: the working page the box shows, else its page's working
+// copy; nil for a box on no page.
+TVektesto *BackgroundPageText(const TVekboxModel &box);
 
 // A table's cell ids as an undo entry keeps them, so that the entries recorded in its cells find the cells again
 // after the table is made anew: the byte count (rows x columns x 4), then each cell's registry index, row by row

@@ -39,7 +39,6 @@ ALLOWED = [
     ('foundation/HunspellEngine.cpp', 'ofstream', "the user's word list gains a word at its end; nothing is rewritten"),
     ('foundation/OxFileViewsView.cpp', 'rename', "the file view's Rename command: the user renames a file"),
     ('foundation/uMsgDir.cpp', 'copy-over', "CopyFileOver: its callers copy into a document's private temporary folder"),
-    ('writer/app/uMainFormModel.cpp', 'ofstream', 'a probe file in a private folder made for it'),
     ('writer/dialogs/media/MultimediaModel.cpp', 'copy-over', "the player's scratch copy in the document's private folder"),
     ('writer/shared/uMainFormShared.cpp', 'FileStream', "a program link's parameters in the document's private folder"),
 ]

@@ -80,6 +80,10 @@ public:
     // Inserts RTF at the caret through the installed reader, as "Clipboard insertion"; False without a reader or
     // when nothing could be inserted.
     bool PasteRtf(std::string_view rtf);
+    // Inserts a copied page at the caret: its transfer stream and, when Background holds one, the page's
+    // background record (TVekboxModel::SaveBackground) for the box's page, as one undo step under Caption. False,
+    // and nothing changed, for a stream that is refused.
+    bool InsertPageCopy(std::string_view stream, const std::string &background, const char *caption);
 
 private:
     // Paragraphs of linked text inserted between the halves of the caret paragraph; a level n > 1 indents by

@@ -241,6 +241,8 @@ void TWriterFileCommands::OpenFileByType(const std::string &fileName, bool askFi
             form_.Document().New();
             SetDocumentTitle(fileName);
             AddRecentFile(fileName);
+            // The import goes to the page on screen: without one the pages it made were never shown.
+            form_.EditorHost()->Navigator.ShowCoverPage();
             form_.SetModified(false);
             form_.SetEditMode(true);
             form_.Dialogs->Import({fileName}, true);
@@ -301,7 +303,8 @@ void TWriterFileCommands::openHtml(const std::string &fileName, bool askFirst)
         OpenFileByType(source, false);
         if (page >= 0 && form_.Document().VekFileName() == source)
             form_.EditorHost()->SetMainPageNumber(page);
-        break;
+        // The hypertext is as it was saved, in the mode its edit password allows: nothing to mark.
+        return;
     case 4: {
         const std::optional<std::string> path = form_.Dialogs->NewHypertext(source);
         if (!path || (askFirst && !AskSaveChanges()))

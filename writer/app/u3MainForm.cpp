@@ -356,7 +356,8 @@ void TMainForm::Start(const std::vector<std::string> &args)
         if (name.empty())
             Files->OpenLastOrNew();
         else if (IsExistingFile(name))
-            Files->OpenFileByType(name, false);
+            // A name relative to the folder the program was started in stays valid in the recent files and saves.
+            Files->OpenFileByType(fs::absolute(name).lexically_normal().string(), false);
         else
             Files->OpenLastOrNew();
         started_ = true;

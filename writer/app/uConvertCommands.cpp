@@ -38,6 +38,8 @@ class TConvertJoin : public QObject, public TConvertDialogs {
 public:
     explicit TConvertJoin(TMainForm &form) : QObject(&form), form_(form), pictures_(form.Document(), &form)
     {
+        // Made with the window, so the stored export options are read when the window is made.
+        ApplyHtmlExportOptions(html_);
         pictures_.RunModal = [this](QDialog &dialog) { return run(dialog); };
     }
 

@@ -2,6 +2,7 @@
 
 #include "document/VekKinds.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/ColorDialog.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
@@ -9,7 +10,6 @@
 #include "objects/uMyyTable.h"
 #include "objects/uMyyVisual.h"
 #include "pageview/uVekpage.h"
-#include "platform/ByteStream.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
 #include "writer/app/WriterCommandHandlers.h"
@@ -246,15 +246,9 @@ void insertPageCopy(TMainForm &form, const std::string &text, const std::string 
     auto *box = host ? qobject_cast<TVekbox *>(host->CurrentBox()) : nullptr;
     if (!box)
         return;
-    TVekboxModel &model = box->Model();
-    if (!model.TextAttributes().InsertFromStream(text, "Copio pagina da preesistente", true))
+    if (!TVekTextEditor(box->Model()).InsertPageCopy(text, background, "Copio pagina da preesistente"))
         return;
-    if (!background.empty()) {
-        TVekpage *view = PageViewOfBox(box);
-        plat::MemoryStream record(background);
-        model.LoadBackground(record, model.PageText ? model.PageText : view ? view->WorkingCopy() : nullptr);
-        box->update();
-    }
+    box->update();
     if (caretToStart)
         box->CaretToStartNoFocus();
     // The bars follow the caret and selection the insertion left.

@@ -1,5 +1,6 @@
 #include "uMainFormModel.h"
 
+#include "convert/uVekexp.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/u3Utils.h"
 #include "foundation/uMsgDir.h"
@@ -8,20 +9,13 @@
 #include "platform/Registry.h"
 #include "platform/Timer.h"
 #include "platform/Win1252.h"
+#include "writer/dialogs/convert/WordBridge.h"
 
 #include <QDateTime>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -262,65 +256,29 @@ std::string ExamplesIndexPath(const std::string &programFolder)
     return folder + "index.vek";
 }
 
+void ApplyHtmlExportOptions(TVektoHtml &html)
+{
+    const auto read = [](const char *name) { return ReadWriterKey("htmlexp", name); };
+    html.ExpOrigName = read("expOrigName") == "1";
+    html.ExpSepImage = read("expSepImage") == "1";
+    html.ExpMetaTitle = read("expMetaTitle") != "0";
+    html.ExpMetaKey = read("expMetaKey") != "0";
+    html.ExpCompatibleOB = read("expCompatibleOB") == "1";
+    html.ExpAlt = read("expAlt") != "0";
+    html.ExpTipoExt = wholeNumber(read("expTipoExt")).value_or(0);
+    const std::string images = read("expImages");
+    html.ImagesFolder = images.empty() ? "images" : images;
+}
+
 // ---- the word processor -----------------------------------------------------------------------------------------
 
 namespace {
 
-// The office suite run headless for one conversion; its profile lives beside the converted file, so a run never
-// touches (or waits on) the user's own office profile.
+// The office suite the import and export dialogs run (TWordBridge): looked for on the search path, never started,
+// since a start takes the better part of a minute while the window waits.
 class OfficeProcessor : public TWordProcessor {
 public:
-    bool Connect() override
-    {
-        for (const char *name : {"soffice", "libreoffice"}) {
-            program_ = QStandardPaths::findExecutable(name);
-            if (!program_.isEmpty())
-                return true;
-        }
-        return false;
-    }
-    bool ConvertToRtf(const std::string &source, const std::string &target) override
-    {
-        if (program_.isEmpty() && !Connect())
-            return false;
-        const QString folder = QString::fromStdString(fs::path(target).parent_path().string());
-        QProcess process;
-        process.start(program_, {"--headless", "--norestore",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(folder + "/profile").toString(),
-                                 "--convert-to", "rtf", "--outdir", folder, QString::fromStdString(source)});
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-        std::error_code ec;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-               fs::is_regular_file(target, ec);
-    }
-
-private:
-    QString program_;
-};
-
-// A folder of the temporary folder that only this user can enter, removed with the object.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "penmoor-probe-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) && ::chmod(pattern.c_str(), 0700) == 0)
-            path_ = pattern;
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
+    bool Connect() override { return TWordBridge().Installed(); }
 };
 
 } // namespace
@@ -344,18 +302,11 @@ bool DetectWordAutomation(bool helpMode)
     if (helpMode || part.Kind != -10)
         return part.Kind > 0;
     part.Kind = 0;
-    TWordProcessor &processor = WordProcessor();
-    if (processor.Connect()) {
+    // A suite that is installed but fails shows when a conversion runs: the dialog reports it and the next start
+    // looks again (ReportWordFailure).
+    if (WordProcessor().Connect()) {
         WriteOption("LastDetWord", QDateTime::currentDateTime().toString(Qt::ISODate).toStdString());
-        // The probe goes into a folder of our own: a shared temporary folder would let another user plant or read
-        // the file the processor opens.
-        const PrivateFolder folder;
-        if (!folder.path().empty()) {
-            const std::string probe = folder.path() + "/testHP123.txt";
-            std::ofstream(probe) << "test\n";
-            if (processor.ConvertToRtf(probe, folder.path() + "/testHP123.rtf"))
-                part.Kind = 2;
-        }
+        part.Kind = 2;
     }
     WriteOption("LastDetWordN", std::to_string(part.Kind));
     return part.Kind > 0;

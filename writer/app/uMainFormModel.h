@@ -17,6 +17,7 @@
 namespace plat {
 class Timer;
 }
+class TVektoHtml;
 
 namespace writerapp {
 
@@ -134,6 +135,12 @@ std::optional<int> SpellLanguageFromSettings(const std::string &lang, int system
 // "quick_indexE.vek", else "index.vek" (that one even when it does not exist).
 std::string ExamplesIndexPath(const std::string &programFolder);
 
+// The window's HTML converter takes the options of the section "htmlexp" when the window is made: "expOrigName"
+// and "expSepImage" on at "1", "expMetaTitle", "expMetaKey" and "expAlt" on unless "0", "expCompatibleOB" on at
+// "1", the page extension "expTipoExt" (0 ".htm" when missing or not a number) and the pictures folder
+// "expImages" ("images" when empty). A program that stored nothing so writes ".htm" pages with ALT texts.
+void ApplyHtmlExportOptions(TVektoHtml &html);
+
 // ---- the word processor -----------------------------------------------------------------------------------------
 
 // The word processor the import and export dialogs convert through. Here a headless office suite plays the part;
@@ -141,25 +148,22 @@ std::string ExamplesIndexPath(const std::string &programFolder);
 class TWordProcessor {
 public:
     virtual ~TWordProcessor() = default;
-    // True when the processor can be started at all.
+    // True when the processor is installed; it is not started.
     virtual bool Connect() = 0;
-    // Converts Source into the rich text file Target (same folder); true when Target was written.
-    virtual bool ConvertToRtf(const std::string &source, const std::string &target) = 0;
 };
-// The office suite started headless with a private profile folder; Connect fails when it is not installed.
+// The office suite of the dialogs' conversions, found on the search path; Connect fails when it is not installed.
 std::unique_ptr<TWordProcessor> MakeOfficeProcessor();
 
-// The program-wide automation state: Kind -10 not yet detected (every start), 0 none, 2 a processor that converted
-// the probe file. Processor unset: the office suite.
+// The program-wide automation state: Kind -10 not yet detected (every start), 0 none, 2 an installed processor.
+// Processor unset: the office suite.
 struct WordAutomationService : plat::Service {
     int Kind = -10;
     std::unique_ptr<TWordProcessor> Processor;
 };
 TWordProcessor &WordProcessor();
 
-// Detects the word processor once per run: outside help mode and while the kind is -10, connects and converts a
-// probe text file written into a private temporary folder (removed afterwards), then keeps the kind in the option
-// "LastDetWordN". True when a processor can be used.
+// Detects the word processor once per run, outside help mode and while the kind is -10, and keeps the kind in the
+// option "LastDetWordN". True when a processor can be used. Cheap: the window does not wait on it.
 bool DetectWordAutomation(bool helpMode);
 
 } // namespace writerapp

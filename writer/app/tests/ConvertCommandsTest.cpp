@@ -93,9 +93,10 @@ TEST_F(ConvertCommands, SavingInAnotherFormatRunsTheExportDialog)
     };
     EXPECT_FALSE(form->Files->SaveDocumentAs(dir + "/site/index.htm", -1, false, false)) << "an export is not a save";
     EXPECT_EQ(ran, std::vector<std::string>{"TFexp"});
+    // With no export options stored the pages are ".htm" files.
     int pages = 0;
     for (const auto &entry : fs::directory_iterator(dir + "/site"))
-        pages += entry.path().extension() == ".html";
+        pages += entry.path().extension() == ".htm";
     EXPECT_GE(pages, 2) << "both pages written into the chosen folder";
 }
 

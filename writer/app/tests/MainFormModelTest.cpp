@@ -395,42 +395,28 @@ TEST(FirstRun, ExamplesIndexIsTheFirstOneThatExists)
     }
 }
 
-// A word processor that answers as told and records the files it was given.
+// A word processor that answers as told and counts the questions.
 class FakeProcessor : public TWordProcessor {
 public:
-    bool connects = true, converts = true;
+    bool connects = true;
     int connectCalls = 0;
-    std::vector<std::string> sources;
-    std::string probeText;
-    std::filesystem::perms folderPerms = std::filesystem::perms::unknown;
     bool Connect() override
     {
         ++connectCalls;
         return connects;
     }
-    bool ConvertToRtf(const std::string &source, const std::string &target) override
-    {
-        sources.push_back(source);
-        std::ifstream in(source);
-        std::getline(in, probeText);
-        folderPerms = std::filesystem::status(std::filesystem::path(source).parent_path()).permissions();
-        if (converts)
-            std::ofstream(target) << "{\\rtf1 test}";
-        return converts;
-    }
 };
 
-TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
+TEST(WordProcessor, DetectedOncePerRun)
 {
     struct Case {
         const char *name;
-        bool connects, converts, help;
+        bool connects, help;
         int kind;
         const char *stored; // "LastDetWordN" afterwards
     };
-    for (const Case &c :
-         {Case{"found", true, true, false, 2, "2"}, Case{"not installed", false, true, false, 0, "0"},
-          Case{"cannot convert", true, false, false, 0, "0"}, Case{"help mode", true, true, true, -10, ""}}) {
+    for (const Case &c : {Case{"found", true, false, 2, "2"}, Case{"not installed", false, false, 0, "0"},
+                          Case{"help mode", true, true, -10, ""}}) {
         SCOPED_TRACE(c.name);
         WriteOption("LastDetWordN", "");
         auto &part = plat::services().Get<WordAutomationService>();
@@ -438,22 +424,11 @@ TEST(WordProcessor, DetectedOncePerRunWithAProbeInAPrivateFolder)
         auto fake = std::make_unique<FakeProcessor>();
         FakeProcessor &processor = *fake;
         processor.connects = c.connects;
-        processor.converts = c.converts;
         part.Processor = std::move(fake);
 
         EXPECT_EQ(DetectWordAutomation(c.help), c.kind > 0);
         EXPECT_EQ(part.Kind, c.kind);
         EXPECT_EQ(ReadOption("LastDetWordN"), c.stored);
-        if (c.connects && !c.help) {
-            ASSERT_EQ(processor.sources.size(), 1u);
-            const std::filesystem::path probe = processor.sources[0];
-            EXPECT_EQ(probe.filename(), "testHP123.txt");
-            EXPECT_EQ(processor.probeText, "test");
-            EXPECT_NE(probe.parent_path(), std::filesystem::temp_directory_path()) << "never the shared folder";
-            using std::filesystem::perms;
-            EXPECT_EQ(processor.folderPerms & (perms::group_all | perms::others_all), perms::none);
-            EXPECT_FALSE(std::filesystem::exists(probe.parent_path())) << "the probe and its copy are removed";
-        }
         // Detected or not, the next call asks nothing.
         const int calls = processor.connectCalls;
         DetectWordAutomation(false);

@@ -930,7 +930,6 @@ TEST_F(MainForm, HelpWithoutADocumentShowsTheExamples)
             ADD_FAILURE() << "help mode looks for no word processor";
             return true;
         }
-        bool ConvertToRtf(const std::string &, const std::string &) override { return true; }
     };
     plat::services().Get<writerapp::WordAutomationService>().Processor = std::make_unique<NeverAsked>();
     EXPECT_FALSE(form->DetectWordAutomation());

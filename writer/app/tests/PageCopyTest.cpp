@@ -2,7 +2,8 @@
 // page..." from a page of this book, of another book, of a template and of an HTML page, and Insert > "Paste
 // pa&ge from...", each reached through the menu bar with the mouse, the tab and the page chosen with the mouse in
 // the link dialog and OK clicked. The copy holds the source's words, pictures and background, one Ctrl+Z takes it
-// out again, and a save keeps it. Pages previewed in the dialog leave the author's undo steps alone.
+// out again with the background it brought, and a save keeps it. Pages previewed in the dialog leave the author's
+// undo steps alone.
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "document/uVekListView.h"
@@ -61,11 +62,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A page of a fixture book: its words, a picture of its own size (none when 0) and its background colour.
+// A page of a fixture book: its words, a picture of its own size (none when 0), its background colour and its
+// background picture (a file; none when empty).
 struct SourcePage {
     std::string title, words;
     int pictureWidth = 0, pictureHeight = 0;
     TColor background = 0xFFFFFF;
+    std::string backPicture;
 };
 
 // Clicks with the mouse the row named Name of a list, in whichever view shows the list (itself, or the icon view
@@ -145,6 +148,12 @@ protected:
         ASSERT_TRUE(web.save(QString::fromStdString(folder + "/web.jpg"), "JPG"));
         std::ofstream(folder + "/web.htm") << "<html><body bgcolor=\"#C0E0C0\"><p>Web words</p>"
                                               "<p><img src=\"web.jpg\" width=24 height=12></p></body></html>";
+        // A page as the HTML export names it.
+        std::ofstream(folder + "/exported.html") << "<html><body bgcolor=\"#B0D0B0\"><p>Exported words</p>"
+                                                    "<p><img src=\"web.jpg\" width=24 height=12></p></body></html>";
+        QImage paper(16, 16, QImage::Format_RGB32);
+        paper.fill(QColor(230, 220, 190));
+        ASSERT_TRUE(paper.save(QString::fromStdString(folder + "/paper.bmp"), "BMP"));
     }
     void TearDown() override
     {
@@ -160,6 +169,11 @@ protected:
         for (const SourcePage &p : pages) {
             TVekoggetto *page = b.page(p.title, p.words);
             page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(p.background));
+            if (!p.backPicture.empty()) {
+                TVekoggetto *back = TVeksetEditor(b.doc).AddImageFile(p.backPicture);
+                ASSERT_NE(back, nullptr);
+                page->Record.setI32(rec::page::BackPicture, static_cast<std::int32_t>(back->Number));
+            }
             if (p.pictureWidth == 0)
                 continue;
             QImage image(p.pictureWidth, p.pictureHeight, QImage::Format_RGB32);
@@ -180,7 +194,8 @@ protected:
     }
     void open()
     {
-        writeBook(book, {{"Cover", "Words of Cover."}, {"Source", "Source words", 40, 30, 0x00C0FF}});
+        writeBook(book, {{"Cover", "Words of Cover.", 0, 0, 0xFFFFFF, folder + "/paper.bmp"},
+                         {"Source", "Source words", 40, 30, 0x00C0FF}});
         form = StartEditingWriter(book);
         ASSERT_TRUE(form->SpellChecker()->IsOpen());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -282,6 +297,14 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
          {24, 12},
          0xC0E0C0,
          true},
+        {"from an HTML page named as the export names them",
+         "&New page...",
+         Tab::Html,
+         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListHtml, "exported.html")); },
+         "Exported words",
+         {24, 12},
+         0xB0D0B0,
+         true},
         {"pasted from an existing page",
          "Paste pa&ge from...",
          Tab::LinkInternoC,
@@ -308,6 +331,8 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         open();
         ASSERT_EQ(host().MainPageNumber(), 0);
         const TColor coverColour = box()->Model().BackColor;
+        const TVekoggetto *coverPicture = box()->Model().BackPicture;
+        ASSERT_NE(coverPicture, nullptr);
         const int pages = livePages();
         // The menu item, the tab, the page and OK, all with the mouse.
         const auto copy = [&] {
@@ -345,11 +370,19 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         }
         SaveRendering(form->grab().toImage(), ("page_copied_" + std::to_string(&c - cases)).c_str());
 
-        // One undo step takes the copy out again.
+        // One undo step takes the copy out again, the background it brought with it: a new page is as it was made,
+        // plain grey, the cover keeps its own.
+        std::vector<std::string> steps;
+        for (const TUndoEntry &entry : form->Document().UndoList().UndoStack())
+            steps.push_back(entry.Caption);
+        EXPECT_EQ(steps, std::vector<std::string>{"Copio pagina da preesistente"});
         QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
         const std::string undone = boxText(*box());
         EXPECT_EQ(undone.find(c.words), std::string::npos) << undone;
         EXPECT_EQ(boxPictures(*box()), (std::vector<std::pair<int, int>>{}));
+        EXPECT_EQ(box()->Model().BackColor & 0xFFFFFF, c.newPage ? 0xF0F0F0 : coverColour & 0xFFFFFF);
+        EXPECT_EQ(box()->Model().BackPicture, c.newPage ? nullptr : coverPicture);
+        EXPECT_FALSE(form->Document().UndoList().CanUndo()) << "one step";
         if (!c.newPage) {
             EXPECT_NE(undone.find("Words of Cover."), std::string::npos) << undone;
         }

@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -89,12 +91,11 @@ protected:
         std::string suggestion; // clicked in the list first
         TSpellButtonId button;
     };
-    // Key (F7 or Ctrl+F7) from the start of the cover; at each stop of the speller's dialog the next Click is made,
-    // with the mouse. The words it stopped on; Pages gets the page on screen at each stop.
-    std::vector<std::string> spell(Qt::KeyboardModifiers key, const std::vector<Click> &clicks,
-                                   std::vector<std::vector<std::string>> *pages = nullptr)
+    // Key (F7 or Ctrl+F7) from the start of the cover; at each stop of the speller's dialog AtStop acts in its
+    // window, until it answers false and the dialog is closed with the mouse.
+    void runSpeller(Qt::KeyboardModifiers key,
+                    const std::function<bool(TOxSpellerDialog &, TOxSpellerDialogForm &)> &atStop)
     {
-        std::vector<std::string> flagged;
         QTimer driver;
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -102,24 +103,34 @@ protected:
             auto *window = dialog ? dynamic_cast<TOxSpellerDialogForm *>(dialog->View()) : nullptr;
             if (!window || !window->isVisible())
                 return;
-            flagged.push_back(dialog->EditedWord);
-            if (flagged.size() > clicks.size()) {
+            if (!atStop(*dialog, *window))
                 QTest::mouseClick(window->Buttons[sbClose], Qt::LeftButton);
-                return;
-            }
-            if (pages)
-                pages->push_back(page());
-            const Click &click = clicks[flagged.size() - 1];
-            const QList<QListWidgetItem *> found =
-                window->Variants->findItems(QString::fromStdString(click.suggestion), Qt::MatchExactly);
-            if (!found.isEmpty())
-                QTest::mouseClick(window->Variants->viewport(), Qt::LeftButton, {},
-                                  window->Variants->visualItemRect(found.front()).center());
-            QTest::mouseClick(window->Buttons[click.button], Qt::LeftButton);
         });
         driver.start();
         QTest::keyClick(&box(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(&box(), Qt::Key_F7, key);
+    }
+    // At each stop the next Click is made, with the mouse. The words it stopped on; Pages gets the page on screen
+    // at each stop.
+    std::vector<std::string> spell(Qt::KeyboardModifiers key, const std::vector<Click> &clicks,
+                                   std::vector<std::vector<std::string>> *pages = nullptr)
+    {
+        std::vector<std::string> flagged;
+        runSpeller(key, [&](TOxSpellerDialog &dialog, TOxSpellerDialogForm &window) {
+            flagged.push_back(dialog.EditedWord);
+            if (flagged.size() > clicks.size())
+                return false;
+            if (pages)
+                pages->push_back(page());
+            const Click &click = clicks[flagged.size() - 1];
+            const QList<QListWidgetItem *> found =
+                window.Variants->findItems(QString::fromStdString(click.suggestion), Qt::MatchExactly);
+            if (!found.isEmpty())
+                QTest::mouseClick(window.Variants->viewport(), Qt::LeftButton, {},
+                                  window.Variants->visualItemRect(found.front()).center());
+            QTest::mouseClick(window.Buttons[click.button], Qt::LeftButton);
+            return true;
+        });
         return flagged;
     }
     // A point inside character Index of paragraph Para of the box.
@@ -192,6 +203,30 @@ TEST_F(UndoSteps, EachSpellingCorrectionIsOneStep)
     undo();
     EXPECT_EQ(page(), pages[0]);
     EXPECT_FALSE(form->Document().UndoList().CanUndo());
+}
+
+// In the speller's window the author types the correction over the red word and presses Return: Return there is
+// "&Change", the dialog's default button, and puts no line break into the word.
+TEST_F(UndoSteps, ReturnInTheSpellersWordBoxChangesTheWord)
+{
+    open("Wrold news");
+    int stops = 0;
+    runSpeller({}, [&](TOxSpellerDialog &, TOxSpellerDialogForm &window) {
+        if (++stops > 1)
+            return false;
+        // The red word double-clicked with the mouse, the correction typed over it.
+        QTextEdit *word = window.Misspelling;
+        QTextCursor inside(word->document());
+        inside.setPosition(2);
+        QTest::mouseDClick(word->viewport(), Qt::LeftButton, {}, word->cursorRect(inside).center());
+        EXPECT_EQ(word->textCursor().selectedText(), "Wrold");
+        QTest::keyClicks(word, "World");
+        QTest::keyClick(word, Qt::Key_Return);
+        return true;
+    });
+    EXPECT_EQ(stops, 1) << "the check went on after Return";
+    EXPECT_EQ(texts(), std::vector<std::string>{"World news"});
+    EXPECT_EQ(captions(), std::vector<std::string>{"Correct spelling: World"});
 }
 
 // Tools > "&Hypertext spell check..." (Ctrl+F7) checks the other pages, then the page on screen, which stays on

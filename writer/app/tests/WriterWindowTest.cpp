@@ -38,6 +38,8 @@
 #include "writer/app/uObjectCommandsUi.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
+#include "writer/dialogs/convert/ImportDialogView.h"
+#include "writer/dialogs/convert/tests/FakeOffice.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pictures/AlbumModel.h"
@@ -51,8 +53,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -263,6 +267,64 @@ TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
     host().SetMainPageNumber(0);
     EXPECT_EQ(doc().Objects().GetObject(testoHtml, 1)->DisplayName().rfind("Harbour lights at dusk", 0), 0u)
         << doc().Objects().GetObject(testoHtml, 1)->DisplayName();
+}
+
+// "penmoor story.rtf" in the story's folder: the story is imported into a new book named after the file, whose
+// first page is on screen in edit mode with the links to the imported pages; the book keeps the file's whole path.
+TEST_F(WriterWindow, ARichTextFileNamedAtStartOpensImported)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot() + "/stories");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile f(folder + "/story.rtf");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0\\fs24 Once upon a harbour.\\par The boats slept.\\par}");
+    }
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    prompts->expect({}); // the import says where its links went
+    form = StartWriterWindow({"story.rtf"});
+    QDir::setCurrent(before);
+    form->resize(900, 600);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    EXPECT_TRUE(prompts->finished());
+
+    EXPECT_EQ(form->DocumentName(), (folder + "/story.rtf").toStdString());
+    EXPECT_TRUE(form->windowTitle().startsWith("story.rtf - ")) << form->windowTitle().toStdString();
+    ASSERT_EQ(host().MainPageNumber(), 0) << "a page is on screen";
+    EXPECT_FALSE(host().ReadOnly());
+    std::string shown;
+    for (const auto &paragraph : box().Model().Paragraphs)
+        shown += paragraph->Text + "\n";
+    EXPECT_NE(shown.find("Once upon a harbour."), std::string::npos) << shown;
+    const std::vector<std::string> titles = livePages(doc());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Once upon a harbour."), titles.end());
+}
+
+// The first Edit > "&Import pages..." of a run offers the word processor's formats when the office suite is
+// installed, which is looked for on the search path and not started: its start held the window still, the menu
+// drawn, for the better part of a minute.
+TEST_F(WriterWindow, TheImportDialogOffersTheWordProcessorWithoutStartingIt)
+{
+    const QString bin = QString::fromStdString(testing_support::testRoot() + "/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const FakeOffice office(bin);
+    struct SearchPath {
+        QByteArray before = qgetenv("PATH");
+        explicit SearchPath(const QString &first) { qputenv("PATH", first.toUtf8() + ":" + before); }
+        ~SearchPath() { qputenv("PATH", before); }
+    } path(bin);
+    open({"Cover"});
+    QStringList formats;
+    testing_support::WhenModalShown<TFimp>(form.get(), [&](TFimp &dialog) {
+        for (int i = 0; i < dialog.FormatList->count(); ++i)
+            formats << dialog.FormatList->item(i)->text();
+        QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Edit", "&Import pages..."));
+    EXPECT_TRUE(formats.contains(".Doc .Wri .Mcw .Wpd .Wps: more pages")) << formats.join(" | ").toStdString();
+    EXPECT_EQ(office.Runs(), std::vector<std::string>{}) << "the office suite was started";
 }
 
 // The undo list shows the steps taken, latest first.
@@ -738,24 +800,20 @@ protected:
         book = folder + "/book.vek";
         fs::create_directories(folder);
     }
-    // Runs Act on the modal window of type T that the next step shows, once, inside that window's own loop.
-    template <class T> void whenShown(std::function<void(T &)> act)
+    // The page file the export wrote into the book's folder that holds Words; empty when none does.
+    std::string exportedFileHolding(const std::string &words) const
     {
-        auto *poll = new QTimer(form.get());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-            if (auto *window = dynamic_cast<T *>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                act(*window);
-            }
-        });
-        poll->start(10);
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() != ".vek" &&
+                readAll(entry.path().string()).find(words) != std::string::npos)
+                return entry.path().string();
+        return {};
     }
     // File > "Save other formats / e&xport pages...", where Choose sets the dialog up and presses "&Export".
     void exportPages(const std::function<void(TFexp &)> &choose)
     {
         bool shown = false;
-        whenShown<TFexp>([&](TFexp &dialog) {
+        testing_support::WhenModalShown<TFexp>(form.get(), [&](TFexp &dialog) {
             shown = true;
             choose(dialog);
         });
@@ -887,7 +945,7 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
     // File > "&Open ebook" in the window system's own file dialog, the other formats chosen: the page's marker
     // names its hypertext, found beside it.
     prompts.reset();
-    whenShown<QFileDialog>([&](QFileDialog &open) {
+    testing_support::WhenModalShown<QFileDialog>(form.get(), [&](QFileDialog &open) {
         auto *types = open.findChild<QComboBox *>("fileTypeCombo");
         auto *name = open.findChild<QLineEdit *>("fileNameEdit");
         ASSERT_TRUE(types && name);
@@ -915,7 +973,7 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
         }
     });
     std::string said;
-    whenShown<TFScegliApriHtml>([&](TFScegliApriHtml &choice) {
+    testing_support::WhenModalShown<TFScegliApriHtml>(form.get(), [&](TFScegliApriHtml &choice) {
         said = choice.Label1->text().toStdString();
         QAbstractButton *native = choice.VekGroup->button(0);
         QTest::mouseClick(native, Qt::LeftButton, {}, QPoint(4, native->height() / 2));
@@ -926,6 +984,89 @@ TEST_F(ExportPages, ExportedHtmlHoldsNoPrivatePathAndSaysItsCharset)
     EXPECT_NE(said.find("comes from the hypertext  \"" + book + "\":"), std::string::npos) << said;
     EXPECT_EQ(form->DocumentName(), book);
     EXPECT_EQ(form->Editor()->MainPageNumber(), 1) << "the exported page is shown";
+}
+
+// A page exported to HTML and opened again with File > "&Open ebook", "edit this page in his own hypertext": the
+// book is as it was saved, shown on that page, unmodified, in the mode its edit password allows.
+TEST_F(ExportPages, ABookReopenedThroughItsExportedPageIsAsItWasSaved)
+{
+    const struct Case {
+        const char *name;
+        std::string password;
+        bool edit;
+    } cases[] = {{"no edit password", ".", true}, {"an edit password", "Secret", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open({"Cover", "Harbour"}, [&c](testing_support::DocumentBuilder &b) {
+            b.doc.Header().setU8(VekHeader::OfsReadOnly, 1);
+            b.doc.Header().setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, c.password);
+        });
+        exportPages([&](TFexp &dialog) { QTest::mouseClick(dialog.BExport, Qt::LeftButton); });
+        const std::string page = exportedFileHolding("Words of Harbour.");
+        ASSERT_FALSE(page.empty());
+
+        prompts->expectFiles({page});
+        testing_support::WhenModalShown<TFScegliApriHtml>(form.get(), [](TFScegliApriHtml &choice) {
+            ASSERT_TRUE(choice.VekGroup->button(0)->isChecked());
+            QTest::mouseClick(choice.Button1, Qt::LeftButton);
+        });
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&Open ebook"));
+        EXPECT_TRUE(prompts->finished());
+        EXPECT_EQ(form->DocumentName(), book);
+        EXPECT_EQ(host().MainPageNumber(), 1);
+        EXPECT_EQ(form->EditMode(), c.edit);
+        EXPECT_EQ(host().ReadOnly(), !c.edit);
+        EXPECT_FALSE(form->IsModified());
+        EXPECT_EQ(form->Editing().PanelText(1), "");
+        form.reset();
+    }
+}
+
+// What "htmlexp" holds is what the export writes: with nothing stored ".htm" pages whose picture zones name where
+// they lead (ALT and TITLE), with an extension stored and ALT texts off, pages of that extension without them.
+TEST_F(ExportPages, TheStoredHtmlOptionsAreTheExports)
+{
+    const struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> stored;
+        const char *extension;
+        bool alt;
+    } cases[] = {
+        {"nothing stored", {}, ".htm", true},
+        {"an extension and no ALT texts", {{"expTipoExt", "3"}, {"expAlt", "0"}}, ".shtml", false},
+    };
+    const QString sky = QString::fromStdString(folder + "/sky.bmp");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 220));
+    ASSERT_TRUE(image.save(sky, "BMP"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[name, value] : c.stored)
+            WriteWriterKey("htmlexp", name, value);
+        // The cover shows a picture whose zone leads to the second page.
+        open({"Cover", "Harbour"}, [&sky](testing_support::DocumentBuilder &b) {
+            TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(sky.toStdString());
+            ASSERT_NE(picture, nullptr);
+            TVekoggetto *shown = b.placed(static_cast<std::int32_t>(picture->Number));
+            for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
+                testing_support::DocumentBuilder::setZone(shown, z, -1);
+            testing_support::DocumentBuilder::setZone(shown, 0, b.doc.Objects().GetObject(testoHtml, 1)->Id());
+            shown->Record.setI16(rec::placed::Zones + 12, 20);
+            shown->Record.setI16(rec::placed::Zones + 14, 10);
+            testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
+                                                      "Words of Cover. <$" + testing_support::hex(shown->Id()) + ">");
+        });
+        exportPages([&](TFexp &dialog) { QTest::mouseClick(dialog.BExport, Qt::LeftButton); });
+        const std::string harbour = exportedFileHolding("Words of Harbour.");
+        EXPECT_EQ(fs::path(harbour).extension(), c.extension) << harbour;
+        const std::string cover = readAll(exportedFileHolding("Words of Cover."));
+        EXPECT_NE(cover.find("<AREA"), std::string::npos) << cover;
+        EXPECT_EQ(cover.find("ALT=\"Harbour\" TITLE=\"Harbour\"") != std::string::npos, c.alt) << cover;
+        form.reset();
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (entry.path().extension() != ".vek" && entry.path().extension() != ".bmp")
+                fs::remove_all(entry.path());
+    }
 }
 
 } // namespace

@@ -106,7 +106,7 @@ const TFileKindLayout &FileKindLayout(int fileKind)
          "EMF images|*.EMF|All files (*.*)|*.*",
          "&Ok", "&Cancel"},
         {"Component libraries (*.cus)|*.cus|Hypertexts (*.vek)|*.vek", "&Ok", "&Cancel"},
-        {"Html pages (*.htm;*.html)|*.htm|All files (*.*)|*.*", "&Ok", "&Cancel"},
+        {"Html pages (*.htm;*.html)|*.htm;*.html|All files (*.*)|*.*", "&Ok", "&Cancel"},
     };
     return layouts[fileKind >= 0 && fileKind < 4 ? fileKind : 0];
 }

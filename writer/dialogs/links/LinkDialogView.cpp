@@ -544,7 +544,7 @@ void TFCollega::buildHtml()
     Ui::LinkPageHtml ui;
     ui.setupUi(TShtml);
     FileListHtml = ui.FileListHtml, BUpHtml = ui.BUpHtml, EditHtml = ui.EditHtml;
-    HtmlStyle = fileBrowser(FileListHtml, BUpHtml, "*.htm;", ui.filesRow);
+    HtmlStyle = fileBrowser(FileListHtml, BUpHtml, "*.htm;*.html;", ui.filesRow);
     BTrovaHtml = ui.BTrovaHtml;
     CBpreview = ui.CBpreview, CBfast = ui.CBfast;
     LHtmlSource = ui.LHtmlSource;

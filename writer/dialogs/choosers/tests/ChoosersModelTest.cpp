@@ -103,7 +103,7 @@ TEST(FileSearch, KindsLongPathsAndPlaces)
     EXPECT_STREQ(FileKindLayout(3).okCaption, "&Ok");
     EXPECT_STREQ(FileKindLayout(3).cancelCaption, "&Cancel");
     EXPECT_STREQ(FileKindLayout(0).okCaption, "&Open");
-    EXPECT_EQ(FilterPatterns(FileKindLayout(3).filter), (std::vector<std::string>{"*.htm", "*.*"}));
+    EXPECT_EQ(FilterPatterns(FileKindLayout(3).filter), (std::vector<std::string>{"*.htm;*.html", "*.*"}));
     EXPECT_EQ(FilterPatterns(FileKindLayout(1).filter).size(), 8u);
     const std::string path = "/home/author/books/2026/december/chapter-one.vek"; // 49 characters
     EXPECT_EQ(ResultText(path), "/ho..." + path.substr(path.size() - 26));

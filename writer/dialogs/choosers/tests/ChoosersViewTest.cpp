@@ -240,7 +240,9 @@ TEST(ChoosersView, FileSearchThroughItsButtons)
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     std::filesystem::create_directories(root + "/pages/old");
-    for (const char *f : {"pages/index.htm", "pages/old/a-page-with-a-rather-long-name.htm", "pages/x.txt"})
+    // HTML pages under both names, ".html" as the HTML export writes them.
+    for (const char *f :
+         {"pages/index.htm", "pages/old/a-page-with-a-rather-long-name.htm", "pages/x.txt", "pages/exported.html"})
         std::ofstream(root + "/" + f) << "x";
     TFTrovaFile search(3);
     EXPECT_EQ(search.BOk->text(), "&Ok");
@@ -251,14 +253,14 @@ TEST(ChoosersView, FileSearchThroughItsButtons)
     EXPECT_EQ(search.BSearch->text(), "&Search...");
     QTest::mouseClick(search.BSearch, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !search.Model.Search.Running(); }, 5000));
-    ASSERT_EQ(search.Results->count(), 2);
+    ASSERT_EQ(search.Results->count(), 3);
     EXPECT_EQ(search.BSearch->text(), "&Search");
     search.Results->setCurrentRow(0);
     EXPECT_TRUE(search.BOk->isEnabled());
     render(search, "file_search");
     QTest::mouseClick(search.BOk, Qt::LeftButton);
     EXPECT_EQ(search.result(), QDialog::Accepted);
-    EXPECT_TRUE(search.Model.FoundFile.ends_with(".htm"));
+    EXPECT_EQ(search.Model.FoundFile, search.Model.Search.Results().front());
 }
 
 } // namespace
