@@ -274,6 +274,7 @@ private:
     {
         if (folder.compare(QString::fromStdString(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
             return;
+        RefuseMissingGalleryFolder(host_, folder.toStdString());
         CurrentProfile().GrabFolder = folder.toStdString();
         host_.LoadGallery(CurrentProfile().GrabFolder);
     }
@@ -317,7 +318,12 @@ private:
         host_.SetGallerySize(v, CurrentProfile().GalleryHeight);
     }
     // Unlike the application object's Gallery, this runs the action whatever the gallery shows now.
-    void PutGalleryVisible(bool v) { host_.ExecuteGalleryAction(!v); }
+    void PutGalleryVisible(bool v)
+    {
+        if (v && !host_.GalleryLoaded())
+            RefuseMissingGalleryFolder(host_, CurrentProfile().GrabFolder);
+        host_.ExecuteGalleryAction(!v);
+    }
 
     TAutomationHost &host_;
 };

@@ -1,13 +1,18 @@
 // The running program's automation object as an outside client meets it on a private session bus (the test runs
 // under dbus-run-session): the window, the camera and the profile calls, the settings as bus properties, the menu
-// items as objects of their own whose clicks come back as signals, and the add-ins.
+// items as objects of their own whose clicks come back as signals, and the add-ins. Started as `main` starts it,
+// every member of every object answers without showing anything on the program's screen.
 #include "camera/app/VigiloAutomation.h"
+#include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
 #include "camera/ZintraBus.h"
+#include "platform/Services.h"
+#include "testing/NetTestServers.h"
+#include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
 #include <QAction>
@@ -18,11 +23,15 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +289,218 @@ TEST_F(VigiloBusTest, TheAddInsCountWhatTheProgramLoaded)
     EXPECT_EQ(Value(Call(addIns, kBusAddInsInterface, "Count")).toInt(),
               static_cast<int>(window->Automation->Server().AddIns().Items.size()));
     EXPECT_EQ(Call(addIns, kBusAddInsInterface, "AddIn", {-1}).errorMessage(), "There is no add-in number -1");
+}
+
+// Every window of the program that shows on the screen, but the main window; each is closed again at once, so that
+// a call that opened one does not wait for an answer that never comes.
+class TShownWindows : public QObject {
+public:
+    explicit TShownWindows(QWidget &main) : main_(main) { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = event->type() == QEvent::Show ? qobject_cast<QWidget *>(watched) : nullptr;
+        if (!widget || !widget->isWindow() || widget == &main_ || widget->testAttribute(Qt::WA_DontShowOnScreen) ||
+            widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
+            return false;
+        shown << (widget->windowTitle().isEmpty() ? widget->metaObject()->className() : widget->windowTitle());
+        QPointer<QWidget> window(widget);
+        QTimer::singleShot(0, [window] {
+            if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+                dialog->reject();
+            else if (window)
+                window->close();
+        });
+        return false;
+    }
+    QStringList shown;
+
+private:
+    QWidget &main_;
+};
+
+// An interface as its introspection describes it.
+struct TBusInterface {
+    struct TMethod {
+        QString name;
+        QStringList in;
+    };
+    struct TProperty {
+        QString name, type, access;
+    };
+    std::vector<TMethod> methods;
+    std::vector<TProperty> properties;
+};
+
+TBusInterface Describe(const QString &xml, const char *interface)
+{
+    TBusInterface found;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto a = reader.attributes();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            inside = a.value("name") == QLatin1String(interface);
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("method"))
+            found.methods.push_back({a.value("name").toString(), {}});
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("arg") &&
+                 a.value("direction") != QLatin1String("out") && !found.methods.empty())
+            found.methods.back().in << a.value("type").toString();
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("property"))
+            found.properties.push_back(
+                {a.value("name").toString(), a.value("type").toString(), a.value("access").toString()});
+    }
+    return found;
+}
+
+// The program as `main` starts it (its services, the window joined to its dialogs) with a prompter that fails the
+// test on anything it is asked to show. The gallery is hidden and its folder gone, there is no upload server to
+// reach, and the program's object is on the private bus.
+class VigiloBusProgram : public VigiloBusTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+        InstallVigiloProgram(plat::services(), true);
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        TUserProfile &p = CurrentProfile();
+        p.DeviceName = "Synthetic camera";
+        p.ConnectAtStart = true;
+        p.GalleryVisible = false;
+        p.AutoLoadGallery = false;
+        p.SetFTPServer("127.0.0.1");
+        p.SetFTPPort(std::to_string(ClosedPort()));
+        window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
+        joins = JoinVigiloWindow(*window);
+        window->show();
+        QTest::qWait(50);
+        ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
+        shown = std::make_unique<TShownWindows>(*window);
+        missing = QString::fromStdString(testing_support::testRoot()) + "/no-such-folder";
+        p.GrabFolder = missing.toStdString();
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+        ASSERT_TRUE(client.isConnected());
+    }
+    void TearDown() override
+    {
+        shown.reset();
+        VigiloBusTest::TearDown();
+        joins = {};
+        prompts.reset();
+    }
+    TBusInterface Interface(const QString &path, const char *interface)
+    {
+        return Describe(Value(Call(path, "org.freedesktop.DBus.Introspectable", "Introspect")).toString(), interface);
+    }
+    // Calls every method of the interface with plain arguments (Arguments gives some of their own); each one must
+    // answer, with a value or an error.
+    void CallEveryMethod(const QString &path, const char *interface,
+                         const std::map<QString, QVariantList> &arguments = {})
+    {
+        const auto methods = Interface(path, interface).methods;
+        ASSERT_FALSE(methods.empty()) << path.toStdString();
+        for (const auto &method : methods) {
+            SCOPED_TRACE(method.name.toStdString());
+            QVariantList args;
+            if (auto given = arguments.find(method.name); given != arguments.end())
+                args = given->second;
+            else
+                for (const QString &type : method.in)
+                    args << (type == "s" ? QVariant(QStringLiteral("x")) : type == "b" ? QVariant(true) : QVariant(0));
+            const QDBusMessage reply = Call(path, interface, method.name.toLatin1().constData(), args);
+            EXPECT_NE(reply.type(), QDBusMessage::InvalidMessage);
+        }
+    }
+
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    TVigiloJoins joins;
+    std::unique_ptr<TShownWindows> shown;
+    QString missing;
+};
+
+// Each member of each object, then each setting read and written back: nothing shows on the program's screen, and
+// every call answers.
+TEST_F(VigiloBusProgram, NoMemberOfAnyObjectShowsAWindow)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/sweep";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString taken = folder + "/Taken.wcp";
+    QFile(taken).open(QIODevice::WriteOnly);
+    // The profile calls are given names that change nothing: a name taken for a new one, a missing one to open.
+    CallEveryMethod(kBusPath, kBusInterface,
+                    {{"NewUserProfile", {taken}},
+                     {"OpenUserProfileFile", {folder + "/Missing.wcp"}},
+                     {"SetVisible", {true}},
+                     {"CaptureFrame", {QString()}}});
+
+    const QString settings = ObjectPath(App("Settings"));
+    const auto properties = Interface(settings, kBusSettingsInterface).properties;
+    ASSERT_GT(properties.size(), 100u);
+    for (const auto &property : properties) {
+        SCOPED_TRACE(property.name.toStdString());
+        const QByteArray name = property.name.toLatin1();
+        if (property.access == "write") {
+            Set(settings, kBusSettingsInterface, name.constData(), QStringLiteral("x"));
+            continue;
+        }
+        const QVariant value = Property(settings, kBusSettingsInterface, name.constData());
+        if (property.access == "readwrite")
+            Set(settings, kBusSettingsInterface, name.constData(),
+                property.type == "as" ? QVariant(qdbus_cast<QStringList>(value)) : value);
+    }
+    Call(settings, kProperties, "GetAll", {QString(kBusSettingsInterface)});
+
+    const QString addIns = ObjectPath(App("AddIns"));
+    CallEveryMethod(addIns, kBusAddInsInterface);
+
+    // An item of its own under AddIns, every member on it (its deletion last), every property of a program item.
+    const QString added = ObjectPath(Call(ObjectPath(App("Menu", {QStringLiteral("View")})), kBusMenuItemInterface,
+                                          "AddSubItem"));
+    auto members = Interface(added, kBusMenuItemInterface).methods;
+    std::stable_partition(members.begin(), members.end(), [](const auto &m) { return m.name != "DeleteMenu"; });
+    for (const auto &method : members)
+        Call(added, kBusMenuItemInterface, method.name.toLatin1().constData(),
+             method.in.isEmpty() ? QVariantList{} : QVariantList{0});
+    const QString file = ObjectPath(App("Menu", {QStringLiteral("File")}));
+    for (const auto &property : Interface(file, kBusMenuItemInterface).properties)
+        Property(file, kBusMenuItemInterface, property.name.toLatin1().constData());
+
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
+}
+
+// What would have asked the user instead is an error that names the problem, and nothing changes.
+TEST_F(VigiloBusProgram, WhatWouldAskTheUserIsAnErrorThatSaysWhy)
+{
+    const QString settings = ObjectPath(App("Settings"));
+    const QString other = missing + "-too";
+    const QString options = ObjectPath(App("Menu", {QStringLiteral("Tools|Program Options")}));
+    const QString gone = missing + "/";
+    CurrentProfile().DeviceName.clear();
+    const struct {
+        const char *call;
+        QDBusMessage reply;
+        QString error;
+    } cases[] = {
+        {"SetGallery", App("SetGallery", {true}), "The gallery folder " + gone + " does not exist"},
+        {"GalleryVisible", SetSetting("GalleryVisible", true), "The gallery folder " + gone + " does not exist"},
+        {"GrabFolder", SetSetting("GrabFolder", other), "The gallery folder " + other + "/ does not exist"},
+        {"BrowseForFolderDlg", App("BrowseForFolderDlg", {QStringLiteral("/"), QStringLiteral("Pick one")}),
+         "BrowseForFolderDlg would have shown the folder chooser \"Pick one\"; a call over the bus shows nothing on "
+         "the screen"},
+        {"ConnectDefaultDevice", App("ConnectDefaultDevice"), "The profile names no camera"},
+        {"Program Options", Call(options, kBusMenuItemInterface, "Click"),
+         "Click would have shown the window \"Program Options\"; a call over the bus shows nothing on the screen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(c.reply.errorMessage(), c.error);
+    }
+    EXPECT_FALSE(window->Action("actViewGallery")->isChecked());
+    EXPECT_EQ(CurrentProfile().GrabFolder, missing.toStdString());
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
 }
 
 } // namespace
