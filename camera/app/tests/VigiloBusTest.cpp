@@ -184,9 +184,9 @@ TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
     EXPECT_EQ(CurrentProfile().FrameRate, 15);
     EXPECT_EQ(Property(settings, kBusSettingsInterface, "FrameRate").toInt(), 15);
 
-    // A value the option does not take is ignored, as from an add-in.
+    // A value the option does not take changes nothing, and the caller hears why.
     const std::int32_t type = CurrentProfile().SaveFileType;
-    Value(SetSetting("SaveFileType", 7));
+    EXPECT_EQ(SetSetting("SaveFileType", 7).errorMessage(), "SaveFileType takes 0 to 6, 8 to 10, 21 to 25 or 29");
     EXPECT_EQ(CurrentProfile().SaveFileType, type);
 
     Value(SetSetting("TimersList", QStringList{"1|08:00", "2|09:30"}));
@@ -230,6 +230,46 @@ TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
         EXPECT_EQ(r.reply.errorMessage(), r.error);
     }
     EXPECT_EQ(CurrentProfile().FrameRate, 15);
+}
+
+// A setting takes over the bus what its page in the options dialogs takes: 70000 for the web server's port used to
+// be stored, and the server listened on 4464. A value out of range is an error that says what the setting takes,
+// and nothing changes.
+TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
+{
+    TUserProfile &p = CurrentProfile();
+    p.LocalIPPort = 8080;
+    p.FTPTimeout = 30;
+    p.BorderWidth = 2;
+    p.FrameRate = 15;
+    p.SetFTPPort("21");
+    const struct {
+        const char *name;
+        QVariant value;
+        const char *error;
+    } refused[] = {
+        {"LocalIPPort", 70000, "LocalIPPort takes a value from 1 to 65535"},
+        {"LocalIPPort", 0, "LocalIPPort takes a value from 1 to 65535"},
+        {"FTPPort", QStringLiteral("70000"), "FTPPort takes a port number from 1 to 65535"},
+        {"FTPPort", QStringLiteral("21a"), "FTPPort takes a port number from 1 to 65535"},
+        {"FTPTimeout", 5, "FTPTimeout takes a value from 10 to 120"},
+        {"BorderWidth", 11, "BorderWidth takes a value from 1 to 10"},
+        {"FrameRate", -15, "FrameRate takes a value from 1 to 50"},
+        {"AudioBits", 12, "AudioBits takes 8 or 16"},
+        {"FTPFileName", QStringLiteral("cam?.jpg"), "FTPFileName takes a file name without any of \" * / : < > ? \\ |"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const QVariant before = Property(kBusSettingsPath, kBusSettingsInterface, c.name);
+        const QDBusMessage reply = SetSetting(c.name, c.value);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        EXPECT_EQ(reply.errorMessage(), c.error);
+        EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, c.name), before);
+    }
+    Value(SetSetting("LocalIPPort", 65535));
+    Value(SetSetting("FTPPort", QStringLiteral("2121")));
+    EXPECT_EQ(p.LocalIPPort, 65535);
+    EXPECT_EQ(p.FTPPort(), "2121");
 }
 
 TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)

@@ -10,6 +10,7 @@
 #include "camera/IAddInsImpl.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/OptionsView.h"
+#include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/tests/Rendered.h"
@@ -18,13 +19,18 @@
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -265,4 +271,63 @@ TEST_F(VigiloProgramWithBrokenAddIns, ABrokenAddInIsNamedAndTheProgramStartsWith
         const std::string resolved = std::filesystem::canonical(path).string();
         EXPECT_TRUE(error.starts_with("vigilo-regsvr: " + resolved + " " + c.reason)) << error;
     }
+}
+
+// A port box left with a number no port has used to jump back without a word (the FTP port even kept 70000, and
+// the web server then listened on 70000 less 65536). Now the page says why it refuses it; a port in range goes in.
+TEST_F(VigiloProgram, APortOutOfRangeIsToldAndTheBoxKeepsItsPort)
+{
+    TUserProfile &p = CurrentProfile();
+    p.LocalIPPort = 8080;
+    p.SetFTPPort("21");
+    const struct {
+        const char *tab;
+        QLineEdit *TUploadOptionsFrm::*box;
+        const char *typed, *shown;
+        bool told;
+    } cases[] = {
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "70000", "8080", true},
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "0", "8080", true},
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "8081", "8081", false},
+        {"Basic Settings", &TUploadOptionsFrm::txtFTPPort, "70000", "21", true},
+        {"Basic Settings", &TUploadOptionsFrm::txtFTPPort, "2121", "2121", false},
+    };
+    for (const auto &c : cases)
+        if (c.told)
+            prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message,
+                             .text = "A port is a number from 1 to 65535.",
+                             .icon = plat::MsgIcon::Error});
+    std::vector<std::string> shown;
+    std::vector<bool> focused;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = dynamic_cast<TOptionsDlg *>(QApplication::activeModalWidget());
+        auto *page = dlg ? dynamic_cast<TUploadOptionsFrm *>(dlg->Page()) : nullptr;
+        ASSERT_NE(page, nullptr) << "F&TP Settings opens the upload page";
+        ASSERT_TRUE(testing_support::ShowActive(*dlg));
+        QTabBar *tabs = page->TabControl->tabBar();
+        for (const auto &c : cases) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QLatin1String(c.tab))
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            QLineEdit *box = page->*c.box;
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            shown.push_back(box->text().toStdString());
+            focused.push_back(box->hasFocus());
+        }
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "F&TP Settings"));
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(shown[i], cases[i].shown);
+        EXPECT_EQ(focused[i], cases[i].told) << "a refused port keeps the focus";
+    }
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(CurrentProfile().LocalIPPort, 8081);
+    EXPECT_EQ(CurrentProfile().FTPPort(), "2121");
 }
