@@ -181,6 +181,36 @@ std::string Takes_PortText()
            std::to_string(TUploadOptions::PortRange.High);
 }
 
+// How a server list shows a stored password: the stored form (scrambled bytes or the keyring's marker) is no
+// password, and a caller that wrote it back would make it one.
+constexpr const char *kPasswordShown = "********";
+constexpr const char *kPasswordKey = "Password=";
+
+// Calls Line(line, block) for each password line of List, Block the name of the server block it is in.
+template <typename List, typename F> void EachPasswordLine(List &list, F &&line)
+{
+    std::string block;
+    for (auto &l : list) {
+        if (l.starts_with("</"))
+            block.clear();
+        else if (l.starts_with("<") && l.ends_with(">"))
+            block = l.substr(1, l.size() - 2);
+        else if (!block.empty() && l.starts_with(kPasswordKey))
+            line(l, block);
+    }
+}
+
+// The stored password of the server block Name in List ("" when it has none).
+std::string StoredPassword(const TStrings &list, const std::string &name)
+{
+    std::string stored;
+    EachPasswordLine(list, [&](const std::string &line, const std::string &block) {
+        if (block == name)
+            stored = ValueAfterEquals(line);
+    });
+    return stored;
+}
+
 QFont ToQFont(const TProfileFont &f)
 {
     QFont font(QString::fromStdString(f.Name));
@@ -276,6 +306,31 @@ private:
     {
         host_.SetCaptureProperty("ForeColor", color);
         CurrentProfile().CaptionFont.Color = color;
+    }
+    QStringList ReadFTPServerList()
+    {
+        TStrings list = CurrentProfile().FTPServerList;
+        EachPasswordLine(list, [](std::string &line, const std::string &) {
+            if (line.size() > std::strlen(kPasswordKey))
+                line = std::string(kPasswordKey) + kPasswordShown;
+        });
+        return Out(list);
+    }
+    // The list as given, but for its passwords: the shown marker keeps the block's stored password, any other text
+    // is a new password, kept as the upload page keeps one.
+    void PutFTPServerList(const QStringList &given)
+    {
+        TUserProfile &p = CurrentProfile();
+        TStrings list;
+        In(list, given);
+        EachPasswordLine(list, [&](std::string &line, const std::string &block) {
+            const std::string stored = StoredPassword(p.FTPServerList, block);
+            const std::string value = ValueAfterEquals(line);
+            line = kPasswordKey + (value == kPasswordShown ? stored
+                                   : value.empty()         ? std::string()
+                                                           : KeepPassword(value, stored, "Vigilo FTP password for " + block));
+        });
+        p.FTPServerList = std::move(list);
     }
     void PutFTPPassword(const QString &plain)
     {

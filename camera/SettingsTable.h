@@ -96,7 +96,7 @@
     X(RasTimersList, 90, Strings, RW, F, None, Any)                                                                    \
     X(FilterIndex, 91, Long, RW, F, None, Any)                                                                         \
     X(FTPDefaultServer, 85, Text, RW, F, None, Any)                                                                    \
-    X(FTPServerList, 92, Strings, RW, F, None, Any)                                                                    \
+    X(FTPServerList, 92, Strings, RW, N, Custom, Any)                                                                  \
     X(GalleryFilter, 93, Long, RW, F, None, ZeroOne)                                                                   \
     X(ConnectionType, 94, Long, RW, F, None, ZeroOne)                                                                  \
     X(CaptionTimeStamp, 46, Long, RW, F, None, ZeroTwo)                                                                \

@@ -9,6 +9,7 @@
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
+#include "camera/Passwords.h"
 #include "camera/ZintraBus.h"
 #include "platform/Services.h"
 #include "testing/NetTestServers.h"
@@ -270,6 +271,37 @@ TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
     Value(SetSetting("FTPPort", QStringLiteral("2121")));
     EXPECT_EQ(p.LocalIPPort, 65535);
     EXPECT_EQ(p.FTPPort(), "2121");
+}
+
+// The server list used to show each stored password (scrambled bytes) as it is, and a client that wrote the list
+// back made those bytes the password: the next log-in failed. The list shows a password as a marker; the marker
+// written back keeps the stored password, a new text is a new password, kept as the upload page keeps one.
+TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
+{
+    auto block = [](const std::string &name, const std::string &password) {
+        return TStrings{"<" + name + ">", "Location=" + name + ".example.test", "Username=cam", "Password=" + password,
+                        "Dir=/", "Port=21", "Rename=1", "Proxy=", "UseProxy=0", "ImageName=cam.jpg", "</" + name + ">"};
+    };
+    TUserProfile &p = CurrentProfile();
+    const std::string home = ScramblePassword("s3cret\n2");
+    p.FTPServerList = block("Home", home);
+    for (const std::string &line : block("Work", ""))
+        p.FTPServerList.push_back(line);
+    const TStrings stored = p.FTPServerList;
+
+    QStringList shown = Property(kBusSettingsPath, kBusSettingsInterface, "FTPServerList").toStringList();
+    EXPECT_EQ(shown.filter("Password="), (QStringList{"Password=********", "Password="}));
+    Value(SetSetting("FTPServerList", shown));
+    EXPECT_EQ(p.FTPServerList, stored) << "written back as read, the list is the same";
+
+    shown[shown.indexOf("Password=")] = "Password=w0rk";
+    shown.append(QStringList{"<Lab>", "Password=********", "</Lab>"});
+    Value(SetSetting("FTPServerList", shown));
+    const std::string work = ServerBlockValue(p.FTPServerList, 11, 3);
+    EXPECT_NE(work, "w0rk") << "a new password is not kept as it is";
+    EXPECT_EQ(RecallPassword(work), "w0rk");
+    EXPECT_EQ(ServerBlockValue(p.FTPServerList, 0, 3), home);
+    EXPECT_EQ(p.FTPServerList[23], "Password=") << "a marker without a stored password keeps none";
 }
 
 TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
