@@ -451,9 +451,16 @@ public slots:
             return adapter_.MenuItemPath(sub);
         });
     }
+    // A deleted item leaves the menu; its object leaves the bus with it.
     void DeleteMenu()
     {
-        Remote([&] { Reply(item_->DeleteMenu()); });
+        Remote([&] {
+            if (!Reply(item_->DeleteMenu()))
+                return;
+            auto holder = item_.As<IMenuItemHolder>();
+            if (holder && holder->GetMenuItem() && !holder->GetMenuItem()->Parent())
+                adapter_.ForgetMenuItem(*this);
+        });
     }
 
 signals:
@@ -633,6 +640,18 @@ QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem
         found = menuItems_.emplace(key, object).first;
     }
     return QDBusObjectPath(found->second->objectName());
+}
+
+void TZintraBusAdapter::ForgetMenuItem(TBusMenuItem &object)
+{
+    for (auto it = menuItems_.begin(); it != menuItems_.end(); ++it)
+        if (it->second == &object) {
+            menuItems_.erase(it);
+            break;
+        }
+    QDBusConnection::sessionBus().unregisterObject(object.objectName());
+    // Its own call still answers.
+    object.deleteLater();
 }
 
 template <typename T, typename M> T TZintraBusAdapter::Read(M member)

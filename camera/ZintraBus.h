@@ -136,6 +136,8 @@ public:
     // The object of a menu item on the bus, made the first time a client is handed the item; the path is "/" when
     // the adapter is not on the bus.
     QDBusObjectPath MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item);
+    // The item's object leaves the bus (its item was deleted): its path answers no more.
+    void ForgetMenuItem(TBusMenuItem &object);
 
 private:
     class TSink;

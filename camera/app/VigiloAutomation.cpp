@@ -96,6 +96,7 @@ TVigiloAutomation::~TVigiloAutomation()
         window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
         window_.Handler.OnUploadRequestDone = nullptr;
         CaptureHooks().OnDeviceDisconnect = nullptr;
+        CaptureHooks().OnDeviceConnected = nullptr;
         bus_.reset();
         server_->Shutdown();
     }
@@ -127,6 +128,9 @@ void TVigiloAutomation::Start()
     };
     CaptureHooks().OnDeviceDisconnect = [this](const std::string &name, int index) {
         server_->Fire()->FireDeviceDisconnect(QString::fromStdString(name), index);
+    };
+    CaptureHooks().OnDeviceConnected = [this](const std::string &name, int index) {
+        server_->Fire()->FireDeviceConnected(QString::fromStdString(name), index);
     };
     // Outside clients find the running program by its bus name; without a bus it simply is not offered.
     bus_ = std::make_unique<TZintraBusAdapter>(*server_->App());

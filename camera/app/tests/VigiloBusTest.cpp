@@ -47,10 +47,11 @@ class TBusSignals : public QObject {
 public slots:
     void Clicked(int tag) { clicks.push_back(tag); }
     void Disconnected(const QString &name, int index) { disconnects << QStringLiteral("%1 %2").arg(name).arg(index); }
+    void Connected(const QString &name, int index) { connects << QStringLiteral("%1 %2").arg(name).arg(index); }
 
 public:
     std::vector<int> clicks;
-    QStringList disconnects;
+    QStringList disconnects, connects;
 };
 
 // The window on the synthetic camera with its object on the bus, and a client connection of its own.
@@ -154,6 +155,13 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_FALSE(Value(App("DeviceConnected")).toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.disconnects.isEmpty(); }, 5000));
     EXPECT_EQ(heard.disconnects.front(), "Synthetic camera 0");
+    // Connecting is told as well, whichever member connects.
+    ASSERT_TRUE(client.connect(kBusService, kBusPath, kBusInterface, "OnDeviceConnected", &heard,
+                               SLOT(Connected(QString, int))));
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool());
+    EXPECT_TRUE(Value(App("ConnectToDevice", {1})).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.connects.size() == 2; }, 5000));
+    EXPECT_EQ(heard.connects, (QStringList{"Synthetic camera 0", "Second camera 1"}));
 
     // The profile calls switch the live profile; a name taken or missing is False, not an error.
     const QString folder = QString::fromStdString(testing_support::testRoot()) + "/bus-profiles";
@@ -345,6 +353,11 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     Value(Call(added, kBusMenuItemInterface, "DeleteMenu"));
     EXPECT_EQ(viewMenu->actions().size(), count);
     EXPECT_EQ(Property(view, kBusMenuItemInterface, "SubItemCount").toInt(), count);
+    // The deleted item answers no more: its path is gone from the bus.
+    for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
+        EXPECT_EQ(Call(added, kBusMenuItemInterface, member).errorName(), "org.freedesktop.DBus.Error.UnknownObject")
+            << member;
+    EXPECT_EQ(Get(added, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
 
     const QDBusMessage none = App("Menu", {QStringLiteral("No|Such")});
     EXPECT_EQ(none.errorMessage(), "No|Such does not exist!");
