@@ -155,6 +155,8 @@ void TVigiloAutomation::Mirror(QAction *action, TMenuItem &parent)
     item.SetHint(action->statusTip().toStdString());
     item.SetShortCut(TextToShortCut(action->shortcut().toString().toStdString()));
     item.OnClick = [action] { action->trigger(); };
+    // The window switches its actions on and off as it runs (a server started): the item reads the action's mark now.
+    QObject::connect(action, &QAction::toggled, &window_, [&item](bool on) { item.SetChecked(on); });
     parent.Add(item);
     if (QMenu *menu = action->menu())
         for (QAction *sub : menu->actions())

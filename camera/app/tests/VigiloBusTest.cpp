@@ -359,6 +359,22 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
             << member;
     EXPECT_EQ(Get(added, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
 
+    // An item reads the state its action has now, not the one it had when the program started.
+    CurrentProfile().LocalIPPort = ClosedPort();
+    const QString fastCam = ObjectPath(App("Menu", {QStringLiteral("Tools|Fast Cam On/Off")}));
+    QAction *fastCamAction = window->Action("actToolsFastCam");
+    ASSERT_FALSE(fastCamAction->isChecked());
+    {
+        // The user switches the server on from the window; the first time it says what the server is.
+        testing_support::ScriptedPrompter prompts;
+        prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+        fastCamAction->trigger();
+    }
+    ASSERT_TRUE(fastCamAction->isChecked()) << "the server is on";
+    EXPECT_TRUE(Property(fastCam, kBusMenuItemInterface, "Checked").toBool());
+    fastCamAction->trigger();
+    EXPECT_FALSE(Property(fastCam, kBusMenuItemInterface, "Checked").toBool());
+
     const QDBusMessage none = App("Menu", {QStringLiteral("No|Such")});
     EXPECT_EQ(none.errorMessage(), "No|Such does not exist!");
     EXPECT_EQ(EventsList().Lines.back(), "Automation Error:No|Such does not exist!");
