@@ -1,5 +1,10 @@
 // The main window as the automation objects see it: what the application object and the settings object ask of
 // the window, its capture device and its actions. The window implements it; tests use a small fake.
+//
+// A call from outside the program (over the session bus) may not ask anything on the program's screen: nobody there
+// expects the question, and the caller would wait until someone answered it. While such a call runs the host
+// refuses every question and window (a question is answered as cancelled, a window closed at once, another program
+// not started) and keeps what it refused, for the caller's error.
 #pragma once
 
 #include "camera/MenuTree.h"
@@ -8,6 +13,7 @@
 #include <QRect>
 #include <QVariant>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +23,18 @@ namespace cam {
 
 class TAutomationHost {
 public:
-    virtual ~TAutomationHost() = default;
+    TAutomationHost();
+    virtual ~TAutomationHost();
+    TAutomationHost(const TAutomationHost &) = delete;
+    TAutomationHost &operator=(const TAutomationHost &) = delete;
+
+    // A call from outside the program begins and ends (calls may nest); End tells what was refused during the
+    // call ("the folder chooser \"...\"", joined by "; "), "" when nothing was.
+    void BeginRemoteCall();
+    std::string EndRemoteCall();
+    bool InRemoteCall() const;
+    // Something that would have shown on the screen during a remote call.
+    void Refused(const std::string &what);
 
     virtual TMenuTree &MainMenu() = 0;
     // The window itself, parent of add-ins' windows; null without widgets.
@@ -63,6 +80,23 @@ public:
     virtual void LoadGallery(const std::string &folder) = 0;
     virtual void ApplyGalleryAlignment() = 0;
     virtual void SetGallerySize(int width, int height) = 0;
+    // The folder LoadGallery(folder) scans, made absolute; when it does not exist, LoadGallery asks for another.
+    virtual std::string GalleryFolderPath(const std::string &folder) const = 0;
+    // The gallery holds its pictures: showing it scans nothing.
+    virtual bool GalleryLoaded() const = 0;
+
+protected:
+    // The window keeps its own windows off the screen while On: each one shown meanwhile is closed at once and told
+    // through Refused.
+    virtual void RefuseWindows(bool on) {}
+
+private:
+    struct TRemote;
+    std::unique_ptr<TRemote> remote_;
 };
+
+// During a remote call, a scan of the gallery folder Folder that would ask for another folder (it does not exist)
+// fails first with the folder's name (com::ComError), so that nothing changes; otherwise nothing happens.
+void RefuseMissingGalleryFolder(TAutomationHost &host, const std::string &folder);
 
 } // namespace cam

@@ -183,6 +183,8 @@ bool ConnectCamera(int &index)
         if (CaptureHooks().UpdateCameraSelection)
             CaptureHooks().UpdateCameraSelection(true);
         InfoLine(Format1("Camera connected is %s", name));
+        if (result && CaptureHooks().OnDeviceConnected)
+            CaptureHooks().OnDeviceConnected(name, Capture().DeviceIndex());
     }
     return result;
 }

@@ -28,8 +28,9 @@ struct TCaptureHooks : plat::Service {
     // Shows the video dialog of the settings' kind; True when the user confirmed it (the settings are then
     // applied to the device).
     std::function<bool(TVideoSettings &settings)> EditVideoSettings;
-    // Raised to the add-ins before a device is disconnected.
+    // Raised to the add-ins before a device is disconnected, and once one is connected.
     std::function<void(const std::string &name, int index)> OnDeviceDisconnect;
+    std::function<void(const std::string &name, int index)> OnDeviceConnected;
 };
 
 // The services' device: the synthetic one until a program installs another.

@@ -15,7 +15,8 @@ inline plat::HookSlots CaptureSlots()
             plat::SlotOf("TCaptureHooks::UpdateCameraSelection", &H::UpdateCameraSelection),
             plat::SlotOf("TCaptureHooks::ShowStageLogo", &H::ShowStageLogo),
             plat::SlotOf("TCaptureHooks::EditVideoSettings", &H::EditVideoSettings),
-            plat::SlotOf("TCaptureHooks::OnDeviceDisconnect", &H::OnDeviceDisconnect)};
+            plat::SlotOf("TCaptureHooks::OnDeviceDisconnect", &H::OnDeviceDisconnect),
+            plat::SlotOf("TCaptureHooks::OnDeviceConnected", &H::OnDeviceConnected)};
 }
 
 } // namespace cam

@@ -71,12 +71,16 @@ TGalleryModel::TGalleryModel(TGallery &gallery, TUserProfile &profile)
 {
 }
 
+std::string TGalleryModel::FolderPath(const std::string &folder) const
+{
+    const std::string withSlash = WithSlash(folder);
+    return QDir::isRelativePath(Q(withSlash)) && !withSlash.empty() ? ProgramFolderPath + withSlash : withSlash;
+}
+
 void TGalleryModel::LoadGallery(std::string folder)
 {
     folder = WithSlash(folder);
-    const std::string absolute =
-        QDir::isRelativePath(Q(folder)) && !folder.empty() ? ProgramFolderPath + folder : folder;
-    if (folder.empty() || !QFileInfo(Q(absolute)).isDir()) {
+    if (folder.empty() || !QFileInfo(Q(FolderPath(folder))).isDir()) {
         if (Hooks.ChooseFolder)
             Hooks.ChooseFolder();
         return;

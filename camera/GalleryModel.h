@@ -39,6 +39,8 @@ public:
     // does not exist asks for another instead. The panel 4 status shows the progress ("... 33% Complete"); an
     // empty result shows "No images found in <folder>" and its events line.
     void LoadGallery(std::string folder);
+    // The folder LoadGallery scans for Folder: relative to the program folder, with its "/" ("" for none).
+    std::string FolderPath(const std::string &folder) const;
     void ClearGallery();
     // The selected entry's file exists; else the "has either moved or no longer exists." box and False.
     bool GallerySelectionExists();

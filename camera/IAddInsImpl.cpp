@@ -2,6 +2,7 @@
 #include "camera/IAddInsImpl.h"
 
 #include "camera/uEventsList.h"
+#include "platform/CheckedLibrary.h"
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 
@@ -167,10 +168,11 @@ TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::stri
     for (auto &lib : libraries_)
         if (lib.path == file)
             return &lib;
-    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library cut short or made for another machine is refused by name; the loader would end the program.
+    std::string unfit;
+    void *handle = plat::OpenCheckedLibrary(file, unfit);
     if (!handle) {
-        const char *error = dlerror();
-        why = error ? error : "its library " + path + " cannot be loaded";
+        why = "its library " + path + " " + unfit;
         return nullptr;
     }
     TLibrary lib{file, handle, reinterpret_cast<com::DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject")),

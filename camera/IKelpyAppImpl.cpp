@@ -57,7 +57,17 @@ HRESULT TZintraApp::CaptureFrame(const QString &fileName, bool *value)
 }
 HRESULT TZintraApp::ConnectDefaultDevice(bool *value)
 {
-    return Get(value, [&] { return Host().ConnectDefaultCamera(); });
+    return Get(value, [&] {
+        TAutomationHost &host = Host();
+        // Without a default camera the user would be asked to choose one; a remote caller hears why instead.
+        if (host.InRemoteCall() && host.DefaultCameraIndex() == -1) {
+            const std::string &name = CurrentProfile().DeviceName;
+            throw com::ComError(com::E_FAIL, name.empty() ? std::string("The profile names no camera")
+                                                          : "The profile's camera \"" + name +
+                                                                "\" is not among the cameras found");
+        }
+        return host.ConnectDefaultCamera();
+    });
 }
 HRESULT TZintraApp::ConnectToDevice(std::int32_t deviceIndex, bool *value)
 {
@@ -240,8 +250,11 @@ HRESULT TZintraApp::put_Gallery(bool value)
 {
     return SafeCall([&] {
         TAutomationHost &host = Host();
-        if (value != host.GalleryActionChecked())
-            host.ExecuteGalleryAction(!value);
+        if (value == host.GalleryActionChecked())
+            return;
+        if (value && !host.GalleryLoaded())
+            RefuseMissingGalleryFolder(host, CurrentProfile().GrabFolder);
+        host.ExecuteGalleryAction(!value);
     });
 }
 
@@ -378,6 +391,17 @@ HRESULT TZintraApp::FindConnectionPoint(const com::Guid &iid, com::IConnectionPo
 QWidget *TZintraApp::MainWidget()
 {
     return host_ ? host_->MainWidget() : nullptr;
+}
+
+void TZintraApp::BeginRemoteCall()
+{
+    if (host_)
+        host_->BeginRemoteCall();
+}
+
+QString TZintraApp::EndRemoteCall()
+{
+    return host_ ? QString::fromStdString(host_->EndRemoteCall()) : QString();
 }
 
 } // namespace cam

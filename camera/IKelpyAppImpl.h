@@ -20,7 +20,8 @@ struct TAddInList {
 };
 
 class TZintraApp final : public com::TComObject<orvex::IZintraApp2, orvex::IZintraAppFire,
-                                                com::IConnectionPointContainer, orvex::IHostWindow> {
+                                                com::IConnectionPointContainer, orvex::IHostWindow,
+                                                orvex::IRemoteCalls> {
 public:
     TZintraApp(TAutomationHost &host, TAddInList &addIns);
     ~TZintraApp() override;
@@ -88,6 +89,10 @@ public:
 
     // IHostWindow
     QWidget *MainWidget() override;
+
+    // IRemoteCalls
+    void BeginRemoteCall() override;
+    QString EndRemoteCall() override;
 
 protected:
     bool QueryExtra(const com::Guid &iid, void **object) override;

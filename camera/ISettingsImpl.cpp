@@ -3,7 +3,12 @@
 #include "camera/ISettingsImpl.h"
 #include "camera/Passwords.h"
 
+#include "camera/DialUpOptions.h"
 #include "camera/FtpServerList.h"
+#include "camera/ImageOptions.h"
+#include "camera/OptionsDialog.h"
+#include "camera/UploadDialogs.h"
+#include "camera/UploadOptions.h"
 #include "camera/UserProfileUnit.h"
 
 #include <algorithm>
@@ -71,53 +76,85 @@ QVariant ToVariant(const QString &v)
     return v;
 }
 
-// The Check column.
+// The Check column: Accept_<Check> tells whether a put takes the value, Takes_<Check> says what it takes. The
+// ranges are those the options pages give their boxes, so that no value goes in here that the dialogs refuse.
 template <typename T> bool Accept_Any(const T &)
 {
     return true;
 }
+std::string Takes_Any()
+{
+    return "any value";
+}
+bool InRange(TRange range, std::int32_t v)
+{
+    return v >= range.Low && v <= range.High;
+}
+std::string RangeText(TRange range)
+{
+    return "a value from " + std::to_string(range.Low) + " to " + std::to_string(range.High);
+}
+#define ORVEX_RANGE_CHECK(Check, Range)                                                                                \
+    bool Accept_##Check(std::int32_t v)                                                                                \
+    {                                                                                                                  \
+        return InRange(Range, v);                                                                                      \
+    }                                                                                                                  \
+    std::string Takes_##Check()                                                                                        \
+    {                                                                                                                  \
+        return RangeText(Range);                                                                                       \
+    }
+// The profile keeps the rate in 16 bits: larger rates would be stored wrong.
+ORVEX_RANGE_CHECK(Rate, (TRange{1, 65535}))
+ORVEX_RANGE_CHECK(ZeroTwo, (TRange{0, 2}))
+// One byte in the profile.
+ORVEX_RANGE_CHECK(Byte, (TRange{0, 255}))
+// Seconds, as the camera cycler's own page allows them.
+ORVEX_RANGE_CHECK(Cycler, TCameraCycler::IntervalRange)
+ORVEX_RANGE_CHECK(Border, TGenOptions::BorderRange)
+ORVEX_RANGE_CHECK(Place, TImageOptions::RangeOf(TImageOptions::eLeft))
+ORVEX_RANGE_CHECK(PreviewFps, TImageOptions::RangeOf(TImageOptions::ePreviewRate))
+ORVEX_RANGE_CHECK(Fps, TImageOptions::RangeOf(TImageOptions::eFrameRate))
+ORVEX_RANGE_CHECK(Seconds, TImageOptions::RangeOf(TImageOptions::eTimeLimit))
+ORVEX_RANGE_CHECK(Index, TImageOptions::RangeOf(TImageOptions::eIndex))
+ORVEX_RANGE_CHECK(Count, TImageOptions::RangeOf(TImageOptions::eCount))
+ORVEX_RANGE_CHECK(Factor, TImageOptions::FactorRange)
+ORVEX_RANGE_CHECK(Thumb, TUploadOptions::ThumbRange)
+ORVEX_RANGE_CHECK(Timeout, TUploadOptions::TimeoutRange)
+ORVEX_RANGE_CHECK(Interval, TUploadOptions::IntervalRange)
+ORVEX_RANGE_CHECK(Port, TUploadOptions::PortRange)
+ORVEX_RANGE_CHECK(Retries, (TRange{kMinRasRetries, kMaxRasRetries}))
+#undef ORVEX_RANGE_CHECK
 bool Accept_Bits(std::int32_t v)
 {
     return v == 8 || v == 16;
+}
+std::string Takes_Bits()
+{
+    return "8 or 16";
 }
 bool Accept_OneTwo(std::int32_t v)
 {
     return v == 1 || v == 2;
 }
-// The profile keeps the rate in 16 bits: larger rates would be stored wrong.
-bool Accept_Rate(std::int32_t v)
+std::string Takes_OneTwo()
 {
-    return v >= 1 && v <= 65535;
-}
-bool Accept_Positive(std::int32_t v)
-{
-    return v >= 1;
-}
-bool Accept_NonZero(std::int32_t v)
-{
-    return v != 0;
-}
-bool Accept_ZeroTwo(std::int32_t v)
-{
-    return v >= 0 && v <= 2;
+    return "1 or 2";
 }
 bool Accept_ZeroOne(std::int32_t v)
 {
     return v == 0 || v == 1;
 }
-// One byte in the profile.
-bool Accept_Byte(std::int32_t v)
+std::string Takes_ZeroOne()
 {
-    return v >= 0 && v <= 255;
-}
-// Seconds, as the camera cycler's own page allows them.
-bool Accept_Cycler(std::int32_t v)
-{
-    return v >= 30 && v <= 32767;
+    return "0 or 1";
 }
 bool Accept_FileType(std::int32_t v)
 {
     return (v >= 0 && v <= 6) || (v >= 8 && v <= 10) || (v >= 21 && v <= 25) || v == 29;
+}
+std::string Takes_FileType()
+{
+    return "0 to 6, 8 to 10, 21 to 25 or 29";
 }
 bool Accept_FileName(const QString &v)
 {
@@ -125,6 +162,53 @@ bool Accept_FileName(const QString &v)
         if (v.contains(c))
             return false;
     return true;
+}
+std::string Takes_FileName()
+{
+    return "a file name without any of \" * / : < > ? \\ |";
+}
+// The port as the upload page takes it: digits only, from 1 to 65535.
+bool Accept_PortText(const QString &v)
+{
+    bool number = !v.isEmpty();
+    for (QChar c : v)
+        number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return number && v.size() <= 5 && InRange(TUploadOptions::PortRange, v.toInt());
+}
+std::string Takes_PortText()
+{
+    return "a port number from " + std::to_string(TUploadOptions::PortRange.Low) + " to " +
+           std::to_string(TUploadOptions::PortRange.High);
+}
+
+// How a server list shows a stored password: the stored form (scrambled bytes or the keyring's marker) is no
+// password, and a caller that wrote it back would make it one.
+constexpr const char *kPasswordShown = "********";
+constexpr const char *kPasswordKey = "Password=";
+
+// Calls Line(line, block) for each password line of List, Block the name of the server block it is in.
+template <typename List, typename F> void EachPasswordLine(List &list, F &&line)
+{
+    std::string block;
+    for (auto &l : list) {
+        if (l.starts_with("</"))
+            block.clear();
+        else if (l.starts_with("<") && l.ends_with(">"))
+            block = l.substr(1, l.size() - 2);
+        else if (!block.empty() && l.starts_with(kPasswordKey))
+            line(l, block);
+    }
+}
+
+// The stored password of the server block Name in List ("" when it has none).
+std::string StoredPassword(const TStrings &list, const std::string &name)
+{
+    std::string stored;
+    EachPasswordLine(list, [&](const std::string &line, const std::string &block) {
+        if (block == name)
+            stored = ValueAfterEquals(line);
+    });
+    return stored;
 }
 
 QFont ToQFont(const TProfileFont &f)
@@ -138,35 +222,6 @@ QFont ToQFont(const TProfileFont &f)
     font.setStrikeOut(f.Style.StrikeOut);
     return font;
 }
-
-} // namespace
-
-bool SettingAccepts(const char *check, std::int32_t value)
-{
-#define ORVEX_CHECK(Name)                                                                                              \
-    if (std::strcmp(check, #Name) == 0)                                                                                \
-        return Accept_##Name(value);
-    ORVEX_CHECK(Any)
-    ORVEX_CHECK(Bits)
-    ORVEX_CHECK(OneTwo)
-    ORVEX_CHECK(Rate)
-    ORVEX_CHECK(Positive)
-    ORVEX_CHECK(NonZero)
-    ORVEX_CHECK(ZeroTwo)
-    ORVEX_CHECK(ZeroOne)
-    ORVEX_CHECK(Byte)
-    ORVEX_CHECK(Cycler)
-    ORVEX_CHECK(FileType)
-#undef ORVEX_CHECK
-    return true;
-}
-
-bool SettingAcceptsName(const QString &name)
-{
-    return Accept_FileName(name);
-}
-
-namespace {
 
 #define ORVEX_READ_F(Name) Out(CurrentProfile().Name)
 #define ORVEX_READ_S(Name) Out(CurrentProfile().Name())
@@ -196,7 +251,7 @@ namespace {
     {                                                                                                                  \
         return SafeCall([&] {                                                                                          \
             if (!Accept_##Check(value))                                                                                \
-                return;                                                                                                \
+                return Refuse(#Name, Takes_##Check());                                                                 \
             ORVEX_APPLY_##Apply(Name, Store, value);                                                                   \
         });                                                                                                            \
     }
@@ -223,6 +278,12 @@ protected:
     }
 
 private:
+    // A value the option does not take: an add-in's put changes nothing and succeeds; a call over the bus hears why.
+    void Refuse(const char *name, const std::string &takes)
+    {
+        if (host_.InRemoteCall())
+            throw com::ComError(com::E_INVALIDARG, std::string(name) + " takes " + takes);
+    }
     QFont ReadCaptionFont() { return ToQFont(CurrentProfile().CaptionFont); }
     std::int32_t ReadCaptionForeColor() { return CurrentProfile().CaptionFont.Color; }
 
@@ -245,6 +306,31 @@ private:
     {
         host_.SetCaptureProperty("ForeColor", color);
         CurrentProfile().CaptionFont.Color = color;
+    }
+    QStringList ReadFTPServerList()
+    {
+        TStrings list = CurrentProfile().FTPServerList;
+        EachPasswordLine(list, [](std::string &line, const std::string &) {
+            if (line.size() > std::strlen(kPasswordKey))
+                line = std::string(kPasswordKey) + kPasswordShown;
+        });
+        return Out(list);
+    }
+    // The list as given, but for its passwords: the shown marker keeps the block's stored password, any other text
+    // is a new password, kept as the upload page keeps one.
+    void PutFTPServerList(const QStringList &given)
+    {
+        TUserProfile &p = CurrentProfile();
+        TStrings list;
+        In(list, given);
+        EachPasswordLine(list, [&](std::string &line, const std::string &block) {
+            const std::string stored = StoredPassword(p.FTPServerList, block);
+            const std::string value = ValueAfterEquals(line);
+            line = kPasswordKey + (value == kPasswordShown ? stored
+                                   : value.empty()         ? std::string()
+                                                           : KeepPassword(value, stored, "Vigilo FTP password for " + block));
+        });
+        p.FTPServerList = std::move(list);
     }
     void PutFTPPassword(const QString &plain)
     {
@@ -274,6 +360,7 @@ private:
     {
         if (folder.compare(QString::fromStdString(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
             return;
+        RefuseMissingGalleryFolder(host_, folder.toStdString());
         CurrentProfile().GrabFolder = folder.toStdString();
         host_.LoadGallery(CurrentProfile().GrabFolder);
     }
@@ -317,7 +404,12 @@ private:
         host_.SetGallerySize(v, CurrentProfile().GalleryHeight);
     }
     // Unlike the application object's Gallery, this runs the action whatever the gallery shows now.
-    void PutGalleryVisible(bool v) { host_.ExecuteGalleryAction(!v); }
+    void PutGalleryVisible(bool v)
+    {
+        if (v && !host_.GalleryLoaded())
+            RefuseMissingGalleryFolder(host_, CurrentProfile().GrabFolder);
+        host_.ExecuteGalleryAction(!v);
+    }
 
     TAutomationHost &host_;
 };

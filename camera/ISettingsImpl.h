@@ -10,8 +10,4 @@ namespace cam {
 
 com::ComPtr<orvex::ISettings2> MakeSettings(TAutomationHost &host);
 
-// What a put of that property accepts (the table's Check column); any other value is ignored.
-bool SettingAccepts(const char *check, std::int32_t value);
-bool SettingAcceptsName(const QString &name);
-
 } // namespace cam

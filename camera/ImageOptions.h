@@ -46,6 +46,8 @@ public:
         eNetworkFolder = 18
     };
     static TRange RangeOf(int tag);
+    // The two JPG factors' track bars.
+    static constexpr TRange FactorRange{1, 50};
 
     // The clock of the time stamp examples; unset: the system's.
     std::function<plat::DateTime()> Now;

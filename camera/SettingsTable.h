@@ -6,7 +6,8 @@
 //   Access  RW get and put, RO get only, WO put only
 //   Store   F the profile's field of that name, S its getter and Set<Name> setter, N nothing stored by the table
 //   Apply   None the profile only, Capture the capture device's property of that name first, Custom written out
-//   Check   the values a put accepts; any other value is ignored and the put still succeeds
+//   Check   the values a put accepts, as the option's page in the options dialogs takes them; an add-in's put of
+//           any other value is ignored and still succeeds, a call over the bus is refused with an error
 #pragma once
 
 #define ORVEX_SETTINGS(X)                                                                                              \
@@ -17,7 +18,7 @@
     X(AutoSave, 5, Bool, RW, F, Capture, Any)                                                                          \
     X(AutoStretch, 6, Long, RW, F, Capture, ZeroTwo)                                                                   \
     X(BorderVisible, 7, Bool, RW, F, Capture, Any)                                                                     \
-    X(BorderWidth, 8, Long, RW, F, Capture, Positive)                                                                  \
+    X(BorderWidth, 8, Long, RW, F, Capture, Border)                                                                    \
     X(CameraCycler, 9, Bool, RW, F, None, Any)                                                                         \
     X(CamCyclerInterval, 10, Long, RW, F, None, Cycler)                                                                \
     X(Caption, 11, Text, RW, F, Capture, Any)                                                                          \
@@ -25,8 +26,8 @@
     X(CaptionBgColor, 13, Color, RW, F, None, Any)                                                                     \
     X(CaptionForeColor, 14, Color, RW, N, Custom, Any)                                                                 \
     X(CaptionHeight, 15, Long, RW, F, Capture, Any)                                                                    \
-    X(CaptionLeft, 16, Long, RW, F, Capture, Any)                                                                      \
-    X(CaptionTop, 17, Long, RW, F, Capture, Any)                                                                       \
+    X(CaptionLeft, 16, Long, RW, F, Capture, Place)                                                                    \
+    X(CaptionTop, 17, Long, RW, F, Capture, Place)                                                                     \
     X(CaptionTransparent, 18, Bool, RW, F, None, Any)                                                                  \
     X(CaptionWidth, 19, Long, RW, F, Capture, Any)                                                                     \
     X(CaptureAlert, 20, Bool, RW, F, None, Any)                                                                        \
@@ -37,30 +38,30 @@
     X(DeviceName, 25, Text, RO, F, None, Any)                                                                          \
     X(DefaultFileExt, 26, Text, RW, F, None, Any)                                                                      \
     X(FrameFile, 27, Text, RW, F, None, FileName)                                                                      \
-    X(FrameRate, 28, Long, RW, F, Capture, NonZero)                                                                    \
+    X(FrameRate, 28, Long, RW, F, Capture, Fps)                                                                        \
     X(FTPDirectory, 30, Text, RW, S, None, Any)                                                                        \
     X(FTPFileName, 31, Text, RW, S, None, FileName)                                                                    \
-    X(FTPPort, 32, Text, RW, S, None, Any)                                                                             \
+    X(FTPPort, 32, Text, RW, S, None, PortText)                                                                        \
     X(FTPPassword, 33, Text, WO, N, Custom, Any)                                                                       \
     X(FTPRename, 34, Bool, RW, S, None, Any)                                                                           \
     X(FTPServer, 35, Text, RW, S, None, Any)                                                                           \
     X(FTPThumbnail, 36, Bool, RW, F, None, Any)                                                                        \
-    X(FTPThumbnailHeight, 37, Long, RW, F, None, Any)                                                                  \
-    X(FTPThumbnailWidth, 38, Long, RW, F, None, Any)                                                                   \
-    X(FTPTimeout, 39, Long, RW, F, None, Any)                                                                          \
+    X(FTPThumbnailHeight, 37, Long, RW, F, None, Thumb)                                                                \
+    X(FTPThumbnailWidth, 38, Long, RW, F, None, Thumb)                                                                 \
+    X(FTPTimeout, 39, Long, RW, F, None, Timeout)                                                                      \
     X(FTPUserName, 40, Text, RW, S, Capture, Any)                                                                      \
     X(FTPUploadEnable, 41, Bool, RW, F, Custom, Any)                                                                   \
-    X(FTPUploadInterval, 42, Long, RW, F, Custom, Any)                                                                 \
+    X(FTPUploadInterval, 42, Long, RW, F, Custom, Interval)                                                            \
     X(GrabFileName, 43, Text, RW, F, None, Any)                                                                        \
     X(GrabFolder, 45, Text, RW, F, Custom, Any)                                                                        \
     X(HAlign, 47, Long, RW, F, Capture, Byte)                                                                          \
-    X(IncrementMethod, 48, Long, RW, F, None, Any)                                                                     \
-    X(IncrementFileCount, 49, Long, RW, F, None, Any)                                                                  \
-    X(IncrementIndex, 50, Long, RW, F, None, ZeroTwo)                                                                  \
+    X(IncrementMethod, 48, Long, RW, F, None, ZeroTwo)                                                                 \
+    X(IncrementFileCount, 49, Long, RW, F, None, Count)                                                                \
+    X(IncrementIndex, 50, Long, RW, F, None, Index)                                                                    \
     X(LocalSaveOnUpload, 53, Bool, RW, F, None, Any)                                                                   \
     X(LogFile, 55, Bool, RW, F, None, Any)                                                                             \
     X(Preview, 56, Bool, RW, F, Custom, Any)                                                                           \
-    X(PreviewRate, 57, Long, RW, F, Capture, Any)                                                                      \
+    X(PreviewRate, 57, Long, RW, F, Capture, PreviewFps)                                                               \
     X(ProfileInTitle, 58, Bool, RW, F, Custom, Any)                                                                    \
     X(ProxyServer, 59, Text, RW, S, None, Any)                                                                         \
     X(ProxyServerUse, 60, Bool, RW, S, None, Any)                                                                      \
@@ -71,13 +72,13 @@
     X(RasRemain, 65, Bool, RW, F, None, Any)                                                                           \
     X(RasMaintain, 66, Bool, RW, F, None, Any)                                                                         \
     X(RasForceDrop, 67, Bool, RW, F, None, Any)                                                                        \
-    X(RasRetries, 68, Long, RW, F, None, Any)                                                                          \
+    X(RasRetries, 68, Long, RW, F, None, Retries)                                                                      \
     X(RegularToolbar, 69, Bool, RW, F, Custom, Any)                                                                    \
     X(ResX, 70, Long, RW, F, Capture, Any)                                                                             \
     X(ResY, 71, Long, RW, F, Capture, Any)                                                                             \
     X(SaveFileType, 72, Long, RW, F, None, FileType)                                                                   \
-    X(SaveJPGChromFactor, 73, Long, RW, F, Capture, Any)                                                               \
-    X(SaveJPGLumFactor, 74, Long, RW, F, Capture, Any)                                                                 \
+    X(SaveJPGChromFactor, 73, Long, RW, F, Capture, Factor)                                                            \
+    X(SaveJPGLumFactor, 74, Long, RW, F, Capture, Factor)                                                              \
     X(SaveJPGProgressive, 75, Bool, RW, F, Capture, Any)                                                               \
     X(SaveJPGSubSampling, 76, Long, RW, F, Capture, Byte)                                                              \
     X(ScalePercent, 77, Long, RW, F, Capture, Any)                                                                     \
@@ -85,7 +86,7 @@
     X(ScaleWidth, 79, Long, RW, F, Capture, Any)                                                                       \
     X(ShadowText, 80, Bool, RW, F, Capture, Any)                                                                       \
     X(StreamFile, 82, Text, RW, F, Custom, FileName)                                                                   \
-    X(TimeLimit, 83, Long, RW, F, Capture, Any)                                                                        \
+    X(TimeLimit, 83, Long, RW, F, Capture, Seconds)                                                                    \
     X(TimersList, 84, Strings, RW, F, None, Any)                                                                       \
     X(VAlign, 86, Long, RW, F, Capture, Any)                                                                           \
     X(UpdateGallery, 87, Bool, RW, F, None, Any)                                                                       \
@@ -95,7 +96,7 @@
     X(RasTimersList, 90, Strings, RW, F, None, Any)                                                                    \
     X(FilterIndex, 91, Long, RW, F, None, Any)                                                                         \
     X(FTPDefaultServer, 85, Text, RW, F, None, Any)                                                                    \
-    X(FTPServerList, 92, Strings, RW, F, None, Any)                                                                    \
+    X(FTPServerList, 92, Strings, RW, N, Custom, Any)                                                                  \
     X(GalleryFilter, 93, Long, RW, F, None, ZeroOne)                                                                   \
     X(ConnectionType, 94, Long, RW, F, None, ZeroOne)                                                                  \
     X(CaptionTimeStamp, 46, Long, RW, F, None, ZeroTwo)                                                                \
@@ -111,7 +112,7 @@
 // The second interface's properties, after those above.
 #define ORVEX_SETTINGS2(X)                                                                                             \
     X(IPAddress, 101, Text, RW, F, None, Any)                                                                          \
-    X(LocalIPPort, 103, Long, RW, F, None, Any)                                                                        \
+    X(LocalIPPort, 103, Long, RW, F, None, Port)                                                                       \
     X(NetworkDrive, 104, Bool, RW, F, None, Any)                                                                       \
     X(NetworkDriveFolder, 105, Text, RW, F, None, Any)                                                                 \
     X(WebCamMode, 52, Long, RW, F, None, ZeroOne)

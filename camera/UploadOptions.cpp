@@ -127,6 +127,19 @@ void TUploadOptions::SetConnection(int type)
     StoreInt(Profile().ConnectionType, type);
 }
 
+bool TUploadOptions::PortTaken(const std::string &text) const
+{
+    if (!IsAllDigits(text))
+        return false;
+    // Digits, but no port: said, or the box would only jump back.
+    const int n = text.size() > 5 ? -1 : StrToIntOrMinusOne(text);
+    if (n < PortRange.Low || n > PortRange.High) {
+        plat::prompter().message({"", kPortOutOfRange, plat::MsgIcon::Error, plat::MsgButtons::Ok});
+        return false;
+    }
+    return true;
+}
+
 TLeave TUploadOptions::Leave(int tag, const std::string &now)
 {
     TUserProfile &p = Profile();
@@ -155,7 +168,7 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
         const std::string text = Trimmed(now);
         if (Unchanged(text))
             return {now};
-        if (StrToIntOrMinusOne(text) < 0)
+        if (!PortTaken(text))
             return Refuse();
         p.SetFTPPort(text);
         return Accept(text);
@@ -171,10 +184,9 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
         const std::string text = Trimmed(now);
         if (Unchanged(text))
             return {now};
-        const int n = StrToIntOrMinusOne(text);
-        if (n < 0 || n > 65535)
+        if (!PortTaken(text))
             return Refuse();
-        p.LocalIPPort = n;
+        p.LocalIPPort = StrToIntOrMinusOne(text);
         UpdateFastCamUrl(text);
         return Accept(text);
     }

@@ -10,6 +10,8 @@
 
 namespace cam {
 
+// A port box left with a number no port has; the box gets its last text back.
+inline constexpr char kPortOutOfRange[] = "A port is a number from 1 to 65535.";
 inline constexpr char kKeepAliveNotice[] =
     "Upload intervals of 15 seconds or less keep the FTP connection open between uploads, and manual "
     "uploading is disabled while the connection is kept.";
@@ -46,6 +48,8 @@ public:
     static constexpr TRange IntervalRange{1, 32767};
     static constexpr TRange ThumbRange{5, 500};
     static constexpr TRange TimeoutRange{10, 120};
+    // The FTP server's port and Dara Dad's own.
+    static constexpr TRange PortRange{1, 65535};
 
     // What the check boxes show (they may differ from the options: dial-up leaves upload unchecked).
     bool UploadBox = false, CyclerBox = false, ProxyBox = false;
@@ -89,6 +93,8 @@ public:
 
 private:
     int FindBlock(const std::string &name) const;
+    // A port box's text: digits in PortRange; digits out of it are told with kPortOutOfRange.
+    bool PortTaken(const std::string &text) const;
 };
 
 } // namespace cam

@@ -32,6 +32,13 @@ QString Path(const char *path)
     return QString::fromLatin1(path);
 }
 
+// The error of a call that would have shown something on the program's screen (Refused names it).
+QString Refusal(const QString &member, const QString &refused)
+{
+    return QStringLiteral("%1 would have shown %2; a call over the bus shows nothing on the screen")
+        .arg(member, refused);
+}
+
 // The settings object's properties as bus values: numbers and colours "i", switches "b", texts "s", the caption
 // font as its text form "s", lists "as".
 QVariant ToBus(std::int32_t v)
@@ -199,18 +206,29 @@ public:
             return false;
         const QList<QVariant> args = message.arguments();
         const QString member = message.member();
+        const bool get = member == QLatin1String("Get") && args.size() == 2;
+        const bool set = member == QLatin1String("Set") && args.size() == 3;
+        const bool all = member == QLatin1String("GetAll") && args.size() == 1;
+        if (!get && !set && !all)
+            return false;
+        // A call from outside the program: what it would have shown on the screen makes it an error.
+        const auto calls = app_.As<orvex::IRemoteCalls>();
+        if (calls)
+            calls->BeginRemoteCall();
         QDBusMessage reply;
         if (!args.isEmpty() && args[0].toString() != Path(kBusSettingsInterface) && !args[0].toString().isEmpty())
             reply = message.createErrorReply(QDBusError::UnknownInterface,
                                              QStringLiteral("No interface %1 here").arg(args[0].toString()));
-        else if (member == QLatin1String("Get") && args.size() == 2)
+        else if (get)
             reply = Get(message, args[1].toString());
-        else if (member == QLatin1String("Set") && args.size() == 3)
+        else if (set)
             reply = Set(message, args[1].toString(), args[2].value<QDBusVariant>().variant());
-        else if (member == QLatin1String("GetAll") && args.size() == 1)
-            reply = GetAll(message);
         else
-            return false;
+            reply = GetAll(message);
+        const QString refused = calls ? calls->EndRemoteCall() : QString();
+        if (!refused.isEmpty() && reply.type() != QDBusMessage::ErrorMessage)
+            reply = message.createErrorReply(QDBusError::AccessDenied,
+                                             Refusal(member + QLatin1Char(' ') + args.value(1).toString(), refused));
         connection.send(reply);
         return true;
     }
@@ -266,7 +284,8 @@ private:
             return message.createErrorReply(QDBusError::InvalidArgs,
                                             QStringLiteral("%1 takes a value of type %2").arg(name, s->signature));
         if (com::Failed(hr))
-            return message.createErrorReply(QDBusError::Failed, com::ErrorText(settings.Get(), hr));
+            return message.createErrorReply(hr == com::E_INVALIDARG ? QDBusError::InvalidArgs : QDBusError::Failed,
+                                            com::ErrorText(settings.Get(), hr));
         return message.createReply();
     }
     QDBusMessage GetAll(const QDBusMessage &message)
@@ -294,69 +313,65 @@ private:
 } // namespace
 
 // The add-ins the program loaded: their number, and what each tells of itself when it offers IAddIn.
-class TBusAddIns final : public QObject, protected QDBusContext {
+class TBusAddIns final : public TBusObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.corvane.Vigilo.AddIns")
 
 public:
-    TBusAddIns(com::ComPtr<orvex::IZintraApp2> app, QObject *parent) : QObject(parent), app_(std::move(app)) {}
+    TBusAddIns(com::ComPtr<orvex::IZintraApp2> app, QObject *parent) : TBusObject(std::move(app), parent) {}
 
 public slots:
     int Count()
     {
-        std::int32_t n = 0;
-        if (auto addIns = Collection())
-            Check(addIns->get_Count(&n), addIns.Get());
-        return n;
+        return Remote([&] {
+            std::int32_t n = 0;
+            if (auto addIns = Collection())
+                Reply(addIns->get_Count(&n), addIns.Get());
+            return n;
+        });
     }
     // Description, ProgId, Guid and Version of an add-in that offers them; nothing for one that does not.
     QVariantMap AddIn(int index)
     {
-        QVariantMap about;
-        auto addIns = Collection();
-        if (!addIns)
-            return about;
-        com::ComPtr<IUnknown> addIn;
-        if (!Check(addIns->get_AddIn(index, addIn.Put()), addIns.Get()))
-            return about;
-        if (!addIn) {
-            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("There is no add-in number %1").arg(index));
-            return about;
-        }
-        if (auto described = addIn.As<orvex::IAddIn>()) {
-            const std::pair<const char *, HRESULT (orvex::IAddIn::*)(QString *)> fields[] = {
-                {"Description", &orvex::IAddIn::get_Description},
-                {"ProgId", &orvex::IAddIn::get_ProgId},
-                {"Guid", &orvex::IAddIn::get_Guid},
-                {"Version", &orvex::IAddIn::get_Version}};
-            for (const auto &[name, get] : fields) {
-                QString value;
-                if (com::Succeeded((described.Get()->*get)(&value)))
-                    about.insert(QString::fromLatin1(name), value);
+        return Remote([&] {
+            QVariantMap about;
+            auto addIns = Collection();
+            if (!addIns)
+                return about;
+            com::ComPtr<IUnknown> addIn;
+            if (!Reply(addIns->get_AddIn(index, addIn.Put()), addIns.Get()))
+                return about;
+            if (!addIn) {
+                Fail(QDBusError::InvalidArgs, QStringLiteral("There is no add-in number %1").arg(index));
+                return about;
             }
-        }
-        return about;
+            if (auto described = addIn.As<orvex::IAddIn>()) {
+                const std::pair<const char *, HRESULT (orvex::IAddIn::*)(QString *)> fields[] = {
+                    {"Description", &orvex::IAddIn::get_Description},
+                    {"ProgId", &orvex::IAddIn::get_ProgId},
+                    {"Guid", &orvex::IAddIn::get_Guid},
+                    {"Version", &orvex::IAddIn::get_Version}};
+                for (const auto &[name, get] : fields) {
+                    QString value;
+                    if (com::Succeeded((described.Get()->*get)(&value)))
+                        about.insert(QString::fromLatin1(name), value);
+                }
+            }
+            return about;
+        });
     }
 
 private:
     com::ComPtr<orvex::IAddIns> Collection()
     {
         com::ComPtr<orvex::IAddIns> addIns;
-        return Check(app_->get_AddIns(addIns.Put()), app_.Get()) ? addIns : nullptr;
+        return Reply(app_->get_AddIns(addIns.Put()), app_.Get()) ? addIns : nullptr;
     }
-    bool Check(HRESULT hr, IUnknown *object)
-    {
-        if (com::Succeeded(hr))
-            return true;
-        sendErrorReply(QDBusError::Failed, com::ErrorText(object, hr));
-        return false;
-    }
-    com::ComPtr<orvex::IZintraApp2> app_;
 };
 
 // One menu item on the bus: its properties and members; a client that sets itself as the click handler hears each
 // click as the Clicked signal with the item's tag.
-class TBusMenuItem final : public QObject, protected QDBusContext {
+class TBusMenuItem final : public TBusObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.corvane.Vigilo.MenuItem")
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -371,8 +386,9 @@ class TBusMenuItem final : public QObject, protected QDBusContext {
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
 
 public:
-    TBusMenuItem(TZintraBusAdapter &adapter, com::ComPtr<orvex::IIntfMenuItem> item)
-        : QObject(&adapter), adapter_(adapter), item_(std::move(item))
+    TBusMenuItem(TZintraBusAdapter &adapter, com::ComPtr<orvex::IZintraApp2> app,
+                 com::ComPtr<orvex::IIntfMenuItem> item)
+        : TBusObject(std::move(app), &adapter), adapter_(adapter), item_(std::move(item))
     {
     }
 
@@ -397,35 +413,55 @@ public:
     void SetImageIndex(int v) { item_->put_ImageIndex(v); }
 
 public slots:
-    void Click() { Reply(item_->Click()); }
+    // A program item that opens a window is refused (the error names the window), not clicked.
+    void Click()
+    {
+        Remote([&] { Reply(item_->Click()); });
+    }
     // Only for items added through the interface: from now on each click is the Clicked signal.
     void SetClickHandler()
     {
-        Reply(item_->SetClickHandler(com::MakeCom<orvex::IIntfClickHandler, THandler>(this).Get()));
+        Remote([&] { Reply(item_->SetClickHandler(com::MakeCom<orvex::IIntfClickHandler, THandler>(this).Get())); });
     }
     QDBusObjectPath AddSubItem()
     {
-        com::ComPtr<orvex::IIntfMenuItem> sub;
-        return Reply(item_->AddSubItem(sub.Put())) ? adapter_.MenuItemPath(sub) : QDBusObjectPath();
+        return Remote([&] {
+            com::ComPtr<orvex::IIntfMenuItem> sub;
+            return Reply(item_->AddSubItem(sub.Put())) ? adapter_.MenuItemPath(sub) : QDBusObjectPath();
+        });
     }
     QDBusObjectPath InsertSubItem(int index)
     {
-        com::ComPtr<orvex::IIntfMenuItem> sub;
-        return Reply(item_->InsertSubItem(index, sub.Put())) ? adapter_.MenuItemPath(sub) : QDBusObjectPath();
+        return Remote([&] {
+            com::ComPtr<orvex::IIntfMenuItem> sub;
+            return Reply(item_->InsertSubItem(index, sub.Put())) ? adapter_.MenuItemPath(sub) : QDBusObjectPath();
+        });
     }
     // An error reply for an index outside the sub-items.
     QDBusObjectPath SubItem(int index)
     {
-        com::ComPtr<orvex::IIntfMenuItem> sub;
-        if (!Reply(item_->SubItem(index, sub.Put())))
-            return {};
-        if (!sub) {
-            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("There is no sub-item number %1").arg(index));
-            return {};
-        }
-        return adapter_.MenuItemPath(sub);
+        return Remote([&]() -> QDBusObjectPath {
+            com::ComPtr<orvex::IIntfMenuItem> sub;
+            if (!Reply(item_->SubItem(index, sub.Put())))
+                return {};
+            if (!sub) {
+                Fail(QDBusError::InvalidArgs, QStringLiteral("There is no sub-item number %1").arg(index));
+                return {};
+            }
+            return adapter_.MenuItemPath(sub);
+        });
     }
-    void DeleteMenu() { Reply(item_->DeleteMenu()); }
+    // A deleted item leaves the menu; its object leaves the bus with it.
+    void DeleteMenu()
+    {
+        Remote([&] {
+            if (!Reply(item_->DeleteMenu()))
+                return;
+            auto holder = item_.As<IMenuItemHolder>();
+            if (holder && holder->GetMenuItem() && !holder->GetMenuItem()->Parent())
+                adapter_.ForgetMenuItem(*this);
+        });
+    }
 
 signals:
     void Clicked(int tag);
@@ -451,14 +487,7 @@ private:
         (item_.Get()->*member)(&v);
         return v;
     }
-    bool Reply(HRESULT hr)
-    {
-        if (com::Succeeded(hr))
-            return true;
-        if (calledFromDBus())
-            sendErrorReply(QDBusError::Failed, com::ErrorText(item_.Get(), hr));
-        return false;
-    }
+    bool Reply(HRESULT hr) { return TBusObject::Reply(hr, item_.Get()); }
 
     TZintraBusAdapter &adapter_;
     com::ComPtr<orvex::IIntfMenuItem> item_;
@@ -518,7 +547,8 @@ private:
 };
 
 TZintraBusAdapter::TZintraBusAdapter(orvex::IZintraApp2 &app, QObject *parent)
-    : QObject(parent), app_(&app), sink_(static_cast<orvex::IZintraAppEvents *>(new TSink(*this)))
+    : TBusObject(com::ComPtr<orvex::IZintraApp2>(&app), parent),
+      sink_(static_cast<orvex::IZintraAppEvents *>(new TSink(*this)))
 {
     if (auto container = app_.As<com::IConnectionPointContainer>())
         if (com::Succeeded(container->FindConnectionPoint(orvex::IZintraAppEvents::IID, point_.Put())) && point_)
@@ -561,13 +591,36 @@ bool TZintraBusAdapter::Publish()
     return true;
 }
 
-void TZintraBusAdapter::Reply(HRESULT hr)
+bool TBusObject::Reply(HRESULT hr, IUnknown *object)
 {
     if (com::Succeeded(hr))
+        return true;
+    Fail(hr == com::E_INVALIDARG ? QDBusError::InvalidArgs : QDBusError::Failed, com::ErrorText(object, hr));
+    return false;
+}
+
+void TBusObject::Fail(QDBusError::ErrorType type, const QString &message)
+{
+    // The first failure is the answer.
+    if (failed_ || !calledFromDBus())
         return;
-    // Called from a bus method: the caller gets the member's message as the error reply.
-    if (calledFromDBus())
-        sendErrorReply(QDBusError::Failed, com::ErrorText(app_.Get(), hr));
+    failed_ = true;
+    sendErrorReply(type, message);
+}
+
+void TBusObject::Begin()
+{
+    failed_ = false;
+    if (auto calls = app_.As<orvex::IRemoteCalls>())
+        calls->BeginRemoteCall();
+}
+
+void TBusObject::End()
+{
+    auto calls = app_.As<orvex::IRemoteCalls>();
+    const QString refused = calls ? calls->EndRemoteCall() : QString();
+    if (!refused.isEmpty() && calledFromDBus())
+        Fail(QDBusError::AccessDenied, Refusal(message().member(), refused));
 }
 
 QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item)
@@ -579,7 +632,7 @@ QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem
     const void *key = holder->GetMenuItem();
     auto found = menuItems_.find(key);
     if (found == menuItems_.end()) {
-        auto *object = new TBusMenuItem(*this, std::move(item));
+        auto *object = new TBusMenuItem(*this, app_, std::move(item));
         object->setObjectName(Path(kBusMenuPath) + QLatin1Char('/') + QString::number(nextMenuItem_++));
         QDBusConnection::sessionBus().registerObject(
             object->objectName(), object,
@@ -587,6 +640,18 @@ QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem
         found = menuItems_.emplace(key, object).first;
     }
     return QDBusObjectPath(found->second->objectName());
+}
+
+void TZintraBusAdapter::ForgetMenuItem(TBusMenuItem &object)
+{
+    for (auto it = menuItems_.begin(); it != menuItems_.end(); ++it)
+        if (it->second == &object) {
+            menuItems_.erase(it);
+            break;
+        }
+    QDBusConnection::sessionBus().unregisterObject(object.objectName());
+    // Its own call still answers.
+    object.deleteLater();
 }
 
 template <typename T, typename M> T TZintraBusAdapter::Read(M member)
@@ -603,196 +668,272 @@ template <typename T, typename M> void TZintraBusAdapter::Write(M member, T valu
 
 bool TZintraBusAdapter::CaptureFrame(const QString &fileName)
 {
-    bool v = false;
-    Reply(app_->CaptureFrame(fileName, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->CaptureFrame(fileName, &v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::ConnectDefaultDevice()
 {
-    bool v = false;
-    Reply(app_->ConnectDefaultDevice(&v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->ConnectDefaultDevice(&v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::ConnectToDevice(int deviceIndex)
 {
-    bool v = false;
-    Reply(app_->ConnectToDevice(deviceIndex, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->ConnectToDevice(deviceIndex, &v));
+        return v;
+    });
 }
 void TZintraBusAdapter::BringToFront()
 {
-    Reply(app_->BringToFront());
+    Remote([&] {
+        Reply(app_->BringToFront());
+    });
 }
 QDBusObjectPath TZintraBusAdapter::Menu(const QString &menuPath)
 {
-    com::ComPtr<orvex::IIntfMenuItem> item;
-    const HRESULT hr = app_->Menu(menuPath, item.Put());
-    Reply(hr);
-    if (com::Failed(hr))
-        return {};
-    if (!item) {
-        // The events list has the "Automation Error:" line; the caller hears the same.
-        sendErrorReply(QDBusError::InvalidArgs, menuPath + QStringLiteral(" does not exist!"));
-        return {};
-    }
-    return MenuItemPath(item);
+    return Remote([&]() -> QDBusObjectPath {
+        com::ComPtr<orvex::IIntfMenuItem> item;
+        const HRESULT hr = app_->Menu(menuPath, item.Put());
+        Reply(hr);
+        if (com::Failed(hr))
+            return {};
+        if (!item) {
+            // The events list has the "Automation Error:" line; the caller hears the same.
+            Fail(QDBusError::InvalidArgs, menuPath + QStringLiteral(" does not exist!"));
+            return {};
+        }
+        return MenuItemPath(item);
+    });
 }
 void TZintraBusAdapter::ProgressBarPosition(int position)
 {
-    Reply(app_->ProgressBarPosition(position));
+    Remote([&] {
+        Reply(app_->ProgressBarPosition(position));
+    });
 }
 void TZintraBusAdapter::SendToBack()
 {
-    Reply(app_->SendToBack());
+    Remote([&] {
+        Reply(app_->SendToBack());
+    });
 }
 bool TZintraBusAdapter::BrowseForFolderDlg(const QString &path, const QString &title, QString &chosen)
 {
-    chosen = path;
-    bool v = false;
-    Reply(app_->BrowseForFolderDlg(&chosen, title, &v));
-    return v;
+    return Remote([&] {
+        chosen = path;
+        bool v = false;
+        Reply(app_->BrowseForFolderDlg(&chosen, title, &v));
+        return v;
+    });
 }
 QStringList TZintraBusAdapter::DeviceNames()
 {
-    return Read<QStringList>(&orvex::IZintraApp::get_DeviceNames);
+    return Remote([&] {
+        return Read<QStringList>(&orvex::IZintraApp::get_DeviceNames);
+    });
 }
 int TZintraBusAdapter::DefaultDevice()
 {
-    return Read<std::int32_t>(&orvex::IZintraApp::get_DefaultDevice);
+    return Remote([&] {
+        return Read<std::int32_t>(&orvex::IZintraApp::get_DefaultDevice);
+    });
 }
 int TZintraBusAdapter::Left()
 {
-    return Read<std::int32_t>(&orvex::IZintraApp::get_Left);
+    return Remote([&] {
+        return Read<std::int32_t>(&orvex::IZintraApp::get_Left);
+    });
 }
 void TZintraBusAdapter::SetLeft(int left)
 {
-    Write<std::int32_t>(&orvex::IZintraApp::put_Left, left);
+    Remote([&] {
+        Write<std::int32_t>(&orvex::IZintraApp::put_Left, left);
+    });
 }
 int TZintraBusAdapter::Top()
 {
-    return Read<std::int32_t>(&orvex::IZintraApp::get_Top);
+    return Remote([&] {
+        return Read<std::int32_t>(&orvex::IZintraApp::get_Top);
+    });
 }
 void TZintraBusAdapter::SetTop(int top)
 {
-    Write<std::int32_t>(&orvex::IZintraApp::put_Top, top);
+    Remote([&] {
+        Write<std::int32_t>(&orvex::IZintraApp::put_Top, top);
+    });
 }
 int TZintraBusAdapter::Width()
 {
-    return Read<std::int32_t>(&orvex::IZintraApp::get_Width);
+    return Remote([&] {
+        return Read<std::int32_t>(&orvex::IZintraApp::get_Width);
+    });
 }
 void TZintraBusAdapter::SetWidth(int width)
 {
-    Write<std::int32_t>(&orvex::IZintraApp::put_Width, width);
+    Remote([&] {
+        Write<std::int32_t>(&orvex::IZintraApp::put_Width, width);
+    });
 }
 int TZintraBusAdapter::Height()
 {
-    return Read<std::int32_t>(&orvex::IZintraApp::get_Height);
+    return Remote([&] {
+        return Read<std::int32_t>(&orvex::IZintraApp::get_Height);
+    });
 }
 void TZintraBusAdapter::SetHeight(int height)
 {
-    Write<std::int32_t>(&orvex::IZintraApp::put_Height, height);
+    Remote([&] {
+        Write<std::int32_t>(&orvex::IZintraApp::put_Height, height);
+    });
 }
 bool TZintraBusAdapter::Gallery()
 {
-    return Read<bool>(&orvex::IZintraApp::get_Gallery);
+    return Remote([&] {
+        return Read<bool>(&orvex::IZintraApp::get_Gallery);
+    });
 }
 void TZintraBusAdapter::SetGallery(bool visible)
 {
-    Write<bool>(&orvex::IZintraApp::put_Gallery, visible);
+    Remote([&] {
+        Write<bool>(&orvex::IZintraApp::put_Gallery, visible);
+    });
 }
 bool TZintraBusAdapter::ProgressBar()
 {
-    return Read<bool>(&orvex::IZintraApp::get_ProgressBar);
+    return Remote([&] {
+        return Read<bool>(&orvex::IZintraApp::get_ProgressBar);
+    });
 }
 void TZintraBusAdapter::SetProgressBar(bool visible)
 {
-    Write<bool>(&orvex::IZintraApp::put_ProgressBar, visible);
+    Remote([&] {
+        Write<bool>(&orvex::IZintraApp::put_ProgressBar, visible);
+    });
 }
 QDBusObjectPath TZintraBusAdapter::AddIns()
 {
-    com::ComPtr<orvex::IAddIns> addIns;
-    Reply(app_->get_AddIns(addIns.Put()));
-    return QDBusObjectPath(Path(kBusAddInsPath));
+    return Remote([&] {
+        com::ComPtr<orvex::IAddIns> addIns;
+        Reply(app_->get_AddIns(addIns.Put()));
+        return QDBusObjectPath(Path(kBusAddInsPath));
+    });
 }
 QDBusObjectPath TZintraBusAdapter::Settings()
 {
-    com::ComPtr<orvex::ISettings> settings;
-    Reply(app_->get_Settings(settings.Put()));
-    return QDBusObjectPath(Path(kBusSettingsPath));
+    return Remote([&] {
+        com::ComPtr<orvex::ISettings> settings;
+        Reply(app_->get_Settings(settings.Put()));
+        return QDBusObjectPath(Path(kBusSettingsPath));
+    });
 }
 void TZintraBusAdapter::DisconnectDevice()
 {
-    Reply(app_->DisconnectDevice());
+    Remote([&] {
+        Reply(app_->DisconnectDevice());
+    });
 }
 bool TZintraBusAdapter::OpenUserProfileFile(const QString &fileName)
 {
-    bool v = false;
-    Reply(app_->OpenUserProfileFile(fileName, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->OpenUserProfileFile(fileName, &v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::NewUserProfile(const QString &fileName)
 {
-    bool v = false;
-    Reply(app_->NewUserProfile(fileName, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->NewUserProfile(fileName, &v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::MenuExists(const QString &menuPath)
 {
-    bool v = false;
-    Reply(app_->MenuExists(menuPath, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->MenuExists(menuPath, &v));
+        return v;
+    });
 }
 void TZintraBusAdapter::StatusBarText(const QString &text, int panelIndex, int imageIndex)
 {
-    Reply(app_->StatusBarText(text, panelIndex, imageIndex));
+    Remote([&] {
+        Reply(app_->StatusBarText(text, panelIndex, imageIndex));
+    });
 }
 void TZintraBusAdapter::UploadNow()
 {
-    Reply(app_->UploadNow());
+    Remote([&] {
+        Reply(app_->UploadNow());
+    });
 }
 QString TZintraBusAdapter::AppPath()
 {
-    QString v;
-    Reply(app_->get_AppPath(&v));
-    return v;
+    return Remote([&] {
+        QString v;
+        Reply(app_->get_AppPath(&v));
+        return v;
+    });
 }
 int TZintraBusAdapter::DeviceIndex()
 {
-    std::int32_t v = -1;
-    Reply(app_->get_DeviceIndex(&v));
-    return v;
+    return Remote([&] {
+        std::int32_t v = -1;
+        Reply(app_->get_DeviceIndex(&v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::DeviceConnected()
 {
-    bool v = false;
-    Reply(app_->get_DeviceConnected(&v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->get_DeviceConnected(&v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::Visible()
 {
-    bool v = false;
-    Reply(app_->get_Visible(&v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->get_Visible(&v));
+        return v;
+    });
 }
 void TZintraBusAdapter::SetVisible(bool visible)
 {
-    Reply(app_->put_Visible(visible));
+    Remote([&] {
+        Reply(app_->put_Visible(visible));
+    });
 }
 QByteArray TZintraBusAdapter::ImageBuffer()
 {
-    QByteArray v;
-    Reply(app_->get_ImageBuffer(&v));
-    return v;
+    return Remote([&] {
+        QByteArray v;
+        Reply(app_->get_ImageBuffer(&v));
+        return v;
+    });
 }
 bool TZintraBusAdapter::UploadFile(const QString &fileName)
 {
-    bool v = false;
-    Reply(app_->UploadFile(fileName, &v));
-    return v;
+    return Remote([&] {
+        bool v = false;
+        Reply(app_->UploadFile(fileName, &v));
+        return v;
+    });
 }
 void TZintraBusAdapter::AddToEventsList(const QString &message)
 {
-    Reply(app_->AddToEventsList(message));
+    Remote([&] {
+        Reply(app_->AddToEventsList(message));
+    });
 }
 
 std::string BusServiceFile()

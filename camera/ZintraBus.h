@@ -1,6 +1,7 @@
 // The application object on the session bus, for outside clients: its members as methods and its events as
 // signals; the objects it hands out are objects of their own under its path: the settings (the profile's options
-// as bus properties), the add-ins, and one object per menu item a client asked for. Owning the bus name stands for
+// as bus properties), the add-ins, and one object per menu item a client asked for (gone once the item is deleted).
+// No call from the bus shows anything on the program's screen. Owning the bus name stands for
 // the running object's registration; "/regserver" writes the class store entry and a bus service file that starts
 // the program, "/unregserver" removes both.
 #pragma once
@@ -8,6 +9,7 @@
 #include "camera/IKelpyAppImpl.h"
 
 #include <QDBusContext>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
@@ -15,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace cam {
 
@@ -30,7 +33,41 @@ inline constexpr const char *kBusMenuItemInterface = "org.corvane.Vigilo.MenuIte
 
 class TBusMenuItem;
 
-class TZintraBusAdapter : public QObject, protected QDBusContext {
+// An object on the bus: each of its members is a call from outside the program, which may not ask anything on the
+// program's screen (the application object refuses it meanwhile); a call that would have is answered with an
+// error that names what it would have shown.
+class TBusObject : public QObject, protected QDBusContext {
+    // The bus finds the call's context through the meta-object: the base is named there.
+    Q_OBJECT
+
+protected:
+    TBusObject(com::ComPtr<orvex::IZintraApp2> app, QObject *parent) : QObject(parent), app_(std::move(app)) {}
+    // Runs a member's body as a call from outside the program.
+    template <typename F> auto Remote(F &&body)
+    {
+        Begin();
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            End();
+        } else {
+            auto result = body();
+            End();
+            return result;
+        }
+    }
+    // A failed member becomes the bus's error reply with Object's message (InvalidArgs for a refused value).
+    bool Reply(com::HRESULT hr, IUnknown *object);
+    void Fail(QDBusError::ErrorType type, const QString &message);
+
+    com::ComPtr<orvex::IZintraApp2> app_;
+
+private:
+    void Begin();
+    void End();
+    bool failed_ = false;
+};
+
+class TZintraBusAdapter : public TBusObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.corvane.Vigilo.ZintraApp")
 
@@ -99,14 +136,14 @@ public:
     // The object of a menu item on the bus, made the first time a client is handed the item; the path is "/" when
     // the adapter is not on the bus.
     QDBusObjectPath MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item);
+    // The item's object leaves the bus (its item was deleted): its path answers no more.
+    void ForgetMenuItem(TBusMenuItem &object);
 
 private:
     class TSink;
     template <typename T, typename M> T Read(M member);
     template <typename T, typename M> void Write(M member, T value);
-    // A failed member becomes the bus's error reply with the member's message.
-    void Reply(com::HRESULT hr);
-    com::ComPtr<orvex::IZintraApp2> app_;
+    void Reply(com::HRESULT hr) { TBusObject::Reply(hr, app_.Get()); }
     com::ComPtr<orvex::IZintraAppEvents> sink_;
     com::ComPtr<com::IConnectionPoint> point_;
     std::uint32_t cookie_ = 0;

@@ -1,9 +1,11 @@
 // vigilo-regsvr: registers an add-in library in the class store (and its add-in entry) by calling its own
 // DllRegisterServer, or removes it with /u through DllUnregisterServer. Only a library in one of Vigilo's add-in
 // folders (the program folder's "AddIns", or the installed one beside the programs) is registered: Vigilo loads
-// add-ins from there alone.
+// add-ins from there alone. The library is checked before it is loaded (plat::OpenCheckedLibrary): one cut short
+// is refused by name instead of ending the tool inside the loader.
 //   vigilo-regsvr [/u] <library>
 #include "camera/AddInFolders.h"
+#include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
 
 #include <dlfcn.h>
@@ -48,15 +50,16 @@ int main(int argc, char **argv)
         }
         if (!inside) {
             std::fprintf(stderr,
-                         "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there and register that "
-                         "copy\n",
+                         "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there (mkdir -p makes the "
+                         "folder) and register that copy\n",
                          path.get(), folders.front().c_str());
             return 1;
         }
     }
-    void *handle = dlopen(path.get(), RTLD_NOW | RTLD_LOCAL);
+    std::string unfit;
+    void *handle = plat::OpenCheckedLibrary(path.get(), unfit);
     if (!handle) {
-        std::fprintf(stderr, "vigilo-regsvr: %s\n", dlerror());
+        std::fprintf(stderr, "vigilo-regsvr: %s %s\n", path.get(), unfit.c_str());
         return 1;
     }
     const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";

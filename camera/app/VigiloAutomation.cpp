@@ -7,11 +7,14 @@
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 #include <functional>
@@ -39,6 +42,47 @@ private:
     std::function<void(bool)> changed_;
 };
 
+// While a call from outside the program runs, a window of the program about to show stays off the screen and is
+// closed from the event loop (a dialog as cancelled); the host hears its title.
+class TWindowRefusal : public QObject {
+public:
+    TWindowRefusal(TAutomationHost &host, QWidget &main) : QObject(&main), host_(host), main_(main) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = event->type() == QEvent::Show ? qobject_cast<QWidget *>(watched) : nullptr;
+        if (!widget || !widget->isWindow() || widget == &main_ || widget->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+        // Menus and tips come and go with the user's own mouse.
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip)
+            return false;
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        const QString title = widget->windowTitle().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                              : widget->windowTitle();
+        host_.Refused("the window \"" + title.toStdString() + "\"");
+        QPointer<QWidget> refused(widget);
+        QMetaObject::invokeMethod(
+            widget,
+            [refused] {
+                if (!refused)
+                    return;
+                if (auto *dialog = qobject_cast<QDialog *>(refused.data()))
+                    dialog->reject();
+                else
+                    refused->close();
+                // Shown later by the user, it shows as it should.
+                if (refused)
+                    refused->setAttribute(Qt::WA_DontShowOnScreen, false);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    TAutomationHost &host_;
+    QWidget &main_;
+};
+
 } // namespace
 
 TVigiloAutomation::TVigiloAutomation(TVigiloWindow &window) : window_(window) {}
@@ -46,11 +90,13 @@ TVigiloAutomation::TVigiloAutomation(TVigiloWindow &window) : window_(window) {}
 TVigiloAutomation::~TVigiloAutomation()
 {
     delete visibility_;
+    delete windowRefusal_;
     if (server_) {
         window_.Pipeline.Hooks.OnCapture = nullptr;
         window_.Pipeline.Hooks.OnBackgroundCapture = nullptr;
         window_.Handler.OnUploadRequestDone = nullptr;
         CaptureHooks().OnDeviceDisconnect = nullptr;
+        CaptureHooks().OnDeviceConnected = nullptr;
         bus_.reset();
         server_->Shutdown();
     }
@@ -83,6 +129,9 @@ void TVigiloAutomation::Start()
     CaptureHooks().OnDeviceDisconnect = [this](const std::string &name, int index) {
         server_->Fire()->FireDeviceDisconnect(QString::fromStdString(name), index);
     };
+    CaptureHooks().OnDeviceConnected = [this](const std::string &name, int index) {
+        server_->Fire()->FireDeviceConnected(QString::fromStdString(name), index);
+    };
     // Outside clients find the running program by its bus name; without a bus it simply is not offered.
     bus_ = std::make_unique<TZintraBusAdapter>(*server_->App());
     if (!bus_->Publish())
@@ -106,6 +155,8 @@ void TVigiloAutomation::Mirror(QAction *action, TMenuItem &parent)
     item.SetHint(action->statusTip().toStdString());
     item.SetShortCut(TextToShortCut(action->shortcut().toString().toStdString()));
     item.OnClick = [action] { action->trigger(); };
+    // The window switches its actions on and off as it runs (a server started): the item reads the action's mark now.
+    QObject::connect(action, &QAction::toggled, &window_, [&item](bool on) { item.SetChecked(on); });
     parent.Add(item);
     if (QMenu *menu = action->menu())
         for (QAction *sub : menu->actions())
@@ -344,6 +395,24 @@ void TVigiloAutomation::ApplyGalleryAlignment()
 void TVigiloAutomation::SetGallerySize(int width, int height)
 {
     window_.Features().SetGallerySize(width, height);
+}
+std::string TVigiloAutomation::GalleryFolderPath(const std::string &folder) const
+{
+    return window_.Features().Gallery.FolderPath(folder);
+}
+bool TVigiloAutomation::GalleryLoaded() const
+{
+    return !window_.Features().Gallery.Gallery.Images.empty();
+}
+
+void TVigiloAutomation::RefuseWindows(bool on)
+{
+    delete windowRefusal_;
+    windowRefusal_ = nullptr;
+    if (!on)
+        return;
+    windowRefusal_ = new TWindowRefusal(*this, window_);
+    QCoreApplication::instance()->installEventFilter(windowRefusal_);
 }
 
 } // namespace cam

@@ -66,6 +66,11 @@ public:
     void LoadGallery(const std::string &folder) override;
     void ApplyGalleryAlignment() override;
     void SetGallerySize(int width, int height) override;
+    std::string GalleryFolderPath(const std::string &folder) const override;
+    bool GalleryLoaded() const override;
+
+protected:
+    void RefuseWindows(bool on) override;
 
 private:
     void Mirror(QAction *action, TMenuItem &parent);
@@ -77,6 +82,8 @@ private:
     std::unique_ptr<TZintraBusAdapter> bus_;
     QMenu *addInsMenu_ = nullptr;
     QObject *visibility_ = nullptr;
+    // While a remote call runs: closes every window of the program shown meanwhile.
+    QObject *windowRefusal_ = nullptr;
     // The actions made for add-ins' items: they call into the tree, so they go with it.
     std::vector<QAction *> addedActions_;
 };

@@ -94,6 +94,8 @@ public:
     void LoadGallery(const std::string &folder) override { log.push_back("LoadGallery " + folder); }
     void ApplyGalleryAlignment() override { log.push_back("Align"); }
     void SetGallerySize(int w, int h) override { log.push_back("GallerySize"); }
+    std::string GalleryFolderPath(const std::string &folder) const override { return folder; }
+    bool GalleryLoaded() const override { return false; }
 
     cam::TMenuTree tree;
     std::vector<std::string> log;

@@ -64,9 +64,12 @@ protected:
 std::int32_t Sample(const std::string &check, std::int32_t now)
 {
     static const std::map<std::string, std::pair<std::int32_t, std::int32_t>> two = {
-        {"Bits", {8, 16}},       {"OneTwo", {1, 2}},    {"Rate", {11025, 22050}}, {"Positive", {3, 4}},
-        {"NonZero", {5, -5}},    {"ZeroTwo", {2, 1}},   {"ZeroOne", {1, 0}},      {"Byte", {2, 3}},
-        {"Cycler", {30, 32767}}, {"FileType", {29, 8}}, {"Any", {1234, -77}}};
+        {"Bits", {8, 16}},       {"OneTwo", {1, 2}},    {"Rate", {11025, 22050}}, {"Border", {1, 10}},
+        {"Fps", {1, 50}},        {"ZeroTwo", {2, 1}},   {"ZeroOne", {1, 0}},      {"Byte", {2, 3}},
+        {"Cycler", {30, 32767}}, {"FileType", {29, 8}}, {"Any", {1234, -77}},     {"Place", {0, 500}},
+        {"PreviewFps", {1, 100}}, {"Seconds", {0, 32767}}, {"Index", {0, 100}},   {"Count", {1, 100}},
+        {"Factor", {1, 50}},     {"Thumb", {5, 500}},   {"Timeout", {10, 120}},   {"Interval", {1, 32767}},
+        {"Port", {1, 65535}},    {"Retries", {1, 20}}};
     const auto &p = two.at(check);
     return now == p.first ? p.second : p.first;
 }
@@ -74,8 +77,10 @@ bool Sample(const std::string &, bool now)
 {
     return !now;
 }
-QString Sample(const std::string &, const QString &now)
+QString Sample(const std::string &check, const QString &now)
 {
+    if (check == "PortText")
+        return now == "21" ? "2121" : "21";
     return now == "cam.avi" ? "door.avi" : "cam.avi";
 }
 QStringList Sample(const std::string &, const QStringList &)
@@ -153,7 +158,7 @@ TEST_F(SettingsFixture, RefusedValuesChangeNothingAndSucceed)
         {"CamCyclerInterval 32768", &ISettings2::put_CamCyclerInterval, &ISettings2::get_CamCyclerInterval, 32768},
         {"FrameRate", &ISettings2::put_FrameRate, &ISettings2::get_FrameRate, 0},
         {"BorderWidth", &ISettings2::put_BorderWidth, &ISettings2::get_BorderWidth, 0},
-        {"IncrementIndex", &ISettings2::put_IncrementIndex, &ISettings2::get_IncrementIndex, 3},
+        {"IncrementIndex", &ISettings2::put_IncrementIndex, &ISettings2::get_IncrementIndex, 101},
         {"GalleryFilter", &ISettings2::put_GalleryFilter, &ISettings2::get_GalleryFilter, 2},
         {"HAlign", &ISettings2::put_HAlign, &ISettings2::get_HAlign, 256},
     };

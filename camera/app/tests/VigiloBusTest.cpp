@@ -1,13 +1,19 @@
 // The running program's automation object as an outside client meets it on a private session bus (the test runs
 // under dbus-run-session): the window, the camera and the profile calls, the settings as bus properties, the menu
-// items as objects of their own whose clicks come back as signals, and the add-ins.
+// items as objects of their own whose clicks come back as signals, and the add-ins. Started as `main` starts it,
+// every member of every object answers without showing anything on the program's screen.
 #include "camera/app/VigiloAutomation.h"
+#include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/CameraServices.h"
 #include "camera/CaptureCommands.h"
 #include "camera/FtpServerList.h"
+#include "camera/Passwords.h"
 #include "camera/ZintraBus.h"
+#include "platform/Services.h"
+#include "testing/NetTestServers.h"
+#include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
 #include <QAction>
@@ -18,11 +24,15 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -37,10 +47,11 @@ class TBusSignals : public QObject {
 public slots:
     void Clicked(int tag) { clicks.push_back(tag); }
     void Disconnected(const QString &name, int index) { disconnects << QStringLiteral("%1 %2").arg(name).arg(index); }
+    void Connected(const QString &name, int index) { connects << QStringLiteral("%1 %2").arg(name).arg(index); }
 
 public:
     std::vector<int> clicks;
-    QStringList disconnects;
+    QStringList disconnects, connects;
 };
 
 // The window on the synthetic camera with its object on the bus, and a client connection of its own.
@@ -144,6 +155,13 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_FALSE(Value(App("DeviceConnected")).toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.disconnects.isEmpty(); }, 5000));
     EXPECT_EQ(heard.disconnects.front(), "Synthetic camera 0");
+    // Connecting is told as well, whichever member connects.
+    ASSERT_TRUE(client.connect(kBusService, kBusPath, kBusInterface, "OnDeviceConnected", &heard,
+                               SLOT(Connected(QString, int))));
+    EXPECT_TRUE(Value(App("ConnectDefaultDevice")).toBool());
+    EXPECT_TRUE(Value(App("ConnectToDevice", {1})).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.connects.size() == 2; }, 5000));
+    EXPECT_EQ(heard.connects, (QStringList{"Synthetic camera 0", "Second camera 1"}));
 
     // The profile calls switch the live profile; a name taken or missing is False, not an error.
     const QString folder = QString::fromStdString(testing_support::testRoot()) + "/bus-profiles";
@@ -175,9 +193,9 @@ TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
     EXPECT_EQ(CurrentProfile().FrameRate, 15);
     EXPECT_EQ(Property(settings, kBusSettingsInterface, "FrameRate").toInt(), 15);
 
-    // A value the option does not take is ignored, as from an add-in.
+    // A value the option does not take changes nothing, and the caller hears why.
     const std::int32_t type = CurrentProfile().SaveFileType;
-    Value(SetSetting("SaveFileType", 7));
+    EXPECT_EQ(SetSetting("SaveFileType", 7).errorMessage(), "SaveFileType takes 0 to 6, 8 to 10, 21 to 25 or 29");
     EXPECT_EQ(CurrentProfile().SaveFileType, type);
 
     Value(SetSetting("TimersList", QStringList{"1|08:00", "2|09:30"}));
@@ -223,6 +241,77 @@ TEST_F(VigiloBusTest, TheSettingsAreBusPropertiesThatApplyWhereTheyShow)
     EXPECT_EQ(CurrentProfile().FrameRate, 15);
 }
 
+// A setting takes over the bus what its page in the options dialogs takes: 70000 for the web server's port used to
+// be stored, and the server listened on 4464. A value out of range is an error that says what the setting takes,
+// and nothing changes.
+TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
+{
+    TUserProfile &p = CurrentProfile();
+    p.LocalIPPort = 8080;
+    p.FTPTimeout = 30;
+    p.BorderWidth = 2;
+    p.FrameRate = 15;
+    p.SetFTPPort("21");
+    const struct {
+        const char *name;
+        QVariant value;
+        const char *error;
+    } refused[] = {
+        {"LocalIPPort", 70000, "LocalIPPort takes a value from 1 to 65535"},
+        {"LocalIPPort", 0, "LocalIPPort takes a value from 1 to 65535"},
+        {"FTPPort", QStringLiteral("70000"), "FTPPort takes a port number from 1 to 65535"},
+        {"FTPPort", QStringLiteral("21a"), "FTPPort takes a port number from 1 to 65535"},
+        {"FTPTimeout", 5, "FTPTimeout takes a value from 10 to 120"},
+        {"BorderWidth", 11, "BorderWidth takes a value from 1 to 10"},
+        {"FrameRate", -15, "FrameRate takes a value from 1 to 50"},
+        {"AudioBits", 12, "AudioBits takes 8 or 16"},
+        {"FTPFileName", QStringLiteral("cam?.jpg"), "FTPFileName takes a file name without any of \" * / : < > ? \\ |"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const QVariant before = Property(kBusSettingsPath, kBusSettingsInterface, c.name);
+        const QDBusMessage reply = SetSetting(c.name, c.value);
+        EXPECT_EQ(reply.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        EXPECT_EQ(reply.errorMessage(), c.error);
+        EXPECT_EQ(Property(kBusSettingsPath, kBusSettingsInterface, c.name), before);
+    }
+    Value(SetSetting("LocalIPPort", 65535));
+    Value(SetSetting("FTPPort", QStringLiteral("2121")));
+    EXPECT_EQ(p.LocalIPPort, 65535);
+    EXPECT_EQ(p.FTPPort(), "2121");
+}
+
+// The server list used to show each stored password (scrambled bytes) as it is, and a client that wrote the list
+// back made those bytes the password: the next log-in failed. The list shows a password as a marker; the marker
+// written back keeps the stored password, a new text is a new password, kept as the upload page keeps one.
+TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
+{
+    auto block = [](const std::string &name, const std::string &password) {
+        return TStrings{"<" + name + ">", "Location=" + name + ".example.test", "Username=cam", "Password=" + password,
+                        "Dir=/", "Port=21", "Rename=1", "Proxy=", "UseProxy=0", "ImageName=cam.jpg", "</" + name + ">"};
+    };
+    TUserProfile &p = CurrentProfile();
+    const std::string home = ScramblePassword("s3cret\n2");
+    p.FTPServerList = block("Home", home);
+    for (const std::string &line : block("Work", ""))
+        p.FTPServerList.push_back(line);
+    const TStrings stored = p.FTPServerList;
+
+    QStringList shown = Property(kBusSettingsPath, kBusSettingsInterface, "FTPServerList").toStringList();
+    EXPECT_EQ(shown.filter("Password="), (QStringList{"Password=********", "Password="}));
+    Value(SetSetting("FTPServerList", shown));
+    EXPECT_EQ(p.FTPServerList, stored) << "written back as read, the list is the same";
+
+    shown[shown.indexOf("Password=")] = "Password=w0rk";
+    shown.append(QStringList{"<Lab>", "Password=********", "</Lab>"});
+    Value(SetSetting("FTPServerList", shown));
+    const std::string work = ServerBlockValue(p.FTPServerList, 11, 3);
+    EXPECT_NE(work, "w0rk") << "a new password is not kept as it is";
+    EXPECT_EQ(RecallPassword(work), "w0rk");
+    EXPECT_EQ(ServerBlockValue(p.FTPServerList, 0, 3), home);
+    EXPECT_EQ(p.FTPServerList[23], "Password=") << "a marker without a stored password keeps none";
+}
+
 TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
 {
     const QString view = ObjectPath(App("Menu", {QStringLiteral("&View")}));
@@ -264,6 +353,27 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     Value(Call(added, kBusMenuItemInterface, "DeleteMenu"));
     EXPECT_EQ(viewMenu->actions().size(), count);
     EXPECT_EQ(Property(view, kBusMenuItemInterface, "SubItemCount").toInt(), count);
+    // The deleted item answers no more: its path is gone from the bus.
+    for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
+        EXPECT_EQ(Call(added, kBusMenuItemInterface, member).errorName(), "org.freedesktop.DBus.Error.UnknownObject")
+            << member;
+    EXPECT_EQ(Get(added, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+
+    // An item reads the state its action has now, not the one it had when the program started.
+    CurrentProfile().LocalIPPort = ClosedPort();
+    const QString fastCam = ObjectPath(App("Menu", {QStringLiteral("Tools|Fast Cam On/Off")}));
+    QAction *fastCamAction = window->Action("actToolsFastCam");
+    ASSERT_FALSE(fastCamAction->isChecked());
+    {
+        // The user switches the server on from the window; the first time it says what the server is.
+        testing_support::ScriptedPrompter prompts;
+        prompts.expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+        fastCamAction->trigger();
+    }
+    ASSERT_TRUE(fastCamAction->isChecked()) << "the server is on";
+    EXPECT_TRUE(Property(fastCam, kBusMenuItemInterface, "Checked").toBool());
+    fastCamAction->trigger();
+    EXPECT_FALSE(Property(fastCam, kBusMenuItemInterface, "Checked").toBool());
 
     const QDBusMessage none = App("Menu", {QStringLiteral("No|Such")});
     EXPECT_EQ(none.errorMessage(), "No|Such does not exist!");
@@ -280,6 +390,218 @@ TEST_F(VigiloBusTest, TheAddInsCountWhatTheProgramLoaded)
     EXPECT_EQ(Value(Call(addIns, kBusAddInsInterface, "Count")).toInt(),
               static_cast<int>(window->Automation->Server().AddIns().Items.size()));
     EXPECT_EQ(Call(addIns, kBusAddInsInterface, "AddIn", {-1}).errorMessage(), "There is no add-in number -1");
+}
+
+// Every window of the program that shows on the screen, but the main window; each is closed again at once, so that
+// a call that opened one does not wait for an answer that never comes.
+class TShownWindows : public QObject {
+public:
+    explicit TShownWindows(QWidget &main) : main_(main) { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = event->type() == QEvent::Show ? qobject_cast<QWidget *>(watched) : nullptr;
+        if (!widget || !widget->isWindow() || widget == &main_ || widget->testAttribute(Qt::WA_DontShowOnScreen) ||
+            widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip)
+            return false;
+        shown << (widget->windowTitle().isEmpty() ? widget->metaObject()->className() : widget->windowTitle());
+        QPointer<QWidget> window(widget);
+        QTimer::singleShot(0, [window] {
+            if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+                dialog->reject();
+            else if (window)
+                window->close();
+        });
+        return false;
+    }
+    QStringList shown;
+
+private:
+    QWidget &main_;
+};
+
+// An interface as its introspection describes it.
+struct TBusInterface {
+    struct TMethod {
+        QString name;
+        QStringList in;
+    };
+    struct TProperty {
+        QString name, type, access;
+    };
+    std::vector<TMethod> methods;
+    std::vector<TProperty> properties;
+};
+
+TBusInterface Describe(const QString &xml, const char *interface)
+{
+    TBusInterface found;
+    QXmlStreamReader reader(xml);
+    bool inside = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto a = reader.attributes();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface"))
+            inside = a.value("name") == QLatin1String(interface);
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("method"))
+            found.methods.push_back({a.value("name").toString(), {}});
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("arg") &&
+                 a.value("direction") != QLatin1String("out") && !found.methods.empty())
+            found.methods.back().in << a.value("type").toString();
+        else if (inside && reader.isStartElement() && reader.name() == QLatin1String("property"))
+            found.properties.push_back(
+                {a.value("name").toString(), a.value("type").toString(), a.value("access").toString()});
+    }
+    return found;
+}
+
+// The program as `main` starts it (its services, the window joined to its dialogs) with a prompter that fails the
+// test on anything it is asked to show. The gallery is hidden and its folder gone, there is no upload server to
+// reach, and the program's object is on the private bus.
+class VigiloBusProgram : public VigiloBusTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "runs under dbus-run-session";
+        InstallVigiloProgram(plat::services(), true);
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        TUserProfile &p = CurrentProfile();
+        p.DeviceName = "Synthetic camera";
+        p.ConnectAtStart = true;
+        p.GalleryVisible = false;
+        p.AutoLoadGallery = false;
+        p.SetFTPServer("127.0.0.1");
+        p.SetFTPPort(std::to_string(ClosedPort()));
+        window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
+        joins = JoinVigiloWindow(*window);
+        window->show();
+        QTest::qWait(50);
+        ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
+        shown = std::make_unique<TShownWindows>(*window);
+        missing = QString::fromStdString(testing_support::testRoot()) + "/no-such-folder";
+        p.GrabFolder = missing.toStdString();
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+        ASSERT_TRUE(client.isConnected());
+    }
+    void TearDown() override
+    {
+        shown.reset();
+        VigiloBusTest::TearDown();
+        joins = {};
+        prompts.reset();
+    }
+    TBusInterface Interface(const QString &path, const char *interface)
+    {
+        return Describe(Value(Call(path, "org.freedesktop.DBus.Introspectable", "Introspect")).toString(), interface);
+    }
+    // Calls every method of the interface with plain arguments (Arguments gives some of their own); each one must
+    // answer, with a value or an error.
+    void CallEveryMethod(const QString &path, const char *interface,
+                         const std::map<QString, QVariantList> &arguments = {})
+    {
+        const auto methods = Interface(path, interface).methods;
+        ASSERT_FALSE(methods.empty()) << path.toStdString();
+        for (const auto &method : methods) {
+            SCOPED_TRACE(method.name.toStdString());
+            QVariantList args;
+            if (auto given = arguments.find(method.name); given != arguments.end())
+                args = given->second;
+            else
+                for (const QString &type : method.in)
+                    args << (type == "s" ? QVariant(QStringLiteral("x")) : type == "b" ? QVariant(true) : QVariant(0));
+            const QDBusMessage reply = Call(path, interface, method.name.toLatin1().constData(), args);
+            EXPECT_NE(reply.type(), QDBusMessage::InvalidMessage);
+        }
+    }
+
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    TVigiloJoins joins;
+    std::unique_ptr<TShownWindows> shown;
+    QString missing;
+};
+
+// Each member of each object, then each setting read and written back: nothing shows on the program's screen, and
+// every call answers.
+TEST_F(VigiloBusProgram, NoMemberOfAnyObjectShowsAWindow)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/sweep";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString taken = folder + "/Taken.wcp";
+    QFile(taken).open(QIODevice::WriteOnly);
+    // The profile calls are given names that change nothing: a name taken for a new one, a missing one to open.
+    CallEveryMethod(kBusPath, kBusInterface,
+                    {{"NewUserProfile", {taken}},
+                     {"OpenUserProfileFile", {folder + "/Missing.wcp"}},
+                     {"SetVisible", {true}},
+                     {"CaptureFrame", {QString()}}});
+
+    const QString settings = ObjectPath(App("Settings"));
+    const auto properties = Interface(settings, kBusSettingsInterface).properties;
+    ASSERT_GT(properties.size(), 100u);
+    for (const auto &property : properties) {
+        SCOPED_TRACE(property.name.toStdString());
+        const QByteArray name = property.name.toLatin1();
+        if (property.access == "write") {
+            Set(settings, kBusSettingsInterface, name.constData(), QStringLiteral("x"));
+            continue;
+        }
+        const QVariant value = Property(settings, kBusSettingsInterface, name.constData());
+        if (property.access == "readwrite")
+            Set(settings, kBusSettingsInterface, name.constData(),
+                property.type == "as" ? QVariant(qdbus_cast<QStringList>(value)) : value);
+    }
+    Call(settings, kProperties, "GetAll", {QString(kBusSettingsInterface)});
+
+    const QString addIns = ObjectPath(App("AddIns"));
+    CallEveryMethod(addIns, kBusAddInsInterface);
+
+    // An item of its own under AddIns, every member on it (its deletion last), every property of a program item.
+    const QString added = ObjectPath(Call(ObjectPath(App("Menu", {QStringLiteral("View")})), kBusMenuItemInterface,
+                                          "AddSubItem"));
+    auto members = Interface(added, kBusMenuItemInterface).methods;
+    std::stable_partition(members.begin(), members.end(), [](const auto &m) { return m.name != "DeleteMenu"; });
+    for (const auto &method : members)
+        Call(added, kBusMenuItemInterface, method.name.toLatin1().constData(),
+             method.in.isEmpty() ? QVariantList{} : QVariantList{0});
+    const QString file = ObjectPath(App("Menu", {QStringLiteral("File")}));
+    for (const auto &property : Interface(file, kBusMenuItemInterface).properties)
+        Property(file, kBusMenuItemInterface, property.name.toLatin1().constData());
+
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
+}
+
+// What would have asked the user instead is an error that names the problem, and nothing changes.
+TEST_F(VigiloBusProgram, WhatWouldAskTheUserIsAnErrorThatSaysWhy)
+{
+    const QString settings = ObjectPath(App("Settings"));
+    const QString other = missing + "-too";
+    const QString options = ObjectPath(App("Menu", {QStringLiteral("Tools|Program Options")}));
+    const QString gone = missing + "/";
+    CurrentProfile().DeviceName.clear();
+    const struct {
+        const char *call;
+        QDBusMessage reply;
+        QString error;
+    } cases[] = {
+        {"SetGallery", App("SetGallery", {true}), "The gallery folder " + gone + " does not exist"},
+        {"GalleryVisible", SetSetting("GalleryVisible", true), "The gallery folder " + gone + " does not exist"},
+        {"GrabFolder", SetSetting("GrabFolder", other), "The gallery folder " + other + "/ does not exist"},
+        {"BrowseForFolderDlg", App("BrowseForFolderDlg", {QStringLiteral("/"), QStringLiteral("Pick one")}),
+         "BrowseForFolderDlg would have shown the folder chooser \"Pick one\"; a call over the bus shows nothing on "
+         "the screen"},
+        {"ConnectDefaultDevice", App("ConnectDefaultDevice"), "The profile names no camera"},
+        {"Program Options", Call(options, kBusMenuItemInterface, "Click"),
+         "Click would have shown the window \"Program Options\"; a call over the bus shows nothing on the screen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(c.reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(c.reply.errorMessage(), c.error);
+    }
+    EXPECT_FALSE(window->Action("actViewGallery")->isChecked());
+    EXPECT_EQ(CurrentProfile().GrabFolder, missing.toStdString());
+    EXPECT_EQ(shown->shown, QStringList{});
+    EXPECT_TRUE(prompts->seen().empty());
 }
 
 } // namespace

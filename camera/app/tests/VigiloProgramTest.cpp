@@ -4,27 +4,45 @@
 // video settings and the camera choice lists the cameras.
 #include "camera/app/VigiloProgram.h"
 
+#include "camera/AddInFolders.h"
 #include "camera/CaptureCommands.h"
 #include "camera/CaptureDialogsView.h"
+#include "camera/IAddInsImpl.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/OptionsView.h"
+#include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/tests/Rendered.h"
+#include "camera/uEventsList.h"
+#include "platform/ComRegistry.h"
+#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 using namespace cam;
 
@@ -143,4 +161,173 @@ TEST_F(VigiloProgram, TheCapturePopupOffersTheVideoDialogs)
     });
     window->findChild<QAction *>("popCapProDisplayItem")->trigger();
     EXPECT_FALSE(opened.empty());
+}
+
+namespace {
+
+// What a half-finished copy or a wrong download leaves in the add-in folder, each registered like a good add-in:
+// its bytes made from a good library's, and how the events and vigilo-regsvr name what is wrong with it.
+struct TBrokenLibrary {
+    const char *progId;
+    std::function<std::string(const std::string &good)> bytes;
+    std::string reason;
+};
+
+std::string FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string RandomBytes(std::size_t n)
+{
+    std::mt19937 random(67);
+    std::string bytes(n, '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// The library of another machine: the good one with another machine number in its header.
+std::string Foreign(std::string good)
+{
+    const auto own = static_cast<std::uint16_t>(static_cast<unsigned char>(good[18]) |
+                                                static_cast<unsigned char>(good[19]) << 8);
+    const std::uint16_t other = own == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    good[18] = static_cast<char>(other & 0xFF);
+    good[19] = static_cast<char>(other >> 8);
+    return good;
+}
+
+const std::vector<TBrokenLibrary> &BrokenLibraries()
+{
+    static const std::vector<TBrokenLibrary> cases{
+        {"Fixture.CutShort", [](const std::string &good) { return good.substr(0, 1000); },
+         "is cut short: it ends at byte 1000,"},
+        {"Fixture.Empty", [](const std::string &) { return std::string(); }, "is empty"},
+        {"Fixture.Foreign", Foreign, "is built for "},
+        {"Fixture.Noise", [](const std::string &) { return RandomBytes(5000); },
+         "is not a shared library (it has no ELF header)"},
+        {"Fixture.NoiseAfterHeader", [](const std::string &good) { return good.substr(0, 64) + RandomBytes(4032); },
+         "is cut short: it ends at byte 4096,"},
+    };
+    return cases;
+}
+
+class VigiloProgramWithBrokenAddIns : public VigiloProgram {
+protected:
+    void SetUp() override
+    {
+        folder = AddInFolders().front();
+        std::filesystem::create_directories(folder);
+        const std::string good = FileBytes(PM_FIXTURE_GOOD);
+        ASSERT_GT(good.size(), 4096u);
+        int id = 0x11;
+        for (const TBrokenLibrary &c : BrokenLibraries()) {
+            const std::string path = LibraryOf(c.progId);
+            std::ofstream(path, std::ios::binary) << c.bytes(good);
+            Register(c.progId, path, id++);
+        }
+        const std::string copy = folder + "/good.so";
+        std::filesystem::copy_file(PM_FIXTURE_GOOD, copy);
+        Register("Fixture.Good", copy, 1);
+        VigiloProgram::SetUp();
+    }
+    std::string LibraryOf(const std::string &progId) const { return folder + "/" + progId + ".so"; }
+    static void Register(const std::string &progId, const std::string &path, int id)
+    {
+        char clsid[64];
+        std::snprintf(clsid, sizeof clsid, "{6A1E0001-0000-4000-8000-0000000000%02X}", id);
+        com::RegisterInprocClass(com::Guid::FromString(clsid), progId, "fixture", path);
+        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\" + progId);
+    }
+
+    std::string folder;
+};
+
+} // namespace
+
+// A library cut short used to end the program with SIGBUS inside the loader at every start, and vigilo-regsvr with
+// it. Each broken one is refused by name with what is wrong with it; the program starts with the good add-in.
+TEST_F(VigiloProgramWithBrokenAddIns, ABrokenAddInIsNamedAndTheProgramStartsWithoutIt)
+{
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Automation->Server().AddIns().Items.size(), 1u) << "the good add-in loaded";
+    for (const TBrokenLibrary &c : BrokenLibraries()) {
+        SCOPED_TRACE(c.progId);
+        const std::string path = LibraryOf(c.progId);
+        const std::string said = std::string("Automation Error:The add-in ") + c.progId +
+                                 " was not loaded: its library " + path + " " + c.reason;
+        const auto &lines = EventsList().Lines;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.starts_with(said); }))
+            << said;
+
+        QProcess regsvr;
+        regsvr.start(PM_VIGILO_REGSVR, {QString::fromStdString(path)});
+        ASSERT_TRUE(regsvr.waitForFinished(20000));
+        EXPECT_EQ(regsvr.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(regsvr.exitCode(), 1);
+        const std::string error = regsvr.readAllStandardError().toStdString();
+        const std::string resolved = std::filesystem::canonical(path).string();
+        EXPECT_TRUE(error.starts_with("vigilo-regsvr: " + resolved + " " + c.reason)) << error;
+    }
+}
+
+// A port box left with a number no port has used to jump back without a word (the FTP port even kept 70000, and
+// the web server then listened on 70000 less 65536). Now the page says why it refuses it; a port in range goes in.
+TEST_F(VigiloProgram, APortOutOfRangeIsToldAndTheBoxKeepsItsPort)
+{
+    TUserProfile &p = CurrentProfile();
+    p.LocalIPPort = 8080;
+    p.SetFTPPort("21");
+    const struct {
+        const char *tab;
+        QLineEdit *TUploadOptionsFrm::*box;
+        const char *typed, *shown;
+        bool told;
+    } cases[] = {
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "70000", "8080", true},
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "0", "8080", true},
+        {"Dara Dad Settings", &TUploadOptionsFrm::txtLocalIPPort, "8081", "8081", false},
+        {"Basic Settings", &TUploadOptionsFrm::txtFTPPort, "70000", "21", true},
+        {"Basic Settings", &TUploadOptionsFrm::txtFTPPort, "2121", "2121", false},
+    };
+    for (const auto &c : cases)
+        if (c.told)
+            prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message,
+                             .text = "A port is a number from 1 to 65535.",
+                             .icon = plat::MsgIcon::Error});
+    std::vector<std::string> shown;
+    std::vector<bool> focused;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = dynamic_cast<TOptionsDlg *>(QApplication::activeModalWidget());
+        auto *page = dlg ? dynamic_cast<TUploadOptionsFrm *>(dlg->Page()) : nullptr;
+        ASSERT_NE(page, nullptr) << "F&TP Settings opens the upload page";
+        ASSERT_TRUE(testing_support::ShowActive(*dlg));
+        QTabBar *tabs = page->TabControl->tabBar();
+        for (const auto &c : cases) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QLatin1String(c.tab))
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            QLineEdit *box = page->*c.box;
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            shown.push_back(box->text().toStdString());
+            focused.push_back(box->hasFocus());
+        }
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "F&TP Settings"));
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(shown[i], cases[i].shown);
+        EXPECT_EQ(focused[i], cases[i].told) << "a refused port keeps the focus";
+    }
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(CurrentProfile().LocalIPPort, 8081);
+    EXPECT_EQ(CurrentProfile().FTPPort(), "2121");
 }

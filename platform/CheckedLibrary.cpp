@@ -1,0 +1,168 @@
+// The check of a library's file before the loader maps it.
+#include "platform/CheckedLibrary.h"
+
+#include "platform/FileIdentity.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// The machine this program is built for, as ELF numbers it; EM_NONE where this file does not know it (the loader
+// then tells a foreign library by itself).
+constexpr int OwnMachine()
+{
+#if defined(__x86_64__)
+    return EM_X86_64;
+#elif defined(__aarch64__)
+    return EM_AARCH64;
+#elif defined(__i386__)
+    return EM_386;
+#elif defined(__arm__)
+    return EM_ARM;
+#elif defined(__riscv)
+    return EM_RISCV;
+#elif defined(__powerpc64__)
+    return EM_PPC64;
+#elif defined(__s390x__)
+    return EM_S390;
+#else
+    return EM_NONE;
+#endif
+}
+
+std::string MachineName(int machine)
+{
+    switch (machine) {
+    case EM_X86_64: return "x86-64";
+    case EM_386: return "32-bit x86";
+    case EM_AARCH64: return "64-bit ARM";
+    case EM_ARM: return "32-bit ARM";
+    case EM_RISCV: return "RISC-V";
+    case EM_PPC64: return "64-bit POWER";
+    case EM_S390: return "IBM Z";
+    default: return "machine number " + std::to_string(machine);
+    }
+}
+
+bool ReadAt(int fd, void *into, std::size_t bytes, off_t at)
+{
+    auto *p = static_cast<char *>(into);
+    while (bytes > 0) {
+        const ssize_t got = pread(fd, p, bytes, at);
+        if (got <= 0)
+            return false;
+        p += got;
+        at += got;
+        bytes -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Whether the range [offset, offset + length) lies inside a file of Size bytes, without overflow.
+bool Inside(std::uint64_t offset, std::uint64_t length, std::uint64_t size)
+{
+    return offset <= size && length <= size - offset;
+}
+
+std::string CutShort(std::uint64_t size, std::uint64_t offset, std::uint64_t length)
+{
+    return "is cut short: it ends at byte " + std::to_string(size) + ", but the loader would read up to byte " +
+           std::to_string(offset + length);
+}
+
+} // namespace
+
+std::string LibraryUnfit(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return "cannot be read";
+    if (!S_ISREG(st.st_mode))
+        return "is not a file";
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size == 0)
+        return "is empty";
+
+    unsigned char ident[EI_NIDENT] = {};
+    if (size < EI_NIDENT || !ReadAt(fd, ident, EI_NIDENT, 0) || ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 ||
+        ident[EI_MAG2] != ELFMAG2 || ident[EI_MAG3] != ELFMAG3)
+        return "is not a shared library (it has no ELF header)";
+    constexpr int ownClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
+    if (ident[EI_CLASS] != ownClass)
+        return std::string("is a ") + (ident[EI_CLASS] == ELFCLASS64 ? "64" : "32") + "-bit library; this program is " +
+               (ownClass == ELFCLASS64 ? "64" : "32") + "-bit";
+    constexpr int ownOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    if (ident[EI_DATA] != ownOrder || ident[EI_VERSION] != EV_CURRENT)
+        return "is built for another kind of machine";
+
+    ElfW(Ehdr) header{};
+    if (size < sizeof header || !ReadAt(fd, &header, sizeof header, 0))
+        return CutShort(size, 0, sizeof header);
+    if (OwnMachine() != EM_NONE && header.e_machine != OwnMachine())
+        return "is built for " + MachineName(header.e_machine) + "; this program runs on " +
+               MachineName(OwnMachine());
+    if (header.e_type != ET_DYN)
+        return header.e_type == ET_EXEC ? "is a program, not a shared library" : "is not a shared library";
+    if (header.e_phnum == 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return "is not a shared library (it names no parts to load)";
+    const std::uint64_t table = std::uint64_t{header.e_phnum} * header.e_phentsize;
+    if (!Inside(header.e_phoff, table, size))
+        return CutShort(size, header.e_phoff, table);
+    // The section table sits at the end of a library: a copy that stopped early has lost it first.
+    const std::uint64_t sections = std::uint64_t{header.e_shnum} * header.e_shentsize;
+    if (header.e_shoff != 0 && !Inside(header.e_shoff, sections, size))
+        return CutShort(size, header.e_shoff, sections);
+
+    std::vector<ElfW(Phdr)> parts(header.e_phnum);
+    if (!ReadAt(fd, parts.data(), table, static_cast<off_t>(header.e_phoff)))
+        return CutShort(size, header.e_phoff, table);
+    for (const ElfW(Phdr) &part : parts) {
+        if (part.p_type == PT_LOAD && part.p_filesz > part.p_memsz)
+            return "is damaged: a part it loads is larger in the file than in memory";
+        if (part.p_filesz > 0 && !Inside(part.p_offset, part.p_filesz, size))
+            return CutShort(size, part.p_offset, part.p_filesz);
+    }
+    return {};
+}
+
+void *OpenCheckedLibrary(const std::string &path, std::string &why)
+{
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat before {};
+    if (file.fd < 0 || fstat(file.fd, &before) != 0) {
+        why = "cannot be read";
+        return nullptr;
+    }
+    why = LibraryUnfit(file.fd);
+    if (!why.empty())
+        return nullptr;
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *error = dlerror();
+        why = std::string("cannot be loaded: ") + (error ? error : "the loader refused it");
+        return nullptr;
+    }
+    // What was loaded must be the file that was read: the same file at the path, with the same size and times.
+    struct stat after {};
+    struct stat atPath {};
+    if (fstat(file.fd, &after) != 0 || stat(path.c_str(), &atPath) != 0 ||
+        !(FileIdentity::of(before) == FileIdentity::of(after)) || atPath.st_dev != before.st_dev ||
+        atPath.st_ino != before.st_ino) {
+        dlclose(handle);
+        why = "changed while it was being loaded";
+        return nullptr;
+    }
+    return handle;
+}
+
+} // namespace plat
