@@ -18,11 +18,6 @@ void ReportStep(const std::string &text)
     AddToEventsList({"Upload Info:" + text});
 }
 
-bool SameHost(const std::string &a, const std::string &b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 std::string FileNamePart(const std::string &name)
 {
     const std::size_t slash = name.find_last_of("/\\");
@@ -84,7 +79,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.ConnectionType = proxy ? TFtpConnectionType::Proxy : TFtpConnectionType::Direct;
     Client.Port = Profile.FTPPort();
     Client.Timeout = Profile.FTPTimeout;
-    if (HostChanged()) {
+    if (Client.Connected() && !FollowsProfile()) {
         Client.HostName = Profile.FTPServer();
         QuitUnlessKept(true);
         return;
@@ -95,6 +90,7 @@ void TFtpUploader::ConnectFtpServer()
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
     if (!Client.Connected()) {
+        NoteProfileSettings();
         ReportStep("Connecting to " + Client.HostName + " server...");
         RunFtpRequest(0, &TFtpClient::Connect);
     } else {
@@ -118,9 +114,26 @@ void TFtpUploader::ConnectFtpServerTo(const std::string &host, const std::string
     }
 }
 
-bool TFtpUploader::HostChanged() const
+TFtpUploader::TServerSettings TFtpUploader::ProfileSettings() const
 {
-    return Client.Connected() && !Client.HostName.empty() && !SameHost(Client.HostName, Profile.FTPServer());
+    return {QString::fromStdString(Profile.FTPServer()).toLower().toStdString(),
+            Profile.FTPPort(),
+            Profile.FTPUserName(),
+            Profile.FTPPassword(),
+            Profile.FTPDirectory(),
+            Profile.ProxyServer(),
+            Profile.FTPRequireEncryption(),
+            Profile.ProxyServerUse()};
+}
+
+void TFtpUploader::NoteProfileSettings()
+{
+    connectedWith_ = ProfileSettings();
+}
+
+bool TFtpUploader::FollowsProfile() const
+{
+    return Client.Tag == 0 && connectedWith_ == ProfileSettings();
 }
 
 void TFtpUploader::QuitUnlessKept(bool force)
@@ -141,9 +154,8 @@ void TFtpUploader::SendFile(const std::string &hostName, const std::string &loca
 {
     Client.HostFileName = FileNamePart(hostName);
     Client.LocalFileName = localName;
-    // A kept connection to the server the profile named before is not used for the new one: connecting quits
-    // it first.
-    if (Client.Connected() && !(Client.Tag == 0 && HostChanged())) {
+    // A kept connection made with other settings than the profile's now is not used: connecting quits it first.
+    if (Client.Connected() && (Client.Tag != 0 || FollowsProfile())) {
         RunFtpRequest(0, &TFtpClient::Put);
         ShowSendingStatus(Client.HostFileName);
     } else {

@@ -589,6 +589,7 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
         ReadCurrentServer();
         Timer.ApplyUploadSettings();
         BuildServersMenu();
+        Handler.ServerSettingsChanged();
     }
     if (PageApplies(page, kGeneralPage)) {
         setWindowTitle(Q(MainWindowCaption(p)));
@@ -978,6 +979,7 @@ void TVigiloWindow::ServerMenuItemClick(QAction *item)
     else
         item->setChecked(cam::SelectServer(p, "Default"));
     ReadCurrentServer();
+    Handler.ServerSettingsChanged();
 }
 
 // --- the timer's host ---------------------------------------------------------------------------------------
@@ -1055,7 +1057,8 @@ void TVigiloWindow::ReadCurrentServer()
 
 void TVigiloWindow::AbortUpload()
 {
-    Handler.AbortUpload();
+    // FTP switched off: the kept connection goes with the upload.
+    Handler.EndConnection();
 }
 
 bool TVigiloWindow::SecurityOn() const
