@@ -225,7 +225,9 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
         ResetUploadState();
         KeepAliveActive = false;
         AlertUploadFree = true;
-        EndUpload();
+        // An upload asked for during the quit starts next and ends in its own time.
+        if (!deferredStart_)
+            EndUpload();
         break;
     default: break;
     }
