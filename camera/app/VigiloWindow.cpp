@@ -601,6 +601,15 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
     UpdateStateIcons();
 }
 
+bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh)
+{
+    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName)))
+        return false;
+    Handler.EndConnection();
+    ApplyProfileToCapture(kAllPages);
+    return true;
+}
+
 void TVigiloWindow::PageWizard()
 {
     if (!CurrentProfile().FTPServer().empty()) {
