@@ -84,9 +84,20 @@ void TFtpUploader::ConnectFtpServer()
         QuitUnlessKept(true);
         return;
     }
+    std::string why;
+    const std::optional<std::string> password = TryRecallPassword(Profile.FTPPassword(), why);
+    if (!password && !Client.Connected()) {
+        // Logging in with no password would only cost a failed log-in on the server: the upload is skipped.
+        const std::string text = "The FTP password for " + Profile.FTPServer() +
+                                 " is kept in the desktop's keyring, which cannot give it (" + why +
+                                 "): the upload is skipped. Enter the password again in FTP Settings";
+        SetStatusText("Upload Error:" + text, kFtpStatusPanel, 15);
+        AddToEventsList({"Upload Error:" + text});
+        return;
+    }
     Client.HostName = Profile.FTPServer();
     Client.UserName = Profile.FTPUserName();
-    Client.PassWord = RecallPassword(Profile.FTPPassword());
+    Client.PassWord = password.value_or(Client.PassWord);
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
     if (!Client.Connected()) {

@@ -11,14 +11,22 @@
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "camera/uEventsList.h"
+#include "foundation/SecretStore.h"
 #include "platform/Services.h"
 #include "testing/FtpTestServer.h"
+#include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/WidgetEvents.h"
+#include "camera/app/tests/VigiloDriving.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,6 +43,8 @@
 
 using namespace cam;
 
+using namespace vigilo_test;
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -50,42 +60,6 @@ std::vector<std::string> AfterQuit(const FtpTestServer &server)
     const std::vector<std::string> verbs = server.verbs();
     const auto quit = std::find(verbs.begin(), verbs.end(), "QUIT");
     return quit == verbs.end() ? std::vector<std::string>{} : std::vector<std::string>(quit + 1, verbs.end());
-}
-
-// Runs Act on the modal dialog of type T once it shows: a menu item's dialog runs its own loop.
-template <class T>
-void WhenShown(std::function<void(T &)> act, bool &ran)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), &ran] {
-        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        ran = true;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        act(*dialog);
-    });
-    poll->start();
-}
-
-// The tab of Tabs that holds Field, chosen with the mouse.
-void ShowTabOf(QTabWidget &tabs, QWidget *field)
-{
-    for (int i = 0; i < tabs.count(); ++i)
-        if (tabs.widget(i)->isAncestorOf(field))
-            QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
-}
-
-// A click into the box, its text replaced by typing, Tab to leave it.
-void Retype(QLineEdit *edit, const QString &text)
-{
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 class VigiloKeptConnection : public ::testing::Test {
@@ -115,10 +89,17 @@ protected:
         p.FTPUploadType = 0;
         p.FTPUploadInterval = 1;
         EventsList().Lines.clear();
+    }
+    void Open()
+    {
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{"/nowizard"});
         joins = JoinVigiloWindow(*window);
         ASSERT_TRUE(testing_support::ShowActive(*window));
-        // The interval upload has sent a picture and kept its connection.
+    }
+    // The window open, its interval upload having sent a picture and kept its connection.
+    void OpenUploading()
+    {
+        ASSERT_NO_FATAL_FAILURE(Open());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return Count(first.verbs(), "STOR") >= 1 && window->Client.Connected(); }, kWaitMs));
         ASSERT_EQ(Count(first.verbs(), "QUIT"), 0);
@@ -131,22 +112,6 @@ protected:
         window.reset();
     }
 
-    // FTP Settings from the Settings menu; Edit runs on its upload page, then OK with the mouse.
-    void EditFtpSettings(const std::function<void(TUploadOptionsFrm &)> &edit)
-    {
-        bool ran = false;
-        WhenShown<TOptionsDlg>(
-            [&](TOptionsDlg &dialog) {
-                auto *page = dynamic_cast<TUploadOptionsFrm *>(dialog.Page());
-                if (page)
-                    edit(*page);
-                QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-            },
-            ran);
-        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "F&TP Settings"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, kWaitMs));
-    }
-
     std::unique_ptr<testing_support::ScriptedPrompter> prompts;
     FtpTestServer first;
     std::unique_ptr<TVigiloWindow> window;
@@ -157,10 +122,11 @@ protected:
 
 TEST_F(VigiloKeptConnection, ANewPortQuitsTheKeptConnectionAndTheNextPictureGoesToTheNewPort)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
     FtpTestServer second;
     std::string error;
     ASSERT_TRUE(second.start(error, {{"cam", "secret"}})) << error;
-    EditFtpSettings([&](TUploadOptionsFrm &page) {
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
         ShowTabOf(*page.TabControl, page.txtFTPPort);
         Retype(page.txtFTPPort, QString::number(second.port()));
     });
@@ -172,7 +138,8 @@ TEST_F(VigiloKeptConnection, ANewPortQuitsTheKeptConnectionAndTheNextPictureGoes
 
 TEST_F(VigiloKeptConnection, RequiringEncryptionQuitsTheKeptConnectionAndNoPictureCrossesInClear)
 {
-    EditFtpSettings([&](TUploadOptionsFrm &page) {
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
         ShowTabOf(*page.TabControl, page.chkFTPRequireEncryption);
         QTest::mouseClick(page.chkFTPRequireEncryption, Qt::LeftButton, {},
                           QPoint(6, page.chkFTPRequireEncryption->height() / 2));
@@ -191,6 +158,7 @@ TEST_F(VigiloKeptConnection, RequiringEncryptionQuitsTheKeptConnectionAndNoPictu
 
 TEST_F(VigiloKeptConnection, FtpOffAndTerminateQuitTheKeptConnection)
 {
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
     struct Case {
         const char *name;
         std::function<void()> act;
@@ -231,4 +199,75 @@ TEST_F(VigiloKeptConnection, FtpOffAndTerminateQuitTheKeptConnection)
         EXPECT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") > quits; }, kWaitMs));
 
     }
+}
+
+// Make Movie puts the periodic upload aside while the movie bar holds the camera; closing the bar gives it back,
+// on and stored so, and the pictures go out again.
+TEST_F(VigiloKeptConnection, ClosingTheMovieBarSwitchesTheUploadOnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    QWidget *makeMovie = window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsVideoCapture"));
+    ASSERT_NE(makeMovie, nullptr);
+    QTest::mouseClick(makeMovie, Qt::LeftButton);
+    EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_FALSE(CurrentProfile().FTPUploadEnable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") == 1; }, kWaitMs));
+
+    const int stores = Count(first.verbs(), "STOR");
+    QTest::mouseClick(makeMovie, Qt::LeftButton);
+    EXPECT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_TRUE(CurrentProfile().FTPUploadEnable);
+    EXPECT_TRUE(camera_test::HasLine("Upload Info:Movie bar closed: the periodic upload is on again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "STOR") > stores; }, kWaitMs));
+}
+
+// A password kept in a keyring where none runs: each upload is skipped with the reason in the events, rather than
+// logging in with an empty password that the server counts as a failed log-in.
+TEST_F(VigiloKeptConnection, APasswordTheKeyringCannotGiveSkipsTheUploadBeforeAnyLogIn)
+{
+    ASSERT_EQ(secrets::RunningKeyring(), nullptr) << "runs where no keyring answers";
+    CurrentProfile().SetFTPPassword("{keyring:01234567-89ab-cdef-0123-456789abcdef}");
+    // A log-in that failed would open the log-in retry: it is cancelled here, so the test ends either way.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto skipped = [] {
+        const auto &lines = EventsList().Lines;
+        return std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
+            return line.starts_with("Upload Error:") && line.find("the upload is skipped") != line.npos;
+        });
+    };
+    // Two interval uploads in a row skipped; the server heard nothing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return skipped() >= 2 || !first.verbs().empty(); }, kWaitMs));
+    EXPECT_EQ(first.verbs(), std::vector<std::string>{});
+    EXPECT_TRUE(camera_test::AnyLineContains("The FTP password for 127.0.0.1 is kept in the desktop's keyring, "
+                                             "which cannot give it"));
+}
+
+// A server whose certificate no authority vouches for (a home NAS's own): the events say in words that it is not
+// trusted and give its fingerprint, which the user can compare with the one the server shows; no log-in goes out.
+TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerprint)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
+    FtpTestServer nas;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.port()));
+    QFile pem(options.certificate);
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    const std::string fingerprint =
+        QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineStartsWith(said); }, kWaitMs));
+    EXPECT_TRUE(camera_test::AnyLineContains(". Its SHA-256 fingerprint is " + fingerprint));
+    for (const std::string &line : nas.commands())
+        EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
