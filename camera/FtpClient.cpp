@@ -6,7 +6,10 @@
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QSignalBlocker>
+#include <QCryptographicHash>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 
 #include <algorithm>
 
@@ -71,6 +74,18 @@ TFtpClient::TFtpClient(QObject *parent) : QObject(parent), abortTimer_(std::make
     });
     connect(&control_, &QTcpSocket::readyRead, this, &TFtpClient::onControlRead);
     connect(&control_, &QTcpSocket::errorOccurred, this, &TFtpClient::onControlError);
+    // Why the server's certificate was refused, kept for the failure's words (the socket's own text is the
+    // library's raw one).
+    connect(&control_, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        std::string why;
+        for (const QSslError &error : errors)
+            why += (why.empty() ? "" : "; ") + error.errorString().toStdString();
+        const QSslCertificate certificate = control_.peerCertificate();
+        untrusted_ = "The certificate of the server " + tlsPeer_.toStdString() + " is not trusted (" + why + ")";
+        if (!certificate.isNull())
+            untrusted_ += ". Its SHA-256 fingerprint is " +
+                          certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+    });
 }
 
 TFtpClient::~TFtpClient()
@@ -123,6 +138,7 @@ void TFtpClient::openControl(TFtpRequest request)
     epsv_ = true;
     protected_ = false;
     tlsPeer_ = QString::fromStdString(host);
+    untrusted_.clear();
     dirResult_.clear();
     step_ = Step::Connecting;
     control_.connectToHost(QString::fromStdString(host), port);
@@ -427,6 +443,10 @@ void TFtpClient::onControlError(QAbstractSocket::SocketError error)
     if (step_ == Step::QuitSent || request_ == TFtpRequest::Abort) {
         dropConnection();
         finish(0);
+        return;
+    }
+    if (error == QAbstractSocket::SslHandshakeFailedError && !untrusted_.empty()) {
+        finishSocketError(kFtpCertificateUntrusted, untrusted_);
         return;
     }
     finishSocketError(FtpSocketErrorCode(error), control_.errorString().toStdString());

@@ -60,6 +60,9 @@ inline constexpr int kFtpListingTooLong = 552; // a listing beyond kMaxFtpListin
 // Encryption is required and the server refused "AUTH TLS": nothing of the log-in was sent (StatusCode is the
 // server's answer to AUTH TLS).
 inline constexpr int kFtpEncryptionRefused = 534;
+// The server's certificate is one no authority of the system vouches for (StatusCode 500); the error message
+// says why in words and gives the certificate's fingerprint.
+inline constexpr int kFtpCertificateUntrusted = 10101;
 inline constexpr std::int64_t kMaxFtpListing = 16 * 1024 * 1024;
 
 // A request the client cannot start now: another one runs, the client is not connected, the local file cannot be
@@ -194,6 +197,8 @@ private:
     std::unique_ptr<QSslSocket> data_;
     // The name the server's certificate must carry; whether the data connections are encrypted.
     QString tlsPeer_;
+    // Why the last handshake refused the server's certificate, in words; empty when none was refused.
+    std::string untrusted_;
     bool protected_ = false;
     std::unique_ptr<QFile> file_;
     std::unique_ptr<plat::Timer> abortTimer_;

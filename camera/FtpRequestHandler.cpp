@@ -85,9 +85,7 @@ void TFtpRequestHandler::StartFileUpload(const std::string &remoteName, const st
     mainPlan_.clear();
     thumbPlan_.clear();
     pending_.reset();
-    const bool sameHost = QString::fromStdString(Client.HostName)
-                              .compare(QString::fromStdString(Profile.FTPServer()), Qt::CaseInsensitive) == 0;
-    if (Client.Connected() && !Client.Busy() && sameHost) {
+    if (Client.Connected() && !Client.Busy() && Up.FollowsProfile()) {
         // A kept connection: it is logged in and in the right folder already.
         if (kind == ukCapture && KeepAliveActive && Profile.FTPSaveCache) {
             Up.ListHostFiles();
@@ -116,7 +114,14 @@ void TFtpRequestHandler::FtpClientRequestDone(const TFtpRequestDone &done)
         Failed(done);
     if (OnUploadRequestDone)
         OnUploadRequestDone(static_cast<int>(done.Request), done.StatusCode, done.Error);
-    if (done.Request == TFtpRequest::Abort && deferredStart_) {
+    if (done.Request == TFtpRequest::Abort && quitAfterAbort_) {
+        quitAfterAbort_ = false;
+        if (Client.Connected() && !Client.Busy())
+            QuitConnection();
+    }
+    // An upload asked for meanwhile starts once the abort, or the quit that followed it, has ended.
+    if ((done.Request == TFtpRequest::Abort || done.Request == TFtpRequest::Quit) && deferredStart_ &&
+        !Client.Busy()) {
         std::function<void()> start = std::move(deferredStart_);
         deferredStart_ = nullptr;
         start();
@@ -220,7 +225,9 @@ void TFtpRequestHandler::Done(const TFtpRequestDone &done)
         ResetUploadState();
         KeepAliveActive = false;
         AlertUploadFree = true;
-        EndUpload();
+        // An upload asked for during the quit starts next and ends in its own time.
+        if (!deferredStart_)
+            EndUpload();
         break;
     default: break;
     }
@@ -244,6 +251,7 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
                 Client.HostName = Profile.FTPServer();
                 Client.UserName = Profile.FTPUserName();
                 Client.PassWord = RecallPassword(Profile.FTPPassword());
+                Up.NoteProfileSettings();
                 if (Request(&TFtpClient::User))
                     Status("", -1);
             } else {
@@ -352,6 +360,7 @@ void TFtpRequestHandler::AskFolder(const std::string &root)
     }
     Client.HostDirName = *folder;
     Profile.SetFTPDirectory(*folder);
+    Up.NoteProfileSettings();
     if (Request(&TFtpClient::Cwd))
         Status("", -1);
 }
@@ -492,7 +501,7 @@ void TFtpRequestHandler::RenameRefused()
 void TFtpRequestHandler::FinishUpload()
 {
     pending_.reset();
-    const bool quit = UploadKind == ukGallery || !Up.KeepConnection();
+    const bool quit = UploadKind == ukGallery || !Up.KeepConnection() || !Up.FollowsProfile();
     if (Client.Connected() && !quit) {
         ResetUploadState();
         EndUpload();
@@ -553,9 +562,39 @@ void TFtpRequestHandler::Terminate()
                                                  plat::MsgIcon::Question, plat::MsgButtons::YesNo});
     if (answer != plat::IdYes)
         return;
-    AbortUpload();
+    EndConnection();
     Status("Upload terminated by user", kCodeInfo);
     AddToEventsList({"Upload Info:Upload terminated by user"});
+}
+
+void TFtpRequestHandler::EndConnection()
+{
+    if (uploading_ || Client.Busy()) {
+        // The abort's end quits: a logged-in connection outlives its ABOR.
+        quitAfterAbort_ = true;
+        AbortUpload();
+        if (Client.Busy())
+            return;
+        quitAfterAbort_ = false;
+    }
+    if (Client.Connected())
+        QuitConnection();
+}
+
+void TFtpRequestHandler::ServerSettingsChanged()
+{
+    if (!uploading_ && !Client.Busy() && Client.Connected() && !Up.FollowsProfile())
+        EndConnection();
+}
+
+void TFtpRequestHandler::QuitConnection()
+{
+    finishing_ = true;
+    if (!Up.RunFtpRequest(0, &TFtpClient::Quit)) {
+        finishing_ = false;
+        Client.Drop();
+    }
+    KeepAliveActive = false;
 }
 
 bool TFtpRequestHandler::Close()

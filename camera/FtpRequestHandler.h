@@ -42,8 +42,14 @@ public:
     void FtpClientRequestDone(const TFtpRequestDone &done);
     // Ends the running request and the upload.
     void AbortUpload();
-    // The user's Terminate command: asks first.
+    // The user's Terminate command: asks first, then ends the upload and the connection.
     void Terminate();
+    // Ends the connection with a quit, a kept one too: a running upload is aborted first. FTP switched off, a
+    // profile switch and Terminate end it so.
+    void EndConnection();
+    // The profile's server settings were changed: a kept connection made with the old ones ends now, one that an
+    // upload uses ends with that upload.
+    void ServerSettingsChanged();
     // The window closing: ends a running request, quits and waits for the server's answer, at most FTPTimeout
     // seconds, so a dial-up connection is hung up only after the quit. True when the connection ended cleanly.
     bool Close();
@@ -92,6 +98,7 @@ private:
     void Prompt(std::function<void()> ask);
     void AskFolder(const std::string &dirResult);
     void Cancelled();
+    void QuitConnection();
     bool Request(void (TFtpClient::*request)());
 
     std::string mainRemote_, mainLocal_;
@@ -102,6 +109,8 @@ private:
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;
     bool closing_ = false, quitDone_ = false;
+    // EndConnection's quit follows the abort it started.
+    bool quitAfterAbort_ = false;
     // An upload asked for while the client still ended an abort.
     std::function<void()> deferredStart_;
     std::deque<std::function<void()>> prompts_;

@@ -18,11 +18,6 @@ void ReportStep(const std::string &text)
     AddToEventsList({"Upload Info:" + text});
 }
 
-bool SameHost(const std::string &a, const std::string &b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 std::string FileNamePart(const std::string &name)
 {
     const std::size_t slash = name.find_last_of("/\\");
@@ -84,17 +79,29 @@ void TFtpUploader::ConnectFtpServer()
     Client.ConnectionType = proxy ? TFtpConnectionType::Proxy : TFtpConnectionType::Direct;
     Client.Port = Profile.FTPPort();
     Client.Timeout = Profile.FTPTimeout;
-    if (HostChanged()) {
+    if (Client.Connected() && !FollowsProfile()) {
         Client.HostName = Profile.FTPServer();
         QuitUnlessKept(true);
         return;
     }
+    std::string why;
+    const std::optional<std::string> password = TryRecallPassword(Profile.FTPPassword(), why);
+    if (!password && !Client.Connected()) {
+        // Logging in with no password would only cost a failed log-in on the server: the upload is skipped.
+        const std::string text = "The FTP password for " + Profile.FTPServer() +
+                                 " is kept in the desktop's keyring, which cannot give it (" + why +
+                                 "): the upload is skipped. Enter the password again in FTP Settings";
+        SetStatusText("Upload Error:" + text, kFtpStatusPanel, 15);
+        AddToEventsList({"Upload Error:" + text});
+        return;
+    }
     Client.HostName = Profile.FTPServer();
     Client.UserName = Profile.FTPUserName();
-    Client.PassWord = RecallPassword(Profile.FTPPassword());
+    Client.PassWord = password.value_or(Client.PassWord);
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
     if (!Client.Connected()) {
+        NoteProfileSettings();
         ReportStep("Connecting to " + Client.HostName + " server...");
         RunFtpRequest(0, &TFtpClient::Connect);
     } else {
@@ -118,9 +125,26 @@ void TFtpUploader::ConnectFtpServerTo(const std::string &host, const std::string
     }
 }
 
-bool TFtpUploader::HostChanged() const
+TFtpUploader::TServerSettings TFtpUploader::ProfileSettings() const
 {
-    return Client.Connected() && !Client.HostName.empty() && !SameHost(Client.HostName, Profile.FTPServer());
+    return {QString::fromStdString(Profile.FTPServer()).toLower().toStdString(),
+            Profile.FTPPort(),
+            Profile.FTPUserName(),
+            Profile.FTPPassword(),
+            Profile.FTPDirectory(),
+            Profile.ProxyServer(),
+            Profile.FTPRequireEncryption(),
+            Profile.ProxyServerUse()};
+}
+
+void TFtpUploader::NoteProfileSettings()
+{
+    connectedWith_ = ProfileSettings();
+}
+
+bool TFtpUploader::FollowsProfile() const
+{
+    return Client.Tag == 0 && connectedWith_ == ProfileSettings();
 }
 
 void TFtpUploader::QuitUnlessKept(bool force)
@@ -141,9 +165,8 @@ void TFtpUploader::SendFile(const std::string &hostName, const std::string &loca
 {
     Client.HostFileName = FileNamePart(hostName);
     Client.LocalFileName = localName;
-    // A kept connection to the server the profile named before is not used for the new one: connecting quits
-    // it first.
-    if (Client.Connected() && !(Client.Tag == 0 && HostChanged())) {
+    // A kept connection made with other settings than the profile's now is not used: connecting quits it first.
+    if (Client.Connected() && (Client.Tag != 0 || FollowsProfile())) {
         RunFtpRequest(0, &TFtpClient::Put);
         ShowSendingStatus(Client.HostFileName);
     } else {

@@ -44,6 +44,13 @@ public:
                             const std::string &password);
     void QuitUnlessKept(bool force);
     bool KeepConnection() const;
+    // The open connection was made with the profile's server settings as they are now (host, port, log-in,
+    // folder, encryption, proxy): a kept connection that does not is never used again, since a picture must not
+    // go to the old port or cross in clear once encryption is required.
+    bool FollowsProfile() const;
+    // The connection now goes on with the profile's settings as they are (the log-in or folder the user gave
+    // while an upload waited for them).
+    void NoteProfileSettings();
 
     // Stores LocalName under the file-name part of HostName; connects first when needed, and quits a kept
     // connection to another host than the profile's (the upload handling stores after the connection).
@@ -61,8 +68,14 @@ public:
 
 private:
     void ArmTimeout();
-    // Connected to another host than the profile's server.
-    bool HostChanged() const;
+    // What a connection is made with; the password in its stored form.
+    struct TServerSettings {
+        std::string Host, Port, User, Password, Dir, Proxy;
+        bool RequireEncryption = false, UseProxy = false;
+        bool operator==(const TServerSettings &) const = default;
+    };
+    TServerSettings ProfileSettings() const;
+    TServerSettings connectedWith_;
     // A private file of our own: a fixed name in the shared temporary folder could be read by others or be a
     // link planted by them.
     QTemporaryFile listing_;

@@ -82,6 +82,11 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
     return ScramblePassword(plain);
 }
 
+std::optional<std::string> TryRecallPassword(const std::string &stored, std::string &why)
+{
+    return Recalled(stored, why);
+}
+
 std::string RecallPassword(const std::string &stored)
 {
     std::string error;

@@ -4,6 +4,7 @@
 // (secrets::SecretStoreService); without one, there is none.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace cam {
@@ -17,6 +18,9 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
 // The password a stored value stands for. A marker whose entry the keyring cannot give (it does not run, the
 // entry is gone) gives "", and the events say so.
 std::string RecallPassword(const std::string &stored);
+// The password a stored value stands for, or nothing, with the reason in Why, when a marker's entry cannot be
+// read: a log-in must not go out with an empty password the server counts as a failed one.
+std::optional<std::string> TryRecallPassword(const std::string &stored, std::string &why);
 // Whether a stored value is a keyring marker.
 bool IsKeyringMarker(const std::string &stored);
 

@@ -146,10 +146,19 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
     switch (tag) {
     case eServer: return LeaveText(now, [&p](const std::string &t) { p.SetFTPServer(t); });
     case eUserName: return LeaveText(now, [&p](const std::string &t) { p.SetFTPUserName(t); });
-    case ePassword:
-        return LeaveText(now, [&p](const std::string &t) {
+    case ePassword: {
+        const auto keep = [&p](const std::string &t) {
             p.SetFTPPassword(KeepPassword(t, p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
-        });
+        };
+        const TLeave leave = LeaveText(now, keep);
+        // The same password typed again still moves one kept scrambled in the file into a keyring that runs now.
+        const std::string before = p.FTPPassword();
+        if (!leave.Stored && !Trimmed(now).empty()) {
+            keep(Trimmed(now));
+            Modified = Modified || p.FTPPassword() != before;
+        }
+        return leave;
+    }
     case eDirectory: return LeaveText(now, [&p](const std::string &t) { p.SetFTPDirectory(t); });
     case eFileName:
         return LeaveFileName(now, [&p](const std::string &t) { p.SetFTPFileName(ChangeFileExt(t, p.DefaultFileExt)); });

@@ -776,20 +776,28 @@ bool NewUserProfile(const std::string &fileName)
 {
     if (fileName.empty() || FileExists(fileName))
         return false;
+    // A folder that is not there is a name mistyped, not one to make, and the profile stays as it is; only the
+    // program's own "User" folder is made when missing.
+    const fs::path path(Resolve(fileName));
+    std::error_code ec;
+    if (path.parent_path().lexically_normal() == fs::path(ProgramFolder() + "User").lexically_normal())
+        fs::create_directories(path.parent_path(), ec);
+    if (!fs::is_directory(path.parent_path(), ec))
+        return false;
     SaveCurrentProfile();
-    FreeSingletonUserProfile();
     // The new file is made at once with the start values, so the profile switches to it (not to the default
     // file the storage falls back to for a name that names nothing).
-    {
+    try {
         TUserProfile fresh;
         plat::ReplaceOptions options;
         options.fixedMode = true;
-        std::error_code ec;
-        fs::create_directories(fs::path(Resolve(fileName)).parent_path(), ec);
-        plat::ReplacingFile file(Resolve(fileName), options);
+        plat::ReplacingFile file(path.string(), options);
         fresh.WriteStream(file.stream());
         file.commit();
+    } catch (const std::exception &) {
+        return false;
     }
+    // The same object takes the new file: the program's parts hold it for their whole life.
     TUserProfile &p = CurrentProfile();
     p.SetFileName(fileName);
     p.SetStorageKind(1);

@@ -61,10 +61,20 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
     end_ = TUploadEnd::Running;
     // A connection left from before (an ended upload keeps none) is closed first.
     client_.Drop();
+    if (target_.PasswordUnknown) {
+        running_ = true;
+        const bool asked = askLogin();
+        if (!running_)
+            return;
+        if (!asked) {
+            finish(TUploadEnd::Cancelled, kCancelled);
+            return;
+        }
+    }
     client_.HostName = target.Host;
     client_.Port = target.Port.empty() ? std::string("21") : target.Port;
-    client_.UserName = target.UserName;
-    client_.PassWord = target.Password;
+    client_.UserName = target_.UserName;
+    client_.PassWord = target_.Password;
     client_.ProxyServer = target.Proxy;
     client_.ConnectionType = target.UseProxy ? cam::TFtpConnectionType::Proxy : cam::TFtpConnectionType::Direct;
     client_.RequireEncryption = target.RequireEncryption;
@@ -72,6 +82,17 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
     running_ = true;
     progress("Connecting to " + target.Host + "...");
     runFtpRequest(&TFtpClient::Connect);
+}
+
+bool TPageUpload::askLogin()
+{
+    const std::optional<TLogin> login = OnLoginRetry ? OnLoginRetry() : std::nullopt;
+    if (!login)
+        return false;
+    target_.UserName = login->UserName;
+    target_.Password = login->Password;
+    target_.PasswordUnknown = false;
+    return true;
 }
 
 void TPageUpload::runFtpRequest(void (TFtpClient::*request)())
@@ -179,18 +200,16 @@ void TPageUpload::requestFailed(const cam::TFtpRequestDone &done)
     if (done.Error == 530 && (r == TFtpRequest::Connect || r == TFtpRequest::User || r == TFtpRequest::Pass)) {
         // No time-out runs while the user types.
         pauseTimer();
-        const std::optional<TLogin> login = OnLoginRetry ? OnLoginRetry() : std::nullopt;
+        const bool asked = askLogin();
         if (!running_)
             return;
-        if (!login) {
+        if (!asked) {
             quitFtpSession(TUploadEnd::Cancelled, kCancelled);
             return;
         }
-        target_.UserName = login->UserName;
-        target_.Password = login->Password;
         client_.HostName = target_.Host;
-        client_.UserName = login->UserName;
-        client_.PassWord = login->Password;
+        client_.UserName = target_.UserName;
+        client_.PassWord = target_.Password;
         runFtpRequest(&TFtpClient::User);
         return;
     }

@@ -25,6 +25,9 @@ struct TUploadTarget {
     bool UseProxy = false;
     // The log-in goes only over an encrypted connection.
     bool RequireEncryption = false;
+    // The password is kept in a keyring that cannot give it: the log-in is asked for before connecting, not
+    // tried with an empty password.
+    bool PasswordUnknown = false;
     std::string Folder;
 };
 
@@ -74,6 +77,8 @@ public:
     cam::TFtpClient &Client() { return client_; }
 
 private:
+    // The login window: True, the target holding the new log-in, unless the user cancelled.
+    bool askLogin();
     void runFtpRequest(void (cam::TFtpClient::*request)());
     void requestDone(const cam::TFtpRequestDone &done);
     void requestSucceeded(const cam::TFtpRequestDone &done);

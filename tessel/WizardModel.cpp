@@ -80,6 +80,7 @@ TWizardModel::TWizardModel() : profile_(cam::TUserProfile::CreateFromFile("", 1)
         const TUploadTarget &used = upload_.Target();
         Target.UserName = used.UserName;
         Target.Password = used.Password;
+        Target.PasswordUnknown = used.PasswordUnknown;
         Folder = used.Folder;
         TerminateVisible = false;
         UploadEnabled = true;
@@ -151,7 +152,10 @@ bool TWizardModel::ChooseServer(const std::string &name)
     Server = name;
     Target.Host = value(1);
     Target.UserName = value(2);
-    Target.Password = cam::RecallPassword(value(3));
+    std::string why;
+    const std::optional<std::string> password = cam::TryRecallPassword(value(3), why);
+    Target.Password = password.value_or("");
+    Target.PasswordUnknown = !password;
     Folder = value(4);
     Target.Port = value(5);
     Target.Proxy = value(7);

@@ -331,11 +331,11 @@ bool TVigiloAutomation::BrowseForFolder(std::string &path, const std::string &ti
 
 bool TVigiloAutomation::OpenUserProfileFile(const std::string &fileName)
 {
-    return cam::OpenUserProfileFile(fileName);
+    return window_.SwitchProfile(fileName, false);
 }
 bool TVigiloAutomation::NewUserProfile(const std::string &fileName)
 {
-    return cam::NewUserProfile(fileName);
+    return window_.SwitchProfile(fileName, true);
 }
 
 bool TVigiloAutomation::GalleryActionChecked() const

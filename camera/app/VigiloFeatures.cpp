@@ -200,8 +200,12 @@ void TVigiloFeatures::SecurityToggle()
         previewBeforeSecurity_ = w_.Action("actViewPreview")->isChecked();
         if (w_.Timer.FtpToggleChecked)
             w_.Action("actToolsFTPToggle")->trigger();
-        if (Movies.BarVisible)
+        if (Movies.BarVisible) {
+            // The upload the bar put aside stays aside until the security mode ends.
+            uploadBeforeSecurity_ = uploadBeforeSecurity_ || uploadBeforeMovie_;
+            uploadBeforeMovie_ = false;
             ToggleMovieBar();
+        }
     }
     Security.Execute();
     SetSecurityLook(Security.Checked());
@@ -554,10 +558,12 @@ void TVigiloFeatures::JoinMovies()
             w_.Action(name)->setEnabled(enabled);
     };
     Movies.Hooks.SwitchOffUploadAndSecurity = [this] {
-        if (w_.Timer.FtpToggleChecked)
-            w_.Action("actToolsFTPToggle")->trigger();
+        // Security first: switching it off gives back the upload it had put aside, which the bar then holds.
         if (Security.Checked())
             SecurityToggle();
+        uploadBeforeMovie_ = w_.Timer.FtpToggleChecked;
+        if (w_.Timer.FtpToggleChecked)
+            w_.Action("actToolsFTPToggle")->trigger();
     };
     Movies.Hooks.StageBlack = [this](bool black) {
         QPalette palette = w_.Stage()->palette();
@@ -611,9 +617,25 @@ void TVigiloFeatures::ToggleMovieBar()
     movieBar_->setVisible(Movies.BarVisible);
     w_.Action("actViewAviToolBar")->setChecked(Movies.BarVisible);
     w_.Action("actToolsVideoCapture")->setChecked(Movies.BarVisible);
-    if (!Movies.BarVisible)
+    if (!Movies.BarVisible) {
         SetStatusText("", kDevicePanel, -1);
+        GiveBackAfterMovie();
+    }
     UpdateMovieActions();
+}
+
+void TVigiloFeatures::GiveBackAfterMovie()
+{
+    if (!uploadBeforeMovie_)
+        return;
+    uploadBeforeMovie_ = false;
+    if (!w_.Timer.FtpToggleChecked)
+        w_.Action("actToolsFTPToggle")->trigger();
+    const bool back = w_.Timer.FtpToggleChecked;
+    const std::string text = back ? "Movie bar closed: the periodic upload is on again"
+                                  : "Movie bar closed: the periodic upload stayed off";
+    SetStatusText(text, 4, back ? 13 : 14);
+    AddToEventsList({"Upload Info:" + text});
 }
 
 void TVigiloFeatures::FillMovieDevices()

@@ -46,6 +46,7 @@ public:
     // Security mode: the switch (with the set-up dialog at the first switch-on) and the settings command.
     void SecurityToggle();
     void GiveBackAfterSecurity();
+    void GiveBackAfterMovie();
     bool SecuritySetup();
     void SecurityCamSettings();
     // The picture the options dialog shows: a fresh frame, else the last alert picture, else an empty one.
@@ -104,6 +105,8 @@ private:
     bool fillingDevices_ = false;
     // What the security mode put aside when it armed, given back when it is switched off.
     bool uploadBeforeSecurity_ = false, previewBeforeSecurity_ = false;
+    // The periodic upload the movie bar switched off when it opened, switched on again when it closes.
+    bool uploadBeforeMovie_ = false;
 };
 
 } // namespace cam

@@ -589,6 +589,7 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
         ReadCurrentServer();
         Timer.ApplyUploadSettings();
         BuildServersMenu();
+        Handler.ServerSettingsChanged();
     }
     if (PageApplies(page, kGeneralPage)) {
         setWindowTitle(Q(MainWindowCaption(p)));
@@ -598,6 +599,15 @@ void TVigiloWindow::ApplyProfileToCapture(int page)
         SetStatusText(ModeStatusText(p), kModePanel, kPlainCode);
     }
     UpdateStateIcons();
+}
+
+bool TVigiloWindow::SwitchProfile(const std::string &fileName, bool fresh)
+{
+    if (!(fresh ? NewUserProfile(fileName) : OpenUserProfileFile(fileName)))
+        return false;
+    Handler.EndConnection();
+    ApplyProfileToCapture(kAllPages);
+    return true;
 }
 
 void TVigiloWindow::PageWizard()
@@ -979,6 +989,7 @@ void TVigiloWindow::ServerMenuItemClick(QAction *item)
     else
         item->setChecked(cam::SelectServer(p, "Default"));
     ReadCurrentServer();
+    Handler.ServerSettingsChanged();
 }
 
 // --- the timer's host ---------------------------------------------------------------------------------------
@@ -1056,7 +1067,8 @@ void TVigiloWindow::ReadCurrentServer()
 
 void TVigiloWindow::AbortUpload()
 {
-    Handler.AbortUpload();
+    // FTP switched off: the kept connection goes with the upload.
+    Handler.EndConnection();
 }
 
 bool TVigiloWindow::SecurityOn() const

@@ -112,6 +112,11 @@ public:
     // The alert recording timer's interval (ms), set with the upload page.
     int TimerDurationMs = 0;
 
+    // Opens the profile file FileName, or a new one under that name when Fresh; false, nothing changed, when the
+    // name cannot be used. The window then shows the profile it switched to: the upload and its timer, the
+    // server, the state glyphs and the look; the old profile's connection is quit.
+    bool SwitchProfile(const std::string &fileName, bool fresh);
+
     // The first showing's work, run once from the event loop after the window is shown.
     void StartupCheck();
     // 0 before StartupCheck ran, 1 after.

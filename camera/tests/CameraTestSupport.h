@@ -36,6 +36,12 @@ inline bool AnyLineStartsWith(const std::string &prefix)
     return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.starts_with(prefix); });
 }
 
+inline bool AnyLineContains(const std::string &part)
+{
+    const auto &lines = cam::EventsList().Lines;
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != l.npos; });
+}
+
 // Installs a fresh synthetic camera as the services' device and names it the live profile's default camera.
 inline cam::TSyntheticDevice *InstallSyntheticCamera()
 {

@@ -588,7 +588,7 @@ TEST_F(UploadTest, SingleFilesAndGalleryPicturesGoUnderTheirOwnNames)
     EXPECT_EQ(Count("QUIT"), 1);
 }
 
-// The user ends a slow transfer; the connection is left usable and the next upload goes through.
+// The user ends a slow transfer and its connection; the next upload connects again and goes through.
 TEST_F(UploadTest, TerminatingAsksFirstAndEndsTheTransfer)
 {
     Serve({.throttle = 16 * 1024});

@@ -10,6 +10,7 @@
 #include "platform/Shell.h"
 #include "testing/CancellingRun.h"
 #include "testing/CommandsPage.h"
+#include "testing/FtpTestServer.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -22,9 +23,12 @@
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -56,6 +60,16 @@ int Render(QWidget &w, const char *name)
     const QImage image = w.grab().toImage();
     EXPECT_TRUE(SaveRendering(image, name));
     return DarkPixels(image, image.rect());
+}
+
+// The window shown and Next clicked through to the last step, where the upload starts.
+void ShowAtTheLastStep(TWizardFrm &w)
+{
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 5 && w.Model().Panel() != TPanel::Done; ++i)
+        Click(w.NextButton());
+    ASSERT_EQ(w.Model().Panel(), TPanel::Done);
 }
 
 } // namespace
@@ -190,11 +204,7 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     QDir(QString::fromStdString(HtmlFolder())).removeRecursively();
     testing_support::ScriptedPrompter prompter;
     TWizardFrm w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < 5 && w.Model().Panel() != TPanel::Done; ++i)
-        Click(w.NextButton());
-    ASSERT_EQ(w.Model().Panel(), TPanel::Done);
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheLastStep(w));
     Click(w.UploadButton());
     EXPECT_EQ(w.Model().Progress, "Progress: Connecting to 127.0.0.1...");
     ASSERT_TRUE(w.TerminateButton()->isVisible());
@@ -205,6 +215,45 @@ TEST(WizardWindow, TerminateUploadSaysTheUploadStopped)
     EXPECT_FALSE(w.TerminateButton()->isVisible());
     EXPECT_EQ(w.UploadButton()->text().toStdString().find("Successful"), std::string::npos);
     Render(w, "tessel_after_terminate");
+}
+
+// A password kept in a keyring that does not run: the wizard asks for the log-in before it connects, rather than
+// costing the server a failed log-in with an empty password; the upload then goes with what the user typed.
+TEST(WizardWindow, APasswordTheKeyringCannotGiveIsAskedForBeforeTheLogIn)
+{
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error, {{"cam", "secret"}})) << error;
+    cam::TStrings block =
+        tessel_test::ServerBlock("Local", "127.0.0.1", "cam", "", "", std::to_string(server.port()), "");
+    block[3] = "Password={keyring:01234567-89ab-cdef-0123-456789abcdef}";
+    tessel_test::WriteFixtureProfile(block, "Local");
+    QDir(QString::fromStdString(HtmlFolder())).removeRecursively();
+    testing_support::ScriptedPrompter prompter;
+    TWizardFrm w;
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheLastStep(w));
+
+    std::vector<std::string> before;
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *login = dynamic_cast<TInfoFrm *>(QApplication::activeModalWidget());
+        if (!login || asked)
+            return;
+        asked = true;
+        before = server.commands();
+        QTest::keyClick(login->UserName(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(login->UserName(), "cam");
+        QTest::keyClicks(login->Password(), "secret");
+        QTest::keyClick(login->Password(), Qt::Key_Return);
+    });
+    poll.start(20);
+    Click(w.UploadButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.UploadButton()->text().contains("Successful"); }, 20000));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(before, std::vector<std::string>{}) << "nothing reached the server before the question";
+    const std::vector<std::string> verbs = server.verbs();
+    EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "PASS"), 1);
 }
 
 // F1 in the wizard opens its help pages in the browser, or says they are not installed.

@@ -604,6 +604,40 @@ TEST_F(VigiloBusProgram, WhatWouldAskTheUserIsAnErrorThatSaysWhy)
     EXPECT_TRUE(prompts->seen().empty());
 }
 
+// A profile switched from outside shows in the window as a whole: the new profile's upload off with its timer,
+// the old one's upload on again with its timer and interval. A folder that is not there is refused, not made.
+TEST_F(VigiloBusTest, AProfileSwitchShowsTheWholeProfileAndAMissingFolderIsRefused)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/switched-profiles";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString uploading = folder + "/Uploading.wcp";
+    ASSERT_TRUE(Value(App("NewUserProfile", {uploading})).toBool());
+    TUserProfile &p = CurrentProfile();
+    p.FTPUploadType = 0;
+    p.FTPUploadInterval = 3600;
+    p.SetFTPServer("ftp.example.test");
+    window->Action("actToolsFTPToggle")->trigger();
+    ASSERT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+
+    EXPECT_FALSE(Value(App("NewUserProfile", {folder + "/Missing/Fresh.wcp"})).toBool());
+    EXPECT_FALSE(QDir(folder + "/Missing").exists());
+    EXPECT_EQ(QString::fromStdString(CurrentProfile().FileName()), uploading);
+    EXPECT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+
+    ASSERT_TRUE(Value(App("NewUserProfile", {folder + "/Fresh.wcp"})).toBool());
+    EXPECT_FALSE(CurrentProfile().FTPUploadEnable);
+    EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_FALSE(window->Uploader.FtpUploadOn);
+
+    ASSERT_TRUE(Value(App("OpenUserProfileFile", {uploading})).toBool());
+    EXPECT_TRUE(CurrentProfile().FTPUploadEnable);
+    EXPECT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_TRUE(window->Uploader.FtpUploadOn);
+    EXPECT_TRUE(window->Timer.TimerMain.enabled());
+    EXPECT_EQ(window->Timer.TimerMain.interval(), 3600 * 1000);
+}
+
 } // namespace
 
 #include "VigiloBusTest.moc"

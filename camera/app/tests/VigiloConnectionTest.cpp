@@ -1,0 +1,273 @@
+// Vigilo started through its start-up function on the synthetic camera, uploading every second to pyftpdlib
+// servers on 127.0.0.1 over a kept connection. What the user changes with the mouse and the keys (a port or
+// "Require an encrypted connection (TLS)" in FTP Settings, FTP On/Off, Terminate Upload) ends that connection
+// with a quit, and the next picture goes where the settings say, or nowhere in clear.
+#include "camera/app/VigiloProgram.h"
+
+#include "camera/CaptureCommands.h"
+#include "camera/FtpServerList.h"
+#include "camera/OptionsView.h"
+#include "camera/UploadOptionsView.h"
+#include "camera/app/VigiloWindow.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "camera/uEventsList.h"
+#include "foundation/SecretStore.h"
+#include "platform/Services.h"
+#include "testing/FtpTestServer.h"
+#include "testing/NetTestServers.h"
+#include "testing/ScriptedPrompter.h"
+#include "testing/WidgetEvents.h"
+#include "camera/app/tests/VigiloDriving.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace cam;
+
+using namespace vigilo_test;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+int Count(const std::vector<std::string> &verbs, const std::string &verb)
+{
+    return static_cast<int>(std::count(verbs.begin(), verbs.end(), verb));
+}
+
+// The verbs a server read after its first QUIT.
+std::vector<std::string> AfterQuit(const FtpTestServer &server)
+{
+    const std::vector<std::string> verbs = server.verbs();
+    const auto quit = std::find(verbs.begin(), verbs.end(), "QUIT");
+    return quit == verbs.end() ? std::vector<std::string>{} : std::vector<std::string>(quit + 1, verbs.end());
+}
+
+class VigiloKeptConnection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallVigiloProgram(plat::services(), true);
+        prompts = std::make_unique<testing_support::ScriptedPrompter>();
+        std::string error;
+        ASSERT_TRUE(first.start(error, {{"cam", "secret"}})) << error;
+        TUserProfile &p = CurrentProfile();
+        p.DeviceName = "Synthetic camera";
+        p.ConnectAtStart = true;
+        p.SaveFileType = 8;
+        p.FTPDefaultServer = "Default";
+        p.SetFTPServer("127.0.0.1");
+        p.SetFTPPort(std::to_string(first.port()));
+        p.SetFTPUserName("cam");
+        p.SetFTPPassword(ScramblePassword("secret"));
+        p.SetFTPFileName("webcam.jpg");
+        p.SetFTPRename(false);
+        p.SetFTPDirectory("");
+        p.SetFTPRequireEncryption(false);
+        p.FTPSaveCache = p.FTPThumbnail = p.CameraCycler = false;
+        p.FTPTimeout = 10;
+        p.FTPUploadEnable = true;
+        p.FTPUploadType = 0;
+        p.FTPUploadInterval = 1;
+        EventsList().Lines.clear();
+    }
+    void Open()
+    {
+        window = std::make_unique<TVigiloWindow>(std::vector<std::string>{"/nowizard"});
+        joins = JoinVigiloWindow(*window);
+        ASSERT_TRUE(testing_support::ShowActive(*window));
+    }
+    // The window open, its interval upload having sent a picture and kept its connection.
+    void OpenUploading()
+    {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Count(first.verbs(), "STOR") >= 1 && window->Client.Connected(); }, kWaitMs));
+        ASSERT_EQ(Count(first.verbs(), "QUIT"), 0);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        joins = {};
+        window.reset();
+    }
+
+    std::unique_ptr<testing_support::ScriptedPrompter> prompts;
+    FtpTestServer first;
+    std::unique_ptr<TVigiloWindow> window;
+    TVigiloJoins joins;
+};
+
+} // namespace
+
+TEST_F(VigiloKeptConnection, ANewPortQuitsTheKeptConnectionAndTheNextPictureGoesToTheNewPort)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    FtpTestServer second;
+    std::string error;
+    ASSERT_TRUE(second.start(error, {{"cam", "secret"}})) << error;
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+        ShowTabOf(*page.TabControl, page.txtFTPPort);
+        Retype(page.txtFTPPort, QString::number(second.port()));
+    });
+    ASSERT_EQ(CurrentProfile().FTPPort(), std::to_string(second.port()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(second.verbs(), "STOR") >= 1; }, kWaitMs));
+    EXPECT_EQ(Count(first.verbs(), "QUIT"), 1);
+    EXPECT_EQ(Count(AfterQuit(first), "STOR"), 0);
+}
+
+TEST_F(VigiloKeptConnection, RequiringEncryptionQuitsTheKeptConnectionAndNoPictureCrossesInClear)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+        ShowTabOf(*page.TabControl, page.chkFTPRequireEncryption);
+        QTest::mouseClick(page.chkFTPRequireEncryption, Qt::LeftButton, {},
+                          QPoint(6, page.chkFTPRequireEncryption->height() / 2));
+    });
+    ASSERT_TRUE(CurrentProfile().FTPRequireEncryption());
+    // The kept connection quits; the next one asks for encryption, which this server does not offer, and ends
+    // there: the events say so and the server reads nothing more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Count(first.verbs(), "QUIT") == 1 &&
+                   camera_test::AnyLineContains("does not offer an encrypted connection, which its settings require");
+        },
+        kWaitMs));
+    EXPECT_EQ(AfterQuit(first), std::vector<std::string>{});
+}
+
+TEST_F(VigiloKeptConnection, FtpOffAndTerminateQuitTheKeptConnection)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+    };
+    QToolBar *toolbar = window->MainToolbar();
+    const std::vector<Case> cases = {
+        {"FTP On/Off on the tool bar",
+         [&] {
+             QWidget *button = toolbar->widgetForAction(window->Action("tbn_actToolsFTPToggle"));
+             ASSERT_NE(button, nullptr);
+             QTest::mouseClick(button, Qt::LeftButton);
+             EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+         }},
+        {"Terminate Upload from the Tools menu",
+         [&] {
+             prompts->expect({.text = "Are you sure you want to terminate the current transfer? Changes to files on "
+                                      "the web server may not be complete.",
+                              .result = plat::IdYes});
+             ASSERT_TRUE(
+                 testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "Te&rminate Upload"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window->Action("actToolsFTPToggle")->isChecked()) {
+            // Back on, and a picture sent over a connection kept again, for the next case.
+            const int stores = Count(first.verbs(), "STOR");
+            window->Action("actToolsFTPToggle")->trigger();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return Count(first.verbs(), "STOR") > stores && window->Client.Connected() &&
+                           !window->Handler.Uploading();
+                },
+                kWaitMs));
+        }
+        const int quits = Count(first.verbs(), "QUIT");
+        c.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") > quits; }, kWaitMs));
+
+    }
+}
+
+// Make Movie puts the periodic upload aside while the movie bar holds the camera; closing the bar gives it back,
+// on and stored so, and the pictures go out again.
+TEST_F(VigiloKeptConnection, ClosingTheMovieBarSwitchesTheUploadOnAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenUploading());
+    QWidget *makeMovie = window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsVideoCapture"));
+    ASSERT_NE(makeMovie, nullptr);
+    QTest::mouseClick(makeMovie, Qt::LeftButton);
+    EXPECT_FALSE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_FALSE(CurrentProfile().FTPUploadEnable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "QUIT") == 1; }, kWaitMs));
+
+    const int stores = Count(first.verbs(), "STOR");
+    QTest::mouseClick(makeMovie, Qt::LeftButton);
+    EXPECT_TRUE(window->Action("actToolsFTPToggle")->isChecked());
+    EXPECT_TRUE(CurrentProfile().FTPUploadEnable);
+    EXPECT_TRUE(camera_test::HasLine("Upload Info:Movie bar closed: the periodic upload is on again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(first.verbs(), "STOR") > stores; }, kWaitMs));
+}
+
+// A password kept in a keyring where none runs: each upload is skipped with the reason in the events, rather than
+// logging in with an empty password that the server counts as a failed log-in.
+TEST_F(VigiloKeptConnection, APasswordTheKeyringCannotGiveSkipsTheUploadBeforeAnyLogIn)
+{
+    ASSERT_EQ(secrets::RunningKeyring(), nullptr) << "runs where no keyring answers";
+    CurrentProfile().SetFTPPassword("{keyring:01234567-89ab-cdef-0123-456789abcdef}");
+    // A log-in that failed would open the log-in retry: it is cancelled here, so the test ends either way.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto skipped = [] {
+        const auto &lines = EventsList().Lines;
+        return std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
+            return line.starts_with("Upload Error:") && line.find("the upload is skipped") != line.npos;
+        });
+    };
+    // Two interval uploads in a row skipped; the server heard nothing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return skipped() >= 2 || !first.verbs().empty(); }, kWaitMs));
+    EXPECT_EQ(first.verbs(), std::vector<std::string>{});
+    EXPECT_TRUE(camera_test::AnyLineContains("The FTP password for 127.0.0.1 is kept in the desktop's keyring, "
+                                             "which cannot give it"));
+}
+
+// A server whose certificate no authority vouches for (a home NAS's own): the events say in words that it is not
+// trusted and give its fingerprint, which the user can compare with the one the server shows; no log-in goes out.
+TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerprint)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
+    FtpTestServer nas;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.port()));
+    QFile pem(options.certificate);
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    const std::string fingerprint =
+        QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineStartsWith(said); }, kWaitMs));
+    EXPECT_TRUE(camera_test::AnyLineContains(". Its SHA-256 fingerprint is " + fingerprint));
+    for (const std::string &line : nas.commands())
+        EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+}

@@ -1,0 +1,81 @@
+// Driving Vigilo's dialogs in tests the way the user does: a dialog that a menu item runs in its own loop is met
+// when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK.
+#pragma once
+
+#include "camera/OptionsView.h"
+#include "camera/UploadOptionsView.h"
+#include "camera/app/VigiloWindow.h"
+#include "testing/WidgetEvents.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vigilo_test {
+
+// Runs Act on the modal dialog of type T once it shows: a menu item's dialog runs its own loop.
+template <class T>
+inline void WhenShown(std::function<void(T &)> act, bool &ran)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), &ran] {
+        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        ran = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QApplication::processEvents();
+        act(*dialog);
+    });
+    poll->start();
+}
+
+// The tab of Tabs that holds Field, chosen with the mouse.
+inline void ShowTabOf(QTabWidget &tabs, QWidget *field)
+{
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.widget(i)->isAncestorOf(field))
+            QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->isVisible(); }, 5000));
+}
+
+// A click into the box, its text replaced by typing, Tab to leave it.
+inline void Retype(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    // The box takes the keys once it has the focus the click gave it.
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 5000));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// FTP Settings from the Settings menu; Edit runs on its upload page, then OK with the mouse.
+inline void EditFtpSettings(cam::TVigiloWindow &window, const std::function<void(cam::TUploadOptionsFrm &)> &edit)
+{
+    bool ran = false;
+    WhenShown<cam::TOptionsDlg>(
+        [&](cam::TOptionsDlg &dialog) {
+            auto *page = dynamic_cast<cam::TUploadOptionsFrm *>(dialog.Page());
+            if (page)
+                edit(*page);
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+        },
+        ran);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window.menuBar(), "&Settings", "F&TP Settings"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000));
+}
+
+} // namespace vigilo_test
