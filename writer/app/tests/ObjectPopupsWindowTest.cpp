@@ -144,7 +144,7 @@ protected:
     {
         testing_support::ClosePopups();
         testing_support::ClickInWindow(widget, Qt::RightButton, at);
-        QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000);
+        (void)QTest::qWaitFor([] { return testing_support::OpenPopupMenu() != nullptr; }, 2000);
         return testing_support::OpenPopupMenu();
     }
     QMenu *rightClickCell(int row, int col)
