@@ -210,6 +210,7 @@ TEST_F(UndoSteps, EachSpellingCorrectionIsOneStep)
 TEST_F(UndoSteps, ReturnInTheSpellersWordBoxChangesTheWord)
 {
     open("Wrold news");
+    prompts->expectMessage(SpellCheckCompleteText);
     int stops = 0;
     runSpeller({}, [&](TOxSpellerDialog &, TOxSpellerDialogForm &window) {
         if (++stops > 1)
