@@ -277,25 +277,39 @@ TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
         << doc().Objects().GetObject(testoHtml, 1)->DisplayName();
 }
 
-// The undo list shows the steps taken, latest first.
-TEST_F(WriterWindow, TheUndoListShowsTheSteps)
+// A click on the undo list's tool bar button opens the steps taken, latest first, in a box that hangs under the
+// button (not at the pointer); Escape closes it undoing nothing and leaves the button enabled for the steps left.
+TEST_F(WriterWindow, TheUndoListOpensUnderItsButtonWithTheSteps)
 {
     open({"Cover"});
     testing_support::SelectInBox(box(), 0, 0, 0);
     QTest::keyClicks(&box(), "One ");
     testing_support::SelectInBox(box(), 0, 0, 4);
     QTest::keyClick(&box(), Qt::Key_Delete);
+    QAction *drop = form->Editing().UndoDropButton;
+    QWidget *button = form->ToolbarFile->widgetForAction(drop);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const std::size_t steps = doc().UndoList().UndoStack().size();
     std::vector<std::string> shown;
+    QPoint boxAt;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *list = qobject_cast<TUndoBox *>(w); list && list->isVisible()) {
                 for (int i = 0; i < list->count(); ++i)
                     shown.push_back(list->item(i)->text().toStdString());
-                list->CloseBox();
+                boxAt = list->pos();
+                QTest::keyClick(list, Qt::Key_Escape);
             }
     });
-    form->Editing().UndoDropButton->trigger();
-    EXPECT_GE(shown.size(), 2u);
+    // The pointer stands at the button's centre while it is clicked.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Selection deletion");
+    EXPECT_EQ(boxAt, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(doc().UndoList().UndoStack().size(), steps) << "Escape undoes nothing";
+    EXPECT_TRUE(drop->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 } // namespace
