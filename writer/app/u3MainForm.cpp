@@ -161,6 +161,8 @@ TMainForm::TMainForm(QWidget *parent)
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
     editing_ = std::make_unique<TEditingUi>(*this);
+    // The form fields of the pages take their sizes from this window's font and its paragraph-style box.
+    SetFormMetricsFrom(*this, editing_->ParStyle);
     resize(900, 640);
     Tools = new TMainFormTools(*this);
     Plugins = new TPluginMenus(*this);

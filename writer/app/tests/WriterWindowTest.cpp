@@ -13,6 +13,7 @@
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
@@ -275,6 +276,36 @@ TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
     host().SetMainPageNumber(0);
     EXPECT_EQ(doc().Objects().GetObject(testoHtml, 1)->DisplayName().rfind("Harbour lights at dusk", 0), 0u)
         << doc().Objects().GetObject(testoHtml, 1)->DisplayName();
+}
+
+// The form fields of a page take their sizes from the window's font, here a large one: an edit of 12 characters is
+// 12 letters "h" wide and as high as the paragraph-style box; a list of three rows is higher and wider than it
+// would be in a small font.
+TEST_F(WriterWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
+{
+    struct FontKept {
+        QFont before = QApplication::font();
+        ~FontKept() { QApplication::setFont(before); }
+    } kept;
+    QFont large = kept.before;
+    large.setPixelSize(24);
+    QApplication::setFont(large);
+    open({"Cover"}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
+        TVekoggetto *list = b.formField(rec::field::List, "choice", 3);
+        testing_support::DocumentBuilder::setData(list, "One\n1\nn\nTwo\n2\nn\n");
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
+                                                  testing_support::tag(edit->Id()) + " " +
+                                                      testing_support::tag(list->Id()));
+    });
+    const QList<TMyyEdit *> edits = host().findChildren<TMyyEdit *>();
+    const QList<TMyyListBox *> lists = host().findChildren<TMyyListBox *>();
+    ASSERT_EQ(edits.size(), 1);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(edits[0]->width(), 12 * QFontMetrics(form->font()).horizontalAdvance('h'));
+    EXPECT_EQ(edits[0]->height(), form->Editing().ParStyle->sizeHint().height());
+    EXPECT_GT(lists[0]->height(), 3 * 16 + 4);
+    EXPECT_GT(lists[0]->width(), 170);
 }
 
 // A click on the undo list's tool bar button opens the steps taken, latest first, in a box that hangs under the
