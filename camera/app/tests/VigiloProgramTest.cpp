@@ -10,14 +10,18 @@
 #include "camera/OptionsView.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "platform/Services.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
+#include "testing/WidgetEvents.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -143,4 +147,18 @@ TEST_F(VigiloProgram, TheCapturePopupOffersTheVideoDialogs)
     });
     window->findChild<QAction *>("popCapProDisplayItem")->trigger();
     EXPECT_FALSE(opened.empty());
+}
+
+// Take Picture with no grab folder asks for one; cancelling that says so and beeps, and takes no picture.
+TEST_F(VigiloProgram, CancellingTheFolderOfTakePictureBeeps)
+{
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = testing_support::testRoot() + "/no-such-folder";
+    p.CaptureAlert = false;
+    prompts->expectFolder(std::nullopt);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(prompts->beeps(), 1);
+    EXPECT_TRUE(camera_test::HasLine("Camera Info:Capturing frame cancelled"));
 }
