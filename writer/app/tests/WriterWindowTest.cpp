@@ -17,6 +17,7 @@
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ReaderRunning.h"
@@ -27,10 +28,12 @@
 #include "textbox/uVekboxView.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/uStatusState.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
@@ -341,6 +344,40 @@ TEST_F(WriterWindow, TheUndoListOpensUnderItsButtonWithTheSteps)
     EXPECT_EQ(doc().UndoList().UndoStack().size(), steps) << "Escape undoes nothing";
     EXPECT_TRUE(drop->isEnabled());
     EXPECT_TRUE(button->isEnabled());
+}
+
+// The captions the window takes as it is made, and Help > "&Support", which opens the help as "&Help..." does.
+TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
+{
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    WriteOption("demoShown", "1"); // the installed demo is not offered at this first start
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    const auto captions = [this](const QString &title) {
+        std::vector<std::string> all;
+        for (QAction *menu : form->menuBar()->actions())
+            if (menu->text() == title && menu->menu())
+                for (QAction *a : menu->menu()->actions())
+                    all.push_back(a->text().toStdString());
+        return all;
+    };
+    const auto holds = [](const std::vector<std::string> &all, const std::string &caption) {
+        return std::find(all.begin(), all.end(), caption) != all.end();
+    };
+    EXPECT_TRUE(holds(captions("&Search"), "Repeat in to the eboo&k"));
+    EXPECT_FALSE(holds(captions("&Search"), "Search again in the &hypertext"));
+    std::vector<std::string> opened;
+    plat::services().Get<plat::ShellService>().Open = [&opened](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "Other programs from Corvane (online)..."));
+    plat::services().Get<plat::ShellService>().Open = nullptr;
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
+    EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Support"));
+    EXPECT_NE(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
+    ::unsetenv("PM_RESOURCES");
 }
 
 } // namespace
@@ -775,6 +812,18 @@ TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
             EXPECT_NE(shown.find(words), std::string::npos) << shown;
         }
     }
+}
+
+// OK in the hypertext options marks the page on screen modified as well as the book, and the status bar says so.
+TEST_F(PagePasswords, OkInTheHypertextOptionsMarksThePageModified)
+{
+    open({"Cover", "Quay"});
+    form->Editing().ShowModifiedState();
+    ASSERT_EQ(form->Editing().PanelText(writerapp::spPageModified), "");
+    passwordDialog([](writeroptions::TFopzHyp &dialog) { click(dialog, "&Ok"); });
+    EXPECT_TRUE(host().Modified);
+    EXPECT_EQ(form->Editing().PanelText(writerapp::spPageModified), writerapp::PageModifiedPanel(true));
+    EXPECT_EQ(form->Editing().PanelText(writerapp::spDocModified), writerapp::DocModifiedPanel(true));
 }
 
 } // namespace
