@@ -48,6 +48,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -378,6 +379,26 @@ TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
     EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Support"));
     EXPECT_NE(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
     ::unsetenv("PM_RESOURCES");
+}
+
+// File > "Save &as..." of a new book opens the file dialog in the home folder.
+TEST_F(WriterWindow, SaveAsOfANewBookStartsInTheHomeFolder)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&New ebook"));
+    QString started;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            started = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save &as..."));
+    EXPECT_EQ(started.toStdString(), QDir::homePath().toStdString());
 }
 
 } // namespace
