@@ -40,6 +40,7 @@
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/options/uDocumentOptionsView.h"
+#include "writer/shared/u3abouts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -399,6 +400,37 @@ TEST_F(WriterWindow, SaveAsOfANewBookStartsInTheHomeFolder)
     poll.start(10);
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save &as..."));
     EXPECT_EQ(started.toStdString(), QDir::homePath().toStdString());
+}
+
+// Help > "&Info...": the about box's "Loading in progress..." stands out from what is behind it.
+TEST_F(WriterWindow, TheAboutBoxsLoadingTextCanBeRead)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    int inked = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *about = qobject_cast<TFabout *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        poll.stop();
+        if (about->ImageSS->isVisible()) {
+            const QImage shot = about->grab().toImage();
+            const QRect text = about->ImageSS->geometry();
+            const QColor behind = shot.pixelColor(text.topLeft());
+            inked = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.lightness() - behind.lightness()) > 80)
+                        ++inked;
+                }
+        }
+        about->reject();
+    });
+    poll.start(10);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Info..."));
+    EXPECT_GT(inked, 30) << "the text is drawn in the colour of what is behind it (-1: not shown)";
 }
 
 } // namespace
