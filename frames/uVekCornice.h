@@ -177,8 +177,7 @@ public:
     TVekundoIndiciList PageViewRegistry;
     TVekoggetto *FrameMapObject = nullptr;
     bool ShowingFrameMap = true, PageChanging = false, InPageChanged = false, Broken = false;
-    // The program's page commands do nothing while a link is followed or a page change is reported.
-    bool FollowingLink() const { return Navigator.FollowingLink; }
+    // The program's page commands do nothing while a page change is reported (or a link is followed: Navigator).
     bool ReportingPageChange() const { return InPageChanged; }
     bool IsShowingTmpFrameSet() const { return isShowingTmpFrameSet_; }
     // On: the page shown comes back read-only and is never saved, until the state is left again.

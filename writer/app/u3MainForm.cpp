@@ -215,7 +215,7 @@ void TMainForm::buildMenus()
     const auto forward = [this] { return plat::CommandState{history_.CanGoForward()}; };
     // Previous and Next wait while the page host follows a link: the history moves with that link.
     const auto step = [this](int by) {
-        if (!editor_->FollowingLink())
+        if (!editor_->Navigator.FollowingLink)
             GoToHistoryItem(history_.Index() + by);
     };
     Indietro1 = Item(
@@ -628,11 +628,11 @@ void TMainForm::buildHistoryBar()
     HistoryCombo->setMinimumWidth(240);
     ToolbarHistory->addWidget(HistoryCombo);
     connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
-        if (!updatingControls_ && !closing_ && !editor_->FollowingLink())
+        if (!updatingControls_ && !closing_ && !editor_->Navigator.FollowingLink)
             GoToHistoryItem(index);
     });
     connect(HistoryCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (!updatingControls_ && !closing_ && !editor_->FollowingLink())
+        if (!updatingControls_ && !closing_ && !editor_->Navigator.FollowingLink)
             GoToHistoryItem(HistoryCombo->currentIndex());
     });
 }

@@ -47,11 +47,11 @@ void TEditingUi::buildBrowsing()
     PageNumber->setFixedWidth(70);
     PageNumber->SetMaxValue(0x7fffffff);
     PageNumber->OnReturn = [this](QObject *) {
-        if (!host().FollowingLink())
+        if (!host().Navigator.FollowingLink)
             BrowseToTypedPage();
     };
     PageNumber->OnBtnClick = [this](QObject *) {
-        if (host().ReadOnly() || host().FollowingLink())
+        if (host().ReadOnly() || host().Navigator.FollowingLink)
             return;
         // Kept from a second click while the page is being shown.
         PageNumber->setEnabled(false);
