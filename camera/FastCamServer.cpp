@@ -369,6 +369,8 @@ void TFastCam::Execute()
             server_ = std::make_unique<TFastCamServer>();
             server_->Limits = Limits;
             server_->OnGetDocument = [this] { return GetDocument(); };
+            // Reported by the server once it listens, on the serving thread: shown from this one.
+            server_->OnServerStarted = [this] { QMetaObject::invokeMethod(this, [this] { Started(); }); };
         }
         if (server_->thread() != serving_.get())
             server_->moveToThread(serving_.get());
@@ -460,11 +462,15 @@ bool TFastCam::StartListening()
     server_->Addr = "0.0.0.0";
     server_->Port = static_cast<quint16>(Profile.LocalIPPort);
     std::string error;
-    bool listening = server_->Listening();
-    if (!listening)
-        OnServingThread([&] { listening = server_->Listen(error); });
-    if (listening) {
+    if (server_->Listening()) {
         Started();
+        return true;
+    }
+    bool listening = false;
+    OnServingThread([&] { listening = server_->Listen(error); });
+    if (listening) {
+        // The server's report of its start waits for this thread: shown before the switch returns.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         return true;
     }
     ReportError("Camera Error:",

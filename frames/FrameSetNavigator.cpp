@@ -40,6 +40,16 @@ int showDocumentPage(TVekCustomFrameSet &frameSet, std::int32_t (*pick)(const TV
     return frameSet.MainPageNumber();
 }
 
+// Sets a flag for the length of a scope, giving back what it was (a link followed inside another).
+struct FollowingScope {
+    bool &flag;
+    bool before;
+    explicit FollowingScope(bool &f) : flag(f), before(f) { flag = true; }
+    ~FollowingScope() { flag = before; }
+    FollowingScope(const FollowingScope &) = delete;
+    FollowingScope &operator=(const FollowingScope &) = delete;
+};
+
 } // namespace
 
 TVekFrameSetNavigator::TVekFrameSetNavigator(TVekCustomFrameSet &frameSet)
@@ -78,6 +88,7 @@ void TVekFrameSetNavigator::PostFollowLink(QObject *sender, TVekoggetto *object)
 
 void TVekFrameSetNavigator::HandleFollowLink(TVekoggetto *w, TVekset *document, QObject *sender)
 {
+    const FollowingScope following(FollowingLink);
     TVekCustomFrameSet &fs = frameSet_;
     fs.SetCurrentControl(nullptr);
     fs.LastFocusedBox = nullptr;
@@ -222,6 +233,7 @@ void TVekFrameSetNavigator::SlideTick()
 {
     if (SlideShows().Paused)
         return;
+    const FollowingScope following(FollowingLink);
     SlideTimer->setEnabled(false);
     if ((frameSet_.AutoJump || KeepHistory) && !GoingBack)
         History.push_back(frameSet_.MainPageNumber());

@@ -31,6 +31,8 @@ public:
     // own controls. The link is held (a page-local link as a copy) until the call runs.
     void PostFollowLink(QObject *sender, TVekoggetto *object);
     void PostShowPage(int page);
+    // True while a followed link or the slide timer is handled: the program's page commands wait for it to end.
+    bool FollowingLink = false;
     // The document's cover or contents page shown and refocused; the page number shown.
     int ShowCoverPage();
     int ShowContentsPage();

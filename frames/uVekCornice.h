@@ -180,6 +180,8 @@ public:
     TVekundoIndiciList PageViewRegistry;
     TVekoggetto *FrameMapObject = nullptr;
     bool ShowingFrameMap = true, PageChanging = false, InPageChanged = false, Broken = false;
+    // The program's page commands do nothing while a page change is reported (or a link is followed: Navigator).
+    bool ReportingPageChange() const { return InPageChanged; }
     bool IsShowingTmpFrameSet() const { return isShowingTmpFrameSet_; }
     // On: the page shown comes back read-only and is never saved, until the state is left again.
     virtual void SetIsShowingTmpFrameSet(bool value);

@@ -92,6 +92,23 @@ TFormMetrics &FormMetrics()
     return plat::services().Get<TFormMetrics>();
 }
 
+void SetFormMetricsFrom(const QWidget &window, const QWidget *oneLine)
+{
+    constexpr int DesignListWidth = 170, DesignFontHeight = 13;
+    const QFont font = window.font();
+    const QFontMetrics metrics(font);
+    TFormMetrics &m = FormMetrics();
+    m.FormCharWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('h')));
+    QLineEdit edit;
+    edit.setFont(font);
+    m.FormControlHeight = m.FormComboHeight = (oneLine ? oneLine->sizeHint() : edit.sizeHint()).height();
+    QListWidget list;
+    list.setFont(font);
+    list.addItem(QStringLiteral("h"));
+    m.FormListItemHeight = std::max(1, list.sizeHintForRow(0));
+    m.FormListWidth = DesignListWidth * std::max(metrics.height(), DesignFontHeight) / DesignFontHeight;
+}
+
 // ---- TMyyEdit
 
 TMyyEdit::TMyyEdit(TVekPageModel *owner, QWidget *parent) : TMyyVisual(owner, parent), InnerEdit(new QLineEdit(this))

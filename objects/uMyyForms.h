@@ -20,6 +20,10 @@ struct TFormMetrics : plat::Service {
     int FormCharWidth = 10, FormControlHeight = 21, FormListItemHeight = 16, FormListWidth = 170, FormComboHeight = 21;
 };
 TFormMetrics &FormMetrics();
+// Measures the sizes in a main window, as it is made: the width of "h" in its font; the height of OneLine (a
+// one-line control of the window, else an edit in its font) for edits and drop-down lists; the item height of a
+// list box in its font, and that list's width, designed as 170 for a font 13 pixels high and growing with the font.
+void SetFormMetricsFrom(const QWidget &window, const QWidget *oneLine = nullptr);
 
 class TMyyEdit : public TMyyVisual {
     Q_OBJECT

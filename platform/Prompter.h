@@ -66,6 +66,8 @@ public:
     virtual std::optional<std::string> folder(const FolderRequest &request) = 0;
     // The colour chosen, or nothing when the dialog was cancelled. A prompter without a colour dialog cancels.
     virtual std::optional<std::uint32_t> color(const ColorRequest &request);
+    // The window system's warning sound, the shortest word to the user; a prompter without one stays silent.
+    virtual void beep() {}
 };
 
 // The prompter in use: the one in the services (platform/Services.h), else the quiet prompter.

@@ -169,6 +169,11 @@ std::optional<std::string> QtPrompter::folder(const FolderRequest &request)
     return dir.toStdString();
 }
 
+void QtPrompter::beep()
+{
+    QApplication::beep();
+}
+
 std::optional<std::uint32_t> QtPrompter::color(const ColorRequest &request)
 {
     const std::uint32_t c = request.color;

@@ -15,6 +15,7 @@ public:
     std::vector<std::string> files(const FileRequest &request) override;
     std::optional<std::string> folder(const FolderRequest &request) override;
     std::optional<std::uint32_t> color(const ColorRequest &request) override;
+    void beep() override;
 };
 
 // Puts the Qt prompter and the busy cursor into `services`, and lets a write past the file-size limit fail as an

@@ -101,6 +101,14 @@ TVekoggetto *DocumentBuilder::jump(ObjectId target, int mode)
     return s;
 }
 
+TVekoggetto *DocumentBuilder::formField(int subtype, const std::string &name, std::int16_t size)
+{
+    TVekoggetto *o = make(inputStat, subtype);
+    o->Record.setStr(rec::field::Name, rec::field::NameLen, name);
+    o->Record.setI16(rec::field::Size, size);
+    return o;
+}
+
 TVekoggetto *DocumentBuilder::placed(std::int32_t picture)
 {
     TVekoggetto *q = make(immagineNew);

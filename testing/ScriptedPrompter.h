@@ -53,18 +53,22 @@ public:
 
     const std::vector<Seen> &seen() const { return seen_; }
     bool finished() const { return script_.empty(); }
+    // How many times the program beeped.
+    int beeps() const { return beeps_; }
 
     int message(const plat::MessageRequest &request) override;
     std::optional<std::string> input(const plat::InputRequest &request) override;
     std::vector<std::string> files(const plat::FileRequest &request) override;
     std::optional<std::string> folder(const plat::FolderRequest &request) override;
     std::optional<std::uint32_t> color(const plat::ColorRequest &request) override;
+    void beep() override { ++beeps_; }
 
 private:
     std::optional<Expect> next(const Seen &seen);
 
     std::deque<Expect> script_;
     std::vector<Seen> seen_;
+    int beeps_ = 0;
     plat::Prompter *previous_;
 };
 

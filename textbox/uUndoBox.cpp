@@ -4,12 +4,15 @@
 #include "document/uVekundo.h"
 #include "platform/Win1252.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -42,8 +45,10 @@ void TUndoBox::Popup(const QPoint &screenPoint)
 
 void TUndoBox::CloseBox()
 {
-    if (button_)
-        button_->setEnabled(false);
+    if (auto *action = qobject_cast<QAction *>(button_.data()))
+        action->setEnabled(false);
+    else if (auto *widget = qobject_cast<QWidget *>(button_.data()))
+        widget->setEnabled(false);
     hide();
 }
 
@@ -186,11 +191,26 @@ QPoint PlaceUndoHistoryBox(TUndoBox &box, QWidget *button)
     return UndoHistoryBoxPosition(buttonOnScreen, size, screenRect);
 }
 
+QWidget *UndoHistoryButtonWidget(QObject *button)
+{
+    if (auto *widget = qobject_cast<QWidget *>(button))
+        return widget;
+    auto *action = qobject_cast<QAction *>(button);
+    if (!action)
+        return nullptr;
+    // The action's button in a tool bar on screen; a menu's item has no place to hang the box under.
+    for (QObject *shown : action->associatedObjects())
+        if (auto *widget = qobject_cast<QWidget *>(shown); widget && !qobject_cast<QMenu *>(widget) &&
+                                                            !qobject_cast<QToolBar *>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 int RunUndoHistoryBox(TVekundoList &list, const std::vector<std::string> &captions, QObject *buttonObject)
 {
     if (captions.empty())
         return 0;
-    QWidget *button = qobject_cast<QWidget *>(buttonObject);
+    QWidget *button = UndoHistoryButtonWidget(buttonObject);
     QWidget *form = button ? button->window() : nullptr;
     // Owned by the button's form; freed here when the form has not taken it with it meanwhile.
     struct Owned {
@@ -198,7 +218,7 @@ int RunUndoHistoryBox(TVekundoList &list, const std::vector<std::string> &captio
         ~Owned() { delete box.data(); }
     } owned{new TUndoBox(form)};
     TUndoBox *box = owned.box;
-    box->SetButton(button);
+    box->SetButton(buttonObject);
     for (const std::string &caption : captions)
         box->addItem(plat::toQString(caption));
 

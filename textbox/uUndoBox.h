@@ -21,9 +21,10 @@ public:
     // Shows the box on top at a screen point without resizing it; the first item is selected.
     void Popup(const QPoint &screenPoint);
     // Disables the button that opened the box (the caller enables it again by the state of the stacks) and
-    // hides the box.
+    // hides the box. A tool bar's button is disabled through its action, which would otherwise enable it again only
+    // on a change of its own state.
     void CloseBox();
-    void SetButton(QWidget *button) { button_ = button; }
+    void SetButton(QObject *button) { button_ = button; }
     bool Accepted() const { return accepted_; }
     bool Tracking() const { return tracking_; }
     // How many items from the first on are selected.
@@ -47,7 +48,7 @@ private:
     void trackTo(const QPoint &viewportPoint);
     void selectLeading(int n);
 
-    QPointer<QWidget> button_;
+    QPointer<QObject> button_;
     bool accepted_ = false;
     bool tracking_ = false;
 };
@@ -59,8 +60,10 @@ QPoint UndoHistoryBoxPosition(const QRect &buttonOnScreen, const QSize &boxSize,
 // Sizes the filled box (its item height times at most ten items, plus its frame) and returns where it goes
 // under the button.
 QPoint PlaceUndoHistoryBox(TUndoBox &box, QWidget *button);
-// Shows the captions (newest first) in a box under the button until it is hidden; returns how many leading
-// entries the user accepted, 0 when none.
+// The widget that shows Button: Button itself when it is a widget, the tool bar button of an action.
+QWidget *UndoHistoryButtonWidget(QObject *button);
+// Shows the captions (newest first) in a box under the button (a widget, or an action shown in a tool bar) until
+// it is hidden; returns how many leading entries the user accepted, 0 when none.
 int RunUndoHistoryBox(TVekundoList &list, const std::vector<std::string> &captions, QObject *button);
 // Makes the document's undo lists show this box (TVekundoList::ShowHistory).
 void InstallUndoHistoryBox();

@@ -205,6 +205,7 @@ TVigiloWindow::TVigiloWindow(const std::vector<std::string> &args, QWidget *pare
     Pipeline.Hooks.StartUpload = [this](const std::string &remote, const std::string &local) {
         Handler.StartCaptureUpload(remote, local);
     };
+    Pipeline.Hooks.Beep = [] { plat::prompter().beep(); };
     // A quit that ended hangs up the dial-up line; the upload's end shows on the buttons and status icons.
     Handler.HangUp = [this] { Dialer.HangUp(); };
     Handler.OnUploadEnded = [this] { UpdateStateIcons(); };

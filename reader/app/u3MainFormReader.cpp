@@ -138,6 +138,8 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     recent_.Load();
     rebuildRecentMenu();
     resize(900, 640);
+    // The form fields of the pages take their sizes from this window's font.
+    SetFormMetricsFrom(*this);
 }
 
 TMainFormReader::~TMainFormReader()

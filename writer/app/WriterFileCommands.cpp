@@ -28,6 +28,7 @@
 #include "writer/shared/uRecentMenu.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QStringList>
@@ -80,7 +81,8 @@ public:
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
-        dialog.setDirectory(QString::fromStdString(request.initialDir));
+        // No folder of its own (a new book): the home folder, not the file dialog's list of drives.
+        dialog.setDirectory(request.initialDir.empty() ? QDir::homePath() : QString::fromStdString(request.initialDir));
         dialog.selectFile(QString::fromStdString(request.fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;

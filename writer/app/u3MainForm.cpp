@@ -161,6 +161,8 @@ TMainForm::TMainForm(QWidget *parent)
     OxSpellChecker1->SetLanguage(1040);
     LoadProgramOptions();
     editing_ = std::make_unique<TEditingUi>(*this);
+    // The form fields of the pages take their sizes from this window's font and its paragraph-style box.
+    SetFormMetricsFrom(*this, editing_->ParStyle);
     resize(900, 640);
     Tools = new TMainFormTools(*this);
     Plugins = new TPluginMenus(*this);
@@ -211,16 +213,21 @@ void TMainForm::buildMenus()
     CercaKeyItem = Item("search.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyItem); });
     const auto back = [this] { return plat::CommandState{history_.CanGoBack()}; };
     const auto forward = [this] { return plat::CommandState{history_.CanGoForward()}; };
+    // Previous and Next wait while the page host follows a link: the history moves with that link.
+    const auto step = [this](int by) {
+        if (!editor_->Navigator.FollowingLink)
+            GoToHistoryItem(history_.Index() + by);
+    };
     Indietro1 = Item(
-        "hypertext.previous-page", [this] { GoToHistoryItem(history_.Index() - 1); }, back);
+        "hypertext.previous-page", [step] { step(-1); }, back);
     Avanti1 = Item(
-        "hypertext.next-page", [this] { GoToHistoryItem(history_.Index() + 1); }, forward);
+        "hypertext.next-page", [step] { step(1); }, forward);
     BPrecedente = Menus->Action("toolbar-main.previous");
     Bseguente = Menus->Action("toolbar-main.next");
     Menus->Handle(
-        "toolbar-main.previous", [this] { GoToHistoryItem(history_.Index() - 1); }, back);
+        "toolbar-main.previous", [step] { step(-1); }, back);
     Menus->Handle(
-        "toolbar-main.next", [this] { GoToHistoryItem(history_.Index() + 1); }, forward);
+        "toolbar-main.next", [step] { step(1); }, forward);
     CercaKeyButton = Item("toolbar-main.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyButton); });
 }
 
@@ -622,11 +629,11 @@ void TMainForm::buildHistoryBar()
     HistoryCombo->setMinimumWidth(240);
     ToolbarHistory->addWidget(HistoryCombo);
     connect(HistoryCombo, &QComboBox::activated, this, [this](int index) {
-        if (!updatingControls_ && !closing_)
+        if (!updatingControls_ && !closing_ && !editor_->Navigator.FollowingLink)
             GoToHistoryItem(index);
     });
     connect(HistoryCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (!updatingControls_ && !closing_)
+        if (!updatingControls_ && !closing_ && !editor_->Navigator.FollowingLink)
             GoToHistoryItem(HistoryCombo->currentIndex());
     });
 }

@@ -77,6 +77,7 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         return form.Item(id, [this, run] { (this->*run)(); });
     };
     Help1 = item("help.help", &TMainFormTools::Help1Click);
+    item("help.support", &TMainFormTools::Help1Click);
     Esempi1 = item("help.help-examples", &TMainFormTools::Esempi1Click);
     Esempiineditor1 = item("help.examples-in-editor", &TMainFormTools::Esempiineditor1Click);
     Mostrademo1 = item("help.show-demo", &TMainFormTools::ShowDemo);

@@ -21,7 +21,6 @@
 #include "writer/app/uOptionsCommands.h"
 #include "writer/app/uPluginMenusUi.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
-#include "writer/dialogs/choosers/PagePickerView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/links/NewHypertextView.h"
@@ -742,19 +741,12 @@ void joinEditing(TMainForm &form)
         return code == 1;
     };
     d.StyleChoice = [&form](const std::string &label) { return RunStyleChoiceDialog(label, &form, modalOf(form)); };
+    // The link dialog showing pages (its mode 6) on the start page; the editor follows the page chosen.
     d.PickPage = [&form](int startPage) -> std::optional<int> {
-        TFscegliPag picker(&form);
-        picker.Model().Show();
-        picker.Model().SelectObjectId(MakeObjectId(testoHtml, static_cast<std::uint32_t>(startPage)));
-        if (modalOf(form)(picker) != QDialog::Accepted || !picker.Model().Accepted)
+        TVekoggetto *chosen = chooseWithLink(form, 6, 0, form.Document().Objects().GetObject(testoHtml, startPage));
+        if (!chosen || chosen->Kind != testoHtml)
             return std::nullopt;
-        const std::vector<ObjectId> chosen = picker.Model().ChosenIds();
-        const int at = picker.Model().AvailableIndex;
-        if (!chosen.empty())
-            return NumberOfId(chosen.front());
-        if (at >= 0 && at < static_cast<int>(picker.Model().Available.size()))
-            return NumberOfId(picker.Model().Available[static_cast<std::size_t>(at)].Id);
-        return std::nullopt;
+        return static_cast<int>(chosen->Number);
     };
     TEditingHandlers &h = form.Editing().Handlers;
     h.QuickSpecialLink = [&form](int page) {

@@ -54,7 +54,7 @@ struct TEditingDialogs {
     std::function<bool(int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName)> Styles;
     // The choice between redefining a style and reformatting the selection: 1 redefine, 3 reformat, else cancel.
     std::function<int(const std::string &label)> StyleChoice;
-    // The page picker on a start page: the page chosen, nothing when cancelled.
+    // The link dialog showing the pages, from a start page: the page chosen, nothing when cancelled.
     std::function<std::optional<int>(int startPage)> PickPage;
     // The keyword window: whether it is open and shown, and the page whose keywords it is to show.
     std::function<bool()> KeywordsShown;

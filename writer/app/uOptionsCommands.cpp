@@ -20,6 +20,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+
 #include <memory>
 
 namespace writerapp {
@@ -141,7 +143,22 @@ void ShowDocumentOptions(TMainForm &form, bool onPasswords)
     host.choosePicture = [](TVekoggetto *current) {
         return ToolDialogs().PicturesDialog ? ToolDialogs().PicturesDialog(current) : TVekPictureResult{};
     };
+    host.markModified = [&form] {
+        if (auto *editor = form.Editor()) {
+            editor->Modified = true;
+            form.SetModified(true);
+        }
+    };
+    // Showing the page again gives the page host the focus, behind the dialog still open.
+    QPointer<TFopzHyp> shown;
+    host.bringToFront = [&shown] {
+        if (shown) {
+            shown->raise();
+            shown->activateWindow();
+        }
+    };
     auto dialog = std::make_unique<TFopzHyp>(form.Document(), host, onPasswords, &form);
+    shown = dialog.get();
     form.RunModal ? form.RunModal(*dialog) : dialog->exec();
 }
 

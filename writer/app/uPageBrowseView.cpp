@@ -46,9 +46,12 @@ void TEditingUi::buildBrowsing()
     PageNumber->setStatusTip("Browse pages by number; number of current master page");
     PageNumber->setFixedWidth(70);
     PageNumber->SetMaxValue(0x7fffffff);
-    PageNumber->OnReturn = [this](QObject *) { BrowseToTypedPage(); };
+    PageNumber->OnReturn = [this](QObject *) {
+        if (!host().Navigator.FollowingLink)
+            BrowseToTypedPage();
+    };
     PageNumber->OnBtnClick = [this](QObject *) {
-        if (host().ReadOnly())
+        if (host().ReadOnly() || host().Navigator.FollowingLink)
             return;
         // Kept from a second click while the page is being shown.
         PageNumber->setEnabled(false);
@@ -163,7 +166,7 @@ void TEditingUi::PageChanged(int page)
 
 void TEditingUi::BrowseToTypedPage()
 {
-    if (host().InPageChanged)
+    if (host().ReportingPageChange())
         return;
     command([this] {
         const int slotCount = document().Objects().SlotCount(0);
@@ -177,7 +180,7 @@ void TEditingUi::BrowseToTypedPage()
 
 void TEditingUi::Pagina11Click(int tag)
 {
-    if (host().ReadOnly() || host().InPageChanged)
+    if (host().ReadOnly() || host().ReportingPageChange())
         return;
     command([this, tag] {
         const int slotCount = document().Objects().SlotCount(0);
@@ -269,7 +272,7 @@ void TEditingUi::RefreshRecentPageCaptions()
 
 void TEditingUi::GoToRecentPage(int page)
 {
-    if (host().InPageChanged)
+    if (host().ReportingPageChange())
         return;
     command([this, page] { showPage(page); });
 }

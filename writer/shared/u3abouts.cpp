@@ -93,7 +93,6 @@ TFabout::TFabout(const std::string &programFile, bool mainWindowExists, bool rea
     ImageSS = image(this, QRect(110, 190, 200, 30));
     ImageSS->setText("Loading in progress...");
     ImageSS->setAlignment(Qt::AlignCenter);
-    ImageSS->setStyleSheet("color: white; font: bold 10pt 'Arial';");
     ImageOx =
         image(this, QRect(184, 100, 53, 73), plate(QSize(53, 73), QColor(120, 60, 20), QColor(200, 140, 60), "Ox", 12));
     Image3 = image(this, QRect(398, 278, 17, 17));
@@ -149,6 +148,9 @@ void TFabout::applyModel()
     Image1->setVisible(Model.Image1Visible);
     Image2->setVisible(Model.Image2Visible);
     ImageSS->setVisible(Model.ImageSSVisible);
+    // White stands out on the splash picture only; without it the text is drawn on the window's own colour.
+    ImageSS->setStyleSheet(Model.Image2Visible ? "color: white; font: bold 10pt 'Arial';"
+                                               : "color: palette(window-text); font: bold 10pt 'Arial';");
     Shape1->setVisible(Model.Shape1Visible);
     ImageOx->setVisible(Model.ImageOxVisible);
     ImageRd->setVisible(Model.ImageRdVisible);

@@ -13,12 +13,14 @@
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
 #include "camera/uEventsList.h"
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "testing/ScriptedPrompter.h"
+#include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -330,4 +333,18 @@ TEST_F(VigiloProgram, APortOutOfRangeIsToldAndTheBoxKeepsItsPort)
     EXPECT_TRUE(prompts->finished());
     EXPECT_EQ(CurrentProfile().LocalIPPort, 8081);
     EXPECT_EQ(CurrentProfile().FTPPort(), "2121");
+}
+
+// Take Picture with no grab folder asks for one; cancelling that says so and beeps, and takes no picture.
+TEST_F(VigiloProgram, CancellingTheFolderOfTakePictureBeeps)
+{
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = testing_support::testRoot() + "/no-such-folder";
+    p.CaptureAlert = false;
+    prompts->expectFolder(std::nullopt);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_EQ(prompts->beeps(), 1);
+    EXPECT_TRUE(camera_test::HasLine("Camera Info:Capturing frame cancelled"));
 }

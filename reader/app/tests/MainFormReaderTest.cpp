@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -615,6 +616,29 @@ TEST_F(ReaderWindow, FormFieldsShowAsControls)
     for (const QPushButton *shown : form->EditorHost()->findChildren<QPushButton *>())
         found = found || shown->text() == "Send it";
     EXPECT_TRUE(found);
+}
+
+// A form field takes its size from the window's font, here a large one: an edit of 12 characters is 12 letters "h"
+// wide and higher than in a small font.
+TEST_F(ReaderWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
+{
+    struct FontKept {
+        QFont before = QApplication::font();
+        ~FontKept() { QApplication::setFont(before); }
+    } kept;
+    QFont large = kept.before;
+    large.setPixelSize(24);
+    QApplication::setFont(large);
+    DocumentBuilder b;
+    TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
+    b.page("Cover", "Name: " + testing_support::tag(edit->Id()));
+    const std::string path = dir + "/form.vek";
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
+    start({path});
+    const QList<QLineEdit *> edits = form->EditorHost()->findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0]->width(), 12 * QFontMetrics(form->font()).horizontalAdvance('h'));
+    EXPECT_GT(edits[0]->height(), 21);
 }
 
 // "&Contents..." and F1 open the reader's own help, read-only, in a window of the running reader beside the ebook.

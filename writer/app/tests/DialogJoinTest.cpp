@@ -25,7 +25,6 @@
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
-#include "writer/dialogs/choosers/PagePickerView.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/links/NewHypertextView.h"
@@ -122,7 +121,7 @@ TEST_F(DialogJoinTest, EachCommandOpensItsDialogAndCancelLeavesThePageAlone)
         {"styles", form->Editing().Stili1, typeid(TFstili), {}},
         {"new from", form->NewFromAction, typeid(TFNewHyp), {}},
         {"search file", form->SearchFileAction, typeid(TFTrovaFile), {}},
-        {"all pages", actionNamed(*form, "All h&ypertext pages..."), typeid(TFscegliPag), {}},
+        {"all pages", actionNamed(*form, "All h&ypertext pages..."), typeid(TFCollega), {}},
         {"link", form->Editing().LinkButton, typeid(TFCollega), {}, true},
         {"special link", form->Links->Collegamentospeciale1, typeid(TFLinkSpec), {}, true},
         {"floating frame", objects().FloatingButton, typeid(TFFloat), {}},

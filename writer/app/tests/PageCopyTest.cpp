@@ -29,6 +29,7 @@
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/dialogs/links/LinkDialogView.h"
 
 #include <QAction>
@@ -57,6 +58,9 @@
 #include <vector>
 
 using collega::Tab;
+using linkdialog_driving::ClickRow;
+using linkdialog_driving::ClickTab;
+using linkdialog_driving::WithLinkDialog;
 using testing_support::DocumentBuilder;
 namespace fs = std::filesystem;
 
@@ -70,41 +74,6 @@ struct SourcePage {
     TColor background = 0xFFFFFF;
     std::string backPicture;
 };
-
-// Clicks with the mouse the row named Name of a list, in whichever view shows the list (itself, or the icon view
-// over its items) once one does; False when there is no such row or no view shows.
-bool clickRow(QTreeWidget *list, const std::string &name)
-{
-    int row = -1;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0).toStdString() == name)
-            row = i;
-    if (row < 0)
-        return false;
-    QAbstractItemView *view = nullptr;
-    // A panel moved onto the tab just chosen shows once the events queued by the move are handled.
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            view = list->isVisible() ? list : nullptr;
-            for (QListView *icons : list->window()->findChildren<QListView *>())
-                if (icons->model() == list->model() && icons->isVisible())
-                    view = icons;
-            return view != nullptr;
-        },
-        2000);
-    if (!shown)
-        return false;
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return true;
-}
-
-void clickTab(TFCollega &dialog, Tab tab)
-{
-    QTabBar *bar = dialog.PageControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog.PageControl1->indexOf(dialog.PageOf(tab))).center());
-}
 
 std::string boxText(const TVekbox &box)
 {
@@ -227,21 +196,8 @@ protected:
                 action = a;
         if (!action)
             return false;
-        bool seen = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<TFCollega *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            drive(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        poll.start(10);
-        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
-        return seen;
+        return WithLinkDialog(
+            [&] { QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center()); }, drive);
     }
 };
 
@@ -260,7 +216,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         std::optional<TColor> background; // the page's colour afterwards; unset: the editor's page keeps its own
         bool newPage;
     };
-    const auto pickSource = [](TFCollega &d) { ASSERT_TRUE(clickRow(d.VekListView1, "Source")); };
+    const auto pickSource = [](TFCollega &d) { ASSERT_TRUE(ClickRow(d.VekListView1, "Source")); };
     const Case cases[] = {
         {"from an existing page",
          "&New page...",
@@ -274,8 +230,8 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
          "&New page...",
          Tab::AltroIpertestoC,
          [](TFCollega &d) {
-             ASSERT_TRUE(clickRow(d.FileListAI, "other.vek"));
-             ASSERT_TRUE(clickRow(d.VekListViewAI, "Far page"));
+             ASSERT_TRUE(ClickRow(d.FileListAI, "other.vek"));
+             ASSERT_TRUE(ClickRow(d.VekListViewAI, "Far page"));
          },
          "Far words",
          {50, 20},
@@ -284,7 +240,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         {"from a template",
          "&New page...",
          Tab::Modelli,
-         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListMod, "letter.vek")); },
+         [](TFCollega &d) { ASSERT_TRUE(ClickRow(d.FileListMod, "letter.vek")); },
          "Dear reader",
          {30, 60},
          0xE0E0FF,
@@ -292,7 +248,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         {"from an HTML page",
          "&New page...",
          Tab::Html,
-         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListHtml, "web.htm")); },
+         [](TFCollega &d) { ASSERT_TRUE(ClickRow(d.FileListHtml, "web.htm")); },
          "Web words",
          {24, 12},
          0xC0E0C0,
@@ -341,7 +297,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
                                        "better result with Copy and Paste from the browser.");
             bool accepted = false;
             EXPECT_TRUE(chooseInMenu("&Insert", c.item, [&](TFCollega &d) {
-                clickTab(d, c.tab);
+                ClickTab(d, c.tab);
                 ASSERT_EQ(d.Model.Active(), c.tab);
                 c.pick(d);
                 ASSERT_TRUE(d.BOk->isEnabled());
@@ -427,7 +383,7 @@ TEST_F(PageCopy, PagesPreviewedInTheLinkDialogKeepTheUndoSteps)
     ASSERT_TRUE(typed->Model().SelectionExists);
     ASSERT_TRUE(chooseInMenu("&Insert", "&Link...", [&](TFCollega &d) {
         ASSERT_EQ(d.Model.Active(), Tab::LinkInterno);
-        ASSERT_TRUE(clickRow(d.VekListView1, "Source"));
+        ASSERT_TRUE(ClickRow(d.VekListView1, "Source"));
         QTest::mouseClick(d.BCancel, Qt::LeftButton);
     }));
     QTest::keyClick(box(), Qt::Key_Z, Qt::ControlModifier);

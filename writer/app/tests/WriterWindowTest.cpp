@@ -16,9 +16,11 @@
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
+#include "objects/uMyyForms.h"
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FileNameCases.h"
@@ -32,10 +34,12 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/WriterProgram.h"
+#include "writer/app/tests/HelpTestSupport.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommandsUi.h"
+#include "writer/app/uStatusState.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
 #include "writer/dialogs/convert/ImportDialogView.h"
@@ -45,6 +49,7 @@
 #include "writer/dialogs/pictures/AlbumModel.h"
 #include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/options/uDocumentOptionsView.h"
+#include "writer/shared/u3abouts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -327,25 +332,154 @@ TEST_F(WriterWindow, TheImportDialogOffersTheWordProcessorWithoutStartingIt)
     EXPECT_EQ(office.Runs(), std::vector<std::string>{}) << "the office suite was started";
 }
 
-// The undo list shows the steps taken, latest first.
-TEST_F(WriterWindow, TheUndoListShowsTheSteps)
+// The form fields of a page take their sizes from the window's font, here a large one: an edit of 12 characters is
+// 12 letters "h" wide and as high as the paragraph-style box; a list of three rows is higher and wider than it
+// would be in a small font.
+TEST_F(WriterWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
+{
+    struct FontKept {
+        QFont before = QApplication::font();
+        ~FontKept() { QApplication::setFont(before); }
+    } kept;
+    QFont large = kept.before;
+    large.setPixelSize(24);
+    QApplication::setFont(large);
+    open({"Cover"}, [](testing_support::DocumentBuilder &b) {
+        TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
+        TVekoggetto *list = b.formField(rec::field::List, "choice", 3);
+        testing_support::DocumentBuilder::setData(list, "One\n1\nn\nTwo\n2\nn\n");
+        testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
+                                                  testing_support::tag(edit->Id()) + " " +
+                                                      testing_support::tag(list->Id()));
+    });
+    const QList<TMyyEdit *> edits = host().findChildren<TMyyEdit *>();
+    const QList<TMyyListBox *> lists = host().findChildren<TMyyListBox *>();
+    ASSERT_EQ(edits.size(), 1);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(edits[0]->width(), 12 * QFontMetrics(form->font()).horizontalAdvance('h'));
+    EXPECT_EQ(edits[0]->height(), form->Editing().ParStyle->sizeHint().height());
+    EXPECT_GT(lists[0]->height(), 3 * 16 + 4);
+    EXPECT_GT(lists[0]->width(), 170);
+}
+
+// A click on the undo list's tool bar button opens the steps taken, latest first, in a box that hangs under the
+// button (not at the pointer); Escape closes it undoing nothing and leaves the button enabled for the steps left.
+TEST_F(WriterWindow, TheUndoListOpensUnderItsButtonWithTheSteps)
 {
     open({"Cover"});
     testing_support::SelectInBox(box(), 0, 0, 0);
     QTest::keyClicks(&box(), "One ");
     testing_support::SelectInBox(box(), 0, 0, 4);
     QTest::keyClick(&box(), Qt::Key_Delete);
+    QAction *drop = form->Editing().UndoDropButton;
+    QWidget *button = form->ToolbarFile->widgetForAction(drop);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const std::size_t steps = doc().UndoList().UndoStack().size();
     std::vector<std::string> shown;
+    QPoint boxAt;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *list = qobject_cast<TUndoBox *>(w); list && list->isVisible()) {
                 for (int i = 0; i < list->count(); ++i)
                     shown.push_back(list->item(i)->text().toStdString());
-                list->CloseBox();
+                boxAt = list->pos();
+                QTest::keyClick(list, Qt::Key_Escape);
             }
     });
-    form->Editing().UndoDropButton->trigger();
-    EXPECT_GE(shown.size(), 2u);
+    // The pointer stands at the button's centre while it is clicked.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Selection deletion");
+    EXPECT_EQ(boxAt, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(doc().UndoList().UndoStack().size(), steps) << "Escape undoes nothing";
+    EXPECT_TRUE(drop->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+// The captions the window takes as it is made, and Help > "&Support", which opens the help as "&Help..." does.
+TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
+{
+    ::setenv("PM_RESOURCES", PM_SHIPPED_DIR, 1);
+    WriteOption("demoShown", "1"); // the installed demo is not offered at this first start
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    const auto captions = [this](const QString &title) {
+        std::vector<std::string> all;
+        for (QAction *menu : form->menuBar()->actions())
+            if (menu->text() == title && menu->menu())
+                for (QAction *a : menu->menu()->actions())
+                    all.push_back(a->text().toStdString());
+        return all;
+    };
+    const auto holds = [](const std::vector<std::string> &all, const std::string &caption) {
+        return std::find(all.begin(), all.end(), caption) != all.end();
+    };
+    EXPECT_TRUE(holds(captions("&Search"), "Repeat in to the eboo&k"));
+    EXPECT_FALSE(holds(captions("&Search"), "Search again in the &hypertext"));
+    std::vector<std::string> opened;
+    plat::services().Get<plat::ShellService>().Open = [&opened](const std::string &address) {
+        opened.push_back(address);
+        return true;
+    };
+    EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "Other programs from Corvane (online)..."));
+    plat::services().Get<plat::ShellService>().Open = nullptr;
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_EQ(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
+    EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Support"));
+    EXPECT_NE(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
+    ::unsetenv("PM_RESOURCES");
+}
+
+// File > "Save &as..." of a new book opens the file dialog in the home folder.
+TEST_F(WriterWindow, SaveAsOfANewBookStartsInTheHomeFolder)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&New ebook"));
+    QString started;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            started = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "Save &as..."));
+    EXPECT_EQ(started.toStdString(), QDir::homePath().toStdString());
+}
+
+// Help > "&Info...": the about box's "Loading in progress..." stands out from what is behind it.
+TEST_F(WriterWindow, TheAboutBoxsLoadingTextCanBeRead)
+{
+    open({"Cover"});
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    int inked = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *about = qobject_cast<TFabout *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        poll.stop();
+        if (about->ImageSS->isVisible()) {
+            const QImage shot = about->grab().toImage();
+            const QRect text = about->ImageSS->geometry();
+            const QColor behind = shot.pixelColor(text.topLeft());
+            inked = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (std::abs(c.lightness() - behind.lightness()) > 80)
+                        ++inked;
+                }
+        }
+        about->reject();
+    });
+    poll.start(10);
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "&Info..."));
+    EXPECT_GT(inked, 30) << "the text is drawn in the colour of what is behind it (-1: not shown)";
 }
 
 } // namespace
@@ -764,6 +898,18 @@ TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
             EXPECT_NE(shown.find(words), std::string::npos) << shown;
         }
     }
+}
+
+// OK in the hypertext options marks the page on screen modified as well as the book, and the status bar says so.
+TEST_F(PagePasswords, OkInTheHypertextOptionsMarksThePageModified)
+{
+    open({"Cover", "Quay"});
+    form->Editing().ShowModifiedState();
+    ASSERT_EQ(form->Editing().PanelText(writerapp::spPageModified), "");
+    passwordDialog([](writeroptions::TFopzHyp &dialog) { click(dialog, "&Ok"); });
+    EXPECT_TRUE(host().Modified);
+    EXPECT_EQ(form->Editing().PanelText(writerapp::spPageModified), writerapp::PageModifiedPanel(true));
+    EXPECT_EQ(form->Editing().PanelText(writerapp::spDocModified), writerapp::DocModifiedPanel(true));
 }
 
 } // namespace

@@ -21,15 +21,16 @@ const std::vector<TDialogEntry> &DialogTable()
         row("Search > Search...; Search > Search / Replace...; Search > Search by keyword...; Glassleaf: Search > "
             "Search...",
             "TFcerca", "search/SearchWindowModel.h", "search/SearchWindowView.h"),
-        row("Hypertext > Go to page > Select page from preview...; Hypertext > All hypertext pages...; the print "
-            "dialog's Choose...",
-            "TFscegliPag", "choosers/PagePickerModel.h", "choosers/PagePickerView.h"),
+        row("the print dialog's Choose...; the export dialog's Browse...", "TFscegliPag", "choosers/PagePickerModel.h",
+            "choosers/PagePickerView.h"),
         row("File > New from...", "TFNewHyp", "choosers/ChoosersModel.h", "links/NewHypertextView.h"),
         row("File > Search file...", "TFTrovaFile", "choosers/FileSearchModel.h", "choosers/ChoosersView.h"),
         row("a command's choice among a list", "TFlist", "choosers/ChoosersModel.h", "choosers/ChoosersView.h"),
         row("the errors of an import or export", "TFlistErr", "choosers/ChoosersModel.h", "choosers/ChoosersView.h"),
         row("opening an HTML page", "TFScegliApriHtml", "choosers/ChoosersModel.h", "choosers/ChoosersView.h"),
-        row("Insert > Link...; Insert > New page...; File > Add new page...; Insert > Paste page from...", "TFCollega",
+        row("Insert > Link...; Insert > New page...; File > Add new page...; Insert > Paste page from...; Hypertext > "
+            "Go to page > Select page from preview...; Hypertext > All hypertext pages...",
+            "TFCollega",
             "links/LinkDialogModel.h", "links/LinkDialogView.h"),
         row("Insert > Page functions > Open/close windows...; Image > Define special link...", "TFLinkSpec",
             "links/SpecialLinkModel.h", "links/SpecialLinkView.h"),
