@@ -256,7 +256,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
         {"from an HTML page named as the export names them",
          "&New page...",
          Tab::Html,
-         [](TFCollega &d) { ASSERT_TRUE(clickRow(d.FileListHtml, "exported.html")); },
+         [](TFCollega &d) { ASSERT_TRUE(ClickRow(d.FileListHtml, "exported.html")); },
          "Exported words",
          {24, 12},
          0xB0D0B0,
