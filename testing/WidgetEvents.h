@@ -1,12 +1,13 @@
 // Driving widgets in tests as the window system would: mouse events sent straight to a widget (the button held
 // while it is down or the mouse moves with it, none after its release) or through its window, the pop-up menu a
-// click opened, a window shown as the active one, a modal window acted on once it shows, and a menu of the menu
-// bar opened and an item chosen with the mouse.
+// click opened, the application's font at a size, a window shown as the active one, a modal window acted on once
+// it shows, and a menu of the menu bar opened and an item chosen with the mouse.
 #pragma once
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -18,6 +19,23 @@
 #include <memory>
 
 namespace testing_support {
+
+// The application's font at a pixel size of its own while this lives, the font before it put back after.
+class ApplicationFontSize {
+public:
+    explicit ApplicationFontSize(int pixels)
+    {
+        QFont font = before_;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontSize() { QApplication::setFont(before_); }
+    ApplicationFontSize(const ApplicationFontSize &) = delete;
+    ApplicationFontSize &operator=(const ApplicationFontSize &) = delete;
+
+private:
+    QFont before_ = QApplication::font();
+};
 
 inline void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, QPoint at,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -622,13 +622,7 @@ TEST_F(ReaderWindow, FormFieldsShowAsControls)
 // wide and higher than in a small font.
 TEST_F(ReaderWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
 {
-    struct FontKept {
-        QFont before = QApplication::font();
-        ~FontKept() { QApplication::setFont(before); }
-    } kept;
-    QFont large = kept.before;
-    large.setPixelSize(24);
-    QApplication::setFont(large);
+    const testing_support::ApplicationFontSize large(24);
     DocumentBuilder b;
     TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
     b.page("Cover", "Name: " + testing_support::tag(edit->Id()));

@@ -337,13 +337,7 @@ TEST_F(WriterWindow, TheImportDialogOffersTheWordProcessorWithoutStartingIt)
 // would be in a small font.
 TEST_F(WriterWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
 {
-    struct FontKept {
-        QFont before = QApplication::font();
-        ~FontKept() { QApplication::setFont(before); }
-    } kept;
-    QFont large = kept.before;
-    large.setPixelSize(24);
-    QApplication::setFont(large);
+    const testing_support::ApplicationFontSize large(24);
     open({"Cover"}, [](testing_support::DocumentBuilder &b) {
         TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
         TVekoggetto *list = b.formField(rec::field::List, "choice", 3);
