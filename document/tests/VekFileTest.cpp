@@ -823,7 +823,8 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
         ++cuts;
         SCOPED_TRACE(stepName);
         EXPECT_FALSE(ok);
-        EXPECT_EQ(doc.ErrorList(), std::vector<std::string>{"Error writing file " + path("doc.vek") + ": injected failure"});
+        EXPECT_EQ(doc.ErrorList(),
+                  std::vector<std::string>{"Error writing file " + path("doc.vek") + ": injected failure"});
         EXPECT_EQ(firstDifference(readFile(path("doc.vek")), original), "");
         EXPECT_EQ(readFile(path("doc.bak")), "an older backup");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporary left
