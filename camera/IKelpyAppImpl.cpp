@@ -10,6 +10,7 @@
 #include "camera/uEventsList.h"
 #include "platform/ProgramFolder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace cam {
@@ -194,7 +195,10 @@ HRESULT TZintraApp::PutBound(std::int32_t value, TEdge edge)
         auto e = Edges(host.Bounds());
         if (e[static_cast<std::size_t>(edge)] == value)
             return;
-        e[static_cast<std::size_t>(edge)] = value;
+        // Far beyond any screen, yet small enough that the rectangle's right and bottom edges are still numbers;
+        // the host keeps the window on its screens.
+        constexpr std::int32_t kFarthest = 1 << 24;
+        e[static_cast<std::size_t>(edge)] = std::clamp(value, -kFarthest, kFarthest);
         host.SetBounds(QRect(e[0], e[1], e[2], e[3]));
     });
 }

@@ -431,6 +431,7 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
     std::optional<plat::ReplacingFile> out;
     std::string loaded = path;
     bool written = false;
+    std::string failure;
     try {
         if (!refusal.empty())
             throw std::runtime_error(refusal);
@@ -468,11 +469,21 @@ bool TVeksetEditor::SaveToFile(const std::string &path, int version, bool keepVi
                 }
             }
         }
-    } catch (const std::exception &) {
+    } catch (const plat::ReplaceError &e) {
         written = false;
+        failure = e.reason();
+    } catch (const std::exception &e) {
+        written = false;
+        failure = e.what();
+        if (failure.rfind(plat::kWriteErrorPrefix, 0) == 0)
+            failure.erase(0, std::string_view(plat::kWriteErrorPrefix).size());
     }
     if (!written) {
-        const std::string why = refusal.empty() ? "Error writing file " : refusal;
+        // The file and the system's reason, so that a full disk says so.
+        const std::string why = !refusal.empty() ? refusal
+                                : failure.empty()
+                                    ? "Error writing file " + plat::utf8ToCp1252(target)
+                                    : "Error writing file " + plat::utf8ToCp1252(target) + ": " + failure;
         if (s_.errors_.empty() || s_.errors_.back() != why)
             s_.errors_.push_back(why);
         out.reset();

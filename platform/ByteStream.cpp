@@ -21,6 +21,14 @@ namespace {
 {
     throw StreamError("Stream write error");
 }
+// A file's write that the system refused, with its reason ("No space left on device"); a write that put nothing
+// without a reason is the plain write error.
+[[noreturn]] void fileWriteError(ssize_t put)
+{
+    if (put < 0)
+        throw StreamError(std::string(kWriteErrorPrefix) + std::strerror(errno));
+    writeError();
+}
 } // namespace
 
 void Stream::readBuffer(void *buffer, std::size_t n)
@@ -382,7 +390,7 @@ void FileStream::writeAt(std::int64_t offset, std::string_view bytes)
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            writeError();
+            fileWriteError(put);
         total += static_cast<std::size_t>(put);
     }
 }
@@ -401,7 +409,7 @@ void FileStream::writePiecesAt(std::int64_t offset, const std::vector<std::strin
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            writeError();
+            fileWriteError(put);
         offset += put;
         auto left = static_cast<std::size_t>(put);
         while (left > 0 && first < iov.size()) {
@@ -441,7 +449,7 @@ void FileStream::copyRangeFrom(const FileStream &source, std::int64_t from, std:
 void FileStream::flush()
 {
     if (::fsync(fd_) != 0)
-        throw StreamError("Stream write error");
+        fileWriteError(-1);
 }
 
 // ---- ByteReader

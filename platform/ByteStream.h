@@ -17,6 +17,8 @@ class StreamError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// How a file's write error begins; the system's reason follows it.
+inline constexpr const char *kWriteErrorPrefix = "Stream write error: ";
 
 // Raised when a file cannot be opened or created; the message names the file.
 class FileOpenError : public StreamError {

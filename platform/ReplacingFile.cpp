@@ -329,6 +329,12 @@ void ReplacingFile::commit()
     if (!pending.empty() && ::rename(pending.c_str(), backup_.c_str()) != 0) {
         late = errno;
         ::unlink(pending.c_str());
+    } else if (!pending.empty()) {
+        // A backup that was already a name of the old file (a hard link) takes nothing from the rename, which
+        // then leaves both names; the pending one, a whole old document, must not stay behind.
+        struct stat left {};
+        if (::lstat(pending.c_str(), &left) == 0)
+            ::unlink(pending.c_str());
     }
     const int synced = options_.durable ? syncFolder(folderOf(target_)) : 0;
     if (late == 0)

@@ -12,11 +12,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 
 namespace cam {
@@ -314,7 +317,20 @@ QRect TVigiloAutomation::Bounds() const
 }
 void TVigiloAutomation::SetBounds(const QRect &bounds)
 {
-    window_.setGeometry(bounds);
+    // Bounds from outside stay on the screens: a window as large as they are at most (a huge one froze the program
+    // and took gigabytes for its picture), its top left corner on them, so that it can be reached and moved.
+    QRect screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens |= screen->availableGeometry();
+    if (screens.isEmpty()) {
+        window_.setGeometry(bounds);
+        return;
+    }
+    const int width = std::clamp(bounds.width(), 1, screens.width());
+    const int height = std::clamp(bounds.height(), 1, screens.height());
+    const int left = std::clamp(bounds.x(), screens.left(), screens.right());
+    const int top = std::clamp(bounds.y(), screens.top(), screens.bottom());
+    window_.setGeometry(left, top, width, height);
 }
 bool TVigiloAutomation::Visible() const
 {

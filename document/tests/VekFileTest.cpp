@@ -22,6 +22,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <limits>
 #include <optional>
 #include <set>
@@ -778,6 +781,23 @@ TEST_F(VekFileTest, TheReaderRefusesAWrongCheckCode)
     SetIdentity(ProgramIdentity::writer());
 }
 
+// A save onto a full disk says which file and why, and leaves the file as it was.
+TEST_F(VekFileTest, ASaveOnAFullDiskNamesTheFileAndTheReason)
+{
+    writeFile(path("doc.vek"), everyKind().bytes());
+    const std::string original = readFile(path("doc.vek"));
+    TVekset doc;
+    ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+    {
+        testing_support::FileCallLog disk;
+        disk.refuseLinksAndSpace();
+        EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+    }
+    EXPECT_EQ(doc.ErrorList(),
+              std::vector<std::string>{"Error writing file " + path("doc.vek") + ": " + std::strerror(ENOSPC)});
+    EXPECT_EQ(readFile(path("doc.vek")), original);
+}
+
 TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
 {
     writeFile(path("doc.vek"), everyKind().bytes());
@@ -803,7 +823,8 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
         ++cuts;
         SCOPED_TRACE(stepName);
         EXPECT_FALSE(ok);
-        EXPECT_EQ(doc.ErrorList(), std::vector<std::string>{"Error writing file "});
+        EXPECT_EQ(doc.ErrorList(),
+                  std::vector<std::string>{"Error writing file " + path("doc.vek") + ": injected failure"});
         EXPECT_EQ(firstDifference(readFile(path("doc.vek")), original), "");
         EXPECT_EQ(readFile(path("doc.bak")), "an older backup");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporary left

@@ -201,6 +201,15 @@ TEST(DesktopOpen, AnAddressReachesTheDesktopOnlyWhenSafeOrAllowed)
         {"/home/user/run.sh", plat::IdNo, true, TDesktopOpen::Declined, nullptr},
         {"caf\xE9.txt", plat::IdYes, true, TDesktopOpen::Opened, "caf\xC3\xA9.txt"},
         {"javascript:x", plat::IdYes, false, TDesktopOpen::Failed, "javascript:x"},
+        // A mail link keeps its recipient, subject and body, never a file to attach.
+        {"mailto:me@example.org?subject=Hi&attach=/home/user/.ssh/id_rsa&body=x", std::nullopt, true,
+         TDesktopOpen::Opened, "mailto:me@example.org?subject=Hi&body=x"},
+        {"MailTo:me@example.org?ATTACHMENT=%2Fetc%2Fpasswd;%61ttach=a;cc=you@example.org", std::nullopt, true,
+         TDesktopOpen::Opened, "MailTo:me@example.org?cc=you@example.org"},
+        {"mailto:me@example.org?attach=x", std::nullopt, true, TDesktopOpen::Opened, "mailto:me@example.org"},
+        {"mailto:me@example.org?attachments=x&&attach", std::nullopt, true, TDesktopOpen::Opened,
+         "mailto:me@example.org?attachments=x"},
+        {"http://example.org/?attach=x", std::nullopt, true, TDesktopOpen::Opened, "http://example.org/?attach=x"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address);

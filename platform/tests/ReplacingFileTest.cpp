@@ -250,6 +250,25 @@ TEST_F(ReplacingFileTest, TheBackupIsTheOldFileAndTakesItsNameAfterTheTarget)
     EXPECT_EQ(order, (std::vector<std::string>{"sync file", "rename to doc", "rename to doc.bak", "sync folder"}));
 }
 
+// A backup that is already a second name of the document (a hard link made by the user or a tool): renaming the
+// pending name onto it does nothing, and that pending name, a whole copy of the old file, stayed for good.
+TEST_F(ReplacingFileTest, ABackupHardLinkedToTheTargetLeavesNoPendingNameBehind)
+{
+    put(target, "old");
+    const std::string backup = path("doc.bak");
+    fs::create_hard_link(target, backup);
+    for (const char *next : {"new", "newer"}) {
+        SCOPED_TRACE(next);
+        ReplacingFile out(target);
+        out.stream().writeBytes(next);
+        out.keepBackupAs(backup);
+        out.commit();
+    }
+    EXPECT_EQ(text(target), "newer");
+    EXPECT_EQ(text(backup), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc", "doc.bak"}));
+}
+
 TEST_F(ReplacingFileTest, ABackupThatCannotBeKeptIsReportedAndLeavesNothingBehind)
 {
     // The backup's name is taken by a folder: the new file is in place, the failure is reported, and the second

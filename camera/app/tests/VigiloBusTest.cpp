@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -137,6 +139,22 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     EXPECT_EQ(window->geometry().y(), 150);
     EXPECT_EQ(window->geometry().x(), before.x());
     EXPECT_EQ(Value(App("Height")).toInt(), window->geometry().height());
+    // Bounds far off or larger than the screens keep the window on them, no larger than they are.
+    const QRect screens = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto &[edge, value] : std::vector<std::pair<const char *, int>>{{"SetLeft", 2147483647},
+                                                                            {"SetTop", 2147483647},
+                                                                            {"SetWidth", 100000},
+                                                                            {"SetWidth", 2147483647},
+                                                                            {"SetHeight", -2147483647 - 1},
+                                                                            {"SetLeft", -2147483647 - 1}}) {
+        SCOPED_TRACE(std::string(edge) + " " + std::to_string(value));
+        Value(App(edge, {value}));
+        const QRect now = window->geometry();
+        EXPECT_TRUE(screens.contains(now.topLeft())) << now.x() << "," << now.y();
+        EXPECT_LE(now.width(), screens.width());
+        EXPECT_LE(now.height(), screens.height());
+        EXPECT_GE(now.height(), 1);
+    }
 
     EXPECT_EQ(Value(App("DeviceNames")).toStringList(), (QStringList{"Synthetic camera", "Second camera"}));
     EXPECT_EQ(Value(App("DefaultDevice")).toInt(), 0);
