@@ -1,9 +1,7 @@
 // The tab rows of the dialogs the Insert menu opens in the real penmoor window: every tab's caption shows whole
 // at the dialog's first size, unless the row is wider than the screen, when the dialog spans the screen.
 #include "testing/BoxSelection.h"
-#include "testing/DocumentBuilder.h"
 #include "testing/WidgetEvents.h"
-#include "write/VeksetEditor.h"
 #include "writer/app/tests/LinkDialogDriving.h"
 #include "writer/app/tests/StartedWriter.h"
 
@@ -24,12 +22,7 @@ protected:
     void SetUp() override
     {
         StartedWriterTest::SetUp();
-        testing_support::DocumentBuilder b;
-        b.page("Cover", "Some words to link.");
-        b.page("Second", "The second page.");
-        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
-        form = StartEditingWriter(book);
-        ASSERT_TRUE(testing_support::ShowActive(*form));
+        startOn({{"Cover", "Some words to link."}, {"Second", "The second page."}});
     }
 };
 

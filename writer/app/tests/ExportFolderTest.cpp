@@ -1,8 +1,6 @@
 // The exchange folder under the author's documents, which the Export dialog offers when no folder is stored: the
 // real penmoor window makes it only once an export writes there, never for a dialog merely opened.
-#include "testing/DocumentBuilder.h"
 #include "testing/WidgetEvents.h"
-#include "write/VeksetEditor.h"
 #include "writer/app/tests/StartedWriter.h"
 #include "writer/dialogs/convert/ExportDialogView.h"
 
@@ -29,15 +27,10 @@ protected:
     void SetUp() override
     {
         StartedWriterTest::SetUp();
-        testing_support::DocumentBuilder b;
-        b.page("Cover", "The cover page.");
-        b.page("Second", "The second page.");
-        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
         exchange = fs::path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()) /
                    "Corvane exchange";
         fs::remove_all(exchange);
-        form = StartEditingWriter(book);
-        ASSERT_TRUE(testing_support::ShowActive(*form));
+        startOn({{"Cover", "The cover page."}, {"Second", "The second page."}});
     }
     // File > "Save other formats / export pages..." with the mouse, the format named Format clicked in the
     // dialog's list; Press gives the button then clicked. The folder the dialog offers for that format.
