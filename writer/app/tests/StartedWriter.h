@@ -8,9 +8,11 @@
 #include "platform/ByteStream.h"
 #include "platform/Services.h"
 #include "testing/BoxSelection.h"
+#include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "textbox/uVekboxView.h"
+#include "write/VeksetEditor.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -21,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window on Book in edit mode, once its speller is open (or 5 s went by: the caller checks IsOpen).
@@ -59,6 +62,16 @@ protected:
             form->SetModified(false);
         form.reset();
         prompts.reset();
+    }
+    // Book saved with Pages (title, text), and the window started on it in edit mode, shown and active.
+    void startOn(const std::vector<std::pair<std::string, std::string>> &pages)
+    {
+        testing_support::DocumentBuilder b;
+        for (const auto &[title, text] : pages)
+            b.page(title, text);
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+        form = StartEditingWriter(book);
+        ASSERT_TRUE(testing_support::ShowActive(*form));
     }
     // The text box being edited in the window.
     TVekbox &box()

@@ -122,9 +122,9 @@ std::string DefaultExchangeFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (base.isEmpty())
         base = QDir::homePath();
-    const QString folder = base + "/Corvane exchange";
-    QDir().mkpath(folder); // a failure shows when the folder is written to
-    return folder.toStdString() + '/';
+    // Only named here: the export that first writes into it makes it, so that a dialog merely opened leaves the
+    // author's documents as they were.
+    return (base + "/Corvane exchange").toStdString() + '/';
 }
 
 TExpOptions ReadExpOptions(int code)

@@ -43,7 +43,7 @@ template <class Format> int FindFormatForFile(const std::vector<Format> &formats
 }
 
 // Where exports and imports start when no folder is stored or the stored one is gone: a folder of the user's
-// own under the documents folder, created with its parents. Ends with "/".
+// own under the documents folder, named but not made (an export writing there makes it). Ends with "/".
 std::string DefaultExchangeFolder();
 
 // The options of one export format, section "exp\<code>".

@@ -12,7 +12,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -217,11 +216,10 @@ void TFexp::showEvent(QShowEvent *event)
     if (placed_)
         return;
     placed_ = true;
-    // The pages first; the folder made when missing, and the tree or list moved to it.
+    // The pages first, and the tree or list moved to the folder (one still missing is made by the export).
     Tabs->setCurrentIndex(0);
     if (Path->Folder().empty())
         EFolder->setText(q(DefaultExchangeFolder()));
-    QDir().mkpath(EFolder->text());
     Path->GoToTypedFolder();
 }
 

@@ -47,8 +47,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -150,6 +152,22 @@ TListViewStyle *viewButtons(QTreeWidget *list, QBoxLayout *row)
     auto *style = new TListViewStyle(list, row);
     TabAfter(list, {style->Icons, style->BBig, style->BSmall, style->BList});
     return style;
+}
+
+// Widens Dialog to the whole row of its tabs, as far as its screen allows and never narrower than it is: a row
+// wider than the dialog scrolls, and the tabs at its ends show cut captions.
+void widenToTabRow(QWidget &dialog, QTabWidget &tabs)
+{
+    QTabBar *bar = tabs.tabBar();
+    bar->setElideMode(Qt::ElideNone);
+    int around = 2 * (dialog.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+    if (const QLayout *layout = dialog.layout())
+        around += layout->contentsMargins().left() + layout->contentsMargins().right();
+    int wanted = bar->sizeHint().width() + around;
+    if (const QScreen *screen = dialog.screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > dialog.width())
+        dialog.resize(wanted, dialog.height());
 }
 
 // A file browser of a form: the list shows Mask, its view buttons go into Row, "Previous directory" goes up.
@@ -662,6 +680,7 @@ void TFCollega::Prepare()
     // The shared panels go back to their own tabs.
     TSlinkInterno->layout()->addWidget(PanelInterno);
     TSaltroIpertesto->layout()->addWidget(PanelAI);
+    widenToTabRow(*this, *PageControl1);
 
     const bool anchorMode = Model.Mode == 3;
     PanelAncor->setVisible(Model.AnchorPanelVisible());

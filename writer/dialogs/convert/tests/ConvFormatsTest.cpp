@@ -53,7 +53,7 @@ TEST(ConvFormats, OptionsReadTheirDefaultsAndComeBackAsWritten)
     EXPECT_FALSE(fresh.TitlesAsKeywords);
     EXPECT_FALSE(fresh.ImagesInRtf);
     EXPECT_EQ(fresh.Folder, DefaultExchangeFolder());
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(fresh.Folder)).isDir());
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(fresh.Folder)).exists()) << "reading the options makes no folder";
 
     QTemporaryDir dir;
     TExpOptions o;

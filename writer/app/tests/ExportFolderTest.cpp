@@ -1,0 +1,68 @@
+// The exchange folder under the author's documents, which the Export dialog offers when no folder is stored: the
+// real penmoor window makes it only once an export writes there, never for a dialog merely opened.
+#include "testing/WidgetEvents.h"
+#include "writer/app/tests/StartedWriter.h"
+#include "writer/dialogs/convert/ExportDialogView.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportFolder : public StartedWriterTest {
+protected:
+    ExportFolder() : StartedWriterTest("export.vek")
+    {
+    }
+    fs::path exchange;
+
+    void SetUp() override
+    {
+        StartedWriterTest::SetUp();
+        exchange = fs::path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()) /
+                   "Corvane exchange";
+        fs::remove_all(exchange);
+        startOn({{"Cover", "The cover page."}, {"Second", "The second page."}});
+    }
+    // File > "Save other formats / export pages..." with the mouse, the format named Format clicked in the
+    // dialog's list; Press gives the button then clicked. The folder the dialog offers for that format.
+    std::string runExport(const QString &format, const std::function<QPushButton *(TFexp &)> &press)
+    {
+        std::string offered;
+        const auto ran = testing_support::WhenModalShown<TFexp>(form.get(), [&](TFexp &dialog) {
+            const QList<QListWidgetItem *> rows = dialog.FormatList->findItems(format, Qt::MatchExactly);
+            if (rows.size() == 1)
+                QTest::mouseClick(dialog.FormatList->viewport(), Qt::LeftButton, {},
+                                  dialog.FormatList->visualItemRect(rows.front()).center());
+            offered = dialog.EFolder->text().toStdString();
+            QTest::mouseClick(press(dialog), Qt::LeftButton);
+        });
+        EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File",
+                                                       "Save other formats / e&xport pages..."));
+        EXPECT_TRUE(QTest::qWaitFor(ran, 5000));
+        return offered;
+    }
+};
+
+} // namespace
+
+// A format with no folder of its own offers the exchange folder: cancelled, nothing is made; exported, the folder
+// is made and the file written into it.
+TEST_F(ExportFolder, TheExchangeFolderIsMadeOnlyByAnExportIntoIt)
+{
+    const QString text = "ASCII (Notes,...)";
+    EXPECT_EQ(fs::path(runExport(text, [](TFexp &d) { return d.BCancel; })), exchange / "");
+    EXPECT_FALSE(fs::exists(exchange)) << "made by a dialog only opened and cancelled";
+
+    EXPECT_EQ(fs::path(runExport(text, [](TFexp &d) { return d.BExport; })), exchange / "");
+    ASSERT_TRUE(fs::is_directory(exchange));
+    EXPECT_TRUE(fs::is_regular_file(exchange / "export.txt")) << "the text written into the folder offered";
+}
