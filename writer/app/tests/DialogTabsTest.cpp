@@ -63,7 +63,8 @@ TEST_F(DialogTabs, TheInsertMenusDialogsShowEveryTabCaptionWhole)
             }));
         EXPECT_GT(tabs, 1);
         // More tabs than the screen holds in a row: the dialog as wide as the screen, the rest scrolls.
-        if (!screenWide)
+        if (!screenWide) {
             EXPECT_EQ(cut, std::vector<std::string>{}) << "tabs whose caption is cut";
+        }
     }
 }
