@@ -134,12 +134,12 @@ TEST(VigiloWizards, TheSetupWizardsPortIsKeptForTheServerAndTheUploadReachesIt)
 TEST(VigiloWizards, TheSecurityWizardAsksForTheMailLogInAndTheFirstAlertLogsIn)
 {
     // A mail provider's server: encrypted, and no mail without a log-in.
+    SmtpTestOptions provider{.user = "camera", .password = "pa55word"};
     QTemporaryDir folder;
-    QString certificate, key;
     std::string why;
-    ASSERT_TRUE(MakeTrustedTestCertificate(folder.path(), certificate, key, why)) << why;
+    ASSERT_TRUE(MakeTrustedTestCertificate(folder.path(), provider.certificate, provider.key, why)) << why;
     SmtpTestServer server;
-    ASSERT_TRUE(server.start(why, {certificate, key, "camera", "pa55word"})) << why;
+    ASSERT_TRUE(server.start(why, provider)) << why;
     InstallVigiloProgram(plat::services(), true);
     testing_support::ScriptedPrompter prompts;
     auto *synthetic = dynamic_cast<TSyntheticDevice *>(CaptureHooks().Device.get());
