@@ -154,6 +154,8 @@ TMotionOptsFrm::TMotionOptsFrm(int mode, QWidget *parent) : QDialog(parent), mod
     WizardPages = ui.WizardPages;
     WizardHost = ui.WizardHost;
     WizardRecipient = ui.WizardRecipient;
+    WizardUser = ui.WizardUser;
+    WizardPassword = ui.WizardPassword;
     WizardHint = ui.WizardHint;
     connect(ui.WizardIntro, &QLabel::linkActivated, this,
             [this](const QString &link) { WizardHint->setText(QString(MailClientHint(link)).replace("&&", "&")); });
@@ -206,6 +208,8 @@ void TMotionOptsFrm::LoadFrom(const TMotionSettings &s)
     if (WizardHost) {
         WizardHost->setText(Q(s.EmailHost));
         WizardRecipient->setText(Q(s.EmailTo));
+        WizardUser->setText(MailUser->text());
+        WizardPassword->setText(MailPassword->text());
     }
     WatchArea->Area = {s.WatchAreaLeft, s.WatchAreaTop, s.WatchAreaRight, s.WatchAreaBottom};
     WatchArea->update();
@@ -225,9 +229,10 @@ void TMotionOptsFrm::StoreTo(TMotionSettings &s) const
     s.EmailSubject = S(Subject->text());
     s.EmailTo = S(WizardRecipient ? WizardRecipient->text() : Recipient->text());
     s.EmailFrom = S(Sender->text());
-    s.EmailUser = S(MailUser->text().trimmed());
-    s.EmailPassword =
-        KeepPassword(S(MailPassword->text()), s.EmailPassword, "Vigilo mail server password for " + s.EmailHost);
+    // A server that wants a log-in refuses the first alert without one, so the wizard asks for it too.
+    s.EmailUser = S((WizardUser ? WizardUser : MailUser)->text().trimmed());
+    s.EmailPassword = KeepPassword(S((WizardPassword ? WizardPassword : MailPassword)->text()), s.EmailPassword,
+                                   "Vigilo mail server password for " + s.EmailHost);
     s.EmailMessage = S(Message->toPlainText());
     // The wizard asked for a mail server and a recipient: a user who typed both wants the alert mailed, with its
     // picture.

@@ -66,8 +66,9 @@ public:
     // The mail server's log-in.
     QLineEdit *MailUser = nullptr, *MailPassword = nullptr;
     QPlainTextEdit *Message = nullptr;
-    // The wizard's own server and recipient boxes (pages 1 and 2).
+    // The wizard's own server and recipient boxes (pages 1 and 2), and the server's log-in beside its name.
     QLineEdit *WizardHost = nullptr, *WizardRecipient = nullptr;
+    QLineEdit *WizardUser = nullptr, *WizardPassword = nullptr;
     QLabel *WizardHint = nullptr;
     TWatchAreaView *WatchArea = nullptr;
     QPushButton *OkButton = nullptr, *CancelButton = nullptr, *BackButton = nullptr, *NextButton = nullptr;

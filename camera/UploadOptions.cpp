@@ -127,13 +127,18 @@ void TUploadOptions::SetConnection(int type)
     StoreInt(Profile().ConnectionType, type);
 }
 
+bool IsPortNumber(const std::string &text)
+{
+    const int n = !IsAllDigits(text) || text.size() > 5 ? -1 : StrToIntOrMinusOne(text);
+    return n >= TUploadOptions::PortRange.Low && n <= TUploadOptions::PortRange.High;
+}
+
 bool TUploadOptions::PortTaken(const std::string &text) const
 {
     if (!IsAllDigits(text))
         return false;
     // Digits, but no port: said, or the box would only jump back.
-    const int n = text.size() > 5 ? -1 : StrToIntOrMinusOne(text);
-    if (n < PortRange.Low || n > PortRange.High) {
+    if (!IsPortNumber(text)) {
         plat::prompter().message({"", kPortOutOfRange, plat::MsgIcon::Error, plat::MsgButtons::Ok});
         return false;
     }

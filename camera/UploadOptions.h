@@ -12,6 +12,8 @@ namespace cam {
 
 // A port box left with a number no port has; the box gets its last text back.
 inline constexpr char kPortOutOfRange[] = "A port is a number from 1 to 65535.";
+// Digits, at most five, giving a number from 1 to 65535.
+bool IsPortNumber(const std::string &text);
 inline constexpr char kKeepAliveNotice[] =
     "Upload intervals of 15 seconds or less keep the FTP connection open between uploads, and manual "
     "uploading is disabled while the connection is kept.";

@@ -2,6 +2,7 @@
 #include "camera/Passwords.h"
 
 #include "camera/FtpServerList.h"
+#include "camera/UploadOptions.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 
@@ -37,6 +38,7 @@ void TVastoWizard::Show(const TStrings &cameras, int defaultCamera)
             CameraIndex = 0;
     }
     Server = Profile.FTPServer();
+    Port = Profile.FTPPort().empty() ? "21" : Profile.FTPPort();
     Directory = Profile.FTPDirectory();
     UserName = Profile.FTPUserName();
     Password = RecallPassword(Profile.FTPPassword());
@@ -59,6 +61,10 @@ int TVastoWizard::NextPressed()
     const int result = Next.Result;
     if (LoginMode)
         return result;
+    if (Step == 1 && !IsPortNumber(TrimBlanks(Port))) {
+        plat::prompter().message({"", kPortOutOfRange, plat::MsgIcon::Error, plat::MsgButtons::Ok});
+        return kWizardResultNone;
+    }
     if (Next.Caption == "&Finish")
         FirstRunMark = 0;
     if (Step <= kWizardLastStep)
@@ -113,6 +119,8 @@ void TVastoWizard::Closed(int result)
     if (result != kWizardResultOk)
         return;
     Profile.SetFTPServer(TrimBlanks(Server));
+    if (IsPortNumber(TrimBlanks(Port)))
+        Profile.SetFTPPort(TrimBlanks(Port));
     Profile.SetFTPDirectory(TrimBlanks(Directory));
     Profile.SetFTPUserName(TrimBlanks(UserName));
     Profile.SetFTPPassword(

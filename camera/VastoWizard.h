@@ -41,7 +41,8 @@ public:
     const bool LoginMode;
 
     int Step = 0;
-    std::string Server, Directory, UserName, Password;
+    // Port: the server's, as the upload options keep it; the wizard goes on from the server page only with one.
+    std::string Server, Port, Directory, UserName, Password;
     bool Dialup = false;
     TStrings Cameras;
     int CameraIndex = -1;

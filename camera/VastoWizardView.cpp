@@ -75,6 +75,7 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
         if (page)
             page->hide();
     txtFTPServer = ui.txtFTPServer;
+    txtFTPPort = ui.txtFTPPort;
     txtFTPDirectory = ui.txtFTPDirectory;
     txtFTPUserName = ui.txtFTPUserName;
     txtFTPPassword = ui.txtFTPPassword;
@@ -112,10 +113,11 @@ TVastoWizardFrm::TVastoWizardFrm(TUserProfile &profile, int &firstRunMark, bool 
         QApplication::restoreOverrideCursor();
     });
     connect(lbCameras, &QListWidget::currentRowChanged, this, [this](int row) { wizard_.CameraIndex = row; });
-    for (QLineEdit *edit : {txtFTPServer, txtFTPDirectory, txtFTPUserName, txtFTPPassword})
+    for (QLineEdit *edit : {txtFTPServer, txtFTPPort, txtFTPDirectory, txtFTPUserName, txtFTPPassword})
         edit->installEventFilter(this);
     connect(txtFTPServer, &QLineEdit::textChanged, this,
             [this](const QString &t) { wizard_.Server = plat::fromQString(t); });
+    connect(txtFTPPort, &QLineEdit::textChanged, this, [this](const QString &t) { wizard_.Port = plat::fromQString(t); });
     connect(txtFTPDirectory, &QLineEdit::textChanged, this,
             [this](const QString &t) { wizard_.Directory = plat::fromQString(t); });
     connect(txtFTPUserName, &QLineEdit::textChanged, this,
@@ -155,6 +157,7 @@ void TVastoWizardFrm::FillFromWizard()
     lbCameras->setCurrentRow(wizard_.CameraIndex);
     lblNoCamera->setVisible(wizard_.NoCameraNoteVisible());
     txtFTPServer->setText(plat::toQString(wizard_.Server));
+    txtFTPPort->setText(plat::toQString(wizard_.Port));
     txtFTPDirectory->setText(plat::toQString(wizard_.Directory));
     txtFTPUserName->setText(plat::toQString(wizard_.UserName));
     txtFTPPassword->setText(plat::toQString(wizard_.Password));
@@ -197,7 +200,14 @@ void TVastoWizardFrm::ShowWizardPage(int step, bool forward)
 
 void TVastoWizardFrm::NextClicked()
 {
+    const int before = wizard_.Step;
     const int result = wizard_.NextPressed();
+    if (!wizard_.LoginMode && wizard_.Step == before && result == kWizardResultNone) {
+        // The port was refused: back to its box.
+        txtFTPPort->setFocus();
+        txtFTPPort->selectAll();
+        return;
+    }
     if (!wizard_.LoginMode && wizard_.Step <= kWizardLastStep) {
         ShowWizardPage(wizard_.Step, true);
         ShowButtons();

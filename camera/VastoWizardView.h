@@ -39,6 +39,7 @@ public:
     QLabel *imgSide = nullptr;
     QLabel *lblWelcome = nullptr;
     QLineEdit *txtFTPServer = nullptr;
+    QLineEdit *txtFTPPort = nullptr;
     QLineEdit *txtFTPDirectory = nullptr;
     QLineEdit *txtFTPUserName = nullptr;
     QLineEdit *txtFTPPassword = nullptr;
