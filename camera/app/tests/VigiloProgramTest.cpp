@@ -38,11 +38,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -347,4 +349,45 @@ TEST_F(VigiloProgram, CancellingTheFolderOfTakePictureBeeps)
     EXPECT_TRUE(prompts->finished());
     EXPECT_EQ(prompts->beeps(), 1);
     EXPECT_TRUE(camera_test::HasLine("Camera Info:Capturing frame cancelled"));
+}
+
+// The connection's first events line named the device and then the word camera again ("Synthetic camera camera").
+TEST_F(VigiloProgram, TheConnectionLineNamesTheCameraOnce)
+{
+    const auto &lines = EventsList().Lines;
+    EXPECT_TRUE(camera_test::HasLine("Camera Info:Connecting to Synthetic camera..."));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const std::string &l) { return l.find("camera camera") != std::string::npos; }));
+}
+
+namespace {
+
+// The mark drawn on a tool button's tile: its light pixels, whatever the tile's colour.
+QImage TileMark(const QIcon &icon)
+{
+    const QImage tile = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage mark(tile.size(), QImage::Format_Mono);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            mark.setPixel(x, y, qGray(tile.pixel(x, y)) > 200 && qAlpha(tile.pixel(x, y)) > 200 ? 1 : 0);
+    return mark;
+}
+
+} // namespace
+
+// "Make Movie" and "Make HTML" drew the same "M" (and the two FTP buttons the same "F"): in the small look, which
+// hides the captions, only the tiles' colours told them apart. Each main tool bar button has its own mark.
+TEST_F(VigiloProgram, EveryMainToolButtonHasItsOwnMark)
+{
+    auto *bar = window->findChild<QToolBar *>("MainToolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<QString, QImage>> marks;
+    for (QAction *a : bar->actions())
+        if (a->objectName().startsWith("tbn_"))
+            marks.emplace_back(a->objectName(), TileMark(a->icon()));
+    ASSERT_EQ(marks.size(), 8u);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        for (std::size_t j = i + 1; j < marks.size(); ++j)
+            EXPECT_NE(marks[i].second, marks[j].second) << marks[i].first.toStdString() << " and "
+                                                        << marks[j].first.toStdString() << " look alike";
 }
