@@ -153,8 +153,6 @@ void TVigiloStatusBar::paintEvent(QPaintEvent *)
             DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), window_.PanelIcon(panel));
             continue;
         }
-        const std::string &text = window_.PanelText(panel);
-        int offset = 2;
         QFont font = this->font();
         QColor textColour = palette().color(QPalette::ButtonText);
         if (panel == kModePanel) {
@@ -162,17 +160,43 @@ void TVigiloStatusBar::paintEvent(QPaintEvent *)
             if (!style.Face) {
                 p.fillRect(r, style.Background);
                 textColour = style.Text;
-                font.setBold(style.Bold);
-                offset = kImageSize + 2;
                 DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), style.Icon);
             }
         }
+        const QRect textBox = TextBox(panel, font);
         p.setFont(font);
         p.setPen(textColour);
-        const QRect textBox = r.adjusted(offset, 0, 0, 0);
         p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(Q(text), Qt::ElideRight, textBox.width()));
+                   p.fontMetrics().elidedText(Q(window_.PanelText(panel)), Qt::ElideRight, textBox.width()));
     }
+}
+
+QRect TVigiloStatusBar::TextBox(int panel, QFont &font) const
+{
+    constexpr int kImageSize = 16;
+    int offset = 2;
+    font = this->font();
+    if (panel == kModePanel) {
+        const TPanelStyle style = StatusPanelStyle(window_.StatusCode());
+        if (!style.Face) {
+            font.setBold(style.Bold);
+            offset = kImageSize + 2;
+        }
+    }
+    return PanelRect(panel).adjusted(offset, 0, -1, 0);
+}
+
+QString TVigiloStatusBar::CutTextAt(int x) const
+{
+    for (int panel = kModePanel; panel < window_.PanelCount(); ++panel) {
+        if (x < PanelRect(panel).left() || x >= PanelRect(panel).right())
+            continue;
+        QFont font;
+        const QRect box = TextBox(panel, font);
+        const QString text = Q(window_.PanelText(panel));
+        return QFontMetrics(font).horizontalAdvance(text) > box.width() ? text : QString();
+    }
+    return {};
 }
 
 void TVigiloStatusBar::mousePressEvent(QMouseEvent *event)
@@ -917,7 +941,8 @@ void TVigiloWindow::StatusBarClick(int x)
 void TVigiloWindow::StatusBarHover(int x)
 {
     const std::string hint = StatusHintAt(x, FtpConnected());
-    statusBar_->setToolTip(Q(hint));
+    // A text panel cuts a long error to its width; its tip holds the whole of it.
+    statusBar_->setToolTip(hint.empty() ? statusBar_->CutTextAt(x) : Q(hint));
     if (hint.empty())
         statusBar_->unsetCursor();
 }

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -390,4 +392,48 @@ TEST_F(VigiloProgram, EveryMainToolButtonHasItsOwnMark)
         for (std::size_t j = i + 1; j < marks.size(); ++j)
             EXPECT_NE(marks[i].second, marks[j].second) << marks[i].first.toStdString() << " and "
                                                         << marks[j].first.toStdString() << " look alike";
+}
+
+// The status panel cut a long error to its width (the path of a picture that could not be saved ended after some
+// 45 characters) with no way to read the rest: the pointer over a cut panel shows the whole text as its tip.
+TEST_F(VigiloProgram, ACutStatusTextShowsWholeAsTheTipOfItsPanel)
+{
+    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/refusing-grabs-with-a-long-name";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder + "/webcam.jpg"));
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = folder.toStdString();
+    p.GrabFileName = "webcam.jpg";
+    p.IncrementMethod = 3; // the name as it is
+    p.CaptureStatus = true;
+    p.CaptureAlert = false;
+    prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    const std::string error = window->PanelText(4);
+    ASSERT_TRUE(error.starts_with("Could not save " + folder.toStdString())) << error;
+
+    QWidget *bar = window->Status();
+    const struct {
+        int x;
+        std::string tip;
+    } cases[] = {
+        {200, error},               // the cut error
+        {500, ""},                  // the camera's name fits its panel
+        {10, "VerEda Mode ON/OFF"}, // an icon keeps its own hint
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        const QPoint at(c.x, bar->height() / 2);
+        testing_support::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, at);
+        EXPECT_EQ(bar->toolTip().toStdString(), c.tip);
+    }
+    // What the pointer resting there shows.
+    const QPoint over(200, bar->height() / 2);
+    testing_support::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, over);
+    QHelpEvent help(QEvent::ToolTip, over, bar->mapToGlobal(over));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), error);
+    QToolTip::hideText();
 }
