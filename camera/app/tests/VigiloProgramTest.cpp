@@ -7,11 +7,13 @@
 #include "camera/AddInFolders.h"
 #include "camera/CaptureCommands.h"
 #include "camera/CaptureDialogsView.h"
+#include "camera/GalleryView.h"
 #include "camera/IAddInsImpl.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/OptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
@@ -436,4 +438,45 @@ TEST_F(VigiloProgram, ACutStatusTextShowsWholeAsTheTipOfItsPanel)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), error);
     QToolTip::hideText();
+}
+
+// The gallery kept the entries of a grab folder the program no longer used: after Take Picture was given a new
+// folder, the list held the old folder's pictures with the new picture after them. It now shows the new folder.
+TEST_F(VigiloProgram, TheGalleryFollowsANewGrabFolder)
+{
+    const QString root = QString::fromStdString(testing_support::testRoot());
+    const QString before = root + "/gallery-before", after = root + "/gallery-after";
+    for (const QString &folder : {before, after}) {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(before + "/old.jpg"));
+    ASSERT_TRUE(picture.save(after + "/kept.jpg"));
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = before.toStdString();
+    p.GrabFileName = "shot.jpg";
+    p.IncrementMethod = 3; // the name as it is
+    p.CaptureAlert = false;
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&View", "&Refresh Gallery"));
+    auto *list = window->Features().GalleryList();
+    ASSERT_NE(list, nullptr);
+    const auto names = [list] {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << QFileInfo(list->item(i)->text()).fileName();
+        shown.sort();
+        return shown.join(", ").toStdString();
+    };
+    ASSERT_EQ(names(), "old.jpg");
+
+    // The folder goes away; Take Picture asks for another and saves there.
+    QDir(before).removeRecursively();
+    prompts->expectFolder(after.toStdString());
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->finished());
+    ASSERT_TRUE(QFileInfo::exists(after + "/shot.jpg"));
+    EXPECT_EQ(names(), "kept.jpg, shot.jpg");
 }
