@@ -400,20 +400,13 @@ TEST_F(VigiloProgram, EveryMainToolButtonHasItsOwnMark)
 // 45 characters) with no way to read the rest: the pointer over a cut panel shows the whole text as its tip.
 TEST_F(VigiloProgram, ACutStatusTextShowsWholeAsTheTipOfItsPanel)
 {
-    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/refusing-grabs-with-a-long-name";
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder + "/webcam.jpg"));
-    TUserProfile &p = CurrentProfile();
-    p.GrabFolder = folder.toStdString();
-    p.GrabFileName = "webcam.jpg";
-    p.IncrementMethod = 3; // the name as it is
-    p.CaptureStatus = true;
-    p.CaptureAlert = false;
+    const std::string folder = camera_test::RefusingGrabFolder(QString::fromStdString(testing_support::testRoot()) +
+                                                               "/refusing-grabs-with-a-long-name");
     prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
     QApplication::processEvents();
     const std::string error = window->PanelText(4);
-    ASSERT_TRUE(error.starts_with("Could not save " + folder.toStdString())) << error;
+    ASSERT_TRUE(error.starts_with("Could not save " + folder)) << error;
 
     QWidget *bar = window->Status();
     const struct {
