@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 
 #include <array>
+#include <cctype>
 
 namespace cam {
 
@@ -19,6 +20,16 @@ std::string Format1(std::string pattern, const std::string &value)
 {
     const std::size_t at = pattern.find("%s");
     return at == std::string::npos ? pattern : pattern.replace(at, 2, value);
+}
+
+// A device that already calls itself a camera ("Synthetic camera") is not told as "... camera camera...".
+std::string ConnectingText(const std::string &device)
+{
+    static const std::string word = " camera";
+    std::string tail = device.size() >= word.size() ? device.substr(device.size() - word.size()) : std::string();
+    for (char &c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Format1(tail == word ? "Connecting to %s..." : "Connecting to %s camera...", device);
 }
 
 void Status(const std::string &text, int code = -1)
@@ -168,7 +179,7 @@ bool ConnectCamera(int &index)
         if (index == -1)
             return false;
     }
-    InfoLine(Format1("Connecting to %s camera...", Capture().DeviceName(index)));
+    InfoLine(ConnectingText(Capture().DeviceName(index)));
     bool result = false;
     {
         plat::BusyScope busy;

@@ -90,6 +90,7 @@ void TGalleryModel::LoadGallery(std::string folder)
 
     const std::vector<std::string> files = ScanGalleryFolder(folder, Profile.GalleryFilter);
     // Entries and thumbnails are cleared together: a thumbnail list left behind would belong to no entry.
+    Gallery.Folder = folder;
     Gallery.Files = files;
     Gallery.Images.assign(files.size(), QImage());
     Gallery.Selected = -1;
@@ -131,6 +132,7 @@ void TGalleryModel::LoadGallery(std::string folder)
 
 void TGalleryModel::ClearGallery()
 {
+    Gallery.Folder.clear();
     Gallery.Files.clear();
     Gallery.Images.clear();
     Gallery.Selected = -1;
@@ -182,6 +184,19 @@ int TGalleryModel::ApplyGalleryAlignment()
     if (Profile.GalleryAlignment < 1 || Profile.GalleryAlignment > 4)
         Profile.GalleryAlignment = 4;
     return Profile.GalleryAlignment;
+}
+
+void TGalleryModel::FollowGrabFolder(bool rescan)
+{
+    if (Gallery.Folder.empty())
+        return;
+    const std::string held = FolderPath(Profile.GrabFolder);
+    if (QDir::cleanPath(Q(held)) == QDir::cleanPath(Q(Gallery.Folder)))
+        return;
+    if (rescan && QFileInfo(Q(held)).isDir())
+        LoadGallery(Profile.GrabFolder);
+    else
+        ClearGallery();
 }
 
 bool TGalleryModel::ChooseGalleryFolder()

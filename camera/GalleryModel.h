@@ -42,6 +42,9 @@ public:
     // The folder LoadGallery scans for Folder: relative to the program folder, with its "/" ("" for none).
     std::string FolderPath(const std::string &folder) const;
     void ClearGallery();
+    // The grab folder changed away from the folder the entries were scanned from: they are scanned again from
+    // the new one when Rescan (the gallery is shown), else dropped; a grab folder that is not there drops them.
+    void FollowGrabFolder(bool rescan);
     // The selected entry's file exists; else the "has either moved or no longer exists." box and False.
     bool GallerySelectionExists();
     // The Delete command: only while the list has the input focus; the file goes to the trash, then its entry

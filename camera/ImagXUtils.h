@@ -48,6 +48,8 @@ struct TGallery {
     std::vector<std::string> Files;
     std::vector<QImage> Images;
     int Selected = -1;
+    // The folder the entries were scanned from (with its "/"); empty until a scan.
+    std::string Folder;
 };
 inline constexpr int kGalleryThumbnailSide = 75;
 // A file already listed gets its thumbnail replaced; a new one is added at the end (also past an empty image

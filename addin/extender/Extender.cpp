@@ -128,6 +128,38 @@ HRESULT TExtend::OnStartUpComplete(QString *)
 
 namespace {
 
+HRESULT Tell(QString *value, const std::string &text)
+{
+    if (!value)
+        return com::E_POINTER;
+    *value = QString::fromStdString(text);
+    return com::S_OK;
+}
+
+} // namespace
+
+HRESULT TExtend::get_Description(QString *value)
+{
+    return Tell(value, kDescription);
+}
+
+HRESULT TExtend::get_ProgId(QString *value)
+{
+    return Tell(value, kProgId);
+}
+
+HRESULT TExtend::get_Guid(QString *value)
+{
+    return Tell(value, CLSID_Vezuro.ToString());
+}
+
+HRESULT TExtend::get_Version(QString *value)
+{
+    return Tell(value, kVersion);
+}
+
+namespace {
+
 class TZintraAddInFactory final : public com::TComObject<com::IClassFactory> {
 public:
     TZintraAddInFactory() { Module().ObjectMade(); }

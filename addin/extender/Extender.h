@@ -16,6 +16,7 @@ inline const com::Guid CLSID_Vezuro = com::Guid::FromString("{B6334F85-8180-11D4
 inline const com::Guid LIBID_RizoziDora = com::Guid::FromString("{B6334F82-8180-11D4-9FEC-86D0F5A42A26}");
 inline constexpr const char *kFriendlyName = "Brindle Extender Plug-In 1.0";
 inline constexpr const char *kDescription = "Brindle RizoziDora Object";
+inline constexpr const char *kVersion = "1.0";
 
 struct IRizoziDora : com::IUnknown {
     static inline const com::Guid IID = com::Guid::FromString("{B6334F83-8180-11D4-9FEC-86D0F5A42A26}");
@@ -35,7 +36,9 @@ struct TModule {
 };
 TModule &Module();
 
-class TExtend final : public com::TComObject<orvex::IIntfClickHandler, orvex::IZintraAppExtender, IRizoziDora> {
+// It tells the host what it is (IAddIn): the automation's add-in list shows it by name, not as an empty entry.
+class TExtend final
+    : public com::TComObject<orvex::IIntfClickHandler, orvex::IZintraAppExtender, orvex::IAddIn, IRizoziDora> {
 public:
     TExtend();
     ~TExtend() override;
@@ -46,6 +49,10 @@ public:
     com::HRESULT OnAddInsUpdate(QString *custom) override { return com::S_OK; }
     com::HRESULT OnStartUpComplete(QString *custom) override;
     com::HRESULT OnBeginShutDown(QString *custom) override { return com::S_OK; }
+    com::HRESULT get_Description(QString *value) override;
+    com::HRESULT get_ProgId(QString *value) override;
+    com::HRESULT get_Guid(QString *value) override;
+    com::HRESULT get_Version(QString *value) override;
 
 private:
     com::ComPtr<orvex::IZintraApp> HostApp;

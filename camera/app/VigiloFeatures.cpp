@@ -326,7 +326,11 @@ void TVigiloFeatures::JoinGallery()
             listChanged();
         UpdateGalleryActions();
     };
-    w_.Pipeline.Hooks.GalleryChanged = [this] { Gallery.Hooks.Changed(); };
+    // A picture saved into a newly chosen grab folder: the entries of the folder left behind go.
+    w_.Pipeline.Hooks.GalleryChanged = [this] {
+        Gallery.Hooks.Changed();
+        Gallery.FollowGrabFolder(galleryDock_->isVisible());
+    };
     connect(galleryList_, &QListWidget::currentRowChanged, this, [this] { UpdateGalleryActions(); });
 
     QAction *showHide = w_.AddCommand("actViewGallery", [this] { ShowHideGallery(); });

@@ -69,6 +69,8 @@ void TVigiloOptions::Run(int pageKind)
         RunDialog(dialog);
     else
         dialog.exec();
+    // The image page may have moved the grab folder: the gallery shows the new one's pictures.
+    window_.Features().Gallery.FollowGrabFolder(CurrentProfile().GalleryVisible);
 }
 
 } // namespace cam

@@ -66,8 +66,8 @@ QPixmap StageLogo(QSize size)
     return logo;
 }
 
-// A tool button's picture: a rounded tile in its colour with the caption's first letter.
-QIcon ButtonIcon(const QColor &colour, const QString &letter)
+// A tool button's picture: a rounded tile in its colour with its mark.
+QIcon ButtonIcon(const QColor &colour, const QString &mark)
 {
     QPixmap tile(32, 32);
     tile.fill(Qt::transparent);
@@ -81,7 +81,7 @@ QIcon ButtonIcon(const QColor &colour, const QString &letter)
     font.setPixelSize(18);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(tile.rect(), Qt::AlignCenter, letter);
+    p.drawText(tile.rect(), Qt::AlignCenter, mark);
     return QIcon(tile);
 }
 
@@ -153,8 +153,6 @@ void TVigiloStatusBar::paintEvent(QPaintEvent *)
             DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), window_.PanelIcon(panel));
             continue;
         }
-        const std::string &text = window_.PanelText(panel);
-        int offset = 2;
         QFont font = this->font();
         QColor textColour = palette().color(QPalette::ButtonText);
         if (panel == kModePanel) {
@@ -162,17 +160,43 @@ void TVigiloStatusBar::paintEvent(QPaintEvent *)
             if (!style.Face) {
                 p.fillRect(r, style.Background);
                 textColour = style.Text;
-                font.setBold(style.Bold);
-                offset = kImageSize + 2;
                 DrawSmallImage(p, QRect(r.left() + 2, 2, kImageSize, kImageSize), style.Icon);
             }
         }
+        const QRect textBox = TextBox(panel, font);
         p.setFont(font);
         p.setPen(textColour);
-        const QRect textBox = r.adjusted(offset, 0, 0, 0);
         p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(Q(text), Qt::ElideRight, textBox.width()));
+                   p.fontMetrics().elidedText(Q(window_.PanelText(panel)), Qt::ElideRight, textBox.width()));
     }
+}
+
+QRect TVigiloStatusBar::TextBox(int panel, QFont &font) const
+{
+    constexpr int kImageSize = 16;
+    int offset = 2;
+    font = this->font();
+    if (panel == kModePanel) {
+        const TPanelStyle style = StatusPanelStyle(window_.StatusCode());
+        if (!style.Face) {
+            font.setBold(style.Bold);
+            offset = kImageSize + 2;
+        }
+    }
+    return PanelRect(panel).adjusted(offset, 0, -1, 0);
+}
+
+QString TVigiloStatusBar::CutTextAt(int x) const
+{
+    for (int panel = kModePanel; panel < window_.PanelCount(); ++panel) {
+        if (x < PanelRect(panel).left() || x >= PanelRect(panel).right())
+            continue;
+        QFont font;
+        const QRect box = TextBox(panel, font);
+        const QString text = Q(window_.PanelText(panel));
+        return QFontMetrics(font).horizontalAdvance(text) > box.width() ? text : QString();
+    }
+    return {};
 }
 
 void TVigiloStatusBar::mousePressEvent(QMouseEvent *event)
@@ -396,20 +420,26 @@ void TVigiloWindow::BuildToolbar()
 {
     mainToolbar_ = menus_->ToolBar("Main");
     mainToolbar_->setObjectName("MainToolbar");
-    // Each button runs its menu command and shows its state; its picture is a tile of its own colour.
-    const std::pair<const char *, QColor> colours[] = {
-        {"actViewPreview", QColor(40, 120, 200)},        {"actToolsSecurity", QColor(40, 150, 60)},
-        {"actToolsUploadCapture", QColor(230, 140, 20)}, {"actToolsVideoCapture", QColor(150, 60, 160)},
-        {"SettingsMenuImageItem", QColor(60, 160, 160)}, {"SettingsMenuFTPItem", QColor(90, 90, 200)},
-        {"actFilePageWizard", QColor(200, 70, 70)},      {"actToolsFTPToggle", QColor(40, 150, 60)},
+    // Each button runs its menu command and shows its state; its picture is a tile of its own colour and mark.
+    // The marks differ where captions share a first letter ("Make Movie", "Make HTML"), so that the small look,
+    // which hides the captions, still tells every button apart.
+    const struct {
+        const char *Command;
+        QColor Colour;
+        const char *Mark;
+    } buttons[] = {
+        {"actViewPreview", QColor(40, 120, 200), "L"},        {"actToolsSecurity", QColor(40, 150, 60), "V"},
+        {"actToolsUploadCapture", QColor(230, 140, 20), "U"}, {"actToolsVideoCapture", QColor(150, 60, 160), "M"},
+        {"SettingsMenuImageItem", QColor(60, 160, 160), "I"}, {"SettingsMenuFTPItem", QColor(90, 90, 200), "S"},
+        {"actFilePageWizard", QColor(200, 70, 70), "H"},      {"actToolsFTPToggle", QColor(40, 150, 60), "O"},
     };
-    for (const auto &[command, colour] : colours) {
+    for (const auto &[command, colour, mark] : buttons) {
         const std::string id = std::string("tbn_") + command;
         Mirror(id, command);
         QAction *button = Action(id);
         button->setIconText(button->text()); // as it is, spaces and all
         button->setToolTip(Action(command)->text().remove('&'));
-        button->setIcon(ButtonIcon(colour, button->text().trimmed().left(1)));
+        button->setIcon(ButtonIcon(colour, mark));
         mainToolbar_->widgetForAction(button)->setObjectName(Q(id));
     }
     mainToolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -911,7 +941,8 @@ void TVigiloWindow::StatusBarClick(int x)
 void TVigiloWindow::StatusBarHover(int x)
 {
     const std::string hint = StatusHintAt(x, FtpConnected());
-    statusBar_->setToolTip(Q(hint));
+    // A text panel cuts a long error to its width; its tip holds the whole of it.
+    statusBar_->setToolTip(hint.empty() ? statusBar_->CutTextAt(x) : Q(hint));
     if (hint.empty())
         statusBar_->unsetCursor();
 }

@@ -45,6 +45,8 @@ public:
     explicit TVigiloStatusBar(TVigiloWindow &window);
     // Where panel i lies in the bar.
     QRect PanelRect(int panel) const;
+    // The whole text of the text panel at X when the panel shows it cut, else empty.
+    QString CutTextAt(int x) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +54,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // Where a text panel's text goes and in which font: the mode panel's drawing code may add an icon and bold.
+    QRect TextBox(int panel, QFont &font) const;
+
     TVigiloWindow &window_;
 };
 

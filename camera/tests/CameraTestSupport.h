@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -40,6 +41,21 @@ inline bool AnyLineContains(const std::string &part)
 {
     const auto &lines = cam::EventsList().Lines;
     return std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != l.npos; });
+}
+
+// A grab folder where Take Picture cannot save: its webcam.jpg is a folder. The live profile saves there under that
+// name as it is, without asking first. The folder's path.
+inline std::string RefusingGrabFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/webcam.jpg");
+    cam::TUserProfile &p = cam::CurrentProfile();
+    p.GrabFolder = folder.toStdString();
+    p.GrabFileName = "webcam.jpg";
+    p.IncrementMethod = 3; // the name as it is
+    p.CaptureStatus = true;
+    p.CaptureAlert = false;
+    return p.GrabFolder;
 }
 
 // Installs a fresh synthetic camera as the services' device and names it the live profile's default camera.

@@ -7,11 +7,13 @@
 #include "camera/AddInFolders.h"
 #include "camera/CaptureCommands.h"
 #include "camera/CaptureDialogsView.h"
+#include "camera/GalleryView.h"
 #include "camera/IAddInsImpl.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/OptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
+#include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -38,11 +41,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <elf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -347,4 +353,123 @@ TEST_F(VigiloProgram, CancellingTheFolderOfTakePictureBeeps)
     EXPECT_TRUE(prompts->finished());
     EXPECT_EQ(prompts->beeps(), 1);
     EXPECT_TRUE(camera_test::HasLine("Camera Info:Capturing frame cancelled"));
+}
+
+// The connection's first events line named the device and then the word camera again ("Synthetic camera camera").
+TEST_F(VigiloProgram, TheConnectionLineNamesTheCameraOnce)
+{
+    const auto &lines = EventsList().Lines;
+    EXPECT_TRUE(camera_test::HasLine("Camera Info:Connecting to Synthetic camera..."));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const std::string &l) { return l.find("camera camera") != std::string::npos; }));
+}
+
+namespace {
+
+// The mark drawn on a tool button's tile: its light pixels, whatever the tile's colour.
+QImage TileMark(const QIcon &icon)
+{
+    const QImage tile = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage mark(tile.size(), QImage::Format_Mono);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            mark.setPixel(x, y, qGray(tile.pixel(x, y)) > 200 && qAlpha(tile.pixel(x, y)) > 200 ? 1 : 0);
+    return mark;
+}
+
+} // namespace
+
+// "Make Movie" and "Make HTML" drew the same "M" (and the two FTP buttons the same "F"): in the small look, which
+// hides the captions, only the tiles' colours told them apart. Each main tool bar button has its own mark.
+TEST_F(VigiloProgram, EveryMainToolButtonHasItsOwnMark)
+{
+    auto *bar = window->findChild<QToolBar *>("MainToolbar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::pair<QString, QImage>> marks;
+    for (QAction *a : bar->actions())
+        if (a->objectName().startsWith("tbn_"))
+            marks.emplace_back(a->objectName(), TileMark(a->icon()));
+    ASSERT_EQ(marks.size(), 8u);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        for (std::size_t j = i + 1; j < marks.size(); ++j)
+            EXPECT_NE(marks[i].second, marks[j].second) << marks[i].first.toStdString() << " and "
+                                                        << marks[j].first.toStdString() << " look alike";
+}
+
+// The status panel cut a long error to its width (the path of a picture that could not be saved ended after some
+// 45 characters) with no way to read the rest: the pointer over a cut panel shows the whole text as its tip.
+TEST_F(VigiloProgram, ACutStatusTextShowsWholeAsTheTipOfItsPanel)
+{
+    const std::string folder = camera_test::RefusingGrabFolder(QString::fromStdString(testing_support::testRoot()) +
+                                                               "/refusing-grabs-with-a-long-name");
+    prompts->expect({.kind = testing_support::ScriptedPrompter::Kind::Message});
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    const std::string error = window->PanelText(4);
+    ASSERT_TRUE(error.starts_with("Could not save " + folder)) << error;
+
+    QWidget *bar = window->Status();
+    const struct {
+        int x;
+        std::string tip;
+    } cases[] = {
+        {200, error},               // the cut error
+        {500, ""},                  // the camera's name fits its panel
+        {10, "VerEda Mode ON/OFF"}, // an icon keeps its own hint
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        const QPoint at(c.x, bar->height() / 2);
+        testing_support::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, at);
+        EXPECT_EQ(bar->toolTip().toStdString(), c.tip);
+    }
+    // What the pointer resting there shows.
+    const QPoint over(200, bar->height() / 2);
+    testing_support::SendMouse(bar, QEvent::MouseMove, Qt::NoButton, over);
+    QHelpEvent help(QEvent::ToolTip, over, bar->mapToGlobal(over));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), error);
+    QToolTip::hideText();
+}
+
+// The gallery kept the entries of a grab folder the program no longer used: after Take Picture was given a new
+// folder, the list held the old folder's pictures with the new picture after them. It now shows the new folder.
+TEST_F(VigiloProgram, TheGalleryFollowsANewGrabFolder)
+{
+    const QString root = QString::fromStdString(testing_support::testRoot());
+    const QString before = root + "/gallery-before", after = root + "/gallery-after";
+    for (const QString &folder : {before, after}) {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(before + "/old.jpg"));
+    ASSERT_TRUE(picture.save(after + "/kept.jpg"));
+    TUserProfile &p = CurrentProfile();
+    p.GrabFolder = before.toStdString();
+    p.GrabFileName = "shot.jpg";
+    p.IncrementMethod = 3; // the name as it is
+    p.CaptureAlert = false;
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&View", "&Refresh Gallery"));
+    auto *list = window->Features().GalleryList();
+    ASSERT_NE(list, nullptr);
+    const auto names = [list] {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << QFileInfo(list->item(i)->text()).fileName();
+        shown.sort();
+        return shown.join(", ").toStdString();
+    };
+    ASSERT_EQ(names(), "old.jpg");
+
+    // The folder goes away; Take Picture asks for another and saves there.
+    QDir(before).removeRecursively();
+    prompts->expectFolder(after.toStdString());
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Tools", "&Take Picture"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->finished());
+    ASSERT_TRUE(QFileInfo::exists(after + "/shot.jpg"));
+    EXPECT_EQ(names(), "kept.jpg, shot.jpg");
 }

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -485,15 +486,9 @@ TEST_F(VigiloWindowTest, TheSaveFilterMenuListsEveryFilterOnceAndAChoiceSetsTheP
 // box, since the user asked for the picture.
 TEST_F(VigiloWindowTest, TakePictureThatCannotBeSavedSaysSoAndNotSuccessful)
 {
-    const QString folder = QString::fromStdString(testing_support::testRoot()) + "/refusing-grabs";
-    QDir(folder).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(folder + "/webcam.jpg"));
-    TUserProfile &p = CurrentProfile();
-    p.GrabFolder = folder.toStdString();
-    p.GrabFileName = "webcam.jpg";
-    p.IncrementMethod = 3; // the name as it is
-    p.CaptureStatus = true;
-    p.CaptureAlert = false;
+    const QString folder = QString::fromStdString(
+        camera_test::RefusingGrabFolder(QString::fromStdString(testing_support::testRoot()) + "/refusing-grabs"));
+    ASSERT_TRUE(QFileInfo(folder + "/webcam.jpg").isDir());
     auto window = Open();
     EventsList().Lines.clear();
     const std::string target = folder.toStdString() + "/webcam.jpg";

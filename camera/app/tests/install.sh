@@ -44,6 +44,8 @@ dbus-run-session -- bash -c '
     done
     count=$(bus_call /ZintraApp/AddIns org.corvane.Vigilo.AddIns.Count)
     echo "$count" | grep -q "int32 1" || { echo "add-ins loaded: $count" >&2; exit 1; }
+    about=$(bus_call /ZintraApp/AddIns org.corvane.Vigilo.AddIns.AddIn int32:0)
+    echo "$about" | grep -q "RizoziDora.Vezuro" || { echo "add-in 0 tells nothing of itself: $about" >&2; exit 1; }
     viewer=$(bus_call /ZintraApp org.corvane.Vigilo.ZintraApp.MenuExists "string:View|Task Message Viewer")
     echo "$viewer" | grep -q "boolean true" || { echo "the viewer is not in the View menu" >&2; exit 1; }
 '
