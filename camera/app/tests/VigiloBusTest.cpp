@@ -503,8 +503,9 @@ protected:
     void TearDown() override
     {
         shown.reset();
-        VigiloBusTest::TearDown();
+        // The joins hold the window: they go first, as in the program's main.
         joins = {};
+        VigiloBusTest::TearDown();
         prompts.reset();
     }
     TBusInterface Interface(const QString &path, const char *interface)
