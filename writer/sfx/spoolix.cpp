@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -128,6 +129,9 @@ int install(spoolix::TInstallTalk &talk, const std::string &self)
 
 int main(int argc, char **argv)
 {
+    // A file-size limit is a failed write that is reported and cleaned up, not a signal that kills the stub halfway
+    // with its folder left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool accept = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--accept") {

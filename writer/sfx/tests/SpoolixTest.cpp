@@ -125,7 +125,9 @@ struct RunResult {
 };
 
 // Runs Package as a program with TMPDIR at a fresh folder of its own.
-RunResult runPackage(const std::string &package, const std::string &name, bool accept = true)
+// Limits, when given, are shell commands run before the stub in its shell (a "ulimit").
+RunResult runPackage(const std::string &package, const std::string &name, bool accept = true,
+                     const std::string &limits = {})
 {
     const std::string root = testing_support::testRoot() + "/" + name;
     const std::string tmp = root + "/tmp";
@@ -134,7 +136,7 @@ RunResult runPackage(const std::string &package, const std::string &name, bool a
     std::ofstream(file, std::ios::binary) << package;
     fs::permissions(file, fs::perms::owner_all);
     // No display: the stub talks on the terminal (its window has a test of its own under a virtual X server).
-    const std::string command = "cd '" + root + "' && env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" + tmp + "' '" + file +
+    const std::string command = limits + "cd '" + root + "' && env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" + tmp + "' '" + file +
                                 "'" + (accept ? " --accept" : "") + " < /dev/null > '" + root + "/out.txt' 2>&1";
     RunResult result;
     const int status = std::system(command.c_str());
@@ -265,6 +267,29 @@ TEST(Spoolix, ExtractingReportsItsProgressUpToTheWhole)
         }
     }
     EXPECT_EQ(heard.back().first, whole);
+}
+
+// A file-size limit (ulimit -f) smaller than a document of the package: the stub is not killed halfway, it says why
+// it stopped and leaves no folder behind.
+TEST(Spoolix, AFileSizeLimitIsAFailureThatLeavesNothingBehind)
+{
+    // Bytes that do not compress, so that the archive is as large as what it unpacks to.
+    std::string document(3u << 20, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char &c : document) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        c = static_cast<char>(state & 0xFF);
+    }
+    const std::string package = makePackage(makeZip(
+        {{"Run.sh", kProgram}, {"!!licenseE.txt", "a=Run.sh /INIT b.vek\r\nThe statement.\r\n"}, {"b.vek", document}}));
+    const RunResult r = runPackage(package, "limited", true, "ulimit -f 1024 && ");
+    EXPECT_EQ(r.exit, 1) << "ended by a signal: " << (r.exit == -1);
+    EXPECT_TRUE(r.started.empty());
+    EXPECT_TRUE(r.left.empty());
+    const std::string said = readFile(testing_support::testRoot() + "/limited/out.txt");
+    EXPECT_NE(said.find("spoolix: "), std::string::npos) << said;
 }
 
 TEST(Spoolix, TheStatementIsAskedFirstAndTheArchiveUnpacksWithinBounds)
