@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -25,6 +26,28 @@ bool declaresUtf8(const QDomDocument &doc)
     static const QRegularExpression encoding(R"(encoding\s*=\s*["']([^"']*)["'])");
     const QRegularExpressionMatch m = encoding.match(declaration.data());
     return !m.hasMatch() || m.captured(1).compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
+// A list any program of the user writes: one nested deeper than a list of bookmarks is, or larger than a list of
+// recent files grows, is not taken in (the document model and its writer recurse once per level, and hold the
+// whole list many times over), and is left alone as one we cannot read.
+constexpr qint64 kMaxListBytes = 8 << 20;
+constexpr int kMaxListDepth = 32;
+
+bool withinBounds(const QByteArray &bytes)
+{
+    if (bytes.size() > kMaxListBytes)
+        return false;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxListDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
 }
 
 QDomElement childOf(QDomDocument &doc, QDomElement parent, const QString &tag, const QString &name = {},
@@ -59,7 +82,10 @@ bool AddToRecentDocs(const std::string &fileName)
     QDomDocument doc;
     if (QFile in(list); in.exists()) {
         // A list we cannot read is left as it is rather than replaced by ours alone.
-        if (!in.open(QIODevice::ReadOnly) || !doc.setContent(in.readAll()) || doc.documentElement().tagName() != "xbel")
+        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxListBytes)
+            return false;
+        const QByteArray bytes = in.read(kMaxListBytes + 1);
+        if (!withinBounds(bytes) || !doc.setContent(bytes) || doc.documentElement().tagName() != "xbel")
             return false;
         // We write UTF-8 under the declaration as read: a list declared in another encoding would be read with
         // its other programs' entries garbled and written back so, under a declaration that no longer holds.

@@ -110,6 +110,21 @@ TEST(RecentDocs, MakesTheListAndLeavesAnUnreadableOneAlone)
         EXPECT_FALSE(AddToRecentDocs(testRoot() + "/b.vek")) << broken;
         EXPECT_EQ(readAll(RecentDocsFile()), broken) << "a list we cannot read is not replaced";
     }
+    // Lists no desktop writes: 20,000 nested elements (the document's writer recursed once per level and ended the
+    // program) and more bookmarks than a list grows to (they took gigabytes) are left as they are.
+    std::string deep = "<?xml version=\"1.0\"?><xbel version=\"1.0\">";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<info>";
+    deep += "</xbel>";
+    std::string large = "<?xml version=\"1.0\"?><xbel version=\"1.0\">";
+    while (large.size() < (9u << 20))
+        large += "<bookmark href=\"file:///home/u/" + std::to_string(large.size()) + ".txt\"/>\n";
+    large += "</xbel>";
+    for (const std::string *hostile : {&deep, &large}) {
+        std::ofstream(RecentDocsFile(), std::ios::trunc | std::ios::binary) << *hostile;
+        EXPECT_FALSE(AddToRecentDocs(testRoot() + "/b.vek"));
+        EXPECT_EQ(readAll(RecentDocsFile()), *hostile);
+    }
     // Read leniently, a zero byte would be written back into a list no reader takes.
     const std::string zero("<?xm\0?>\n<xbel version=\"1.0\"/>\n", 30);
     std::ofstream(RecentDocsFile(), std::ios::trunc | std::ios::binary) << zero;
