@@ -3,6 +3,8 @@
 #include "ProgramSwitches.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/Services.h"
+#include "uMsgDir.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
@@ -23,11 +25,27 @@ std::string readValue(const std::string &key, const std::string &name)
     return reg.readString(name);
 }
 
+// Whether this run has told the user that its settings could not be written.
+struct OptionWritesTold : plat::Service {
+    bool told = false;
+};
+
+// A setting that cannot be written (a full or read-only disk) is told once and the program goes on: none of them
+// is worth ending the program for, with whatever the user has not saved yet.
 void writeValue(const std::string &key, const std::string &name, const std::string &value)
 {
-    plat::RegKey reg(plat::RegRoot::CurrentUser);
-    if (reg.openKey(key, true))
-        reg.writeString(name, value);
+    try {
+        plat::RegKey reg(plat::RegRoot::CurrentUser);
+        if (reg.openKey(key, true))
+            reg.writeString(name, value);
+    } catch (const plat::RegistryError &e) {
+        bool &told = plat::services().Get<OptionWritesTold>().told;
+        if (!told) {
+            told = true;
+            ShowErrorBox(Utf8Text{std::string("The settings could not be saved: ") + e.what() +
+                                  "\nThe program goes on; settings changed from now on may not be kept."});
+        }
+    }
 }
 
 bool toInt(const std::string &text, int &out)

@@ -1,12 +1,14 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/Registry.h"
+#include "platform/ReplacingFile.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using testing_support::ScriptedPrompter;
 
@@ -114,4 +116,35 @@ TEST(OptionStore, FileTypeTable)
     EXPECT_EQ(GetFileTypeKind(".gif", 9), 9);
     EXPECT_EQ(GetFileTypeApp(".bmp"), "/usr/bin/gimp");
     EXPECT_EQ(GetFileTypeApp(".gif"), "");
+}
+
+// A full disk: the first setting that cannot be written is told, later ones quietly, and nothing ends the program.
+TEST(OptionStore, ASettingThatCannotBeWrittenIsToldOnceAndTheProgramGoesOn)
+{
+    SetIdentity(ProgramIdentity::writer());
+    WriteOption("Bak", "1");
+    ScriptedPrompter prompter;
+    {
+        // Files may grow to 16 bytes, as good as a full disk for the settings file, and for root as well.
+        struct FileSizeLimit {
+            rlimit before{};
+            FileSizeLimit()
+            {
+                plat::IgnoreFileSizeSignal();
+                ::getrlimit(RLIMIT_FSIZE, &before);
+                const rlimit small{16, before.rlim_max};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
+        } full;
+        prompter.expect({});
+        EXPECT_NO_THROW(WriteOption("LastDetWordN", "-9"));
+        EXPECT_NO_THROW(WriteOption("demoShown", "1"));
+        EXPECT_NO_THROW(WriteWriterKeyInt("htmlexp", "expAlt", 0));
+    }
+    EXPECT_TRUE(prompter.finished());
+    ASSERT_EQ(prompter.seen().size(), 1u);
+    EXPECT_EQ(prompter.seen().front().text.rfind("The settings could not be saved: ", 0), 0u)
+        << prompter.seen().front().text;
+    EXPECT_EQ(ReadOption("Bak"), "1");
 }
