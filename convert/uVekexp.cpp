@@ -10,6 +10,7 @@
 #include "foundation/uMsgDir.h"
 #include "platform/DelphiMath.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TextScan.h"
 #include "platform/Win1252.h"
 #include "write/uVekconvWrite.h"
 
@@ -100,23 +101,7 @@ std::string PageMarker(int page, std::string_view documentPath)
 
 std::string PageMarkerName(std::string_view written)
 {
-    const auto digit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    std::string name;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written[i] == '%' && i + 2 < written.size() && digit(written[i + 1]) >= 0 && digit(written[i + 2]) >= 0) {
-            name += static_cast<char>(digit(written[i + 1]) * 16 + digit(written[i + 2]));
-            i += 2;
-        } else {
-            name += written[i];
-        }
-    }
-    return name;
+    return plat::percentDecoded(written);
 }
 
 std::string CharsetMeta(std::string_view charset)

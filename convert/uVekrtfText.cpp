@@ -11,6 +11,7 @@
 #include "foundation/uConvert.h"
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
+#include "platform/TextScan.h"
 #include "textbox/uVekTransfer.h"
 #include "textbox/uVekattr.h"
 
@@ -332,10 +333,7 @@ void BodyWriter::objectTag()
     bool ok = d + 8 <= s.end;
     for (std::size_t k = 0; ok && k < 8; ++k) {
         const char h = s.at(d + k);
-        const int digit = h >= '0' && h <= '9'   ? h - '0'
-                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                 : -1;
+        const int digit = plat::hexDigitValue(h);
         ok = digit >= 0;
         id = id * 16 + static_cast<std::uint32_t>(std::max(digit, 0));
     }

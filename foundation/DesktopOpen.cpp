@@ -2,6 +2,7 @@
 
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "platform/TextScan.h"
 #include "platform/Win1252.h"
 #include "uMsgDir.h"
 
@@ -19,19 +20,7 @@ namespace {
 // A query name with its %-escapes decoded, in lower case: "%41ttach" names "attach" to a mail program too.
 std::string QueryName(std::string_view field)
 {
-    std::string name;
-    for (std::size_t i = 0; i < field.size() && field[i] != '='; ++i) {
-        const auto hex = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
-        };
-        if (field[i] == '%' && i + 2 < field.size() && hex(field[i + 1]) >= 0 && hex(field[i + 2]) >= 0) {
-            name += static_cast<char>(hex(field[i + 1]) * 16 + hex(field[i + 2]));
-            i += 2;
-        } else {
-            name += field[i];
-        }
-    }
-    return plat::lowerAscii(name);
+    return plat::lowerAscii(plat::percentDecoded(field.substr(0, field.find('='))));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Character tests shared by the readers of text formats (profile files, hives, entities, identifiers).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -15,6 +16,23 @@ constexpr int hexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Text with every "%XX" escape turned into its byte; a "%" not followed by two hexadecimal digits stays as it is.
+inline std::string percentDecoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 &&
+            hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 // Blank, tab or carriage return: what a line-based text format trims around its fields.
