@@ -21,7 +21,9 @@ std::optional<std::string> LoadLicenseText(const std::string &folder)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a file cut inside a character is no UTF-8, where a decoder kept for more input would drop its
+    // last bytes without an error.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     // Memo text is UTF-8 here, so the view shows it as it is.
     if (!utf8.hasError())

@@ -3,6 +3,7 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,78 @@ struct ValueUnref {
 {
     std::unique_ptr<GError, GErrorFree> owned(error);
     throw SecretError(std::string(what) + ": " + (error ? error->message : "no reason given"));
+}
+
+// How long a request given up is let finish its cancel before it is left alone.
+constexpr std::chrono::milliseconds CancelGrace{200};
+
+// One libsecret request, run on a main context of its own until it is done or its time limit passes. libsecret
+// waits without end for a prompt's Completed signal, also after a cancel, and a service that answers a prompt with
+// what no prompt completes with leaves its own request waiting too: such a service would hold the program for good.
+// A request past its limit is cancelled and given a moment to end; one that does not is left to the service
+// (nothing turns its context again, so its answer is never acted on) and the request fails.
+class BoundedRequest {
+public:
+    explicit BoundedRequest(std::chrono::milliseconds limit)
+        : context_(g_main_context_new()), cancel_(g_cancellable_new()), limit_(limit)
+    {
+    }
+    ~BoundedRequest()
+    {
+        if (result_)
+            g_object_unref(result_);
+        g_object_unref(cancel_);
+        g_main_context_unref(context_);
+    }
+    BoundedRequest(const BoundedRequest &) = delete;
+    BoundedRequest &operator=(const BoundedRequest &) = delete;
+
+    // Start(cancellable, callback, data) starts the asynchronous request; the result it finished with, or nil when
+    // it did not finish in time.
+    template <typename Start> GAsyncResult *run(Start start)
+    {
+        g_main_context_push_thread_default(context_);
+        start(cancel_, &BoundedRequest::finished, this);
+        if (!waitFor(limit_)) {
+            g_cancellable_cancel(cancel_);
+            waitFor(CancelGrace);
+        }
+        g_main_context_pop_thread_default(context_);
+        return result_;
+    }
+
+private:
+    static void finished(GObject *, GAsyncResult *result, gpointer self)
+    {
+        static_cast<BoundedRequest *>(self)->result_ = G_ASYNC_RESULT(g_object_ref(result));
+    }
+    static gboolean expire(gpointer flag)
+    {
+        *static_cast<bool *>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }
+    bool waitFor(std::chrono::milliseconds span)
+    {
+        bool expired = false;
+        GSource *timer = g_timeout_source_new(static_cast<guint>(span.count()));
+        g_source_set_callback(timer, &BoundedRequest::expire, &expired, nullptr);
+        g_source_attach(timer, context_);
+        while (!result_ && !expired)
+            g_main_context_iteration(context_, TRUE);
+        g_source_destroy(timer);
+        g_source_unref(timer);
+        return result_ != nullptr;
+    }
+
+    GMainContext *context_;
+    GCancellable *cancel_;
+    std::chrono::milliseconds limit_;
+    GAsyncResult *result_ = nullptr;
+};
+
+[[noreturn]] void late(const char *what)
+{
+    throw SecretError(std::string(what) + ": the keyring did not answer in time");
 }
 
 // A session bus to ask, without starting one: the address in the environment or the user's bus socket. GIO
@@ -69,6 +142,8 @@ std::unique_ptr<GHashTable, HashTableUnref> table(const Attributes &attributes)
 
 class LibSecretStore : public SecretStore {
 public:
+    explicit LibSecretStore(std::chrono::milliseconds limit) : limit_(limit) {}
+
     bool Running() override
     {
         if (!sessionBusKnown())
@@ -102,9 +177,15 @@ public:
         // Bytes, not text: a secret need not be UTF-8.
         std::unique_ptr<SecretValue, ValueUnref> value(
             secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream"));
+        BoundedRequest request(limit_);
+        GAsyncResult *done = request.run([&](GCancellable *cancel, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_storev_binary(kind.get(), match.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                          value.get(), cancel, callback, data);
+        });
+        if (!done)
+            late("The keyring did not keep the secret");
         GError *error = nullptr;
-        if (!secret_password_storev_binary_sync(kind.get(), match.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                value.get(), nullptr, &error))
+        if (!secret_password_store_finish(done, &error))
             raise("The keyring did not keep the secret", error);
     }
 
@@ -112,9 +193,14 @@ public:
     {
         const auto kind = schemaFor(schema, attributes);
         const auto match = table(attributes);
+        BoundedRequest request(limit_);
+        GAsyncResult *done = request.run([&](GCancellable *cancel, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_lookupv(kind.get(), match.get(), cancel, callback, data);
+        });
+        if (!done)
+            late("The keyring did not give the secret");
         GError *error = nullptr;
-        std::unique_ptr<SecretValue, ValueUnref> value(
-            secret_password_lookupv_binary_sync(kind.get(), match.get(), nullptr, &error));
+        std::unique_ptr<SecretValue, ValueUnref> value(secret_password_lookup_binary_finish(done, &error));
         if (error)
             raise("The keyring did not give the secret", error);
         if (!value)
@@ -128,19 +214,28 @@ public:
     {
         const auto kind = schemaFor(schema, attributes);
         const auto match = table(attributes);
+        BoundedRequest request(limit_);
+        GAsyncResult *done = request.run([&](GCancellable *cancel, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_clearv(kind.get(), match.get(), cancel, callback, data);
+        });
+        if (!done)
+            late("The keyring did not remove the secret");
         GError *error = nullptr;
-        const bool removed = secret_password_clearv_sync(kind.get(), match.get(), nullptr, &error);
+        const bool removed = secret_password_clear_finish(done, &error);
         if (error)
             raise("The keyring did not remove the secret", error);
         return removed;
     }
+
+private:
+    std::chrono::milliseconds limit_;
 };
 
 } // namespace
 
-std::shared_ptr<SecretStore> MakeSecretService()
+std::shared_ptr<SecretStore> MakeSecretService(std::chrono::milliseconds requestLimit)
 {
-    return std::make_shared<LibSecretStore>();
+    return std::make_shared<LibSecretStore>(requestLimit);
 }
 
 void InstallSecretService()

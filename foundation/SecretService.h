@@ -4,11 +4,16 @@
 
 #include "foundation/SecretStore.h"
 
+#include <chrono>
 #include <memory>
 
 namespace secrets {
 
-std::shared_ptr<SecretStore> MakeSecretService();
+// The longest a request may wait for the keyring, its unlock prompt included (the user types a password there).
+inline constexpr std::chrono::milliseconds kKeyringRequestLimit{120'000};
+
+// A request that is not done within RequestLimit is given up with a SecretError.
+std::shared_ptr<SecretStore> MakeSecretService(std::chrono::milliseconds requestLimit = kKeyringRequestLimit);
 void InstallSecretService();
 
 } // namespace secrets

@@ -221,10 +221,16 @@ TEST(AboutBox, AsTheSplashItStaysUntilItsTimerHasRun)
 TEST(AboutBox, LicenceBytesThatAreNoUtf8AreReadAsWindows1252)
 {
     const std::string folder = testing_support::testRoot() + "/";
-    QFile f(QString::fromStdString(folder + kLicenseFileName));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xA9 1999\x85");
-    f.close();
-    EXPECT_EQ(LoadLicenseText(folder), std::optional<std::string>("\xC2\xA9 1999\xE2\x80\xA6"));
+    const auto licence = [&](const char *bytes) {
+        QFile f(QString::fromStdString(folder + kLicenseFileName));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        return LoadLicenseText(folder);
+    };
+    EXPECT_EQ(licence("\xA9 1999\x85"), std::optional<std::string>("\xC2\xA9 1999\xE2\x80\xA6"));
+    // A file cut inside a character is no UTF-8 either: its last bytes are kept, not dropped.
+    EXPECT_EQ(licence("Li\xEF\xBB"), std::optional<std::string>("Li\xC3\xAF\xC2\xBB"));
+    EXPECT_EQ(licence("\xC2\xA9 1999"), std::optional<std::string>("\xC2\xA9 1999"));
     EXPECT_EQ(LoadLicenseText(folder + "missing/"), std::nullopt);
 }
