@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -202,7 +203,7 @@ std::string FoldersUntrusted(const std::string &folder, const std::string &top)
         if (lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return "the folder " + at + " is not a folder";
         if (std::string why = ChangeableByOthers(st); !why.empty())
-            return "the folder " + at + " " + why;
+            return "the folder " + at + " " + std::move(why);
         if (at == stop || at == "/")
             return {};
     }

@@ -13,6 +13,7 @@
 #include "camera/OptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
+#include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
