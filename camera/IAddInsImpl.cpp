@@ -1,17 +1,13 @@
 // The add-ins collection and the add-in loader.
 #include "camera/IAddInsImpl.h"
 
+#include "camera/AddInFolders.h"
 #include "camera/uEventsList.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace cam {
 
@@ -76,13 +72,6 @@ private:
     TAddInList &list_;
 };
 
-// The resolved path, or "" when it does not exist.
-std::string RealPath(const std::string &path)
-{
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : std::string();
-}
-
 } // namespace
 
 com::ComPtr<orvex::IAddIns> MakeAddInsCollection(TAddInList &list)
@@ -107,78 +96,37 @@ TAddInHost::~TAddInHost()
     Unload(none);
 }
 
-namespace {
-
-// Why a library may not be loaded from where it lies, or "" when it may: the add-in folder is the user's own (or
-// the system's, for an installed one), no link and writable by nobody else, and so is the library.
-std::string Untrusted(std::string givenFolder, const std::string &folder, const std::string &file)
-{
-    while (givenFolder.size() > 1 && givenFolder.back() == '/')
-        givenFolder.pop_back();
-    struct stat st {};
-    if (lstat(givenFolder.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
-        return "the AddIns folder is a link";
-    const auto trusted = [](uid_t owner) { return owner == geteuid() || owner == 0; };
-    if (stat(folder.c_str(), &st) != 0 || !trusted(st.st_uid))
-        return "the AddIns folder belongs to another user";
-    if (st.st_mode & S_IWOTH)
-        return "anyone may write into the AddIns folder";
-    if (stat(file.c_str(), &st) != 0 || !trusted(st.st_uid))
-        return "the library belongs to another user";
-    if (st.st_mode & S_IWOTH)
-        return "anyone may write the library";
-    return {};
-}
-
-} // namespace
-
 TAddInHost::TLibrary *TAddInHost::OpenLibrary(const std::string &path, std::string &why)
 {
     // Only a regular file inside an add-in folder, after every link is followed, is ever loaded.
-    const std::string file = RealPath(path);
+    const std::string file = ResolvedPath(path);
     if (file.empty()) {
         why = "its library " + path + " is not there";
         return nullptr;
     }
-    const std::string *given = nullptr;
-    std::string folder;
-    for (const std::string &f : folders_) {
-        folder = RealPath(f);
-        if (!folder.empty() && file.compare(0, folder.size() + 1, folder + "/") == 0) {
-            given = &f;
-            break;
-        }
-    }
-    if (!given) {
+    const std::string folder = AddInFolderOf(file, folders_);
+    if (folder.empty()) {
         std::string names;
         for (const std::string &f : folders_)
             names += (names.empty() ? "" : " or ") + f;
         why = "its library " + path + " is not in the add-in folder " + names;
         return nullptr;
     }
-    struct stat st {};
-    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "its library " + path + " is not a file";
-        return nullptr;
-    }
-    if (std::string untrusted = Untrusted(*given, folder, file); !untrusted.empty()) {
-        why = std::move(untrusted);
-        return nullptr;
-    }
     for (auto &lib : libraries_)
         if (lib.path == file)
             return &lib;
-    // A library cut short or made for another machine is refused by name; the loader would end the program.
+    // A library cut short or made for another machine is refused by name (the loader would end the program), and
+    // so is one that someone else could have put there.
     std::string unfit;
-    void *handle = plat::OpenCheckedLibrary(file, unfit);
-    if (!handle) {
+    plat::CheckedLibrary library = OpenAddInLibrary(file, folder, unfit);
+    if (!library.handle) {
         why = "its library " + path + " " + unfit;
         return nullptr;
     }
-    TLibrary lib{file, handle, reinterpret_cast<com::DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject")),
-                 reinterpret_cast<com::DllCanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"))};
+    TLibrary lib{file, library, reinterpret_cast<com::DllGetClassObjectFn>(dlsym(library.handle, "DllGetClassObject")),
+                 reinterpret_cast<com::DllCanUnloadNowFn>(dlsym(library.handle, "DllCanUnloadNow"))};
     if (!lib.getClassObject) {
-        dlclose(handle);
+        plat::CloseCheckedLibrary(library);
         why = "its library " + path + " is not an add-in library";
         return nullptr;
     }
@@ -247,7 +195,7 @@ void TAddInHost::Unload(TAddInList &list)
             ++it;
             continue;
         }
-        dlclose(it->handle);
+        plat::CloseCheckedLibrary(it->library);
         it = libraries_.erase(it);
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/IKelpyAppImpl.h"
+#include "platform/CheckedLibrary.h"
 
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ public:
 private:
     struct TLibrary {
         std::string path;
-        void *handle = nullptr;
+        plat::CheckedLibrary library;
         com::DllGetClassObjectFn getClassObject = nullptr;
         com::DllCanUnloadNowFn canUnloadNow = nullptr;
     };

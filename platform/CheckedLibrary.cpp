@@ -1,16 +1,18 @@
 // The check of a library's file before the loader maps it.
 #include "platform/CheckedLibrary.h"
 
-#include "platform/FileIdentity.h"
-
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <link.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -74,6 +76,64 @@ bool Inside(std::uint64_t offset, std::uint64_t length, std::uint64_t size)
     return offset <= size && length <= size - offset;
 }
 
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The folder holding `path` (absolute, without a trailing "/"); "/" for "/" itself.
+std::string ParentOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+// Whether `gid` is the user's private group: named as the user, the user's own primary group, and no one else's
+// (the group a user-private-group system makes for each user). Writing through it is writing as the user.
+bool PrivateGroup(gid_t gid)
+{
+    std::vector<char> userBuffer(16384), groupBuffer(65536);
+    passwd pw{};
+    passwd *user = nullptr;
+    group gr{};
+    group *grp = nullptr;
+    if (getpwuid_r(geteuid(), &pw, userBuffer.data(), userBuffer.size(), &user) != 0 || !user ||
+        getgrgid_r(gid, &gr, groupBuffer.data(), groupBuffer.size(), &grp) != 0 || !grp)
+        return false;
+    if (gid != user->pw_gid || std::strcmp(grp->gr_name, user->pw_name) != 0)
+        return false;
+    for (char **member = grp->gr_mem; *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
+}
+
+std::string GroupName(gid_t gid)
+{
+    std::vector<char> buffer(65536);
+    group gr{};
+    group *grp = nullptr;
+    if (getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &grp) == 0 && grp)
+        return grp->gr_name;
+    return std::to_string(gid);
+}
+
+// Why someone other than the user or root could change the file or folder `st` describes, said after its name
+// ("can be written by others"), or "". A sticky folder (like /tmp) is no exception: others may still put in it
+// what a path through it then names.
+std::string ChangeableByOthers(const struct stat &st)
+{
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return "belongs to another user";
+    if (st.st_mode & S_IWOTH)
+        return "can be written by others";
+    if ((st.st_mode & S_IWGRP) && !PrivateGroup(st.st_gid))
+        return "can be written by others (the group " + GroupName(st.st_gid) + ")";
+    return {};
+}
+
 std::string CutShort(std::uint64_t size, std::uint64_t offset, std::uint64_t length)
 {
     return "is cut short: it ends at byte " + std::to_string(size) + ", but the loader would read up to byte " +
@@ -135,34 +195,72 @@ std::string LibraryUnfit(int fd)
     return {};
 }
 
-void *OpenCheckedLibrary(const std::string &path, std::string &why)
+std::string FoldersUntrusted(const std::string &folder, const std::string &top)
 {
-    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat before {};
-    if (file.fd < 0 || fstat(file.fd, &before) != 0) {
+    const std::string stop = WithoutTrailingSlash(top);
+    for (std::string at = WithoutTrailingSlash(folder);; at = ParentOf(at)) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return "the folder " + at + " is not a folder";
+        if (std::string why = ChangeableByOthers(st); !why.empty())
+            return "the folder " + at + " " + std::move(why);
+        if (at == stop || at == "/")
+            return {};
+    }
+}
+
+CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why)
+{
+    if (std::string folders = FoldersUntrusted(ParentOf(path), top); !folders.empty()) {
+        why = "cannot be trusted: " + folders;
+        return {};
+    }
+    // Not blocking: a pipe put where the library should be is refused, not waited on.
+    CheckedLibrary library;
+    library.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (library.fd < 0 || fstat(library.fd, &st) != 0) {
         why = "cannot be read";
-        return nullptr;
+        CloseCheckedLibrary(library);
+        return {};
     }
-    why = LibraryUnfit(file.fd);
-    if (!why.empty())
-        return nullptr;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
+    why = LibraryUnfit(library.fd);
+    if (why.empty())
+        if (std::string changeable = ChangeableByOthers(st); !changeable.empty())
+            why = "cannot be trusted: it " + changeable;
+    if (!why.empty()) {
+        CloseCheckedLibrary(library);
+        return {};
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(library.fd);
+    library.handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library.handle) {
         const char *error = dlerror();
-        why = std::string("cannot be loaded: ") + (error ? error : "the loader refused it");
-        return nullptr;
+        std::string said = error ? error : "the loader refused it";
+        if (said.starts_with(name + ": "))
+            said.erase(0, name.size() + 2);
+        why = "cannot be loaded: " + said;
+        CloseCheckedLibrary(library);
+        return {};
     }
-    // What was loaded must be the file that was read: the same file at the path, with the same size and times.
-    struct stat after {};
-    struct stat atPath {};
-    if (fstat(file.fd, &after) != 0 || stat(path.c_str(), &atPath) != 0 ||
-        !(FileIdentity::of(before) == FileIdentity::of(after)) || atPath.st_dev != before.st_dev ||
-        atPath.st_ino != before.st_ino) {
-        dlclose(handle);
-        why = "changed while it was being loaded";
-        return nullptr;
+    return library;
+}
+
+void CloseCheckedLibrary(CheckedLibrary &library)
+{
+    if (library.handle) {
+        dlclose(library.handle);
+        // Still known by the descriptor's name (another holder keeps it): the number stays taken.
+        const std::string name = "/proc/self/fd/" + std::to_string(library.fd);
+        if (void *still = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(still);
+            library = {};
+            return;
+        }
     }
-    return handle;
+    if (library.fd >= 0)
+        close(library.fd);
+    library = {};
 }
 
 } // namespace plat

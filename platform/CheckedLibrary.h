@@ -3,18 +3,41 @@
 // that did not finish) ends the program with SIGBUS inside dlopen. The file is read first: an ELF header of this
 // program's kind, and every part the loader maps lying inside the file. It is loaded only when it passes, and kept
 // only when the file loaded is still the one read.
+//
+// A library runs with the user's rights, so it must be one that only the user (or the system) could have put
+// there: the file and every folder above it up to the user's home or the installation's prefix are owned by the
+// user or root and writable by nobody else. The file is opened once; the checks read that descriptor and the loader
+// loads it too ("/proc/self/fd/N"), so a file put at the path after the checks is never what runs.
 #pragma once
 
 #include <string>
 
 namespace plat {
 
+// A library loaded through the descriptor its checks read. The loader knows it by the descriptor's name, so the
+// descriptor stays open for as long as the loader may hold the library: a later library opened on the same number
+// would otherwise be taken for this one.
+struct CheckedLibrary {
+    void *handle = nullptr;
+    int fd = -1;
+};
+
 // Why the open file `fd` cannot be loaded as a library of this program, said of the file ("is empty", "is cut
 // short: ..."), or "" when it can.
 std::string LibraryUnfit(int fd);
 
-// dlopen (RTLD_NOW | RTLD_LOCAL) of `path` once LibraryUnfit finds nothing wrong; null with the reason in Why
-// otherwise, said of the file as above ("cannot be loaded: <the loader's message>" when the loader refuses it).
-void *OpenCheckedLibrary(const std::string &path, std::string &why);
+// Why others than the user and root could change what lies in `folder` (absolute, links resolved) or in a folder
+// above it up to `top` (or up to "/" when `top` is not above it), said of the first such folder ("the folder /x can
+// be written by others"), or "" when none could. Group write counts unless the group is the user's private one.
+std::string FoldersUntrusted(const std::string &folder, const std::string &top);
+
+// Opens `path` (absolute, links resolved) once and loads that very file (RTLD_NOW | RTLD_LOCAL) when nothing is
+// wrong: no handle, with the reason in Why, said of the file ("cannot be trusted: the folder /x can be written by
+// others", the LibraryUnfit reasons, "cannot be loaded: <the loader's message>") otherwise. The folders are checked
+// from the file's own up to `top` (FoldersUntrusted).
+CheckedLibrary OpenCheckedLibrary(const std::string &path, const std::string &top, std::string &why);
+
+// dlclose of the library; its descriptor is closed once the loader has let go of it (and kept open otherwise).
+void CloseCheckedLibrary(CheckedLibrary &library);
 
 } // namespace plat

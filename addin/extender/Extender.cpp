@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace ext {
 
 using com::ComPtr;
@@ -239,13 +242,15 @@ __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()
     return m.Objects == 0 && m.Locks == 0 ? com::S_OK : com::S_FALSE;
 }
 
-// The library's own path, as the loader knows it.
+// The library's own path. The host loads it through the descriptor it checked, so the loader knows it by that
+// descriptor's name ("/proc/self/fd/N"), which leads to the file for as long as it is open.
 static std::string OwnPath()
 {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void *>(&DllCanUnloadNow), &info) == 0 || !info.dli_fname)
         return {};
-    return info.dli_fname;
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(info.dli_fname, nullptr), &std::free);
+    return resolved ? resolved.get() : info.dli_fname;
 }
 
 __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()

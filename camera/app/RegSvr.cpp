@@ -1,8 +1,9 @@
 // vigilo-regsvr: registers an add-in library in the class store (and its add-in entry) by calling its own
 // DllRegisterServer, or removes it with /u through DllUnregisterServer. Only a library in one of Vigilo's add-in
 // folders (the program folder's "AddIns", or the installed one beside the programs) is registered: Vigilo loads
-// add-ins from there alone. The library is checked before it is loaded (plat::OpenCheckedLibrary): one cut short
-// is refused by name instead of ending the tool inside the loader.
+// add-ins from there alone. The library is checked before it is loaded, as Vigilo checks it (cam::OpenAddInLibrary):
+// one cut short, or one that someone other than the user could have put there, is refused by name; the very file
+// checked is the one that runs.
 //   vigilo-regsvr [/u] <library>
 #include "camera/AddInFolders.h"
 #include "platform/CheckedLibrary.h"
@@ -40,37 +41,34 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vigilo-regsvr: %s: no such file\n", library);
         return 1;
     }
-    if (!unregister) {
-        const std::vector<std::string> folders = cam::AddInFolders();
-        bool inside = false;
-        for (const std::string &folder : folders) {
-            std::unique_ptr<char, decltype(&std::free)> addIns(realpath(folder.c_str(), nullptr), &std::free);
-            const std::string prefix = addIns ? std::string(addIns.get()) + "/" : std::string();
-            inside = inside || (!prefix.empty() && std::string(path.get()).compare(0, prefix.size(), prefix) == 0);
-        }
-        if (!inside) {
-            std::fprintf(stderr,
-                         "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there (mkdir -p makes the "
-                         "folder) and register that copy\n",
-                         path.get(), folders.front().c_str());
-            return 1;
-        }
+    const std::vector<std::string> folders = cam::AddInFolders();
+    std::string folder = cam::AddInFolderOf(path.get(), folders);
+    if (folder.empty() && !unregister) {
+        std::fprintf(stderr,
+                     "vigilo-regsvr: %s is not in Vigilo's add-in folder %s; copy it there (mkdir -p makes the "
+                     "folder) and register that copy\n",
+                     path.get(), folders.front().c_str());
+        return 1;
     }
+    // A library left elsewhere may still be unregistered; its own folder is then the one it answers for.
+    if (folder.empty())
+        folder = std::string(path.get()).substr(0, std::string(path.get()).find_last_of('/'));
     std::string unfit;
-    void *handle = plat::OpenCheckedLibrary(path.get(), unfit);
-    if (!handle) {
+    plat::CheckedLibrary loaded = cam::OpenAddInLibrary(path.get(), folder, unfit);
+    if (!loaded.handle) {
         std::fprintf(stderr, "vigilo-regsvr: %s %s\n", path.get(), unfit.c_str());
         return 1;
     }
+    void *handle = loaded.handle;
     const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(handle, entry));
     if (!fn) {
         std::fprintf(stderr, "vigilo-regsvr: %s has no %s\n", path.get(), entry);
-        dlclose(handle);
+        plat::CloseCheckedLibrary(loaded);
         return 1;
     }
     const com::HRESULT hr = fn();
-    dlclose(handle);
+    plat::CloseCheckedLibrary(loaded);
     if (com::Failed(hr)) {
         std::fprintf(stderr, "vigilo-regsvr: %s failed (0x%08X)\n", entry, static_cast<unsigned>(hr));
         return 1;

@@ -182,21 +182,21 @@ TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
     struct Case {
         const char *what;
         std::function<void()> make, undo;
-        const char *why;
+        std::string why;
     };
     const std::string real = addIns + ".real";
     const std::vector<Case> cases = {
         {"a folder anyone may write into",
          [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::add); },
          [&] { fs::permissions(addIns, fs::perms::others_write, fs::perm_options::remove); },
-         "anyone may write into the AddIns folder"},
+         "cannot be trusted: the folder " + addIns + " can be written by others"},
         {"a library anyone may write", [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::add); },
          [&] { fs::permissions(good, fs::perms::others_write, fs::perm_options::remove); },
-         "anyone may write the library"},
+         "cannot be trusted: it can be written by others"},
         {"another user's library",
          [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)), 0); },
          [&] { ASSERT_EQ(::chown(good.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0); },
-         "the library belongs to another user"},
+         "cannot be trusted: it belongs to another user"},
         {"a folder that is a link",
          [&] {
              fs::rename(addIns, real);
@@ -206,7 +206,7 @@ TEST_F(AddInHostFixture, AddInsComeOnlyFromAFolderTheUserOwns)
              fs::remove(addIns);
              fs::rename(real, addIns);
          },
-         "the AddIns folder is a link"},
+         "cannot be trusted: the folder " + addIns + " is a link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "camera/OptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
+#include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
@@ -47,11 +48,20 @@
 #include <gtest/gtest.h>
 
 #include <elf.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/fanotify.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <thread>
 
 using namespace cam;
 
@@ -280,6 +290,259 @@ TEST_F(VigiloProgramWithBrokenAddIns, ABrokenAddInIsNamedAndTheProgramStartsWith
         const std::string resolved = std::filesystem::canonical(path).string();
         EXPECT_TRUE(error.starts_with("vigilo-regsvr: " + resolved + " " + c.reason)) << error;
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The AddIns menu as its user finds it: a click on its title in the menu bar opens it. Its items, or none when the
+// menu bar shows no AddIns.
+std::optional<qsizetype> AddInsMenuItems(QMenuBar &bar)
+{
+    for (QAction *a : bar.actions()) {
+        if (a->text() != QLatin1String("&AddIns") || !a->isVisible() || !a->menu())
+            continue;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(a).center());
+        QMenu *menu = a->menu();
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+            return std::nullopt;
+        const qsizetype items = menu->actions().size();
+        menu->close();
+        return items;
+    }
+    return std::nullopt;
+}
+
+// A group other than the user's private one that files of the running user may be given, or -1 when
+// there is none: the super-user may give any; another user only a group of its own beside its private one.
+gid_t SharedGroup()
+{
+    if (::geteuid() == 0)
+        return 65534;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != ::getegid())
+            return g;
+    return static_cast<gid_t>(-1);
+}
+
+std::string GroupNamed(gid_t gid)
+{
+    const group *g = ::getgrgid(gid);
+    return g ? g->gr_name : std::to_string(gid);
+}
+
+// The user's private group (named as the user and the user's own), or -1 on a system that makes none.
+gid_t PrivateGroupOfUser()
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    const group *g = user ? ::getgrgid(user->pw_gid) : nullptr;
+    return g && std::string(g->gr_name) == user->pw_name ? user->pw_gid : static_cast<gid_t>(-1);
+}
+
+void GiveGroup(const std::string &path, gid_t gid, fs::perms groupWrite = fs::perms::group_write)
+{
+    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), gid), 0) << path;
+    fs::permissions(path, groupWrite, fs::perm_options::add);
+}
+
+// Where the one registered add-in's library lies and who could have changed it: each row makes its place from the
+// program folder and returns why the add-in is refused ("" when it loads). A row that needs a group or an owner
+// the running user cannot give says so and is skipped.
+struct TAddInPlace {
+    const char *name;
+    const char *subfolder; // below "AddIns", where the library goes ("" for "AddIns" itself)
+    std::function<std::string(const std::string &program, const std::string &addIns, const std::string &library)>
+        make;
+    std::function<std::string()> cannot = [] { return std::string(); };
+};
+
+void PrintTo(const TAddInPlace &place, std::ostream *os)
+{
+    *os << place.name;
+}
+
+std::string NoSharedGroup()
+{
+    return SharedGroup() == static_cast<gid_t>(-1) ? "the user is in no group but its own" : "";
+}
+
+const TAddInPlace kAddInPlaces[] = {
+    {"InTheUsersOwnFolder", "", [](auto &, auto &, auto &) { return std::string(); }},
+    {"InAnAddInsFolderItsGroupMayWrite", "",
+     [](auto &, const std::string &addIns, auto &) {
+         GiveGroup(addIns, SharedGroup());
+         return "the folder " + fs::canonical(addIns).string() + " can be written by others (the group " +
+                GroupNamed(SharedGroup()) + ")";
+     },
+     NoSharedGroup},
+    {"ALibraryItsGroupMayWrite", "",
+     [](auto &, auto &, const std::string &library) {
+         GiveGroup(library, SharedGroup());
+         return "it can be written by others (the group " + GroupNamed(SharedGroup()) + ")";
+     },
+     NoSharedGroup},
+    {"ALibraryOfTheUsersPrivateGroup", "",
+     [](auto &, auto &, const std::string &library) {
+         GiveGroup(library, PrivateGroupOfUser());
+         return std::string();
+     },
+     [] { return std::string(PrivateGroupOfUser() == static_cast<gid_t>(-1) ? "the user has no private group" : ""); }},
+    {"BelowAProgramFolderAnyoneMayWrite", "",
+     [](const std::string &program, auto &, auto &) {
+         fs::permissions(program, fs::perms::others_write, fs::perm_options::add);
+         return "the folder " + fs::canonical(program).string() + " can be written by others";
+     }},
+    {"InAStickyFolderLikeTmp", "shared",
+     [](auto &, const std::string &addIns, auto &) {
+         fs::permissions(addIns + "/shared", fs::perms::all | fs::perms::sticky_bit);
+         return "the folder " + fs::canonical(addIns + "/shared").string() + " can be written by others";
+     }},
+    {"InAFolderOfAnotherUser", "theirs",
+     [](auto &, const std::string &addIns, auto &) {
+         EXPECT_EQ(::chown((addIns + "/theirs").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+         return "the folder " + fs::canonical(addIns + "/theirs").string() + " belongs to another user";
+     },
+     [] { return std::string(::geteuid() == 0 ? "" : "only the super-user can give a folder to another user"); }},
+};
+
+class VigiloProgramWithAnAddInPlaced : public VigiloProgram, public ::testing::WithParamInterface<TAddInPlace> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string cannot = GetParam().cannot(); !cannot.empty())
+            GTEST_SKIP() << cannot;
+        std::string program = plat::programFolder("vigilo");
+        program.pop_back();
+        const std::string addIns = program + "/AddIns";
+        const std::string folder = addIns + (*GetParam().subfolder ? "/" : "") + GetParam().subfolder;
+        fs::create_directories(folder);
+        library = folder + "/good.so";
+        fs::copy_file(PM_FIXTURE_GOOD, library);
+        fs::permissions(library, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        com::RegisterInprocClass(com::Guid::FromString("{6A1E0001-0000-4000-8000-000000000001}"), "Fixture.Good",
+                                 "fixture", library);
+        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\Fixture.Good");
+        refusal = GetParam().make(program, addIns, library);
+        VigiloProgram::SetUp();
+    }
+
+    std::string library, refusal;
+};
+
+} // namespace
+
+// An add-in is code run with the user's rights, so it loads only from where no one else could have put it: the
+// library and every folder above it up to the user's home, the installation's prefix or the program folder belong
+// to the user or root, and no one else may write them: not through a group the user shares, not through a sticky
+// folder like /tmp. A group-writable folder or library with a shared group used to load. Each refusal names the
+// add-in, its library and the folder or file to blame, and the program starts without it; vigilo-regsvr refuses the
+// same library for the same reason.
+TEST_P(VigiloProgramWithAnAddInPlaced, LoadsOnlyWhatNoOneElseCouldHaveChanged)
+{
+    const auto &lines = EventsList().Lines;
+    const std::string refused = "Automation Error:The add-in Fixture.Good was not loaded: its library " + library +
+                                " cannot be trusted: " + refusal;
+    QProcess regsvr;
+    regsvr.start(PM_VIGILO_REGSVR, {QString::fromStdString(library)});
+    ASSERT_TRUE(regsvr.waitForFinished(20000));
+    const std::string regsvrSaid = regsvr.readAllStandardError().toStdString();
+    const std::string resolved = fs::canonical(library).string();
+    if (refusal.empty()) {
+        EXPECT_TRUE(camera_test::HasLine("Fixture 0: connected mode 0 with itself"));
+        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                                 [](const std::string &l) { return l.find(" was not loaded: ") != std::string::npos; }));
+        EXPECT_EQ(AddInsMenuItems(*window->menuBar()), 1) << "the add-in's item is in the AddIns menu";
+        // The fixture registers nothing of its own: the tool got as far as asking it to.
+        EXPECT_EQ(regsvrSaid, "vigilo-regsvr: " + resolved + " has no DllRegisterServer\n");
+    } else {
+        EXPECT_TRUE(camera_test::HasLine(refused)) << refused;
+        EXPECT_FALSE(camera_test::HasLine("Fixture 0: connected mode 0 with itself"));
+        EXPECT_EQ(AddInsMenuItems(*window->menuBar()), std::nullopt) << "no add-in, no AddIns menu";
+        EXPECT_EQ(regsvrSaid, "vigilo-regsvr: " + resolved + " cannot be trusted: " + refusal + "\n");
+    }
+    EXPECT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, VigiloProgramWithAnAddInPlaced, ::testing::ValuesIn(kAddInPlaces),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Another library put at the add-in's path at the moment the program opens it (the open is held by a watch on the
+// file until the other is in place): the window of time between a check of a path and a load by that path.
+class VigiloProgramWithAnAddInSwapped : public VigiloProgram {
+protected:
+    void SetUp() override
+    {
+        watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+        if (watch < 0)
+            GTEST_SKIP() << "holding the program's open of a file needs a permission watch (fanotify), which only the "
+                            "super-user may set";
+        const std::string addIns = plat::programFolder("vigilo") + "AddIns";
+        fs::create_directories(addIns);
+        library = addIns + "/good.so";
+        other = addIns + "/other.so";
+        fs::copy_file(PM_FIXTURE_GOOD, library);
+        fs::copy_file(PM_FIXTURE_FAILCONN, other);
+        com::RegisterInprocClass(com::Guid::FromString("{6A1E0001-0000-4000-8000-000000000001}"), "Fixture.Good",
+                                 "fixture", library);
+        plat::Registry(plat::RegRoot::CurrentUser).createKey(std::string(kAddInsKey) + "\\Fixture.Good");
+        ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, library.c_str()), 0);
+        watcher = std::thread([this] { Watch(); });
+        VigiloProgram::SetUp();
+    }
+    void TearDown() override
+    {
+        stop = true;
+        if (watcher.joinable())
+            watcher.join();
+        if (watch >= 0)
+            ::close(watch);
+        VigiloProgram::TearDown();
+    }
+    // Every open of the library is allowed; the first only once the other library has taken its path.
+    void Watch()
+    {
+        alignas(fanotify_event_metadata) char buffer[4096];
+        while (!stop) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            const ssize_t got = ::read(watch, buffer, sizeof buffer);
+            auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer);
+            for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+                if (!swapped.exchange(true))
+                    fs::rename(other, library);
+                fanotify_response allow{event->fd, FAN_ALLOW};
+                (void)!::write(watch, &allow, sizeof allow);
+                ::close(event->fd);
+            }
+        }
+    }
+
+    int watch = -1;
+    std::string library, other;
+    std::thread watcher;
+    std::atomic<bool> stop = false, swapped = false;
+};
+
+} // namespace
+
+// The program checked a library by its path and then loaded whatever the path named: another library put there in
+// between ran its code in the program (and was refused only after it had run). The file that is checked is now
+// the very file loaded: the good add-in the program opened connects, and its item is in the AddIns menu.
+TEST_F(VigiloProgramWithAnAddInSwapped, TheLibraryCheckedIsTheLibraryThatRuns)
+{
+    ASSERT_TRUE(swapped) << "the program opened the add-in's library";
+    EXPECT_TRUE(camera_test::HasLine("Fixture 0: connected mode 0 with itself"));
+    const auto &lines = EventsList().Lines;
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const std::string &l) { return l.find(" was not loaded: ") != std::string::npos; }));
+    EXPECT_EQ(AddInsMenuItems(*window->menuBar()), 1);
 }
 
 // A port box left with a number no port has used to jump back without a word (the FTP port even kept 70000, and
