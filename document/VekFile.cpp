@@ -522,7 +522,8 @@ bool TVekset::LoadFromFile(const std::string &path)
 
 // ---- TVekPagePass
 
-TVekPagePass::TVekPagePass(const TVekset *document) : document_(document)
+TVekPagePass::TVekPagePass(const TVekset *document, Walk walk)
+    : document_(document), keep_(walk == Walk::Rising ? 1 : kKeep)
 {
     if (!document_)
         return;
@@ -550,7 +551,7 @@ TVekoggetto *TVekPagePass::Page(std::int64_t number)
     if (outer_ && number >= 0 && (recent_.empty() || recent_.back() != block)) {
         std::erase(recent_, block);
         recent_.push_back(block);
-        if (recent_.size() > kKeep)
+        if (recent_.size() > keep_)
             recent_.erase(recent_.begin());
         letGo();
     }
@@ -564,6 +565,7 @@ void TVekPagePass::letGo()
     TVekset::PendingPages &pending = document_->pendingPages_;
     auto &list = document_->store_.lists_[testoHtml];
     const auto size = static_cast<std::int64_t>(list.size());
+    std::vector<std::int64_t> forgotten; // the places of the texts of the pages let go of
     for (std::size_t b = 0; b < pending.made.size() && b < madeBefore_.size(); ++b) {
         const auto block = static_cast<std::int64_t>(b);
         if (!pending.made[b] || madeBefore_[b] || std::find(recent_.begin(), recent_.end(), block) != recent_.end())
@@ -579,9 +581,15 @@ void TVekPagePass::letGo()
         }
         if (!asRead)
             continue;
-        for (std::int64_t i = first; i < end; ++i)
+        for (std::int64_t i = first; i < end; ++i) {
+            if (const auto place = list[static_cast<std::size_t>(i)]->PendingTextPlace();
+                place.source && place.source == document_->pageTexts_.get())
+                forgotten.push_back(place.at);
             list[static_cast<std::size_t>(i)].reset();
+        }
         pending.made[b] = false;
         ++pending.left;
     }
+    if (!forgotten.empty() && document_->pageTexts_)
+        document_->pageTexts_->Forget(std::move(forgotten));
 }

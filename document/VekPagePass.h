@@ -17,7 +17,11 @@ class TVekoggetto;
 
 class TVekPagePass {
 public:
-    explicit TVekPagePass(const TVekset *document);
+    // How the pass asks for its pages. A pass that walks the slots in rising order (the search of all pages) never
+    // comes back to a block it left, so it keeps only the block it is in.
+    enum class Walk { AnyOrder, Rising };
+
+    explicit TVekPagePass(const TVekset *document, Walk walk = Walk::AnyOrder);
     // Lets go of the blocks the pass made.
     ~TVekPagePass();
     TVekPagePass(const TVekPagePass &) = delete;
@@ -27,13 +31,14 @@ public:
     // asked for, the blocks the pass made and no longer keeps are let go of.
     TVekoggetto *Page(std::int64_t number);
 
-    // The blocks a pass keeps besides those made before it.
+    // The blocks a pass keeps besides those made before it (one when it walks in rising order).
     static constexpr std::size_t kKeep = 4;
 
 private:
     void letGo();
 
     const TVekset *document_;
+    std::size_t keep_ = kKeep;
     bool outer_ = false;
     std::vector<bool> madeBefore_;
     std::vector<std::int64_t> recent_; // the blocks asked for last, the latest at the end

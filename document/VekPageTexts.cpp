@@ -21,7 +21,44 @@ TVekPageTexts::TVekPageTexts(std::shared_ptr<const plat::FileStream> file) : fil
 void TVekPageTexts::Add(std::int64_t at, std::int64_t size)
 {
     const std::lock_guard lock(mutex_);
+    const auto sortedEnd = places_.begin() + static_cast<std::ptrdiff_t>(sortedUpTo_);
+    const auto known = std::lower_bound(places_.begin(), sortedEnd, at,
+                                        [](const Place &p, std::int64_t a) { return p.at < a; });
+    if (known != sortedEnd && known->at == at && known->size == size)
+        return;
     places_.push_back({at, size});
+}
+
+void TVekPageTexts::Forget(std::vector<std::int64_t> ats)
+{
+    std::sort(ats.begin(), ats.end());
+    const std::lock_guard lock(mutex_);
+    sortPlaces();
+    std::erase_if(places_, [&](const Place &p) { return std::binary_search(ats.begin(), ats.end(), p.at); });
+    sortedUpTo_ = places_.size();
+}
+
+std::size_t TVekPageTexts::PlacesHeld()
+{
+    const std::lock_guard lock(mutex_);
+    return places_.size();
+}
+
+// The places told since the last read join the sorted ones (a block of pages at a time, mostly in order).
+void TVekPageTexts::sortPlaces()
+{
+    if (sortedUpTo_ >= places_.size())
+        return;
+    const auto byAt = [](const Place &a, const Place &b) { return a.at < b.at; };
+    const auto mid = places_.begin() + static_cast<std::ptrdiff_t>(sortedUpTo_);
+    std::sort(mid, places_.end(), byAt);
+    if (mid != places_.begin() && mid->at <= std::prev(mid)->at) {
+        std::inplace_merge(places_.begin(), mid, places_.end(), byAt);
+        places_.erase(std::unique(places_.begin(), places_.end(),
+                                  [](const Place &a, const Place &b) { return a.at == b.at && a.size == b.size; }),
+                      places_.end());
+    }
+    sortedUpTo_ = places_.size();
 }
 
 const std::string &TVekPageTexts::FileName() const
@@ -105,20 +142,7 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
         return std::make_unique<plat::MemoryStream>(run_, static_cast<std::size_t>(at - runAt_),
                                                     static_cast<std::size_t>(size));
     // The texts that follow this one in the file come along, as far as they lie close together and fit the run.
-    if (sortedUpTo_ < places_.size()) {
-        // The places told since the last read join the sorted ones (a block of pages at a time, mostly in order).
-        const auto byAt = [](const Place &a, const Place &b) { return a.at < b.at; };
-        const auto mid = places_.begin() + static_cast<std::ptrdiff_t>(sortedUpTo_);
-        std::sort(mid, places_.end(), byAt);
-        if (mid != places_.begin() && mid->at <= std::prev(mid)->at) {
-            std::inplace_merge(places_.begin(), mid, places_.end(), byAt);
-            // A block of pages made again after a pass let go of it tells its places once more.
-            places_.erase(std::unique(places_.begin(), places_.end(),
-                                      [](const Place &a, const Place &b) { return a.at == b.at && a.size == b.size; }),
-                          places_.end());
-        }
-        sortedUpTo_ = places_.size();
-    }
+    sortPlaces();
     std::int64_t end = at + size;
     auto next =
         std::upper_bound(places_.begin(), places_.end(), at, [](std::int64_t a, const Place &p) { return a < p.at; });
@@ -128,6 +152,9 @@ std::unique_ptr<plat::MemoryStream> TVekPageTexts::readLocked(std::int64_t at, s
         if (!unchanged())
             throw plat::StreamError("changed");
         const std::int64_t n = end - at;
+        // The last run goes first: when no page views it any more it becomes the spare this read fills, so a walk
+        // over the pages holds one run rather than that and the next.
+        run_.reset();
         auto run = newRun(n);
         runs_->read += n;
         file_->readPiecesAt(at, {{run->data(), static_cast<std::size_t>(n)}});

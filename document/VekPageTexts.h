@@ -26,8 +26,13 @@ public:
     TVekPageTexts(const TVekPageTexts &) = delete;
     TVekPageTexts &operator=(const TVekPageTexts &) = delete;
 
-    // A text lies at `at` (file offset) for `size` bytes, inside the file: told as the pages' records are read.
+    // A text lies at `at` (file offset) for `size` bytes, inside the file: told as the pages' records are read. A
+    // place told before (a block of pages made again) is not kept twice.
     void Add(std::int64_t at, std::int64_t size);
+    // The texts at these offsets no longer need reading together with their neighbours: their pages went back to
+    // waiting in the file (a pass let go of their block) and tell their places again when made again. A pass over
+    // every page so holds the places of the pages it holds, not of every page of the document.
+    void Forget(std::vector<std::int64_t> ats);
 
     // The text at `at`: a stream viewing the run of neighbouring texts read with it. Nil when the file changed
     // since the open or cannot be read (the first time with an error box naming the file).
@@ -45,6 +50,8 @@ public:
     std::int64_t HeldBytes() const { return runs_->now.load(); }
     std::int64_t PeakHeldBytes() const { return runs_->peak.load(); }
     std::int64_t ReadBytes() const { return runs_->read.load(); }
+    // The places of texts kept for reading neighbours together.
+    std::size_t PlacesHeld();
 
     // The most a read takes in, and the largest gap between texts it reads over.
     static constexpr std::int64_t kRun = std::int64_t{1} << 20;
@@ -56,6 +63,7 @@ private:
         std::int64_t size;
     };
     bool unchanged() const;
+    void sortPlaces();
     std::unique_ptr<plat::MemoryStream> readLocked(std::int64_t at, std::int64_t size);
     void report();
 

@@ -88,15 +88,14 @@ void TOwnerDrawComboBox::SetItemHeight(int Height)
 void TOwnerDrawComboBox::ShowItems(const std::vector<std::string> &Names, int Current)
 {
     const QSignalBlocker quiet(this);
-    bool same = count() == static_cast<int>(Names.size());
-    for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == plat::toQString(Names[i]);
-    if (!same) {
+    if (count() != static_cast<int>(shown_.size()) || Names != shown_) {
         clear();
         for (const std::string &name : Names)
             addItem(plat::toQString(name));
+        shown_ = Names;
     }
-    setCurrentIndex(Current);
+    if (Current != currentIndex())
+        setCurrentIndex(Current);
     update();
 }
 

@@ -58,6 +58,9 @@ protected:
 
 private:
     int itemHeight_ = 0;
+    // The names last put into the combo: the toolbar's refresh shows the same list at every caret move, and
+    // comparing with these costs far less than reading every item's text back from the combo.
+    std::vector<std::string> shown_;
 };
 
 class TFFontComboBox : public TOwnerDrawComboBox {

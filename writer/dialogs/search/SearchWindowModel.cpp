@@ -318,7 +318,7 @@ void TFcercaModel::ListPagesMeetingCriteria()
     if (!document_)
         return;
     TSearchPasswords passwords;
-    TVekPagePass pass(document_);
+    TVekPagePass pass(document_, TVekPagePass::Walk::Rising);
     for (int n = 0; n < document_->Objects().SlotCount(testoHtml); ++n) {
         TVekoggetto *page = pass.Page(n);
         std::string word;

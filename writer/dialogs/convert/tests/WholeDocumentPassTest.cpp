@@ -161,10 +161,10 @@ TEST_F(WholeDocumentPass, HoldsAFewReadsOfTextAndGivesBackWhatItRead)
 
         // Every page was read, some more than once.
         EXPECT_GE(source->ReadBytes() - readBefore, std::int64_t{kPassPages - 40} * std::int64_t{kPassPageBytes});
-        // The first read kept by the pages of before, the last read kept for its neighbours and the spare the
-        // next read fills: never the 6 MB of the whole document.
-        EXPECT_LE(source->PeakHeldBytes(), 3 * TVekPageTexts::kRun);
-        EXPECT_LE(source->HeldBytes(), 3 * TVekPageTexts::kRun);
+        // The first read kept by the pages of before and the last read, which the next one fills again once no
+        // page views it: never the 6 MB of the whole document, nor a spare run beside the last.
+        EXPECT_LE(source->PeakHeldBytes(), 2 * TVekPageTexts::kRun);
+        EXPECT_LE(source->HeldBytes(), 2 * TVekPageTexts::kRun);
         for (int i = 0; i < kPassPages; ++i)
             EXPECT_EQ(doc.Objects().GetObject(testoHtml, i)->TextPending(), i != 5 && i != 7) << i;
         EXPECT_EQ(doc.Objects().GetObject(testoHtml, 7)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
@@ -184,11 +184,15 @@ public:
 
 TEST_F(PageBlocksOfAPass, HoldAFewBlocksAtATimeAndEndAsBefore)
 {
+    // A search walks the pages in rising order and never comes back to a block it left: it keeps only the block
+    // it is in.
     const struct {
         const char *name;
         std::function<void(PageBlocksOfAPass &, TVekset &)> pass;
+        std::size_t keeps = TVekPagePass::kKeep;
     } passes[] = {
-        {"search of all pages", [](PageBlocksOfAPass &t, TVekset &doc) { EXPECT_EQ(t.search(doc), needles(kPages)); }},
+        {"search of all pages", [](PageBlocksOfAPass &t, TVekset &doc) { EXPECT_EQ(t.search(doc), needles(kPages)); },
+         1},
         {"printing all pages",
          [](PageBlocksOfAPass &, TVekset &doc) {
              TFprintModel model(&doc);
@@ -215,10 +219,15 @@ TEST_F(PageBlocksOfAPass, HoldAFewBlocksAtATimeAndEndAsBefore)
         doc.Objects().GetObject(testoHtml, kPages - 2)->PrimaryMemory()->writeBytes("<Z S0 >mine");
         ASSERT_EQ(doc.PageBlocksHeld(), 2u);
 
+        TVekPageTexts *source = doc.Objects().GetObject(testoHtml, 5)->PendingTextPlace().source;
+        ASSERT_NE(source, nullptr);
+
         p.pass(*this, doc);
 
-        EXPECT_LE(doc.PeakPageBlocksHeld(), 2 + TVekPagePass::kKeep);
+        EXPECT_LE(doc.PeakPageBlocksHeld(), 2 + p.keeps);
         EXPECT_EQ(doc.PageBlocksHeld(), 2u);
+        // The places of the texts to read together are those of the pages held, not of every page of the document.
+        EXPECT_LE(source->PlacesHeld(), std::size_t{2 * 512});
         EXPECT_EQ(doc.Objects().GetObject(testoHtml, kPages - 2)->PrimaryMemory()->view().substr(0, 11), "<Z S0 >mine");
         // A page let go of is made again from the file as it was.
         EXPECT_TRUE(doc.Objects().GetObject(testoHtml, 3000)->PrimaryMemory()->view() == texts[3000]);
