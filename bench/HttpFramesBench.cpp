@@ -58,8 +58,8 @@ const TFrame &Frame(int width)
             for (int y = 0; y < picture.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
                 for (int x = 0; x < picture.width(); ++x) {
-                    const unsigned h = ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) *
-                                       2654435761u;
+                    const unsigned h =
+                        ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) * 2654435761u;
                     const auto noisy = [h](int value, int shift) {
                         return std::clamp(value + static_cast<int>((h >> shift) & 63) - 32, 0, 255);
                     };

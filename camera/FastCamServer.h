@@ -1,7 +1,7 @@
 // The camera's picture server: a small HTTP server on plain non-blocking sockets in the serving thread's event
-// loop that answers GET and HEAD of "/" with a frame taken for that request, and the switch around it: it listens on the profile's port at once, and a look-up
-// service, when one is set, tells the Internet address shown to the user. Window-less: the frame, the camera connection
-// and the local addresses are hooks.
+// loop that answers GET and HEAD of "/" with a frame taken for that request, and the switch around it: it listens
+// on the profile's port at once, and a look-up service, when one is set, tells the Internet address shown to the
+// user. Window-less: the frame, the camera connection and the local addresses are hooks.
 #pragma once
 
 #include "camera/UserProfileUnit.h"
@@ -91,7 +91,8 @@ private:
     void Accept();
     TStep Read(Connection &c);
     TStep Write(Connection &c);
-    // Puts a connection that must wait into the set (or changes what it waits for); false when it was closed.
+    // Puts a connection that must wait into the set (or changes what it waits for); false when the set would not
+    // take it, and the caller closes it.
     bool Wait(std::unique_ptr<Connection> &c, TStep step);
     void Release(std::unique_ptr<Connection> c);
     void Drop(std::size_t at);

@@ -42,7 +42,7 @@ using camera_test::WaitFor;
 namespace {
 
 const char *const kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. Users behind "
-                          "firewalls or proxies may not be able to use Dara Dad due IP address issues.";
+                                "firewalls or proxies may not be able to use Dara Dad due IP address issues.";
 
 // Sends Request and reads until the server closes; empty when it never did.
 QByteArray Fetch(quint16 port, const QByteArray &request)
