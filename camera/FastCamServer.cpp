@@ -199,6 +199,7 @@ void TFastCamServer::Close()
     ::close(listenFd_);
     ::close(pollFd_);
     listenFd_ = pollFd_ = -1;
+    acceptPaused_ = false;
     listeningPort_.store(0);
     Counted();
     if (OnServerStopped)
@@ -241,7 +242,7 @@ void TFastCamServer::Ready()
         if (step == TStep::Done || !Wait(*at, step))
             Drop(static_cast<std::size_t>(at - waiting_.begin()));
     }
-    if (sweep_ && waiting_.empty())
+    if (sweep_ && waiting_.empty() && !acceptPaused_)
         sweep_->stop();
 }
 
@@ -250,8 +251,15 @@ void TFastCamServer::Accept()
     // A few at a time: the set reports the listening socket again while more wait, and the others get their turn.
     for (int n = 0; n < 16; ++n) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors or memory, the waiting client stays in the queue and the listening socket stays
+            // ready: the set stops watching it until the next sweep, rather than waking the loop without end.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                acceptPaused_ = ::epoll_ctl(pollFd_, EPOLL_CTL_DEL, listenFd_, nullptr) == 0;
+                sweep_->start();
+            }
             return;
+        }
         std::unique_ptr<Connection> c;
         if (spare_.empty()) {
             c = std::make_unique<Connection>();
@@ -406,7 +414,13 @@ void TFastCamServer::Sweep()
     for (std::size_t i = waiting_.size(); i-- > 0;)
         if (waiting_[i]->Deadline <= now)
             Drop(i);
-    if (waiting_.empty())
+    if (acceptPaused_) {
+        epoll_event listening{};
+        listening.events = EPOLLIN;
+        listening.data.u64 = 0;
+        acceptPaused_ = ::epoll_ctl(pollFd_, EPOLL_CTL_ADD, listenFd_, &listening) != 0;
+    }
+    if (waiting_.empty() && !acceptPaused_)
         sweep_->stop();
 }
 

@@ -98,6 +98,7 @@ private:
     void Drop(std::size_t at);
     void Sweep();
     int listenFd_ = -1, pollFd_ = -1;
+    bool acceptPaused_ = false; // the set does not watch the listening socket until the next sweep
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> sweep_;
     // In the order they came, so the oldest still sending its head is found first.

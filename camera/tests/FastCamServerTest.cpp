@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -441,6 +442,61 @@ TEST(FastCamServerTest, HeadsInPiecesSlowReadersAndBytesAfterTheHeadAllGetTheWho
         EXPECT_TRUE(Body(QByteArray::fromStdString(answer)) == frame) << answer.size() << " bytes came";
         EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
     }
+}
+
+// A client that connects while the process has no free descriptor waits in the listening queue and is served once
+// one is free again: the server neither stops listening for good nor spins on a socket it cannot accept from.
+TEST(FastCamServerTest, AClientThatCameWhileNoDescriptorWasFreeIsServedOnceOneIs)
+{
+    TFastCamServer server;
+    server.Addr = "127.0.0.1";
+    server.Port = 0;
+    server.Limits.HeadTimeoutMs = 400;
+    server.OnGetDocument = [] { return std::optional<QByteArray>("\xFF\xD8 frame \xFF\xD9"); };
+    std::string error;
+    ASSERT_TRUE(server.Listen(error)) << error;
+
+    // Every descriptor up to a lowered limit taken, but one for the client's socket.
+    struct Crowd {
+        rlimit saved{};
+        std::vector<int> taken;
+        Crowd()
+        {
+            ::getrlimit(RLIMIT_NOFILE, &saved);
+            rlimit low = saved;
+            low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+            ::setrlimit(RLIMIT_NOFILE, &low);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                taken.push_back(fd);
+        }
+        void Leave()
+        {
+            for (int fd : taken)
+                ::close(fd);
+            taken.clear();
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        }
+        ~Crowd() { Leave(); }
+    } crowd;
+    ASSERT_FALSE(crowd.taken.empty());
+    ::close(crowd.taken.back());
+    crowd.taken.pop_back();
+
+    std::string answer;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        answer = testing_support::LoopbackGet(server.ServerPort());
+        done = true;
+    });
+    // Nothing can be accepted meanwhile.
+    EXPECT_FALSE(WaitFor([&] { return done.load(); }, 500));
+    crowd.Leave();
+    const bool served = WaitFor([&] { return done.load(); }, 10000);
+    if (!served)
+        server.Close(); // the client's read ends
+    client.join();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.0 200 OK\r\n")) << answer.substr(0, 80);
 }
 
 // Eight clients asking as fast as they can for a second and a half: they are served from the serving thread, the
