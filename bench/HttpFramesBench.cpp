@@ -1,8 +1,10 @@
 // Fetching the camera picture over HTTP on loopback: 3,000 GET / requests over 8 connections at a time (each on
 // its own connection, as the server closes after every answer), against the camera program's own picture server
 // (the Fast Cam switch on a connected camera: its serving thread, the frame grabbed and encoded once per camera
-// frame time on this, the window's, thread) and against lighttpd serving the same JPEG file as its index. Both
-// servers run at once and the rounds alternate between them; every body must equal the expected JPEG.
+// frame time on this, the window's, thread) and against lighttpd serving the same JPEG file as its index, with
+// frames of 640 x 480 and of 320 x 240. Both servers run at once and the rounds alternate between them, each
+// round's first side taking turns; every body must equal the expected JPEG. The end prints the median and range of
+// the round-by-round rate ratios of each frame size.
 #include "CameraPicture.h"
 #include "RatioReporter.h"
 #include "camera/CaptureCommands.h"
@@ -21,8 +23,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,17 +39,46 @@ constexpr int kRequests = 3000;
 constexpr int kConnections = 8;
 constexpr auto kTimeCap = std::chrono::seconds(20);
 
-const QImage &Picture()
+// The frame of the given width (640 or 320, at 4:3) and the same as the program encodes it with the profile's
+// settings.
+struct TFrame {
+    QImage Picture;
+    std::string Jpeg;
+};
+
+const TFrame &Frame(int width)
 {
-    static const QImage picture = bench_support::CameraPicture();
-    return picture;
+    static const auto frames = [] {
+        std::map<int, TFrame> made;
+        for (int w : {640, 320}) {
+            QImage picture = bench_support::CameraPicture();
+            if (w != picture.width())
+                picture = picture.scaled(w, w * 3 / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // A real sensor's noise, which the shared picture's fine grain lacks: its JPEG has the size of a camera's.
+            for (int y = 0; y < picture.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x) {
+                    const unsigned h =
+                        ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) * 2654435761u;
+                    const auto noisy = [h](int value, int shift) {
+                        return std::clamp(value + static_cast<int>((h >> shift) & 63) - 32, 0, 255);
+                    };
+                    line[x] = qRgb(noisy(qRed(line[x]), 26), noisy(qGreen(line[x]), 19), noisy(qBlue(line[x]), 12));
+                }
+            }
+            made[w].Jpeg = plat::EncodeJpeg(picture, cam::JpegOptionsFromProfile(cam::CurrentProfile()));
+            made[w].Picture = std::move(picture);
+        }
+        return made;
+    }();
+    return frames.at(width);
 }
 
-// The picture as the program encodes it with the profile's settings.
-const std::string &Jpeg()
+// Each round's rate ratio (ours / lighttpd's, above 1 when ours serves more) by frame width, over all repetitions.
+std::map<int, std::vector<double>> &RoundRatios()
 {
-    static const std::string bytes = plat::EncodeJpeg(Picture(), cam::JpegOptionsFromProfile(cam::CurrentProfile()));
-    return bytes;
+    static std::map<int, std::vector<double>> ratios;
+    return ratios;
 }
 
 quint16 FreePort()
@@ -65,7 +99,7 @@ std::string Fetch(quint16 port)
 
 // The request loop; false (with the reason) when a body differed or the time cap passed. This thread runs its
 // event loop meanwhile, as the camera program's window does.
-bool RequestLoop(quint16 port, std::string &error)
+bool RequestLoop(quint16 port, const std::string &expected, std::string &error)
 {
     std::atomic<int> next{0}, bad{0}, finished{0};
     const auto deadline = std::chrono::steady_clock::now() + kTimeCap;
@@ -73,7 +107,7 @@ bool RequestLoop(quint16 port, std::string &error)
     for (int c = 0; c < kConnections; ++c)
         clients.emplace_back([&] {
             while (next.fetch_add(1) < kRequests) {
-                if (std::chrono::steady_clock::now() > deadline || Fetch(port) != Jpeg())
+                if (std::chrono::steady_clock::now() > deadline || Fetch(port) != expected)
                     bad.fetch_add(1);
             }
             finished.fetch_add(1);
@@ -93,7 +127,7 @@ bool RequestLoop(quint16 port, std::string &error)
 // benchmark picture, and the Fast Cam switch turned on.
 class OurServer {
 public:
-    OurServer()
+    explicit OurServer(int width)
     {
         cam::CaptureHooks().Device = std::make_unique<cam::TSyntheticDevice>();
         cam::TUserProfile &p = cam::CurrentProfile();
@@ -102,7 +136,7 @@ public:
         p.IPLookupHost.clear();
         p.LocalIPPort = FreePort();
         cam::ConnectDefaultCamera();
-        fast_.GrabFrame = [] { return Picture(); };
+        fast_.GrabFrame = [width] { return Frame(width).Picture; };
         fast_.Execute();
     }
     ~OurServer()
@@ -120,11 +154,11 @@ private:
 // lighttpd serving the same bytes as the index of its document folder.
 class PeerServer {
 public:
-    PeerServer()
+    explicit PeerServer(const std::string &bytes)
     {
         QFile jpeg(dir_.filePath("fastcam.jpg"));
         jpeg.open(QIODevice::WriteOnly);
-        jpeg.write(Jpeg().data(), static_cast<qint64>(Jpeg().size()));
+        jpeg.write(bytes.data(), static_cast<qint64>(bytes.size()));
         jpeg.close();
         port_ = FreePort();
         QFile conf(dir_.filePath("lighttpd.conf"));
@@ -158,12 +192,14 @@ private:
     quint16 port_ = 0;
 };
 
-// One round is 3,000 requests to each side, ours first, then lighttpd's; the counters are the requests per second
-// of each side over all rounds and their ratio.
+// One round is 3,000 requests to each side, the first side taking turns; the counters are the requests per
+// second of each side over all rounds and their ratio; each round's own ratio is kept for the summary at the end.
 void BM_HttpFrame_Interleaved(benchmark::State &state)
 {
-    OurServer ours;
-    PeerServer peer;
+    const int width = static_cast<int>(state.range(0));
+    const std::string &expected = Frame(width).Jpeg;
+    OurServer ours(width);
+    PeerServer peer(expected);
     if (ours.Port() == 0 || peer.Port() == 0) {
         state.SkipWithError(ours.Port() == 0 ? "our server did not listen"
                                              : "lighttpd did not start (scripts/setup installs it)");
@@ -173,25 +209,37 @@ void BM_HttpFrame_Interleaved(benchmark::State &state)
     int rounds = 0;
     for (auto _ : state) {
         std::string error;
-        for (quint16 port : {ours.Port(), peer.Port()}) {
+        double seconds[2] = {0, 0}; // ours, lighttpd's
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (turn + rounds) % 2;
+            const quint16 port = side == 0 ? ours.Port() : peer.Port();
             const auto start = std::chrono::steady_clock::now();
-            if (!RequestLoop(port, error)) {
-                const std::string why = (port == ours.Port() ? "ours: " : "lighttpd: ") + error;
+            if (!RequestLoop(port, expected, error)) {
+                const std::string why = (side == 0 ? "ours: " : "lighttpd: ") + error;
                 state.SkipWithError(why.c_str());
                 return;
             }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            (port == ours.Port() ? oursSeconds : peerSeconds) += seconds;
+            seconds[side] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
+        oursSeconds += seconds[0];
+        peerSeconds += seconds[1];
+        RoundRatios()[width].push_back(seconds[1] / seconds[0]);
         ++rounds;
     }
     state.counters["ours req/s"] = rounds * kRequests / oursSeconds;
     state.counters["lighttpd req/s"] = rounds * kRequests / peerSeconds;
     state.counters["ours/lighttpd"] = peerSeconds / oursSeconds;
+    state.counters["frame bytes"] = static_cast<double>(expected.size());
     state.counters["frames encoded"] = ours.FramesEncoded();
 }
 
-BENCHMARK(BM_HttpFrame_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HttpFrame_Interleaved)
+    ->ArgName("width")
+    ->Arg(640)
+    ->Arg(320)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 
@@ -199,12 +247,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // Every body decodes as the picture it was made from.
-    QImage decoded;
-    if (!decoded.loadFromData(QByteArray::fromStdString(Jpeg()), "JPEG") || decoded.size() != Picture().size())
-        return 1;
+    for (int width : {640, 320}) {
+        QImage decoded;
+        if (!decoded.loadFromData(QByteArray::fromStdString(Frame(width).Jpeg), "JPEG") ||
+            decoded.size() != Frame(width).Picture.size())
+            return 1;
+    }
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    std::printf("\nround-by-round rate ratios, ours / lighttpd (above 1: ours serves more)\n");
+    for (auto &[width, ratios] : RoundRatios()) {
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("  %d x %d: %zu rounds, median %.2f, range %.2f to %.2f\n", width, width * 3 / 4, n, median,
+                    ratios.front(), ratios.back());
+    }
     return 0;
 }

@@ -15,17 +15,25 @@
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace cam {
 
@@ -43,10 +51,10 @@ QByteArray StatusHead(const char *status, const char *type, qsizetype length)
     return head;
 }
 
-QByteArray Plain(const char *status, bool withBody)
+THttpAnswer Plain(const char *status, bool withBody)
 {
     const QByteArray body = QByteArray(status) + "\n";
-    return StatusHead(status, "text/plain", body.size()) + (withBody ? body : QByteArray());
+    return {StatusHead(status, "text/plain", body.size()), withBody ? body : QByteArray()};
 }
 
 } // namespace
@@ -79,7 +87,7 @@ THttpHeadParse ParseHttpRequestHead(const QByteArray &buffer, int limit, THttpRe
     return THttpHeadParse::Complete;
 }
 
-QByteArray HttpResponseFor(const THttpRequestHead &head, const std::optional<QByteArray> &frame)
+THttpAnswer HttpAnswerFor(const THttpRequestHead &head, const std::optional<QByteArray> &frame)
 {
     const bool isHead = head.Method == "HEAD";
     if (head.Method != "GET" && !isHead)
@@ -88,27 +96,27 @@ QByteArray HttpResponseFor(const THttpRequestHead &head, const std::optional<QBy
         return Plain("404 Not Found", !isHead);
     if (!frame)
         return Plain("503 Service Unavailable", !isHead);
-    QByteArray response = StatusHead("200 OK", "image/jpeg", frame->size());
-    if (!isHead)
-        response += *frame;
-    return response;
+    return {StatusHead("200 OK", "image/jpeg", frame->size()), isHead ? QByteArray() : *frame};
 }
 
-// One client: its socket, what it sent so far and its deadline: first for sending its head, then, once answered,
-// for taking the next part of the answer.
+QByteArray HttpResponseFor(const THttpRequestHead &head, const std::optional<QByteArray> &frame)
+{
+    const THttpAnswer answer = HttpAnswerFor(head, frame);
+    return answer.Head + answer.Body;
+}
+
+// One client: its socket, what it sent so far, its answer and how much of it left, and its deadline: first for
+// sending its head, then, once answered, for taking the next part of the answer. Serial tells the epoll set's
+// events apart from those of a connection closed earlier in the same batch whose descriptor was given again.
 struct TFastCamServer::Connection {
-    std::unique_ptr<QTcpSocket> Socket;
+    int Fd = -1;
+    quint64 Serial = 0;
+    uint32_t Watched = 0; // the events the set watches for it; 0: not in the set
     QByteArray Buffer;
-    QTimer Deadline;
+    THttpAnswer Answer;
+    qsizetype Sent = 0;
     bool Answered = false;
-    // Nothing of a closing connection may call back into the server.
-    ~Connection()
-    {
-        Deadline.stop();
-        Deadline.disconnect();
-        Socket->disconnect();
-        Socket->abort();
-    }
+    std::chrono::steady_clock::time_point Deadline;
 };
 
 TFastCamServer::TFastCamServer() = default;
@@ -127,14 +135,52 @@ bool TFastCamServer::Listen(std::string &error)
         error = "not an address: " + Addr;
         return false;
     }
-    server_ = std::make_unique<QTcpServer>();
-    if (!server_->listen(address, Port)) {
-        error = server_->errorString().toStdString();
-        server_.reset();
+    sockaddr_storage where{};
+    socklen_t length = 0;
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto *in = reinterpret_cast<sockaddr_in *>(&where);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(Port);
+        in->sin_addr.s_addr = htonl(address.toIPv4Address());
+        length = sizeof *in;
+    } else {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&where);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(Port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        length = sizeof *in6;
+    }
+    const int fd = ::socket(where.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr *>(&where), length) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&where), &length) != 0) {
+        error = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    connect(server_.get(), &QTcpServer::newConnection, this, &TFastCamServer::Accept);
-    listeningPort_.store(server_->serverPort());
+    pollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event listening{};
+    listening.events = EPOLLIN;
+    listening.data.u64 = 0;
+    if (pollFd_ < 0 || ::epoll_ctl(pollFd_, EPOLL_CTL_ADD, fd, &listening) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        if (pollFd_ >= 0)
+            ::close(pollFd_);
+        pollFd_ = -1;
+        return false;
+    }
+    listenFd_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(pollFd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TFastCamServer::Ready);
+    sweep_ = std::make_unique<QTimer>();
+    sweep_->setInterval(std::clamp(std::min(Limits.HeadTimeoutMs, Limits.WriteTimeoutMs) / 4, 10, 1000));
+    connect(sweep_.get(), &QTimer::timeout, this, &TFastCamServer::Sweep);
+    listeningPort_.store(ntohs(where.ss_family == AF_INET ? reinterpret_cast<sockaddr_in *>(&where)->sin_port
+                                                          : reinterpret_cast<sockaddr_in6 *>(&where)->sin6_port));
     if (OnServerStarted)
         OnServerStarted();
     return true;
@@ -142,12 +188,19 @@ bool TFastCamServer::Listen(std::string &error)
 
 void TFastCamServer::Close()
 {
-    if (!server_)
+    if (listenFd_ < 0)
         return;
-    server_->close();
-    server_.reset();
+    notifier_.reset();
+    sweep_.reset();
+    for (std::unique_ptr<Connection> &c : waiting_)
+        ::close(c->Fd);
+    waiting_.clear();
+    spare_.clear();
+    ::close(listenFd_);
+    ::close(pollFd_);
+    listenFd_ = pollFd_ = -1;
+    acceptPaused_ = false;
     listeningPort_.store(0);
-    connections_.clear();
     Counted();
     if (OnServerStopped)
         OnServerStopped(0);
@@ -163,88 +216,212 @@ quint16 TFastCamServer::ServerPort() const
     return listeningPort_.load();
 }
 
+void TFastCamServer::Ready()
+{
+    epoll_event events[64];
+    const int count = ::epoll_wait(pollFd_, events, 64, 0);
+    for (int i = 0; i < count && listenFd_ >= 0; ++i) {
+        const quint64 serial = events[i].data.u64;
+        if (serial == 0) {
+            Accept();
+            continue;
+        }
+        const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [serial](const std::unique_ptr<Connection> &c) { return c->Serial == serial; });
+        if (at == waiting_.end())
+            continue; // closed earlier in this batch
+        Connection &c = **at;
+        const uint32_t flags = events[i].events;
+        TStep step = TStep::WantWrite;
+        // An answered connection's input is read away (its end closes the connection), or the set would report
+        // it again and again while the answer waits for room.
+        if (!c.Answered || (flags & (EPOLLIN | EPOLLERR | EPOLLHUP)))
+            step = Read(c);
+        if (c.Answered && step == TStep::WantWrite && (flags & EPOLLOUT))
+            step = Write(c);
+        if (step == TStep::Done || !Wait(*at, step))
+            Drop(static_cast<std::size_t>(at - waiting_.begin()));
+    }
+    if (sweep_ && waiting_.empty() && !acceptPaused_)
+        sweep_->stop();
+}
+
 void TFastCamServer::Accept()
 {
-    while (server_ && server_->hasPendingConnections()) {
-        std::unique_ptr<QTcpSocket> socket(server_->nextPendingConnection());
-        socket->setParent(nullptr);
-        if (static_cast<int>(connections_.size()) >= Limits.MaxConnections) {
+    // A few at a time: the set reports the listening socket again while more wait, and the others get their turn.
+    for (int n = 0; n < 16; ++n) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            // Out of descriptors or memory, the waiting client stays in the queue and the listening socket stays
+            // ready: the set stops watching it until the next sweep, rather than waking the loop without end.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                acceptPaused_ = ::epoll_ctl(pollFd_, EPOLL_CTL_DEL, listenFd_, nullptr) == 0;
+                sweep_->start();
+            }
+            return;
+        }
+        std::unique_ptr<Connection> c;
+        if (spare_.empty()) {
+            c = std::make_unique<Connection>();
+        } else {
+            c = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        c->Fd = fd;
+        c->Serial = nextSerial_++;
+        c->Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits.HeadTimeoutMs);
+        // A browser sends its request with the connection: it is mostly answered here and then, and never waits.
+        const TStep step = Read(*c);
+        if (step == TStep::Done) {
+            Release(std::move(c));
+            continue;
+        }
+        if (static_cast<int>(waiting_.size()) >= Limits.MaxConnections) {
             // Idle clients must not lock out the next browser: the oldest one still sending its head goes.
-            auto idle = std::find_if(connections_.begin(), connections_.end(),
-                                     [](const std::unique_ptr<Connection> &c) { return !c->Answered; });
-            if (idle == connections_.end()) {
-                socket->abort();
+            const auto idle = std::find_if(waiting_.begin(), waiting_.end(),
+                                           [](const std::unique_ptr<Connection> &w) { return !w->Answered; });
+            if (idle == waiting_.end()) {
+                Release(std::move(c));
                 continue;
             }
-            Drop(idle->get());
+            Drop(static_cast<std::size_t>(idle - waiting_.begin()));
         }
-        auto c = std::make_unique<Connection>();
-        Connection *raw = c.get();
-        c->Socket = std::move(socket);
-        c->Deadline.setSingleShot(true);
-        c->Deadline.setInterval(Limits.HeadTimeoutMs);
-        connect(&c->Deadline, &QTimer::timeout, this, [this, raw] { Drop(raw); });
-        connect(c->Socket.get(), &QTcpSocket::readyRead, this, [this, raw] { Read(raw); });
-        connect(c->Socket.get(), &QTcpSocket::disconnected, this, [this, raw] { Drop(raw); });
-        connect(c->Socket.get(), &QTcpSocket::bytesWritten, this, [raw] {
-            if (!raw->Answered)
-                return;
-            if (raw->Socket->bytesToWrite() == 0)
-                raw->Socket->disconnectFromHost();
-            else
-                raw->Deadline.start(); // it is still reading: it gets the whole time again
-        });
-        c->Deadline.start();
-        connections_.push_back(std::move(c));
-        Counted();
-        Read(raw);
+        waiting_.push_back(std::move(c));
+        if (!Wait(waiting_.back(), step))
+            Drop(waiting_.size() - 1);
     }
 }
 
-void TFastCamServer::Read(Connection *c)
+TFastCamServer::TStep TFastCamServer::Read(Connection &c)
 {
-    if (c->Answered) {
-        c->Socket->readAll(); // a body after the head is not read
-        return;
+    char scratch[4096];
+    if (c.Answered) {
+        // A body after the head is not read; a closed peer ends the connection.
+        for (;;) {
+            const ssize_t got = ::read(c.Fd, scratch, sizeof scratch);
+            if (got > 0)
+                continue;
+            return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? TStep::WantWrite : TStep::Done;
+        }
     }
-    c->Buffer += c->Socket->read(Limits.MaxHead + 1 - c->Buffer.size());
+    const qsizetype had = c.Buffer.size();
+    const qsizetype room = Limits.MaxHead + 1 - had;
+    c.Buffer.resize(had + room);
+    const ssize_t got = ::read(c.Fd, c.Buffer.data() + had, static_cast<std::size_t>(room));
+    c.Buffer.resize(had + std::max<ssize_t>(got, 0));
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+        return TStep::Done;
+    if (got < 0)
+        return TStep::WantHead;
     THttpRequestHead head;
-    QByteArray response;
-    switch (ParseHttpRequestHead(c->Buffer, Limits.MaxHead, head)) {
-    case THttpHeadParse::Incomplete: return;
-    case THttpHeadParse::TooLarge: response = Plain("431 Request Header Fields Too Large", true); break;
-    case THttpHeadParse::Malformed: response = Plain("400 Bad Request", true); break;
+    switch (ParseHttpRequestHead(c.Buffer, Limits.MaxHead, head)) {
+    case THttpHeadParse::Incomplete: return TStep::WantHead;
+    case THttpHeadParse::TooLarge: c.Answer = Plain("431 Request Header Fields Too Large", true); break;
+    case THttpHeadParse::Malformed: c.Answer = Plain("400 Bad Request", true); break;
     case THttpHeadParse::Complete: {
         std::optional<QByteArray> frame;
         if (head.Path == "/" && (head.Method == "GET" || head.Method == "HEAD") && OnGetDocument)
             frame = OnGetDocument();
-        response = HttpResponseFor(head, frame);
+        c.Answer = HttpAnswerFor(head, frame);
         break;
     }
     }
-    // A client that stops reading would keep its connection and the answer's bytes for good: it is dropped
-    // when no part of the answer leaves within the write time-out.
-    c->Deadline.start(Limits.WriteTimeoutMs);
-    c->Answered = true;
-    c->Buffer.clear();
-    c->Socket->write(response);
-    c->Socket->readAll();
+    c.Answered = true;
+    c.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits.WriteTimeoutMs);
+    c.Buffer.resize(0);
+    // What came after the head is read away, so that closing does not reset the connection under the answer; a
+    // read that did not fill its room left nothing behind.
+    if (got == room) {
+        for (ssize_t more = 1; more > 0;)
+            more = ::read(c.Fd, scratch, sizeof scratch);
+    }
+    return Write(c);
 }
 
-void TFastCamServer::Drop(Connection *c)
+TFastCamServer::TStep TFastCamServer::Write(Connection &c)
 {
-    auto it = std::find_if(connections_.begin(), connections_.end(),
-                           [c](const std::unique_ptr<Connection> &p) { return p.get() == c; });
-    if (it == connections_.end())
-        return;
-    // Freed from the event loop: this may run inside one of its socket's or timer's own signals.
-    Connection *gone = it->release();
-    connections_.erase(it);
+    // The head and the frame's shared bytes in one call, from where the last one stopped.
+    const qsizetype headLeft = std::max<qsizetype>(c.Answer.Head.size() - c.Sent, 0);
+    const qsizetype bodyFrom = c.Sent - (c.Answer.Head.size() - headLeft);
+    iovec parts[2];
+    int count = 0;
+    if (headLeft > 0)
+        parts[count++] = {const_cast<char *>(c.Answer.Head.constData()) + c.Sent, static_cast<std::size_t>(headLeft)};
+    if (c.Answer.Body.size() > bodyFrom)
+        parts[count++] = {const_cast<char *>(c.Answer.Body.constData()) + bodyFrom,
+                          static_cast<std::size_t>(c.Answer.Body.size() - bodyFrom)};
+    if (count == 0)
+        return TStep::Done;
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = static_cast<decltype(message.msg_iovlen)>(count);
+    // A peer that went away is an error here, not a signal that ends the program.
+    const ssize_t sent = ::sendmsg(c.Fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? TStep::WantWrite : TStep::Done;
+    c.Sent += sent;
+    if (c.Sent == c.Answer.Head.size() + c.Answer.Body.size())
+        return TStep::Done;
+    // A client that stops reading would keep its connection and the answer's bytes for good: it is dropped when no
+    // part of the answer leaves within the write time-out; a slow reader gets the whole time again for each part.
+    c.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits.WriteTimeoutMs);
+    return TStep::WantWrite;
+}
+
+bool TFastCamServer::Wait(std::unique_ptr<Connection> &c, TStep step)
+{
+    // While its answer waits, a connection is watched for reading too: a peer that closes is seen at once.
+    const uint32_t wanted = step == TStep::WantHead ? EPOLLIN : EPOLLIN | EPOLLOUT;
+    if (c->Watched != wanted) {
+        epoll_event event{};
+        event.events = wanted;
+        event.data.u64 = c->Serial;
+        if (::epoll_ctl(pollFd_, c->Watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, c->Fd, &event) != 0)
+            return false;
+        c->Watched = wanted;
+    }
     Counted();
-    gone->Deadline.stop();
-    gone->Socket->disconnect(this);
-    gone->Socket->abort();
-    QTimer::singleShot(0, [gone] { delete gone; });
+    if (!sweep_->isActive())
+        sweep_->start();
+    return true;
+}
+
+void TFastCamServer::Release(std::unique_ptr<Connection> c)
+{
+    // Closing takes it out of the set as well.
+    ::close(c->Fd);
+    c->Fd = -1;
+    c->Watched = 0;
+    c->Answer = {};
+    c->Sent = 0;
+    c->Answered = false;
+    c->Buffer.resize(0);
+    if (spare_.size() < 16)
+        spare_.push_back(std::move(c));
+}
+
+void TFastCamServer::Drop(std::size_t at)
+{
+    std::unique_ptr<Connection> c = std::move(waiting_[at]);
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(at));
+    Release(std::move(c));
+    Counted();
+}
+
+void TFastCamServer::Sweep()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = waiting_.size(); i-- > 0;)
+        if (waiting_[i]->Deadline <= now)
+            Drop(i);
+    if (acceptPaused_) {
+        epoll_event listening{};
+        listening.events = EPOLLIN;
+        listening.data.u64 = 0;
+        acceptPaused_ = ::epoll_ctl(pollFd_, EPOLL_CTL_ADD, listenFd_, &listening) != 0;
+    }
+    if (waiting_.empty() && !acceptPaused_)
+        sweep_->stop();
 }
 
 std::string ResolveOwnAddress(const std::string &text, const std::vector<std::string> &addresses)

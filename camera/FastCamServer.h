@@ -1,7 +1,7 @@
-// The camera's picture server: a small HTTP server on a QTcpServer that answers GET and HEAD of "/" with a frame
-// taken for that request, and the switch around it: it listens on the profile's port at once, and a look-up
-// service, when one is set, tells the Internet address shown to the user. Window-less: the frame, the camera connection
-// and the local addresses are hooks.
+// The camera's picture server: a small HTTP server on plain non-blocking sockets in the serving thread's event
+// loop that answers GET and HEAD of "/" with a frame taken for that request, and the switch around it: it listens
+// on the profile's port at once, and a look-up service, when one is set, tells the Internet address shown to the
+// user. Window-less: the frame, the camera connection and the local addresses are hooks.
 #pragma once
 
 #include "camera/UserProfileUnit.h"
@@ -13,15 +13,13 @@
 
 #include <atomic>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QThread;
-class QTcpServer;
-class QTcpSocket;
+class QSocketNotifier;
 class QTimer;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -37,7 +35,13 @@ enum class THttpHeadParse { Incomplete, Complete, TooLarge, Malformed };
 THttpHeadParse ParseHttpRequestHead(const QByteArray &buffer, int limit, THttpRequestHead &head);
 
 // The response a head gets: GET and HEAD of "/" the frame (503 when there is none), other paths 404, other
-// methods 501. Every response says "Connection: close"; HEAD gets the head only.
+// methods 501. Every response says "Connection: close"; HEAD gets the head only. The body is the frame's own
+// shared bytes, so that a server sends the head and the frame together without copying the frame.
+struct THttpAnswer {
+    QByteArray Head, Body;
+};
+THttpAnswer HttpAnswerFor(const THttpRequestHead &head, const std::optional<QByteArray> &frame);
+// The same as one block of bytes.
 QByteArray HttpResponseFor(const THttpRequestHead &head, const std::optional<QByteArray> &frame);
 
 struct THttpLimits {
@@ -46,12 +50,17 @@ struct THttpLimits {
     int HeadTimeoutMs = 10000;
     // A client that takes no part of its answer for this long is closed.
     int WriteTimeoutMs = 30000;
-    // More connections than this: the oldest one still sending its head makes room.
+    // More connections than this waiting for their head or taking their answer: the oldest one still sending its
+    // head makes room.
     int MaxConnections = 64;
 };
 
 // Thread-agnostic: it serves from the thread it lives in, and Listen and Close run there; Listening, ServerPort and
-// ConnectionCount may be asked from any thread.
+// ConnectionCount may be asked from any thread. One epoll set holds the listening socket and every connection that
+// waits, so the event loop watches a single descriptor whatever the number of clients; a request that came with its
+// connection is answered at once, with one write of the head and the frame, and never joins the set. The
+// connections that wait are those still sending their head and those whose answer did not fit the socket's
+// buffer; one sweep timer, running only while some wait, closes those past their time.
 class TFastCamServer : public QObject {
 public:
     TFastCamServer();
@@ -71,16 +80,32 @@ public:
     void Close();
     bool Listening() const;
     quint16 ServerPort() const;
+    // The connections waiting for their head or for the rest of their answer.
     int ConnectionCount() const { return connectionCount_.load(); }
 
 private:
-    void Counted() { connectionCount_.store(static_cast<int>(connections_.size())); }
+    void Counted() { connectionCount_.store(static_cast<int>(waiting_.size())); }
     struct Connection;
+    enum class TStep { Done, WantHead, WantWrite };
+    void Ready();
     void Accept();
-    void Read(Connection *c);
-    void Drop(Connection *c);
-    std::unique_ptr<QTcpServer> server_;
-    std::list<std::unique_ptr<Connection>> connections_;
+    TStep Read(Connection &c);
+    TStep Write(Connection &c);
+    // Puts a connection that must wait into the set (or changes what it waits for); false when the set would not
+    // take it, and the caller closes it.
+    bool Wait(std::unique_ptr<Connection> &c, TStep step);
+    void Release(std::unique_ptr<Connection> c);
+    void Drop(std::size_t at);
+    void Sweep();
+    int listenFd_ = -1, pollFd_ = -1;
+    bool acceptPaused_ = false; // the set does not watch the listening socket until the next sweep
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> sweep_;
+    // In the order they came, so the oldest still sending its head is found first.
+    std::vector<std::unique_ptr<Connection>> waiting_;
+    // Closed connections whose buffers serve the next ones.
+    std::vector<std::unique_ptr<Connection>> spare_;
+    quint64 nextSerial_ = 1; // 0 is the listening socket's
     std::atomic<int> connectionCount_{0};
     std::atomic<quint16> listeningPort_{0}; // 0: not listening
 };

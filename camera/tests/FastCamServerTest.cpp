@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -41,8 +42,8 @@ using camera_test::WaitFor;
 
 namespace {
 
-const char *kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. Users behind "
-                          "firewalls or proxies may not be able to use Dara Dad due IP address issues.";
+const char *const kPowerUsers = "Dara Dad is a highly advanced feature for experienced and power users. Users behind "
+                                "firewalls or proxies may not be able to use Dara Dad due IP address issues.";
 
 // Sends Request and reads until the server closes; empty when it never did.
 QByteArray Fetch(quint16 port, const QByteArray &request)
@@ -153,6 +154,9 @@ TEST(HttpHeadTest, EachRequestGetsItsAnswer)
         EXPECT_TRUE(response.startsWith(c.statusLine + "\r\n"));
         EXPECT_TRUE(response.contains("\r\nConnection: close\r\n"));
         EXPECT_EQ(Body(response) == frame, c.withFrame);
+        // The answer's body is the frame's own bytes, not a copy of them.
+        if (c.withFrame)
+            EXPECT_EQ(HttpAnswerFor(head, frame).Body.constData(), frame.constData());
     }
     THttpRequestHead root{"GET", "/"};
     EXPECT_TRUE(HttpResponseFor(root, std::nullopt).startsWith("HTTP/1.0 503 "));
@@ -376,6 +380,123 @@ TEST(FastCamServerTest, AClientThatStopsReadingIsDroppedAfterTheWriteTimeOutWhil
 
     EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
     ::close(stuck);
+}
+
+// Clients that are not a browser on a fast network: the head comes in pieces, the answer is taken a little at a
+// time through a small receive buffer (the server's writes stop part-way and must go on from where they stopped),
+// or more bytes follow the head than the server reads. Each gets the whole answer, byte for byte, and leaves
+// nothing open. The clients are plain blocking sockets on a thread of their own; the server serves on this one.
+TEST(FastCamServerTest, HeadsInPiecesSlowReadersAndBytesAfterTheHeadAllGetTheWholeAnswer)
+{
+    TFastCamServer server;
+    server.Addr = "127.0.0.1";
+    server.Port = 0;
+    QByteArray frame(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<char>(i * 131 / 7);
+    server.OnGetDocument = [&] { return std::optional<QByteArray>(frame); };
+    std::string error;
+    ASSERT_TRUE(server.Listen(error)) << error;
+
+    const struct {
+        const char *name;
+        std::vector<std::string> pieces; // sent one after another, with a pause between
+        int receiveBuffer;               // 0: the system's
+        std::size_t readSize;            // what each read takes
+    } cases[] = {
+        {"head in pieces", {"GE", "T / HTTP/1.1\r\nHo", "st: cam\r\n", "\r\n"}, 0, 65536},
+        {"slow reader", {"GET / HTTP/1.0\r\n\r\n"}, 4096, 1500},
+        {"bytes after the head", {"GET / HTTP/1.0\r\n\r\n" + std::string(20000, 'x')}, 0, 65536},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string answer;
+        std::atomic<bool> done{false};
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        std::thread client([&] {
+            if (c.receiveBuffer > 0)
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &c.receiveBuffer, sizeof c.receiveBuffer);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(server.ServerPort());
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+                for (const std::string &piece : c.pieces) {
+                    ::send(fd, piece.data(), piece.size(), 0);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                }
+                std::string buffer(c.readSize, '\0');
+                for (ssize_t got; (got = ::recv(fd, buffer.data(), buffer.size(), 0)) > 0;)
+                    answer.append(buffer.data(), static_cast<std::size_t>(got));
+            }
+            done = true;
+        });
+        const bool finished = WaitFor([&] { return done.load(); }, 20000);
+        // An answer that never ends must not hold the test: the client's reads end here.
+        ::shutdown(fd, SHUT_RDWR);
+        client.join();
+        ::close(fd);
+        ASSERT_TRUE(finished);
+        ASSERT_TRUE(answer.starts_with("HTTP/1.0 200 OK\r\n")) << answer.substr(0, 80);
+        EXPECT_TRUE(Body(QByteArray::fromStdString(answer)) == frame) << answer.size() << " bytes came";
+        EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
+    }
+}
+
+// A client that connects while the process has no free descriptor waits in the listening queue and is served once
+// one is free again: the server neither stops listening for good nor spins on a socket it cannot accept from.
+TEST(FastCamServerTest, AClientThatCameWhileNoDescriptorWasFreeIsServedOnceOneIs)
+{
+    TFastCamServer server;
+    server.Addr = "127.0.0.1";
+    server.Port = 0;
+    server.Limits.HeadTimeoutMs = 400;
+    server.OnGetDocument = [] { return std::optional<QByteArray>("\xFF\xD8 frame \xFF\xD9"); };
+    std::string error;
+    ASSERT_TRUE(server.Listen(error)) << error;
+
+    // Every descriptor up to a lowered limit taken, but one for the client's socket.
+    struct Crowd {
+        rlimit saved{};
+        std::vector<int> taken;
+        Crowd()
+        {
+            ::getrlimit(RLIMIT_NOFILE, &saved);
+            rlimit low = saved;
+            low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+            ::setrlimit(RLIMIT_NOFILE, &low);
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                taken.push_back(fd);
+        }
+        void Leave()
+        {
+            for (int fd : taken)
+                ::close(fd);
+            taken.clear();
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        }
+        ~Crowd() { Leave(); }
+    } crowd;
+    ASSERT_FALSE(crowd.taken.empty());
+    ::close(crowd.taken.back());
+    crowd.taken.pop_back();
+
+    std::string answer;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        answer = testing_support::LoopbackGet(server.ServerPort());
+        done = true;
+    });
+    // Nothing can be accepted meanwhile.
+    EXPECT_FALSE(WaitFor([&] { return done.load(); }, 500));
+    crowd.Leave();
+    const bool served = WaitFor([&] { return done.load(); }, 10000);
+    if (!served)
+        server.Close(); // the client's read ends
+    client.join();
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.0 200 OK\r\n")) << answer.substr(0, 80);
 }
 
 // Eight clients asking as fast as they can for a second and a half: they are served from the serving thread, the
