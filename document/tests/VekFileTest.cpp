@@ -1410,3 +1410,118 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     ASSERT_TRUE(kept.LoadFromFile(path("kept.vek")));
     expectPages(kept, "the file saved with the views kept");
 }
+
+namespace {
+
+// A document of `pages` pages of texts of different sizes, notes on every 7th page and every 97th page free.
+void savePagesWithNotes(const std::string &file, int pages)
+{
+    TVekset made;
+    made.KeepBackup = false;
+    for (int i = 0; i < pages; ++i) {
+        auto page = made.Objects().NewObject(testoHtml);
+        page->InitNew();
+        page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
+        page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) +
+                                      std::string(static_cast<std::size_t>(i % 50), 'x') + '\0');
+        if (i % 7 == 0)
+            page->NewSecondary().writeBytes("notes " + std::to_string(i));
+        made.Objects().Register(std::move(page), i);
+    }
+    for (int i = 96; i < pages; i += 97)
+        made.Objects().GetObject(testoHtml, i)->Clear();
+    ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
+}
+
+// Changes a 32-bit field of page `page`'s record in the file, as another writer may have stored it.
+void patchPageRecord(const std::string &file, int page, std::size_t ofs, std::int64_t value, int bytes = 4)
+{
+    std::string b = readFile(file);
+    const std::size_t records = 1994 + 12 * static_cast<unsigned char>(b[1620]);
+    const std::size_t at = records + static_cast<std::size_t>(page) * kRecordSizes[0] + ofs;
+    if (bytes == 1)
+        b[at] = static_cast<char>(value);
+    else
+        put32(b, at, value);
+    writeFile(file, b);
+}
+
+} // namespace
+
+// Pages no one asked for are saved from the file they wait in without being made, a block of records at a time:
+// the file comes out byte for byte as when every page is made first, saved over the document's own file or under
+// another name, and only the blocks that need more than a copy (a page changed, an older text to upgrade, a page
+// whose text is not in the file) are made.
+TEST_F(VekFileTest, PagesLeftInTheFileSaveAsTheSameBytesAsPagesMadeFirst)
+{
+    const auto none = [](TVekset &) {};
+    const auto generated = [](int pages, std::function<void(const std::string &)> patch = {}) {
+        return [pages, patch](const std::string &file) {
+            savePagesWithNotes(file, pages);
+            if (patch)
+                patch(file);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(const std::string &file)> make;
+        std::function<void(TVekset &)> edit;
+        std::size_t blocksMade; // by the save of the pages left in the file
+    } cases[] = {
+        {"every stored kind", [](const std::string &f) { writeFile(f, everyKind().bytes()); }, none, 0},
+        {"300 pages of 5 KB", [](const std::string &f) { saveManyPages(f); }, none, 0},
+        {"1 page", generated(1), none, 0},
+        {"512 pages", generated(512), none, 0},
+        {"513 pages", generated(513), none, 0},
+        {"1300 pages", generated(1300), none, 0},
+        {"1300 pages, one grown in the second block", generated(1300),
+         [](TVekset &doc) { doc.Objects().GetObject(testoHtml, 700)->PrimaryMemory()->data() += "grown"; }, 1},
+        {"1300 pages, one added", generated(1300),
+         [](TVekset &doc) {
+             auto page = doc.Objects().NewObject(testoHtml);
+             page->InitNew();
+             // all of the name: a new page's is counted per run
+             page->Record.setStr(rec::page::Title, rec::page::TitleLen, std::string(rec::page::TitleLen, 'a'));
+             doc.Objects().Register(std::move(page), 1300);
+         },
+         1},
+        {"an older page text in the second block",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 600, rec::page::TextVersion, 1, 1); }), none, 1},
+        {"a page without text in the second block",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 520, rec::page::TextSize, 0); }), none, 1},
+        {"notes said to lie beyond the file",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 7, rec::page::SecondarySize, 1 << 30); }), none,
+         0},
+        {"notes with no place",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 14, rec::page::SecondaryPos, -1); }), none, 0},
+        {"a page saved unprotected as 255",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 3, rec::page::Protection, 255, 1); }), none, 0},
+    };
+    for (const char *folder : {"made", "waiting", "moved", "elsewhere"})
+        fs::create_directories(path(folder));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(path("source.vek"));
+        for (const char *folder : {"made", "waiting", "moved"})
+            fs::copy_file(path("source.vek"), path(std::string(folder) + "/doc.vek"),
+                          fs::copy_options::overwrite_existing);
+        const auto save = [&](const std::string &from, const std::string &to, bool makeEveryPage) {
+            auto doc = std::make_unique<TVekset>();
+            doc->KeepBackup = false;
+            EXPECT_TRUE(doc->LoadFromFile(from));
+            if (makeEveryPage)
+                for (int i = 0; i < doc->Objects().SlotCount(testoHtml); ++i)
+                    doc->Objects().GetObject(testoHtml, i);
+            c.edit(*doc);
+            EXPECT_TRUE(TVeksetEditor(*doc).SaveToFile(to, 2, true)) << testing::PrintToString(doc->ErrorList());
+            return doc;
+        };
+        save(path("made/doc.vek"), path("made/doc.vek"), true);
+        const std::string expected = readFile(path("made/doc.vek"));
+        save(path("waiting/doc.vek"), path("waiting/doc.vek"), false);
+        EXPECT_EQ(firstDifference(readFile(path("waiting/doc.vek")), expected), "") << "saved over its own file";
+        const auto moved = save(path("moved/doc.vek"), path("elsewhere/doc.vek"), false);
+        EXPECT_EQ(firstDifference(readFile(path("elsewhere/doc.vek")), expected), "") << "saved under another name";
+        EXPECT_EQ(moved->PeakPageBlocksHeld(), c.blocksMade);
+    }
+}
