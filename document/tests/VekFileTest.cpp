@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 #include <optional>
@@ -147,6 +150,39 @@ File everyKind()
     fs9.blocks = {"BLOCK-BYTES", primaryOf(9)};
     f.add(9, File::record(9, 1));
     return f;
+}
+
+// A document of `pages` pages of texts of different sizes, notes on every 7th page and every 97th page free.
+void savePagesWithNotes(const std::string &file, int pages)
+{
+    TVekset made;
+    made.KeepBackup = false;
+    for (int i = 0; i < pages; ++i) {
+        auto page = made.Objects().NewObject(testoHtml);
+        page->InitNew();
+        page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
+        page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) +
+                                      std::string(static_cast<std::size_t>(i % 50), 'x') + '\0');
+        if (i % 7 == 0)
+            page->NewSecondary().writeBytes("notes " + std::to_string(i));
+        made.Objects().Register(std::move(page), i);
+    }
+    for (int i = 96; i < pages; i += 97)
+        made.Objects().GetObject(testoHtml, i)->Clear();
+    ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
+}
+
+// Changes a 32-bit field of page `page`'s record in the file, as another writer may have stored it.
+void patchPageRecord(const std::string &file, int page, std::size_t ofs, std::int64_t value, int bytes = 4)
+{
+    std::string b = readFile(file);
+    const std::size_t records = 1994 + 12 * static_cast<unsigned char>(b[1620]);
+    const std::size_t at = records + static_cast<std::size_t>(page) * kRecordSizes[0] + ofs;
+    if (bytes == 1)
+        b[at] = static_cast<char>(value);
+    else
+        put32(b, at, value);
+    writeFile(file, b);
 }
 
 class VekFileTest : public ::testing::Test {
@@ -784,18 +820,25 @@ TEST_F(VekFileTest, TheReaderRefusesAWrongCheckCode)
 // A save onto a full disk says which file and why, and leaves the file as it was.
 TEST_F(VekFileTest, ASaveOnAFullDiskNamesTheFileAndTheReason)
 {
-    writeFile(path("doc.vek"), everyKind().bytes());
-    const std::string original = readFile(path("doc.vek"));
-    TVekset doc;
-    ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
-    {
-        testing_support::FileCallLog disk;
-        disk.refuseLinksAndSpace();
-        EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+    // Every kind, and pages that wait in the file, whose records and texts a save copies from there.
+    for (const bool manyPages : {false, true}) {
+        SCOPED_TRACE(manyPages ? "1300 pages" : "every kind");
+        if (manyPages)
+            savePagesWithNotes(path("doc.vek"), 1300);
+        else
+            writeFile(path("doc.vek"), everyKind().bytes());
+        const std::string original = readFile(path("doc.vek"));
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+        {
+            testing_support::FileCallLog disk;
+            disk.refuseLinksAndSpace();
+            EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+        }
+        EXPECT_EQ(doc.ErrorList(),
+                  std::vector<std::string>{"Error writing file " + path("doc.vek") + ": " + std::strerror(ENOSPC)});
+        EXPECT_EQ(readFile(path("doc.vek")), original);
     }
-    EXPECT_EQ(doc.ErrorList(),
-              std::vector<std::string>{"Error writing file " + path("doc.vek") + ": " + std::strerror(ENOSPC)});
-    EXPECT_EQ(readFile(path("doc.vek")), original);
 }
 
 TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
@@ -834,6 +877,48 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
     }
     EXPECT_GT(cuts, 40); // every object, then the records, the flush, the backup and the rename
     EXPECT_EQ(readFile(path("doc.bak")), original);
+}
+
+// A save killed outright (kill -9) while it copies pages from the file over which it saves, or later, leaves the
+// old file whole, and the next save writes the new one and takes the killed save's temporary away.
+TEST_F(VekFileTest, ASaveKilledWhileItCopiesThePagesLeavesTheOldFileWhole)
+{
+    savePagesWithNotes(path("doc.vek"), 1300);
+    const std::string old = readFile(path("doc.vek"));
+    const struct {
+        const char *step;
+        int occurrence; // killed at this occurrence of the step
+    } kills[] = {{"object", 0}, {"object", 700}, {"object", 1299}, {"records", 0}, {"flush", 0}, {"rename", 0}};
+    for (const auto &kill : kills) {
+        SCOPED_TRACE(std::string(kill.step) + " " + std::to_string(kill.occurrence));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            TVekset doc;
+            doc.KeepBackup = false;
+            doc.LoadFromFile(path("doc.vek"));
+            int seen = 0;
+            Engine().SaveStep = [&](const std::string &name) {
+                if (name == kill.step && seen++ == kill.occurrence)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            TVeksetEditor(doc).SaveToFile(path("doc.vek"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(firstDifference(readFile(path("doc.vek")), old), "");
+    }
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("doc.vek")));
+    EXPECT_EQ(again.Header().saveCounter(), doc.Header().saveCounter());
+    EXPECT_EQ(again.Objects().GetObject(testoHtml, 1299)->PrimaryBytes(),
+              "<Z S0 >text 1299" + std::string(1299 % 50, 'x') + '\0');
 }
 
 TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
@@ -1410,43 +1495,6 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     ASSERT_TRUE(kept.LoadFromFile(path("kept.vek")));
     expectPages(kept, "the file saved with the views kept");
 }
-
-namespace {
-
-// A document of `pages` pages of texts of different sizes, notes on every 7th page and every 97th page free.
-void savePagesWithNotes(const std::string &file, int pages)
-{
-    TVekset made;
-    made.KeepBackup = false;
-    for (int i = 0; i < pages; ++i) {
-        auto page = made.Objects().NewObject(testoHtml);
-        page->InitNew();
-        page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
-        page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) +
-                                      std::string(static_cast<std::size_t>(i % 50), 'x') + '\0');
-        if (i % 7 == 0)
-            page->NewSecondary().writeBytes("notes " + std::to_string(i));
-        made.Objects().Register(std::move(page), i);
-    }
-    for (int i = 96; i < pages; i += 97)
-        made.Objects().GetObject(testoHtml, i)->Clear();
-    ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
-}
-
-// Changes a 32-bit field of page `page`'s record in the file, as another writer may have stored it.
-void patchPageRecord(const std::string &file, int page, std::size_t ofs, std::int64_t value, int bytes = 4)
-{
-    std::string b = readFile(file);
-    const std::size_t records = 1994 + 12 * static_cast<unsigned char>(b[1620]);
-    const std::size_t at = records + static_cast<std::size_t>(page) * kRecordSizes[0] + ofs;
-    if (bytes == 1)
-        b[at] = static_cast<char>(value);
-    else
-        put32(b, at, value);
-    writeFile(file, b);
-}
-
-} // namespace
 
 // Pages no one asked for are saved from the file they wait in without being made, a block of records at a time:
 // the file comes out byte for byte as when every page is made first, saved over the document's own file or under
