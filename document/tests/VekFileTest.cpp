@@ -152,8 +152,9 @@ File everyKind()
     return f;
 }
 
-// A document of `pages` pages of texts of different sizes, notes on every 7th page and every 97th page free.
-void savePagesWithNotes(const std::string &file, int pages)
+// A document of `pages` pages titled "page N" with the texts and notes given (none when empty), some pages freed.
+void savePages(const std::string &file, int pages, const std::function<std::string(int)> &text,
+               const std::function<std::string(int)> &notes, const std::vector<int> &freed)
 {
     TVekset made;
     made.KeepBackup = false;
@@ -161,15 +162,28 @@ void savePagesWithNotes(const std::string &file, int pages)
         auto page = made.Objects().NewObject(testoHtml);
         page->InitNew();
         page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
-        page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) +
-                                      std::string(static_cast<std::size_t>(i % 50), 'x') + '\0');
-        if (i % 7 == 0)
-            page->NewSecondary().writeBytes("notes " + std::to_string(i));
+        page->NewPrimary().writeBytes(text(i));
+        if (const std::string n = notes(i); !n.empty())
+            page->NewSecondary().writeBytes(n);
         made.Objects().Register(std::move(page), i);
     }
-    for (int i = 96; i < pages; i += 97)
+    for (const int i : freed)
         made.Objects().GetObject(testoHtml, i)->Clear();
     ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
+}
+
+// Texts of different sizes, notes on every 7th page and every 97th page free.
+void savePagesWithNotes(const std::string &file, int pages)
+{
+    std::vector<int> freed;
+    for (int i = 96; i < pages; i += 97)
+        freed.push_back(i);
+    savePages(
+        file, pages,
+        [](int i) {
+            return "<Z S0 >text " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'x') + '\0';
+        },
+        [](int i) { return i % 7 == 0 ? "notes " + std::to_string(i) : std::string(); }, freed);
 }
 
 // Changes a 32-bit field of page `page`'s record in the file, as another writer may have stored it.
@@ -1175,20 +1189,9 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
 TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
 {
     constexpr int kPages = 1300, kFreed = 1210;
-    {
-        TVekset made;
-        made.KeepBackup = false;
-        for (int i = 0; i < kPages; ++i) {
-            auto page = made.Objects().NewObject(testoHtml);
-            page->InitNew();
-            page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
-            page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) + '\0');
-            page->NewSecondary().writeBytes("second " + std::to_string(i));
-            made.Objects().Register(std::move(page), i);
-        }
-        made.Objects().GetObject(testoHtml, kFreed)->Clear();
-        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("blocks.vek")));
-    }
+    savePages(
+        path("blocks.vek"), kPages, [](int i) { return "<Z S0 >text " + std::to_string(i) + '\0'; },
+        [](int i) { return "second " + std::to_string(i); }, {kFreed});
     const auto expectPage = [](TVekoggetto *p, int i) {
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->Number, i);
