@@ -470,10 +470,11 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
             const std::size_t block = n / TVekset::PendingPages::kBlock;
             if (k == testoHtml && n % TVekset::PendingPages::kBlock == 0 && block < waiting.made.size() &&
                 !waiting.made[block]) {
-                const auto count =
-                    std::min<std::int64_t>(TVekset::PendingPages::kBlock, static_cast<std::int64_t>(list.size() - n));
+                const auto at = static_cast<std::int64_t>(n);
+                const std::int64_t count = std::min(
+                    {TVekset::PendingPages::kBlock, waiting.count - at, static_cast<std::int64_t>(list.size()) - at});
                 const WaitingBlock b{.file = *s_.pageTexts_,
-                                     .at = waiting.at + static_cast<std::int64_t>(n) * waiting.recordSize,
+                                     .at = waiting.at + at * waiting.recordSize,
                                      .count = count,
                                      .recordSize = size,
                                      .dataStart = s_.dataStart_,
@@ -482,7 +483,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
                 case BlockSaved::Copied: n += static_cast<std::size_t>(count) - 1; continue;
                 case BlockSaved::FileChanged: return fileChanged(*s_.pageTexts_);
                 case BlockSaved::NeedsPages:
-                    s_.makePages(static_cast<std::int64_t>(n), static_cast<std::int64_t>(n) + count - 1);
+                    s_.makePages(at, at + count - 1);
                     if (waiting.lost)
                         return fileChanged(*s_.pageTexts_);
                     break;

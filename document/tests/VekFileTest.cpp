@@ -1506,6 +1506,12 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
 TEST_F(VekFileTest, PagesLeftInTheFileSaveAsTheSameBytesAsPagesMadeFirst)
 {
     const auto none = [](TVekset &) {};
+    const auto sample = [](const char *name) {
+        return [name](const std::string &file) {
+            fs::copy_file(testing_support::sourceDir() + "/fuzz/corpus/fuzz_vekload/" + name, file,
+                          fs::copy_options::overwrite_existing);
+        };
+    };
     const auto generated = [](int pages, std::function<void(const std::string &)> patch = {}) {
         return [pages, patch](const std::string &file) {
             savePagesWithNotes(file, pages);
@@ -1520,6 +1526,24 @@ TEST_F(VekFileTest, PagesLeftInTheFileSaveAsTheSameBytesAsPagesMadeFirst)
         std::size_t blocksMade; // by the save of the pages left in the file
     } cases[] = {
         {"every stored kind", [](const std::string &f) { writeFile(f, everyKind().bytes()); }, none, 0},
+        {"the sample documents: small", sample("small.vek"), none, 0},
+        {"the sample documents: empty", sample("empty.vek"), none, 0},
+        {"the sample documents: the highest save counter", sample("highest-save-counter.vek"), none, 0},
+        {"older page records, made at the save",
+         [](const std::string &f) {
+             File old(headerWithCode(defaultHeader("tester", 96)));
+             old.recordSizeOverride[0] = 242;
+             for (int i = 0; i < 600; ++i) {
+                 std::string page(242, '\xFF');
+                 page[4] = 0;
+                 putStr(page, 5, "Old page " + std::to_string(i));
+                 Slot &p = old.add(0, page);
+                 p.places = {{0, 185}};
+                 p.blocks = {"<B>Old " + std::to_string(i) + "</B>" + std::string(1, '\0')};
+             }
+             writeFile(f, old.bytes());
+         },
+         none, 2},
         {"300 pages of 5 KB", [](const std::string &f) { saveManyPages(f); }, none, 0},
         {"1 page", generated(1), none, 0},
         {"512 pages", generated(512), none, 0},
