@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -339,6 +340,21 @@ void saveCpSync(benchmark::State &state, const Case &c)
     setBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
 }
 
+// The most resident memory (MB) of a run of `args`, as /usr/bin/time reports it: a process started from this one
+// would count the benchmark's own memory, which the child shares until it starts the program.
+double peakMegabytes(std::vector<std::string> args)
+{
+    const std::string report = (fs::temp_directory_path() / "vekfile-peak.txt").string();
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report});
+    if (!run(args))
+        return 0;
+    double kb = 0;
+    std::ifstream(report) >> kb;
+    return kb / 1024.0;
+}
+
+// Our side's peak memory is counted too (once, after the timed runs), against the open of the same document as a
+// process (`vekopen`).
 void saveProcess(benchmark::State &state, const Case &c, bool ours)
 {
     const std::string path = c.path();
@@ -353,6 +369,13 @@ void saveProcess(benchmark::State &state, const Case &c, bool ours)
     }
     if (!ours && fs::exists(savedOurs(c)) && !sameSaved(savedOurs(c), target))
         state.SkipWithError("the saved files differ");
+    if (ours) {
+        const double save = peakMegabytes({toolPath("veksave"), path, target});
+        const double open = peakMegabytes({toolPath("vekopen"), path});
+        state.counters["peak_MB"] = save;
+        state.counters["open_MB"] = open;
+        state.counters["peak_per_open"] = open > 0 ? save / open : 0;
+    }
     setBytes(state, static_cast<std::int64_t>(fs::file_size(path)));
 }
 

@@ -46,13 +46,19 @@ void step(const std::string &name)
 
 namespace {
 
-// The data area being written: data go into the output after the record area, whose size is known in advance,
-// so every byte is written once. Small pieces (page texts of a few KB) are gathered and written in large blocks, so
-// a save makes few system calls however many objects it holds; bytes that stay where they are until the save ends
-// (a page's text in its stream) are written from there, the others copied into one reused block.
+// An area of the file being written (the data area, or the record area a save fills as it goes): data go into the
+// output after the record area, whose size is known in advance, so every byte is written once. Small pieces (page
+// texts of a few KB, records) are gathered and written in large blocks, so a save makes few system calls however
+// many objects it holds; bytes that stay where they are until the save ends (a page's text in its stream) are
+// written from there, the others copied into one reused block.
 class DataWriter {
 public:
-    DataWriter(plat::FileStream &out, std::int64_t start) : out_(out), start_(start) { copies_.reserve(kBlock); }
+    // `block`: the most bytes gathered before they are written.
+    DataWriter(plat::FileStream &out, std::int64_t start, std::size_t block = std::size_t{4} << 20)
+        : out_(out), start_(start), block_(block)
+    {
+        copies_.reserve(block_);
+    }
     std::int64_t position() const { return size_; } // relative to the data area
     // `kept`: the bytes stay valid and unchanged until finish().
     void write(std::string_view bytes, bool kept = false)
@@ -60,10 +66,10 @@ public:
         if (bytes.empty())
             return;
         writeCopy();
-        if (pendingBytes_ + bytes.size() > kBlock || pieces_.size() >= kMaxPieces ||
+        if (pendingBytes_ + bytes.size() > block_ || pieces_.size() >= kMaxPieces ||
             (!kept && copies_.size() + bytes.size() > copies_.capacity()))
             writePending();
-        if (bytes.size() >= kBlock) {
+        if (bytes.size() >= block_) {
             out_.writeAt(start_ + size_, bytes);
             written_ = size_ + static_cast<std::int64_t>(bytes.size());
         } else {
@@ -141,7 +147,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlock = std::size_t{4} << 20;
     static constexpr std::size_t kMaxPieces = 4096;
 
     void writeCopy()
@@ -178,6 +183,7 @@ private:
 
     plat::FileStream &out_;
     std::int64_t start_;
+    std::size_t block_;
     std::int64_t size_ = 0;                      // bytes of the data area so far
     std::int64_t written_ = 0;                   // of which in the file
     std::int64_t flushed_ = 0;                   // of which handed to the disk
@@ -331,13 +337,98 @@ TVekRecord writeObjectData(TVekoggetto &o, DataWriter &data, const std::string &
     return r;
 }
 
+// A block of page records an open left in the file, and where it lies.
+struct WaitingBlock {
+    TVekPageTexts &file;    // the document's file, which the records and the texts still wait in
+    std::int64_t at;        // file offset of the block's first record
+    std::int64_t count;     // records
+    std::size_t recordSize; // as stored, the size a save writes
+    std::int64_t dataStart; // of the file
+    std::int64_t fileSize;
+};
+
+enum class BlockSaved { Copied, NeedsPages, FileChanged };
+
+// Saves a block of pages never asked for without making them: their texts and notes are copied from the file, and
+// of their records only the places of those copies change, as they would for the pages made (writeObjectData). A
+// block whose records come out as they were is itself copied. NeedsPages, with nothing written, when a page needs
+// more than a copy (an older text to upgrade, a decoded text to encode again, a text outside the file, notes so
+// large the user is asked about them): the block is then made into pages and saved as they are.
+BlockSaved saveWaitingBlock(const WaitingBlock &b, DataWriter &records, DataWriter &data, std::string &bytes)
+{
+    using namespace rec::page;
+    bytes.resize(b.recordSize * static_cast<std::size_t>(b.count));
+    try {
+        if (!b.file.UnchangedFile())
+            return BlockSaved::FileChanged;
+        b.file.File().readPiecesAt(b.at, {{bytes.data(), bytes.size()}});
+    } catch (const std::exception &) {
+        return BlockSaved::FileChanged;
+    }
+    if (!b.file.UnchangedFile()) // a change during the read would have mixed old and new bytes
+        return BlockSaved::FileChanged;
+    const auto record = [&](std::int64_t i) {
+        return reinterpret_cast<unsigned char *>(bytes.data()) + static_cast<std::size_t>(i) * b.recordSize;
+    };
+    const auto field = [](const unsigned char *r, std::size_t ofs) {
+        return static_cast<std::int32_t>(plat::getU32(r + ofs));
+    };
+    // The size of the data at a place when it lies wholly inside the file (what the open would read), else 0.
+    const auto inFile = [&](std::int32_t pos, std::int32_t size) -> std::int64_t {
+        const std::int64_t at = b.dataStart + pos;
+        return pos >= 0 && size > 0 && at <= b.fileSize && size <= b.fileSize - at ? size : 0;
+    };
+    const auto isFree = [](const unsigned char *r) { return r[rec::Subtype] == rec::page::Free; };
+    for (std::int64_t i = 0; i < b.count; ++i) {
+        const unsigned char *r = record(i);
+        if (isFree(r))
+            continue;
+        if (r[TextVersion] < 2 || (IsDecodedProtection(r[Protection]) && r[Protection] != 255) ||
+            inFile(field(r, TextPos), field(r, TextSize)) == 0 ||
+            inFile(field(r, SecondaryPos), field(r, SecondarySize)) > kLargeObject)
+            return BlockSaved::NeedsPages;
+    }
+    bool changed = false;
+    const auto set = [&](unsigned char *r, std::size_t ofs, std::int64_t value) {
+        if (field(r, ofs) != static_cast<std::int32_t>(value)) {
+            plat::putU32(r + ofs, static_cast<std::uint32_t>(value));
+            changed = true;
+        }
+    };
+    for (std::int64_t i = 0; i < b.count; ++i) {
+        step("object");
+        unsigned char *r = record(i);
+        if (isFree(r))
+            continue;
+        const std::int64_t textAt = b.dataStart + field(r, TextPos), secondaryAt = b.dataStart + field(r, SecondaryPos);
+        const std::int64_t secondary = inFile(field(r, SecondaryPos), field(r, SecondarySize));
+        set(r, TextPos, data.position());
+        if (!data.copyText(b.file, textAt, field(r, TextSize)))
+            return BlockSaved::FileChanged;
+        set(r, SecondaryPos, data.position());
+        if (secondary > 0 && !data.copyText(b.file, secondaryAt, secondary))
+            return BlockSaved::FileChanged;
+        set(r, SecondarySize, secondary);
+    }
+    if (changed)
+        records.write(bytes);
+    else if (!records.copyText(b.file, b.at, static_cast<std::int64_t>(bytes.size())))
+        return BlockSaved::FileChanged;
+    return BlockSaved::Copied;
+}
+
 } // namespace
 
 bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, int version)
 {
-    // Every page made before the header changes: an old record is upgraded with the save counter it was read with.
-    s_.store_.objects(testoHtml);
-    if (s_.pendingPages_.lost) {
+    // Pages an open left in the file are saved from there without being made (saveWaitingBlock). Older page records
+    // are upgraded as they are made, with the save counter they were read with: those are all made before the
+    // header changes, and so are the pages of a file changed since the open, which then refuses the save.
+    TVekset::PendingPages &waiting = s_.pendingPages_;
+    if (waiting.left > 0 &&
+        (waiting.recordSize != RecordSizeOfKind(testoHtml) || !s_.pageTexts_ || !s_.pageTexts_->UnchangedFile()))
+        s_.store_.objects(testoHtml);
+    if (waiting.lost) {
         s_.errors_.push_back("Error in file opening: " + s_.pageTexts_->FileName());
         return false;
     }
@@ -364,33 +455,59 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     }
     out.writeI32(static_cast<std::int32_t>(recordBytes));
     const std::int64_t recordStart = out.position();
-    std::string records;
-    records.reserve(static_cast<std::size_t>(recordBytes));
+    // The records go out as they are made, a megabyte at a time, so the save holds no copy of the record area.
+    DataWriter records(out, recordStart, std::size_t{1} << 20);
     DataWriter data(out, recordStart + recordBytes);
+    std::string blockBytes;
+    const auto fileChanged = [&](const TVekPageTexts &file) {
+        s_.errors_.push_back("Error in file opening: " + file.FileName());
+        return false;
+    };
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
         const auto size = static_cast<std::size_t>(RecordSizeOfKind(static_cast<unsigned>(k)));
-        for (auto &o : s_.store_.lists_[static_cast<std::size_t>(k)]) {
+        auto &list = s_.store_.lists_[static_cast<std::size_t>(k)];
+        for (std::size_t n = 0; n < list.size(); ++n) {
+            const std::size_t block = n / TVekset::PendingPages::kBlock;
+            if (k == testoHtml && n % TVekset::PendingPages::kBlock == 0 && block < waiting.made.size() &&
+                !waiting.made[block]) {
+                const auto at = static_cast<std::int64_t>(n);
+                const std::int64_t count = std::min(
+                    {TVekset::PendingPages::kBlock, waiting.count - at, static_cast<std::int64_t>(list.size()) - at});
+                const WaitingBlock b{.file = *s_.pageTexts_,
+                                     .at = waiting.at + at * waiting.recordSize,
+                                     .count = count,
+                                     .recordSize = size,
+                                     .dataStart = s_.dataStart_,
+                                     .fileSize = s_.fileSize_};
+                switch (saveWaitingBlock(b, records, data, blockBytes)) {
+                case BlockSaved::Copied: n += static_cast<std::size_t>(count) - 1; continue;
+                case BlockSaved::FileChanged: return fileChanged(*s_.pageTexts_);
+                case BlockSaved::NeedsPages:
+                    s_.makePages(at, at + count - 1);
+                    if (waiting.lost)
+                        return fileChanged(*s_.pageTexts_);
+                    break;
+                }
+            }
             step("object");
             TVekRecord r;
-            if (o) {
+            if (const auto &o = list[n]) {
                 r = writeObjectData(*o, data, s_.PrivateFolder().PasswordStoreName(), s_.errors_);
             } else {
                 auto blank = s_.store_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
             }
-            records.append(r.view(0, size));
+            records.write(r.view(0, size));
         }
     }
     if (!s_.errors_.empty())
         return false;
     step("records");
     const std::int64_t end = data.finish();
-    if (const TVekPageTexts *changed = data.changedSource()) {
-        s_.errors_.push_back("Error in file opening: " + changed->FileName());
-        return false;
-    }
-    out.setPosition(recordStart);
-    out.writeBytes(records);
+    records.finish();
+    for (const DataWriter *w : {&data, &records})
+        if (const TVekPageTexts *changed = w->changedSource())
+            return fileChanged(*changed);
     out.setSize(end);
     step("flush");
     out.flush();

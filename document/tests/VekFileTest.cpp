@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 #include <optional>
@@ -147,6 +150,53 @@ File everyKind()
     fs9.blocks = {"BLOCK-BYTES", primaryOf(9)};
     f.add(9, File::record(9, 1));
     return f;
+}
+
+// A document of `pages` pages titled "page N" with the texts and notes given (none when empty), some pages freed.
+void savePages(const std::string &file, int pages, const std::function<std::string(int)> &text,
+               const std::function<std::string(int)> &notes, const std::vector<int> &freed)
+{
+    TVekset made;
+    made.KeepBackup = false;
+    for (int i = 0; i < pages; ++i) {
+        auto page = made.Objects().NewObject(testoHtml);
+        page->InitNew();
+        page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
+        page->NewPrimary().writeBytes(text(i));
+        if (const std::string n = notes(i); !n.empty())
+            page->NewSecondary().writeBytes(n);
+        made.Objects().Register(std::move(page), i);
+    }
+    for (const int i : freed)
+        made.Objects().GetObject(testoHtml, i)->Clear();
+    ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
+}
+
+// Texts of different sizes, notes on every 7th page and every 97th page free.
+void savePagesWithNotes(const std::string &file, int pages)
+{
+    std::vector<int> freed;
+    for (int i = 96; i < pages; i += 97)
+        freed.push_back(i);
+    savePages(
+        file, pages,
+        [](int i) {
+            return "<Z S0 >text " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), 'x') + '\0';
+        },
+        [](int i) { return i % 7 == 0 ? "notes " + std::to_string(i) : std::string(); }, freed);
+}
+
+// Changes a 32-bit field of page `page`'s record in the file, as another writer may have stored it.
+void patchPageRecord(const std::string &file, int page, std::size_t ofs, std::int64_t value, int bytes = 4)
+{
+    std::string b = readFile(file);
+    const std::size_t records = 1994 + 12 * static_cast<unsigned char>(b[1620]);
+    const std::size_t at = records + static_cast<std::size_t>(page) * kRecordSizes[0] + ofs;
+    if (bytes == 1)
+        b[at] = static_cast<char>(value);
+    else
+        put32(b, at, value);
+    writeFile(file, b);
 }
 
 class VekFileTest : public ::testing::Test {
@@ -784,18 +834,25 @@ TEST_F(VekFileTest, TheReaderRefusesAWrongCheckCode)
 // A save onto a full disk says which file and why, and leaves the file as it was.
 TEST_F(VekFileTest, ASaveOnAFullDiskNamesTheFileAndTheReason)
 {
-    writeFile(path("doc.vek"), everyKind().bytes());
-    const std::string original = readFile(path("doc.vek"));
-    TVekset doc;
-    ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
-    {
-        testing_support::FileCallLog disk;
-        disk.refuseLinksAndSpace();
-        EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+    // Every kind, and pages that wait in the file, whose records and texts a save copies from there.
+    for (const bool manyPages : {false, true}) {
+        SCOPED_TRACE(manyPages ? "1300 pages" : "every kind");
+        if (manyPages)
+            savePagesWithNotes(path("doc.vek"), 1300);
+        else
+            writeFile(path("doc.vek"), everyKind().bytes());
+        const std::string original = readFile(path("doc.vek"));
+        TVekset doc;
+        ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+        {
+            testing_support::FileCallLog disk;
+            disk.refuseLinksAndSpace();
+            EXPECT_FALSE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+        }
+        EXPECT_EQ(doc.ErrorList(),
+                  std::vector<std::string>{"Error writing file " + path("doc.vek") + ": " + std::strerror(ENOSPC)});
+        EXPECT_EQ(readFile(path("doc.vek")), original);
     }
-    EXPECT_EQ(doc.ErrorList(),
-              std::vector<std::string>{"Error writing file " + path("doc.vek") + ": " + std::strerror(ENOSPC)});
-    EXPECT_EQ(readFile(path("doc.vek")), original);
 }
 
 TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
@@ -834,6 +891,48 @@ TEST_F(VekFileTest, ASaveCutAtAnyStepLeavesTheFileAndItsBackupAsTheyWere)
     }
     EXPECT_GT(cuts, 40); // every object, then the records, the flush, the backup and the rename
     EXPECT_EQ(readFile(path("doc.bak")), original);
+}
+
+// A save killed outright (kill -9) while it copies pages from the file over which it saves, or later, leaves the
+// old file whole, and the next save writes the new one and takes the killed save's temporary away.
+TEST_F(VekFileTest, ASaveKilledWhileItCopiesThePagesLeavesTheOldFileWhole)
+{
+    savePagesWithNotes(path("doc.vek"), 1300);
+    const std::string old = readFile(path("doc.vek"));
+    const struct {
+        const char *step;
+        int occurrence; // killed at this occurrence of the step
+    } kills[] = {{"object", 0}, {"object", 700}, {"object", 1299}, {"records", 0}, {"flush", 0}, {"rename", 0}};
+    for (const auto &kill : kills) {
+        SCOPED_TRACE(std::string(kill.step) + " " + std::to_string(kill.occurrence));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            TVekset doc;
+            doc.KeepBackup = false;
+            doc.LoadFromFile(path("doc.vek"));
+            int seen = 0;
+            Engine().SaveStep = [&](const std::string &name) {
+                if (name == kill.step && seen++ == kill.occurrence)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            TVeksetEditor(doc).SaveToFile(path("doc.vek"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(firstDifference(readFile(path("doc.vek")), old), "");
+    }
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("doc.vek")));
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("doc.vek")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temporary left
+    TVekset again;
+    ASSERT_TRUE(again.LoadFromFile(path("doc.vek")));
+    EXPECT_EQ(again.Header().saveCounter(), doc.Header().saveCounter());
+    EXPECT_EQ(again.Objects().GetObject(testoHtml, 1299)->PrimaryBytes(),
+              "<Z S0 >text 1299" + std::string(1299 % 50, 'x') + '\0');
 }
 
 TEST_F(VekFileTest, ATargetThatCannotBeCreatedIsAskedAboutAgain)
@@ -1090,20 +1189,9 @@ TEST_F(VekFileTest, RecordsReadInBlocksLoadIntoTheirSlots)
 TEST_F(VekFileTest, PageRecordsAreReadWhenTheirPagesAreFirstAskedFor)
 {
     constexpr int kPages = 1300, kFreed = 1210;
-    {
-        TVekset made;
-        made.KeepBackup = false;
-        for (int i = 0; i < kPages; ++i) {
-            auto page = made.Objects().NewObject(testoHtml);
-            page->InitNew();
-            page->Record.setStr(rec::page::Title, rec::page::TitleLen, "page " + std::to_string(i));
-            page->NewPrimary().writeBytes("<Z S0 >text " + std::to_string(i) + '\0');
-            page->NewSecondary().writeBytes("second " + std::to_string(i));
-            made.Objects().Register(std::move(page), i);
-        }
-        made.Objects().GetObject(testoHtml, kFreed)->Clear();
-        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(path("blocks.vek")));
-    }
+    savePages(
+        path("blocks.vek"), kPages, [](int i) { return "<Z S0 >text " + std::to_string(i) + '\0'; },
+        [](int i) { return "second " + std::to_string(i); }, {kFreed});
     const auto expectPage = [](TVekoggetto *p, int i) {
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->Number, i);
@@ -1409,4 +1497,106 @@ TEST_F(VekFileTest, SavesWithPagesStillInTheirFileRoundTrip)
     TVekset kept;
     ASSERT_TRUE(kept.LoadFromFile(path("kept.vek")));
     expectPages(kept, "the file saved with the views kept");
+}
+
+// Pages no one asked for are saved from the file they wait in without being made, a block of records at a time:
+// the file comes out byte for byte as when every page is made first, saved over the document's own file or under
+// another name, and only the blocks that need more than a copy (a page changed, an older text to upgrade, a page
+// whose text is not in the file) are made.
+TEST_F(VekFileTest, PagesLeftInTheFileSaveAsTheSameBytesAsPagesMadeFirst)
+{
+    const auto none = [](TVekset &) {};
+    const auto sample = [](const char *name) {
+        return [name](const std::string &file) {
+            fs::copy_file(testing_support::sourceDir() + "/fuzz/corpus/fuzz_vekload/" + name, file,
+                          fs::copy_options::overwrite_existing);
+        };
+    };
+    const auto generated = [](int pages, std::function<void(const std::string &)> patch = {}) {
+        return [pages, patch](const std::string &file) {
+            savePagesWithNotes(file, pages);
+            if (patch)
+                patch(file);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(const std::string &file)> make;
+        std::function<void(TVekset &)> edit;
+        std::size_t blocksMade; // by the save of the pages left in the file
+    } cases[] = {
+        {"every stored kind", [](const std::string &f) { writeFile(f, everyKind().bytes()); }, none, 0},
+        {"the sample documents: small", sample("small.vek"), none, 0},
+        {"the sample documents: empty", sample("empty.vek"), none, 0},
+        {"the sample documents: the highest save counter", sample("highest-save-counter.vek"), none, 0},
+        {"older page records, made at the save",
+         [](const std::string &f) {
+             File old(headerWithCode(defaultHeader("tester", 96)));
+             old.recordSizeOverride[0] = 242;
+             for (int i = 0; i < 600; ++i) {
+                 std::string page(242, '\xFF');
+                 page[4] = 0;
+                 putStr(page, 5, "Old page " + std::to_string(i));
+                 Slot &p = old.add(0, page);
+                 p.places = {{0, 185}};
+                 p.blocks = {"<B>Old " + std::to_string(i) + "</B>" + std::string(1, '\0')};
+             }
+             writeFile(f, old.bytes());
+         },
+         none, 2},
+        {"300 pages of 5 KB", [](const std::string &f) { saveManyPages(f); }, none, 0},
+        {"1 page", generated(1), none, 0},
+        {"512 pages", generated(512), none, 0},
+        {"513 pages", generated(513), none, 0},
+        {"1300 pages", generated(1300), none, 0},
+        {"1300 pages, one grown in the second block", generated(1300),
+         [](TVekset &doc) { doc.Objects().GetObject(testoHtml, 700)->PrimaryMemory()->data() += "grown"; }, 1},
+        {"1300 pages, one added", generated(1300),
+         [](TVekset &doc) {
+             auto page = doc.Objects().NewObject(testoHtml);
+             page->InitNew();
+             // all of the name: a new page's is counted per run
+             page->Record.setStr(rec::page::Title, rec::page::TitleLen, std::string(rec::page::TitleLen, 'a'));
+             doc.Objects().Register(std::move(page), 1300);
+         },
+         1},
+        {"an older page text in the second block",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 600, rec::page::TextVersion, 1, 1); }), none, 1},
+        {"a page without text in the second block",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 520, rec::page::TextSize, 0); }), none, 1},
+        {"notes said to lie beyond the file",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 7, rec::page::SecondarySize, 1 << 30); }), none,
+         0},
+        {"notes with no place",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 14, rec::page::SecondaryPos, -1); }), none, 0},
+        {"a page saved unprotected as 255",
+         generated(1300, [](const std::string &f) { patchPageRecord(f, 3, rec::page::Protection, 255, 1); }), none, 0},
+    };
+    for (const char *folder : {"made", "waiting", "moved", "elsewhere"})
+        fs::create_directories(path(folder));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(path("source.vek"));
+        for (const char *folder : {"made", "waiting", "moved"})
+            fs::copy_file(path("source.vek"), path(std::string(folder) + "/doc.vek"),
+                          fs::copy_options::overwrite_existing);
+        const auto save = [&](const std::string &from, const std::string &to, bool makeEveryPage) {
+            auto doc = std::make_unique<TVekset>();
+            doc->KeepBackup = false;
+            EXPECT_TRUE(doc->LoadFromFile(from));
+            if (makeEveryPage)
+                for (int i = 0; i < doc->Objects().SlotCount(testoHtml); ++i)
+                    doc->Objects().GetObject(testoHtml, i);
+            c.edit(*doc);
+            EXPECT_TRUE(TVeksetEditor(*doc).SaveToFile(to, 2, true)) << testing::PrintToString(doc->ErrorList());
+            return doc;
+        };
+        save(path("made/doc.vek"), path("made/doc.vek"), true);
+        const std::string expected = readFile(path("made/doc.vek"));
+        save(path("waiting/doc.vek"), path("waiting/doc.vek"), false);
+        EXPECT_EQ(firstDifference(readFile(path("waiting/doc.vek")), expected), "") << "saved over its own file";
+        const auto moved = save(path("moved/doc.vek"), path("elsewhere/doc.vek"), false);
+        EXPECT_EQ(firstDifference(readFile(path("elsewhere/doc.vek")), expected), "") << "saved under another name";
+        EXPECT_EQ(moved->PeakPageBlocksHeld(), c.blocksMade);
+    }
 }
