@@ -132,17 +132,19 @@ void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
 }
 
 // OpenSSL's own interface for a cipher: one EVP context set up once with the key, the whole input in one update.
-// Blowfish is in OpenSSL 3's legacy provider, which a program using it loads.
+// Blowfish is in OpenSSL 3's legacy provider, which a program using it loads once, with the default provider (a
+// program that loads any provider itself no longer gets the default one on its own); both stay loaded, as the
+// MD5 peers use the default one.
 void BlowfishEcb_PeerOpenSslEvp(benchmark::State &state)
 {
+    static const bool providers =
+        OSSL_PROVIDER_load(nullptr, "legacy") != nullptr && OSSL_PROVIDER_load(nullptr, "default") != nullptr;
     const auto bytes = static_cast<std::size_t>(state.range(0));
     const auto in = randomBytes(bytes);
     std::vector<std::uint8_t> out(bytes);
-    OSSL_PROVIDER *legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER *standard = OSSL_PROVIDER_load(nullptr, "default");
-    EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "BF-ECB", nullptr);
+    EVP_CIPHER *cipher = providers ? EVP_CIPHER_fetch(nullptr, "BF-ECB", nullptr) : nullptr;
     EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
-    if (!legacy || !cipher || !context ||
+    if (!cipher || !context ||
         EVP_EncryptInit_ex(context, cipher, nullptr, reinterpret_cast<const unsigned char *>(Key.data()), nullptr) != 1 ||
         EVP_CIPHER_CTX_get_key_length(context) != static_cast<int>(Key.size())) {
         state.SkipWithError("OpenSSL's Blowfish cannot be set up");
@@ -158,10 +160,6 @@ void BlowfishEcb_PeerOpenSslEvp(benchmark::State &state)
     }
     EVP_CIPHER_CTX_free(context);
     EVP_CIPHER_free(cipher);
-    if (standard)
-        OSSL_PROVIDER_unload(standard);
-    if (legacy)
-        OSSL_PROVIDER_unload(legacy);
     setBytes(state, bytes);
 }
 
