@@ -14,8 +14,8 @@ namespace {
 // The sums of absolute differences of the bytes of a row, byte position by byte position within a run of Lanes
 // bytes: lane k of acc holds the bytes k, k + Lanes, k + 2 Lanes... A fixed count of lanes summing byte
 // differences into 16-bit lanes, 256 runs at a time (256 x 255 fits), is the shape g++ turns into vector code at
-// -O3; the same loop on int differences into wide sums ran three to five times slower. A pixel's channel is its
-// lane modulo the pixel's size.
+// -O3; a loop over the pixels on int differences into 64-bit sums took 1.0 ms a 640 x 480 tick at -O3 as at -O2,
+// this one 0.4 ms. A pixel's channel is its lane modulo the pixel's size.
 template <int Lanes> struct RowLanes {
     std::int64_t acc[Lanes] = {};
 

@@ -1,9 +1,10 @@
 # The hot loops at full optimisation. Release is -O2 for the whole tree (see CMakeLists.txt), but at -O2 g++ 12
 # leaves the byte and word loops of the ciphers, digests, compressors and picture measures scalar, and they ran
-# three to four times slower there. Only the sources listed with pm_hot_sources are compiled at -O3; each is
-# compiled on its own (a unity batch shares one set of options), which costs little, since these files are small.
+# two to four times slower there. Only the sources listed with pm_hot_sources are compiled at -O3; each is
+# compiled on its own (a unity batch shares one set of options): about 2 seconds of processor time a file, most of
+# it reading the precompiled headers.
 # Debug builds keep their own optimisation.
-set(PM_HOT_OPTIMIZE $<$<CONFIG:Release,RelWithDebInfo>:-O3> CACHE INTERNAL "")
+set(PM_HOT_OPTIMIZE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
 
 # pm_hot_sources(<target> <source>...): compiles the given sources of <target>, named relative to the calling
 # folder, at -O3.
