@@ -1,7 +1,7 @@
 // The protected-page primitives against their peers on the same input in one run: Blowfish (ECB, CBC, key setup)
-// against OpenSSL, MD5 against OpenSSL (a reused context, and MD5()), LZRW1/KH against zlib level 1 (a reused
-// stream) and LZ4 (a reused state) with the compression ratios, and the whole page codec; each peer's result is
-// checked against ours or the input. Each pair is named <What>_Ours / <What>_Peer...; the ratios of our time to each
+// against OpenSSL (block by block, and ECB through its EVP interface), MD5 against OpenSSL (a reused context, and
+// MD5()), LZRW1/KH against zlib level 1 (a reused stream) and LZ4 (a reused state) with the compression ratios, and
+// the whole page codec; each peer's result is checked against ours or the input. Each pair is named <What>_Ours / <What>_Peer...; the ratios of our time to each
 // peer's time are printed at the end.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "document/Blowunit.h"
@@ -16,6 +16,7 @@
 #include <openssl/blowfish.h>
 #include <openssl/evp.h>
 #include <openssl/md5.h>
+#include <openssl/provider.h>
 #include <zlib.h>
 #if PM_HAVE_LZ4
 #include <lz4.h>
@@ -66,11 +67,12 @@ void setBytes(benchmark::State &state, std::size_t bytes)
 
 // ---- Blowfish
 
-// Our cipher over CipherBytes of random data in one mode, chained from call to call as a stream would be.
-void runOurBlowfish(benchmark::State &state, TCipherMode mode, bool decipher)
+// Our cipher over bytes of random data (CipherBytes unless given) in one mode, chained from call to call as a
+// stream would be.
+void runOurBlowfish(benchmark::State &state, TCipherMode mode, bool decipher, std::size_t bytes = CipherBytes)
 {
-    const auto in = randomBytes(CipherBytes);
-    std::vector<std::uint8_t> out(CipherBytes);
+    const auto in = randomBytes(bytes);
+    std::vector<std::uint8_t> out(bytes);
     TBlowFish bf;
     bf.Key = Key;
     if (mode == TCipherMode::CBCMode)
@@ -79,38 +81,88 @@ void runOurBlowfish(benchmark::State &state, TCipherMode mode, bool decipher)
     bf.CipherMode = mode;
     bf.InputArray = in.data();
     bf.OutputArray = out.data();
-    bf.InputLength = static_cast<int>(CipherBytes);
+    bf.InputLength = static_cast<int>(bytes);
     decipher ? bf.Decrypt(false) : bf.Encrypt(false);
     for (auto _ : state) {
         decipher ? bf.Decrypt(true) : bf.Encrypt(true);
         benchmark::DoNotOptimize(out.data());
     }
-    setBytes(state, CipherBytes);
+    setBytes(state, bytes);
+}
+
+// Our ECB encipherment of the given bytes, for checking a peer's.
+std::vector<std::uint8_t> ourEcb(const std::vector<std::uint8_t> &in)
+{
+    std::vector<std::uint8_t> out(in.size());
+    TBlowFish bf;
+    bf.Key = Key;
+    bf.InputType = TSourceType::SourceByteArray;
+    bf.CipherMode = TCipherMode::ECBMode;
+    bf.InputArray = in.data();
+    bf.OutputArray = out.data();
+    bf.InputLength = static_cast<int>(in.size());
+    bf.Encrypt(false);
+    return out;
 }
 
 // OpenSSL's Blowfish in ECB, block by block, in the given direction.
-void runPeerBlowfishEcb(benchmark::State &state, int direction)
+void runPeerBlowfishEcb(benchmark::State &state, int direction, std::size_t bytes = CipherBytes)
 {
-    const auto in = randomBytes(CipherBytes);
-    std::vector<std::uint8_t> out(CipherBytes);
+    const auto in = randomBytes(bytes);
+    std::vector<std::uint8_t> out(bytes);
     BF_KEY key;
     BF_set_key(&key, static_cast<int>(Key.size()), reinterpret_cast<const unsigned char *>(Key.data()));
     for (auto _ : state) {
-        for (std::size_t i = 0; i < CipherBytes; i += 8)
+        for (std::size_t i = 0; i < bytes; i += 8)
             BF_ecb_encrypt(in.data() + i, out.data() + i, &key, direction);
         benchmark::DoNotOptimize(out.data());
     }
-    setBytes(state, CipherBytes);
+    if (direction == BF_ENCRYPT && out != ourEcb(in))
+        state.SkipWithError("the enciphered bytes differ");
+    setBytes(state, bytes);
 }
 
 void BlowfishEcb_Ours(benchmark::State &state)
 {
-    runOurBlowfish(state, TCipherMode::ECBMode, false);
+    runOurBlowfish(state, TCipherMode::ECBMode, false, static_cast<std::size_t>(state.range(0)));
 }
 void BlowfishEcb_PeerOpenSsl(benchmark::State &state)
 {
-    runPeerBlowfishEcb(state, BF_ENCRYPT);
+    runPeerBlowfishEcb(state, BF_ENCRYPT, static_cast<std::size_t>(state.range(0)));
 }
+
+// OpenSSL's own interface for a cipher: one EVP context set up once with the key, the whole input in one update.
+// Blowfish is in OpenSSL 3's legacy provider, which a program using it loads once, with the default provider (a
+// program that loads any provider itself no longer gets the default one on its own); both stay loaded, as the
+// MD5 peers use the default one.
+void BlowfishEcb_PeerOpenSslEvp(benchmark::State &state)
+{
+    static const bool providers =
+        OSSL_PROVIDER_load(nullptr, "legacy") != nullptr && OSSL_PROVIDER_load(nullptr, "default") != nullptr;
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    const auto in = randomBytes(bytes);
+    std::vector<std::uint8_t> out(bytes);
+    EVP_CIPHER *cipher = providers ? EVP_CIPHER_fetch(nullptr, "BF-ECB", nullptr) : nullptr;
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    if (!cipher || !context ||
+        EVP_EncryptInit_ex(context, cipher, nullptr, reinterpret_cast<const unsigned char *>(Key.data()), nullptr) != 1 ||
+        EVP_CIPHER_CTX_get_key_length(context) != static_cast<int>(Key.size())) {
+        state.SkipWithError("OpenSSL's Blowfish cannot be set up");
+    } else {
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        int n = 0;
+        for (auto _ : state) {
+            EVP_EncryptUpdate(context, out.data(), &n, in.data(), static_cast<int>(bytes));
+            benchmark::DoNotOptimize(out.data());
+        }
+        if (static_cast<std::size_t>(n) != bytes || out != ourEcb(in))
+            state.SkipWithError("the enciphered bytes differ");
+    }
+    EVP_CIPHER_CTX_free(context);
+    EVP_CIPHER_free(cipher);
+    setBytes(state, bytes);
+}
+
 void BlowfishEcbDecipher_Ours(benchmark::State &state)
 {
     runOurBlowfish(state, TCipherMode::ECBMode, true);
@@ -386,8 +438,9 @@ void PageDecode_Ours(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BlowfishEcb_Ours);
-BENCHMARK(BlowfishEcb_PeerOpenSsl);
+BENCHMARK(BlowfishEcb_Ours)->Arg(CipherBytes)->Arg(1 << 20);
+BENCHMARK(BlowfishEcb_PeerOpenSsl)->Arg(CipherBytes)->Arg(1 << 20);
+BENCHMARK(BlowfishEcb_PeerOpenSslEvp)->Arg(CipherBytes)->Arg(1 << 20);
 BENCHMARK(BlowfishEcbDecipher_Ours);
 BENCHMARK(BlowfishEcbDecipher_PeerOpenSsl);
 BENCHMARK(BlowfishCbc_Ours);

@@ -2,8 +2,9 @@
 // first, as a slow pan gives) measured over the whole picture and over a watch area, for both frame formats a
 // camera delivers (32-bit words and 24-bit bytes). Peer: the same measure written plainly, one loop over the same
 // bytes copied out of the frames before timing (three channel sums of absolute differences, then the same
-// rounding), compiled with the same flags. Both results are checked against a pixel-by-pixel measure.
+// rounding), in a source of its own compiled at -O3 as our measure is. Both results are checked against a pixel-by-pixel measure.
 #include "CameraPicture.h"
+#include "PlainMotion.h"
 #include "RatioReporter.h"
 #include "camera/SecurityMode.h"
 
@@ -30,27 +31,6 @@ std::vector<unsigned char> Bytes(const QImage &img)
     return out;
 }
 
-// The peer: bytes per pixel 4 (blue, green, red, unused) or 3 (red, green, blue); the channels' order does not
-// change the sums.
-std::int64_t PlainMeasure(const unsigned char *a, const unsigned char *b, int width, int height, int bpp,
-                          const QRect &area)
-{
-    std::int64_t s0 = 0, s1 = 0, s2 = 0;
-    const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::size_t from = row * static_cast<std::size_t>(y) + static_cast<std::size_t>(area.left() * bpp);
-        const unsigned char *pa = a + from, *pb = b + from;
-        for (int x = 0; x < area.width(); ++x, pa += bpp, pb += bpp) {
-            s0 += std::abs(pa[0] - pb[0]);
-            s1 += std::abs(pa[1] - pb[1]);
-            s2 += std::abs(pa[2] - pb[2]);
-        }
-    }
-    const std::int64_t n = static_cast<std::int64_t>(width) * height;
-    const std::int64_t count = static_cast<std::int64_t>(area.width()) * area.height();
-    return (s0 + count - 1) / n + (s1 + count - 1) / n + (s2 + count - 1) / n;
-}
-
 // The measure computed once by hand, pixel by pixel, checks both sides.
 std::int64_t Expected(const QImage &before, const QImage &after, const QRect &watch)
 {
@@ -73,7 +53,8 @@ void Tick(benchmark::State &state, QImage::Format format, QRect watch, bool peer
     const std::vector<unsigned char> a = Bytes(before), b = Bytes(after);
     const std::int64_t expected = Expected(before, after, watch);
     for (auto _ : state) {
-        const std::int64_t measure = peer ? PlainMeasure(a.data(), b.data(), 640, 480, before.depth() / 8, watch)
+        const std::int64_t measure = peer ? PlainMeasure(a.data(), b.data(), 640, 480, before.depth() / 8, watch.left(),
+                                                         watch.top(), watch.width(), watch.height())
                                           : cam::MotionMeasure(before, after, watch);
         if (measure != expected) {
             state.SkipWithError("the measure differs from the pixel-by-pixel one");

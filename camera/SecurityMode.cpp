@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace cam {
 
@@ -56,62 +55,6 @@ QRect WatchRect(int left, int top, int right, int bottom, int width, int height)
     if (r <= l || b <= t)
         return {};
     return QRect(l, t, r - l, b - t);
-}
-
-namespace {
-
-// The three channels' sums of absolute differences over Area, on rows of Pixel (QRgb words or RGB bytes).
-template <typename Pixel, int Step>
-void AddDifferences(const QImage &a, const QImage &b, const QRect &area, std::int64_t sums[3], Pixel channel)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *pa = a.constScanLine(y) + static_cast<qsizetype>(area.left()) * Step;
-        const uchar *pb = b.constScanLine(y) + static_cast<qsizetype>(area.left()) * Step;
-        std::int64_t row[3] = {0, 0, 0};
-        for (int x = 0; x < area.width(); ++x, pa += Step, pb += Step)
-            for (int c = 0; c < 3; ++c)
-                row[c] += std::abs(channel(pa, c) - channel(pb, c));
-        for (int c = 0; c < 3; ++c)
-            sums[c] += row[c];
-    }
-}
-
-} // namespace
-
-std::int64_t MotionMeasure(const QImage &previous, const QImage &current, const QRect &watch)
-{
-    if (previous.isNull() || current.isNull() || previous.size() != current.size())
-        return 0;
-    const std::int64_t n = static_cast<std::int64_t>(current.width()) * current.height();
-    const QRect area = watch.intersected(current.rect());
-    if (n == 0)
-        return 0;
-    std::int64_t sums[3] = {0, 0, 0};
-    if (!area.isEmpty()) {
-        // The colour bytes of a QRgb word as they lie in memory (blue, green, red on a little-endian machine):
-        // each channel's sum is rounded on its own, so their order does not change the measure.
-        const auto word = [](const uchar *p, int c) {
-            constexpr int first = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 0 : 1;
-            return static_cast<int>(p[first + c]);
-        };
-        const auto bytes = [](const uchar *p, int c) { return static_cast<int>(p[c]); };
-        const bool words = [](QImage::Format f) {
-            return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32;
-        }(current.format());
-        if (words && previous.format() == current.format())
-            AddDifferences<decltype(word), 4>(previous, current, area, sums, word);
-        else if (current.format() == QImage::Format_RGB888 && previous.format() == QImage::Format_RGB888)
-            AddDifferences<decltype(bytes), 3>(previous, current, area, sums, bytes);
-        else
-            AddDifferences<decltype(word), 4>(previous.convertToFormat(QImage::Format_RGB32),
-                                              current.convertToFormat(QImage::Format_RGB32), area, sums, word);
-    }
-    // Each pixel of the area counts its value + 1, so the area's own size joins every sum.
-    const std::int64_t count = area.isEmpty() ? 0 : static_cast<std::int64_t>(area.width()) * area.height();
-    std::int64_t total = 0;
-    for (std::int64_t s : sums)
-        total += (s + count - 1) / n;
-    return total;
 }
 
 TSecurityMode::TSecurityMode(TUserProfile &profile, TMotionSettings &settings) : Profile(profile), Settings(settings)

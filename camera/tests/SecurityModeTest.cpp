@@ -72,6 +72,34 @@ TEST(MotionMeasureTest, TheChangeOfEachCaseIsMeasuredOverTheWholePicturesSize)
     EXPECT_EQ(MotionMeasure(Uniform(64, 48, 0), Uniform(32, 24, 255), QRect(0, 0, 32, 24)), 0);
 }
 
+// One changed pixel, red and blue up by 100, at every place of the last row of frames whose width is no multiple
+// of the measure's runs of bytes: in the watched area it counts once in each of its two channels (2; counted in
+// one channel, the two would round to 1), outside it not at all, the row's last pixels too.
+TEST(MotionMeasureTest, OnePixelCountsInItsOwnChannelsAtEveryPlaceOfTheRow)
+{
+    struct Case {
+        int w;
+        QRect watch;
+    };
+    const Case cases[] = {
+        {13, QRect(0, 0, 13, 16)},   {47, QRect(0, 0, 47, 16)},   {97, QRect(0, 0, 97, 16)},
+        {203, QRect(0, 0, 203, 16)}, {203, QRect(3, 0, 199, 16)}, {130, QRect(2, 0, 128, 16)},
+    };
+    for (const Case &c : cases)
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+            QImage before(c.w, 16, QImage::Format_RGB32);
+            before.fill(qRgb(50, 50, 50));
+            const QImage still = before.convertToFormat(format);
+            for (int x = 0; x < c.w; ++x) {
+                SCOPED_TRACE(testing::Message() << "width " << c.w << ", format " << format << ", x " << x);
+                QImage after = before;
+                after.setPixel(x, 15, qRgb(150, 50, 150));
+                EXPECT_EQ(MotionMeasure(still, after.convertToFormat(format), c.watch),
+                          c.watch.contains(x, 15) ? 2 : 0);
+            }
+        }
+}
+
 TEST(WatchRectTest, TheStoredAreaIsClampedToTheFrame)
 {
     EXPECT_EQ(WatchRect(5, 5, 638, 478, 640, 480), QRect(5, 5, 633, 473));
