@@ -4,9 +4,10 @@
 A path is a name in backticks or a link target that holds a slash or ends in a file extension; placeholders
 (`<folder>/tests/`) and patterns (`*`) are not paths. Names with a slash are read from the repository's root,
 links from the page's own folder; a bare file name (the page gives its folder beside it) must be the name of a
-file somewhere in the tree.
+file somewhere in the tree. A name under `build/` is the build tree's, which may be configured anywhere: it is
+looked up in the build folder given.
 
-Usage: check_docs.py <source-root>
+Usage: check_docs.py <source-root> [<build-folder>]   (the build folder defaults to <source-root>/build)
 """
 import os
 import re
@@ -25,6 +26,7 @@ def looks_like_path(name):
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else '.')
+    build = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.path.join(root, 'build')
     with open(os.path.join(root, PAGE), encoding='utf-8') as f:
         text = f.read()
     problems = []
@@ -44,6 +46,8 @@ def main():
             continue
         if '/' not in name and base == root:
             exists = name in bare
+        elif base == root and (name == 'build' or name.startswith('build/')):
+            exists = os.path.exists(os.path.join(build, name[len('build/'):]))
         else:
             exists = os.path.exists(os.path.join(base, name))
         if not exists:

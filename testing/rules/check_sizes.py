@@ -15,10 +15,11 @@ then braces are matched.
 What the parser does not see: code made by macros, classes whose members are declared in another file (each header
 counts alone), and members added by a partial specialisation.
 
-Today's offenders are named in testing/size-allowlist.txt; an entry that is no longer over its limit (or no longer
-found) fails too, so the list only shrinks as classes and functions are split.
+Today's offenders are named in testing/size-allowlist.txt, each with its size today as its ceiling: an offender
+that grows past its ceiling fails, and so does one that shrank below it (lower the ceiling to the size given) or
+is within the limits again (take it off), so the list and its ceilings only go down.
 
-Usage: check_sizes.py <source-root> [--list]   (--list prints every offender in the allow-list's form)
+Usage: check_sizes.py <source-root> [--list]   (--list prints every offender in the allow-list's form, ceiling and all)
        check_sizes.py --self-test
 """
 import os
@@ -233,26 +234,34 @@ def offenders(root):
 
 
 def read_allowlist(path):
-    entries = []
+    """The entries as {'class Name': ceiling}; an entry without its ceiling has none (0), which fails."""
+    entries = {}
     with open(path, encoding='utf-8') as fh:
         for raw in fh:
-            entry = raw.split('#', 1)[0].strip()
-            if entry:
-                entries.append(entry)
+            fields = raw.split('#', 1)[0].split()
+            if len(fields) >= 2:
+                ceiling = int(fields[2]) if len(fields) > 2 and fields[2].isdigit() else 0
+                entries[f'{fields[0]} {fields[1]}'] = ceiling
     return entries
 
 
 def check(root, allowlist_path):
     found = offenders(root)
     allowed = read_allowlist(allowlist_path)
+    listed = os.path.relpath(allowlist_path, root)
     failures = []
-    for key, (_, message) in sorted(found.items()):
+    for key, (size, message) in sorted(found.items()):
         if key not in allowed:
             failures.append(f'{message}: split it')
+        elif size > allowed[key]:
+            failures.append(f'{message}, past its ceiling of {allowed[key]} in {listed}: split it')
+        elif size < allowed[key]:
+            failures.append(f'{key} is {size} now, below its ceiling of {allowed[key]} in {listed}: lower the '
+                            f'ceiling to {size}')
     for entry in allowed:
         if entry not in found:
-            failures.append(f'{entry} is allowed in {os.path.relpath(allowlist_path, root)} but is within the '
-                            'limits now (or gone): take it off the list')
+            failures.append(f'{entry} is allowed in {listed} but is within the limits now (or gone): take it off '
+                            'the list')
     for f in failures:
         print(f)
     return 1 if failures else 0
@@ -310,7 +319,8 @@ def self_test():
     if functions != [('Long::run', 151, 2, 'long.cpp')]:
         print('function length wrong:', functions)
         ok = False
-    # The list: an offender not on it fails, and so does an entry that is within the limits again.
+    # The list: an offender not on it fails, and so does one past its ceiling or below it, and an entry that is
+    # within the limits again.
     import contextlib
     import io
     import tempfile
@@ -319,7 +329,9 @@ def self_test():
         with open(os.path.join(root, 'long.cpp'), 'w') as fh:
             fh.write(long_body)
         allowlist = os.path.join(root, 'testing', 'size-allowlist.txt')
-        for listed, failures in ((['function Long::run'], 0), ([], 1), (['function Long::run', 'class Gone'], 1)):
+        for listed, failures in ((['function Long::run 151'], 0), ([], 1), (['function Long::run 151', 'class Gone 90'], 1),
+                                 (['function Long::run 150'], 1), (['function Long::run 160'], 1),
+                                 (['function Long::run'], 1)):
             with open(allowlist, 'w') as fh:
                 fh.write('# comment\n' + ''.join(e + '  # why\n' for e in listed))
             printed = io.StringIO()
@@ -339,8 +351,8 @@ def main(argv):
         return 2
     root = argv[1]
     if '--list' in argv:
-        for key, (_, message) in sorted(offenders(root).items()):
-            print(f'{key}  # {message}')
+        for key, (size, message) in sorted(offenders(root).items()):
+            print(f'{key} {size}  # {message}')
         return 0
     return check(root, os.path.join(root, 'testing', 'size-allowlist.txt'))
 
