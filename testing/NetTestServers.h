@@ -38,6 +38,10 @@ private:
 // from then on; the other one by nothing.
 bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
 bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
+// A throwaway authority (its certificate in `authority`) and a certificate for 127.0.0.1 and localhost it signed,
+// as a home network's own authority gives its devices; nothing else trusts either.
+bool MakeAuthorityCertificate(const QString &folder, QString &authority, QString &certificate, QString &key,
+                              std::string &error);
 
 struct SmtpTestOptions {
     // Offers STARTTLS with this certificate (and requires it before MAIL) when given.

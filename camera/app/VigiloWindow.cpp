@@ -1079,7 +1079,9 @@ void TVigiloWindow::SelectServer(const std::string &name)
 void TVigiloWindow::UserCapture(int captureType)
 {
     Pipeline.LastFailure.clear();
+    Handler.UserStarted = !(Hooks.InRemoteCall && Hooks.InRemoteCall());
     Timer.GrabCapture(captureType);
+    Handler.UserStarted = false;
     const std::string &failure = Pipeline.LastFailure;
     if (!failure.empty())
         plat::prompter().message(

@@ -104,6 +104,8 @@ public:
         std::function<void()> EndSecurity;
         // The window is closing: the other parts store and stop what they run.
         std::function<void()> Closing;
+        // A call from outside the program runs now (a command it starts may not ask anything later either).
+        std::function<bool()> InRemoteCall;
     } Hooks;
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
