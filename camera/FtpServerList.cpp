@@ -56,11 +56,16 @@ int FindKeyedLine(const TStrings &list, const std::string &name, const char *key
 
 } // namespace
 
-std::string CurrentServerValue(const TUserProfile &profile, const char *key)
+std::string ServerValue(const TStrings &list, const std::string &name, const char *key)
 {
     bool found = false;
-    const int i = FindKeyedLine(profile.FTPServerList, profile.FTPDefaultServer, key, found);
-    return found ? ValueAfterEquals(profile.FTPServerList[static_cast<std::size_t>(i)]) : std::string();
+    const int i = FindKeyedLine(list, name, key, found);
+    return found ? ValueAfterEquals(list[static_cast<std::size_t>(i)]) : std::string();
+}
+
+std::string CurrentServerValue(const TUserProfile &profile, const char *key)
+{
+    return ServerValue(profile.FTPServerList, profile.FTPDefaultServer, key);
 }
 
 void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value)

@@ -38,7 +38,8 @@ std::string ValueAfterEquals(const std::string &line);
 // The keyed lines of a block (after its fixed ones, before its closing line).
 inline constexpr char kCertificateKey[] = "Certificate=";
 inline constexpr char kCaFileKey[] = "CAFile=";
-// The value of the keyed line of the current server's block; "" when the block has none.
+// The value of the keyed line of the named server's block, or the current server's; "" when the block has none.
+std::string ServerValue(const TStrings &list, const std::string &name, const char *key);
 std::string CurrentServerValue(const TUserProfile &profile, const char *key);
 // Sets it, adding the line before the block's closing line when the block has none and the value is not empty.
 void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value);
