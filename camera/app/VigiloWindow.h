@@ -27,6 +27,7 @@ class QActionGroup;
 namespace plat {
 class CommandMenus;
 }
+class QIcon;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -266,5 +267,9 @@ private:
 
 // Draws one of the small state images (the program's own glyphs) into Box.
 void DrawSmallImage(QPainter &painter, const QRect &box, int image);
+
+// The tile of the main tool button of Command ("actToolsSecurity") in its own colour, with Mark: a button whose
+// caption changes takes the mark of its new caption.
+QIcon MainButtonIcon(const std::string &command, const QString &mark);
 
 } // namespace cam
