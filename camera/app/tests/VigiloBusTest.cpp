@@ -368,14 +368,22 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     Value(Call(toolbar, kBusMenuItemInterface, "Click"));
     EXPECT_NE(window->Action("actViewMainToolBar")->isChecked(), before);
 
+    // Items of its own, two levels deep, that a client was handed.
+    const QString sub = ObjectPath(Call(added, kBusMenuItemInterface, "InsertSubItem", {0}));
+    const QString subSub = ObjectPath(Call(sub, kBusMenuItemInterface, "InsertSubItem", {0}));
     Value(Call(added, kBusMenuItemInterface, "DeleteMenu"));
     EXPECT_EQ(viewMenu->actions().size(), count);
     EXPECT_EQ(Property(view, kBusMenuItemInterface, "SubItemCount").toInt(), count);
-    // The deleted item answers no more: its path is gone from the bus.
-    for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
-        EXPECT_EQ(Call(added, kBusMenuItemInterface, member).errorName(), "org.freedesktop.DBus.Error.UnknownObject")
-            << member;
-    EXPECT_EQ(Get(added, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+    // The deleted item and the items below it answer no more: their paths are gone from the bus.
+    for (const QString &gone : {added, sub, subSub}) {
+        for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
+            EXPECT_EQ(Call(gone, kBusMenuItemInterface, member).errorName(),
+                      "org.freedesktop.DBus.Error.UnknownObject")
+                << gone.toStdString() << " " << member;
+        EXPECT_EQ(Get(gone, kBusMenuItemInterface, "Caption").errorName(),
+                  "org.freedesktop.DBus.Error.UnknownObject")
+            << gone.toStdString();
+    }
 
     // An item reads the state its action has now, not the one it had when the program started.
     CurrentProfile().LocalIPPort = ClosedPort();
