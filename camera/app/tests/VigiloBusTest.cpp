@@ -284,6 +284,15 @@ TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
         {"FrameRate", -15, "FrameRate takes a value from 1 to 50"},
         {"AudioBits", 12, "AudioBits takes 8 or 16"},
         {"FTPFileName", QStringLiteral("cam?.jpg"), "FTPFileName takes a file name without any of \" * / : < > ? \\ |"},
+        // Those no page edits take what the code that uses them does.
+        {"ResX", -640, "ResX takes a value from 0 to 16384"},
+        {"CaptionHeight", 2000000000, "CaptionHeight takes a value from 0 to 16384"},
+        {"ScaleWidth", -1, "ScaleWidth takes a value from 0 to 16384"},
+        {"ScalePercent", 0, "ScalePercent takes a value from 10 to 400"},
+        {"VAlign", 7, "VAlign takes 0 or 1"},
+        {"FilterIndex", 26, "FilterIndex takes a value from 0 to 25"},
+        {"GalleryWidth", -145, "GalleryWidth takes a value from 0 to 16384"},
+        {"GalleryAlignment", 9, "GalleryAlignment takes a value from 1 to 4"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
