@@ -10,6 +10,19 @@
 
 using namespace cam;
 
+namespace {
+
+// Back reads what P wrote to its file.
+void ReadBack(const TUserProfile &p, TUserProfile &back)
+{
+    plat::MemoryStream m;
+    p.WriteStream(m);
+    m.setPosition(0);
+    back.ReadStream(m);
+}
+
+} // namespace
+
 TEST(Scrambling, UndoesItselfKeepsLengthAndMatchesTheReference)
 {
     std::string ref("\x00\xffpass", 6);
@@ -43,11 +56,8 @@ TEST(ServerBlocks, AScrambledPasswordWithBreaksSurvivesBlockAndFile)
     ReadCurrentServer(p, info);
     EXPECT_EQ(info.Password, scrambled);
 
-    plat::MemoryStream m;
-    p.WriteStream(m);
-    m.setPosition(0);
     TUserProfile back;
-    back.ReadStream(m);
+    ReadBack(p, back);
     EXPECT_EQ(back.FTPPassword(), scrambled);
     EXPECT_EQ(back.FTPServerList.size(), 12u);
     ReadCurrentServer(back, info);
@@ -133,11 +143,8 @@ TEST(ServerBlocks, TheEncryptionLineIsOptionalAndFollowsTheChosenServer)
     p.SetFTPRequireEncryption(false);
     EXPECT_EQ(p.FTPServerList[10], "RequireEncryption=0");
 
-    plat::MemoryStream m;
-    p.WriteStream(m);
-    m.setPosition(0);
     TUserProfile back;
-    back.ReadStream(m);
+    ReadBack(p, back);
     EXPECT_EQ(back.FTPServerList, p.FTPServerList);
     EXPECT_FALSE(back.FTPRequireEncryption());
     ASSERT_TRUE(SelectServer(back, "old"));
@@ -172,11 +179,8 @@ TEST(ServerBlocks, TheTrustedCertificateAndAuthoritiesFileBelongToTheirServer)
     EXPECT_EQ(p.FTPServerList[11], "Certificate=EF:01");
     EXPECT_EQ(p.FTPServerList[12], "</Default>");
 
-    plat::MemoryStream m;
-    p.WriteStream(m);
-    m.setPosition(0);
     TUserProfile back;
-    back.ReadStream(m);
+    ReadBack(p, back);
     EXPECT_EQ(back.FTPServerList, p.FTPServerList);
     EXPECT_EQ(CurrentServerValue(back, kCertificateKey), "EF:01");
     ASSERT_TRUE(SelectServer(back, "Old"));
