@@ -11,7 +11,10 @@
 #include "camera/FtpServerList.h"
 #include "camera/Passwords.h"
 #include "camera/ZintraBus.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "camera/uEventsList.h"
 #include "platform/Services.h"
+#include "testing/FtpTestServer.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -35,6 +38,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +342,35 @@ TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
     EXPECT_EQ(RecallPassword(work), "w0rk");
     EXPECT_EQ(ServerBlockValue(p.FTPServerList, 0, 3), home);
     EXPECT_EQ(p.FTPServerList[23], "Password=") << "a marker without a stored password keeps none";
+}
+
+// Upload Now clicked by a client meets a server certificate no authority vouches for: nobody at the screen is asked
+// to trust it, when the call has long ended either; the upload is skipped and the events say how to trust it.
+TEST_F(VigiloBusTest, UploadNowClickedOverTheBusNeverAsksToTrustACertificate)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
+    FtpTestServer nas;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
+    TUserProfile &p = CurrentProfile();
+    const bool uploading = std::exchange(p.FTPUploadEnable, false);
+    p.SetFTPServer("127.0.0.1");
+    p.SetFTPPort(std::to_string(nas.port()));
+    p.SetFTPUserName("cam");
+    p.SetFTPPassword(ScramblePassword("secret"));
+    EventsList().Lines.clear();
+    testing_support::ScriptedPrompter prompts; // any question fails the test
+
+    const QString item = ObjectPath(App("Menu", {QStringLiteral("Tools|Upload Now")}));
+    Value(Call(item, kBusMenuItemInterface, "Click"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"); },
+        20000));
+    EXPECT_EQ(CurrentServerValue(p, kCertificateKey), "");
+    p.SetFTPPort("21");
+    p.FTPUploadEnable = uploading;
 }
 
 TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
