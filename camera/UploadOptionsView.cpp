@@ -259,6 +259,8 @@ void TUploadOptionsFrm::ShowServer()
     txtFTPCAFile->setText(QText(CurrentServerValue(p, kCaFileKey)));
     const std::string trusted = CurrentServerValue(p, kCertificateKey);
     txtFTPCertificate->setText(QString::fromStdString(trusted));
+    txtFTPCertificate->setCursorPosition(0); // the fingerprint from its start; the whole as the tip
+    txtFTPCertificate->setToolTip(QString::fromStdString(trusted));
     btnForgetCertificate->setEnabled(!trusted.empty());
     filling_ = wasFilling;
     ShowState();
