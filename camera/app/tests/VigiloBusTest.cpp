@@ -14,7 +14,6 @@
 #include "camera/tests/CameraTestSupport.h"
 #include "camera/uEventsList.h"
 #include "platform/Services.h"
-#include "testing/FtpTestServer.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
@@ -348,16 +347,13 @@ TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
 // to trust it, when the call has long ended either; the upload is skipped and the events say how to trust it.
 TEST_F(VigiloBusTest, UploadNowClickedOverTheBusNeverAsksToTrustACertificate)
 {
-    QTemporaryDir folder;
-    FtpTestServer::Options options;
+    OwnCertificateFtpServer nas;
     std::string error;
-    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
-    FtpTestServer nas;
-    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
     TUserProfile &p = CurrentProfile();
     const bool uploading = std::exchange(p.FTPUploadEnable, false);
     p.SetFTPServer("127.0.0.1");
-    p.SetFTPPort(std::to_string(nas.port()));
+    p.SetFTPPort(std::to_string(nas.server.port()));
     p.SetFTPUserName("cam");
     p.SetFTPPassword(ScramblePassword("secret"));
     EventsList().Lines.clear();

@@ -270,14 +270,11 @@ TEST_F(VigiloKeptConnection, APasswordTheKeyringCannotGiveSkipsTheUploadBeforeAn
 // trusted and give its fingerprint, which the user can compare with the one the server shows; no log-in goes out.
 TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerprint)
 {
-    QTemporaryDir folder;
-    FtpTestServer::Options options;
+    OwnCertificateFtpServer nas;
     std::string error;
-    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
-    FtpTestServer nas;
-    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
-    CurrentProfile().SetFTPPort(std::to_string(nas.port()));
-    const std::string fingerprint = Fingerprint(options.certificate);
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
+    const std::string fingerprint = Fingerprint(nas.options.certificate);
 
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
@@ -286,7 +283,7 @@ TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerpri
     // The interval's upload asks nobody (the scripted prompter fails on any question): it is skipped, and says how
     // the certificate can be trusted.
     EXPECT_TRUE(camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"));
-    for (const std::string &line : nas.commands())
+    for (const std::string &line : nas.server.commands())
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
 
