@@ -46,6 +46,11 @@ quint16 PortNumber(const std::string &text, const char *what)
 
 } // namespace
 
+std::string CertificateFingerprint(const QSslCertificate &certificate)
+{
+    return certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+}
+
 int FtpSocketErrorCode(QAbstractSocket::SocketError error)
 {
     switch (error) {
@@ -75,17 +80,29 @@ TFtpClient::TFtpClient(QObject *parent) : QObject(parent), abortTimer_(std::make
     connect(&control_, &QTcpSocket::readyRead, this, &TFtpClient::onControlRead);
     connect(&control_, &QTcpSocket::errorOccurred, this, &TFtpClient::onControlError);
     // Why the server's certificate was refused, kept for the failure's words (the socket's own text is the
-    // library's raw one).
+    // library's raw one); the certificate the user trusts for this server passes.
     connect(&control_, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        const QSslCertificate certificate = control_.peerCertificate();
+        if (TrustsPinned(certificate)) {
+            control_.ignoreSslErrors();
+            return;
+        }
         std::string why;
         for (const QSslError &error : errors)
             why += (why.empty() ? "" : "; ") + error.errorString().toStdString();
-        const QSslCertificate certificate = control_.peerCertificate();
         untrusted_ = "The certificate of the server " + tlsPeer_.toStdString() + " is not trusted (" + why + ")";
-        if (!certificate.isNull())
-            untrusted_ += ". Its SHA-256 fingerprint is " +
-                          certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+        if (!certificate.isNull()) {
+            untrustedFingerprint_ = CertificateFingerprint(certificate);
+            untrusted_ += ". Its SHA-256 fingerprint is " + untrustedFingerprint_;
+        }
     });
+}
+
+bool TFtpClient::TrustsPinned(const QSslCertificate &certificate) const
+{
+    return !certificate.isNull() && !TrustedCertificate.empty() &&
+           QString::fromStdString(TrustedCertificate).trimmed().compare(
+               QString::fromStdString(CertificateFingerprint(certificate)), Qt::CaseInsensitive) == 0;
 }
 
 TFtpClient::~TFtpClient()
@@ -132,13 +149,24 @@ void TFtpClient::openControl(TFtpRequest request)
     } else {
         port = PortNumber(Port, "server");
     }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!CaFile.empty()) {
+        const QList<QSslCertificate> authorities =
+            QSslCertificate::fromPath(QString::fromStdString(CaFile), QSsl::Pem,
+                                      QSslCertificate::PatternSyntax::FixedString);
+        if (authorities.isEmpty())
+            throw EFtpClientError("The CA certificates file \"" + CaFile + "\" holds no certificate that can be read");
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
+    }
     begin(request, false);
+    control_.setSslConfiguration(tls);
     in_.clear();
     loggedIn_ = false;
     epsv_ = true;
     protected_ = false;
     tlsPeer_ = QString::fromStdString(host);
     untrusted_.clear();
+    untrustedFingerprint_.clear();
     dirResult_.clear();
     step_ = Step::Connecting;
     control_.connectToHost(QString::fromStdString(host), port);
@@ -498,6 +526,11 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
         data->setPeerVerifyName(tlsPeer_);
         connect(data, &QTcpSocket::connected, data, [data] { data->startClientEncryption(); });
         connect(data, &QSslSocket::encrypted, this, &TFtpClient::onDataConnected);
+        // The data connections show the certificate the control connection accepted.
+        connect(data, &QSslSocket::sslErrors, this, [this, data] {
+            if (TrustsPinned(data->peerCertificate()))
+                data->ignoreSslErrors();
+        });
     } else {
         connect(data, &QTcpSocket::connected, this, &TFtpClient::onDataConnected);
     }

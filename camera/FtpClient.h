@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QSslSocket>
 #include <QTcpSocket>
 
@@ -94,6 +95,13 @@ public:
     // The user name and password never cross the wire in clear: a server that refuses "AUTH TLS" ends the Open or
     // Connect with kFtpEncryptionRefused, and the connection is dropped.
     bool RequireEncryption = false;
+    // The one certificate the user trusts for this server beyond the system's authorities: its SHA-256
+    // fingerprint, as CertificateFingerprint gives it. Exactly that certificate is accepted; any other one is
+    // checked as always.
+    std::string TrustedCertificate;
+    // A PEM file of authorities that vouch for the server besides the system's (a home network's own authority);
+    // the host name is still checked. A file that gives no certificate ends the Open or Connect before it starts.
+    std::string CaFile;
     std::string HostDirName;
     std::string HostFileName;  // the remote name; for a rename the old name
     std::string LocalFileName; // the local file; for a rename the new name; for a listing the file it goes to
@@ -139,6 +147,8 @@ public:
     // The control connection is encrypted; and the data connections too.
     bool Encrypted() const { return control_.isEncrypted(); }
     bool DataProtected() const { return protected_; }
+    // The fingerprint of the certificate the last handshake refused; "" when none was refused.
+    const std::string &UntrustedFingerprint() const { return untrustedFingerprint_; }
 
     std::function<void(const TFtpRequestDone &done)> OnRequestDone;
     // Bytes moved so far in the running store or listing, and the whole when known (store); setting Abort
@@ -192,13 +202,15 @@ private:
     void finish(int error);
     void finishSocketError(int code, const std::string &message);
     void abortTimedOut();
+    // Certificate is the one TrustedCertificate names.
+    bool TrustsPinned(const QSslCertificate &certificate) const;
 
     QSslSocket control_;
     std::unique_ptr<QSslSocket> data_;
     // The name the server's certificate must carry; whether the data connections are encrypted.
     QString tlsPeer_;
     // Why the last handshake refused the server's certificate, in words; empty when none was refused.
-    std::string untrusted_;
+    std::string untrusted_, untrustedFingerprint_;
     bool protected_ = false;
     std::unique_ptr<QFile> file_;
     std::unique_ptr<plat::Timer> abortTimer_;
@@ -224,6 +236,9 @@ private:
     int statusCode_ = 0;
     std::string lastResponse_, errorMessage_, dirResult_;
 };
+
+// "AB:CD:..." (32 pairs): the SHA-256 fingerprint of the certificate, as the user compares it with the server's.
+std::string CertificateFingerprint(const QSslCertificate &certificate);
 
 // The Windows-style code the upload handling knows for a socket failure.
 int FtpSocketErrorCode(QAbstractSocket::SocketError error);

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,11 +70,14 @@ void TFtpRequestHandler::StartFileUpload(const std::string &remoteName, const st
         return;
     }
     uploading_ = true;
+    askTrust_ = UserStarted;
     if (Client.Busy()) {
         // The client still ends an aborted request: the upload starts when it has.
-        deferredStart_ = [this, remoteName, localName, kind] {
+        deferredStart_ = [this, remoteName, localName, kind, asks = askTrust_] {
             uploading_ = false;
+            const bool before = std::exchange(UserStarted, asks);
             StartFileUpload(remoteName, localName, kind);
+            UserStarted = before;
         };
         return;
     }
@@ -298,6 +302,10 @@ void TFtpRequestHandler::Failed(const TFtpRequestDone &done)
     AddToEventsList({"Upload Error:" + message, "Rq:" + kind, "Stat:" + std::to_string(done.StatusCode),
                      "Err:" + std::to_string(done.Error)});
     KeepAliveActive = false;
+    if (done.Error == kFtpCertificateUntrusted) {
+        CertificateRefused();
+        return;
+    }
     if (done.StatusCode == 500) {
         if (done.Error == kFtpConnectionRefused) {
             AddToEventsList({"Upload Info:Please verify the upload settings, such as Port number (Default is 21)"});
@@ -363,6 +371,46 @@ void TFtpRequestHandler::AskFolder(const std::string &root)
     Up.NoteProfileSettings();
     if (Request(&TFtpClient::Cwd))
         Status("", -1);
+}
+
+void TFtpRequestHandler::CertificateRefused()
+{
+    const std::string fingerprint = Client.UntrustedFingerprint();
+    // Only the profile's own server may be trusted through its settings; a question from a timer would wait for
+    // someone at the screen, and the uploads behind it with it.
+    if (!askTrust_ || fingerprint.empty() || Client.Tag != 0) {
+        AddToEventsList({"Upload Info:The upload is skipped. To trust this certificate, upload with Upload Now and "
+                         "answer Yes, or name the authority that signed it in FTP Settings"});
+        AbortUpload();
+        return;
+    }
+    // Asked from the event loop: the refusal comes from inside the socket's own error signal, and a connection
+    // made again from there is undone by the socket when the signal returns.
+    QTimer::singleShot(0, &Client, [this, fingerprint] { Prompt([this, fingerprint] { AskTrust(fingerprint); }); });
+}
+
+void TFtpRequestHandler::AskTrust(const std::string &fingerprint)
+{
+    const std::string host = Client.HostName;
+    const int answer = plat::prompter().message(
+        {"Untrusted Certificate",
+         "No authority this computer knows vouches for the certificate of the server " + host +
+             ". Its SHA-256 fingerprint is\n" + fingerprint +
+             "\n\nCompare it with the fingerprint the server shows. Trust this certificate for " + host + "?",
+         plat::MsgIcon::Warning, plat::MsgButtons::YesNo});
+    if (answer != plat::IdYes) {
+        Cancelled();
+        AbortUpload();
+        return;
+    }
+    SetCurrentServerValue(Profile, kCertificateKey, fingerprint);
+    if (&Profile == &CurrentProfile())
+        SaveCurrentProfile();
+    AddToEventsList({"Upload Info:The certificate with the SHA-256 fingerprint " + fingerprint + " is trusted for " +
+                     host});
+    Up.ConnectFtpServer();
+    if (!Client.Busy())
+        AbortUpload();
 }
 
 void TFtpRequestHandler::Cancelled()

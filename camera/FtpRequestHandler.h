@@ -64,6 +64,10 @@ public:
     // Raised when an upload is over, whichever way.
     std::function<void()> OnUploadEnded;
 
+    // The next upload is one the user asked for at the window: a server certificate it meets that no authority
+    // vouches for may be offered for trust. An upload of a timer or of a remote call never asks: it is skipped
+    // with the reason in the events.
+    bool UserStarted = false;
     int UploadKind = ukCapture;
     bool UploadedTempName = false;
     // The connection stays open after this upload; the next capture starts with a listing.
@@ -97,6 +101,9 @@ private:
     // Runs Ask now or, when a prompt is open, after it; the time-out does not run while one is open.
     void Prompt(std::function<void()> ask);
     void AskFolder(const std::string &dirResult);
+    // The server's certificate refused: asked to trust it when the user started the upload, else skipped.
+    void CertificateRefused();
+    void AskTrust(const std::string &fingerprint);
     void Cancelled();
     void QuitConnection();
     bool Request(void (TFtpClient::*request)());
@@ -106,6 +113,8 @@ private:
     std::deque<Rename> mainPlan_, thumbPlan_;
     std::optional<Rename> pending_;
     bool uploading_ = false;
+    // This upload was started by the user at the window (UserStarted when it began).
+    bool askTrust_ = false;
     // A quit of our own (the end of an upload or the window closing), not one before a change of host.
     bool finishing_ = false;
     bool closing_ = false, quitDone_ = false;

@@ -4,6 +4,7 @@
 #include "camera/FtpNames.h"
 #include "camera/FtpServerList.h"
 #include "camera/uEventsList.h"
+#include "platform/Win1252.h"
 
 #include <QDir>
 #include <QString>
@@ -100,6 +101,8 @@ void TFtpUploader::ConnectFtpServer()
     Client.PassWord = password.value_or(Client.PassWord);
     Client.HostDirName = Profile.FTPDirectory();
     Client.RequireEncryption = Profile.FTPRequireEncryption();
+    Client.TrustedCertificate = CurrentServerValue(Profile, kCertificateKey);
+    Client.CaFile = plat::cp1252ToUtf8(CurrentServerValue(Profile, kCaFileKey));
     if (!Client.Connected()) {
         NoteProfileSettings();
         ReportStep("Connecting to " + Client.HostName + " server...");
@@ -117,6 +120,8 @@ void TFtpUploader::ConnectFtpServerTo(const std::string &host, const std::string
     Client.UserName = user;
     Client.PassWord = RecallPassword(password);
     Client.HostDirName = dir;
+    Client.TrustedCertificate.clear();
+    Client.CaFile.clear();
     if (!Client.Connected()) {
         ReportStep("Threaded FTP client connecting to " + host + " server...");
         RunFtpRequest(0, &TFtpClient::Connect);
@@ -133,6 +138,8 @@ TFtpUploader::TServerSettings TFtpUploader::ProfileSettings() const
             Profile.FTPPassword(),
             Profile.FTPDirectory(),
             Profile.ProxyServer(),
+            CurrentServerValue(Profile, kCertificateKey),
+            CurrentServerValue(Profile, kCaFileKey),
             Profile.FTPRequireEncryption(),
             Profile.ProxyServerUse()};
 }

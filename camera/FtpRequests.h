@@ -45,8 +45,9 @@ public:
     void QuitUnlessKept(bool force);
     bool KeepConnection() const;
     // The open connection was made with the profile's server settings as they are now (host, port, log-in,
-    // folder, encryption, proxy): a kept connection that does not is never used again, since a picture must not
-    // go to the old port or cross in clear once encryption is required.
+    // folder, encryption, trusted certificate and authorities, proxy): a kept connection that does not is never
+    // used again, since a picture must not go to the old port, cross in clear once encryption is required, or go
+    // to a server whose certificate the user no longer trusts.
     bool FollowsProfile() const;
     // The connection now goes on with the profile's settings as they are (the log-in or folder the user gave
     // while an upload waited for them).
@@ -70,7 +71,7 @@ private:
     void ArmTimeout();
     // What a connection is made with; the password in its stored form.
     struct TServerSettings {
-        std::string Host, Port, User, Password, Dir, Proxy;
+        std::string Host, Port, User, Password, Dir, Proxy, Certificate, CaFile;
         bool RequireEncryption = false, UseProxy = false;
         bool operator==(const TServerSettings &) const = default;
     };

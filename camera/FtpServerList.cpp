@@ -35,7 +35,49 @@ bool HasBlockLine(const TStrings &list, int first, int offset)
     return offset != kRequireEncryptionLine || list[i].rfind(ServerBlockKey(offset), 0) == 0;
 }
 
+// The index of the block's keyed line Key, or of its closing line when it has none (-1 without a closing line).
+int FindKeyedLine(const TStrings &list, const std::string &name, const char *key, bool &found)
+{
+    found = false;
+    const int first = FindBlock(list, name);
+    if (first < 0)
+        return -1;
+    const std::string close = "</" + name + ">";
+    for (std::size_t i = static_cast<std::size_t>(first) + kRequireEncryptionLine; i < list.size(); ++i) {
+        if (plat::sameText(list[i], close))
+            return static_cast<int>(i);
+        if (list[i].starts_with(key)) {
+            found = true;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 } // namespace
+
+std::string ServerValue(const TStrings &list, const std::string &name, const char *key)
+{
+    bool found = false;
+    const int i = FindKeyedLine(list, name, key, found);
+    return found ? ValueAfterEquals(list[static_cast<std::size_t>(i)]) : std::string();
+}
+
+std::string CurrentServerValue(const TUserProfile &profile, const char *key)
+{
+    return ServerValue(profile.FTPServerList, profile.FTPDefaultServer, key);
+}
+
+void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value)
+{
+    TStrings &list = profile.FTPServerList;
+    bool found = false;
+    const int i = FindKeyedLine(list, profile.FTPDefaultServer, key, found);
+    if (found)
+        list[static_cast<std::size_t>(i)] = key + value;
+    else if (i >= 0 && !value.empty())
+        list.insert(list.begin() + i, key + value);
+}
 
 const char *ServerBlockKey(int offset)
 {

@@ -1,6 +1,8 @@
 // The FTP servers of the profile: blocks of 12 lines in `FTPServerList` ("<name>", the nine values, whether the
 // server must encrypt the log-in, "</name>"; a block of 11 lines, from before that line, requires nothing), the
 // current-server record kept in step with the separate FTP options, and the reversible scrambling of stored passwords.
+// Before a block's closing line may stand lines found by their key alone: the one certificate the user trusts for the
+// server ("Certificate=" and its SHA-256 fingerprint) and a file of authorities to verify it with ("CAFile=").
 // Scrambling hides a password from a glance at the file, nothing more: anyone with the key (which is no secret) reads
 // it back.
 #pragma once
@@ -32,6 +34,15 @@ std::string ServerBlockValue(const TStrings &list, int first, int offset);
 // A block without the encryption line gets it before its closing line when it is required (else it needs none).
 void SetServerBlockValue(TStrings &list, const std::string &name, const std::string &value, int offset);
 std::string ValueAfterEquals(const std::string &line);
+
+// The keyed lines of a block (after its fixed ones, before its closing line).
+inline constexpr char kCertificateKey[] = "Certificate=";
+inline constexpr char kCaFileKey[] = "CAFile=";
+// The value of the keyed line of the named server's block, or the current server's; "" when the block has none.
+std::string ServerValue(const TStrings &list, const std::string &name, const char *key);
+std::string CurrentServerValue(const TUserProfile &profile, const char *key);
+// Sets it, adding the line before the block's closing line when the block has none and the value is not empty.
+void SetCurrentServerValue(TUserProfile &profile, const char *key, const std::string &value);
 bool IsFlagOne(const std::string &value);
 bool IsAllDigits(const std::string &text);
 

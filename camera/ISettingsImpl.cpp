@@ -7,9 +7,11 @@
 #include "camera/FtpServerList.h"
 #include "camera/ImageOptions.h"
 #include "camera/OptionsDialog.h"
+#include "camera/SaveFilters.h"
 #include "camera/UploadDialogs.h"
 #include "camera/UploadOptions.h"
 #include "camera/UserProfileUnit.h"
+#include "camera/VideoDialogs.h"
 
 #include <algorithm>
 #include <concepts>
@@ -76,6 +78,8 @@ QVariant ToVariant(const QString &v)
     return v;
 }
 
+constexpr std::int32_t kMaxSide = 16384;
+
 // The Check column: Accept_<Check> tells whether a put takes the value, Takes_<Check> says what it takes. The
 // ranges are those the options pages give their boxes, so that no value goes in here that the dialogs refuse.
 template <typename T> bool Accept_Any(const T &)
@@ -123,6 +127,16 @@ ORVEX_RANGE_CHECK(Timeout, TUploadOptions::TimeoutRange)
 ORVEX_RANGE_CHECK(Interval, TUploadOptions::IntervalRange)
 ORVEX_RANGE_CHECK(Port, TUploadOptions::PortRange)
 ORVEX_RANGE_CHECK(Retries, (TRange{kMinRasRetries, kMaxRasRetries}))
+// The sizes no page edits (the camera's resolution, the scaled picture, the caption, the gallery list) in pixels:
+// 0 leaves the size to the camera, the picture or the window, as the profile starts; a negative size or one far
+// beyond any camera and screen is no size.
+ORVEX_RANGE_CHECK(Side, (TRange{0, kMaxSide}))
+// Percent, as the video settings' scale box takes it.
+ORVEX_RANGE_CHECK(Scale, (TRange{kMinScale, kMaxScale}))
+// One of the save filters of the Filters menu.
+ORVEX_RANGE_CHECK(Filter, (TRange{0, kSaveFilterCount - 1}))
+// The edge the gallery stands at: 1 top, 2 bottom, 3 left, 4 right.
+ORVEX_RANGE_CHECK(Edge, (TRange{1, 4}))
 #undef ORVEX_RANGE_CHECK
 bool Accept_Bits(std::int32_t v)
 {

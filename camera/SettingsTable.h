@@ -6,8 +6,9 @@
 //   Access  RW get and put, RO get only, WO put only
 //   Store   F the profile's field of that name, S its getter and Set<Name> setter, N nothing stored by the table
 //   Apply   None the profile only, Capture the capture device's property of that name first, Custom written out
-//   Check   the values a put accepts, as the option's page in the options dialogs takes them; an add-in's put of
-//           any other value is ignored and still succeeds, a call over the bus is refused with an error
+//   Check   the values a put accepts, as the option's page in the options dialogs takes them (for an option without
+//           a page, as the code that uses it does); an add-in's put of any other value is ignored and still
+//           succeeds, a call over the bus is refused with an error
 #pragma once
 
 #define ORVEX_SETTINGS(X)                                                                                              \
@@ -25,11 +26,11 @@
     X(CaptionFont, 12, Font, RW, N, Custom, Any)                                                                       \
     X(CaptionBgColor, 13, Color, RW, F, None, Any)                                                                     \
     X(CaptionForeColor, 14, Color, RW, N, Custom, Any)                                                                 \
-    X(CaptionHeight, 15, Long, RW, F, Capture, Any)                                                                    \
+    X(CaptionHeight, 15, Long, RW, F, Capture, Side)                                                                   \
     X(CaptionLeft, 16, Long, RW, F, Capture, Place)                                                                    \
     X(CaptionTop, 17, Long, RW, F, Capture, Place)                                                                     \
     X(CaptionTransparent, 18, Bool, RW, F, None, Any)                                                                  \
-    X(CaptionWidth, 19, Long, RW, F, Capture, Any)                                                                     \
+    X(CaptionWidth, 19, Long, RW, F, Capture, Side)                                                                    \
     X(CaptureAlert, 20, Bool, RW, F, None, Any)                                                                        \
     X(CaptureAudio, 21, Bool, RW, F, Capture, Any)                                                                     \
     X(CaptureStatus, 22, Bool, RW, F, None, Any)                                                                       \
@@ -74,27 +75,27 @@
     X(RasForceDrop, 67, Bool, RW, F, None, Any)                                                                        \
     X(RasRetries, 68, Long, RW, F, None, Retries)                                                                      \
     X(RegularToolbar, 69, Bool, RW, F, Custom, Any)                                                                    \
-    X(ResX, 70, Long, RW, F, Capture, Any)                                                                             \
-    X(ResY, 71, Long, RW, F, Capture, Any)                                                                             \
+    X(ResX, 70, Long, RW, F, Capture, Side)                                                                            \
+    X(ResY, 71, Long, RW, F, Capture, Side)                                                                            \
     X(SaveFileType, 72, Long, RW, F, None, FileType)                                                                   \
     X(SaveJPGChromFactor, 73, Long, RW, F, Capture, Factor)                                                            \
     X(SaveJPGLumFactor, 74, Long, RW, F, Capture, Factor)                                                              \
     X(SaveJPGProgressive, 75, Bool, RW, F, Capture, Any)                                                               \
     X(SaveJPGSubSampling, 76, Long, RW, F, Capture, Byte)                                                              \
-    X(ScalePercent, 77, Long, RW, F, Capture, Any)                                                                     \
-    X(ScaleHeight, 78, Long, RW, F, Capture, Any)                                                                      \
-    X(ScaleWidth, 79, Long, RW, F, Capture, Any)                                                                       \
+    X(ScalePercent, 77, Long, RW, F, Capture, Scale)                                                                   \
+    X(ScaleHeight, 78, Long, RW, F, Capture, Side)                                                                     \
+    X(ScaleWidth, 79, Long, RW, F, Capture, Side)                                                                      \
     X(ShadowText, 80, Bool, RW, F, Capture, Any)                                                                       \
     X(StreamFile, 82, Text, RW, F, Custom, FileName)                                                                   \
     X(TimeLimit, 83, Long, RW, F, Capture, Seconds)                                                                    \
     X(TimersList, 84, Strings, RW, F, None, Any)                                                                       \
-    X(VAlign, 86, Long, RW, F, Capture, Any)                                                                           \
+    X(VAlign, 86, Long, RW, F, Capture, ZeroOne)                                                                       \
     X(UpdateGallery, 87, Bool, RW, F, None, Any)                                                                       \
     X(Version, 88, Text, RO, S, None, Any)                                                                             \
     X(Yield, 89, Bool, RW, F, Capture, Any)                                                                            \
     X(CamCyclerList, 29, Strings, RW, F, None, Any)                                                                    \
     X(RasTimersList, 90, Strings, RW, F, None, Any)                                                                    \
-    X(FilterIndex, 91, Long, RW, F, None, Any)                                                                         \
+    X(FilterIndex, 91, Long, RW, F, None, Filter)                                                                      \
     X(FTPDefaultServer, 85, Text, RW, F, None, Any)                                                                    \
     X(FTPServerList, 92, Strings, RW, N, Custom, Any)                                                                  \
     X(GalleryFilter, 93, Long, RW, F, None, ZeroOne)                                                                   \
@@ -102,9 +103,9 @@
     X(CaptionTimeStamp, 46, Long, RW, F, None, ZeroTwo)                                                                \
     X(RasRetry, 54, Bool, RW, F, None, Any)                                                                            \
     X(FTPSaveCache, 81, Bool, RW, F, None, Any)                                                                        \
-    X(GalleryAlignment, 96, Long, RW, F, Custom, Any)                                                                  \
-    X(GalleryHeight, 97, Long, RW, F, Custom, Any)                                                                     \
-    X(GalleryWidth, 98, Long, RW, F, Custom, Any)                                                                      \
+    X(GalleryAlignment, 96, Long, RW, F, Custom, Edge)                                                                 \
+    X(GalleryHeight, 97, Long, RW, F, Custom, Side)                                                                    \
+    X(GalleryWidth, 98, Long, RW, F, Custom, Side)                                                                     \
     X(GalleryVisible, 99, Bool, RW, F, Custom, Any)                                                                    \
     X(CaptureHeight, 44, Long, RO, F, None, Any)                                                                       \
     X(CaptureWidth, 51, Long, RO, F, None, Any)

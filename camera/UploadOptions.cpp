@@ -5,7 +5,9 @@
 #include "camera/FormUtils.h"
 #include "camera/FtpServerList.h"
 #include "platform/Prompter.h"
+#include "platform/Win1252.h"
 
+#include <QFileInfo>
 #include <QString>
 
 namespace cam {
@@ -194,6 +196,8 @@ TLeave TUploadOptions::Leave(int tag, const std::string &now)
         return leave;
     }
     case eLookupHost: return LeaveText(now, [&p](const std::string &t) { p.IPLookupHost = t; });
+    case eCaFile:
+        return LeaveText(now, [&p](const std::string &t) { SetCurrentServerValue(p, kCaFileKey, t); });
     case eLocalPort: {
         const std::string text = Trimmed(now);
         if (Unchanged(text))
@@ -218,6 +222,31 @@ void TUploadOptions::SelectServer(const std::string &name)
         if (ServerNames[i] == name)
             SelectedServer = static_cast<int>(i);
     ProxyBox = p.ProxyServerUse();
+    Modified = true;
+}
+
+bool TUploadOptions::ChooseCaFile()
+{
+    TUserProfile &p = Profile();
+    // Kept as the profile keeps its texts; the chooser speaks in this machine's paths.
+    const std::string stored = CurrentServerValue(p, kCaFileKey);
+    const QFileInfo now(QString::fromStdString(plat::cp1252ToUtf8(stored)));
+    const std::vector<std::string> chosen = plat::prompter().files(
+        {plat::FileRequest::Kind::Open, "CA certificates file", "Certificates (*.pem *.crt)|*.pem;*.crt|All files|*",
+         stored.empty() ? std::string() : now.path().toStdString(), now.fileName().toStdString(), ""});
+    if (chosen.empty() || plat::utf8ToCp1252(chosen.front()) == stored)
+        return false;
+    SetCurrentServerValue(p, kCaFileKey, plat::utf8ToCp1252(chosen.front()));
+    Modified = true;
+    return true;
+}
+
+void TUploadOptions::ForgetCertificate()
+{
+    TUserProfile &p = Profile();
+    if (CurrentServerValue(p, kCertificateKey).empty())
+        return;
+    SetCurrentServerValue(p, kCertificateKey, "");
     Modified = true;
 }
 

@@ -45,7 +45,8 @@ public:
         eThumbWidth = 9,
         eInterval = 10,
         eLocalPort = 12,
-        eLookupHost = 13
+        eLookupHost = 13,
+        eCaFile = 14
     };
     static constexpr TRange IntervalRange{1, 32767};
     static constexpr TRange ThumbRange{5, 500};
@@ -80,6 +81,10 @@ public:
     void SelectServer(const std::string &name);
     bool NewServer();
     bool DeleteServer();
+    // The selected server's file of authorities, chosen with the file chooser; false when none was chosen.
+    bool ChooseCaFile();
+    // The selected server's trusted certificate is trusted no more.
+    void ForgetCertificate();
 
     // The local web server's address box for the port text shown.
     void UpdateFastCamUrl(const std::string &portText);

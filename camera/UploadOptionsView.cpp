@@ -57,6 +57,10 @@ TUploadOptionsFrm::TUploadOptionsFrm(QWidget *parent) : TBaseOptions(parent)
     chkFTPRequireEncryption = ui.chkFTPRequireEncryption;
     txtFTPTimeout = ui.txtFTPTimeout;
     txtFTPPort = ui.txtFTPPort;
+    txtFTPCAFile = ui.txtFTPCAFile;
+    btnFTPCAFile = ui.btnFTPCAFile;
+    txtFTPCertificate = ui.txtFTPCertificate;
+    btnForgetCertificate = ui.btnForgetCertificate;
     btnVastoWiz = ui.btnVastoWiz;
     optLan = ui.optLan;
     optDialup = ui.optDialup;
@@ -115,7 +119,7 @@ void TUploadOptionsFrm::ConnectHandlers()
         {txtFTPPassword, TUploadOptions::ePassword},   {txtFTPDirectory, TUploadOptions::eDirectory},
         {txtFTPFileName, TUploadOptions::eFileName},   {txtFTPPort, TUploadOptions::ePort},
         {txtProxyServer, TUploadOptions::eProxy},      {txtLocalIPPort, TUploadOptions::eLocalPort},
-        {txtIPLookupHost, TUploadOptions::eLookupHost}};
+        {txtIPLookupHost, TUploadOptions::eLookupHost}, {txtFTPCAFile, TUploadOptions::eCaFile}};
     for (const auto &[edit, tag] : edits)
         Watch(edit, [this, tag = tag](const std::string &now) {
             const TLeave leave = model_.Leave(tag, now);
@@ -183,6 +187,14 @@ void TUploadOptionsFrm::ConnectHandlers()
         filling_ = false;
     });
     connect(btnIPLookUp, &QPushButton::clicked, this, [this] { LookUp(); });
+    connect(btnFTPCAFile, &QPushButton::clicked, this, [this] {
+        if (model_.ChooseCaFile())
+            ShowServer();
+    });
+    connect(btnForgetCertificate, &QPushButton::clicked, this, [this] {
+        model_.ForgetCertificate();
+        ShowServer();
+    });
 }
 
 void TUploadOptionsFrm::LookUp()
@@ -244,6 +256,12 @@ void TUploadOptionsFrm::ShowServer()
     txtProxyServer->setText(QText(p.ProxyServer()));
     chkFTPRename->setChecked(p.FTPRename());
     chkFTPRequireEncryption->setChecked(p.FTPRequireEncryption());
+    txtFTPCAFile->setText(QText(CurrentServerValue(p, kCaFileKey)));
+    const std::string trusted = CurrentServerValue(p, kCertificateKey);
+    txtFTPCertificate->setText(QString::fromStdString(trusted));
+    txtFTPCertificate->setCursorPosition(0); // the fingerprint from its start; the whole as the tip
+    txtFTPCertificate->setToolTip(QString::fromStdString(trusted));
+    btnForgetCertificate->setEnabled(!trusted.empty());
     filling_ = wasFilling;
     ShowState();
 }

@@ -51,6 +51,10 @@ public:
     QCheckBox *chkFTPRequireEncryption = nullptr;
     TNumberBox *txtFTPTimeout = nullptr;
     QLineEdit *txtFTPPort = nullptr;
+    QLineEdit *txtFTPCAFile = nullptr;
+    QPushButton *btnFTPCAFile = nullptr;
+    QLineEdit *txtFTPCertificate = nullptr;
+    QPushButton *btnForgetCertificate = nullptr;
     QPushButton *btnVastoWiz = nullptr;
     QRadioButton *optLan = nullptr;
     QRadioButton *optDialup = nullptr;

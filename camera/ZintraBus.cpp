@@ -459,7 +459,7 @@ public slots:
                 return;
             auto holder = item_.As<IMenuItemHolder>();
             if (holder && holder->GetMenuItem() && !holder->GetMenuItem()->Parent())
-                adapter_.ForgetMenuItem(*this);
+                adapter_.ForgetMenuItems(*holder->GetMenuItem());
         });
     }
 
@@ -642,16 +642,24 @@ QDBusObjectPath TZintraBusAdapter::MenuItemPath(com::ComPtr<orvex::IIntfMenuItem
     return QDBusObjectPath(found->second->objectName());
 }
 
-void TZintraBusAdapter::ForgetMenuItem(TBusMenuItem &object)
+void TZintraBusAdapter::ForgetMenuItems(const TMenuItem &deleted)
 {
-    for (auto it = menuItems_.begin(); it != menuItems_.end(); ++it)
-        if (it->second == &object) {
-            menuItems_.erase(it);
-            break;
-        }
-    QDBusConnection::sessionBus().unregisterObject(object.objectName());
-    // Its own call still answers.
-    object.deleteLater();
+    // A deleted item keeps its own items below it, out of every menu with it: their objects go too.
+    std::vector<const TMenuItem *> pending{&deleted};
+    while (!pending.empty()) {
+        const TMenuItem *item = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < item->Count(); ++i)
+            pending.push_back(item->Item(i));
+        const auto found = menuItems_.find(item);
+        if (found == menuItems_.end())
+            continue;
+        TBusMenuItem *object = found->second;
+        menuItems_.erase(found);
+        QDBusConnection::sessionBus().unregisterObject(object->objectName());
+        // Its own call still answers.
+        object->deleteLater();
+    }
 }
 
 template <typename T, typename M> T TZintraBusAdapter::Read(M member)

@@ -32,6 +32,7 @@ inline constexpr const char *kBusMenuPath = "/ZintraApp/Menu";
 inline constexpr const char *kBusMenuItemInterface = "org.corvane.Vigilo.MenuItem";
 
 class TBusMenuItem;
+class TMenuItem;
 
 // An object on the bus: each of its members is a call from outside the program, which may not ask anything on the
 // program's screen (the application object refuses it meanwhile); a call that would have is answered with an
@@ -136,8 +137,8 @@ public:
     // The object of a menu item on the bus, made the first time a client is handed the item; the path is "/" when
     // the adapter is not on the bus.
     QDBusObjectPath MenuItemPath(com::ComPtr<orvex::IIntfMenuItem> item);
-    // The item's object leaves the bus (its item was deleted): its path answers no more.
-    void ForgetMenuItem(TBusMenuItem &object);
+    // The objects of a deleted item and of every item below it leave the bus: their paths answer no more.
+    void ForgetMenuItems(const TMenuItem &deleted);
 
 private:
     class TSink;

@@ -78,6 +78,8 @@ void TPageUpload::Start(const TUploadTarget &target, const std::string &localFol
     client_.ProxyServer = target.Proxy;
     client_.ConnectionType = target.UseProxy ? cam::TFtpConnectionType::Proxy : cam::TFtpConnectionType::Direct;
     client_.RequireEncryption = target.RequireEncryption;
+    client_.TrustedCertificate = target.TrustedCertificate;
+    client_.CaFile = target.CaFile;
     client_.TransferType = 'A';
     running_ = true;
     progress("Connecting to " + target.Host + "...");

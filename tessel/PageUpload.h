@@ -25,6 +25,9 @@ struct TUploadTarget {
     bool UseProxy = false;
     // The log-in goes only over an encrypted connection.
     bool RequireEncryption = false;
+    // The certificate the user trusts for the server (its fingerprint) and a file of authorities, as Vigilo keeps
+    // them in the server's block; the authorities file as this machine names it.
+    std::string TrustedCertificate, CaFile;
     // The password is kept in a keyring that cannot give it: the log-in is asked for before connecting, not
     // tried with an empty password.
     bool PasswordUnknown = false;

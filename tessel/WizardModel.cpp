@@ -161,6 +161,8 @@ bool TWizardModel::ChooseServer(const std::string &name)
     Target.Proxy = value(7);
     Target.UseProxy = cam::IsFlagOne(value(8));
     Target.RequireEncryption = cam::IsFlagOne(value(cam::kRequireEncryptionLine));
+    Target.TrustedCertificate = cam::ServerValue(list, name, cam::kCertificateKey);
+    Target.CaFile = plat::cp1252ToUtf8(cam::ServerValue(list, name, cam::kCaFileKey));
     const std::string image = value(9);
     Content.ImageAddress = image.empty() ? std::string("webcam.jpg") : image;
     Content.PageName = DefaultPageName(Content.Kind);

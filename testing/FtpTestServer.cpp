@@ -25,9 +25,9 @@ root, log, epsv = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
 refuse_onto, mute_quit = sys.argv[4] == "1", sys.argv[5] == "1"
 idle, throttle = int(sys.argv[6]), int(sys.argv[7])
 refuse_stor, stall_after = sys.argv[8] == "1", int(sys.argv[9])
-cert, key = sys.argv[10], sys.argv[11]
+cert, key, port = sys.argv[10], sys.argv[11], int(sys.argv[12])
 authorizer = DummyAuthorizer()
-for pair in sys.argv[12:]:
+for pair in sys.argv[13:]:
     name, password = pair.split("\t", 1)
     authorizer.add_user(name, password, root, perm="elradfmwMT")
 
@@ -83,7 +83,7 @@ if stall_after:
     Handler.dtp_handler = Stalling
 if not epsv:
     Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k != "EPSV"}
-server = FTPServer(("127.0.0.1", 0), Handler)
+server = FTPServer(("127.0.0.1", port), Handler)
 print(server.address[1], flush=True)
 server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked between polls
 )";
@@ -98,7 +98,8 @@ server.serve_forever(timeout=0.2 if idle else None)  # the idle timer is checked
                      options.refuseStor ? "1" : "0",
                      QString::number(options.stallAfter),
                      options.certificate,
-                     options.key};
+                     options.key,
+                     QString::number(options.port)};
     for (const User &user : users)
         args << QString::fromStdString(user.name + "\t" + user.password);
     port_ = StartPythonServer(process_, script, args, "FTP", error);

@@ -32,6 +32,8 @@ public:
         int stallAfter = 0;
         // Offers AUTH TLS with this certificate, and then requires it on the control and the data connections.
         QString certificate, key;
+        // The port to listen on (0: any free one), so that another server can take the place of one that ended.
+        quint16 port = 0;
     };
     ~FtpTestServer();
     // Starts the server for Users (all with full rights on the served folder); without EPSV it answers that

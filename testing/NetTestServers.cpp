@@ -59,20 +59,55 @@ void HttpTestServer::serve(QTcpSocket *socket, QByteArray &buffer)
     socket->disconnectFromHost();
 }
 
-bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error)
+namespace {
+
+bool RunOpenssl(const QStringList &args, std::string &error)
 {
-    certificate = folder + "/server.crt";
-    key = folder + "/server.key";
     QProcess openssl;
-    openssl.start("openssl",
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                   "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", certificate});
+    openssl.start("openssl", args);
     if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         error = "openssl could not make a certificate (scripts/setup installs it): " +
                 openssl.readAllStandardError().toStdString();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error)
+{
+    certificate = folder + "/server.crt";
+    key = folder + "/server.key";
+    return RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                       "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", certificate},
+                      error);
+}
+
+bool MakeAuthorityCertificate(const QString &folder, QString &authority, QString &certificate, QString &key,
+                              std::string &error)
+{
+    authority = folder + "/authority.crt";
+    certificate = folder + "/server.crt";
+    key = folder + "/server.key";
+    const QString authorityKey = folder + "/authority.key", request = folder + "/server.csr",
+                  extensions = folder + "/server.ext";
+    QFile names(extensions);
+    if (!names.open(QIODevice::WriteOnly) || names.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n") < 0) {
+        error = "cannot write " + extensions.toStdString();
+        return false;
+    }
+    names.close();
+    return RunOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Home Authority",
+                       "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign",
+                       "-keyout", authorityKey, "-out", authority},
+                      error) &&
+           RunOpenssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", key, "-out",
+                       request},
+                      error) &&
+           RunOpenssl({"x509", "-req", "-in", request, "-CA", authority, "-CAkey", authorityKey, "-CAcreateserial",
+                       "-days", "2", "-extfile", extensions, "-out", certificate},
+                      error);
 }
 
 bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error)

@@ -3,6 +3,8 @@
 // that writes every mail it takes to a file.
 #pragma once
 
+#include "testing/FtpTestServer.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -38,6 +40,23 @@ private:
 // from then on; the other one by nothing.
 bool MakeTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
 bool MakeTrustedTestCertificate(const QString &folder, QString &certificate, QString &key, std::string &error);
+// A pyftpdlib server that requires TLS with a throwaway certificate of its own (a home NAS's), the certificate kept
+// in a folder that lives as long as the server.
+struct OwnCertificateFtpServer {
+    bool start(std::string &error, const std::vector<FtpTestServer::User> &users)
+    {
+        return MakeTestCertificate(folder.path(), options.certificate, options.key, error) &&
+               server.start(error, users, options);
+    }
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    FtpTestServer server;
+};
+
+// A throwaway authority (its certificate in `authority`) and a certificate for 127.0.0.1 and localhost it signed,
+// as a home network's own authority gives its devices; nothing else trusts either.
+bool MakeAuthorityCertificate(const QString &folder, QString &authority, QString &certificate, QString &key,
+                              std::string &error);
 
 struct SmtpTestOptions {
     // Offers STARTTLS with this certificate (and requires it before MAIL) when given.

@@ -172,10 +172,12 @@ void TVigiloFeatures::JoinSecurity()
 void TVigiloFeatures::SetSecurityLook(bool armed)
 {
     w_.Action("actToolsSecurity")->setChecked(armed);
-    // The button shows its caption as it is, spaces and all.
+    // The button shows its caption as it is, spaces and all, and its tile the caption's mark: the first letter of
+    // "Security" is the mark of FTP Settings, so its next one.
     QAction *button = w_.Action("tbn_actToolsSecurity");
     button->setText(armed ? "Security" : " VerEda ");
     button->setIconText(button->text());
+    button->setIcon(MainButtonIcon("actToolsSecurity", armed ? "E" : "V"));
     w_.Status()->update();
 }
 

@@ -85,7 +85,27 @@ QIcon ButtonIcon(const QColor &colour, const QString &mark)
     return QIcon(tile);
 }
 
+// The main tool bar's buttons: each tile in its colour with its mark.
+const struct {
+    const char *Command;
+    QRgb Colour;
+    const char *Mark;
+} kMainButtons[] = {
+    {"actViewPreview", qRgb(40, 120, 200), "L"},        {"actToolsSecurity", qRgb(40, 150, 60), "V"},
+    {"actToolsUploadCapture", qRgb(230, 140, 20), "U"}, {"actToolsVideoCapture", qRgb(150, 60, 160), "M"},
+    {"SettingsMenuImageItem", qRgb(60, 160, 160), "I"}, {"SettingsMenuFTPItem", qRgb(90, 90, 200), "S"},
+    {"actFilePageWizard", qRgb(200, 70, 70), "H"},      {"actToolsFTPToggle", qRgb(40, 150, 60), "O"},
+};
+
 } // namespace
+
+QIcon MainButtonIcon(const std::string &command, const QString &mark)
+{
+    for (const auto &button : kMainButtons)
+        if (command == button.Command)
+            return ButtonIcon(QColor::fromRgb(button.Colour), mark);
+    return ButtonIcon(Qt::gray, mark);
+}
 
 void DrawSmallImage(QPainter &painter, const QRect &box, int image)
 {
@@ -423,23 +443,13 @@ void TVigiloWindow::BuildToolbar()
     // Each button runs its menu command and shows its state; its picture is a tile of its own colour and mark.
     // The marks differ where captions share a first letter ("Make Movie", "Make HTML"), so that the small look,
     // which hides the captions, still tells every button apart.
-    const struct {
-        const char *Command;
-        QColor Colour;
-        const char *Mark;
-    } buttons[] = {
-        {"actViewPreview", QColor(40, 120, 200), "L"},        {"actToolsSecurity", QColor(40, 150, 60), "V"},
-        {"actToolsUploadCapture", QColor(230, 140, 20), "U"}, {"actToolsVideoCapture", QColor(150, 60, 160), "M"},
-        {"SettingsMenuImageItem", QColor(60, 160, 160), "I"}, {"SettingsMenuFTPItem", QColor(90, 90, 200), "S"},
-        {"actFilePageWizard", QColor(200, 70, 70), "H"},      {"actToolsFTPToggle", QColor(40, 150, 60), "O"},
-    };
-    for (const auto &[command, colour, mark] : buttons) {
+    for (const auto &[command, colour, mark] : kMainButtons) {
         const std::string id = std::string("tbn_") + command;
         Mirror(id, command);
         QAction *button = Action(id);
         button->setIconText(button->text()); // as it is, spaces and all
         button->setToolTip(Action(command)->text().remove('&'));
-        button->setIcon(ButtonIcon(colour, mark));
+        button->setIcon(ButtonIcon(QColor::fromRgb(colour), mark));
         mainToolbar_->widgetForAction(button)->setObjectName(Q(id));
     }
     mainToolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1079,7 +1089,9 @@ void TVigiloWindow::SelectServer(const std::string &name)
 void TVigiloWindow::UserCapture(int captureType)
 {
     Pipeline.LastFailure.clear();
+    Handler.UserStarted = !(Hooks.InRemoteCall && Hooks.InRemoteCall());
     Timer.GrabCapture(captureType);
+    Handler.UserStarted = false;
     const std::string &failure = Pipeline.LastFailure;
     if (!failure.empty())
         plat::prompter().message(

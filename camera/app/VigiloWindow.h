@@ -27,6 +27,7 @@ class QActionGroup;
 namespace plat {
 class CommandMenus;
 }
+class QIcon;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -104,6 +105,8 @@ public:
         std::function<void()> EndSecurity;
         // The window is closing: the other parts store and stop what they run.
         std::function<void()> Closing;
+        // A call from outside the program runs now (a command it starts may not ask anything later either).
+        std::function<bool()> InRemoteCall;
     } Hooks;
 
     // Runs a command; an exception it throws becomes the application's "Error:" line and a log entry.
@@ -264,5 +267,9 @@ private:
 
 // Draws one of the small state images (the program's own glyphs) into Box.
 void DrawSmallImage(QPainter &painter, const QRect &box, int image);
+
+// The tile of the main tool button of Command ("actToolsSecurity") in its own colour, with Mark: a button whose
+// caption changes takes the mark of its new caption.
+QIcon MainButtonIcon(const std::string &command, const QString &mark);
 
 } // namespace cam

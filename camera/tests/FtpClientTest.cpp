@@ -519,3 +519,29 @@ TEST(FtpClientTls, TheLogInAndThePicturesGoEncryptedWhenTheServerOffersIt)
     for (const std::string &line : stranger.commands())
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
 }
+
+// A file of authorities named for the server that gives no certificate (missing, or no PEM in it) would leave the
+// server unchecked against what the user meant: the connection does not start, and the error names the file.
+TEST(FtpClientTls, AnAuthoritiesFileWithoutACertificateStopsTheConnection)
+{
+    QTemporaryDir folder;
+    QFile junk(folder.filePath("junk.pem"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a certificate\n");
+    junk.close();
+    for (const QString &file : {folder.filePath("absent.pem"), junk.fileName()}) {
+        SCOPED_TRACE(file.toStdString());
+        TFtpClient client;
+        client.HostName = "127.0.0.1";
+        client.CaFile = file.toStdString();
+        try {
+            client.Connect();
+            ADD_FAILURE() << "the connection started";
+        } catch (const EFtpClientError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The CA certificates file \"" + file.toStdString() + "\" holds no certificate that can be read");
+        }
+        EXPECT_FALSE(client.Busy());
+        EXPECT_FALSE(client.Connected());
+    }
+}

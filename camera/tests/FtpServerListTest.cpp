@@ -1,6 +1,7 @@
 // The server blocks and the password scrambling: every byte value survives scrambling at lengths around the key,
 // a scrambled password with "=", CR and LF survives the block and the profile file, flags are exactly "1", and
-// the ten FTP setters keep block and record in step; a block from before the encryption line requires none.
+// the ten FTP setters keep block and record in step; a block from before the encryption line requires none; the
+// trusted certificate and the authorities file are lines of the server's own block.
 #include "camera/FtpServerList.h"
 #include "camera/CameraServices.h"
 #include "platform/ByteStream.h"
@@ -8,6 +9,19 @@
 #include <gtest/gtest.h>
 
 using namespace cam;
+
+namespace {
+
+// Back reads what P wrote to its file.
+void ReadBack(const TUserProfile &p, TUserProfile &back)
+{
+    plat::MemoryStream m;
+    p.WriteStream(m);
+    m.setPosition(0);
+    back.ReadStream(m);
+}
+
+} // namespace
 
 TEST(Scrambling, UndoesItselfKeepsLengthAndMatchesTheReference)
 {
@@ -42,11 +56,8 @@ TEST(ServerBlocks, AScrambledPasswordWithBreaksSurvivesBlockAndFile)
     ReadCurrentServer(p, info);
     EXPECT_EQ(info.Password, scrambled);
 
-    plat::MemoryStream m;
-    p.WriteStream(m);
-    m.setPosition(0);
     TUserProfile back;
-    back.ReadStream(m);
+    ReadBack(p, back);
     EXPECT_EQ(back.FTPPassword(), scrambled);
     EXPECT_EQ(back.FTPServerList.size(), 12u);
     ReadCurrentServer(back, info);
@@ -132,14 +143,50 @@ TEST(ServerBlocks, TheEncryptionLineIsOptionalAndFollowsTheChosenServer)
     p.SetFTPRequireEncryption(false);
     EXPECT_EQ(p.FTPServerList[10], "RequireEncryption=0");
 
-    plat::MemoryStream m;
-    p.WriteStream(m);
-    m.setPosition(0);
     TUserProfile back;
-    back.ReadStream(m);
+    ReadBack(p, back);
     EXPECT_EQ(back.FTPServerList, p.FTPServerList);
     EXPECT_FALSE(back.FTPRequireEncryption());
     ASSERT_TRUE(SelectServer(back, "old"));
     EXPECT_TRUE(back.FTPRequireEncryption());
     EXPECT_EQ(back.FTPServer(), "old.example");
+}
+
+// The trusted certificate and the authorities file go into the chosen server's block before its closing line, found
+// by their key wherever the encryption line is or is not; the other servers keep theirs, and the file keeps both.
+TEST(ServerBlocks, TheTrustedCertificateAndAuthoritiesFileBelongToTheirServer)
+{
+    TUserProfile p;
+    const TStrings old{"<Old>",  "Location=nas.home", "Username=u",      "Password=", "Dir=", "Port=21", "Rename=1",
+                       "Proxy=", "UseProxy=0",        "ImageName=o.jpg", "</Old>"};
+    p.FTPServerList.insert(p.FTPServerList.end(), old.begin(), old.end());
+    ASSERT_TRUE(SelectServer(p, "Old"));
+    EXPECT_EQ(CurrentServerValue(p, kCertificateKey), "");
+    SetCurrentServerValue(p, kCaFileKey, "");
+    EXPECT_EQ(TStrings(p.FTPServerList.begin() + 12, p.FTPServerList.end()), old) << "nothing to keep, no line";
+
+    SetCurrentServerValue(p, kCertificateKey, "AB:CD");
+    p.SetFTPRequireEncryption(true); // its line goes in before the certificate's
+    SetCurrentServerValue(p, kCaFileKey, "/home/me/authority.pem");
+    EXPECT_EQ(TStrings(p.FTPServerList.begin() + 21, p.FTPServerList.end()),
+              (TStrings{"ImageName=o.jpg", "RequireEncryption=1", "Certificate=AB:CD", "CAFile=/home/me/authority.pem",
+                        "</Old>"}));
+    EXPECT_TRUE(p.FTPRequireEncryption());
+
+    ASSERT_TRUE(SelectServer(p, "Default"));
+    EXPECT_EQ(CurrentServerValue(p, kCertificateKey), "");
+    SetCurrentServerValue(p, kCertificateKey, "EF:01");
+    EXPECT_EQ(p.FTPServerList[11], "Certificate=EF:01");
+    EXPECT_EQ(p.FTPServerList[12], "</Default>");
+
+    TUserProfile back;
+    ReadBack(p, back);
+    EXPECT_EQ(back.FTPServerList, p.FTPServerList);
+    EXPECT_EQ(CurrentServerValue(back, kCertificateKey), "EF:01");
+    ASSERT_TRUE(SelectServer(back, "Old"));
+    EXPECT_EQ(CurrentServerValue(back, kCertificateKey), "AB:CD");
+    EXPECT_EQ(CurrentServerValue(back, kCaFileKey), "/home/me/authority.pem");
+    EXPECT_EQ(back.FTPServer(), "nas.home");
+    SetCurrentServerValue(back, kCertificateKey, ""); // forgotten
+    EXPECT_EQ(CurrentServerValue(back, kCertificateKey), "");
 }

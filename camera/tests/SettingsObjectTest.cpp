@@ -69,7 +69,8 @@ std::int32_t Sample(const std::string &check, std::int32_t now)
         {"Cycler", {30, 32767}}, {"FileType", {29, 8}}, {"Any", {1234, -77}},     {"Place", {0, 500}},
         {"PreviewFps", {1, 100}}, {"Seconds", {0, 32767}}, {"Index", {0, 100}},   {"Count", {1, 100}},
         {"Factor", {1, 50}},     {"Thumb", {5, 500}},   {"Timeout", {10, 120}},   {"Interval", {1, 32767}},
-        {"Port", {1, 65535}},    {"Retries", {1, 20}}};
+        {"Port", {1, 65535}},    {"Retries", {1, 20}},  {"Side", {640, 0}},       {"Scale", {10, 400}},
+        {"Filter", {25, 0}},     {"Edge", {1, 3}}};
     const auto &p = two.at(check);
     return now == p.first ? p.second : p.first;
 }

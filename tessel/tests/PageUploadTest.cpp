@@ -5,10 +5,14 @@
 #include "tessel/tests/WizardFixture.h"
 
 #include "testing/FtpTestServer.h"
+#include "testing/NetTestServers.h"
+#include "camera/FtpClient.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -59,6 +63,7 @@ protected:
             tessel_test::ServerBlock("Local", "127.0.0.1", user, password, dir, std::to_string(port), "");
         if (requireEncryption)
             block.insert(block.end() - 1, "RequireEncryption=1");
+        block.insert(block.end() - 1, blockExtra.begin(), blockExtra.end());
         tessel_test::WriteFixtureProfile(block, "Local");
         QDir(QString::fromStdString(HtmlFolder())).removeRecursively(); // each wizard starts without pages
         auto m = std::make_unique<TWizardModel>();
@@ -116,6 +121,8 @@ protected:
     }
 
     FtpTestServer server;
+    // Lines the server's block holds besides its values.
+    cam::TStrings blockExtra;
     std::vector<std::string> progress;
     int beeps = 0;
 };
@@ -292,6 +299,47 @@ TEST_F(PageUploadTest, AServerThatMustEncryptButCannotGetsNoLogIn)
                                "try again.");
     EXPECT_EQ(Verbs(), std::vector<std::string>{}) << "the server without TLS never logs AUTH";
     EXPECT_EQ(ServerFile(server, "webcam.html"), "<none>");
+}
+
+// The server's own certificate as Vigilo keeps it for the server: trusted by its fingerprint, or through the file of
+// the authority that signed it; without either line the page does not go.
+TEST_F(PageUploadTest, TheCertificateTrustedForTheServerLetsThePageThrough)
+{
+    QTemporaryDir ownFolder, homeFolder;
+    FtpTestServer::Options own, signedByHome;
+    QString authority;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(ownFolder.path(), own.certificate, own.key, error)) << error;
+    ASSERT_TRUE(
+        MakeAuthorityCertificate(homeFolder.path(), authority, signedByHome.certificate, signedByHome.key, error))
+        << error;
+    QFile pem(own.certificate);
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    const std::string fingerprint = cam::CertificateFingerprint(QSslCertificate(pem.readAll()));
+    struct Case {
+        const char *name;
+        const FtpTestServer::Options &server;
+        cam::TStrings lines;
+        TUploadEnd end;
+    };
+    const Case cases[] = {
+        {"its own certificate, untrusted", own, {}, TUploadEnd::Failed},
+        {"its own certificate, trusted", own, {"Certificate=" + fingerprint}, TUploadEnd::Succeeded},
+        {"another certificate than the trusted one", signedByHome, {"Certificate=" + fingerprint}, TUploadEnd::Failed},
+        {"signed by the authority of the file", signedByHome, {"CAFile=" + authority.toStdString()},
+         TUploadEnd::Succeeded},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpTestServer nas;
+        ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, c.server)) << error;
+        blockExtra = c.lines;
+        auto m = Wizard(nas.port(), "");
+        ScriptedPrompter prompter;
+        Upload(*m);
+        EXPECT_EQ(m->Uploader().End(), c.end);
+        EXPECT_EQ(QFile::exists(nas.root() + "/webcam.html"), c.end == TUploadEnd::Succeeded);
+    }
 }
 
 TEST_F(PageUploadTest, ARefusedStoreIsShownAsAFailure)

@@ -11,6 +11,8 @@
 #include "camera/FtpServerList.h"
 #include "camera/Passwords.h"
 #include "camera/ZintraBus.h"
+#include "camera/tests/CameraTestSupport.h"
+#include "camera/uEventsList.h"
 #include "platform/Services.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
@@ -35,6 +37,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +288,15 @@ TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
         {"FrameRate", -15, "FrameRate takes a value from 1 to 50"},
         {"AudioBits", 12, "AudioBits takes 8 or 16"},
         {"FTPFileName", QStringLiteral("cam?.jpg"), "FTPFileName takes a file name without any of \" * / : < > ? \\ |"},
+        // Those no page edits take what the code that uses them does.
+        {"ResX", -640, "ResX takes a value from 0 to 16384"},
+        {"CaptionHeight", 2000000000, "CaptionHeight takes a value from 0 to 16384"},
+        {"ScaleWidth", -1, "ScaleWidth takes a value from 0 to 16384"},
+        {"ScalePercent", 0, "ScalePercent takes a value from 10 to 400"},
+        {"VAlign", 7, "VAlign takes 0 or 1"},
+        {"FilterIndex", 26, "FilterIndex takes a value from 0 to 25"},
+        {"GalleryWidth", -145, "GalleryWidth takes a value from 0 to 16384"},
+        {"GalleryAlignment", 9, "GalleryAlignment takes a value from 1 to 4"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
@@ -330,6 +343,32 @@ TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
     EXPECT_EQ(p.FTPServerList[23], "Password=") << "a marker without a stored password keeps none";
 }
 
+// Upload Now clicked by a client meets a server certificate no authority vouches for: nobody at the screen is asked
+// to trust it, when the call has long ended either; the upload is skipped and the events say how to trust it.
+TEST_F(VigiloBusTest, UploadNowClickedOverTheBusNeverAsksToTrustACertificate)
+{
+    OwnCertificateFtpServer nas;
+    std::string error;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
+    TUserProfile &p = CurrentProfile();
+    const bool uploading = std::exchange(p.FTPUploadEnable, false);
+    p.SetFTPServer("127.0.0.1");
+    p.SetFTPPort(std::to_string(nas.server.port()));
+    p.SetFTPUserName("cam");
+    p.SetFTPPassword(ScramblePassword("secret"));
+    EventsList().Lines.clear();
+    testing_support::ScriptedPrompter prompts; // any question fails the test
+
+    const QString item = ObjectPath(App("Menu", {QStringLiteral("Tools|Upload Now")}));
+    Value(Call(item, kBusMenuItemInterface, "Click"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"); },
+        20000));
+    EXPECT_EQ(CurrentServerValue(p, kCertificateKey), "");
+    p.SetFTPPort("21");
+    p.FTPUploadEnable = uploading;
+}
+
 TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
 {
     const QString view = ObjectPath(App("Menu", {QStringLiteral("&View")}));
@@ -368,14 +407,22 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     Value(Call(toolbar, kBusMenuItemInterface, "Click"));
     EXPECT_NE(window->Action("actViewMainToolBar")->isChecked(), before);
 
+    // Items of its own, two levels deep, that a client was handed.
+    const QString sub = ObjectPath(Call(added, kBusMenuItemInterface, "InsertSubItem", {0}));
+    const QString subSub = ObjectPath(Call(sub, kBusMenuItemInterface, "InsertSubItem", {0}));
     Value(Call(added, kBusMenuItemInterface, "DeleteMenu"));
     EXPECT_EQ(viewMenu->actions().size(), count);
     EXPECT_EQ(Property(view, kBusMenuItemInterface, "SubItemCount").toInt(), count);
-    // The deleted item answers no more: its path is gone from the bus.
-    for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
-        EXPECT_EQ(Call(added, kBusMenuItemInterface, member).errorName(), "org.freedesktop.DBus.Error.UnknownObject")
-            << member;
-    EXPECT_EQ(Get(added, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+    // The deleted item and the items below it answer no more: their paths are gone from the bus.
+    for (const QString &gone : {added, sub, subSub}) {
+        for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
+            EXPECT_EQ(Call(gone, kBusMenuItemInterface, member).errorName(),
+                      "org.freedesktop.DBus.Error.UnknownObject")
+                << gone.toStdString() << " " << member;
+        EXPECT_EQ(Get(gone, kBusMenuItemInterface, "Caption").errorName(),
+                  "org.freedesktop.DBus.Error.UnknownObject")
+            << gone.toStdString();
+    }
 
     // An item reads the state its action has now, not the one it had when the program started.
     CurrentProfile().LocalIPPort = ClosedPort();

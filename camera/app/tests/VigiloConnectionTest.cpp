@@ -1,7 +1,8 @@
 // Vigilo started through its start-up function on the synthetic camera, uploading every second to pyftpdlib
 // servers on 127.0.0.1 over a kept connection. What the user changes with the mouse and the keys (a port or
 // "Require an encrypted connection (TLS)" in FTP Settings, FTP On/Off, Terminate Upload) ends that connection
-// with a quit, and the next picture goes where the settings say, or nowhere in clear.
+// with a quit, and the next picture goes where the settings say, or nowhere in clear. A server certificate no
+// authority vouches for is trusted through Upload Now's question or an authorities file named in FTP Settings.
 #include "camera/app/VigiloProgram.h"
 
 #include "camera/CaptureCommands.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -52,6 +54,14 @@ constexpr int kWaitMs = 20000;
 int Count(const std::vector<std::string> &verbs, const std::string &verb)
 {
     return static_cast<int>(std::count(verbs.begin(), verbs.end(), verb));
+}
+
+// The SHA-256 fingerprint of the certificate in the PEM file, as the program shows it.
+std::string Fingerprint(const QString &file)
+{
+    QFile pem(file);
+    EXPECT_TRUE(pem.open(QIODevice::ReadOnly));
+    return QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
 }
 
 // The verbs a server read after its first QUIT.
@@ -103,6 +113,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return Count(first.verbs(), "STOR") >= 1 && window->Client.Connected(); }, kWaitMs));
         ASSERT_EQ(Count(first.verbs(), "QUIT"), 0);
+    }
+    // Upload Now on the tool bar, with the mouse.
+    void UploadNow()
+    {
+        QWidget *button = window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsUploadCapture"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
     void TearDown() override
     {
@@ -252,22 +270,103 @@ TEST_F(VigiloKeptConnection, APasswordTheKeyringCannotGiveSkipsTheUploadBeforeAn
 // trusted and give its fingerprint, which the user can compare with the one the server shows; no log-in goes out.
 TEST_F(VigiloKeptConnection, AnUntrustedCertificateIsSaidInWordsWithItsFingerprint)
 {
-    QTemporaryDir folder;
-    FtpTestServer::Options options;
+    OwnCertificateFtpServer nas;
     std::string error;
-    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
-    FtpTestServer nas;
-    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
-    CurrentProfile().SetFTPPort(std::to_string(nas.port()));
-    QFile pem(options.certificate);
-    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
-    const std::string fingerprint =
-        QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha256).toHex(':').toUpper().toStdString();
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}})) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.server.port()));
+    const std::string fingerprint = Fingerprint(nas.options.certificate);
 
     ASSERT_NO_FATAL_FAILURE(Open());
     const std::string said = "Upload Error:The certificate of the server 127.0.0.1 is not trusted (";
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera_test::AnyLineStartsWith(said); }, kWaitMs));
     EXPECT_TRUE(camera_test::AnyLineContains(". Its SHA-256 fingerprint is " + fingerprint));
-    for (const std::string &line : nas.commands())
+    // The interval's upload asks nobody (the scripted prompter fails on any question): it is skipped, and says how
+    // the certificate can be trusted.
+    EXPECT_TRUE(camera_test::AnyLineStartsWith("Upload Info:The upload is skipped. To trust this certificate"));
+    for (const std::string &line : nas.server.commands())
         EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+}
+
+// Upload Now meets the NAS's own certificate: the real question gives its fingerprint, and Yes keeps it with the
+// server's settings and sends the picture. Another certificate on the same address is asked about again (No, here)
+// and gets nothing; FTP Settings shows the one trusted, and Forget drops it.
+TEST_F(VigiloKeptConnection, UploadNowOffersToTrustTheServersCertificateAndTrustsOnlyThatOne)
+{
+    QTemporaryDir folder, otherFolder;
+    FtpTestServer::Options options, other;
+    std::string error;
+    ASSERT_TRUE(MakeTestCertificate(folder.path(), options.certificate, options.key, error)) << error;
+    ASSERT_TRUE(MakeTestCertificate(otherFolder.path(), other.certificate, other.key, error)) << error;
+    auto nas = std::make_unique<FtpTestServer>();
+    ASSERT_TRUE(nas->start(error, {{"cam", "secret"}}, options)) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas->port()));
+    CurrentProfile().FTPUploadEnable = false; // Upload Now only
+    prompts.reset();                          // the program's own boxes, answered with the mouse
+    const std::string fingerprint = Fingerprint(options.certificate);
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    std::string asked;
+    auto answer = [&](QMessageBox::StandardButton button) {
+        asked.clear();
+        return testing_support::WhenModalShown<QMessageBox>(window.get(), [&asked, button](QMessageBox &box) {
+            asked = box.text().toStdString();
+            QTest::mouseClick(box.button(button), Qt::LeftButton);
+        });
+    };
+    const auto yes = answer(QMessageBox::Yes);
+    ASSERT_NO_FATAL_FAILURE(UploadNow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yes() && Count(nas->verbs(), "STOR") >= 1; }, kWaitMs));
+    EXPECT_NE(asked.find("Its SHA-256 fingerprint is\n" + fingerprint), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Trust this certificate for 127.0.0.1?"), std::string::npos) << asked;
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), fingerprint);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Handler.Uploading() && !window->Client.Busy(); }, kWaitMs));
+    EXPECT_TRUE(QFile::exists(nas->root() + "/webcam.jpg"));
+
+    other.port = nas->port();
+    nas.reset();
+    FtpTestServer impostor;
+    ASSERT_TRUE(impostor.start(error, {{"cam", "secret"}}, other)) << error;
+    const auto no = answer(QMessageBox::No);
+    ASSERT_NO_FATAL_FAILURE(UploadNow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return no() && !window->Handler.Uploading(); }, kWaitMs));
+    EXPECT_NE(asked.find(Fingerprint(other.certificate)), std::string::npos) << asked;
+    EXPECT_TRUE(camera_test::AnyLineContains(". Its SHA-256 fingerprint is " + Fingerprint(other.certificate)));
+    for (const std::string &line : impostor.commands())
+        EXPECT_NE(line.rfind("PASS", 0), 0u) << "the password stays home";
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), fingerprint);
+
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+        ShowTabOf(*page.TabControl, page.btnForgetCertificate);
+        EXPECT_EQ(page.txtFTPCertificate->text().toStdString(), fingerprint);
+        QTest::mouseClick(page.btnForgetCertificate, Qt::LeftButton);
+        EXPECT_EQ(page.txtFTPCertificate->text(), QString());
+    });
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCertificateKey), "");
+}
+
+// A home network's own authority named in FTP Settings (typed into its box): a certificate it signed is trusted
+// without a question, and the picture arrives.
+TEST_F(VigiloKeptConnection, ACaFileNamedInFtpSettingsTrustsTheCertificatesItSigned)
+{
+    QTemporaryDir folder;
+    FtpTestServer::Options options;
+    QString authority;
+    std::string error;
+    ASSERT_TRUE(MakeAuthorityCertificate(folder.path(), authority, options.certificate, options.key, error)) << error;
+    FtpTestServer nas;
+    ASSERT_TRUE(nas.start(error, {{"cam", "secret"}}, options)) << error;
+    CurrentProfile().SetFTPPort(std::to_string(nas.port()));
+    CurrentProfile().FTPUploadEnable = false;
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    EditFtpSettings(*window, [&](TUploadOptionsFrm &page) {
+        ShowTabOf(*page.TabControl, page.txtFTPCAFile);
+        Retype(page.txtFTPCAFile, authority);
+    });
+    EXPECT_EQ(CurrentServerValue(CurrentProfile(), kCaFileKey), authority.toStdString());
+    ASSERT_NO_FATAL_FAILURE(UploadNow()); // the scripted prompter fails on any question
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(nas.verbs(), "STOR") >= 1 && !window->Handler.Uploading(); },
+                                kWaitMs));
+    EXPECT_TRUE(QFile::exists(nas.root() + "/webcam.jpg"));
+    EXPECT_FALSE(camera_test::AnyLineContains("is not trusted"));
 }

@@ -10,6 +10,7 @@
 #include "camera/GalleryView.h"
 #include "camera/IAddInsImpl.h"
 #include "camera/ImageOptionsView.h"
+#include "camera/MotionSettings.h"
 #include "camera/OptionsView.h"
 #include "camera/UploadOptionsView.h"
 #include "camera/UserProfileUnit.h"
@@ -657,6 +658,29 @@ TEST_F(VigiloProgram, EveryMainToolButtonHasItsOwnMark)
         for (std::size_t j = i + 1; j < marks.size(); ++j)
             EXPECT_NE(marks[i].second, marks[j].second) << marks[i].first.toStdString() << " and "
                                                         << marks[j].first.toStdString() << " look alike";
+}
+
+// Security mode's button reads "Security" while the mode is on, yet its tile kept the "V" of " VerEda ": the mark
+// follows the caption, stays its own among the buttons, and comes back with the caption.
+TEST_F(VigiloProgram, TheSecurityButtonsMarkFollowsItsCaption)
+{
+    // A mode set up before: the switch arms it at once.
+    const std::string host = std::exchange(SecuritySettings().EmailHost, "smtp.example.test");
+    auto *bar = window->findChild<QToolBar *>("MainToolbar");
+    ASSERT_NE(bar, nullptr);
+    QAction *security = window->Action("tbn_actToolsSecurity");
+    const QImage off = TileMark(security->icon());
+    QTest::mouseClick(bar->widgetForAction(security), Qt::LeftButton);
+    ASSERT_EQ(security->text(), "Security");
+    const QImage on = TileMark(security->icon());
+    EXPECT_NE(on, off);
+    for (QAction *a : bar->actions())
+        if (a != security && a->objectName().startsWith("tbn_"))
+            EXPECT_NE(TileMark(a->icon()), on) << a->objectName().toStdString() << " looks alike";
+    QTest::mouseClick(bar->widgetForAction(security), Qt::LeftButton);
+    EXPECT_EQ(security->text(), " VerEda ");
+    EXPECT_EQ(TileMark(security->icon()), off);
+    SecuritySettings().EmailHost = host;
 }
 
 // The status panel cut a long error to its width (the path of a picture that could not be saved ended after some
