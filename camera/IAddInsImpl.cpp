@@ -1,6 +1,7 @@
 // The add-ins collection and the add-in loader.
 #include "camera/IAddInsImpl.h"
 
+#include "camera/UserProfileUnit.h"
 #include "camera/uEventsList.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/ComRegistry.h"
@@ -213,7 +214,7 @@ void TAddInHost::LoadAddIns(IUnknown *app, TAddInList &list)
 {
     QString custom;
     plat::Registry reg(plat::RegRoot::CurrentUser);
-    reg.createKey(kAddInsKey);
+    WriteProgramSettings([&] { reg.createKey(kAddInsKey); });
     for (const auto &progId : reg.subKeyNames(kAddInsKey)) {
         ComPtr<IUnknown> object;
         std::string why;

@@ -4,6 +4,7 @@
 #include "camera/ComponentStream.h"
 #include "camera/FtpServerList.h"
 #include "camera/Passwords.h"
+#include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -876,24 +877,37 @@ std::string ReadProgramRegistryString(const std::string &section, const std::str
     return key.readString(name);
 }
 
+void WriteProgramSettings(const std::function<void()> &write)
+{
+    // The camera programs tell in their events what the writer puts in a box.
+    WriteSettings(write, [](const std::string &why) {
+        AddToEventsList({"Error:The settings could not be saved: " + why +
+                         ". The program goes on; settings changed from now on may not be kept."});
+    });
+}
+
 void WriteProgramRegistryValue(const std::string &section, const std::string &name, const std::string &text,
                                bool asNumber, std::int32_t number)
 {
-    plat::RegKey key(plat::RegRoot::CurrentUser);
-    std::string path = std::string("\\") + kProgramKey + (section.empty() ? "" : "\\" + section);
-    if (key.openKey(path, true))
-        key.writeString(name, asNumber ? std::to_string(number) : text);
+    WriteProgramSettings([&] {
+        plat::RegKey key(plat::RegRoot::CurrentUser);
+        std::string path = std::string("\\") + kProgramKey + (section.empty() ? "" : "\\" + section);
+        if (key.openKey(path, true))
+            key.writeString(name, asNumber ? std::to_string(number) : text);
+    });
 }
 
 void RegisterProfileFileType(const std::string &programFile)
 {
     // The per-user classes key stands in for HKEY_CLASSES_ROOT.
-    plat::Registry hive(plat::RegRoot::CurrentUser);
-    const std::string classes = "Software\\Classes\\";
-    hive.writeString(classes + "BrindleWebCamProfile", "", "Brindle VerEda User Profile");
-    hive.writeString(classes + "BrindleWebCamProfile\\DefaultIcon", "", programFile + ",1");
-    hive.writeString(classes + "BrindleWebCamProfile\\shell\\open\\command", "", programFile + " \"%1\"");
-    hive.writeString(classes + ".wcp", "", "BrindleWebCamProfile");
+    WriteProgramSettings([&] {
+        plat::Registry hive(plat::RegRoot::CurrentUser);
+        const std::string classes = "Software\\Classes\\";
+        hive.writeString(classes + "BrindleWebCamProfile", "", "Brindle VerEda User Profile");
+        hive.writeString(classes + "BrindleWebCamProfile\\DefaultIcon", "", programFile + ",1");
+        hive.writeString(classes + "BrindleWebCamProfile\\shell\\open\\command", "", programFile + " \"%1\"");
+        hive.writeString(classes + ".wcp", "", "BrindleWebCamProfile");
+    });
 
     // The desktop learns the type from a shared-mime-info package, written once.
     const fs::path packages = fs::path(plat::dataHome()) / "mime" / "packages";
