@@ -20,6 +20,8 @@ struct TCameraCore : plat::Service {
     // The page wizard reads the profile but never records it in the registry.
     bool RecordCurrentUser = true;
     bool CreatingSingleton = false;
+    // Whether the events said this run that the keyring refused a password.
+    bool KeyringRefusalTold = false;
     std::unique_ptr<TSingletonProfile> Profile;
     ~TCameraCore() override;
 };

@@ -118,6 +118,7 @@ TDialUpOptions::TLeave TDialUpOptions::LeavePassword(const std::string &entered,
 {
     const std::string text = Trimmed(now);
     if (text != Trimmed(entered)) {
+        Profile.PasswordReplaced(Profile.RasPassword);
         Profile.RasPassword =
             KeepPassword(text, Profile.RasPassword, "Vigilo dial-up password for " + Profile.RasConnection);
         Changed = true;

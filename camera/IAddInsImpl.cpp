@@ -2,6 +2,7 @@
 #include "camera/IAddInsImpl.h"
 
 #include "camera/AddInFolders.h"
+#include "camera/UserProfileUnit.h"
 #include "camera/uEventsList.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/ComRegistry.h"
@@ -161,7 +162,7 @@ void TAddInHost::LoadAddIns(IUnknown *app, TAddInList &list)
 {
     QString custom;
     plat::Registry reg(plat::RegRoot::CurrentUser);
-    reg.createKey(kAddInsKey);
+    WriteProgramSettings([&] { reg.createKey(kAddInsKey); });
     for (const auto &progId : reg.subKeyNames(kAddInsKey)) {
         ComPtr<IUnknown> object;
         std::string why;

@@ -357,6 +357,7 @@ private:
     void PutRasPassword(const QString &plain)
     {
         TUserProfile &p = CurrentProfile();
+        p.PasswordReplaced(p.RasPassword);
         p.RasPassword =
             KeepPassword(plain.toStdString(), p.RasPassword, "Vigilo dial-up password for " + p.RasConnection);
     }

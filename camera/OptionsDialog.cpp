@@ -2,6 +2,7 @@
 
 #include "camera/CapturePipeline.h"
 #include "camera/FormUtils.h"
+#include "camera/Passwords.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -34,8 +35,14 @@ TOptionsDialog::TOptionsDialog(TUserProfile &current, int pageKind)
 
 bool TOptionsDialog::Close(bool ok)
 {
-    if (!ok || !OptionsModified)
+    if (!ok || !OptionsModified) {
+        // The passwords typed into the dialog went into the keyring as they were typed; dropped, they go again.
+        std::set<std::string> typed = Working->KeyringMarkers();
+        for (const std::string &marker : Current.KeyringMarkers())
+            typed.erase(marker);
+        ForgetPasswords(typed);
         return false;
+    }
     Current.Assign(*Working);
     Current.SaveEnabled = true;
     if (Save)

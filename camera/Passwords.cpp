@@ -75,11 +75,34 @@ std::string KeepPassword(const std::string &plain, const std::string &stored, co
         try {
             keyring->Store(kSchema, EntryOf(id), label, plain);
             return kMarkerStart + id + "}";
-        } catch (const secrets::SecretError &) {
-            // A keyring that refuses (locked, timed out) leaves the password scrambled in the file.
+        } catch (const secrets::SecretError &e) {
+            // A keyring that refuses (locked, its unlock prompt cannot show, timed out) leaves the password
+            // scrambled in the file; the user, who expects it in the keyring, hears so once a run, not at every
+            // password.
+            bool &told = CameraCore().KeyringRefusalTold;
+            if (!told)
+                AddToEventsList({"Error:The desktop's keyring did not take a password (" + std::string(e.what()) +
+                                 "); it is kept scrambled in the settings file until the keyring is unlocked"});
+            told = true;
         }
     }
     return ScramblePassword(plain);
+}
+
+void ForgetPasswords(const std::set<std::string> &stored)
+{
+    secrets::SecretStore *keyring = secrets::RunningKeyring();
+    if (!keyring)
+        return;
+    for (const std::string &marker : stored) {
+        if (!IsKeyringMarker(marker))
+            continue;
+        try {
+            keyring->Clear(kSchema, EntryOf(MarkerId(marker)));
+        } catch (const secrets::SecretError &) {
+            // Locked now: the entry outlives the change, named by nothing.
+        }
+    }
 }
 
 std::optional<std::string> TryRecallPassword(const std::string &stored, std::string &why)

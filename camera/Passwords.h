@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace cam {
@@ -23,5 +24,8 @@ std::string RecallPassword(const std::string &stored);
 std::optional<std::string> TryRecallPassword(const std::string &stored, std::string &why);
 // Whether a stored value is a keyring marker.
 bool IsKeyringMarker(const std::string &stored);
+// Removes the keyring entries the markers among `stored` name: what a saved change replaced and nothing names any
+// more. An entry the keyring will not remove now (it does not run, it is locked) stays, unnamed but harmless.
+void ForgetPasswords(const std::set<std::string> &stored);
 
 } // namespace cam

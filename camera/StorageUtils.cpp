@@ -1,5 +1,7 @@
 #include "camera/StorageUtils.h"
 
+#include "camera/UserProfileUnit.h"
+
 #include "platform/Registry.h"
 
 #include <charconv>
@@ -63,12 +65,12 @@ void TransferPublishedProperties(TPublishedObject &object, const std::string &ke
 
 void SavePublishedToRegistry(TPublishedObject &object, const std::string &keyPath)
 {
-    TransferPublishedProperties(object, keyPath, "", false);
+    WriteProgramSettings([&] { TransferPublishedProperties(object, keyPath, "", false); });
 }
 
 void LoadPublishedFromRegistry(const std::string &keyPath, TPublishedObject &object)
 {
-    plat::Registry(plat::RegRoot::CurrentUser).createKey(keyPath);
+    WriteProgramSettings([&] { plat::Registry(plat::RegRoot::CurrentUser).createKey(keyPath); });
     TransferPublishedProperties(object, keyPath, "", true);
 }
 

@@ -3,6 +3,8 @@
 #include "camera/CameraServices.h"
 #include "camera/ComponentStream.h"
 #include "camera/FtpServerList.h"
+#include "camera/Passwords.h"
+#include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
@@ -467,6 +469,9 @@ void TUserProfile::Load()
 {
     if (Storage_ && !Storage_->Load(*this))
         SetDefaults();
+    FileMarkers_ = NamedMarkers();
+    Replaced_.clear();
+    MarkersFile_ = Storage_ ? Storage_->FileName : std::string();
 }
 
 bool TUserProfile::Save()
@@ -480,7 +485,50 @@ bool TUserProfile::Save()
         return false;
     }
     FileName_ = Storage_->FileName;
+    // Only now does the file stop naming what it held: a failed save keeps every entry it may still need. Entries
+    // another profile file may hold (one saved under a new name) are not this file's to let go.
+    std::set<std::string> named = NamedMarkers(), gone;
+    if (Storage_->FileName == MarkersFile_) {
+        for (const std::set<std::string> *held : {&FileMarkers_, &Replaced_})
+            for (const std::string &marker : *held)
+                if (!named.contains(marker))
+                    gone.insert(marker);
+    }
+    ForgetPasswords(gone);
+    FileMarkers_ = std::move(named);
+    Replaced_.clear();
+    MarkersFile_ = Storage_->FileName;
     return true;
+}
+
+void TUserProfile::PasswordReplaced(const std::string &stored)
+{
+    if (IsKeyringMarker(stored))
+        Replaced_.insert(stored);
+}
+
+std::set<std::string> TUserProfile::NamedMarkers() const
+{
+    std::set<std::string> named;
+    for (const std::string *value : {&FTPPassword_, &RasPassword})
+        if (IsKeyringMarker(*value))
+            named.insert(*value);
+    // The server list keeps each server's password on a line of its own ("Password=..." or the value alone).
+    for (const std::string &line : FTPServerList) {
+        const std::size_t equals = line.find('=');
+        const std::string value = equals == std::string::npos ? line : line.substr(equals + 1);
+        if (IsKeyringMarker(value))
+            named.insert(value);
+    }
+    return named;
+}
+
+std::set<std::string> TUserProfile::KeyringMarkers() const
+{
+    std::set<std::string> all = NamedMarkers();
+    all.insert(FileMarkers_.begin(), FileMarkers_.end());
+    all.insert(Replaced_.begin(), Replaced_.end());
+    return all;
 }
 
 void TUserProfile::Assign(const TUserProfile &source)
@@ -499,6 +547,9 @@ void TUserProfile::Assign(const TUserProfile &source)
     FileName_ = source.FileName_;
     StorageKind_ = source.StorageKind_;
     SaveEnabled = source.SaveEnabled;
+    FileMarkers_ = source.FileMarkers_;
+    MarkersFile_ = source.MarkersFile_;
+    Replaced_.insert(source.Replaced_.begin(), source.Replaced_.end());
 }
 
 void TUserProfile::WriteStream(plat::Stream &out) const
@@ -607,6 +658,8 @@ void TUserProfile::SetFTPUserName(const std::string &v)
 }
 void TUserProfile::SetFTPPassword(const std::string &v)
 {
+    if (v != FTPPassword_)
+        PasswordReplaced(FTPPassword_);
     Mirror(&TFtpServerInfo::Password, 3, FTPPassword_, v);
 }
 void TUserProfile::SetFTPDirectory(const std::string &v)
@@ -824,24 +877,37 @@ std::string ReadProgramRegistryString(const std::string &section, const std::str
     return key.readString(name);
 }
 
+void WriteProgramSettings(const std::function<void()> &write)
+{
+    // The camera programs tell in their events what the writer puts in a box.
+    WriteSettings(write, [](const std::string &why) {
+        AddToEventsList({"Error:The settings could not be saved: " + why +
+                         ". The program goes on; settings changed from now on may not be kept."});
+    });
+}
+
 void WriteProgramRegistryValue(const std::string &section, const std::string &name, const std::string &text,
                                bool asNumber, std::int32_t number)
 {
-    plat::RegKey key(plat::RegRoot::CurrentUser);
-    std::string path = std::string("\\") + kProgramKey + (section.empty() ? "" : "\\" + section);
-    if (key.openKey(path, true))
-        key.writeString(name, asNumber ? std::to_string(number) : text);
+    WriteProgramSettings([&] {
+        plat::RegKey key(plat::RegRoot::CurrentUser);
+        std::string path = std::string("\\") + kProgramKey + (section.empty() ? "" : "\\" + section);
+        if (key.openKey(path, true))
+            key.writeString(name, asNumber ? std::to_string(number) : text);
+    });
 }
 
 void RegisterProfileFileType(const std::string &programFile)
 {
     // The per-user classes key stands in for HKEY_CLASSES_ROOT.
-    plat::Registry hive(plat::RegRoot::CurrentUser);
-    const std::string classes = "Software\\Classes\\";
-    hive.writeString(classes + "BrindleWebCamProfile", "", "Brindle VerEda User Profile");
-    hive.writeString(classes + "BrindleWebCamProfile\\DefaultIcon", "", programFile + ",1");
-    hive.writeString(classes + "BrindleWebCamProfile\\shell\\open\\command", "", programFile + " \"%1\"");
-    hive.writeString(classes + ".wcp", "", "BrindleWebCamProfile");
+    WriteProgramSettings([&] {
+        plat::Registry hive(plat::RegRoot::CurrentUser);
+        const std::string classes = "Software\\Classes\\";
+        hive.writeString(classes + "BrindleWebCamProfile", "", "Brindle VerEda User Profile");
+        hive.writeString(classes + "BrindleWebCamProfile\\DefaultIcon", "", programFile + ",1");
+        hive.writeString(classes + "BrindleWebCamProfile\\shell\\open\\command", "", programFile + " \"%1\"");
+        hive.writeString(classes + ".wcp", "", "BrindleWebCamProfile");
+    });
 
     // The desktop learns the type from a shared-mime-info package, written once.
     const fs::path packages = fs::path(plat::dataHome()) / "mime" / "packages";

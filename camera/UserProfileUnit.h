@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,8 +64,14 @@ public:
     void SetFileName(const std::string &name);
     void CreateStorage();
     void Load();
-    // False when saving failed; the failure is an "Error:" line.
+    // False when saving failed; the failure is an "Error:" line. Once the file is written, the keyring entries of
+    // the passwords the file held or the profile replaced, and which nothing in it names now, are removed.
     bool Save();
+    // Notes that a password the profile keeps (`stored`, maybe a keyring marker) is being replaced: its entry must
+    // outlive the change until a save, as the file still names it.
+    void PasswordReplaced(const std::string &stored);
+    // Every keyring marker the profile names, replaced since its file was last written, or its file holds.
+    std::set<std::string> KeyringMarkers() const;
     // Every option but CaptureHeight, CaptureWidth and SaveJPGSubSampling through its setter, then FileName,
     // StorageKind and SaveEnabled.
     virtual void Assign(const TUserProfile &source);
@@ -247,6 +254,11 @@ private:
 
     std::unique_ptr<TStorage> Storage_;
     std::uint8_t StorageKind_ = 0;
+    // The keyring markers the passwords name now.
+    std::set<std::string> NamedMarkers() const;
+    // What the file MarkersFile_ held when last read or written here, and the markers replaced since.
+    std::set<std::string> FileMarkers_, Replaced_;
+    std::string MarkersFile_;
 
 protected:
     std::string FileName_;
@@ -277,6 +289,11 @@ bool NewUserProfile(const std::string &fileName);
 // The camera folder (shared by Vigilo and Tessel) with a trailing "/", and the default profile file in it.
 std::string ProgramFolder();
 std::string DefaultProfileFile();
+
+// Runs Write, a change to the program's settings in the registry. One that fails (a full or read-only disk, a store
+// too large to read, which is left as it is) is told once a run in the events and the program goes on: no setting
+// is worth ending the program for.
+void WriteProgramSettings(const std::function<void()> &write);
 
 // Text values under HKEY_CURRENT_USER "Software\Brindle Software\VerEda 3.5" and its subkey Section.
 std::string ReadProgramRegistryString(const std::string &section, const std::string &name,

@@ -4,6 +4,7 @@
 #include "foundation/OxSpellerDialog.h"
 #include "foundation/u3MyFont.h"
 #include "platform/Registry.h"
+#include "foundation/uOptionStore.h"
 #include "platform/Win1252.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ void TOxSpellChecker::Open()
     if (user.empty()) {
         const auto sep = dictionary.find_last_of("\\/");
         user = (sep == std::string::npos ? std::string() : dictionary.substr(0, sep + 1)) + "CUSTOM.DIC";
-        custom.writeString("1", user);
+        WriteSettings([&] { custom.writeString("1", user); });
     }
 
     const TSpellEngineFactory *factory = SpellEngines().Find(engineName);
@@ -349,11 +350,13 @@ std::vector<int> RegisterInstalledDictionaries(const std::string &folder, const 
         const int lcid = LcidOfLocaleName(dic.stem().string());
         if (lcid == 0 || hklm.keyExists(normalKey(lcid)))
             continue;
-        hklm.writeString(normalKey(lcid), "Engine", "hunspell");
-        hklm.writeString(normalKey(lcid), "Dictionary", plat::utf8ToCp1252(dic.string()));
-        registered.push_back(lcid);
+        WriteSettings([&] {
+            hklm.writeString(normalKey(lcid), "Engine", "hunspell");
+            hklm.writeString(normalKey(lcid), "Dictionary", plat::utf8ToCp1252(dic.string()));
+            registered.push_back(lcid);
+        });
     }
     if (!userDictionary.empty() && stringValue(hklm, std::string(CustomDictionariesKey), "1").empty())
-        hklm.writeString(CustomDictionariesKey, "1", plat::utf8ToCp1252(userDictionary));
+        WriteSettings([&] { hklm.writeString(CustomDictionariesKey, "1", plat::utf8ToCp1252(userDictionary)); });
     return registered;
 }

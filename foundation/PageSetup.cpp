@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "foundation/uOptionStore.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -310,11 +311,13 @@ void TPageSetupDialog::SaveSettings()
         IniProfile store(IniFile, name);
         writeProfile(store, *printer_, margin_);
     } else if (!RegString.empty()) {
-        plat::RegKey key(plat::RegRoot::CurrentUser);
-        if (!key.openKey(RegString + "\\" + name, true))
-            return;
-        RegistryProfile store(key);
-        writeProfile(store, *printer_, margin_);
+        WriteSettings([&] {
+            plat::RegKey key(plat::RegRoot::CurrentUser);
+            if (!key.openKey(RegString + "\\" + name, true))
+                return;
+            RegistryProfile store(key);
+            writeProfile(store, *printer_, margin_);
+        });
     }
 }
 

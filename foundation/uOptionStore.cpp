@@ -16,6 +16,11 @@ std::string sectionKey(const std::string &section) { return Identity().programKe
 
 std::string optionsKey() { return sectionKey("options"); }
 
+// Whether this run has told the user that its settings could not be written.
+struct OptionWritesTold : plat::Service {
+    bool told = false;
+};
+
 // Opens (creating when missing) and reads one value; empty when the key cannot be opened.
 std::string readValue(const std::string &key, const std::string &name)
 {
@@ -25,27 +30,13 @@ std::string readValue(const std::string &key, const std::string &name)
     return reg.readString(name);
 }
 
-// Whether this run has told the user that its settings could not be written.
-struct OptionWritesTold : plat::Service {
-    bool told = false;
-};
-
-// A setting that cannot be written (a full or read-only disk) is told once and the program goes on: none of them
-// is worth ending the program for, with whatever the user has not saved yet.
 void writeValue(const std::string &key, const std::string &name, const std::string &value)
 {
-    try {
+    WriteSettings([&] {
         plat::RegKey reg(plat::RegRoot::CurrentUser);
         if (reg.openKey(key, true))
             reg.writeString(name, value);
-    } catch (const plat::RegistryError &e) {
-        bool &told = plat::services().Get<OptionWritesTold>().told;
-        if (!told) {
-            told = true;
-            ShowErrorBox(Utf8Text{std::string("The settings could not be saved: ") + e.what() +
-                                  "\nThe program goes on; settings changed from now on may not be kept."});
-        }
-    }
+    });
 }
 
 bool toInt(const std::string &text, int &out)
@@ -57,6 +48,23 @@ bool toInt(const std::string &text, int &out)
 }
 
 } // namespace
+
+void WriteSettings(const std::function<void()> &write, const std::function<void(const std::string &why)> &tell)
+{
+    try {
+        write();
+    } catch (const plat::RegistryError &e) {
+        bool &told = plat::services().Get<OptionWritesTold>().told;
+        if (told)
+            return;
+        told = true;
+        if (tell)
+            tell(e.what());
+        else
+            ShowErrorBox(Utf8Text{std::string("The settings could not be saved: ") + e.what() +
+                                  "\nThe program goes on; settings changed from now on may not be kept."});
+    }
+}
 
 void WriteOption(const std::string &name, const std::string &value) { writeValue(optionsKey(), name, value); }
 
@@ -126,7 +134,7 @@ std::string RegPathString(const std::string &path, const std::string &value, boo
     }
     if (read)
         return reg.readString(name);
-    reg.writeString(name, value);
+    WriteSettings([&] { reg.writeString(name, value); });
     return {};
 }
 

@@ -1,14 +1,13 @@
 #include "foundation/uOptionStore.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/Registry.h"
-#include "platform/ReplacingFile.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using testing_support::ScriptedPrompter;
 
@@ -125,18 +124,8 @@ TEST(OptionStore, ASettingThatCannotBeWrittenIsToldOnceAndTheProgramGoesOn)
     WriteOption("Bak", "1");
     ScriptedPrompter prompter;
     {
-        // Files may grow to 16 bytes, as good as a full disk for the settings file, and for root as well.
-        struct FileSizeLimit {
-            rlimit before{};
-            FileSizeLimit()
-            {
-                plat::IgnoreFileSizeSignal();
-                ::getrlimit(RLIMIT_FSIZE, &before);
-                const rlimit small{16, before.rlim_max};
-                ::setrlimit(RLIMIT_FSIZE, &small);
-            }
-            ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
-        } full;
+        // Files may grow to 16 bytes, as good as a full disk for the settings file.
+        const testing_support::FileSizeLimit full(16);
         prompter.expect({});
         EXPECT_NO_THROW(WriteOption("LastDetWordN", "-9"));
         EXPECT_NO_THROW(WriteOption("demoShown", "1"));

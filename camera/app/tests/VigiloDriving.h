@@ -62,8 +62,9 @@ inline void Retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
-// FTP Settings from the Settings menu; Edit runs on its upload page, then OK with the mouse.
-inline void EditFtpSettings(cam::TVigiloWindow &window, const std::function<void(cam::TUploadOptionsFrm &)> &edit)
+// FTP Settings from the Settings menu; Edit runs on its upload page, then OK (or Cancel) with the mouse.
+inline void EditFtpSettings(cam::TVigiloWindow &window, const std::function<void(cam::TUploadOptionsFrm &)> &edit,
+                            bool ok = true)
 {
     bool ran = false;
     WhenShown<cam::TOptionsDlg>(
@@ -71,7 +72,7 @@ inline void EditFtpSettings(cam::TVigiloWindow &window, const std::function<void
             auto *page = dynamic_cast<cam::TUploadOptionsFrm *>(dialog.Page());
             if (page)
                 edit(*page);
-            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+            QTest::mouseClick(ok ? dialog.btnOk : dialog.btnCancel, Qt::LeftButton);
         },
         ran);
     ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window.menuBar(), "&Settings", "F&TP Settings"));

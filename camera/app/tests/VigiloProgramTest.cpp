@@ -23,6 +23,7 @@
 #include "platform/ComRegistry.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "testing/OversizedStore.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
 #include "testing/WidgetEvents.h"
@@ -759,4 +760,35 @@ TEST_F(VigiloProgram, TheGalleryFollowsANewGrabFolder)
     EXPECT_TRUE(prompts->finished());
     ASSERT_TRUE(QFileInfo::exists(after + "/shot.jpg"));
     EXPECT_EQ(names(), "kept.jpg, shot.jpg");
+}
+
+namespace {
+
+// A settings store larger than the registry reads (64 MB): the program must start on its defaults as with a store
+// it cannot read, say so once in the events, and leave the user's file as it is.
+class VigiloProgramWithAnOversizedStore : public VigiloProgram {
+protected:
+    void SetUp() override
+    {
+        size = testing_support::WriteOversizedStore(hive);
+        VigiloProgram::SetUp();
+    }
+
+    const std::string hive = plat::Registry::hiveFile(plat::RegRoot::CurrentUser);
+    std::uintmax_t size = 0;
+};
+
+} // namespace
+
+TEST_F(VigiloProgramWithAnOversizedStore, TheProgramStartsToldOnceAndLeavesTheFile)
+{
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    joins = {};
+    window.reset();
+    EXPECT_EQ(std::filesystem::file_size(hive), size);
+    int told = 0;
+    for (const std::string &line : EventsList().Lines)
+        told += line.find("settings") != std::string::npos;
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(EventsList().Lines);
 }

@@ -24,6 +24,7 @@
 #include "testing/BoxSelection.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/FileNameCases.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/OfficeConvert.h"
 #include "testing/ReaderRunning.h"
 #include "testing/ScriptedPrompter.h"
@@ -74,6 +75,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -252,6 +254,49 @@ TEST_F(WriterWindow, AMisspeltWordIsMarkedOffersSuggestionsAndF7OpensTheSpeller)
     ctrlF7->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !edited.empty(); }, 3000));
     EXPECT_EQ(edited, "Wrold");
+}
+
+// A first start on a full disk: the program registers the installed dictionaries as it starts (which used to end
+// it there), the window opens a document from the File menu, and closing it writes the recent files and its place.
+// Nothing can be written; the user is told once, in a box, and the program goes on.
+TEST(WriterOnAFullDisk, AFirstStartIsToldOnceAndTheProgramGoesOn)
+{
+    const std::string book = testing_support::testRoot() + "/book.vek";
+    const std::string other = testing_support::testRoot() + "/other.vek";
+    for (const std::string &path : {book, other}) {
+        testing_support::DocumentBuilder b;
+        b.page("Cover", "Words of the cover.");
+        ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
+    }
+    const testing_support::FileSizeLimit full(16);
+    // Each box the program shows is read and answered with a click on its OK button.
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->button(QMessageBox::Ok))
+            return;
+        boxes << box->text();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    answer.start(20);
+    InstallWriterProgram(plat::services());
+    answer.stop();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes.front().startsWith("The settings could not be saved: ")) << boxes.front().toStdString();
+
+    // Nothing more is said: the scripted prompter fails on any other box.
+    testing_support::ScriptedPrompter prompts;
+    std::unique_ptr<TMainForm> form = StartEditingWriter(book);
+    ASSERT_TRUE(testing_support::ShowActive(*form));
+    prompts.expectFiles({other});
+    ASSERT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&File", "&Open ebook"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->DocumentName() == other; }, 5000));
+    EXPECT_EQ(form->Files->RecentFiles().Items(), (std::vector<std::string>{other}));
+    form->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompts.finished());
 }
 
 // A new page's title comes from its first words once its text is stored.
