@@ -1,3 +1,5 @@
+// The keyring module: libsecret behind the keyring interface, loaded by the first request to the keyring
+// (SecretService.h), so that a start loads none of libsecret, GIO and the GLib object libraries.
 // Compiled without the precompiled Qt headers: Qt's keyword macros would rename members of GLib's D-Bus headers.
 #include "foundation/SecretService.h"
 
@@ -138,14 +140,9 @@ public:
 
 } // namespace
 
-std::shared_ptr<SecretStore> MakeSecretService()
-{
-    return std::make_shared<LibSecretStore>();
-}
-
-void InstallSecretService()
-{
-    plat::services().Get<SecretStoreService>().Keyring = MakeSecretService();
-}
-
 } // namespace secrets
+
+extern "C" __attribute__((visibility("default"))) secrets::SecretStore *MakeModuleKeyring()
+{
+    return new secrets::LibSecretStore();
+}
