@@ -20,6 +20,7 @@ struct Request {
     bool done = false; // under the state's mutex
     bool ran = false;  // under the state's mutex: the call was made and returned normally
     bool flag = false;
+    bool loading = false;
     TSpellVerifyResult result;
 };
 
@@ -181,11 +182,22 @@ private:
         auto &s = *s_;
         if (sleep(s.first))
             return false;
-        auto open = gui([&s](Request &r) { r.flag = s.checker && s.checker->IsOpen(); });
-        if (!open)
-            return !s.stop;
-        if (!open->flag || !s.callbacks.OnNextText)
-            return true;
+        // A checker still reading its dictionaries (the program's start) is waited for here, off the GUI thread:
+        // the text typed meanwhile is checked once they are in.
+        for (;;) {
+            auto open = gui([&s](Request &r) {
+                r.flag = s.checker && s.checker->IsOpen();
+                r.loading = r.flag && s.checker->Loading();
+            });
+            if (!open)
+                return !s.stop;
+            if (!open->flag || !s.callbacks.OnNextText)
+                return true;
+            if (!open->loading)
+                break;
+            if (sleep(s.between))
+                return false;
+        }
         for (;;) {
             if (sleep(s.between))
                 return false;

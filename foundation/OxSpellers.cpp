@@ -6,10 +6,16 @@
 #include "platform/Registry.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Win1252.h"
+#include "platform/WorkerThreads.h"
+
+#include <QPointer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -102,16 +108,49 @@ std::string TOxSpellChecker::DialogCaption() const
     return formatted(Caption, LanguageName(language_));
 }
 
-void TOxSpellChecker::Open()
+struct TOxSpellChecker::EngineChoice {
+    const TSpellEngineFactory *factory = nullptr;
+    TSpellEngineSetup setup;
+};
+
+// The engine being made on a worker thread, handed over under the mutex.
+struct TOxSpellChecker::PendingEngine {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    std::unique_ptr<TSpellEngine> engine;
+    std::exception_ptr error;
+};
+
+namespace {
+
+// Makes an engine, reading its dictionaries, away from the GUI thread; the checker takes it when the thread has
+// ended, or earlier when a call needs it.
+class EngineLoader : public plat::WorkerThread {
+public:
+    EngineLoader(std::function<void()> make, std::function<void()> ended)
+        : make_(std::move(make)), ended_(std::move(ended))
+    {
+    }
+
+protected:
+    void run() override { make_(); }
+    void Ended() override { ended_(); }
+
+private:
+    std::function<void()> make_, ended_;
+};
+
+} // namespace
+
+std::optional<TOxSpellChecker::EngineChoice> TOxSpellChecker::chooseEngine()
 {
-    if (IsOpen())
-        return;
     plat::Registry hklm(plat::RegRoot::LocalMachine);
     std::string key = normalKey(language_);
     if (!hklm.keyExists(key)) {
         key = normalKey((language_ & 0x3FF) | 0x400);
         if (!hklm.keyExists(key))
-            return;
+            return std::nullopt;
     }
     const std::string engineName = stringValue(hklm, key, "Engine");
     std::string dictionary;
@@ -137,29 +176,112 @@ void TOxSpellChecker::Open()
         WriteSettings([&] { custom.writeString("1", user); });
     }
 
-    const TSpellEngineFactory *factory = SpellEngines().Find(engineName);
-    if (!factory)
+    EngineChoice choice;
+    choice.factory = SpellEngines().Find(engineName);
+    if (!choice.factory)
         throw ESpellError(formatted("Errore loading Spell DLL %s", engineName));
     enginePath_ = engineName;
     mainDictionary_ = dictionary;
     userDictionary_ = user;
+    choice.setup.MainDictionary = plat::cp1252ToUtf8(dictionary);
+    choice.setup.UserDictionary = plat::cp1252ToUtf8(user);
+    choice.setup.Language = language_;
+    return choice;
+}
 
-    TSpellEngineSetup setup;
-    setup.MainDictionary = plat::cp1252ToUtf8(dictionary);
-    setup.UserDictionary = plat::cp1252ToUtf8(user);
-    setup.Language = language_;
-    engine_ = engineCall([&] { return (*factory)(setup); });
-    if (!engine_)
-        throw ESpellError(formatted("Errore loading Spell DLL %s", engineName));
+void TOxSpellChecker::installEngine(std::unique_ptr<TSpellEngine> engine)
+{
+    if (!engine)
+        throw ESpellError(formatted("Errore loading Spell DLL %s", enginePath_));
+    engine_ = std::move(engine);
     engineCall([&] { engine_->SetOptions(options_); });
     if (OnOpen)
         OnOpen(*this);
+}
+
+void TOxSpellChecker::Open()
+{
+    if (loading_) {
+        finishLoading(true);
+        return;
+    }
+    if (IsOpen())
+        return;
+    if (const std::optional<EngineChoice> choice = chooseEngine())
+        installEngine(engineCall([&] { return (*choice->factory)(choice->setup); }));
+}
+
+void TOxSpellChecker::OpenInBackground()
+{
+    if (IsOpen())
+        return;
+    std::optional<EngineChoice> choice;
+    try {
+        choice = chooseEngine();
+    } catch (const ESpellError &) {
+        return;
+    }
+    if (!choice)
+        return;
+    auto pending = std::make_shared<PendingEngine>();
+    loading_ = pending;
+    QPointer<TOxSpellChecker> self(this);
+    auto make = [pending, factory = *choice->factory, setup = choice->setup] {
+        std::unique_ptr<TSpellEngine> engine;
+        std::exception_ptr error;
+        try {
+            engine = factory(setup);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->engine = std::move(engine);
+        pending->error = error;
+        pending->done = true;
+        pending->cv.notify_all();
+    };
+    auto ended = [self, pending] {
+        if (self && self->loading_ == pending)
+            self->finishLoading(false);
+    };
+    plat::workerThreads().Start(std::make_unique<EngineLoader>(std::move(make), std::move(ended)));
+}
+
+void TOxSpellChecker::finishLoading(bool raise)
+{
+    const std::shared_ptr<PendingEngine> pending = std::move(loading_);
+    loading_.reset();
+    std::unique_ptr<TSpellEngine> engine;
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> lock(pending->mutex);
+        pending->cv.wait(lock, [&] { return pending->done; });
+        engine = std::move(pending->engine);
+        error = pending->error;
+    }
+    try {
+        if (error)
+            engineCall([&] { std::rethrow_exception(error); });
+        installEngine(std::move(engine));
+    } catch (const ESpellError &) {
+        if (raise)
+            throw;
+    }
+}
+
+TSpellEngine *TOxSpellChecker::engine()
+{
+    if (loading_)
+        finishLoading(false);
+    return engine_.get();
 }
 
 void TOxSpellChecker::Close()
 {
     if (!IsOpen())
         return;
+    // Dictionaries still being read are dropped with their engine when the reading ends.
+    loading_.reset();
     engine_.reset();
     status_ = SpellNoErrors;
     if (OnClose)
@@ -181,13 +303,14 @@ int TOxSpellChecker::CheckNext()
     status_ = SpellNoErrors;
     errorPos_ = errorLength_ = 0;
     replacement_.clear();
-    if (!IsOpen()) {
+    TSpellEngine *e = engine();
+    if (!e) {
         checkPos_ = text_.size();
         return status_;
     }
     const bool sentence = startSentence_;
     startSentence_ = false;
-    const TSpellVerifyResult r = engineCall([&] { return engine_->Verify(text_, checkPos_, sentence); });
+    const TSpellVerifyResult r = engineCall([&] { return e->Verify(text_, checkPos_, sentence); });
     if (r.Status == SpellNoErrors || r.ErrorOffset > text_.size()) {
         checkPos_ = text_.size();
         return SpellNoErrors;
@@ -203,9 +326,10 @@ int TOxSpellChecker::CheckNext()
 void TOxSpellChecker::GetSuggestions(std::string_view Word, std::vector<std::string> &Strings)
 {
     Strings.clear();
-    if (!IsOpen())
+    TSpellEngine *e = engine();
+    if (!e)
         return;
-    for (std::string &s : engineCall([&] { return engine_->Suggest(Word); }))
+    for (std::string &s : engineCall([&] { return e->Suggest(Word); }))
         if (std::find(Strings.begin(), Strings.end(), s) == Strings.end())
             Strings.push_back(std::move(s));
 }
@@ -230,7 +354,8 @@ void TOxSpellChecker::ChangeOnce(const std::string &New)
 {
     if (!hasFlagged())
         return;
-    engineCall([&] { engine_->AddChange(FlaggedWord(), New, false); });
+    if (TSpellEngine *e = engine())
+        engineCall([&] { e->AddChange(FlaggedWord(), New, false); });
     replace(New, 0, false);
 }
 
@@ -238,7 +363,8 @@ void TOxSpellChecker::ChangeAlways(const std::string &New)
 {
     if (!hasFlagged())
         return;
-    engineCall([&] { engine_->AddChange(FlaggedWord(), New, true); });
+    if (TSpellEngine *e = engine())
+        engineCall([&] { e->AddChange(FlaggedWord(), New, true); });
     replace(New, 1, true);
 }
 
@@ -289,14 +415,14 @@ void TOxSpellChecker::AddAndRecheck()
 
 void TOxSpellChecker::IgnoreAlways(std::string_view Word)
 {
-    if (IsOpen())
-        engineCall([&] { engine_->IgnoreAlways(Word); });
+    if (TSpellEngine *e = engine())
+        engineCall([&] { e->IgnoreAlways(Word); });
 }
 
 void TOxSpellChecker::AddWord(std::string_view Word)
 {
-    if (IsOpen())
-        engineCall([&] { engine_->AddToUserDictionary(Word); });
+    if (TSpellEngine *e = engine())
+        engineCall([&] { e->AddToUserDictionary(Word); });
 }
 
 TOxSpellerDialog &TOxSpellChecker::EnsureDialog()
@@ -309,15 +435,16 @@ TOxSpellerDialog &TOxSpellChecker::EnsureDialog()
 void TOxSpellChecker::CheckSpelling()
 {
     Aborted = false;
-    if (IsOpen())
+    if (engine())
         EnsureDialog().StartCheck();
 }
 
 TSpellVerifyResult TOxSpellChecker::Verify(std::string_view text, std::size_t from, bool startsSentence)
 {
-    if (!IsOpen())
+    TSpellEngine *e = engine();
+    if (!e)
         return {};
-    return engineCall([&] { return engine_->Verify(text, from, startsSentence); });
+    return engineCall([&] { return e->Verify(text, from, startsSentence); });
 }
 
 std::vector<TSpellerLanguage> GetSpellerLanguages(int NameKind)

@@ -99,8 +99,16 @@ public:
     // stays closed and nothing is reported; an engine we do not have, or dictionaries that cannot be opened, raise
     // ESpellError and leave it closed.
     void Open();
+    // Open() with the dictionaries read on a worker thread, so that a program's window need not wait for them:
+    // the checker counts as open at once, and the first call that needs the engine (suggestions, the speller's
+    // dialog, a word added or verified) waits until they are in. A failure leaves the checker closed without a
+    // word, as a program's start ignores Open()'s. GUI thread only.
+    void OpenInBackground();
     void Close();
-    bool IsOpen() const { return engine_ != nullptr; }
+    // Open, or opening in the background.
+    bool IsOpen() const { return engine_ != nullptr || loading_ != nullptr; }
+    // The dictionaries are still being read in the background (IsOpen() is true meanwhile).
+    bool Loading() const { return loading_ != nullptr; }
     const std::string &EnginePath() const { return enginePath_; }
     const std::string &MainDictionary() const { return mainDictionary_; }
     const std::string &UserDictionary() const { return userDictionary_; }
@@ -152,11 +160,23 @@ private:
     void replace(const std::string &New, int eventType, bool resumeAfter);
     bool hasFlagged() const { return IsOpen() && status_ != SpellNoErrors; }
     template <typename F> auto engineCall(F &&f) -> decltype(f());
+    struct EngineChoice;
+    // The engine registered for the language and what it opens, or nothing when none is registered.
+    std::optional<EngineChoice> chooseEngine();
+    void installEngine(std::unique_ptr<TSpellEngine> engine);
+    // Waits for the dictionaries read in the background and takes the engine; `raise`: a failure raises
+    // ESpellError, else it leaves the checker closed.
+    void finishLoading(bool raise);
+    // The engine, once the dictionaries read in the background are in; nil when closed.
+    TSpellEngine *engine();
+
+    struct PendingEngine;
 
     TSpellOptions options_ = DefaultSpellOptions;
     int language_ = 1033;
     bool useMS_ = true;
     std::unique_ptr<TSpellEngine> engine_;
+    std::shared_ptr<PendingEngine> loading_;
     std::string enginePath_, mainDictionary_, userDictionary_;
 
     std::string text_;

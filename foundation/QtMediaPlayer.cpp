@@ -1,6 +1,8 @@
-#include "QtMediaPlayer.h"
+// The media player module: Qt Multimedia behind the player interface, loaded by the programs when a page or an
+// alert first needs a player (QtMediaPlayer.h), so that a start loads none of the multimedia libraries.
+#include "foundation/QtMediaPlayer.h"
 
-#include "MediaPlayer.h"
+#include "foundation/MediaPlayer.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
@@ -103,7 +105,7 @@ private:
 
 } // namespace
 
-void InstallQtMediaPlayer()
+extern "C" __attribute__((visibility("default"))) TMediaPlayer *MakeModuleMediaPlayer()
 {
-    MediaPlayers().Make = [] { return std::unique_ptr<TMediaPlayer>(std::make_unique<QtMediaPlayer>()); };
+    return new QtMediaPlayer();
 }

@@ -1,3 +1,5 @@
+// The keyring module: libsecret behind the keyring interface, loaded by the first request to the keyring
+// (SecretService.h), so that a start loads none of libsecret, GIO and the GLib object libraries.
 // Compiled without the precompiled Qt headers: Qt's keyword macros would rename members of GLib's D-Bus headers.
 #include "foundation/SecretService.h"
 
@@ -233,14 +235,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<SecretStore> MakeSecretService(std::chrono::milliseconds requestLimit)
-{
-    return std::make_shared<LibSecretStore>(requestLimit);
-}
-
-void InstallSecretService()
-{
-    plat::services().Get<SecretStoreService>().Keyring = MakeSecretService();
-}
-
 } // namespace secrets
+
+extern "C" __attribute__((visibility("default"))) secrets::SecretStore *MakeModuleKeyring(long long requestLimitMs)
+{
+    return new secrets::LibSecretStore(std::chrono::milliseconds(requestLimitMs));
+}

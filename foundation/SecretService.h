@@ -1,5 +1,7 @@
 // The desktop's keyring through libsecret: a Secret Service on the session bus (GNOME Keyring, KWallet's or
-// KeePassXC's service, ...). InstallSecretService puts it into the services at program start.
+// KeePassXC's service, ...). InstallSecretService puts it into the services at program start. libsecret lives in
+// the module "keyring.so" (platform/ProgramModule.h), loaded by the keyring's first request; without the module no
+// keyring runs.
 #pragma once
 
 #include "foundation/SecretStore.h"
@@ -17,3 +19,7 @@ std::shared_ptr<SecretStore> MakeSecretService(std::chrono::milliseconds request
 void InstallSecretService();
 
 } // namespace secrets
+
+// What the module exports: the libsecret keyring, owned by the caller, each request given up after
+// RequestLimitMs milliseconds.
+extern "C" secrets::SecretStore *MakeModuleKeyring(long long requestLimitMs);

@@ -12,12 +12,12 @@
 #include <libsecret/secret.h>
 
 #include <array>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -302,7 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static const PrivateKeyring keyring;
     script().reset(data, size);
-    const std::shared_ptr<secrets::SecretStore> store = secrets::MakeSecretService(std::chrono::milliseconds(300));
+    // The store the keyring module makes, each request given up after 300 ms.
+    const std::unique_ptr<secrets::SecretStore> store(MakeModuleKeyring(300));
     const std::string schema = "org.example.Fuzz.Password";
     const secrets::Attributes attributes = {{"server", "ftp.example.com"}, {"user", "anna \xC3\xA8"}};
     if (!store->Running())

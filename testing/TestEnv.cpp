@@ -41,6 +41,8 @@ class PrivateWorld : public ::testing::EmptyTestEventListener {
         ::setenv("TMPDIR", sub("tmp").c_str(), 1);
         // The data shipped with the programs are what a test puts here, never an installation's.
         ::setenv("PM_RESOURCES", sub("resources").c_str(), 1);
+        // The modules the programs load on first use are the build's own (the test programs lie deeper).
+        ::setenv("PM_MODULES", PM_BUILD_MODULES, 1);
         for (const char *program : {"PENMOOR", "GLASSLEAF", "VIGILO", "TESSEL", "EXTENDER"}) {
             std::string lower(program);
             for (auto &c : lower)

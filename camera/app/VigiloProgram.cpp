@@ -8,6 +8,7 @@
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"
 #include "foundation/SecretService.h"
+#include "platform/FirstPaint.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
 
@@ -16,6 +17,7 @@ namespace cam {
 void InstallVigiloProgram(plat::Services &services, bool synthetic)
 {
     plat::InstallGuiServices(services);
+    plat::InstallFirstPaintReport(services);
     secrets::InstallSecretService();
     InstallQtMediaPlayer();
     if (synthetic)
@@ -31,6 +33,7 @@ TVigiloJoins JoinVigiloWindow(TVigiloWindow &window)
     TVigiloJoins joins;
     joins.Setup = InstallVigiloSetup(window);
     joins.Options = std::make_unique<TVigiloOptions>(window, joins.Setup.get());
+    plat::ReportFirstPaint(window);
     return joins;
 }
 

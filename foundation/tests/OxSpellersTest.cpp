@@ -4,6 +4,8 @@
 #include "platform/Registry.h"
 #include "testing/SpellTestSupport.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,6 +144,52 @@ TEST(SpellCheckerOpen, FailuresRaiseTheSpellErrorAndLeaveTheCheckerClosed)
         EXPECT_FALSE(checker.IsOpen());
         EXPECT_EQ(opened, 0);
     }
+}
+
+// Opened in the background, the checker counts as open at once; the first call that needs the dictionaries waits
+// for them, and one that cannot be read leaves it closed: quietly once the reading ends, with the spell error when
+// Open() is asked for it meanwhile.
+TEST(SpellCheckerOpen, InTheBackgroundTheFirstUseWaitsAndAFailureLeavesItClosed)
+{
+    const std::string dic = WriteDictionary("words", Words);
+    struct Case {
+        std::string dictionary;
+        bool openAfter;
+        std::string error; // of an Open() while reading; "": none
+    } cases[] = {
+        {dic, true, ""},
+        {testing_support::testRoot() + "/missing.dic", false, ""},
+        {testing_support::testRoot() + "/missing.dic", false, "Spelling error No 1"},
+    };
+    for (const Case &c : cases) {
+        RegisterSpeller(1033, "hunspell", c.dictionary);
+        TOxSpellChecker checker;
+        int opened = 0;
+        checker.OnOpen = [&](TOxSpellChecker &) { ++opened; };
+        checker.OpenInBackground();
+        EXPECT_TRUE(checker.IsOpen()) << c.dictionary;
+        EXPECT_TRUE(checker.Loading());
+        if (!c.error.empty()) {
+            try {
+                checker.Open();
+                ADD_FAILURE() << "no error for " << c.error;
+            } catch (const ESpellError &e) {
+                EXPECT_EQ(std::string(e.what()), c.error);
+            }
+        } else if (c.openAfter) {
+            std::vector<std::string> suggestions;
+            checker.GetSuggestions("wrold", suggestions);
+            EXPECT_EQ(suggestions, std::vector<std::string>{"world"});
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !checker.Loading(); }, 5000));
+        EXPECT_EQ(checker.IsOpen(), c.openAfter) << c.dictionary;
+        EXPECT_EQ(opened, c.openAfter ? 1 : 0);
+    }
+    // Without a registered engine there is nothing to read.
+    plat::Registry(plat::RegRoot::LocalMachine).deleteKey(std::string(SpellingKey));
+    TOxSpellChecker checker;
+    checker.OpenInBackground();
+    EXPECT_FALSE(checker.IsOpen());
 }
 
 TEST(SpellCheckerProperties, LanguageOnlyWhileClosedAndOnlyAKnownLocaleUseMSCloses)

@@ -13,6 +13,7 @@
 #include "objects/ObjectSlots.h"
 #include "pageview/PageSpellingSlots.h"
 #include "pageview/uVekPageSpellCheck.h"
+#include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
 #include "platform/Services.h"
@@ -27,6 +28,7 @@
 void InstallWriterProgram(plat::Services &services)
 {
     plat::InstallGuiServices(services);
+    plat::InstallFirstPaintReport(services);
     SetIdentity(ProgramIdentity::writer());
     InstallWriterServices();
     EngineServices &engine = Engine();
@@ -47,6 +49,7 @@ std::unique_ptr<TMainForm> StartWriterWindow(const std::vector<std::string> &arg
 {
     auto form = std::make_unique<TMainForm>();
     InstallPageSpelling(*form->SpellChecker());
+    plat::ReportFirstPaint(*form);
     form->Start(args);
     return form;
 }

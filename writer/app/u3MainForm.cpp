@@ -373,11 +373,9 @@ void TMainForm::Start(const std::vector<std::string> &args)
             LoadCustomLibrary();
             LoadSpellerOptions();
             editor_->LinkedSpellChecker = OxSpellChecker1;
-            try {
-                OxSpellChecker1->Open();
-            } catch (const ESpellError &) {
-                // No usable engine: the page host checks nothing and the document opens all the same.
-            }
+            // The dictionaries are read while the window comes up; without a usable engine the page host checks
+            // nothing and the document opens all the same.
+            OxSpellChecker1->OpenInBackground();
         }
     });
     Tools->Started(start.playDemo);

@@ -6,6 +6,7 @@
 #include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/CommandMenus.h"
+#include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "write/ObjectEditor.h"
@@ -26,7 +27,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -225,8 +225,9 @@ void TMainFormTools::Started(bool playDemo)
     if (!playDemo && (ReadOption("demoShown") == "1" ||
                       !std::filesystem::is_regular_file(writerapp::DemoDocumentPath(examplesBase()), ec)))
         return;
-    // Once the window is on screen, as a command of its own.
-    QTimer::singleShot(0, this, [this] { form_.Command([this] { ShowDemo(); }); });
+    // Once the window has been painted, as a command of its own: the demo's modal loop would hold the window's first
+    // paint back behind it.
+    plat::AfterFirstPaint(form_, [this] { form_.Command([this] { ShowDemo(); }); });
 }
 
 bool TMainFormTools::ShowInDemo(const std::string &name, TVekoggetto *target, int anchor, int showFrames)

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,40 @@ TEST_F(Demo, LinksAreFollowedByTheirAddress)
     }
     EXPECT_EQ(demo->FindTarget("DemoWindow"), demo->Preview);
     EXPECT_EQ(demo->FindTarget("demowindow"), nullptr);
+}
+
+// On a first start the demo plays once the window has been painted: played before, its modal loop held the
+// window's first paint back behind it.
+TEST(DemoCommand, AFirstStartPlaysTheDemoOnceTheWindowIsPainted)
+{
+    ScriptedPrompter prompts;
+    const std::string folder = plat::programFolder("penmoor");
+    fs::create_directories(folder + "es_vek");
+    writeShow(folder + "es_vek/demoQLM.vek", 3);
+    std::unique_ptr<TMainForm> form = CreateMainForm({});
+    form->SettleSteps = 0;
+    int runs = 0;
+    bool shownFirst = false;
+    form->Tools->RunDemo = [&](TFdemo &) {
+        ++runs;
+        shownFirst = form->isVisible();
+    };
+    std::vector<std::string> welcomes;
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *tips = qobject_cast<TTipForm *>(&dialog))
+            welcomes.push_back(tips->Header->text().toStdString());
+        return 0;
+    };
+    QTest::qWait(300);
+    EXPECT_EQ(runs, 0) << "the demo came before the window was on screen";
+
+    prompts.expectMessage("Press F1 then click on \"Tutorials\" for a quick start...");
+    form->resize(640, 480);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    EXPECT_TRUE(shownFirst);
+    EXPECT_EQ(welcomes, std::vector<std::string>{"Welcome to Quillmere!"}) << "the tips follow the demo";
+    EXPECT_EQ(ReadOption("demoShown"), "1");
 }
 
 TEST(DemoCommand, TheMainWindowsLinksReachTheDemoAndTheWelcomeIsWritten)

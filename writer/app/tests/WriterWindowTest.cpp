@@ -77,6 +77,7 @@
 #include <QTabWidget>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,11 +85,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -297,6 +302,50 @@ TEST(WriterOnAFullDisk, AFirstStartIsToldOnceAndTheProgramGoesOn)
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(prompts.finished());
+}
+
+// The dictionaries are read on a thread of their own while the window comes up, not before it: a misspelt word
+// typed before they are in gets its mark once they are.
+TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMeanwhile)
+{
+    // The installed engine, held back until the test lets it go (or 3 s went by), noting the thread it is made on.
+    const TSpellEngineFactory hunspell = *SpellEngines().Find("hunspell");
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<bool> made{false}, onGuiThread{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    SpellEngines().Register("hunspell", [gate, hunspell](const TSpellEngineSetup &setup) {
+        gate->onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->cv.wait_for(lock, std::chrono::seconds(3), [&] { return gate->open; });
+        }
+        std::unique_ptr<TSpellEngine> engine = hunspell(setup);
+        gate->made = true;
+        return engine;
+    });
+    const auto release = [gate] {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+        gate->cv.notify_all();
+    };
+
+    open({"Cover"});
+    EXPECT_FALSE(gate->made) << "the window came up before the dictionaries were in";
+    EXPECT_TRUE(form->SpellChecker()->Loading());
+    TVekbox &b = box();
+    testing_support::SelectInBox(b, 0, 0, 0);
+    QTest::keyClicks(&b, "Wrold ");
+    QTest::qWait(500);
+    TVekparag &para = *b.Model().Paragraphs.front();
+    EXPECT_EQ(para.SpellMarks.find('!'), std::string::npos) << "nothing marked without the dictionaries";
+    release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return para.SpellMarks.rfind("!!!!!", 0) == 0; }, 10000)) << para.SpellMarks;
+    EXPECT_FALSE(gate->onGuiThread);
+    EXPECT_FALSE(form->SpellChecker()->Loading());
 }
 
 // A new page's title comes from its first words once its text is stored.

@@ -1,0 +1,169 @@
+// firstpaint: the time from a program's start to its first painted window, and its peak memory by then, for
+// several programs run in turn. Each program is started with a fresh copy of its settings folder as its home
+// (HOME, XDG_CONFIG_HOME and XDG_DATA_HOME inside it), the write end of a pipe named by PM_FIRST_PAINT_FD (the
+// programs write a byte to it once their main window is first painted: platform/FirstPaint.h), and is ended
+// when the byte comes; its peak resident size is what wait4 reports. The programs take turns in every round,
+// the order of each round shuffled, so that a change of the machine's load falls on all of them. Prints each
+// run, then per program the median and range, and per program after the first the median and range of the
+// round-by-round ratio to the first one (its time / the first's time, below 1: faster).
+// Nothing beyond the C and C++ libraries, so its own start costs nothing of ours.
+//   firstpaint ROUNDS NAME SETTINGS PROGRAM [ARGS...] -- NAME SETTINGS PROGRAM [ARGS...] [-- ...]
+// SETTINGS is a folder copied for each run ("-": an empty one, a first start).
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <random>
+#include <signal.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Side {
+    std::string name, settings;
+    std::vector<std::string> args;
+    std::vector<double> seconds, megabytes;
+};
+
+struct Run {
+    double seconds = 0, megabytes = 0;
+    bool ok = false;
+};
+
+Run runOnce(const Side &side, const fs::path &home)
+{
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::create_directories(home, ec);
+    if (side.settings != "-")
+        fs::copy(side.settings, home, fs::copy_options::recursive, ec);
+    int pipefd[2];
+    if (pipe(pipefd) != 0)
+        return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipefd[0]);
+        const std::string h = home.string();
+        setenv("HOME", h.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+        setenv("PM_FIRST_PAINT_FD", std::to_string(pipefd[1]).c_str(), 1);
+        std::vector<char *> argv;
+        for (const std::string &a : side.args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    Run run;
+    pollfd p{pipefd[0], POLLIN, 0};
+    char mark = 0;
+    if (poll(&p, 1, 60000) == 1 && read(pipefd[0], &mark, 1) == 1) {
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.ok = true;
+    }
+    close(pipefd[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void summary(const char *what, const std::vector<double> &v, const char *unit)
+{
+    std::printf("  %s %.3f%s (%.3f to %.3f)", what, median(v), unit, *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: firstpaint ROUNDS NAME SETTINGS PROGRAM [ARGS...] [-- NAME SETTINGS PROGRAM...]\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    std::vector<Side> sides(1);
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            sides.emplace_back();
+            continue;
+        }
+        Side &s = sides.back();
+        if (s.name.empty())
+            s.name = argv[i];
+        else if (s.settings.empty())
+            s.settings = argv[i];
+        else
+            s.args.push_back(argv[i]);
+    }
+    for (const Side &s : sides)
+        if (s.args.empty()) {
+            std::fprintf(stderr, "firstpaint: %s names no program\n", s.name.c_str());
+            return 2;
+        }
+    const fs::path home = fs::temp_directory_path() / ("firstpaint-" + std::to_string(getpid()));
+    std::mt19937 shuffle(12345);
+    std::vector<std::size_t> order(sides.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    for (int round = 0; round < rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (std::size_t i : order) {
+            Side &s = sides[i];
+            const Run r = runOnce(s, home);
+            if (!r.ok) {
+                std::fprintf(stderr, "firstpaint: %s showed no painted window\n", s.name.c_str());
+                return 1;
+            }
+            s.seconds.push_back(r.seconds);
+            s.megabytes.push_back(r.megabytes);
+            std::printf("round %d %s %.3f s %.1f MB\n", round + 1, s.name.c_str(), r.seconds, r.megabytes);
+            std::fflush(stdout);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    for (const Side &s : sides) {
+        std::printf("%s:", s.name.c_str());
+        summary("time", s.seconds, " s");
+        summary("peak", s.megabytes, " MB");
+        std::printf("\n");
+    }
+    const Side &base = sides.front();
+    for (std::size_t i = 1; i < sides.size(); ++i) {
+        std::vector<double> times, memory;
+        for (int r = 0; r < rounds; ++r) {
+            times.push_back(sides[i].seconds[r] / base.seconds[r]);
+            memory.push_back(sides[i].megabytes[r] / base.megabytes[r]);
+        }
+        std::printf("%s / %s:", sides[i].name.c_str(), base.name.c_str());
+        summary("time", times, "");
+        summary("memory", memory, "");
+        std::printf("\n");
+    }
+    return 0;
+}
