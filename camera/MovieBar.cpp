@@ -116,8 +116,15 @@ void TMovieBar::Record()
     std::string folder = profile.GrabFolder;
     const std::string absolute =
         QDir::isRelativePath(Q(folder)) && !folder.empty() ? pipe_.ProgramFolderPath + folder : folder;
-    if (folder.empty() || !QFileInfo(Q(absolute)).isDir()) {
-        folder = pipe_.ProgramFolderPath + "Grabs";
+    const std::string standard = pipe_.ProgramFolderPath + "Grabs";
+    // The program's own folder is simply made when missing (a fresh install has none yet); only a folder the user
+    // chose that has gone is asked for again.
+    const bool isStandard = folder.empty() || folder == "Grabs" || absolute == standard;
+    if (isStandard && !QFileInfo(Q(absolute)).isDir() && QDir().mkpath(Q(standard))) {
+        profile.GrabFolder = "Grabs";
+        folder = standard;
+    } else if (folder.empty() || !QFileInfo(Q(absolute)).isDir()) {
+        folder = standard;
         // The default folder is made when missing: a folder chooser opened on a folder that is not there offers
         // nothing to choose.
         QDir().mkpath(Q(folder));

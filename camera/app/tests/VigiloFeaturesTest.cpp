@@ -484,6 +484,39 @@ TEST_F(VigiloFeaturesTest, TheMovieBarRecordsPlaysAndGivesEverythingBackWhenClos
         EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
 }
 
+// A fresh install has no "Grabs" folder yet: the first Record makes the program's own folder and records there,
+// rather than asking for a folder. A folder the user chose that has gone is still asked for.
+TEST_F(VigiloFeaturesTest, TheFirstRecordMakesTheDefaultFolderAndAsksOnlyForAChosenOneThatIsGone)
+{
+    QDir(grabs).removeRecursively();
+    auto window = Open();
+    TVigiloFeatures &f = window->Features();
+    ASSERT_TRUE(IsCameraConnected());
+    QWidget *makeMovie = window->MainToolbar()->widgetForAction(window->Action("tbn_actToolsVideoCapture"));
+    ASSERT_NE(makeMovie, nullptr);
+    QTest::mouseClick(makeMovie, Qt::LeftButton);
+    ASSERT_TRUE(f.MovieToolbar()->isVisible());
+    QWidget *record = f.MovieToolbar()->widgetForAction(window->Action("actAviRecord"));
+    QWidget *stop = f.MovieToolbar()->widgetForAction(window->Action("actAviStop"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(stop, nullptr);
+
+    QTest::mouseClick(record, Qt::LeftButton); // the scripted prompter fails on a folder chooser
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_TRUE(window->Action("actAviStop")->isEnabled());
+    QTest::qWait(300);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(grabs + "webcam.avi"));
+    EXPECT_EQ(CurrentProfile().GrabFolder, "Grabs");
+
+    const QString chosen = QString::fromStdString(ProgramFolder()) + "Chosen";
+    CurrentProfile().GrabFolder = chosen.toStdString();
+    prompter.expectFolder(std::nullopt);
+    QTest::mouseClick(record, Qt::LeftButton);
+    EXPECT_TRUE(prompter.finished());
+    EXPECT_FALSE(window->Action("actAviStop")->isEnabled());
+}
+
 TEST_F(VigiloFeaturesTest, WithoutACameraTheMovieBarLeavesEveryFunctionEnabledOnABlackStage)
 {
     CurrentProfile().DeviceName.clear(); // no default camera
