@@ -131,6 +131,11 @@ void removeStaleTemporaries(const std::string &target)
     const std::string prefix = pattern.substr(0, pattern.size() - 6 - kTempSuffix.size());
     if (DIR *folder = ::opendir(folderOf(target).c_str()))
         removeDeadTemporaries(folder, [&](std::string_view name) {
+            // A pending backup (the temporary's name and ".bak") left by a save killed before its backup took its
+            // name is a whole old document: it goes too, unless its save still holds it.
+            if (name.size() == pattern.size() + kPendingSuffix.size() &&
+                name.substr(pattern.size()) == kPendingSuffix)
+                name.remove_suffix(kPendingSuffix.size());
             return name.size() == pattern.size() && name.substr(0, prefix.size()) == prefix &&
                    endsAsTemporary(name, prefix.size());
         });
@@ -317,10 +322,21 @@ void ReplacingFile::commit()
         return;
     finishData();
     const std::string pending = backup_.empty() ? std::string() : pendingBackup();
+    // Held locked until it has its name, so that another save of the file, which removes the pending backups of
+    // saves that were killed, leaves this one alone (a lock it cannot take, because someone else holds the old
+    // file locked, keeps the other save away just as well).
+    const int pendingLock = pending.empty() ? -1 : ::open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (pendingLock >= 0)
+        ::flock(pendingLock, LOCK_EX | LOCK_NB);
+    const auto unlockPending = [pendingLock] {
+        if (pendingLock >= 0)
+            ::close(pendingLock);
+    };
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
         if (!pending.empty())
             ::unlink(pending.c_str());
+        unlockPending();
         throw ReplaceError(target_, std::strerror(err));
     }
     committed_ = true;
@@ -336,6 +352,7 @@ void ReplacingFile::commit()
         if (::lstat(pending.c_str(), &left) == 0)
             ::unlink(pending.c_str());
     }
+    unlockPending();
     const int synced = options_.durable ? syncFolder(folderOf(target_)) : 0;
     if (late == 0)
         late = synced;

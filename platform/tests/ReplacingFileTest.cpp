@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -386,6 +388,23 @@ TEST_F(ReplacingFileTest, TheTemporaryOfAWriterKilledMidwayGoesAtTheNextReplacem
     const std::string keptName = kept.release();
     replace(target, "again");
     EXPECT_EQ(text(keptName), "kept");
+}
+
+// A save killed after it gave the old file its pending backup name leaves a whole old document under that hidden
+// name: the next replacement of the file removes it, unless a save at work holds it.
+TEST_F(ReplacingFileTest, ThePendingBackupOfAWriterKilledMidwayGoesAtTheNextReplacement)
+{
+    put(target, "old");
+    put(path(".doc.ab12CD.tmp.bak"), "a whole old document a killed save left");
+    put(path(".doc.ef34GH.tmp.bak"), "the pending backup of a save at work");
+    put(path(".doc.notOurs.tmp.bak"), "not our naming");
+    const int held = ::open(path(".doc.ef34GH.tmp.bak").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    replace(target, "new");
+    ::close(held);
+    EXPECT_EQ(text(target), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{".doc.ef34GH.tmp.bak", ".doc.notOurs.tmp.bak", "doc"}));
 }
 
 TEST_F(ReplacingFileTest, AWritePastTheFileSizeLimitFailsAsAnError)
