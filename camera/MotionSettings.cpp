@@ -133,10 +133,9 @@ void TMotionSettings::Load()
     }
 }
 
-void TMotionSettings::Save()
+bool TMotionSettings::Save()
 {
-    if (storageKind_ == 0)
-        SavePublishedToRegistry(*this, keyPath_);
+    return storageKind_ != 0 || SavePublishedToRegistry(*this, keyPath_);
 }
 
 void TMotionSettings::Assign(const TMotionSettings &source)

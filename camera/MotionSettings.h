@@ -50,7 +50,8 @@ public:
     void SetStorageKind(int kind);
     // Reads every stored value; a value that was never stored takes its start value (a stored 0 stays 0).
     void Load();
-    void Save();
+    // True when the settings were written (a settings store that cannot be written is told once).
+    bool Save();
     // Copies every property and the storage kind.
     void Assign(const TMotionSettings &source);
 

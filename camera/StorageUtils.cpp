@@ -63,9 +63,9 @@ void TransferPublishedProperties(TPublishedObject &object, const std::string &ke
     Transfer(hive, object, section.empty() ? keyPath : keyPath + "\\" + section, reading, 0);
 }
 
-void SavePublishedToRegistry(TPublishedObject &object, const std::string &keyPath)
+bool SavePublishedToRegistry(TPublishedObject &object, const std::string &keyPath)
 {
-    WriteProgramSettings([&] { TransferPublishedProperties(object, keyPath, "", false); });
+    return WriteProgramSettings([&] { TransferPublishedProperties(object, keyPath, "", false); });
 }
 
 void LoadPublishedFromRegistry(const std::string &keyPath, TPublishedObject &object)

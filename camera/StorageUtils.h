@@ -35,7 +35,7 @@ public:
 // kept.
 void TransferPublishedProperties(TPublishedObject &object, const std::string &keyPath, const std::string &section,
                                  bool reading);
-void SavePublishedToRegistry(TPublishedObject &object, const std::string &keyPath);
+bool SavePublishedToRegistry(TPublishedObject &object, const std::string &keyPath);
 void LoadPublishedFromRegistry(const std::string &keyPath, TPublishedObject &object);
 
 } // namespace cam

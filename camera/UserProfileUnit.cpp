@@ -877,10 +877,10 @@ std::string ReadProgramRegistryString(const std::string &section, const std::str
     return key.readString(name);
 }
 
-void WriteProgramSettings(const std::function<void()> &write)
+bool WriteProgramSettings(const std::function<void()> &write)
 {
     // The camera programs tell in their events what the writer puts in a box.
-    WriteSettings(write, [](const std::string &why) {
+    return WriteSettings(write, [](const std::string &why) {
         AddToEventsList({"Error:The settings could not be saved: " + why +
                          ". The program goes on; settings changed from now on may not be kept."});
     });

@@ -293,7 +293,7 @@ std::string DefaultProfileFile();
 // Runs Write, a change to the program's settings in the registry. One that fails (a full or read-only disk, a store
 // too large to read, which is left as it is) is told once a run in the events and the program goes on: no setting
 // is worth ending the program for.
-void WriteProgramSettings(const std::function<void()> &write);
+bool WriteProgramSettings(const std::function<void()> &write);
 
 // Text values under HKEY_CURRENT_USER "Software\Brindle Software\VerEda 3.5" and its subkey Section.
 std::string ReadProgramRegistryString(const std::string &section, const std::string &name,

@@ -49,14 +49,15 @@ bool toInt(const std::string &text, int &out)
 
 } // namespace
 
-void WriteSettings(const std::function<void()> &write, const std::function<void(const std::string &why)> &tell)
+bool WriteSettings(const std::function<void()> &write, const std::function<void(const std::string &why)> &tell)
 {
     try {
         write();
+        return true;
     } catch (const plat::RegistryError &e) {
         bool &told = plat::services().Get<OptionWritesTold>().told;
         if (told)
-            return;
+            return false;
         told = true;
         if (tell)
             tell(e.what());
@@ -64,6 +65,7 @@ void WriteSettings(const std::function<void()> &write, const std::function<void(
             ShowErrorBox(Utf8Text{std::string("The settings could not be saved: ") + e.what() +
                                   "\nThe program goes on; settings changed from now on may not be kept."});
     }
+    return false;
 }
 
 void WriteOption(const std::string &name, const std::string &value) { writeValue(optionsKey(), name, value); }

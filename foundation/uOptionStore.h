@@ -9,8 +9,8 @@
 
 // Runs Write, a change to the settings store (the registry). One that fails (a full or read-only disk, a store too
 // large to read, which is left as it is) is told once a run, by Tell (else in a message box), and the program goes
-// on: no setting is worth ending the program for, with whatever the user has not saved yet.
-void WriteSettings(const std::function<void()> &write,
+// on: no setting is worth ending the program for, with whatever the user has not saved yet. True when written.
+bool WriteSettings(const std::function<void()> &write,
                    const std::function<void(const std::string &why)> &tell = nullptr);
 
 void WriteOption(const std::string &name, const std::string &value);

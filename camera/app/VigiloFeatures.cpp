@@ -6,6 +6,7 @@
 #include "camera/GalleryView.h"
 #include "camera/ImageOptionsView.h"
 #include "camera/MotionOpts.h"
+#include "camera/Passwords.h"
 #include "camera/MotionOptsView.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/uEventsList.h"
@@ -251,6 +252,18 @@ QImage TVigiloFeatures::OptionsPicture()
     return empty;
 }
 
+namespace {
+
+// Saves the security settings; once they no longer name the mail password's keyring item they held before
+// (`before`), that item goes. A save that failed leaves it: the stored settings still name it.
+void SaveReplacingPassword(TMotionSettings &s, const std::string &before)
+{
+    if (s.Save() && s.EmailPassword != before)
+        ForgetPasswords({before});
+}
+
+} // namespace
+
 bool TVigiloFeatures::SecuritySetup()
 {
     TMotionSettings &s = SecuritySettings();
@@ -263,9 +276,10 @@ bool TVigiloFeatures::SecuritySetup()
     form.SetPicture(OptionsPicture());
     if (!RunSecurityOptions(form))
         return false;
+    const std::string password = s.EmailPassword;
     form.StoreTo(s);
     PrepareWatchArea(s, p.CaptureWidth, p.CaptureHeight);
-    s.Save();
+    SaveReplacingPassword(s, password);
     return true;
 }
 
@@ -283,9 +297,10 @@ void TVigiloFeatures::SecurityCamSettings()
     }
     if (!RunSecurityOptions(*form))
         return;
+    const std::string password = s.EmailPassword;
     form->StoreTo(s);
     SettleWatchArea(s);
-    s.Save();
+    SaveReplacingPassword(s, password);
 }
 
 // --- the gallery --------------------------------------------------------------------------------------------

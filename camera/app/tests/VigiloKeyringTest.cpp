@@ -1,12 +1,14 @@
 // Vigilo started through its start-up function where the desktop's keyring runs (keyring.sh): an FTP password
 // kept scrambled in the profile from before moves into the keyring when the user types it again, unchanged, in
 // FTP Settings, as the mail password does; the profile keeps only the keyring's marker. A password changed in
-// FTP Settings or over the bus leaves one entry in the keyring, not one for each password it ever had; a keyring
-// that refuses (locked) is said once and the password still works.
+// FTP Settings or over the bus, or the mail password in Security Cam Settings, leaves one entry in the keyring, not
+// one for each password it ever had; a keyring that refuses (locked) is said once and the password still works.
 #include "camera/app/VigiloProgram.h"
 
 #include "camera/CameraServices.h"
 #include "camera/FtpServerList.h"
+#include "camera/MotionOptsView.h"
+#include "camera/MotionSettings.h"
 #include "camera/Passwords.h"
 #include "camera/ZintraBus.h"
 #include "camera/app/VigiloAutomation.h"
@@ -144,6 +146,30 @@ TEST_F(VigiloKeyring, AChangedFtpPasswordLeavesOneEntryInTheKeyring)
     TypeFtpPassword("never mind", false);
     EXPECT_EQ(EntriesForTheServer(), 1) << KeyringLabels().join(", ").toStdString();
     EXPECT_EQ(RecallPassword(CurrentProfile().FTPPassword()), "third");
+}
+
+// The mail server's password, typed in Security Cam Settings: each change saved replaces the item before it.
+TEST_F(VigiloKeyring, AChangedMailPasswordLeavesOneEntryInTheKeyring)
+{
+    const std::string host = "smtp." + Server;
+    SecuritySettings().EmailHost = host;
+    const auto typeMailPassword = [&](const QString &password) {
+        bool ran = false;
+        vigilo_test::WhenShown<TMotionOptsFrm>(
+            [&](TMotionOptsFrm &form) {
+                vigilo_test::ShowTabOf(*form.Tabs, form.MailPassword);
+                vigilo_test::Retype(form.MailPassword, password);
+                QTest::mouseClick(form.OkButton, Qt::LeftButton);
+            },
+            ran);
+        ASSERT_TRUE(testing_support::ChooseFromMenuBar(*window->menuBar(), "&Settings", "Security &Cam Settings"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }, 20000));
+    };
+    for (const char *password : {"first", "second", "third"})
+        typeMailPassword(password);
+    EXPECT_EQ(KeyringLabels().count(QString::fromStdString("Vigilo mail server password for " + host)), 1)
+        << KeyringLabels().join(", ").toStdString();
+    EXPECT_EQ(RecallPassword(SecuritySettings().EmailPassword), "third");
 }
 
 // A profile that could not be saved (a full disk) still names the entry it had: that entry stays and still gives
