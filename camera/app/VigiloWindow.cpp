@@ -4,6 +4,7 @@
 #include "camera/ScheduleDialogsView.h"
 #include "camera/app/VigiloCommands.h"
 #include "platform/CommandMenus.h"
+#include "platform/FirstPaint.h"
 
 #include "camera/app/VigiloAutomation.h"
 
@@ -45,6 +46,8 @@ constexpr int kDevicePanel = 5;
 constexpr int kPlainCode = -1;
 constexpr int kAviRecordingStatus = 411;
 constexpr int kAviStoppedStatus = 301;
+// How long a shown window that has not been painted holds up the startup work.
+constexpr int kUnpaintedStartMs = 1000;
 
 QString Q(const std::string &text)
 {
@@ -682,9 +685,20 @@ void TVigiloWindow::showEvent(QShowEvent *event)
     if (startTag_ != 0)
         return;
     ShowStageLogo();
-    // The startup work runs once the window is up, from the event loop.
-    QMetaObject::invokeMethod(
-        this, [this] { RunGuarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
+    // The startup work (the first-run wizard, the camera's connection, the security mode) runs once the window is
+    // on screen: after its first paint, one turn of the event loop later so that what else waited for that paint
+    // goes first. A window that starts minimised, or one the window system never exposes (on a desktop not in
+    // view), is not painted: its camera still starts, at once when minimised, otherwise a second later at most.
+    const auto start = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { StartupCheck(); }); }, Qt::QueuedConnection);
+    };
+    if (isMinimized()) {
+        start();
+        return;
+    }
+    plat::AfterFirstPaint(*this, start);
+    QTimer::singleShot(kUnpaintedStartMs, this, start);
 }
 
 void TVigiloWindow::StartupCheck()

@@ -1,7 +1,7 @@
-// The camera program's main window offscreen on the synthetic camera: the first showing (preview, status, the
-// setup wizard hook once), a profile named on the command line, closing maximised, a command that throws, the
-// status bar's click zones and drawing codes, the Servers menu, the profile pages handed to the device, and the
-// device choice after a driver error.
+// The camera program's main window offscreen on the synthetic camera: the first showing (its startup work after
+// the first paint, preview, status, the setup wizard hook once), a profile named on the command line, closing
+// maximised, a command that throws, the status bar's click zones and drawing codes, the Servers menu, the profile
+// pages handed to the device, and the device choice after a driver error.
 #include "camera/app/VigiloWindow.h"
 
 #include "camera/CameraServices.h"
@@ -129,6 +129,39 @@ TEST_F(VigiloWindowTest, TheSetupWizardRunsOnceAfterTheFirstShowingWhenNoServerI
         EXPECT_EQ(wizardRuns, 1);
         EXPECT_FALSE(CurrentProfile().SetupWizardAsked);
     }
+}
+
+// Counts a widget's paint events as they arrive.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(VigiloWindowTest, TheStartupWorkWaitsForTheWindowsFirstPaint)
+{
+    // The first-run wizard and the camera's connection come after the window is on screen, not before it.
+    CurrentProfile().SetFTPServer("");
+    TVigiloWindow window({});
+    PaintCount painted(window);
+    int paintsAtWizard = -1;
+    bool connectedAtWizard = true;
+    window.Hooks.SetupWizard = [&] {
+        paintsAtWizard = painted.paints;
+        connectedAtWizard = IsCameraConnected();
+    };
+    window.show();
+    Settle();
+    EXPECT_GT(paintsAtWizard, 0);
+    EXPECT_FALSE(connectedAtWizard);
+    EXPECT_TRUE(IsCameraConnected());
+    EXPECT_EQ(window.StartTag(), 1);
 }
 
 TEST_F(VigiloWindowTest, AProfileNamedOnTheCommandLineIsCurrentBeforeTheLayoutIsRestored)
