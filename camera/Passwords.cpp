@@ -5,8 +5,9 @@
 #include "camera/uEventsList.h"
 #include "foundation/SecretStore.h"
 
-#include <QRegularExpression>
 #include <QUuid>
+
+#include <string_view>
 
 namespace cam {
 
@@ -31,9 +32,19 @@ std::string MarkerId(const std::string &stored)
 
 bool IsKeyringMarker(const std::string &stored)
 {
-    static const QRegularExpression marker(
-        QStringLiteral("^\\{keyring:[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
-    return marker.match(QString::fromLatin1(stored.data(), static_cast<qsizetype>(stored.size()))).hasMatch();
+    // "{keyring:" and a lower-case UUID (8-4-4-4-12 hex digits) and "}". Read by hand rather than by a pattern kept
+    // in a static: profiles are saved, and so asked this, while the program ends, after such statics are gone.
+    const std::string_view start = kMarkerStart;
+    constexpr std::size_t uuid = 36;
+    if (stored.size() != start.size() + uuid + 1 || !stored.starts_with(start) || stored.back() != '}')
+        return false;
+    for (std::size_t i = 0; i < uuid; ++i) {
+        const char c = stored[start.size() + i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
 }
 
 namespace {

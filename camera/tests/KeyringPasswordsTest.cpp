@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using namespace cam;
 
@@ -35,6 +36,19 @@ protected:
     }
     void TearDown() override { plat::services().Get<secrets::SecretStoreService>().Keyring.reset(); }
 };
+
+// A marker is "{keyring:" with a lower-case UUID and "}" exactly; any other stored text is a scrambled password.
+TEST(KeyringMarkers, OnlyTheMarkersOwnShapeIsAMarker)
+{
+    const std::string uuid = "0f1e2d3c-4b5a-6978-8a9b-acbdcedf0123";
+    EXPECT_TRUE(IsKeyringMarker("{keyring:" + uuid + "}"));
+    for (const std::string &other : std::vector<std::string>{
+             std::string(), "{keyring:" + uuid, "keyring:" + uuid + "}", "{keyring:" + uuid + "}x",
+          "{keyring:0F1E2D3C-4b5a-6978-8a9b-acbdcedf0123}", "{keyring:0f1e2d3c04b5a-6978-8a9b-acbdcedf0123}",
+          "{keyring:0f1e2d3c-4b5a-6978-8a9b-acbdcedf012}", "{keyring:0f1e2d3c-4b5a-6978-8a9b-acbdcedf012g}",
+          "{Keyring:" + uuid + "}", ScramblePassword("{keyring:" + uuid + "}")})
+        EXPECT_FALSE(IsKeyringMarker(other)) << other;
+}
 
 TEST_F(KeyringPasswords, TheKeyringKeepsThePasswordAndTheFileAMarker)
 {
