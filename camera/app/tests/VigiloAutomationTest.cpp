@@ -80,7 +80,7 @@ TEST(VigiloAutomation, UploadFileSendsTheFileAndAMissingOneComesBackAsAnError)
 
     TVigiloWindow window({});
     window.show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.StartTag() == 1; }, 10000)); // started after its first paint
     orvex::IZintraApp2 &app = *window.Automation->Server().App();
     auto sink = com::MakeCom<orvex::IZintraAppEvents, TErrorSink>();
     auto *events = static_cast<TErrorSink *>(sink.Get());
@@ -170,8 +170,8 @@ TEST(VigiloAutomation, UploadNowRunsWithoutTheCaptureAlertAndRestoresIt)
     CurrentProfile().DeviceName = "Synthetic camera";
     TVigiloWindow window({});
     window.show();
-    QTest::qWait(50);
-    ASSERT_TRUE(IsCameraConnected());
+    // The window connects its camera after its first paint, later on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
     // With the alert on, a capture asks first; the test's prompter fails the test on any question it was not told
     // to expect, so an upload that asked would fail here.
     CurrentProfile().CaptureAlert = true;
@@ -200,8 +200,8 @@ TEST(VigiloAutomation, CaptureFrameAndConnectToDeviceSayWhatTheyDid)
     p.GrabFolder = pictures.toStdString();
     TVigiloWindow window({});
     window.show();
-    QTest::qWait(50);
-    ASSERT_TRUE(IsCameraConnected());
+    // The window connects its camera after its first paint, later on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
     orvex::IZintraApp2 &app = *window.Automation->Server().App();
 
     bool saved = false;

@@ -77,7 +77,7 @@ protected:
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         window->Hooks.SetupWizard = [] {};
         window->show();
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StartTag() == 1; }, 10000)); // started after its first paint
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
         ASSERT_TRUE(client.isConnected());
@@ -539,7 +539,7 @@ protected:
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         joins = JoinVigiloWindow(*window);
         window->show();
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StartTag() == 1; }, 10000)); // started after its first paint
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         shown = std::make_unique<TShownWindows>(*window);
         missing = QString::fromStdString(testing_support::testRoot()) + "/no-such-folder";

@@ -36,8 +36,8 @@ TEST(VigiloUpload, UploadNowSendsThePictureAndAKeptIntervalConnectionEndsWhenThe
 
     TVigiloWindow window({});
     window.show();
-    QTest::qWait(50);
-    ASSERT_TRUE(IsCameraConnected());
+    // The window connects its camera after its first paint, later on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
     window.Action("actToolsUploadCapture")->trigger();
     const QString root = server.root();
     ASSERT_TRUE(
