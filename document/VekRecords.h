@@ -53,6 +53,8 @@ constexpr std::size_t CellPos = 0, Columns = 5, Flag = 55, WidthPercent = 88, Pa
                       DarkBorder = 215, Format = 219;
 // The table's own width: in pixels (int16), or the percentage of its paragraph's width when Flag is set.
 constexpr std::size_t PixelWidth = 56, Percentage = 89;
+// The look a new table was given (its colour scheme).
+constexpr std::size_t Look = 66;
 constexpr unsigned char Free = 0, Live = 2;
 // The background picture (207) and the pictures of cells (one int32 per cell in the cell data) are written as
 // this kind in the high byte and a picture number in the low 24 bits.
@@ -74,6 +76,8 @@ constexpr unsigned char Free = 0, Jump = 1, CloseWindow = 2, KeywordsWindow = 3,
 
 namespace element { // kind 11
 constexpr std::size_t DataPos = 0, Subject = 5, DataSize = 13, SecondaryPos = 20, SecondarySize = 24;
+// An annotation (a text element) is written into the exported page when this byte holds 1.
+constexpr std::size_t InsertInHtml = 17;
 constexpr unsigned char Free = 0, Holder = 1, PageElement = 5, TextElement = 10, Reference = 13, Anchor = 14, Link = 15,
                         PictureRef = 21, PageOrLinkRef = 22, PageTextPlace = 23, MasterRef = 24, Width = 25,
                         Height = 26, Parameter = 27, File = 28;
