@@ -148,15 +148,21 @@ public:
 
 private:
     static constexpr std::size_t kMaxPieces = 4096;
+    static constexpr std::int64_t kWriteBackStep = 8 << 20;
 
+    // A long range (every page text of a document never changed is one) goes in pieces of the write-back step,
+    // each handed to the disk as soon as it is copied, so that the disk writes one while the next is copied
+    // instead of all of it only once the copy is over.
     void writeCopy()
     {
-        if (copyN_ == 0)
-            return;
-        out_.copyRangeFrom(*copyFrom_, copyAt_, start_ + written_, copyN_);
-        written_ += copyN_;
-        copyN_ = 0;
-        startWriteBack();
+        while (copyN_ > 0) {
+            const std::int64_t n = std::min(copyN_, kWriteBackStep);
+            out_.copyRangeFrom(*copyFrom_, copyAt_, start_ + written_, n);
+            copyAt_ += n;
+            copyN_ -= n;
+            written_ += n;
+            startWriteBack();
+        }
     }
     void writePending()
     {
@@ -174,8 +180,7 @@ private:
     // The disk starts writing what is done while the rest is produced, so the final flush waits less.
     void startWriteBack()
     {
-        constexpr std::int64_t step = 8 << 20;
-        if (written_ - flushed_ >= step) {
+        if (written_ - flushed_ >= kWriteBackStep) {
             ::sync_file_range(out_.handle(), start_ + flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
             flushed_ = written_;
         }
@@ -509,8 +514,9 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
         if (const TVekPageTexts *changed = w->changedSource())
             return fileChanged(*changed);
     out.setSize(end);
+    // The data reach the disk once, when the replacement is committed (or kept under its temporary name): an fsync
+    // here as well would only wait for the disk a second time.
     step("flush");
-    out.flush();
     return true;
 }
 
