@@ -464,6 +464,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     DataWriter records(out, recordStart, std::size_t{1} << 20);
     DataWriter data(out, recordStart + recordBytes);
     std::string blockBytes;
+    const std::string passwordStore = s_.PrivateFolder().PasswordStoreName();
     const auto fileChanged = [&](const TVekPageTexts &file) {
         s_.errors_.push_back("Error in file opening: " + file.FileName());
         return false;
@@ -497,7 +498,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
             step("object");
             TVekRecord r;
             if (const auto &o = list[n]) {
-                r = writeObjectData(*o, data, s_.PrivateFolder().PasswordStoreName(), s_.errors_);
+                r = writeObjectData(*o, data, passwordStore, s_.errors_);
             } else {
                 auto blank = s_.store_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
