@@ -449,16 +449,24 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     s_.header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(s_.header_));
     out.writeBytes(s_.header_.bytes());
 
-    // The kind table and the size of the record area are known before any data is written.
+    // The kind table and the size of the record area are known before any data is written; they go out in one
+    // write, not a write for each number.
     std::int64_t recordBytes = 0;
+    std::string table;
+    const auto put = [&table](std::int64_t v) {
+        unsigned char n[4];
+        plat::putU32(n, static_cast<std::uint32_t>(v));
+        table.append(reinterpret_cast<const char *>(n), 4);
+    };
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
         const auto &list = s_.store_.lists_[static_cast<std::size_t>(k)];
-        out.writeI32(static_cast<std::int32_t>(recordBytes));
-        out.writeI32(RecordSizeOfKind(static_cast<unsigned>(k)));
-        out.writeI32(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
+        put(static_cast<std::int32_t>(recordBytes));
+        put(RecordSizeOfKind(static_cast<unsigned>(k)));
+        put(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
         recordBytes += static_cast<std::int64_t>(list.size()) * RecordSizeOfKind(static_cast<unsigned>(k));
     }
-    out.writeI32(static_cast<std::int32_t>(recordBytes));
+    put(static_cast<std::int32_t>(recordBytes));
+    out.writeBytes(table);
     const std::int64_t recordStart = out.position();
     // The records go out as they are made, a megabyte at a time, so the save holds no copy of the record area.
     DataWriter records(out, recordStart, std::size_t{1} << 20);
