@@ -216,15 +216,14 @@ bool TVekset::readHeader(std::int64_t fileSize, std::int64_t &recordStart, std::
         ShowInfoBox("Unrecognized format.");
         return false;
     }
+    // The kind table and the record area's size in one read, not a read for each number.
+    std::vector<unsigned char> bytes(12 * std::size_t{h + 1} + 4);
+    fileStream_->readBuffer(bytes.data(), bytes.size());
+    const auto number = [&](std::size_t at) { return static_cast<std::int32_t>(plat::getU32(bytes.data() + at)); };
     table.clear();
-    for (unsigned k = 0; k <= h; ++k) {
-        TVekDirectoryEntry e;
-        e.Offset = fileStream_->readI32();
-        e.RecordSize = fileStream_->readI32();
-        e.Count = fileStream_->readI32();
-        table.push_back(e);
-    }
-    recordSize = fileStream_->readI32();
+    for (std::size_t k = 0; k <= h; ++k)
+        table.push_back({.Offset = number(12 * k), .RecordSize = number(12 * k + 4), .Count = number(12 * k + 8)});
+    recordSize = number(12 * std::size_t{h + 1});
     // Every entry must describe records that lie inside the record area, and the area inside the file.
     bool sane = recordSize >= 0 && recordSize <= fileSize - recordStart;
     std::int64_t slotTotal = 0;

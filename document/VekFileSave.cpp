@@ -148,15 +148,21 @@ public:
 
 private:
     static constexpr std::size_t kMaxPieces = 4096;
+    static constexpr std::int64_t kWriteBackStep = 8 << 20;
 
+    // A long range (every page text of a document never changed is one) goes in pieces of the write-back step,
+    // each handed to the disk as soon as it is copied, so that the disk writes one while the next is copied
+    // instead of all of it only once the copy is over.
     void writeCopy()
     {
-        if (copyN_ == 0)
-            return;
-        out_.copyRangeFrom(*copyFrom_, copyAt_, start_ + written_, copyN_);
-        written_ += copyN_;
-        copyN_ = 0;
-        startWriteBack();
+        while (copyN_ > 0) {
+            const std::int64_t n = std::min(copyN_, kWriteBackStep);
+            out_.copyRangeFrom(*copyFrom_, copyAt_, start_ + written_, n);
+            copyAt_ += n;
+            copyN_ -= n;
+            written_ += n;
+            startWriteBack();
+        }
     }
     void writePending()
     {
@@ -174,8 +180,7 @@ private:
     // The disk starts writing what is done while the rest is produced, so the final flush waits less.
     void startWriteBack()
     {
-        constexpr std::int64_t step = 8 << 20;
-        if (written_ - flushed_ >= step) {
+        if (written_ - flushed_ >= kWriteBackStep) {
             ::sync_file_range(out_.handle(), start_ + flushed_, written_ - flushed_, SYNC_FILE_RANGE_WRITE);
             flushed_ = written_;
         }
@@ -444,21 +449,30 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
     s_.header_.setStr(VekHeader::OfsCheckCode, VekHeader::CheckCodeLen, HeaderCheckCode(s_.header_));
     out.writeBytes(s_.header_.bytes());
 
-    // The kind table and the size of the record area are known before any data is written.
+    // The kind table and the size of the record area are known before any data is written; they go out in one
+    // write, not a write for each number.
     std::int64_t recordBytes = 0;
+    std::string table;
+    const auto put = [&table](std::int64_t v) {
+        unsigned char n[4];
+        plat::putU32(n, static_cast<std::uint32_t>(v));
+        table.append(reinterpret_cast<const char *>(n), 4);
+    };
     for (int k = 0; k <= kWrittenHighestKind; ++k) {
         const auto &list = s_.store_.lists_[static_cast<std::size_t>(k)];
-        out.writeI32(static_cast<std::int32_t>(recordBytes));
-        out.writeI32(RecordSizeOfKind(static_cast<unsigned>(k)));
-        out.writeI32(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
+        put(static_cast<std::int32_t>(recordBytes));
+        put(RecordSizeOfKind(static_cast<unsigned>(k)));
+        put(static_cast<std::int32_t>(list.size() & 0xFFFFFF));
         recordBytes += static_cast<std::int64_t>(list.size()) * RecordSizeOfKind(static_cast<unsigned>(k));
     }
-    out.writeI32(static_cast<std::int32_t>(recordBytes));
+    put(static_cast<std::int32_t>(recordBytes));
+    out.writeBytes(table);
     const std::int64_t recordStart = out.position();
     // The records go out as they are made, a megabyte at a time, so the save holds no copy of the record area.
     DataWriter records(out, recordStart, std::size_t{1} << 20);
     DataWriter data(out, recordStart + recordBytes);
     std::string blockBytes;
+    const std::string passwordStore = s_.PrivateFolder().PasswordStoreName();
     const auto fileChanged = [&](const TVekPageTexts &file) {
         s_.errors_.push_back("Error in file opening: " + file.FileName());
         return false;
@@ -492,7 +506,7 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
             step("object");
             TVekRecord r;
             if (const auto &o = list[n]) {
-                r = writeObjectData(*o, data, s_.PrivateFolder().PasswordStoreName(), s_.errors_);
+                r = writeObjectData(*o, data, passwordStore, s_.errors_);
             } else {
                 auto blank = s_.store_.NewObject(static_cast<TOggettiHel>(k));
                 r = blank->Record;
@@ -509,8 +523,9 @@ bool TVeksetEditor::writeFile(plat::FileStream &out, const std::string &target, 
         if (const TVekPageTexts *changed = w->changedSource())
             return fileChanged(*changed);
     out.setSize(end);
+    // The data reach the disk once, when the replacement is committed (or kept under its temporary name): an fsync
+    // here as well would only wait for the disk a second time.
     step("flush");
-    out.flush();
     return true;
 }
 

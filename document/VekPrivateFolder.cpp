@@ -94,8 +94,11 @@ const std::string &TVekPrivateFolder::TempFolder()
 
 const std::string &TVekPrivateFolder::PasswordStoreName()
 {
-    // An untitled document keeps its passwords in the temporary folder.
-    if (!tempFolder_.empty() && passwordStore_.rfind(tempFolder_, 0) == 0)
+    // An untitled document keeps its passwords in the temporary folder. Its store is left unnamed until it is
+    // asked for, so that the folder is made only then: most documents are opened from a file and never need it.
+    if (passwordStore_.empty())
+        passwordStore_ = TempFolder() + "tmppass.vpx";
+    else if (!tempFolder_.empty() && passwordStore_.rfind(tempFolder_, 0) == 0)
         TempFolder();
     return passwordStore_;
 }

@@ -96,7 +96,7 @@ void TVekset::New()
         settings->SetSetting("index", "index.htm");
         settings->SetSetting("cart", "js.js");
     }
-    folder_.SetPasswordStoreName(folder_.TempFolder() + "tmppass.vpx");
+    folder_.SetPasswordStoreName({}); // named in the temporary folder when first asked for
     if (OnAfterNew)
         OnAfterNew();
     Modified = false;

@@ -1,6 +1,7 @@
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "foundation/uMsgDir.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -931,6 +932,48 @@ TEST_F(Container, TheTemporaryFolderGoesWithTheDocument)
         std::ofstream(folder + "x.tmp") << "x";
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// Making and removing a folder in the system's temporary folder is a cost every open paid; a document makes its
+// own only once something is to be kept there.
+TEST(TemporaryFolder, IsMadeOnlyWhenTheDocumentNeedsOne)
+{
+    const std::string temp = GetTempFolder();
+    const auto folders = [&] { return std::distance(fs::directory_iterator(temp), fs::directory_iterator()); };
+    const std::string file = testing_support::testRoot() + "/saved.vek";
+    {
+        TVekset made;
+        ASSERT_TRUE(TVeksetEditor(made).SaveToFile(file));
+    }
+    const struct {
+        const char *what;
+        std::function<void(TVekset &)> start;
+        bool storeInFolder; // an untitled document's password store lies in its folder
+    } cases[] = {
+        {"a new document", [](TVekset &) {}, true},
+        {"a document opened and saved",
+         [&](TVekset &d) {
+             ASSERT_TRUE(d.LoadFromFile(file));
+             ASSERT_TRUE(TVeksetEditor(d).SaveToFile(file));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(folders(), 0);
+        {
+            TVekset doc;
+            c.start(doc);
+            EXPECT_EQ(folders(), 0);
+            const std::string store = doc.PrivateFolder().PasswordStoreName();
+            EXPECT_EQ(store, c.storeInFolder ? doc.PrivateFolder().TempFolder() + "tmppass.vpx"
+                                             : testing_support::testRoot() + "/saved.vpx");
+            EXPECT_EQ(folders(), c.storeInFolder ? 1 : 0);
+            EXPECT_EQ(doc.PrivateFolder().TempFileName("kept.txt"), doc.PrivateFolder().TempFolder() + "kept.txt");
+            EXPECT_EQ(folders(), 1);
+        }
+        EXPECT_EQ(folders(), 0) << "the folder goes with the document";
+    }
 }
 
 TEST(TemporaryFolder, OneThatIsNoLongerPrivateIsLeftAloneAndANewOneMade)

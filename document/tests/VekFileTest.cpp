@@ -486,6 +486,29 @@ TEST_F(VekFileTest, TheFolderIsSyncedAfterTheRenamesOfASave)
     }));
 }
 
+// Each sync waits for the disk: a save pushes its data once, before the rename, and its folder once, after it,
+// also for pages copied from the file it saves over.
+TEST_F(VekFileTest, ASaveSyncsItsDataAndItsFolderOnceEach)
+{
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "with a backup" : "without a backup");
+        savePagesWithNotes(path("synced.vek"), 1300);
+        TVekset doc;
+        doc.KeepBackup = backup;
+        ASSERT_TRUE(doc.LoadFromFile(path("synced.vek")));
+        testing_support::FileCallLog log;
+        ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("synced.vek"), 2, true));
+        const std::vector<testing_support::FileCall> calls = log.calls();
+        const auto syncs = [&](bool folder) {
+            return std::count_if(calls.begin(), calls.end(), [&](const testing_support::FileCall &c) {
+                return c.kind == testing_support::FileCall::Sync && c.folder == folder;
+            });
+        };
+        EXPECT_EQ(syncs(false), 1);
+        EXPECT_EQ(syncs(true), 1);
+    }
+}
+
 TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)
 {
     struct Case {
@@ -1549,6 +1572,19 @@ TEST_F(VekFileTest, PagesLeftInTheFileSaveAsTheSameBytesAsPagesMadeFirst)
         {"512 pages", generated(512), none, 0},
         {"513 pages", generated(513), none, 0},
         {"1300 pages", generated(1300), none, 0},
+        {"1100 pages of 8 KB, whose texts are copied in more than one piece",
+         [](const std::string &f) {
+             savePages(
+                 f, 1100,
+                 [](int i) {
+                     std::string text = "<Z S0 >page " + std::to_string(i) + " ";
+                     for (int n = 0; text.size() < 8000; ++n)
+                         text += std::to_string(i * 31 + n) + ' ';
+                     return text + '\0';
+                 },
+                 [](int i) { return i % 5 == 0 ? "notes " + std::to_string(i) : std::string(); }, {300});
+         },
+         none, 0},
         {"1300 pages, one grown in the second block", generated(1300),
          [](TVekset &doc) { doc.Objects().GetObject(testoHtml, 700)->PrimaryMemory()->data() += "grown"; }, 1},
         {"1300 pages, one added", generated(1300),
