@@ -182,6 +182,27 @@ std::string PrinterProfileName(const std::string &settings)
     return "PrnSettings_" + settings;
 }
 
+TProgramPrinter::TProgramPrinter(std::string regString) : regString_(std::move(regString)) {}
+
+TProgramPrinter::~TProgramPrinter() = default;
+
+TPageSetupDialog &TProgramPrinter::Setup()
+{
+    if (!setup_)
+        Replace(std::make_unique<QPrinter>());
+    return *setup_;
+}
+
+void TProgramPrinter::Replace(std::unique_ptr<QPrinter> printer)
+{
+    auto setup = std::make_unique<TPageSetupDialog>(printer.get());
+    setup->RegString = regString_;
+    if (OnMade)
+        OnMade(*setup);
+    setup_ = std::move(setup);
+    printer_ = std::move(printer);
+}
+
 TPageSetupDialog::TPageSetupDialog(QPrinter *printer) : printer_(printer)
 {
     noPrinter_ = !printer_ || !printer_->isValid();

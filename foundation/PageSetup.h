@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QPrinter;
@@ -141,6 +142,29 @@ private:
     QPrinter *printer_ = nullptr;
     bool ready_ = false, asked_ = false;
     std::string file_;
+};
+
+// A program's printer and its page settings, made when first asked for: making a printer asks the print system for
+// its queues, which costs a window's start more than anything it shows, and nothing needs it before printing.
+class TProgramPrinter {
+public:
+    // RegString: the registry path of the printer profiles (TPageSetupDialog::RegString).
+    explicit TProgramPrinter(std::string regString);
+    ~TProgramPrinter();
+    TProgramPrinter(const TProgramPrinter &) = delete;
+    TProgramPrinter &operator=(const TProgramPrinter &) = delete;
+
+    // The page settings over the system's default printer, made on the first call.
+    TPageSetupDialog &Setup();
+    // Takes Printer (null: none) in place of the one held; the page settings are made anew for it.
+    void Replace(std::unique_ptr<QPrinter> printer);
+    // Told of the page settings each time they are made (the page host keeps a pointer to them).
+    std::function<void(TPageSetupDialog &)> OnMade;
+
+private:
+    std::string regString_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TPageSetupDialog> setup_;
 };
 
 // The message when there is no printer at all.

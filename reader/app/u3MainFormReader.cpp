@@ -21,6 +21,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"
+#include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -51,7 +52,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -91,15 +91,14 @@ TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_
     Switches().QuestionCaption = Identity().title;
     plat::services().Get<MainFormService>().Main = this;
 
-    printer_ = std::make_unique<QPrinter>();
-    pageSetup_ = std::make_unique<TPageSetupDialog>(printer_.get());
-    pageSetup_->RegString = "\\Software\\Corvane\\printerProfiles";
-
     editor_ = new TInsiemeCornici(this);
     editor_->SetLinkedVekset(vekset_.get());
-    editor_->PageSetupDialog = pageSetup_.get();
+    // The printer is made once the window is on screen (or when first asked for), for the page host's print
+    // buttons as much as for the printing commands.
+    printing_.OnMade = [this](TPageSetupDialog &setup) { editor_->PageSetupDialog = &setup; };
+    plat::AfterFirstPaint(*this, [this] { printing_.Setup(); });
     // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
-    editor_->PrinterSetupDialog = [this] { return pageSetup_->ExecutePrinterSetup(this); };
+    editor_->PrinterSetupDialog = [this] { return printing_.Setup().ExecutePrinterSetup(this); };
     editor_->SetSaveOnExit(false);
     // The window follows every link itself (history, other ebooks, permissions): the page host does not jump.
     editor_->SetAutoJump(false);
@@ -181,11 +180,15 @@ void TMainFormReader::buildMenus()
         TVekoggetto *page = vekset_->Objects().ObjectById(editor_->MainPageNumber());
         if (!page || PrintDisabled())
             return;
-        pageSetup_->SetIniSettings("PrinterSettings1");
+        printing_.Setup().SetIniSettings("PrinterSettings1");
+        // Without a printer queue the page goes into a PDF file the reader names, as every other print does.
+        const TPrintDestination destination(&printing_.Setup(), vekset_->VekFileName());
+        if (!destination.Ready())
+            return;
         TVekpageP printable;
         printable.PrintBackground = false;
         printable.PrintTableBackgrounds = false;
-        printable.Riempi(page, pageSetup_.get());
+        printable.Riempi(page, &printing_.Setup());
     });
     PrintAllAction = item("file.print-all", [this] { FilePrint(); });
     ExitAction = item("file.exit", [this] { FileExit(); });
@@ -824,7 +827,7 @@ void TMainFormReader::FilePrint()
 {
     if (PrintDisabled())
         return;
-    pageSetup_->SetIniSettings("PrinterSettings1");
+    printing_.Setup().SetIniSettings("PrinterSettings1");
     TFprint dialog(this);
     dialog.PrintDialogMode = 0;
     dialog.exec();
@@ -832,16 +835,16 @@ void TMainFormReader::FilePrint()
 
 void TMainFormReader::Impostastampante1Click()
 {
-    pageSetup_->SetIniSettings("PrinterSettings1");
+    printing_.Setup().SetIniSettings("PrinterSettings1");
     if (!editor_->PrinterSetupDialog || editor_->PrinterSetupDialog())
-        pageSetup_->SaveSettings();
+        printing_.Setup().SaveSettings();
 }
 
 void TMainFormReader::Impostamargini1Click()
 {
-    pageSetup_->SetIniSettings("PrinterSettings1");
-    pageSetup_->Execute();
-    pageSetup_->SaveSettings();
+    printing_.Setup().SetIniSettings("PrinterSettings1");
+    printing_.Setup().Execute();
+    printing_.Setup().SaveSettings();
 }
 
 void InstallReaderServices()

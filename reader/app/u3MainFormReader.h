@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/uVekset.h"
+#include "foundation/PageSetup.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
 #include "reader/app/uReaderModel.h"
@@ -90,7 +91,7 @@ public:
     bool Ready() const override { return ready_; }
     void SetReady(bool value) override { ready_ = value; }
     bool HelpMode() const override { return false; }
-    TPageSetupDialog *PageSetupDialog() override { return pageSetup_.get(); }
+    TPageSetupDialog *PageSetupDialog() override { return &printing_.Setup(); }
     std::function<bool()> PrinterSetupDialog() override;
     QImage BackgroundImage() const override;
     void SetStatusText(const std::string &text) override;
@@ -170,8 +171,7 @@ private:
 
     std::unique_ptr<TVekset> vekset_;
     TInsiemeCornici *editor_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<TPageSetupDialog> pageSetup_;
+    TProgramPrinter printing_{"\\Software\\Corvane\\printerProfiles"};
     void setStatusSimple(bool on);
     QTimer *timer1_ = nullptr;
     TReaderPopups *popups_ = nullptr;

@@ -36,6 +36,7 @@
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"
+#include "platform/FirstPaint.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -102,16 +103,15 @@ TMainForm::TMainForm(QWidget *parent)
     Switches().QuestionCaption = "Quillmere";
     plat::services().Get<MainFormService>().Main = this;
 
-    printer_ = std::make_unique<QPrinter>();
-    pageSetup_ = std::make_unique<TPageSetupDialog>(printer_.get());
-    pageSetup_->RegString = "\\Software\\Corvane\\printerProfiles";
-
     editor_ = new TInsiemeCornici(this);
     editor_->SetLinkedVekset(vekset_.get());
-    editor_->PageSetupDialog = pageSetup_.get();
+    // The printer is made once the window is on screen (or when first asked for), for the page host's print
+    // buttons as much as for the printing commands.
+    printing_.OnMade = [this](TPageSetupDialog &setup) { editor_->PageSetupDialog = &setup; };
+    plat::AfterFirstPaint(*this, [this] { printing_.Setup(); });
     // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
     editor_->PrinterSetupDialog = [this] {
-        return pageSetup_->ExecutePrinterSetup(this, [this](QDialog &dialog) { return runModal(dialog); });
+        return PageSetupDialog()->ExecutePrinterSetup(this, [this](QDialog &dialog) { return runModal(dialog); });
     };
     editor_->SetHintMoveToCreate("Move this for creating frames");
     // The window follows every link itself: the page host does not jump, and its sound and video objects play.
@@ -798,11 +798,12 @@ int TMainForm::runModal(QDialog &dialog)
 
 void TMainForm::SetPrinter(std::unique_ptr<QPrinter> printer)
 {
-    auto setup = std::make_unique<TPageSetupDialog>(printer.get());
-    setup->RegString = pageSetup_->RegString;
-    editor_->PageSetupDialog = setup.get();
-    pageSetup_ = std::move(setup);
-    printer_ = std::move(printer);
+    printing_.Replace(std::move(printer));
+}
+
+TPageSetupDialog *TMainForm::PageSetupDialog()
+{
+    return &printing_.Setup();
 }
 
 // ---- the program's window -----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/uVekset.h"
+#include "foundation/PageSetup.h"
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
 #include "platform/Prompter.h"
@@ -101,7 +102,7 @@ public:
     bool Ready() const override { return ready_; }
     void SetReady(bool value) override { ready_ = value; }
     bool HelpMode() const override { return helpMode_; }
-    TPageSetupDialog *PageSetupDialog() override { return pageSetup_.get(); }
+    TPageSetupDialog *PageSetupDialog() override;
     std::function<bool()> PrinterSetupDialog() override;
     QImage BackgroundImage() const override;
     void SetStatusText(const std::string &text) override;
@@ -206,8 +207,7 @@ private:
     std::unique_ptr<TVekset> vekset_;
     std::unique_ptr<TVekset> library_;
     TInsiemeCornici *editor_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<TPageSetupDialog> pageSetup_;
+    TProgramPrinter printing_{"\\Software\\Corvane\\printerProfiles"};
     QLabel *status_ = nullptr;
     TSeparateWindows separate_;
     TLinkFollower links_{*this};

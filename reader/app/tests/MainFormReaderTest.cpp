@@ -132,6 +132,26 @@ TEST_F(ReaderWindow, ShowsTheCoverPageOfTheArgument)
     EXPECT_GT(DarkPixels(page, page.rect()), 50) << "the page text is drawn";
 }
 
+// The print system is asked for its printers once the window is on screen, not while the window is made (which it
+// held up); "Print current page" then prints through the window's printer.
+TEST_F(ReaderWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThroughIt)
+{
+    form = std::make_unique<TMainFormReader>();
+    form->WindowStepDelay = 60000;
+    EXPECT_EQ(form->EditorHost()->PageSetupDialog, nullptr) << "the printer was made before the window was on screen";
+    form->resize(640, 480);
+    form->show();
+    form->Start({book}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->EditorHost()->PageSetupDialog != nullptr; }, 5000));
+    EXPECT_EQ(form->EditorHost()->PageSetupDialog, form->PageSetupDialog());
+
+    const std::string pdf = dir + "/cover page.pdf";
+    prompts.expectFiles({pdf});
+    form->PrintCurrentAction->trigger();
+    EXPECT_TRUE(prompts.finished());
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
 // A missing argument falls back to the program folder's first ebook; with nothing there and "AtStartBlank" "1", an
 // empty untitled document; a missing file asked for later is reported and the shown ebook stays.
 TEST_F(ReaderWindow, StartFallbacksAndMissingFiles)

@@ -348,6 +348,27 @@ TEST_F(WriterWindow, TheDictionariesAreReadBesideTheWindowAndMarkWhatWasTypedMea
     EXPECT_FALSE(form->SpellChecker()->Loading());
 }
 
+// The print system is asked for its printers once the window is on screen, not while the window is made (which it
+// held up); the page's own print, which the page host answers, then prints through the window's printer.
+TEST_F(WriterWindow, ThePrinterIsMadeOnceTheWindowIsOnScreenAndThePagePrintsThroughIt)
+{
+    testing_support::DocumentBuilder b;
+    b.page("Cover", "Words of the cover.");
+    ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(book));
+    form = StartWriterWindow({book});
+    EXPECT_EQ(host().PageSetupDialog, nullptr) << "the printer was made before the window was on screen";
+    form->SettleSteps = 0;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host().PageSetupDialog != nullptr; }, 5000));
+    EXPECT_EQ(host().PageSetupDialog, form->PageSetupDialog());
+
+    const std::string pdf = testing_support::testRoot() + "/cover page.pdf";
+    prompts->expectFiles({pdf});
+    host().PrintPage(false, &box());
+    EXPECT_TRUE(prompts->finished());
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
 // A new page's title comes from its first words once its text is stored.
 TEST_F(WriterWindow, ANewPagesTitleComesFromItsFirstWords)
 {
