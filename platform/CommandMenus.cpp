@@ -144,7 +144,7 @@ void CommandMenus::run(const std::string &id)
         self->Refresh();
 }
 
-void CommandMenus::Handle(const std::string &id, CommandHandlers::Run run, CommandHandlers::Status status)
+void CommandMenus::Handle(const std::string &id, Handler run, CommandHandlers::Status status)
 {
     handlers_.Add(id, std::move(run), std::move(status));
     if (QAction *action = Action(id))

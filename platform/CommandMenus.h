@@ -4,7 +4,7 @@
 // Use:
 //     plat::CommandHandlers handlers;                       // filled by id in one place of the program
 //     auto *menus = new plat::CommandMenus(window, Table().Rows, handlers);   // a child of the window
-//     menus->Handle("file.save", [&] { Save(); }, [&] { return plat::CommandState{doc.Modified}; });
+//     menus->Handle("file.save", PM_CALLS(Save), [&] { return plat::CommandState{doc.Modified}; });
 //     menus->Popup("Popup Page")->exec(QCursor::pos());
 //
 // Places, from each row's Menu:
@@ -43,8 +43,9 @@ public:
     // Builds every row's item at once, as a child of Owner. Handlers must outlive the builder.
     CommandMenus(QWidget &owner, std::vector<CommandRow> rows, CommandHandlers &handlers);
 
-    // Registers the handler of a row's command and brings its item up to date.
-    void Handle(const std::string &id, CommandHandlers::Run run, CommandHandlers::Status status = {});
+    // Registers the handler of a row's command and brings its item up to date. A lambda given here records this
+    // call's place as the binding; PM_CALLS(Fn) records Fn too.
+    void Handle(const std::string &id, Handler run, CommandHandlers::Status status = {});
 
     // The item of a row; null for an id the table does not have.
     QAction *Action(const std::string &id) const;

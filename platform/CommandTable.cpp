@@ -1,5 +1,6 @@
 #include "platform/CommandTable.h"
 
+#include <cctype>
 #include <map>
 #include <utility>
 
@@ -38,9 +39,49 @@ std::string withoutAccelerator(const std::string &caption)
 
 } // namespace
 
-void CommandHandlers::Add(const std::string &id, Run run, Status status)
+std::string EnclosingFunction(const std::string &signature)
 {
-    handlers_[id] = Entry{std::move(run), std::move(status)};
+    std::string name = signature.substr(0, signature.find("::<lambda"));
+    for (const char *anonymous : {"{anonymous}::", "(anonymous namespace)::"})
+        for (std::size_t at; (at = name.find(anonymous)) != std::string::npos;)
+            name.erase(at, std::string(anonymous).size());
+    // The name ends at the parameter list's "(" outside template brackets; it starts after the return type's space.
+    int depth = 0;
+    std::size_t start = 0, end = name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<')
+            ++depth;
+        else if (c == '>' && depth > 0)
+            --depth;
+        else if (depth == 0 && c == ' ')
+            start = i + 1;
+        else if (depth == 0 && c == '(') {
+            end = i;
+            break;
+        }
+    }
+    name = name.substr(start, end - start);
+    while (true) {
+        const std::size_t colons = name.find("::");
+        if (colons == std::string::npos || !std::islower(static_cast<unsigned char>(name[0])))
+            break;
+        name.erase(0, colons + 2);
+    }
+    return name;
+}
+
+void CommandHandlers::Add(const std::string &id, Handler run, Status status)
+{
+    handlers_[id] = Entry{std::move(run.Run), std::move(status), std::move(run.Site)};
+}
+
+std::map<std::string, HandlerSite> CommandHandlers::Sites() const
+{
+    std::map<std::string, HandlerSite> sites;
+    for (const auto &[id, entry] : handlers_)
+        sites[id] = entry.site;
+    return sites;
 }
 
 bool CommandHandlers::HasStatus(const std::string &id) const
@@ -76,25 +117,32 @@ std::vector<std::string> CommandHandlers::Ids() const
     return ids;
 }
 
-std::string CommandsSection(const ProgramCommands &program)
+std::string CommandsSection(const BoundCommands &program)
 {
-    std::string section = "\n## " + program.Program + "\n\n";
+    std::string section = "\n## " + program.Table.Program + "\n\n";
     section += "| Command | Menu | Caption | Shortcut | Handler | Dialog unit |\n";
     section += "|---|---|---|---|---|---|\n";
-    for (const CommandRow &r : program.Rows)
+    for (const CommandRow &r : program.Table.Rows) {
+        const auto site = program.Sites.find(r.Id);
+        const std::string handler =
+            site == program.Sites.end()
+                ? std::string()
+                : code(site->second.File) + (site->second.Function.empty() ? "" : " " + code(site->second.Function));
         section += "| " + code(r.Id) + " | " + cell(r.Menu) + " | " + cell(r.Caption) + " | " + cell(r.Shortcut) +
-                   " | " + code(r.HandlerFile) + (r.Handler.empty() ? "" : " " + code(r.Handler)) + " | " +
-                   code(r.DialogUnit) + " |\n";
+                   " | " + handler + " | " + code(r.DialogUnit) + " |\n";
+    }
     return section;
 }
 
-std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs)
+std::string CommandsMarkdown(const std::vector<BoundCommands> &programs)
 {
     std::string page = "# Commands\n\n"
-                       "Generated from each program's command table; a test fails when this page and the tables "
-                       "differ. Each row is a menu item, tool bar button, pop-up item or key command: where it is, "
-                       "its shortcut, the function that runs it and the dialog it opens.\n";
-    for (const ProgramCommands &program : programs)
+                       "Generated from each program's command table and the bindings of its running window; a test "
+                       "fails when this page and the programs differ. Each row is a menu item, tool bar button, "
+                       "pop-up item or key command: where it is, its shortcut, the file that binds it with the "
+                       "function it runs (or, for a binding that names none, the function that binds it) and the "
+                       "dialog it opens.\n";
+    for (const BoundCommands &program : programs)
         page += CommandsSection(program);
     return page;
 }
@@ -120,9 +168,9 @@ std::string CommandsPageSection(const std::string &page, const std::string &prog
     return start == std::string::npos ? std::string() : page.substr(start, end - start);
 }
 
-std::string WithCommandsSection(const std::string &page, const ProgramCommands &program)
+std::string WithCommandsSection(const std::string &page, const BoundCommands &program)
 {
-    const auto [start, end] = SectionBounds(page, program.Program);
+    const auto [start, end] = SectionBounds(page, program.Table.Program);
     if (start == std::string::npos)
         return page + CommandsSection(program);
     return page.substr(0, start) + CommandsSection(program) + page.substr(end);

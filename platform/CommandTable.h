@@ -1,11 +1,15 @@
-// A program's command table: each menu item, tool bar button, pop-up item and key command is one row naming what
-// runs it. The rows of every program make the page docs/COMMANDS.md, which a test keeps in step with them.
+// A program's command table: each menu item, tool bar button, pop-up item and key command is one row. What runs a
+// row is not typed into it: the place that binds the command to its handler records its own file and the handler's
+// name, so the page docs/COMMANDS.md, made from the rows and the bindings of the running program, cannot name a
+// handler that is not there.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace plat {
@@ -20,9 +24,6 @@ struct CommandRow {
     std::string Caption;
     // In portable text ("Ctrl+S"); empty for none.
     std::string Shortcut;
-    // The source that runs the command and the function it calls there.
-    std::string HandlerFile;
-    std::string Handler;
     // The unit of the dialog the command opens; empty when it opens none.
     std::string DialogUnit;
     // The icon theme's name for the item's picture; empty for none.
@@ -51,6 +52,40 @@ struct CommandState {
     std::optional<bool> Checked;
 };
 
+// Where a command is bound: the source file of the binding (as the compiler names it) and the function the binding
+// calls, as written there; without a name, the function that makes the binding.
+struct HandlerSite {
+    std::string File;
+    std::string Function;
+    bool operator==(const HandlerSite &) const = default;
+};
+
+// The function that makes a binding, from a compiler's function signature: "void ns::TForm::build(int)" and a lambda
+// within it both give "TForm::build"; leading lower-case namespaces go.
+std::string EnclosingFunction(const std::string &signature);
+
+// What runs a command and where it was bound. Made from any callable at the binding, which records its place; the
+// macro PM_CALLS(Fn, args...) also records Fn's name: `menus.Handle("format.styles", PM_CALLS(StyleParButtonClick))`.
+struct Handler {
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
+    Handler(F run, std::source_location where = std::source_location::current())
+        : Run(std::move(run)), Site{where.file_name(), EnclosingFunction(where.function_name())}
+    {
+    }
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
+    Handler(F run, const char *name, std::source_location where = std::source_location::current())
+        : Run(std::move(run)), Site{where.file_name(), name}
+    {
+    }
+
+    std::function<void()> Run;
+    HandlerSite Site;
+};
+
+// A member function's call as a command's handler, named as written (within a member function: it captures this and
+// copies the arguments).
+#define PM_CALLS(fn, ...) ::plat::Handler([=, this] { fn(__VA_ARGS__); }, #fn)
+
 // The functions that run a program's commands and tell their state, by command id. The program registers them in
 // one place; menus, tool bars, pop-ups and tests all run a command through here.
 class CommandHandlers {
@@ -59,7 +94,7 @@ public:
     using Status = std::function<CommandState()>;
 
     // Registers (or replaces) the handler of Id; without Status the command is always enabled and unchecked.
-    void Add(const std::string &id, Run run, Status status = {});
+    void Add(const std::string &id, Handler run, Status status = {});
     bool Has(const std::string &id) const { return handlers_.count(id) != 0; }
     bool HasStatus(const std::string &id) const;
     // The state now: disabled when Id has no handler.
@@ -68,23 +103,32 @@ public:
     bool Invoke(const std::string &id) const;
     // The ids with a handler, sorted.
     std::vector<std::string> Ids() const;
+    // Where each id's handler was bound.
+    std::map<std::string, HandlerSite> Sites() const;
 
 private:
     struct Entry {
         Run run;
         Status status;
+        HandlerSite site;
     };
     std::map<std::string, Entry> handlers_;
 };
 
+// A program's rows with where the running program binds each (by id; files relative to the source tree).
+struct BoundCommands {
+    const ProgramCommands &Table;
+    std::map<std::string, HandlerSite> Sites;
+};
+
 // The Markdown page of the tables: a section per program, a table row per command in the table's order.
-std::string CommandsMarkdown(const std::vector<ProgramCommands> &programs);
+std::string CommandsMarkdown(const std::vector<BoundCommands> &programs);
 // One program's section of that page ("## <program>" and its table).
-std::string CommandsSection(const ProgramCommands &program);
+std::string CommandsSection(const BoundCommands &program);
 // The section of Program in a page (up to the next section or the end); empty when the page has none.
 std::string CommandsPageSection(const std::string &page, const std::string &program);
 // The page with Program's section replaced by its table's (added at the end when the page has none).
-std::string WithCommandsSection(const std::string &page, const ProgramCommands &program);
+std::string WithCommandsSection(const std::string &page, const BoundCommands &program);
 
 // What repeats within one menu: each caption (its "&" ignored) and each shortcut given to more than one row, as
 // "<menu>: <caption or shortcut>".

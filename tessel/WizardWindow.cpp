@@ -325,31 +325,25 @@ void TWizardFrm::Refresh()
     upload_->setText(Q(m.UploadCaption));
 }
 
+void TWizardFrm::uploadWaiting()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_.Upload();
+    QApplication::restoreOverrideCursor();
+}
+
 void TWizardFrm::joinCommands()
 {
     const TWizardModel &m = model_;
-    commands_.Add(
-        "wizard.back", [this] { model_.Back(); }, [&m] { return plat::CommandState{m.BackEnabled}; });
-    commands_.Add(
-        "wizard.next", [this] { model_.Next(); }, [&m] { return plat::CommandState{m.NextEnabled}; });
-    commands_.Add("wizard.cancel", [this] { close(); });
-    commands_.Add(
-        "wizard.upload",
-        [this] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            model_.Upload();
-            QApplication::restoreOverrideCursor();
-        },
-        [&m] {
-            return plat::CommandState{m.UploadEnabled, m.UploadVisible};
-        });
-    commands_.Add("page.background-color", [this] { model_.PickBackground(); });
-    commands_.Add("page.text-color", [this] { model_.PickTextColor(); });
-    commands_.Add(
-        "upload.terminate", [this] { model_.TerminateUpload(); },
-        [&m] {
-            return plat::CommandState{true, m.TerminateVisible};
-        });
+    commands_.Add("wizard.back", PM_CALLS(model_.Back), [&m] { return plat::CommandState{m.BackEnabled}; });
+    commands_.Add("wizard.next", PM_CALLS(model_.Next), [&m] { return plat::CommandState{m.NextEnabled}; });
+    commands_.Add("wizard.cancel", PM_CALLS(close));
+    commands_.Add("wizard.upload", PM_CALLS(uploadWaiting),
+                  [&m] { return plat::CommandState{m.UploadEnabled, m.UploadVisible}; });
+    commands_.Add("page.background-color", PM_CALLS(model_.PickBackground));
+    commands_.Add("page.text-color", PM_CALLS(model_.PickTextColor));
+    commands_.Add("upload.terminate", PM_CALLS(model_.TerminateUpload),
+                  [&m] { return plat::CommandState{true, m.TerminateVisible}; });
     for (const auto &[id, button] : buttons_) {
         button->setObjectName(Q(id));
         connect(button, &QPushButton::clicked, this, [this, id = id] { commands_.Invoke(id); });

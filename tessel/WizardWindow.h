@@ -70,6 +70,8 @@ protected:
 private:
     // Registers each command's handler and status, and has its button run it.
     void joinCommands();
+    // The upload with the wait cursor up while it runs.
+    void uploadWaiting();
 
     TWizardModel model_;
     bool shown_ = false;

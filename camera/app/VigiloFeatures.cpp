@@ -167,7 +167,7 @@ void TVigiloFeatures::JoinSecurity()
         if (Security.Checked())
             SecurityToggle();
     };
-    w_.AddCommand("SecurityCamSettings1", [this] { SecurityCamSettings(); });
+    w_.AddCommand("SecurityCamSettings1", PM_CALLS(SecurityCamSettings));
 }
 
 void TVigiloFeatures::SetSecurityLook(bool armed)
@@ -350,7 +350,7 @@ void TVigiloFeatures::JoinGallery()
     };
     connect(galleryList_, &QListWidget::currentRowChanged, this, [this] { UpdateGalleryActions(); });
 
-    QAction *showHide = w_.AddCommand("actViewGallery", [this] { ShowHideGallery(); });
+    QAction *showHide = w_.AddCommand("actViewGallery", PM_CALLS(ShowHideGallery));
     showHide->setCheckable(true);
     showHide->setToolTip("Show/Hide Image Gallery");
     showHide->setStatusTip("Show/hide the image gallery");
@@ -359,7 +359,7 @@ void TVigiloFeatures::JoinGallery()
             CurrentProfile().Save();
     });
     folder->setStatusTip("Selects the gallery folder and reloads");
-    QAction *refresh = w_.AddCommand("actViewGalleryRefresh", [this] { RefreshGallery(); });
+    QAction *refresh = w_.AddCommand("actViewGalleryRefresh", PM_CALLS(RefreshGallery));
     refresh->setStatusTip("Reloads the files in the gallery folder");
     QAction *autoLoad = w_.AddCommand("actViewAutoLoadGallery", [this] {
         CurrentProfile().AutoLoadGallery = w_.Action("actViewAutoLoadGallery")->isChecked();
@@ -368,13 +368,13 @@ void TVigiloFeatures::JoinGallery()
     autoLoad->setChecked(CurrentProfile().AutoLoadGallery);
     autoLoad->setStatusTip("Auto load gallery on startup");
 
-    QAction *upload = w_.AddCommand("actToolsGalleryUpload", [this] { UploadSelected(); });
+    QAction *upload = w_.AddCommand("actToolsGalleryUpload", PM_CALLS(UploadSelected));
     upload->setStatusTip("Uploads the selected image to the default server");
-    QAction *viewImage = w_.AddCommand("actToolsGalleryViewImage", [this] { ViewImage(); });
+    QAction *viewImage = w_.AddCommand("actToolsGalleryViewImage", PM_CALLS(ViewImage));
     viewImage->setToolTip("View Selected Image");
     viewImage->setStatusTip("Opens the selected image");
     // Del belongs to the list: elsewhere (the file name box, the stage) the key keeps its own meaning.
-    QAction *remove = w_.AddCommand("actToolsGalleryDelete", [this] { DeleteImage(); });
+    QAction *remove = w_.AddCommand("actToolsGalleryDelete", PM_CALLS(DeleteImage));
     remove->setShortcutContext(Qt::WidgetShortcut);
     remove->setToolTip("Deletes the selected gallery image");
     remove->setStatusTip("Deletes the selected gallery image");
@@ -599,7 +599,7 @@ void TVigiloFeatures::JoinMovies()
     };
     Movies.Hooks.Changed = [this] { UpdateMovieActions(); };
 
-    QAction *bar = w_.AddCommand("actViewAviToolBar", [this] { ToggleMovieBar(); });
+    QAction *bar = w_.AddCommand("actViewAviToolBar", PM_CALLS(ToggleMovieBar));
     bar->setCheckable(true);
     bar->setToolTip("Show/Hide Main Toolbar");
     bar->setStatusTip("Shows or hides the AVI toolbar");

@@ -311,11 +311,10 @@ TVigiloWindow::~TVigiloWindow()
         CameraCore().StatusLine = nullptr;
 }
 
-QAction *TVigiloWindow::AddCommand(const std::string &id, std::function<void()> handler,
-                                   plat::CommandHandlers::Status status)
+QAction *TVigiloWindow::AddCommand(const std::string &id, plat::Handler handler, plat::CommandHandlers::Status status)
 {
-    menus_->Handle(
-        id, [this, handler = std::move(handler)] { RunGuarded(handler); }, std::move(status));
+    handler.Run = [this, run = std::move(handler.Run)] { RunGuarded(run); };
+    menus_->Handle(id, std::move(handler), std::move(status));
     return menus_->Action(id);
 }
 
@@ -353,15 +352,15 @@ void TVigiloWindow::BuildMenus()
             Timer.FtpToggle();
         UpdatePreviewTimer();
     });
-    AddCommand("actFilePageWizard", [this] { PageWizard(); });
-    AddCommand("actFileExit", [this] { close(); });
+    AddCommand("actFilePageWizard", PM_CALLS(PageWizard));
+    AddCommand("actFileExit", PM_CALLS(close));
 
     AddCommand("actEditCopy", [this] {
         if (!Pipeline.Imaging.Picture.isNull())
             QApplication::clipboard()->setImage(Pipeline.Imaging.Picture);
     });
-    AddCommand("actEditUploadTimer", [this] { Timer.EditUploadTimer(); });
-    AddCommand("actEditDialupTimer", [this] { Timer.EditDialupTimer(); });
+    AddCommand("actEditUploadTimer", PM_CALLS(Timer.EditUploadTimer));
+    AddCommand("actEditDialupTimer", PM_CALLS(Timer.EditDialupTimer));
 
     QAction *preview = AddCommand("actViewPreview", [this] {
         QAction *action = Action("actViewPreview");
@@ -379,16 +378,16 @@ void TVigiloWindow::BuildMenus()
     toolbarAction->setCheckable(true);
     toolbarAction->setChecked(true);
 
-    AddCommand("actToolsUploadCapture", [this] { UserCapture(ctUpload); });
-    AddCommand("actToolsGrabCapture", [this] { UserCapture(ctGrab); });
+    AddCommand("actToolsUploadCapture", PM_CALLS(UserCapture, ctUpload));
+    AddCommand("actToolsGrabCapture", PM_CALLS(UserCapture, ctGrab));
     AddCommand("actToolsVideoCapture", [this] {
         if (Hooks.MakeMovie)
             Hooks.MakeMovie();
         else
             CaptureAndDeliver(ctVideo);
     });
-    AddCommand("actToolsFTPToggle", [this] { Timer.FtpToggle(); })->setCheckable(true);
-    AddCommand("actToolsFTPTerminate", [this] { Handler.Terminate(); });
+    AddCommand("actToolsFTPToggle", PM_CALLS(Timer.FtpToggle))->setCheckable(true);
+    AddCommand("actToolsFTPTerminate", PM_CALLS(Handler.Terminate));
     AddCommand("actToolsSecurity", [this] {
         if (Hooks.SecurityToggle)
             Hooks.SecurityToggle();

@@ -199,7 +199,7 @@ public:
     QMenu *MenuTitled(const QString &caption) const;
     // Registers the handler of a row of the command table (and its status, for an item whose state follows the
     // model); the command runs guarded. The row's item.
-    QAction *AddCommand(const std::string &id, std::function<void()> handler,
+    QAction *AddCommand(const std::string &id, plat::Handler handler,
                         plat::CommandHandlers::Status status = {});
     // The row Id runs Command and shows its state (a tool bar button, a tray or pop-up item of a menu command).
     void Mirror(const std::string &id, const std::string &command);

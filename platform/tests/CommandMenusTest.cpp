@@ -22,15 +22,15 @@ namespace {
 std::vector<plat::CommandRow> sampleRows()
 {
     std::vector<plat::CommandRow> rows{
-        {"file.new", "&File", "&New", "Ctrl+N", "f.cpp", "New", ""},
-        {"file.save", "&File", "&Save", "Ctrl+S", "f.cpp", "Save", ""},
-        {"file.exit", "&File", "E&xit", "", "f.cpp", "Exit", ""},
-        {"view.zoom.in", "&View > &Zoom", "Zoom &in", "Ctrl++", "v.cpp", "ZoomIn", ""},
-        {"view.left", "&View", "&Left", "", "v.cpp", "Left", ""},
-        {"view.right", "&View", "&Right", "", "v.cpp", "Right", ""},
-        {"tool.bold", "Toolbar Format", "Bold", "", "t.cpp", "Bold", ""},
-        {"page.next", "Popup Page", "Go to &next", "F6", "p.cpp", "Next", ""},
-        {"page.sub", "Popup Page > &More", "&Header", "", "p.cpp", "Header", ""},
+        {"file.new", "&File", "&New", "Ctrl+N", ""},
+        {"file.save", "&File", "&Save", "Ctrl+S", ""},
+        {"file.exit", "&File", "E&xit", "", ""},
+        {"view.zoom.in", "&View > &Zoom", "Zoom &in", "Ctrl++", ""},
+        {"view.left", "&View", "&Left", "", ""},
+        {"view.right", "&View", "&Right", "", ""},
+        {"tool.bold", "Toolbar Format", "Bold", "", ""},
+        {"page.next", "Popup Page", "Go to &next", "F6", ""},
+        {"page.sub", "Popup Page > &More", "&Header", "", ""},
     };
     rows[1].AlsoOn = "Toolbar Main";
     rows[0].AlsoOn = "Toolbar Main";
@@ -84,7 +84,7 @@ TEST_F(CommandMenusTest, BuildsEveryPlaceInTableOrder)
 TEST(CommandMenusPlaces, AToolBarShowsItsPlacedButtonsFirstInTheirPlaces)
 {
     std::vector<plat::CommandRow> rows = sampleRows();
-    rows.push_back({"main.back", "Toolbar Main", "Back", "", "m.cpp", "Back", ""});
+    rows.push_back({"main.back", "Toolbar Main", "Back", "", ""});
     rows.back().Separated = true;
     rows.back().ToolbarPlace = 1;
     rows[1].ToolbarPlace = 0; // file.save

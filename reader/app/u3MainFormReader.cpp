@@ -167,15 +167,16 @@ void TMainFormReader::buildMenus()
 {
     // Every menu, tool bar and item comes from the command table; the handlers are registered here by id.
     Menus = new plat::CommandMenus(*this, ReaderCommands().Rows, Commands);
-    const auto item = [this](const char *id, std::function<void()> run) {
-        Menus->Handle(id, [this, run = std::move(run)] { Command(run); });
+    const auto item = [this](const char *id, plat::Handler run) {
+        run.Run = [this, command = std::move(run.Run)] { Command(command); };
+        Menus->Handle(id, std::move(run));
         return Menus->Action(id);
     };
     FileMenu = Menus->Menu("&File");
-    OpenAction = item("file.open", [this] { FileOpen(); });
-    PrinterSetupAction = item("file.printer-settings", [this] { Impostastampante1Click(); });
-    MarginsAction = item("file.margin-settings", [this] { Impostamargini1Click(); });
-    PrintAction = item("file.print", [this] { FilePrint(); });
+    OpenAction = item("file.open", PM_CALLS(FileOpen));
+    PrinterSetupAction = item("file.printer-settings", PM_CALLS(Impostastampante1Click));
+    MarginsAction = item("file.margin-settings", PM_CALLS(Impostamargini1Click));
+    PrintAction = item("file.print", PM_CALLS(FilePrint));
     PrintCurrentAction = item("file.print-current", [this] {
         TVekoggetto *page = vekset_->Objects().ObjectById(editor_->MainPageNumber());
         if (!page || PrintDisabled())
@@ -190,13 +191,13 @@ void TMainFormReader::buildMenus()
         printable.PrintTableBackgrounds = false;
         printable.Riempi(page, &printing_.Setup());
     });
-    PrintAllAction = item("file.print-all", [this] { FilePrint(); });
-    ExitAction = item("file.exit", [this] { FileExit(); });
+    PrintAllAction = item("file.print-all", PM_CALLS(FilePrint));
+    ExitAction = item("file.exit", PM_CALLS(FileExit));
     RecentSeparator = FileMenu->addSeparator();
     RecentSeparator->setVisible(false);
 
     CopyMenu = Menus->Menu("C&opy");
-    CopyAction = item("copy.copy", [this] { editor_->CopySelection(); });
+    CopyAction = item("copy.copy", PM_CALLS(editor_->CopySelection));
     SelectAllAction = item("copy.select-all", [this] {
         if (auto *box = qobject_cast<TVekbox *>(editor_->CurrentBox())) {
             box->Model().SelectAll();
@@ -206,16 +207,16 @@ void TMainFormReader::buildMenus()
     CopyMenu->setEnabled(false);
 
     SearchMenu = Menus->Menu("&Search");
-    SearchAction = item("search.search", [this] { Cercasostituisci1Click(); });
-    item("search.search-again-in-page", [this] { Ripetiultimaricerca1Click(); });
-    item("search.search-again-in-the-ebook", [this] { Ripetinellipertesto1Click(); });
-    item("search.search-by-keyword", [this] { CercaKeyButtonClick(SearchMenu); });
-    item("search.boolean-search", [this] { Cercasostituisci1Click(); });
+    SearchAction = item("search.search", PM_CALLS(Cercasostituisci1Click));
+    item("search.search-again-in-page", PM_CALLS(Ripetiultimaricerca1Click));
+    item("search.search-again-in-the-ebook", PM_CALLS(Ripetinellipertesto1Click));
+    item("search.search-by-keyword", PM_CALLS(CercaKeyButtonClick, SearchMenu));
+    item("search.boolean-search", PM_CALLS(Cercasostituisci1Click));
 
-    QAction *cover = item("ebook.cover", [this] { editor_->Navigator.ShowCoverPage(); });
-    QAction *contents = item("ebook.contents", [this] { editor_->Navigator.ShowContentsPage(); });
-    PreviousAction = item("ebook.previous-page", [this] { GoBack(); });
-    NextAction = item("ebook.next-page", [this] { GoForward(); });
+    QAction *cover = item("ebook.cover", PM_CALLS(editor_->Navigator.ShowCoverPage));
+    QAction *contents = item("ebook.contents", PM_CALLS(editor_->Navigator.ShowContentsPage));
+    PreviousAction = item("ebook.previous-page", PM_CALLS(GoBack));
+    NextAction = item("ebook.next-page", PM_CALLS(GoForward));
     // One action for the "&Resize" items of the pop-ups: they share the check mark.
     ResizeAction = new QAction("&Resize", this);
     connect(ResizeAction, &QAction::triggered, this, [this] { Command([this] { Resize1Click(); }); });
@@ -236,13 +237,13 @@ void TMainFormReader::buildMenus()
         box.exec();
     };
     item("help.info", about);
-    ResetPasswordsAction = item("help.reset-passwords", [this] { Resetpasswords1Click(); });
+    ResetPasswordsAction = item("help.reset-passwords", PM_CALLS(Resetpasswords1Click));
 
     ToolbarFile = Menus->ToolBar("Main");
     ToolbarFile->setObjectName("ToolbarFile");
-    PrintButton = item("toolbar-main.print", [this] { FilePrint(); });
-    CercaKeyButton = item("toolbar-main.search", [this] { CercaKeyButtonClick(CercaKeyButton); });
-    NestedButton = item("toolbar-main.show-frames", [this] { NestedButtonClick(); });
+    PrintButton = item("toolbar-main.print", PM_CALLS(FilePrint));
+    CercaKeyButton = item("toolbar-main.search", PM_CALLS(CercaKeyButtonClick, CercaKeyButton));
+    NestedButton = item("toolbar-main.show-frames", PM_CALLS(NestedButtonClick));
     NestedButton->setCheckable(true);
     NestedButton->setChecked(true);
     PreviousAction->setIconText("Previous");
@@ -273,8 +274,9 @@ void TMainFormReader::buildHiddenItems()
     // Items the reader keeps from the shared menu set but never shows: the tools menu, the help file's index and
     // search, the skin switch, the mail settings, the program and ebook options, the frames switch and the page
     // picker. Only the skin switch and the mail settings do something, should they ever be reached.
-    const auto hidden = [this](const char *id, std::function<void()> run) {
-        Menus->Handle(id, [this, run = std::move(run)] { Command(run); });
+    const auto hidden = [this](const char *id, plat::Handler run) {
+        run.Run = [this, command = std::move(run.Run)] { Command(command); };
+        Menus->Handle(id, std::move(run));
         QAction *a = Menus->Action(id);
         a->setVisible(false);
         HiddenActions.push_back(a);

@@ -46,13 +46,13 @@ TReaderPopups::TReaderPopups(QWidget *parent, TVekCustomFrameSet *host, plat::Co
             } else if (item == Item::FollowImageLink) {
                 // Only a picture with a link under the mouse has one to follow.
                 menus.Handle(
-                    id, [this, item, menu] { follow(item, menu); },
+                    id, PM_CALLS(follow, item, menu),
                     [menu] {
                         auto *picture = qobject_cast<TMyyImage *>(PopupComponentOf(menu));
                         return plat::CommandState{picture && picture->UpdateHotLink() != nullptr};
                     });
             } else {
-                menus.Handle(id, [this, item, menu] { follow(item, menu); });
+                menus.Handle(id, PM_CALLS(follow, item, menu));
             }
             items_.emplace(item, action);
         }

@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,7 +24,6 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -281,7 +280,8 @@ TEST(WizardWindow, F1OpensTheHelpPagesInTheBrowser)
     EXPECT_EQ(opened, std::vector<std::string>{page});
 }
 
-// Tessel's command table is its window's buttons, each once, and docs/COMMANDS.md holds it.
+// Tessel's command table is its window's buttons, each once, and docs/COMMANDS.md holds it with the handlers its
+// window binds.
 TEST(WizardWindow, TheButtonsAreTheCommandTable)
 {
     tessel_test::WriteFixtureProfile();
@@ -296,7 +296,8 @@ TEST(WizardWindow, TheButtonsAreTheCommandTable)
         rows.insert(r.Caption);
     EXPECT_EQ(buttons, rows);
     EXPECT_EQ(plat::RepeatsWithinMenus(TesselCommands().Rows), std::vector<std::string>{});
-    testing_support::ExpectCommandsPageHolds(TesselCommands());
+    testing_support::ExpectCommandsPageHolds(TesselCommands(), w.Commands());
+    testing_support::ExpectHandlersInSource(w.Commands());
 }
 
 // Every button of the command table on every step that shows it, clicked with every box cancelled: each opens a box

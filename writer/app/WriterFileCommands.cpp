@@ -110,21 +110,21 @@ TWriterFileCommands::TWriterFileCommands(TMainForm &form) : form_(form)
     SaveDialog = MakeQtSaveDialog(&form);
     SetDocumentTitle(Untitled);
 
-    form.NewAction = form.Item("file.new-ebook", [this] { FileNew(); });
-    form.OpenAction = form.Item("file.open-ebook", [this] { FileOpen(); });
-    form.SaveAction = form.Item("file.save-ebook", [this] { FileSave(); });
+    form.NewAction = form.Item("file.new-ebook", PM_CALLS(FileNew));
+    form.OpenAction = form.Item("file.open-ebook", PM_CALLS(FileOpen));
+    form.SaveAction = form.Item("file.save-ebook", PM_CALLS(FileSave));
     // The main tool bar's buttons for them keep their hints of old.
     form.NewAction->setToolTip("New hypertext");
     form.SaveAction->setToolTip("Save all");
-    form.SaveAsAction = form.Item("file.save-as", [this] { FileSaveAs(); });
-    form.SaveTemplateAction = form.Item("file.save-as-template", [this] { SaveAsTemplate(); });
-    form.PrintAction = form.Item("file.print", [this] { FilePrint(); });
-    form.PrintAllAction = form.Item("file.print-all", [this] { PrintAll(); });
-    form.PrintPageAction = form.Item("file.print-current-page", [this] { PrintCurrentPage(); });
-    form.PageOrderAction = form.Item("file.predefined-page-order-toc", [this] { PageOrder(); });
-    form.PrinterSetupAction = form.Item("file.printer-setup", [this] { PrinterSetup(); });
-    form.MarginsAction = form.Item("file.margins-setup", [this] { MarginsSetup(); });
-    form.ExitAction = form.Item("file.exit", [this] { FileExit(); });
+    form.SaveAsAction = form.Item("file.save-as", PM_CALLS(FileSaveAs));
+    form.SaveTemplateAction = form.Item("file.save-as-template", PM_CALLS(SaveAsTemplate));
+    form.PrintAction = form.Item("file.print", PM_CALLS(FilePrint));
+    form.PrintAllAction = form.Item("file.print-all", PM_CALLS(PrintAll));
+    form.PrintPageAction = form.Item("file.print-current-page", PM_CALLS(PrintCurrentPage));
+    form.PageOrderAction = form.Item("file.predefined-page-order-toc", PM_CALLS(PageOrder));
+    form.PrinterSetupAction = form.Item("file.printer-setup", PM_CALLS(PrinterSetup));
+    form.MarginsAction = form.Item("file.margins-setup", PM_CALLS(MarginsSetup));
+    form.ExitAction = form.Item("file.exit", PM_CALLS(FileExit));
     form.RecentSeparator = form.FileMenu->addSeparator();
     form.RecentSeparator->setVisible(false);
 }

@@ -210,7 +210,7 @@ void TMainForm::buildMenus()
 
     Files = std::make_unique<TWriterFileCommands>(*this);
 
-    CercaKeyItem = Item("search.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyItem); });
+    CercaKeyItem = Item("search.search-by-keyword", PM_CALLS(CercaKeyButtonClick, CercaKeyItem));
     const auto back = [this] { return plat::CommandState{history_.CanGoBack()}; };
     const auto forward = [this] { return plat::CommandState{history_.CanGoForward()}; };
     // Previous and Next wait while the page host follows a link: the history moves with that link.
@@ -228,13 +228,13 @@ void TMainForm::buildMenus()
         "toolbar-main.previous", [step] { step(-1); }, back);
     Menus->Handle(
         "toolbar-main.next", [step] { step(1); }, forward);
-    CercaKeyButton = Item("toolbar-main.search-by-keyword", [this] { CercaKeyButtonClick(CercaKeyButton); });
+    CercaKeyButton = Item("toolbar-main.search-by-keyword", PM_CALLS(CercaKeyButtonClick, CercaKeyButton));
 }
 
-QAction *TMainForm::Item(const std::string &id, std::function<void()> run, plat::CommandHandlers::Status status)
+QAction *TMainForm::Item(const std::string &id, plat::Handler run, plat::CommandHandlers::Status status)
 {
-    Menus->Handle(
-        id, [this, run = std::move(run)] { Command(run); }, std::move(status));
+    run.Run = [this, command = std::move(run.Run)] { Command(command); };
+    Menus->Handle(id, std::move(run), std::move(status));
     QAction *action = Menus->Action(id);
     Q_ASSERT_X(action, "TMainForm::Item", id.c_str());
     return action;

@@ -141,7 +141,7 @@ public:
     plat::CommandHandlers Commands;
     plat::CommandMenus *Menus = nullptr;
     // The item of the table's row Id, Run registered as its handler inside the command wrapper (Command).
-    QAction *Item(const std::string &id, std::function<void()> run, std::function<plat::CommandState()> status = {});
+    QAction *Item(const std::string &id, plat::Handler run, std::function<plat::CommandState()> status = {});
     // ---- menus (named for tests and the toolbar)
     QMenu *FileMenu = nullptr;
     QAction *NewAction = nullptr, *OpenAction = nullptr, *SaveAction = nullptr, *SaveAsAction = nullptr,

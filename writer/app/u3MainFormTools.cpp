@@ -70,21 +70,17 @@ TMainFormTools::TMainFormTools(TMainForm &form) : QObject(&form), form_(form)
         auto *widget = qobject_cast<QWidget *>(window);
         return widget && widget->isModal() && widget->isVisible();
     };
-    BEbook = form.Item("file.save-sfx-exe-ebook", [this] { SaveSFXebook1Click(); });
+    BEbook = form.Item("file.save-sfx-exe-ebook", PM_CALLS(SaveSFXebook1Click));
     BEbook->setToolTip("Save as SFX EXE");
     HelpMenu = form.Menus->Menu("&Help");
-    const auto item = [this, &form](const char *id, void (TMainFormTools::*run)()) {
-        return form.Item(id, [this, run] { (this->*run)(); });
-    };
-    Help1 = item("help.help", &TMainFormTools::Help1Click);
-    item("help.support", &TMainFormTools::Help1Click);
-    Esempi1 = item("help.help-examples", &TMainFormTools::Esempi1Click);
-    Esempiineditor1 = item("help.examples-in-editor", &TMainFormTools::Esempiineditor1Click);
-    Mostrademo1 = item("help.show-demo", &TMainFormTools::ShowDemo);
-    Contactus1 = item("help.contact-us-online", &TMainFormTools::Contactus1Click);
-    LealtreversionidiPellio1 =
-        item("help.other-corvane-programs-online", &TMainFormTools::LealtreversionidiPellio1Click);
-    HelpAbout1 = item("help.info", &TMainFormTools::HelpAbout);
+    Help1 = form.Item("help.help", PM_CALLS(Help1Click));
+    form.Item("help.support", PM_CALLS(Help1Click));
+    Esempi1 = form.Item("help.help-examples", PM_CALLS(Esempi1Click));
+    Esempiineditor1 = form.Item("help.examples-in-editor", PM_CALLS(Esempiineditor1Click));
+    Mostrademo1 = form.Item("help.show-demo", PM_CALLS(ShowDemo));
+    Contactus1 = form.Item("help.contact-us-online", PM_CALLS(Contactus1Click));
+    LealtreversionidiPellio1 = form.Item("help.other-corvane-programs-online", PM_CALLS(LealtreversionidiPellio1Click));
+    HelpAbout1 = form.Item("help.info", PM_CALLS(HelpAbout));
     qApp->installEventFilter(this);
 }
 

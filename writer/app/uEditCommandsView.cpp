@@ -108,9 +108,9 @@ TVekbox *TEditingUi::currentTextBox() const
 
 void TEditingUi::buildModeItems()
 {
-    Sololettura1 = item("edit.read-only", [this] { Sololettura1Click(); });
+    Sololettura1 = item("edit.read-only", PM_CALLS(Sololettura1Click));
     Sololettura1->setCheckable(true);
-    EditButton = item("toolbar-main.edit-preview", [this] { EditButtonClick(); });
+    EditButton = item("toolbar-main.edit-preview", PM_CALLS(EditButtonClick));
     EditButton->setCheckable(true);
     CoverButton = item("hypertext.cover", [this] { command([this] { host().Navigator.ShowCoverPage(); }); });
     SummaryButton = item("hypertext.contents", [this] { command([this] { host().Navigator.ShowContentsPage(); }); });
@@ -302,45 +302,46 @@ void TEditingUi::EditorEditStart(QObject *control)
 void TEditingUi::buildEditCommands()
 {
     EditMenu = form_.Menus->Menu("&Edit");
-    const auto wrapped = [this](const char *id, std::function<void()> run) {
-        return item(id, [this, run = std::move(run)] { command(run); });
+    const auto wrapped = [this](const char *id, plat::Handler run) {
+        run.Run = [this, guarded = std::move(run.Run)] { command(guarded); };
+        return item(id, std::move(run));
     };
     // Undo is enabled once there is a step to undo; redo steps are not recorded (the items have no handler).
-    UndoItem = wrapped("edit.undo", [this] { UndoButtonClick(); });
+    UndoItem = wrapped("edit.undo", PM_CALLS(UndoButtonClick));
     RedoItem = form_.Menus->Action("edit.redo");
-    EditCutItem = wrapped("edit.cut", [this] { EditCut(); });
-    EditCopyItem = wrapped("edit.copy", [this] { EditCopy(); });
-    EditPasteItem = wrapped("edit.paste", [this] { EditPaste(); });
-    SymbolItem = wrapped("edit.symbol", [this] { Simbolo1Click(); });
-    ImportItem = wrapped("edit.import-pages", [this] { Importa1Click(); });
+    EditCutItem = wrapped("edit.cut", PM_CALLS(EditCut));
+    EditCopyItem = wrapped("edit.copy", PM_CALLS(EditCopy));
+    EditPasteItem = wrapped("edit.paste", PM_CALLS(EditPaste));
+    SymbolItem = wrapped("edit.symbol", PM_CALLS(Simbolo1Click));
+    ImportItem = wrapped("edit.import-pages", PM_CALLS(Importa1Click));
 
     // The pop-ups' clipboard items run the same commands (the floating frame's Cut is never shown).
     for (const char *popup :
          {"popup-child-frame", "popup-single-frame", "popup-table", "popup-simple", "popup-input", "popup-floating",
           "popup-button", "popup-special-link", "popup-general-link", "popup-image", "popup-zone"}) {
         const std::string id = popup;
-        wrapped((id + ".cut").c_str(), [this] { EditCut(); });
-        wrapped((id + ".copy").c_str(), [this] { EditCopy(); });
-        wrapped((id + ".paste").c_str(), [this] { EditPaste(); });
+        wrapped((id + ".cut").c_str(), PM_CALLS(EditCut));
+        wrapped((id + ".copy").c_str(), PM_CALLS(EditCopy));
+        wrapped((id + ".paste").c_str(), PM_CALLS(EditPaste));
     }
     FloatingCutItem = form_.Menus->Action("popup-floating.cut");
-    CutButton = wrapped("toolbar-main.cut", [this] { EditCut(); });
-    CopyButton = wrapped("toolbar-main.copy", [this] { EditCopy(); });
-    PasteButton = wrapped("toolbar-main.paste", [this] { EditPaste(); });
-    UndoButton = wrapped("toolbar-main.undo", [this] { UndoButtonClick(); });
-    UndoDropButton = wrapped("toolbar-main.undo-list", [this] { UndoDropClick(); });
+    CutButton = wrapped("toolbar-main.cut", PM_CALLS(EditCut));
+    CopyButton = wrapped("toolbar-main.copy", PM_CALLS(EditCopy));
+    PasteButton = wrapped("toolbar-main.paste", PM_CALLS(EditPaste));
+    UndoButton = wrapped("toolbar-main.undo", PM_CALLS(UndoButtonClick));
+    UndoDropButton = wrapped("toolbar-main.undo-list", PM_CALLS(UndoDropClick));
     RedoButton = form_.Menus->Action("toolbar-main.redo");
     for (QAction *a : {UndoItem, UndoButton, UndoDropButton})
         a->setEnabled(false);
 
-    SearchItem = wrapped("search.search", [this] { SearchOnWordPage(true); });
-    BooleanSearchItem = wrapped("search.boolean-search", [this] { SearchOnWordPage(false); });
-    ReplaceItem = wrapped("search.search-replace", [this] { SearchOnReplacePage(); });
-    SearchAgainItem = wrapped("search.search-again-in-page", [this] { Ripetiultimaricerca1Click(); });
-    SearchDocumentItem = wrapped("search.search-again-in-the-hypertext", [this] { Ripetinellipertesto1Click(); });
+    SearchItem = wrapped("search.search", PM_CALLS(SearchOnWordPage, true));
+    BooleanSearchItem = wrapped("search.boolean-search", PM_CALLS(SearchOnWordPage, false));
+    ReplaceItem = wrapped("search.search-replace", PM_CALLS(SearchOnReplacePage));
+    SearchAgainItem = wrapped("search.search-again-in-page", PM_CALLS(Ripetiultimaricerca1Click));
+    SearchDocumentItem = wrapped("search.search-again-in-the-hypertext", PM_CALLS(Ripetinellipertesto1Click));
 }
 
-QAction *TEditingUi::item(const char *id, std::function<void()> run, std::function<plat::CommandState()> status)
+QAction *TEditingUi::item(const char *id, plat::Handler run, std::function<plat::CommandState()> status)
 {
     form_.Menus->Handle(id, std::move(run), std::move(status));
     return form_.Menus->Action(id);

@@ -236,7 +236,7 @@ private:
     void buildModeItems();
     void buildEditCommands();
     // The item of the command table's row Id, Run registered as its command.
-    QAction *item(const char *id, std::function<void()> run, std::function<plat::CommandState()> status = {});
+    QAction *item(const char *id, plat::Handler run, std::function<plat::CommandState()> status = {});
     void buildBrowsing();
     void buildStatus();
     void buildFormatting();

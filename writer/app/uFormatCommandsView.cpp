@@ -91,8 +91,8 @@ void TEditingUi::buildFormatting()
     }
 
     // ---- characters
-    FontItem = item("format.font", [this] { SelectFont(); });
-    FontButton = item("toolbar-format.font", [this] { SelectFont(); });
+    FontItem = item("format.font", PM_CALLS(SelectFont));
+    FontButton = item("toolbar-format.font", PM_CALLS(SelectFont));
     FontName = new TFFontComboBox(ToolbarFormato);
     FontName->setObjectName("FontName");
     FontName->setToolTip("Changes font");
@@ -117,18 +117,18 @@ void TEditingUi::buildFormatting()
     FontSize->OnReturn = [this](QObject *) { ApplyFontSize(); };
     FontSize->OnBtnClick = [this](QObject *) { ApplyFontSize(); };
     ToolbarFormato->insertWidget(menus.Action("toolbar-format.bold"), FontSize);
-    BoldButton = item("toolbar-format.bold", [this] { BoldButtonClick(); });
+    BoldButton = item("toolbar-format.bold", PM_CALLS(BoldButtonClick));
     BoldButton->setCheckable(true);
-    ItalicButton = item("toolbar-format.italic", [this] { ItalicButtonClick(); });
+    ItalicButton = item("toolbar-format.italic", PM_CALLS(ItalicButtonClick));
     ItalicButton->setCheckable(true);
     // Run by the link commands.
     LinkButton = menus.Action("toolbar-format.link");
     LinkButton->setCheckable(true);
 
     SuperSubMenu = menus.Menu("Fo&rmat > &Superscript - Subscript")->menuAction();
-    Normale1 = item("format.normal", [this] { SetVertPos(vpNormal); });
-    Apice1 = item("format.superscript", [this] { SetVertPos(vpSuperscript); });
-    Pedice1 = item("format.subscript", [this] { SetVertPos(vpSubscript); });
+    Normale1 = item("format.normal", PM_CALLS(SetVertPos, vpNormal));
+    Apice1 = item("format.superscript", PM_CALLS(SetVertPos, vpSuperscript));
+    Pedice1 = item("format.subscript", PM_CALLS(SetVertPos, vpSubscript));
 
     // ---- paragraphs (the alignments one group of the table; at most one list kind)
     const auto alignButton = [&](const char *id, int tag) { return item(id, [this, tag] { AlignButtonClick(tag); }); };
@@ -147,8 +147,8 @@ void TEditingUi::buildFormatting()
         QAction *pressed = *button;
         menus.Handle(id, [this, pressed] { BulletsButtonClick(pressed); });
     }
-    RiduciRientroButton = item("toolbar-paragraphs.reduce-indent", [this] { IndentButtonClick(false); });
-    AumentaRientroButton = item("toolbar-paragraphs.increase-indent", [this] { IndentButtonClick(true); });
+    RiduciRientroButton = item("toolbar-paragraphs.reduce-indent", PM_CALLS(IndentButtonClick, false));
+    AumentaRientroButton = item("toolbar-paragraphs.increase-indent", PM_CALLS(IndentButtonClick, true));
 
     // ---- paragraph styles
     ParStyle = new QComboBox(ToolbarParag);
@@ -164,15 +164,15 @@ void TEditingUi::buildFormatting()
             command([this] { ChooseComboStyle(); });
     });
     connect(ParStyle->lineEdit(), &QLineEdit::returnPressed, this, [this] { ParStyleReturn(); });
-    QAction *styleButton = item("toolbar-paragraphs.style", [this] { Stileparagrafo1Click(); });
+    QAction *styleButton = item("toolbar-paragraphs.style", PM_CALLS(Stileparagrafo1Click));
     ToolbarParag->insertWidget(styleButton, ParStyle);
     for (QWidget *box : std::initializer_list<QWidget *>{FontName, FontColor, FontSize, ParStyle})
         new EscapeToPage(box, [this] { focusBack(); });
-    Stili1 = item("format.styles", [this] { StyleParButtonClick(); });
+    Stili1 = item("format.styles", PM_CALLS(StyleParButtonClick));
     Stili1->setStatusTip("Edit styles");
-    Stileparagrafo1 = item("format.paragraph-style", [this] { Stileparagrafo1Click(); });
+    Stileparagrafo1 = item("format.paragraph-style", PM_CALLS(Stileparagrafo1Click));
     Stileparagrafo1->setStatusTip("Edit current paragraph's style");
-    Nuovostile1 = item("format.new-style", [this] { Nuovostile1Click(); });
+    Nuovostile1 = item("format.new-style", PM_CALLS(Nuovostile1Click));
     Nuovostile1->setStatusTip("Create a new style");
     Riformatta1 = item("format.reformat", [this] { command([this] { ApplyComboStyle(); }); });
     Riformatta1->setStatusTip("Update current selection with current style");

@@ -36,17 +36,17 @@ void Information(const std::string &text)
 
 TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
 {
-    auto add = [&](const char *id, void (TLinkCommands::*handler)()) {
-        form.Menus->Handle(id, [this, handler] { (this->*handler)(); });
+    auto add = [&](const char *id, plat::Handler handler) {
+        form.Menus->Handle(id, std::move(handler));
         return form.Menus->Action(id);
     };
-    Collegamentoautoreferente1 = add("insert.autoreferenced-link", &TLinkCommands::Collegamentoautoreferente1Click);
-    Linktofollowingpage1 = add("insert.link-to-following-page", &TLinkCommands::Linktofollowingpage1Click);
+    Collegamentoautoreferente1 = add("insert.autoreferenced-link", PM_CALLS(Collegamentoautoreferente1Click));
+    Linktofollowingpage1 = add("insert.link-to-following-page", PM_CALLS(Linktofollowingpage1Click));
     // The zone items live on the zone pop-up, not in the Insert menu; the anchor link waits for an anchor.
-    DefCollSpecZone = add("popup-zone.define-special-link", &TLinkCommands::DefCollSpecZoneClick);
+    DefCollSpecZone = add("popup-zone.define-special-link", PM_CALLS(DefCollSpecZoneClick));
     Definiscicollancora1 = form.Menus->Action("popup-zone.define-link-to-last-inserted-anchor");
     form.Menus->Handle(
-        "popup-zone.define-link-to-last-inserted-anchor", [this] { Definiscicollancora1Click(); },
+        "popup-zone.define-link-to-last-inserted-anchor", PM_CALLS(Definiscicollancora1Click),
         [this] { return plat::CommandState{lastAnchor_ >= 0}; });
     buildDialogCommands();
 }

@@ -45,9 +45,8 @@ void TLinkCommands::buildDialogCommands()
 {
     TEditingUi &ui = form_.Editing();
     plat::CommandMenus &menus = *form_.Menus;
-    auto add = [&](const char *id, const std::function<void()> &handler,
-                   std::function<plat::CommandState()> status = {}) {
-        menus.Handle(id, handler, std::move(status));
+    auto add = [&](const char *id, plat::Handler handler, std::function<plat::CommandState()> status = {}) {
+        menus.Handle(id, std::move(handler), std::move(status));
         return menus.Action(id);
     };
     // The toggling buttons: Qt has turned them over before the handler runs; the handler decides.
@@ -56,21 +55,21 @@ void TLinkCommands::buildDialogCommands()
         setDown(link, !link->isChecked());
         LinkButtonClick();
     });
-    add("insert.link", [this] { LinkButtonClick(); });
+    add("insert.link", PM_CALLS(LinkButtonClick));
     // The image toolbar's link button is the editing side's, which runs LinkImmagineClick through its handlers.
     LinkImmagine = ui.LinkImmagine;
-    add("image.define-link", [this] { LinkImmagineClick(); });
-    add("image.define-special-link", [this] { DefCollSpecImageClick(); });
-    add("image.follow-link", [this] { Segui1Click(); });
+    add("image.define-link", PM_CALLS(LinkImmagineClick));
+    add("image.define-special-link", PM_CALLS(DefCollSpecImageClick));
+    add("image.follow-link", PM_CALLS(Segui1Click));
     add(
-        "toolbar-image.link-zone", [this] { LinkZoneClick(); },
+        "toolbar-image.link-zone", PM_CALLS(LinkZoneClick),
         [this] {
             TInsiemeCornici *host = form_.EditorHost();
             return plat::CommandState{form_.EditMode() && host && qobject_cast<TMyyZona *>(host->CurrentControl())};
         })
         ->setToolTip("Link for click area / hot spot");
-    Collegamentospeciale1 = add("insert.special-link", [this] { SpecialLinkSelection(false); });
-    Linktoshoppingcart1 = add("insert.link-to-shopping-cart", [this] { SpecialLinkSelection(true); });
+    Collegamentospeciale1 = add("insert.special-link", PM_CALLS(SpecialLinkSelection, false));
+    Linktoshoppingcart1 = add("insert.link-to-shopping-cart", PM_CALLS(SpecialLinkSelection, true));
     const auto linkOnTab = [this](int tab) {
         if (!form_.HelpMode())
             form_.Command([this, tab] { LinkSelection(tab); });
@@ -79,9 +78,9 @@ void TLinkCommands::buildDialogCommands()
     Linktoembeddedfile1 = add("insert.link-to-embedded-file", [linkOnTab] { linkOnTab(2); });
     // "Cover" of the Insert menu's quick special links, which runs Copertina2Click through the editing handlers.
     Copertina2 = ui.QuickLinkMenus[0] ? ui.QuickLinkMenus[0]->actions().value(0) : nullptr;
-    Proprietcollegamento2 = add("format.link-properties", [this] { Proprietcollegamento2Click(); });
+    Proprietcollegamento2 = add("format.link-properties", PM_CALLS(Proprietcollegamento2Click));
     Seguicollegamentodoppioclic1 =
-        add("format.follow-link-double-click", [this] { Seguicollegamentodoppioclic1Click(); });
+        add("format.follow-link-double-click", PM_CALLS(Seguicollegamentodoppioclic1Click));
 }
 
 TObjectDialogs *TLinkCommands::dialogs() const

@@ -119,9 +119,9 @@ private:
     void buildPage();
     void buildObjects();
     // The item of the command table's row Id, Handler registered as its command.
-    QAction *addItem(const char *id, const std::function<void()> &handler);
+    QAction *addItem(const char *id, plat::Handler handler);
     // The same for the items of several rows that run one command; the first row's item.
-    QAction *addItems(std::initializer_list<const char *> ids, const std::function<void()> &handler);
+    QAction *addItems(std::initializer_list<const char *> ids, const plat::Handler &handler);
     // An item that no menu holds.
     QAction *looseItem(const char *caption, const std::function<void()> &handler);
     TInsiemeCornici *host() const;

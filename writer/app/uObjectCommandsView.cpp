@@ -31,13 +31,13 @@ TObjectCommands::TObjectCommands(TMainForm &form) : QObject(&form), form_(form)
         h->OnImageFromClip = [this](QObject *control, TVekoggetto *&object) { EditorImageFromClip(control, object); };
 }
 
-QAction *TObjectCommands::addItem(const char *id, const std::function<void()> &handler)
+QAction *TObjectCommands::addItem(const char *id, plat::Handler handler)
 {
-    form_.Menus->Handle(id, handler);
+    form_.Menus->Handle(id, std::move(handler));
     return form_.Menus->Action(id);
 }
 
-QAction *TObjectCommands::addItems(std::initializer_list<const char *> ids, const std::function<void()> &handler)
+QAction *TObjectCommands::addItems(std::initializer_list<const char *> ids, const plat::Handler &handler)
 {
     QAction *first = nullptr;
     for (const char *id : ids) {
@@ -122,27 +122,27 @@ bool TObjectCommands::InsertAtCaret(std::unique_ptr<TVekoggetto> object)
 
 void TObjectCommands::buildInsert()
 {
-    ImageButton = addItem("insert.image-map", [this] { ImageButtonClick(); });
+    ImageButton = addItem("insert.image-map", PM_CALLS(ImageButtonClick));
     ImageButton->setToolTip("Insert image");
-    TableButton = addItem("insert.table", [this] { TableButtonClick(); });
+    TableButton = addItem("insert.table", PM_CALLS(TableButtonClick));
     TableButton->setToolTip("Insert table");
-    AniButton = addItem("insert.animation-sound", [this] { AniButtonClick(); });
+    AniButton = addItem("insert.animation-sound", PM_CALLS(AniButtonClick));
     AniButton->setToolTip("Insert multimedia");
     AniButton->setStatusTip("Insert sound and/or video");
-    FloatingButton = addItem("insert.floating-frame", [this] { FloatingButtonClick(); });
+    FloatingButton = addItem("insert.floating-frame", PM_CALLS(FloatingButtonClick));
     FloatingButton->setToolTip("Insert floating frame");
-    HtmlWithinText = addItem("insert.within-text", [this] { InMezzoAlTestoClick(0); });
-    Annotations = addItem("insert.annotations", [this] { InMezzoAlTestoClick(1); });
-    OpenCloseWindows = addItem("insert.open-close-windows", [this] { InMezzoAlTestoClick(2); });
-    Componentepersonalizzato1 = addItem("insert.custom-component", [this] { Componentepersonalizzato1Click(); });
+    HtmlWithinText = addItem("insert.within-text", PM_CALLS(InMezzoAlTestoClick, 0));
+    Annotations = addItem("insert.annotations", PM_CALLS(InMezzoAlTestoClick, 1));
+    OpenCloseWindows = addItem("insert.open-close-windows", PM_CALLS(InMezzoAlTestoClick, 2));
+    Componentepersonalizzato1 = addItem("insert.custom-component", PM_CALLS(Componentepersonalizzato1Click));
     Componentepersonalizzato1->setVisible(false);
-    Indice1 = addItem("insert.contents", [this] { Indice1Click(); });
-    Ancora1 = addItem("insert.anchor", [this] { Ancora1Click(); });
-    NuovaPagina = addItem("insert.new-page", [this] { NuovaPaginaClick(); });
+    Indice1 = addItem("insert.contents", PM_CALLS(Indice1Click));
+    Ancora1 = addItem("insert.anchor", PM_CALLS(Ancora1Click));
+    NuovaPagina = addItem("insert.new-page", PM_CALLS(NuovaPaginaClick));
     NuovaPagina->setToolTip("Add new page");
-    addItem("file.add-new-page", [this] { NuovaPaginaClick(); });
+    addItem("file.add-new-page", PM_CALLS(NuovaPaginaClick));
     // The Edit menu's item is the one the editing side made already.
-    Incollapaginada1 = addItem("insert.paste-page-from", [this] { Incollapaginada1Click(); });
+    Incollapaginada1 = addItem("insert.paste-page-from", PM_CALLS(Incollapaginada1Click));
 }
 
 void TObjectCommands::ImageButtonClick()

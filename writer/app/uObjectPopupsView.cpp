@@ -61,7 +61,7 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     RelatedSimpleItem = menus.Action("popup-simple.go-to-related-page");
     RelatedInputItem = menus.Action("popup-input.go-to-related-page");
     for (const char *related : {"popup-simple.go-to-related-page", "popup-input.go-to-related-page"})
-        menus.Handle(related, [this] { GoToRelatedPage(); });
+        menus.Handle(related, PM_CALLS(GoToRelatedPage));
     for (const auto &[id, footer] :
          {std::pair{"popup-header.go-to-header", false}, std::pair{"popup-header.go-to-footer", true}})
         menus.Handle(
@@ -84,19 +84,15 @@ TObjectPopups::TObjectPopups(TMainForm &form) : QObject(&form), form_(form)
     for (QAction *a : {ImageDefineItem, ImageSpecialItem, ZoneDefineItem, ZoneSpecialItem})
         a->setCheckable(true);
     if (TLinkCommands *links = form.Links) {
-        const std::pair<const char *, void (TLinkCommands::*)()> linkItems[] = {
-            {"popup-special-link.link-properties", &TLinkCommands::Proprietcollegamento1Click},
-            {"popup-special-link.follow-link", &TLinkCommands::SeguicollegamentoClick},
-            {"popup-general-link.follow-link", &TLinkCommands::SeguicollegamentoClick},
-            {"popup-general-link.edit-file", &TLinkCommands::EditFileClick},
-            {"popup-image.follow-link", &TLinkCommands::Segui1Click},
-            {"popup-image.define-link", &TLinkCommands::LinkImmagineClick},
-            {"popup-image.define-special-link", &TLinkCommands::DefCollSpecImageClick},
-            {"popup-zone.follow-link", &TLinkCommands::SeguiCollZoneClick},
-            {"popup-zone.define-link", &TLinkCommands::LinkZoneClick},
-        };
-        for (const auto &[id, run] : linkItems)
-            menus.Handle(id, [links, run = run] { (links->*run)(); });
+        menus.Handle("popup-special-link.link-properties", PM_CALLS(links->Proprietcollegamento1Click));
+        menus.Handle("popup-special-link.follow-link", PM_CALLS(links->SeguicollegamentoClick));
+        menus.Handle("popup-general-link.follow-link", PM_CALLS(links->SeguicollegamentoClick));
+        menus.Handle("popup-general-link.edit-file", PM_CALLS(links->EditFileClick));
+        menus.Handle("popup-image.follow-link", PM_CALLS(links->Segui1Click));
+        menus.Handle("popup-image.define-link", PM_CALLS(links->LinkImmagineClick));
+        menus.Handle("popup-image.define-special-link", PM_CALLS(links->DefCollSpecImageClick));
+        menus.Handle("popup-zone.follow-link", PM_CALLS(links->SeguiCollZoneClick));
+        menus.Handle("popup-zone.define-link", PM_CALLS(links->LinkZoneClick));
     }
     // The page-change menu prepares its slide item itself, then as the others.
     QMenu *pageChange = editing.PopupMenuChPag;

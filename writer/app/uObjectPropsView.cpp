@@ -87,49 +87,43 @@ void TObjectCommands::buildObjects()
         addItems({"object.properties", "popup-simple.properties", "popup-input.properties"}, editProperties);
     addItems({"button.properties", "popup-button.properties"}, editProperties);
     SeguicollegamentoBtn =
-        addItems({"button.follow-link", "popup-button.follow-link"}, [this] { SeguicollegamentoBtnClick(); });
+        addItems({"button.follow-link", "popup-button.follow-link"}, PM_CALLS(SeguicollegamentoBtnClick));
 
     FloatProp =
-        addItems({"floating-frame.properties", "popup-floating.properties"}, [this] { ProprietaFloatingClick(); });
+        addItems({"floating-frame.properties", "popup-floating.properties"}, PM_CALLS(ProprietaFloatingClick));
     FloatProp->setToolTip("Floating frame properties");
-    EditaFloating = addItems({"floating-frame.edit", "popup-floating.edit"}, [this] { EditaFloatingClick(); });
+    EditaFloating = addItems({"floating-frame.edit", "popup-floating.edit"}, PM_CALLS(EditaFloatingClick));
     EditaFloating->setToolTip("Floating frame edit");
-    PrecFloating = addItems({"floating-frame.previous", "popup-floating.previous"}, [this] { PrecedenteFloatClick(); });
+    PrecFloating = addItems({"floating-frame.previous", "popup-floating.previous"}, PM_CALLS(PrecedenteFloatClick));
     PrecFloating->setToolTip("Previous page in floating frame");
 
-    ImageProp = addItems({"image.properties", "popup-image.image-properties"}, [this] { ProprietImmag1Click(); });
+    ImageProp = addItems({"image.properties", "popup-image.image-properties"}, PM_CALLS(ProprietImmag1Click));
     ImageProp->setToolTip("Image properties");
-    BEditImage = addItems({"image.edit", "popup-image.edit"}, [this] { EditaImgClick(); });
+    BEditImage = addItems({"image.edit", "popup-image.edit"}, PM_CALLS(EditaImgClick));
     BEditImage->setToolTip("Image edit");
-    Img100perc = addItems({"image.100", "popup-image.100"}, [this] { ImgPercentClick(100); });
-    Img50perc = addItems({"image.50", "popup-image.50"}, [this] { ImgPercentClick(50); });
+    Img100perc = addItems({"image.100", "popup-image.100"}, PM_CALLS(ImgPercentClick, 100));
+    Img50perc = addItems({"image.50", "popup-image.50"}, PM_CALLS(ImgPercentClick, 50));
     AddClickZone =
-        addItems({"image.add-click-area-hot-spot", "popup-image.add-area-hot-spot"}, [this] { AddClickZoneClick(); });
+        addItems({"image.add-click-area-hot-spot", "popup-image.add-area-hot-spot"}, PM_CALLS(AddClickZoneClick));
     AddClickZone->setToolTip("Add click area / hot spot");
     // The zone buttons the status side made and keeps enabled with the selection, and the zone pop-up's.
-    addItem("toolbar-image.delete-zone", [this] {
-        CancelClickZoneClick();
-    })->setToolTip("Delete click area / hot spot");
-    addItems({"toolbar-image.bring-to-front", "popup-zone.bring-to-front"}, [this] { PrimoPianoClick(); });
-    addItems({"toolbar-image.send-to-back", "popup-zone.send-to-back"}, [this] { SecondoPianoClick(); });
+    addItem("toolbar-image.delete-zone", PM_CALLS(CancelClickZoneClick))->setToolTip("Delete click area / hot spot");
+    addItems({"toolbar-image.bring-to-front", "popup-zone.bring-to-front"}, PM_CALLS(PrimoPianoClick));
+    addItems({"toolbar-image.send-to-back", "popup-zone.send-to-back"}, PM_CALLS(SecondoPianoClick));
 
     TableProp = addItems({"table.table-cell-properties", "popup-table.table-cell-properties"},
-                         [this] { ProprietaTabellaClick(); });
+                         PM_CALLS(ProprietaTabellaClick));
     TableProp->setToolTip("Table properties");
     Selezionatabella1 =
-        addItems({"table.select-table", "popup-table.select-table"}, [this] { Selezionatabella1Click(); });
-    AddCol = addItems({"table.add-column", "popup-table.add-column"}, [this] { AddColClick(); });
+        addItems({"table.select-table", "popup-table.select-table"}, PM_CALLS(Selezionatabella1Click));
+    AddCol = addItems({"table.add-column", "popup-table.add-column"}, PM_CALLS(AddColClick));
     AddCol->setToolTip("Add column");
-    AddRow = addItems({"table.add-row", "popup-table.add-row"}, [this] { AddRowClick(); });
+    AddRow = addItems({"table.add-row", "popup-table.add-row"}, PM_CALLS(AddRowClick));
     AddRow->setToolTip("Add row");
-    BaggInTab = addItems({"table.add", "popup-table.add"}, [this] { Aggiungi1Click(); });
+    BaggInTab = addItems({"table.add", "popup-table.add"}, PM_CALLS(Aggiungi1Click));
     BaggInTab->setToolTip("Add rows/columns");
-    addItems({"table.delete-column", "popup-table.delete-column"}, [this] {
-        Eliminacolonna1Click();
-    })->setToolTip("Delete selected column");
-    addItems({"table.delete-row", "popup-table.delete-row"}, [this] {
-        Eliminariga1Click();
-    })->setToolTip("Delete selected row");
+    addItems({"table.delete-column", "popup-table.delete-column"}, PM_CALLS(Eliminacolonna1Click))->setToolTip("Delete selected column");
+    addItems({"table.delete-row", "popup-table.delete-row"}, PM_CALLS(Eliminariga1Click))->setToolTip("Delete selected row");
 
     if (TInsiemeCornici *h = host())
         h->OnProperties = [this](TVekoggetto &object) {

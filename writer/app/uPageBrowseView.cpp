@@ -62,19 +62,19 @@ void TEditingUi::buildBrowsing()
 
     QMenu *hyper = form_.HypertextMenu;
     Pagina11 = menus.Action("hypertext.page-1");
-    menus.Handle("hypertext.page-1", [this] { Pagina11Click(1); });
+    menus.Handle("hypertext.page-1", PM_CALLS(Pagina11Click, 1));
     Pagina12 = menus.Action("hypertext.page-1-2");
-    menus.Handle("hypertext.page-1-2", [this] { Pagina11Click(-1); });
+    menus.Handle("hypertext.page-1-2", PM_CALLS(Pagina11Click, -1));
     // The show-frames command of TObjectCommands runs it.
     ShowFramesItem = menus.Action("hypertext.show-frames");
 
     // The recent pages follow the one item.
     Vaiapagina1 = menus.Menu("&Hypertext > &Go to page");
-    menus.Handle("hypertext.select-page-from-preview", [this] { ScegliDaAnteprima1Click(); });
+    menus.Handle("hypertext.select-page-from-preview", PM_CALLS(ScegliDaAnteprima1Click));
     N37 = Vaiapagina1->addSeparator();
     N37->setObjectName("N37");
     N37->setVisible(false);
-    menus.Handle("hypertext.all-hypertext-pages", [this] { ScegliDaAnteprima1Click(); });
+    menus.Handle("hypertext.all-hypertext-pages", PM_CALLS(ScegliDaAnteprima1Click));
     connect(hyper, &QMenu::aboutToShow, this, [this] { RefreshRecentPageCaptions(); });
 
     // The page-change pop-up is the page number box's own menu; the recent pages follow its items.
@@ -83,7 +83,7 @@ void TEditingUi::buildBrowsing()
     PageNumber->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PageNumber, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenuChPag->popup(PageNumber->mapToGlobal(at)); });
-    menus.Handle("popup-page-change.go-to-page", [this] { ScegliDaAnteprima1Click(); });
+    menus.Handle("popup-page-change.go-to-page", PM_CALLS(ScegliDaAnteprima1Click));
     // Enabled when the shown page names the next page of its slide show.
     Vaiaprossimaslide1 = item(
         "popup-page-change.go-to-next-slide",

@@ -43,49 +43,49 @@ void TObjectCommands::buildPage()
 {
     BpropPagina = addItems({"format.page-properties-background", "popup-child-frame.page-properties",
                             "popup-single-frame.page-properties", "popup-table.page-properties"},
-                           [this] { DiPagina1Click(2); });
+                           PM_CALLS(DiPagina1Click, 2));
     BpropPagina->setToolTip("Page/frame properties");
-    addItem("popup-child-frame.choose-page-in-frame", [this] { DiPagina1Click(1); });
-    addItem("insert.slides", [this] { DiPagina1Click(4); });
+    addItem("popup-child-frame.choose-page-in-frame", PM_CALLS(DiPagina1Click, 1));
+    addItem("insert.slides", PM_CALLS(DiPagina1Click, 4));
     for (const char *id : {"format.header-and-footer", "popup-header.header-and-footer"})
-        addItem(id, [this] { DiPagina1Click(3); });
-    Nessunaintestazione1 = addItem("format.no-header", [this] { Nessunaintestazione1Click(); });
+        addItem(id, PM_CALLS(DiPagina1Click, 3));
+    Nessunaintestazione1 = addItem("format.no-header", PM_CALLS(Nessunaintestazione1Click));
     Nessunaintestazione1->setVisible(false);
-    Nessunpidipagina1 = addItem("format.no-footer", [this] { Nessunpidipagina1Click(); });
+    Nessunpidipagina1 = addItem("format.no-footer", PM_CALLS(Nessunpidipagina1Click));
     Nessunpidipagina1->setVisible(false);
-    PropCorn = addItem("format.advanced-frameset-manager", [this] { PropCornClick(); });
+    PropCorn = addItem("format.advanced-frameset-manager", PM_CALLS(PropCornClick));
     PropCorn->setToolTip("Advanced frameset management");
     Caricadisposizionecornici2 =
-        addItem("format.load-frameset-layout", [this] { CaricadisposizionecorniciClick(false); });
+        addItem("format.load-frameset-layout", PM_CALLS(CaricadisposizionecorniciClick, false));
     // The frame pop-ups' items.
-    SalvaDispCornici = addItem("popup-child-frame.save-frameset-layout", [this] { SalvaDispCorniciClick(); });
-    Editacornicedasola1 = addItem("popup-child-frame.edit-frame", [this] { Editacornicedasola1Click(); });
-    addItem("popup-child-frame.load-frameset-layout", [this] { CaricadisposizionecorniciClick(true); });
-    addItem("popup-single-frame.load-frameset-layout", [this] { CaricadisposizionecorniciClick(false); });
+    SalvaDispCornici = addItem("popup-child-frame.save-frameset-layout", PM_CALLS(SalvaDispCorniciClick));
+    Editacornicedasola1 = addItem("popup-child-frame.edit-frame", PM_CALLS(Editacornicedasola1Click));
+    addItem("popup-child-frame.load-frameset-layout", PM_CALLS(CaricadisposizionecorniciClick, true));
+    addItem("popup-single-frame.load-frameset-layout", PM_CALLS(CaricadisposizionecorniciClick, false));
     for (const char *id :
          {"popup-child-frame.select-all", "popup-single-frame.select-all", "popup-table.select-text-in-cell"})
-        addItem(id, [this] { Selezionatutto3Click(); });
+        addItem(id, PM_CALLS(Selezionatutto3Click));
     for (const char *id : {"popup-single-frame.copy-background", "popup-table.copy-background"})
-        addItem(id, [this] { CopiaSfondoincartellaappuntiClick(); });
+        addItem(id, PM_CALLS(CopiaSfondoincartellaappuntiClick));
     // Hidden in this program: no menu holds it.
     Stampacorrentecornice1 = looseItem("Print current for&m", [this] { Stampacorrentecornice1Click(); });
-    Selezionabrano1 = addItem("edit.select-all", [this] { Selezionabrano1Click(); });
-    CopiaSfondo = addItem("popup-child-frame.copy-background", [this] { CopiaSfondoincartellaappuntiClick(); });
-    KeyPageButton = addItem("hypertext.keywords", [this] { KeyPageButtonClick(); });
+    Selezionabrano1 = addItem("edit.select-all", PM_CALLS(Selezionabrano1Click));
+    CopiaSfondo = addItem("popup-child-frame.copy-background", PM_CALLS(CopiaSfondoincartellaappuntiClick));
+    KeyPageButton = addItem("hypertext.keywords", PM_CALLS(KeyPageButtonClick));
     KeyPageButton->setToolTip("Page keywords");
-    Slides1 = addItem("hypertext.slides", [this] { Slides1Click(); });
+    Slides1 = addItem("hypertext.slides", PM_CALLS(Slides1Click));
     Slides1->setVisible(false);
-    Cancellapagine1 = addItem("hypertext.delete-pages", [this] { Cancellapagine1Click(); });
-    addItem("file.all-pages", [this] { Cancellapagine1Click(); });
+    Cancellapagine1 = addItem("hypertext.delete-pages", PM_CALLS(Cancellapagine1Click));
+    addItem("file.all-pages", PM_CALLS(Cancellapagine1Click));
     Albumimmaginiefiles1 =
-        addItem("hypertext.images-files-link-archive-and-erase", [this] { Albumimmaginiefiles1Click(); });
+        addItem("hypertext.images-files-link-archive-and-erase", PM_CALLS(Albumimmaginiefiles1Click));
 
     // The show-frames button is down at start, as the page host shows nested frame sets.
-    NestedButton = addItem("toolbar-main.show-frames", [this] { NestedButtonClick(); });
+    NestedButton = addItem("toolbar-main.show-frames", PM_CALLS(NestedButtonClick));
     NestedButton->setCheckable(true);
     NestedButton->setChecked(true);
     // The Hypertext menu's item is the one the browsing side made.
-    Mostracornici1 = addItem("hypertext.show-frames", [this] { Mostracornici1Click(); });
+    Mostracornici1 = addItem("hypertext.show-frames", PM_CALLS(Mostracornici1Click));
     Mostracornici1->setCheckable(true);
     Mostracornici1->setChecked(true);
 }

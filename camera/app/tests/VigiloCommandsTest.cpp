@@ -153,7 +153,6 @@ TEST_F(VigiloCommandTable, TheWindowShowsItsTableAndNothingElse)
     std::set<std::string> filled;             // the menus filled at run time, by their path
     for (const plat::CommandRow &r : rows) {
         EXPECT_TRUE(table.emplace(placeOf(r.Menu, r.Caption), r.Shortcut).second) << "twice: " << r.Id;
-        EXPECT_FALSE(r.HandlerFile.empty()) << "no handler file: " << r.Id;
         EXPECT_TRUE(menus().Handlers().Has(r.Id)) << "no handler: " << r.Id;
         if (filledMenus().count(r.Id))
             filled.insert(r.Menu + " > " + r.Caption);
@@ -284,9 +283,11 @@ TEST_F(VigiloCommandTable, TheMenuBarAndTheTrayMenuShowTheTable)
     tray->close();
 }
 
-TEST(VigiloCommandsPage, DocsCommandsHoldsTheTable)
+// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+TEST_F(VigiloCommandTable, DocsCommandsHoldsTheTableAndTheBindings)
 {
-    testing_support::ExpectCommandsPageHolds(VigiloCommands());
+    testing_support::ExpectCommandsPageHolds(VigiloCommands(), menus().Handlers());
+    testing_support::ExpectHandlersInSource(menus().Handlers());
 }
 
 } // namespace

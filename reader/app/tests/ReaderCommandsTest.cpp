@@ -12,6 +12,7 @@
 #include "reader/app/ReaderProgram.h"
 #include "reader/app/u3MainFormReader.h"
 #include "testing/CommandWalk.h"
+#include "testing/CommandsPage.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/MenuWalk.h"
 #include "testing/TestEnv.h"
@@ -162,10 +163,16 @@ TEST_F(ReaderCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
     std::set<std::string> ids;
     for (const plat::CommandRow &r : ReaderCommands().Rows) {
         EXPECT_TRUE(ids.insert(r.Id).second) << "repeated id " << r.Id;
-        EXPECT_FALSE(r.HandlerFile.empty()) << r.Id;
         EXPECT_TRUE(form->Commands.Has(r.Id)) << r.Id << " has no handler";
     }
     EXPECT_EQ(plat::RepeatsWithinMenus(ReaderCommands().Rows), std::vector<std::string>{});
+}
+
+// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+TEST_F(ReaderCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
+{
+    testing_support::ExpectCommandsPageHolds(ReaderCommands(), form->Commands);
+    testing_support::ExpectHandlersInSource(form->Commands);
 }
 
 TEST_F(ReaderCommandTable, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)

@@ -6,7 +6,6 @@
 #include "platform/CommandMenus.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
-#include "reader/app/ReaderCommands.h"
 #include "testing/CommandsPage.h"
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
@@ -108,7 +107,6 @@ TEST_F(WriterCommandTable, IdsAreUniqueAndNoCaptionOrShortcutRepeatsWithinAMenu)
     for (const plat::CommandRow &r : WriterCommands().Rows) {
         EXPECT_FALSE(r.Id.empty()) << r.Menu << " > " << r.Caption;
         EXPECT_TRUE(ids.insert(r.Id).second) << "repeated id " << r.Id;
-        EXPECT_FALSE(r.HandlerFile.empty()) << r.Id << " names no source";
     }
     EXPECT_EQ(plat::RepeatsWithinMenus(WriterCommands().Rows), std::vector<std::string>{});
 }
@@ -177,10 +175,11 @@ TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
     EXPECT_TRUE(SaveRendering(shot, "penmoor_menus"));
 }
 
-TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
+// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+TEST_F(WriterCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 {
-    testing_support::ExpectCommandsPageHolds(WriterCommands());
-    testing_support::ExpectCommandsPageHolds(ReaderCommands());
+    testing_support::ExpectCommandsPageHolds(WriterCommands(), form->Menus->Handlers());
+    testing_support::ExpectHandlersInSource(form->Menus->Handlers());
 }
 
 } // namespace
