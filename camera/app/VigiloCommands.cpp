@@ -7,8 +7,8 @@ namespace {
 constexpr const char *kWindow = "camera/app/VigiloWindow.cpp";
 constexpr const char *kFeatures = "camera/app/VigiloFeatures.cpp";
 constexpr const char *kSetup = "camera/app/VigiloSetup.cpp";
-constexpr const char *kOptions = "camera/OptionsView";
-constexpr const char *kVideo = "camera/CaptureDialogsView";
+constexpr const char *kOptions = "camera/options/OptionsView";
+constexpr const char *kVideo = "camera/capture/CaptureDialogsView";
 
 } // namespace
 
@@ -28,15 +28,15 @@ const plat::ProgramCommands &VigiloCommands()
             {"actEditCopy", "&Edit", "&Copy Capture Image", "Ctrl+C", kWindow, "QClipboard::setImage", ""},
             {"EditMenuFiltersItem", "&Edit", "Image Save &Filters", "", kWindow, "BuildFiltersMenu", ""},
             {"actEditUploadTimer", "&Edit", "&Upload Schedule Timer", "", kWindow, "Timer.EditUploadTimer",
-             "camera/ScheduleDialogsView", "", "", true},
+             "camera/profiles/ScheduleDialogsView", "", "", true},
             {"actEditDialupTimer", "&Edit", "&Dialup Schedule Timer", "", kWindow, "Timer.EditDialupTimer",
-             "camera/ScheduleDialogsView"},
+             "camera/profiles/ScheduleDialogsView"},
             {"actViewPreview", "&View", "Live &Preview", "Ctrl+P", kWindow, "UpdatePreviewTimer", ""},
             {"ViewMenuCamerasItem", "&View", "&Cameras", "", kWindow, "BuildCameraMenu", ""},
             {"actViewMainToolBar", "&View", "&Main", "", kWindow, "mainToolbar_->setVisible", ""},
             {"actViewGallery", "&View", "Sho&w/Hide Gallery", "", kFeatures, "ShowHideGallery", "", "", "", true},
             {"actViewGalleryFolder", "&View", "Gallery &Folder", "", kFeatures, "Gallery.ChooseGalleryFolder",
-             "camera/GalleryView"},
+             "camera/gallery/GalleryView"},
             {"actViewGalleryRefresh", "&View", "&Refresh Gallery", "F5", kFeatures, "RefreshGallery", ""},
             {"actViewAutoLoadGallery", "&View", "&Auto Load Gallery", "", kFeatures, "CurrentProfile().AutoLoadGallery",
              ""},
@@ -47,7 +47,7 @@ const plat::ProgramCommands &VigiloCommands()
             {"actToolsFTPToggle", "&Tools", "&FTP On/Off", "", kWindow, "Timer.FtpToggle", ""},
             {"actToolsFTPTerminate", "&Tools", "Te&rminate Upload", "Ctrl+T", kWindow, "Handler.Terminate", ""},
             {"actToolsSecurity", "&Tools", "Sec&urity Mode On/Off", "Ctrl+W", kFeatures, "SecurityToggle",
-             "camera/MotionOptsView"},
+             "camera/motion/MotionOptsView"},
             {"actToolsFastCam", "&Tools", "F&ast Cam On/Off", "", kFeatures, "Hooks.FastCamToggle", ""},
             {"actToolsOptions", "&Tools", "Program &Options", "", kWindow, "Hooks.Options(0)", kOptions, "", "", true},
             {"actToolsGalleryUpload", "&Tools > &Gallery", "&Upload Selected", "", kFeatures, "UploadSelected", ""},
@@ -58,15 +58,15 @@ const plat::ProgramCommands &VigiloCommands()
             {"SettingsMenuFTPItem", "&Settings", "F&TP Settings", "", kWindow, "Hooks.Options(1)", kOptions},
             {"SettingsMenuImageItem", "&Settings", "I&mage Settings", "", kWindow, "Hooks.Options(2)", kOptions},
             {"SecurityCamSettings1", "&Settings", "Security &Cam Settings", "", kFeatures, "SecurityCamSettings",
-             "camera/MotionOptsView"},
+             "camera/motion/MotionOptsView"},
             {"actHelpContents", "&Help", "&Contents...", "", kWindow, "ShellOpen", ""},
-            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", kSetup, "RunSetupWizard", "camera/VastoWizardView"},
+            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", kSetup, "RunSetupWizard", "camera/options/VastoWizardView"},
             {"HelpMenuWebLinkItem", "&Help", "B&rindle Software Online", "", kWindow, "ShellOpen", ""},
             {"Grabs1", "&Help", "Grabs", "", kFeatures, "CurrentProfile().GrabFolder", ""},
-            {"actHelpAbout", "&Help", "&About...", "", kSetup, "ShowAbout", "camera/SplashView"},
+            {"actHelpAbout", "&Help", "&About...", "", kSetup, "ShowAbout", "camera/options/SplashView"},
             {"tbn_actViewPreview", "Toolbar Main", "Live Preview", "", kWindow, "actViewPreview", ""},
             {"tbn_actToolsSecurity", "Toolbar Main", " VerEda ", "", kWindow, "actToolsSecurity",
-             "camera/MotionOptsView"},
+             "camera/motion/MotionOptsView"},
             {"tbn_actToolsUploadCapture", "Toolbar Main", "Upload Now", "", kWindow, "actToolsUploadCapture", ""},
             {"tbn_actToolsVideoCapture", "Toolbar Main", "Make Movie", "", kWindow, "actToolsVideoCapture", ""},
             {"tbn_SettingsMenuImageItem", "Toolbar Main", "Image Settings", "", kWindow, "SettingsMenuImageItem",
@@ -99,7 +99,7 @@ const plat::ProgramCommands &VigiloCommands()
              "", true},
             {"popGalleryDeleteItem", "Popup popGallery", "&Delete", "Del", kFeatures, "DeleteImage", ""},
             {"popGalleryFolderItem", "Popup popGallery", "Gallery &Folder", "", kFeatures,
-             "Gallery.ChooseGalleryFolder", "camera/GalleryView", "", "", true},
+             "Gallery.ChooseGalleryFolder", "camera/gallery/GalleryView", "", "", true},
             {"popGalleryFilterBasicItem", "Popup popGallery > &Search Filter", "&Basic Images", "", kFeatures,
              "Gallery.SetFilter(0)", "", "", "", false, "filter"},
             {"popGalleryFilterBasicAll", "Popup popGallery > &Search Filter", "&All Supported Images", "", kFeatures,
