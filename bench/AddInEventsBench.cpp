@@ -4,8 +4,8 @@
 #include "FakeAutomationHost.h"
 #include "RatioReporter.h"
 #include "addin/extender/EventBrowser.h"
-#include "camera/IKelpyAppImpl.h"
-#include "camera/MenuTree.h"
+#include "camera/automation/IKelpyAppImpl.h"
+#include "camera/automation/MenuTree.h"
 
 #include <QObject>
 

@@ -7,7 +7,7 @@
 #include "PlainFtp.h"
 #include "RatioReporter.h"
 
-#include "camera/FtpClient.h"
+#include "camera/upload/FtpClient.h"
 #include "testing/FtpTestServer.h"
 
 #include <QCoreApplication>

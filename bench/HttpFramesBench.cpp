@@ -7,11 +7,11 @@
 // the round-by-round rate ratios of each frame size.
 #include "CameraPicture.h"
 #include "RatioReporter.h"
-#include "camera/CaptureCommands.h"
-#include "camera/CaptureDevice.h"
-#include "camera/FastCamServer.h"
-#include "camera/ImagXUtils.h"
-#include "camera/UserProfileUnit.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDevice.h"
+#include "camera/server/FastCamServer.h"
+#include "camera/profiles/ImagXUtils.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "platform/JpegWriter.h"
 #include "testing/LoopbackGet.h"
 

@@ -6,7 +6,7 @@
 #include "CameraPicture.h"
 #include "PlainMotion.h"
 #include "RatioReporter.h"
-#include "camera/SecurityMode.h"
+#include "camera/motion/SecurityMode.h"
 
 #include <QImage>
 #include <cstdint>

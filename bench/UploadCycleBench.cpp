@@ -8,8 +8,8 @@
 #include "PlainFtp.h"
 #include "RatioReporter.h"
 
-#include "camera/FtpRequestHandler.h"
-#include "camera/FtpServerList.h"
+#include "camera/upload/FtpRequestHandler.h"
+#include "camera/profiles/FtpServerList.h"
 #include "testing/FtpTestServer.h"
 
 #include <QCoreApplication>

@@ -2,21 +2,22 @@
 # another source of its target, so the two cannot stand in one batch. Paths are relative to the repository root.
 # Renaming or folding the helper into a shared header takes a file off this list.
 set(PM_UNITY_SEPARATE
-    camera/CapturePipeline.cpp
-    camera/FtpRequestHandler.cpp
-    camera/FtpRequests.cpp
-    camera/GalleryModel.cpp
-    camera/MainTimer.cpp
-    camera/MotionOptsView.cpp
-    camera/MovieBar.cpp
-    camera/OptionsDialog.cpp
-    camera/UploadDialogs.cpp
-    camera/UploadOptions.cpp
+    camera/capture/CapturePipeline.cpp
+    camera/upload/FtpRequestHandler.cpp
+    camera/upload/FtpRequests.cpp
+    camera/gallery/GalleryModel.cpp
+    camera/capture/MainTimer.cpp
+    camera/motion/MotionOptsView.cpp
+    camera/gallery/MovieBar.cpp
+    camera/options/OptionsDialog.cpp
+    camera/options/UploadDialogs.cpp
+    camera/options/UploadOptions.cpp
     camera/app/VigiloWindow.cpp
     camera/app/tests/VigiloCommandsTest.cpp
     camera/app/tests/VigiloSetupTest.cpp
     camera/app/tests/VigiloWindowTest.cpp
-    camera/tests/GalleryModelTest.cpp
+    camera/gallery/tests/GalleryModelTest.cpp
+    camera/profiles/tests/UserProfileTest.cpp
     convert/uVekexpPage.cpp
     convert/uVekrtfPicture.cpp
     document/tests/KindTableTest.cpp

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the movie reader as an AVI file: it either refuses them with TAviError or gives a
 // movie whose every frame is either a picture or a TAviError, never a crash or an endless read.
-#include "camera/AviMovie.h"
+#include "camera/capture/AviMovie.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to a V4L2 camera as the frames a driver hands over, YUYV with padded rows or MJPEG, at
 // a size the input chooses: a grab either gives a picture of the connected size or fails as a capture error, and
 // the buffer always goes back so the next frame comes through.
-#include "camera/V4l2Device.h"
+#include "camera/capture/V4l2Device.h"
 #include "camera/tests/FakeV4l2Kernel.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Hostile bytes as the folder listing an FTP server sends before the camera shifts its last five pictures: the
 // plan names only what the listing holds, each name once, and renames oldest first, so no picture is renamed
 // onto one that still waits for its own rename.
-#include "camera/FtpNames.h"
+#include "camera/upload/FtpNames.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as a server's answers, to the FTP reply parser: replies one after the other, each
 // taking no more than it was given and never more lines or longer lines than the bounds allow. Each reply's
 // first line also goes through the readers of folders and passive ports, which must stay inside it.
-#include "camera/FtpReply.h"
+#include "camera/upload/FtpReply.h"
 
 #include <cstdint>
 #include <cstdlib>

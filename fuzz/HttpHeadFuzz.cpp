@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes, as a browser's request, to the picture server's head reader and its answer: a head is
 // only complete within the limit, its path always starts with "/" and holds no query, and the answer is one of
 // the five statuses with "Connection: close".
-#include "camera/FastCamServer.h"
+#include "camera/server/FastCamServer.h"
 
 #include <cstdint>
 #include <cstdlib>

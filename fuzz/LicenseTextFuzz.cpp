@@ -2,7 +2,7 @@
 // the memo gets valid UTF-8; a UTF-8 file comes through as it is (its byte order mark may go), and any other is read byte for byte as
 // Windows-1252, one to three bytes of text for each byte of the file.
 #include "FuzzSupport.h"
-#include "camera/Splash.h"
+#include "camera/options/Splash.h"
 
 #include <QString>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 // Hostile bytes as the answer of the address look-up service the picture server asks (any host the user names):
 // an answer is taken only as an address, which is what the camera's profile keeps and its page wizard writes
 // into the camera's page, and whether it is this machine's own is told without a crash.
-#include "camera/FastCamServer.h"
+#include "camera/server/FastCamServer.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 // changes with their reasons. Whatever types and texts a service sends, each becomes an entry with a name, a line,
 // a dial-up state of our table, or nothing, and nothing crashes.
 #include "FuzzInput.h"
-#include "camera/NmReplies.h"
+#include "camera/dialup/NmReplies.h"
 
 #include <QDBusObjectPath>
 #include <QDBusVariant>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the profile file reader: every length is checked against what is there, unknown
 // options are stepped over by their type, and a read either fills the profile or throws plat::StreamError.
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "platform/ByteStream.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // device indexes, panel numbers, menu paths or file names.
 #include "FuzzInput.h"
 #include "FuzzSupport.h"
-#include "camera/AutomationServer.h"
-#include "camera/ZintraBus.h"
+#include "camera/automation/AutomationServer.h"
+#include "camera/automation/ZintraBus.h"
 #include "camera/tests/FakeAutomationHost.h"
 #include "platform/Services.h"
 #include "platform/ServicesEnd.h"

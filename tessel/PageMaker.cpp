@@ -1,6 +1,6 @@
 #include "tessel/PageMaker.h"
 
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Win1252.h"
 

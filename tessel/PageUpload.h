@@ -3,7 +3,7 @@
 // one and a new folder after a missing one, every step told in the progress line.
 #pragma once
 
-#include "camera/FtpClient.h"
+#include "camera/upload/FtpClient.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "tessel/TesselProgram.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureSlots.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureSlots.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/SecretService.h"
 #include "platform/QtPrompter.h"

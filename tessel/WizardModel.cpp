@@ -1,8 +1,8 @@
 #include "tessel/WizardModel.h"
-#include "camera/FtpServerList.h"
-#include "camera/Passwords.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/Passwords.h"
 
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "platform/Prompter.h"
 #include "platform/Win1252.h"
 

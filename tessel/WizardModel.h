@@ -4,7 +4,7 @@
 // that shows this state and forwards clicks.
 #pragma once
 
-#include "camera/FtpServerList.h"
+#include "camera/profiles/FtpServerList.h"
 #include "tessel/PageMaker.h"
 #include "tessel/PageUpload.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "addin/extender/EventSorting.h"
-#include "camera/Orvex.h"
+#include "camera/automation/Orvex.h"
 
 #include <QWidget>
 

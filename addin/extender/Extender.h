@@ -4,7 +4,7 @@
 
 #include "addin/extender/AppSettings.h"
 #include "addin/extender/EventBrowser.h"
-#include "camera/Orvex.h"
+#include "camera/automation/Orvex.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // one cut short, or one that someone other than the user could have put there, is refused by name; the very file
 // checked is the one that runs.
 //   vigilo-regsvr [/u] <library>
-#include "camera/AddInFolders.h"
+#include "camera/automation/AddInFolders.h"
 #include "platform/CheckedLibrary.h"
 #include "platform/Com.h"
 

@@ -1,9 +1,9 @@
 // The window's automation side.
 #include "camera/app/VigiloAutomation.h"
 
-#include "camera/AddInFolders.h"
-#include "camera/CaptureCommands.h"
-#include "camera/ZintraBus.h"
+#include "camera/automation/AddInFolders.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/automation/ZintraBus.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 

@@ -3,7 +3,7 @@
 // window makes one at the end of its construction and drops it first when it goes.
 #pragma once
 
-#include "camera/AutomationServer.h"
+#include "camera/automation/AutomationServer.h"
 
 #include <memory>
 #include <vector>

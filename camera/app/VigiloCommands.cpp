@@ -4,8 +4,8 @@ namespace cam {
 
 namespace {
 
-constexpr const char *kOptions = "camera/OptionsView";
-constexpr const char *kVideo = "camera/CaptureDialogsView";
+constexpr const char *kOptions = "camera/options/OptionsView";
+constexpr const char *kVideo = "camera/capture/CaptureDialogsView";
 
 } // namespace
 
@@ -24,13 +24,13 @@ const plat::ProgramCommands &VigiloCommands()
             {"actFileExit", "&File", "E&xit", "", "", "", "", true},
             {"actEditCopy", "&Edit", "&Copy Capture Image", "Ctrl+C", ""},
             {"EditMenuFiltersItem", "&Edit", "Image Save &Filters", "", ""},
-            {"actEditUploadTimer", "&Edit", "&Upload Schedule Timer", "", "camera/ScheduleDialogsView", "", "", true},
-            {"actEditDialupTimer", "&Edit", "&Dialup Schedule Timer", "", "camera/ScheduleDialogsView"},
+            {"actEditUploadTimer", "&Edit", "&Upload Schedule Timer", "", "camera/profiles/ScheduleDialogsView", "", "", true},
+            {"actEditDialupTimer", "&Edit", "&Dialup Schedule Timer", "", "camera/profiles/ScheduleDialogsView"},
             {"actViewPreview", "&View", "Live &Preview", "Ctrl+P", ""},
             {"ViewMenuCamerasItem", "&View", "&Cameras", "", ""},
             {"actViewMainToolBar", "&View", "&Main", "", ""},
             {"actViewGallery", "&View", "Sho&w/Hide Gallery", "", "", "", "", true},
-            {"actViewGalleryFolder", "&View", "Gallery &Folder", "", "camera/GalleryView"},
+            {"actViewGalleryFolder", "&View", "Gallery &Folder", "", "camera/gallery/GalleryView"},
             {"actViewGalleryRefresh", "&View", "&Refresh Gallery", "F5", ""},
             {"actViewAutoLoadGallery", "&View", "&Auto Load Gallery", "", ""},
             {"actViewAviToolBar", "&View", "&AVI", "", ""},
@@ -39,23 +39,23 @@ const plat::ProgramCommands &VigiloCommands()
             {"actToolsVideoCapture", "&Tools", "&Make Movie", "Ctrl+M", ""},
             {"actToolsFTPToggle", "&Tools", "&FTP On/Off", "", ""},
             {"actToolsFTPTerminate", "&Tools", "Te&rminate Upload", "Ctrl+T", ""},
-            {"actToolsSecurity", "&Tools", "Sec&urity Mode On/Off", "Ctrl+W", "camera/MotionOptsView"},
+            {"actToolsSecurity", "&Tools", "Sec&urity Mode On/Off", "Ctrl+W", "camera/motion/MotionOptsView"},
             {"actToolsFastCam", "&Tools", "F&ast Cam On/Off", "", ""},
             {"actToolsOptions", "&Tools", "Program &Options", "", kOptions, "", "", true},
             {"actToolsGalleryUpload", "&Tools > &Gallery", "&Upload Selected", "", ""},
-            {"actToolsGalleryViewImage", "&Tools > &Gallery", "&View Image...", "", "camera/ImageOptionsView"},
+            {"actToolsGalleryViewImage", "&Tools > &Gallery", "&View Image...", "", "camera/options/ImageOptionsView"},
             {"actToolsGalleryDelete", "&Tools > &Gallery", "&Delete", "Del", "", "", "", true},
             {"SettingsMenuServersItem", "&Settings", "&Servers", "", ""},
             {"SettingsMenuFTPItem", "&Settings", "F&TP Settings", "", kOptions},
             {"SettingsMenuImageItem", "&Settings", "I&mage Settings", "", kOptions},
-            {"SecurityCamSettings1", "&Settings", "Security &Cam Settings", "", "camera/MotionOptsView"},
+            {"SecurityCamSettings1", "&Settings", "Security &Cam Settings", "", "camera/motion/MotionOptsView"},
             {"actHelpContents", "&Help", "&Contents...", "", ""},
-            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", "camera/VastoWizardView"},
+            {"actHelpSetupWizard", "&Help", "&Setup Wizard...", "", "camera/options/VastoWizardView"},
             {"HelpMenuWebLinkItem", "&Help", "B&rindle Software Online", "", ""},
             {"Grabs1", "&Help", "Grabs", "", ""},
-            {"actHelpAbout", "&Help", "&About...", "", "camera/SplashView"},
+            {"actHelpAbout", "&Help", "&About...", "", "camera/options/SplashView"},
             {"tbn_actViewPreview", "Toolbar Main", "Live Preview", "", ""},
-            {"tbn_actToolsSecurity", "Toolbar Main", " VerEda ", "", "camera/MotionOptsView"},
+            {"tbn_actToolsSecurity", "Toolbar Main", " VerEda ", "", "camera/motion/MotionOptsView"},
             {"tbn_actToolsUploadCapture", "Toolbar Main", "Upload Now", "", ""},
             {"tbn_actToolsVideoCapture", "Toolbar Main", "Make Movie", "", ""},
             {"tbn_SettingsMenuImageItem", "Toolbar Main", "Image Settings", "", kOptions},
@@ -75,10 +75,10 @@ const plat::ProgramCommands &VigiloCommands()
             {"popToolbarFlatItem", "Popup popToolbar", "&Flat", "", ""},
             {"popToolbarCancelItem", "Popup popToolbar", "&Cancel", "", "", "", "", true},
             {"popGalleryUploadItem", "Popup popGallery", "&Upload Selected", "", ""},
-            {"popGalleryViewImageItem", "Popup popGallery", "&View Image...", "", "camera/ImageOptionsView"},
+            {"popGalleryViewImageItem", "Popup popGallery", "&View Image...", "", "camera/options/ImageOptionsView"},
             {"popGalleryRefreshItem", "Popup popGallery", "&Refresh Gallery", "F5", "", "", "", true},
             {"popGalleryDeleteItem", "Popup popGallery", "&Delete", "Del", ""},
-            {"popGalleryFolderItem", "Popup popGallery", "Gallery &Folder", "", "camera/GalleryView", "", "", true},
+            {"popGalleryFolderItem", "Popup popGallery", "Gallery &Folder", "", "camera/gallery/GalleryView", "", "", true},
             {"popGalleryFilterBasicItem", "Popup popGallery > &Search Filter", "&Basic Images", "", "", "", "", false,
              "filter"},
             {"popGalleryFilterBasicAll", "Popup popGallery > &Search Filter", "&All Supported Images", "", "", "", "",

@@ -2,10 +2,10 @@
 // window's menus, tool bars, stage and status bar through the window's hooks, with the dialogs they open.
 #pragma once
 
-#include "camera/FastCamServer.h"
-#include "camera/GalleryModel.h"
-#include "camera/MovieBar.h"
-#include "camera/SecurityMode.h"
+#include "camera/server/FastCamServer.h"
+#include "camera/gallery/GalleryModel.h"
+#include "camera/gallery/MovieBar.h"
+#include "camera/motion/SecurityMode.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
 #include "camera/app/VigiloOptions.h"
 
-#include "camera/CaptureCommands.h"
-#include "camera/OptionsView.h"
-#include "camera/ScheduleDialogsView.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/options/OptionsView.h"
+#include "camera/profiles/ScheduleDialogsView.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
-#include "camera/uEventsList.h"
+#include "camera/profiles/uEventsList.h"
 
 #include <QApplication>
 

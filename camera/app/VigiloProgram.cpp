@@ -1,9 +1,9 @@
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/CaptureCommands.h"
-#include "camera/CaptureDialogsView.h"
-#include "camera/CaptureSlots.h"
-#include "camera/V4l2Device.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/capture/CaptureDialogsView.h"
+#include "camera/capture/CaptureSlots.h"
+#include "camera/capture/V4l2Device.h"
 #include "camera/app/VigiloWindow.h"
 #include "foundation/FoundationSlots.h"
 #include "foundation/QtMediaPlayer.h"

@@ -1,9 +1,9 @@
 #include "camera/app/VigiloSetup.h"
 
-#include "camera/DialUpOptionsView.h"
-#include "camera/NmDialUp.h"
-#include "camera/SplashView.h"
-#include "camera/VastoWizardView.h"
+#include "camera/dialup/DialUpOptionsView.h"
+#include "camera/dialup/NmDialUp.h"
+#include "camera/options/SplashView.h"
+#include "camera/options/VastoWizardView.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/Prompter.h"
 

@@ -3,7 +3,7 @@
 // start without a server, from the Help menu and after a refused login; "&About..." joins the Help menu.
 #pragma once
 
-#include "camera/RasWrapper.h"
+#include "camera/dialup/RasWrapper.h"
 
 #include <QEvent>
 #include <QObject>

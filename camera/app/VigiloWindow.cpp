@@ -1,18 +1,18 @@
 // The camera program's main window.
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/ScheduleDialogsView.h"
+#include "camera/profiles/ScheduleDialogsView.h"
 #include "camera/app/VigiloCommands.h"
 #include "platform/CommandMenus.h"
 #include "platform/FirstPaint.h"
 
 #include "camera/app/VigiloAutomation.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/FtpServerList.h"
-#include "camera/SaveFilters.h"
-#include "camera/VideoDialogs.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/capture/SaveFilters.h"
+#include "camera/capture/VideoDialogs.h"
 #include "camera/app/VigiloFeatures.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"

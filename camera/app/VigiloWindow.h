@@ -1,15 +1,15 @@
 // The camera program's main window: the live picture of the connected camera on the stage, the owner-drawn status
 // bar, the main tool bar, the menus and the tray. It owns the capture pipeline, the FTP upload and the main timer
-// and serves the timer as its host; what it decides without widgets lives in camera/MainWindowModel.
+// and serves the timer as its host; what it decides without widgets lives in camera/capture/MainWindowModel.
 #pragma once
 
-#include "camera/CapturePipeline.h"
-#include "camera/FtpClient.h"
-#include "camera/FtpRequestHandler.h"
-#include "camera/FtpRequests.h"
-#include "camera/MainTimer.h"
-#include "camera/MainWindowModel.h"
-#include "camera/uEventsList.h"
+#include "camera/capture/CapturePipeline.h"
+#include "camera/upload/FtpClient.h"
+#include "camera/upload/FtpRequestHandler.h"
+#include "camera/upload/FtpRequests.h"
+#include "camera/capture/MainTimer.h"
+#include "camera/capture/MainWindowModel.h"
+#include "camera/profiles/uEventsList.h"
 #include "platform/CommandTable.h"
 
 #include <QMainWindow>

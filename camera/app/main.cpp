@@ -1,7 +1,7 @@
 // Vigilo, the camera program: the Qt application and its services, the capture device, then the main window.
-#include "camera/CaptureCommands.h"
-#include "camera/UserProfileUnit.h"
-#include "camera/ZintraBus.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/UserProfileUnit.h"
+#include "camera/automation/ZintraBus.h"
 #include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
 #include "platform/Services.h"

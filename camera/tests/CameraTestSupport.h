@@ -1,9 +1,9 @@
 // Small helpers the camera tests share: a file's bytes, a look into the events list and a wait on the event loop.
 #pragma once
 
-#include "camera/CaptureCommands.h"
-#include "camera/UserProfileUnit.h"
-#include "camera/uEventsList.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/UserProfileUnit.h"
+#include "camera/profiles/uEventsList.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // A main window for the automation tests: a small menu, bounds, actions and a log of what was asked.
 #pragma once
 
-#include "camera/AutomationHost.h"
+#include "camera/automation/AutomationHost.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // recorded, refusals and line states set by the test.
 #pragma once
 
-#include "camera/RasWrapper.h"
+#include "camera/dialup/RasWrapper.h"
 
 #include <string>
 #include <vector>

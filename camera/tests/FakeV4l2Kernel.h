@@ -3,7 +3,7 @@
 // mappings so a test sees what a device leaves behind.
 #pragma once
 
-#include "camera/V4l2Device.h"
+#include "camera/capture/V4l2Device.h"
 
 #include <QSize>
 #include <cerrno>

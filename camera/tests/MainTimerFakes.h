@@ -3,8 +3,8 @@
 // line the timer writes to.
 #pragma once
 
-#include "camera/CameraServices.h"
-#include "camera/MainTimer.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/MainTimer.h"
 #include "platform/Timer.h"
 
 #include <QCoreApplication>

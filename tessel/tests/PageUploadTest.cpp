@@ -6,7 +6,7 @@
 
 #include "testing/FtpTestServer.h"
 #include "testing/NetTestServers.h"
-#include "camera/FtpClient.h"
+#include "camera/upload/FtpClient.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // feature the wizard does not have (it captures nothing); an empty one is named.
 #include "tessel/TesselProgram.h"
 
-#include "camera/CameraServices.h"
+#include "camera/profiles/CameraServices.h"
 #include "platform/Services.h"
 #include "tessel/WizardWindow.h"
 #include "testing/ScriptedPrompter.h"

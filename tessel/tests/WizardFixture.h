@@ -5,8 +5,8 @@
 // profile's own FTP options (the profile keeps them in step with its default block).
 #pragma once
 
-#include "camera/FtpServerList.h"
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/profiles/UserProfileUnit.h"
 
 #include <string>
 

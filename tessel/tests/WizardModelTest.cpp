@@ -4,7 +4,7 @@
 #include "tessel/tests/PageTestSupport.h"
 #include "tessel/tests/WizardFixture.h"
 
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "testing/ScriptedPrompter.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 // program folder's "AddIns", joined to the View menu, showing the program's lines in its viewer, keeping its
 // bounds for the next start, and unregistered again.
 #include "FakeAutomationHost.h"
-#include "camera/AutomationServer.h"
-#include "camera/uEventsList.h"
+#include "camera/automation/AutomationServer.h"
+#include "camera/profiles/uEventsList.h"
 #include "platform/ComRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Registry.h"

@@ -4,9 +4,9 @@
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/FtpServerList.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
 #include "testing/FtpTestServer.h"
 #include "testing/TestEnv.h"
 

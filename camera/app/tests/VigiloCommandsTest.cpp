@@ -5,12 +5,12 @@
 // the table's section of docs/COMMANDS.md.
 #include "camera/app/VigiloCommands.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/UserProfileUnit.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/UserProfileUnit.h"
 #include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
-#include "camera/uEventsList.h"
+#include "camera/profiles/uEventsList.h"
 #include "foundation/tests/Rendered.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandMenus.h"

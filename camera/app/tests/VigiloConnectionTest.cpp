@@ -5,13 +5,13 @@
 // authority vouches for is trusted through Upload Now's question or an authorities file named in FTP Settings.
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/CaptureCommands.h"
-#include "camera/FtpServerList.h"
-#include "camera/OptionsView.h"
-#include "camera/UploadOptionsView.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/options/OptionsView.h"
+#include "camera/options/UploadOptionsView.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"
-#include "camera/uEventsList.h"
+#include "camera/profiles/uEventsList.h"
 #include "foundation/SecretStore.h"
 #include "platform/Services.h"
 #include "testing/FtpTestServer.h"

@@ -2,8 +2,8 @@
 // when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK.
 #pragma once
 
-#include "camera/OptionsView.h"
-#include "camera/UploadOptionsView.h"
+#include "camera/options/OptionsView.h"
+#include "camera/options/UploadOptionsView.h"
 #include "camera/app/VigiloWindow.h"
 #include "testing/WidgetEvents.h"
 

@@ -3,12 +3,12 @@
 // against a loopback look-up service, the gallery beside the stage with its commands, and the movie bar with
 // its recording, playback and the functions it puts aside.
 #include "camera/app/VigiloFeatures.h"
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/FormUtils.h"
-#include "camera/GalleryView.h"
-#include "camera/ImageOptionsView.h"
-#include "camera/MotionOptsView.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FormUtils.h"
+#include "camera/gallery/GalleryView.h"
+#include "camera/options/ImageOptionsView.h"
+#include "camera/motion/MotionOptsView.h"
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/tests/CameraTestSupport.h"

@@ -5,12 +5,12 @@
 // one for each password it ever had; a keyring that refuses (locked) is said once and the password still works.
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/CameraServices.h"
-#include "camera/FtpServerList.h"
-#include "camera/MotionOptsView.h"
-#include "camera/MotionSettings.h"
-#include "camera/Passwords.h"
-#include "camera/ZintraBus.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/motion/MotionOptsView.h"
+#include "camera/motion/MotionSettings.h"
+#include "camera/profiles/Passwords.h"
+#include "camera/automation/ZintraBus.h"
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"

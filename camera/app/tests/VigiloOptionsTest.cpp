@@ -3,9 +3,9 @@
 #include "camera/app/VigiloOptions.h"
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/ImageOptionsView.h"
-#include "camera/OptionsView.h"
-#include "camera/UploadOptionsView.h"
+#include "camera/options/ImageOptionsView.h"
+#include "camera/options/OptionsView.h"
+#include "camera/options/UploadOptionsView.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"

@@ -4,9 +4,9 @@
 #include "camera/app/VigiloSetup.h"
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/CaptureCommands.h"
-#include "camera/SplashView.h"
-#include "camera/VastoWizardView.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/options/SplashView.h"
+#include "camera/options/VastoWizardView.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "camera/tests/FakeDialUp.h"
 #include "testing/ScriptedPrompter.h"

@@ -2,9 +2,9 @@
 // to the server under the profile's name; an interval upload keeps its connection, and closing the window ends it.
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/FtpServerList.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
 #include "testing/FtpTestServer.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 // pages handed to the device, and the device choice after a driver error.
 #include "camera/app/VigiloWindow.h"
 
-#include "camera/CameraServices.h"
-#include "camera/CaptureCommands.h"
-#include "camera/MotionOptsView.h"
-#include "camera/SaveFilters.h"
+#include "camera/profiles/CameraServices.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/motion/MotionOptsView.h"
+#include "camera/capture/SaveFilters.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/tests/CameraTestSupport.h"
 #include "foundation/tests/Rendered.h"

@@ -3,12 +3,12 @@
 // wizard's mail log-in lets the first alert through a server that wants one.
 #include "camera/app/VigiloProgram.h"
 
-#include "camera/CaptureCommands.h"
-#include "camera/FtpServerList.h"
-#include "camera/MotionOptsView.h"
-#include "camera/Passwords.h"
-#include "camera/UploadOptions.h"
-#include "camera/VastoWizardView.h"
+#include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/motion/MotionOptsView.h"
+#include "camera/profiles/Passwords.h"
+#include "camera/options/UploadOptions.h"
+#include "camera/options/VastoWizardView.h"
 #include "camera/app/VigiloFeatures.h"
 #include "camera/app/VigiloWindow.h"
 #include "camera/app/tests/VigiloDriving.h"

@@ -1,0 +1,439 @@
+// The settings object's members, generated from the table: the plain gets and puts by the Store and Apply columns,
+// the Custom puts written out below.
+#include "camera/automation/ISettingsImpl.h"
+#include "camera/profiles/Passwords.h"
+
+#include "camera/dialup/DialUpOptions.h"
+#include "camera/profiles/FtpServerList.h"
+#include "camera/options/ImageOptions.h"
+#include "camera/options/OptionsDialog.h"
+#include "camera/capture/SaveFilters.h"
+#include "camera/options/UploadDialogs.h"
+#include "camera/options/UploadOptions.h"
+#include "camera/profiles/UserProfileUnit.h"
+#include "camera/capture/VideoDialogs.h"
+
+#include <algorithm>
+#include <concepts>
+#include <cstring>
+#include <type_traits>
+
+namespace cam {
+
+using com::HRESULT;
+
+namespace {
+
+// Profile values to interface values.
+template <std::integral P> std::int32_t Out(P v)
+{
+    return static_cast<std::int32_t>(v);
+}
+inline bool Out(bool v)
+{
+    return v;
+}
+inline QString Out(const std::string &v)
+{
+    return QString::fromStdString(v);
+}
+inline QStringList Out(const TStrings &v)
+{
+    QStringList list;
+    for (const auto &s : v)
+        list << QString::fromStdString(s);
+    return list;
+}
+
+// Interface values into profile fields.
+template <std::integral P> void In(P &field, std::int32_t v)
+{
+    field = static_cast<P>(v);
+}
+inline void In(bool &field, bool v)
+{
+    field = v;
+}
+inline void In(std::string &field, const QString &v)
+{
+    field = v.toStdString();
+}
+inline void In(TStrings &field, const QStringList &v)
+{
+    field.clear();
+    for (const auto &s : v)
+        field.push_back(s.toStdString());
+}
+
+QVariant ToVariant(std::int32_t v)
+{
+    return v;
+}
+QVariant ToVariant(bool v)
+{
+    return v;
+}
+QVariant ToVariant(const QString &v)
+{
+    return v;
+}
+
+constexpr std::int32_t kMaxSide = 16384;
+
+// The Check column: Accept_<Check> tells whether a put takes the value, Takes_<Check> says what it takes. The
+// ranges are those the options pages give their boxes, so that no value goes in here that the dialogs refuse.
+template <typename T> bool Accept_Any(const T &)
+{
+    return true;
+}
+std::string Takes_Any()
+{
+    return "any value";
+}
+bool InRange(TRange range, std::int32_t v)
+{
+    return v >= range.Low && v <= range.High;
+}
+std::string RangeText(TRange range)
+{
+    return "a value from " + std::to_string(range.Low) + " to " + std::to_string(range.High);
+}
+#define ORVEX_RANGE_CHECK(Check, Range)                                                                                \
+    bool Accept_##Check(std::int32_t v)                                                                                \
+    {                                                                                                                  \
+        return InRange(Range, v);                                                                                      \
+    }                                                                                                                  \
+    std::string Takes_##Check()                                                                                        \
+    {                                                                                                                  \
+        return RangeText(Range);                                                                                       \
+    }
+// The profile keeps the rate in 16 bits: larger rates would be stored wrong.
+ORVEX_RANGE_CHECK(Rate, (TRange{1, 65535}))
+ORVEX_RANGE_CHECK(ZeroTwo, (TRange{0, 2}))
+// One byte in the profile.
+ORVEX_RANGE_CHECK(Byte, (TRange{0, 255}))
+// Seconds, as the camera cycler's own page allows them.
+ORVEX_RANGE_CHECK(Cycler, TCameraCycler::IntervalRange)
+ORVEX_RANGE_CHECK(Border, TGenOptions::BorderRange)
+ORVEX_RANGE_CHECK(Place, TImageOptions::RangeOf(TImageOptions::eLeft))
+ORVEX_RANGE_CHECK(PreviewFps, TImageOptions::RangeOf(TImageOptions::ePreviewRate))
+ORVEX_RANGE_CHECK(Fps, TImageOptions::RangeOf(TImageOptions::eFrameRate))
+ORVEX_RANGE_CHECK(Seconds, TImageOptions::RangeOf(TImageOptions::eTimeLimit))
+ORVEX_RANGE_CHECK(Index, TImageOptions::RangeOf(TImageOptions::eIndex))
+ORVEX_RANGE_CHECK(Count, TImageOptions::RangeOf(TImageOptions::eCount))
+ORVEX_RANGE_CHECK(Factor, TImageOptions::FactorRange)
+ORVEX_RANGE_CHECK(Thumb, TUploadOptions::ThumbRange)
+ORVEX_RANGE_CHECK(Timeout, TUploadOptions::TimeoutRange)
+ORVEX_RANGE_CHECK(Interval, TUploadOptions::IntervalRange)
+ORVEX_RANGE_CHECK(Port, TUploadOptions::PortRange)
+ORVEX_RANGE_CHECK(Retries, (TRange{kMinRasRetries, kMaxRasRetries}))
+// The sizes no page edits (the camera's resolution, the scaled picture, the caption, the gallery list) in pixels:
+// 0 leaves the size to the camera, the picture or the window, as the profile starts; a negative size or one far
+// beyond any camera and screen is no size.
+ORVEX_RANGE_CHECK(Side, (TRange{0, kMaxSide}))
+// Percent, as the video settings' scale box takes it.
+ORVEX_RANGE_CHECK(Scale, (TRange{kMinScale, kMaxScale}))
+// One of the save filters of the Filters menu.
+ORVEX_RANGE_CHECK(Filter, (TRange{0, kSaveFilterCount - 1}))
+// The edge the gallery stands at: 1 top, 2 bottom, 3 left, 4 right.
+ORVEX_RANGE_CHECK(Edge, (TRange{1, 4}))
+#undef ORVEX_RANGE_CHECK
+bool Accept_Bits(std::int32_t v)
+{
+    return v == 8 || v == 16;
+}
+std::string Takes_Bits()
+{
+    return "8 or 16";
+}
+bool Accept_OneTwo(std::int32_t v)
+{
+    return v == 1 || v == 2;
+}
+std::string Takes_OneTwo()
+{
+    return "1 or 2";
+}
+bool Accept_ZeroOne(std::int32_t v)
+{
+    return v == 0 || v == 1;
+}
+std::string Takes_ZeroOne()
+{
+    return "0 or 1";
+}
+bool Accept_FileType(std::int32_t v)
+{
+    return (v >= 0 && v <= 6) || (v >= 8 && v <= 10) || (v >= 21 && v <= 25) || v == 29;
+}
+std::string Takes_FileType()
+{
+    return "0 to 6, 8 to 10, 21 to 25 or 29";
+}
+bool Accept_FileName(const QString &v)
+{
+    for (QChar c : QStringLiteral("\"*/:<>?\\|"))
+        if (v.contains(c))
+            return false;
+    return true;
+}
+std::string Takes_FileName()
+{
+    return "a file name without any of \" * / : < > ? \\ |";
+}
+// The port as the upload page takes it: digits only, from 1 to 65535.
+bool Accept_PortText(const QString &v)
+{
+    bool number = !v.isEmpty();
+    for (QChar c : v)
+        number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return number && v.size() <= 5 && InRange(TUploadOptions::PortRange, v.toInt());
+}
+std::string Takes_PortText()
+{
+    return "a port number from " + std::to_string(TUploadOptions::PortRange.Low) + " to " +
+           std::to_string(TUploadOptions::PortRange.High);
+}
+
+// How a server list shows a stored password: the stored form (scrambled bytes or the keyring's marker) is no
+// password, and a caller that wrote it back would make it one.
+constexpr const char *kPasswordShown = "********";
+constexpr const char *kPasswordKey = "Password=";
+
+// Calls Line(line, block) for each password line of List, Block the name of the server block it is in.
+template <typename List, typename F> void EachPasswordLine(List &list, F &&line)
+{
+    std::string block;
+    for (auto &l : list) {
+        if (l.starts_with("</"))
+            block.clear();
+        else if (l.starts_with("<") && l.ends_with(">"))
+            block = l.substr(1, l.size() - 2);
+        else if (!block.empty() && l.starts_with(kPasswordKey))
+            line(l, block);
+    }
+}
+
+// The stored password of the server block Name in List ("" when it has none).
+std::string StoredPassword(const TStrings &list, const std::string &name)
+{
+    std::string stored;
+    EachPasswordLine(list, [&](const std::string &line, const std::string &block) {
+        if (block == name)
+            stored = ValueAfterEquals(line);
+    });
+    return stored;
+}
+
+QFont ToQFont(const TProfileFont &f)
+{
+    QFont font(QString::fromStdString(f.Name));
+    // A negative height is the character height in pixels, a positive one the cell height.
+    font.setPixelSize(std::max(1, f.Height < 0 ? -f.Height : f.Height));
+    font.setBold(f.Style.Bold);
+    font.setItalic(f.Style.Italic);
+    font.setUnderline(f.Style.Underline);
+    font.setStrikeOut(f.Style.StrikeOut);
+    return font;
+}
+
+#define ORVEX_READ_F(Name) Out(CurrentProfile().Name)
+#define ORVEX_READ_S(Name) Out(CurrentProfile().Name())
+#define ORVEX_READ_N(Name) Read##Name()
+#define ORVEX_WRITE_F(Name, v) In(CurrentProfile().Name, v)
+#define ORVEX_WRITE_S(Name, v)                                                                                         \
+    {                                                                                                                  \
+        std::decay_t<decltype(CurrentProfile().Name())> field;                                                         \
+        In(field, v);                                                                                                  \
+        CurrentProfile().Set##Name(field);                                                                             \
+    }
+#define ORVEX_APPLY_None(Name, Store, v) ORVEX_WRITE_##Store(Name, v)
+#define ORVEX_APPLY_Capture(Name, Store, v)                                                                            \
+    host_.SetCaptureProperty(#Name, ToVariant(v));                                                                     \
+    ORVEX_WRITE_##Store(Name, v)
+#define ORVEX_APPLY_Custom(Name, Store, v) Put##Name(v)
+
+#define ORVEX_GET(Name, Type, Store)                                                                                   \
+    HRESULT get_##Name(orvex::Type *value) override                                                                    \
+    {                                                                                                                  \
+        if (!value)                                                                                                    \
+            return com::E_POINTER;                                                                                     \
+        return SafeCall([&] { *value = ORVEX_READ_##Store(Name); });                                                   \
+    }
+#define ORVEX_PUT(Name, Type, Store, Apply, Check)                                                                     \
+    HRESULT put_##Name(const orvex::Type &value) override                                                              \
+    {                                                                                                                  \
+        return SafeCall([&] {                                                                                          \
+            if (!Accept_##Check(value))                                                                                \
+                return Refuse(#Name, Takes_##Check());                                                                 \
+            ORVEX_APPLY_##Apply(Name, Store, value);                                                                   \
+        });                                                                                                            \
+    }
+#define ORVEX_IMPL_RW(Name, Type, Store, Apply, Check)                                                                 \
+    ORVEX_GET(Name, Type, Store) ORVEX_PUT(Name, Type, Store, Apply, Check)
+#define ORVEX_IMPL_RO(Name, Type, Store, Apply, Check) ORVEX_GET(Name, Type, Store)
+#define ORVEX_IMPL_WO(Name, Type, Store, Apply, Check) ORVEX_PUT(Name, Type, Store, Apply, Check)
+#define ORVEX_IMPL(Name, Dispid, Type, Access, Store, Apply, Check) ORVEX_IMPL_##Access(Name, Type, Store, Apply, Check)
+
+class TSettings final : public com::TComObject<orvex::ISettings2> {
+public:
+    explicit TSettings(TAutomationHost &host) : host_(host) {}
+
+    ORVEX_SETTINGS(ORVEX_IMPL)
+    ORVEX_SETTINGS2(ORVEX_IMPL)
+
+protected:
+    bool QueryExtra(const com::Guid &iid, void **object) override
+    {
+        if (iid != orvex::ISettings::IID)
+            return false;
+        *object = static_cast<orvex::ISettings *>(this);
+        return true;
+    }
+
+private:
+    // A value the option does not take: an add-in's put changes nothing and succeeds; a call over the bus hears why.
+    void Refuse(const char *name, const std::string &takes)
+    {
+        if (host_.InRemoteCall())
+            throw com::ComError(com::E_INVALIDARG, std::string(name) + " takes " + takes);
+    }
+    QFont ReadCaptionFont() { return ToQFont(CurrentProfile().CaptionFont); }
+    std::int32_t ReadCaptionForeColor() { return CurrentProfile().CaptionFont.Color; }
+
+    void PutCaptionFont(const QFont &font)
+    {
+        TProfileFont &f = CurrentProfile().CaptionFont;
+        f.Name = font.family().toStdString();
+        if (font.pixelSize() > 0)
+            f.Height = -font.pixelSize();
+        else if (font.pointSizeF() > 0)
+            f.Height = -static_cast<std::int32_t>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+        f.Style.Bold = font.bold();
+        f.Style.Italic = font.italic();
+        f.Style.Underline = font.underline();
+        f.Style.StrikeOut = font.strikeOut();
+        host_.SetCaptureProperty("Font", ToQFont(f));
+        host_.SetCaptureProperty("ForeColor", f.Color);
+    }
+    void PutCaptionForeColor(std::int32_t color)
+    {
+        host_.SetCaptureProperty("ForeColor", color);
+        CurrentProfile().CaptionFont.Color = color;
+    }
+    QStringList ReadFTPServerList()
+    {
+        TStrings list = CurrentProfile().FTPServerList;
+        EachPasswordLine(list, [](std::string &line, const std::string &) {
+            if (line.size() > std::strlen(kPasswordKey))
+                line = std::string(kPasswordKey) + kPasswordShown;
+        });
+        return Out(list);
+    }
+    // The list as given, but for its passwords: the shown marker keeps the block's stored password, any other text
+    // is a new password, kept as the upload page keeps one.
+    void PutFTPServerList(const QStringList &given)
+    {
+        TUserProfile &p = CurrentProfile();
+        TStrings list;
+        In(list, given);
+        EachPasswordLine(list, [&](std::string &line, const std::string &block) {
+            const std::string stored = StoredPassword(p.FTPServerList, block);
+            const std::string value = ValueAfterEquals(line);
+            line = kPasswordKey + (value == kPasswordShown ? stored
+                                   : value.empty()         ? std::string()
+                                                           : KeepPassword(value, stored, "Vigilo FTP password for " + block));
+        });
+        p.FTPServerList = std::move(list);
+    }
+    void PutFTPPassword(const QString &plain)
+    {
+        // The profile keeps only the keyring's marker or the scrambled form; the device gets the text itself.
+        TUserProfile &p = CurrentProfile();
+        p.SetFTPPassword(
+            KeepPassword(plain.toStdString(), p.FTPPassword(), "Vigilo FTP password for " + p.FTPServer()));
+        host_.SetCaptureProperty("FTPPassword", plain);
+    }
+    void PutRasPassword(const QString &plain)
+    {
+        TUserProfile &p = CurrentProfile();
+        p.PasswordReplaced(p.RasPassword);
+        p.RasPassword =
+            KeepPassword(plain.toStdString(), p.RasPassword, "Vigilo dial-up password for " + p.RasConnection);
+    }
+    void PutFTPUploadEnable(bool on)
+    {
+        if (on != host_.FtpActionChecked())
+            host_.ExecuteFtpAction();
+    }
+    void PutFTPUploadInterval(std::int32_t seconds)
+    {
+        CurrentProfile().FTPUploadInterval = seconds;
+        host_.SetCaptureProperty("Interval", seconds);
+    }
+    void PutGrabFolder(const QString &folder)
+    {
+        if (folder.compare(QString::fromStdString(CurrentProfile().GrabFolder), Qt::CaseInsensitive) == 0)
+            return;
+        RefuseMissingGalleryFolder(host_, folder.toStdString());
+        CurrentProfile().GrabFolder = folder.toStdString();
+        host_.LoadGallery(CurrentProfile().GrabFolder);
+    }
+    void PutPreview(bool on)
+    {
+        if (host_.DeviceIndex() == -1)
+            return;
+        host_.SetCaptureProperty("Preview", on);
+        CurrentProfile().Preview = on;
+    }
+    void PutProfileInTitle(bool on) { host_.UpdateCaption(on); }
+    void PutRegularToolbar(bool on)
+    {
+        CurrentProfile().RegularToolbar = on;
+        host_.SetToolbarFlat(!on);
+    }
+    void PutStreamFile(const QString &name)
+    {
+        QString avi = name;
+        const int slash = avi.lastIndexOf(QLatin1Char('/'));
+        const int dot = avi.lastIndexOf(QLatin1Char('.'));
+        if (dot > slash)
+            avi.truncate(dot);
+        avi += QStringLiteral(".avi");
+        host_.SetCaptureProperty("StreamFile", avi);
+        CurrentProfile().StreamFile = avi.toStdString();
+    }
+    void PutGalleryAlignment(std::int32_t v)
+    {
+        CurrentProfile().GalleryAlignment = v;
+        host_.ApplyGalleryAlignment();
+    }
+    void PutGalleryHeight(std::int32_t v)
+    {
+        CurrentProfile().GalleryHeight = v;
+        host_.SetGallerySize(CurrentProfile().GalleryWidth, v);
+    }
+    void PutGalleryWidth(std::int32_t v)
+    {
+        CurrentProfile().GalleryWidth = v;
+        host_.SetGallerySize(v, CurrentProfile().GalleryHeight);
+    }
+    // Unlike the application object's Gallery, this runs the action whatever the gallery shows now.
+    void PutGalleryVisible(bool v)
+    {
+        if (v && !host_.GalleryLoaded())
+            RefuseMissingGalleryFolder(host_, CurrentProfile().GrabFolder);
+        host_.ExecuteGalleryAction(!v);
+    }
+
+    TAutomationHost &host_;
+};
+
+} // namespace
+
+com::ComPtr<orvex::ISettings2> MakeSettings(TAutomationHost &host)
+{
+    return com::MakeCom<orvex::ISettings2, TSettings>(host);
+}
+
+} // namespace cam
