@@ -1,6 +1,7 @@
 #include "document/EngineServices.h"
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
+#include "document/uVeksetFonts.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -1024,7 +1025,7 @@ TEST_F(Container, TextMetricsOfTheSystemsFonts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TVekTextMetrics m;
-        ASSERT_TRUE(doc.GetTextMetrics(c.name, m));
+        ASSERT_TRUE(GetTextMetrics(c.name, m));
         EXPECT_EQ(m.FaceName, c.face);
         EXPECT_EQ(m.PitchAndFamily & 0xF0, c.family);
         EXPECT_EQ((m.PitchAndFamily & TVekTextMetrics::VariablePitch) != 0, c.variablePitch);
@@ -1041,7 +1042,7 @@ TEST_F(Container, TextMetricsOfTheSystemsFonts)
         EXPECT_EQ(m.Weight, 400);
     }
     TVekTextMetrics unknown;
-    EXPECT_TRUE(doc.GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
+    EXPECT_TRUE(GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
     EXPECT_FALSE(unknown.FaceName.empty());
 }
 

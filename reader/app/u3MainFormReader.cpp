@@ -294,7 +294,7 @@ void TMainFormReader::CopyBackground()
     TVekPageModel *view = box ? box->Page() : nullptr;
     TVektesto *page = view ? view->WorkingPageText() : nullptr;
     if (TVekoggetto *picture = page ? page->ImageObject() : nullptr)
-        picture->CopyToClipboard();
+        CopyObjectToClipboard(*picture);
 }
 
 void TMainFormReader::settle()
