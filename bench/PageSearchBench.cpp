@@ -31,7 +31,8 @@ struct Corpus {
 // Words of a small vocabulary; about one page in eight holds the word looked for, in varying case.
 Corpus &corpus()
 {
-    static Corpus *c = [] {
+    // Made once for the whole benchmark run: measuring starts after it.
+    static Corpus *c = [] { // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
         auto *out = new Corpus;
         const std::vector<std::string> words = {"the", "page", "of",    "a",     "document", "reader", "with",
                                                 "and", "text", "words", "found", "written",  "lines",  "needles"};

@@ -124,7 +124,8 @@ std::set<std::string> oursMisspelt(TOxSpellChecker &checker)
 
 Hunspell &library()
 {
-    static Hunspell *h = [] {
+    // Made once for the whole benchmark run: measuring starts after it.
+    static Hunspell *h = [] { // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
         std::string base = kDictionary;
         base.erase(base.size() - 4);
         return new Hunspell((base + ".aff").c_str(), kDictionary);
@@ -162,7 +163,8 @@ std::set<std::string> peerMisspelt()
 // Our checker with none of its own checks, so that it judges words exactly where the peer does.
 TOxSpellChecker &checker()
 {
-    static TOxSpellChecker *c = [] {
+    // Made once for the whole benchmark run: measuring starts after it.
+    static TOxSpellChecker *c = [] { // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
         registerDictionary();
         auto *c = new TOxSpellChecker;
         c->SetOptions(0);

@@ -1,7 +1,8 @@
 # The writer's headers (the write/ and edit/ folders of a library) are out of the reader's reach: no include
 # folder the reader's libraries have holds such a folder, and every such header, included by its folder-relative
 # name or by its full path from the source root, fails to preprocess with the reader's include folders while it
-# preprocesses with the writer's. Arguments: COMPILER, ROOT (source root), WORK (a scratch folder outside the
+# preprocesses with the writer's. So does every header guarded as writer-only (cmake/writer-side/PmWriterSide.h),
+# by its full path. Arguments: COMPILER, ROOT (source root), WORK (a scratch folder outside the
 # sources), READER and WRITER (include folders, "|"-separated).
 string(REPLACE "|" ";" reader "${READER}")
 string(REPLACE "|" ";" writer "${WRITER}")
@@ -32,28 +33,52 @@ set(writer_flags "")
 foreach(dir ${writer})
     list(APPEND writer_flags "-I${dir}")
 endforeach()
+# A source that includes Name: with the reader's include folders it must fail to preprocess, on the guard or on a
+# name not found (Short); with the writer's, when WriterToo, it must preprocess.
+function(probe_include name short writer_too)
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    set(probe "${WORK}/${id}.cpp")
+    file(WRITE "${probe}" "#include \"${name}\"\n")
+    execute_process(COMMAND "${COMPILER}" -std=c++20 -E ${reader_flags} "${probe}"
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(rc EQUAL 0)
+        list(APPEND failures "a reader source including \"${name}\" compiles")
+    elseif(NOT err MATCHES "writer-only header" AND NOT err MATCHES "${short}: No such file")
+        list(APPEND failures "a reader source including \"${name}\" fails for another reason:\n${err}")
+    endif()
+    if(writer_too)
+        execute_process(COMMAND "${COMPILER}" -std=c++20 -E ${writer_flags} "${probe}"
+                        RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            list(APPEND failures "a writer source including \"${name}\" does not compile:\n${err}")
+        endif()
+    endif()
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 foreach(header ${headers})
     string(REGEX MATCH "(write|edit)/[^/]+$" short "${header}")
-    foreach(name "${short}" "${header}")
-        string(MAKE_C_IDENTIFIER "${name}" id)
-        set(probe "${WORK}/${id}.cpp")
-        file(WRITE "${probe}" "#include \"${name}\"\n")
-        execute_process(COMMAND "${COMPILER}" -std=c++20 -E ${reader_flags} "${probe}"
-                        RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-        if(rc EQUAL 0)
-            list(APPEND failures "a reader source including \"${name}\" compiles")
-        elseif(NOT err MATCHES "writer-only header" AND NOT err MATCHES "${short}: No such file")
-            list(APPEND failures "a reader source including \"${name}\" fails for another reason:\n${err}")
-        endif()
-    endforeach()
-    # The same probe by the folder-relative name the writer's sources use.
-    string(MAKE_C_IDENTIFIER "${short}" id)
-    execute_process(COMMAND "${COMPILER}" -std=c++20 -E ${writer_flags} "${WORK}/${id}.cpp"
-                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-        list(APPEND failures "a writer source including \"${short}\" does not compile:\n${err}")
+    # By the full path from the source root, and by the folder-relative name the writer's sources use.
+    probe_include("${header}" "${short}" OFF)
+    probe_include("${short}" "${short}" ON)
+endforeach()
+# The guarded headers beside shared ones, by their full paths.
+file(GLOB_RECURSE all_headers RELATIVE "${ROOT}" "${ROOT}/*.h")
+list(FILTER all_headers EXCLUDE REGEX "^(build|cmake/writer-side/)")
+set(guarded "")
+foreach(header ${all_headers})
+    file(STRINGS "${ROOT}/${header}" marker REGEX "__has_include\\(<PmWriterSide\\.h>\\)" LIMIT_COUNT 1)
+    if(marker)
+        list(APPEND guarded "${header}")
     endif()
 endforeach()
+if(NOT guarded)
+    list(APPEND failures "no header guarded as writer-only was found under ${ROOT}")
+endif()
+foreach(header ${guarded})
+    probe_include("${header}" "${header}" ON)
+endforeach()
+list(APPEND headers ${guarded})
 list(LENGTH headers count)
 if(failures)
     string(REPLACE ";" "\n" failures "${failures}")

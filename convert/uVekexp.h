@@ -3,6 +3,10 @@
 // that comes from the document is reduced to a safe base name, and every text is escaped for where it lands.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/u3MyFont.h"
 #include "platform/ReplacingFile.h"
 #include "uVekconv.h"

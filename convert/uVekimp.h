@@ -3,6 +3,10 @@
 // read stays inside the buffer and the scanner only ever moves forward.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "uVekexp.h"
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // sheet file as the site writer writes them, and paragraph styles made of a state and adopted by a document.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "document/VekKinds.h"
 #include "uVekexp.h"
 

@@ -3,6 +3,10 @@
 // half (RTF files and clipboard RTF as pages and transfer streams, uVektortfRead.h). Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "uVekrtfText.h"
 
 #include <cstdint>

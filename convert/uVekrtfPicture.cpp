@@ -168,7 +168,7 @@ std::string TVektortf::WritePicture(TVekoggetto &object, std::set<const TVekogge
 {
     if (object.Kind != immagine && object.Kind != immagineNew)
         return {};
-    const std::shared_ptr<TVekpicture> picture = object.Picture();
+    const std::shared_ptr<TVekpicture> picture = ObjectPicture(object);
     if (!picture || picture->Empty())
         return {};
     if (WinHelpMode && !EmbedPictures)
@@ -217,7 +217,7 @@ std::string TVektortf::bitmapReference(TVekoggetto &object, std::set<const TVeko
     if (stored.empty() && shows)
         stored = shows->FileName();
     if (stored.empty())
-        stored = object.Picture()->ImageNameL();
+        stored = ObjectPicture(object)->ImageNameL();
     // The name comes from the document: only a safe base name may land in the export folder, and two pictures
     // that reduce to one name get names of their own.
     const std::string wanted = withExtension(htmlout::SafeFileName(stored), ".bmp");

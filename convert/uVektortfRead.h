@@ -3,6 +3,10 @@
 // nesting is bounded and every turn of the scan consumes input.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "convert/uVektortfScan.h"
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // stays inside the bytes and moves forward; tagged-text escapes are applied to the text it returns.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <cstddef>
 #include <string>
 #include <string_view>

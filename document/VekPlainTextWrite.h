@@ -2,6 +2,10 @@
 // clipboard or a file) turned into a transfer stream a box inserts.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <memory>
 #include <string>
 #include <string_view>

@@ -177,15 +177,9 @@ public:
     // Resets the record (the object is saved as a free slot).
     void DropOversizedData() { ResetRecord(); }
 
-    // ---- pictures (uVekpicture.cpp; what only the writer does in uVekpictureWrite.cpp)
-    // The decoded picture of a picture (5), from the document's cache or decoded now and cached (its size is
-    // recorded); for a picture on a page (16) its own picture, else its picture object's. Nil for other kinds and
-    // when the data cannot be depacked. Displays keep their share: the cache may drop the picture meanwhile.
-    std::shared_ptr<TVekpicture> Picture();
-    // A picture on a page: the picture of its mouse-over picture object (record 9); nil otherwise.
-    std::shared_ptr<TVekpicture> MouseOverPicture();
-    // Whether the picture covers everything beneath it; True without picture.
-    bool IsOpaque();
+    // ---- the data an object shows (VekObjectData.cpp). Its decoded picture, its opacity and its place on the
+    // clipboard need Qt's GUI module: they are declared in uVekpicture.h (`ObjectPicture` and the others), what only
+    // the writer does in write/.
     // The object this object shows: a page's background picture, a table's background picture, the picture of a
     // picture on a page or of a button, a floating field's page, a multimedia object's played object.
     TVekoggetto *ImageObject();
@@ -195,9 +189,6 @@ public:
     // Writes the primary data (from the document file, memory or the depacked file) into Path, creating its
     // folder; False on any failure.
     bool SaveDataToFile(const std::string &path);
-    // A picture or a picture on a page goes on the clipboard: the transfer stream under "Pellio30 picture" and the
-    // picture itself, together. Other kinds: an error box, and False.
-    bool CopyToClipboard();
 
     // ---- working pages, protection, titles, sequences and search (uVektesto.cpp)
     // The object's identifier as the working page sees it: a page-local identifier (0x6F in the high byte) for a

@@ -51,121 +51,52 @@ void TVekpicture::CopyToClipboard() const
         OxClipboard().SetPicture(Image());
 }
 
-// ---- decoding and depacking
+// ---- decoding
 
-std::shared_ptr<TVekpicture> TVekoggetto::Picture()
+std::shared_ptr<TVekpicture> ObjectPicture(TVekoggetto &object)
 {
-    if (Kind == immagine) {
-        if (!Set)
+    TVekset *const set = object.Set;
+    if (object.Kind == immagine) {
+        if (!set)
             return nullptr;
-        if (auto cached = Set->CachedPicture(*this))
+        if (auto cached = set->CachedPicture(object))
             return cached;
-        const std::string file = DepackFile();
+        const std::string file = object.DepackFile();
         if (file.empty())
             return nullptr;
         auto picture = std::make_shared<TVekpicture>();
         picture->SetImageNameL(file);
         // A picture that is not drawn here (a metafile, a damaged file) keeps the size its record gives.
         if (!picture->Empty() && picture->Width() > 0) {
-            Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(picture->Width(), 32767)));
-            Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(picture->Height(), 32767)));
+            object.Record.setI16(rec::picture::Width, static_cast<std::int16_t>(std::min(picture->Width(), 32767)));
+            object.Record.setI16(rec::picture::Height, static_cast<std::int16_t>(std::min(picture->Height(), 32767)));
         }
-        Set->CachePicture(*this, picture);
+        set->CachePicture(object, picture);
         return picture;
     }
-    if (Kind == immagineNew) {
-        if (CachedPicture)
-            return CachedPicture;
-        const std::int32_t n = Record.i32(rec::placed::Picture);
-        TVekoggetto *picture = Set && n >= 0 ? Set->Objects().GetObject(immagine, n) : nullptr;
-        return picture && !picture->IsFree() ? picture->Picture() : nullptr;
+    if (object.Kind == immagineNew) {
+        if (object.CachedPicture)
+            return object.CachedPicture;
+        const std::int32_t n = object.Record.i32(rec::placed::Picture);
+        TVekoggetto *picture = set && n >= 0 ? set->Objects().GetObject(immagine, n) : nullptr;
+        return picture && !picture->IsFree() ? ObjectPicture(*picture) : nullptr;
     }
     return nullptr;
 }
 
-std::shared_ptr<TVekpicture> TVekoggetto::MouseOverPicture()
+std::shared_ptr<TVekpicture> ObjectMouseOverPicture(TVekoggetto &object)
 {
-    if (Kind != immagineNew || !Set)
+    if (object.Kind != immagineNew || !object.Set)
         return nullptr;
-    const std::int32_t n = Record.i32(rec::placed::MouseOverPicture);
-    TVekoggetto *picture = n >= 0 ? Set->Objects().GetObject(immagine, n) : nullptr;
-    return picture && !picture->IsFree() ? picture->Picture() : nullptr;
+    const std::int32_t n = object.Record.i32(rec::placed::MouseOverPicture);
+    TVekoggetto *picture = n >= 0 ? object.Set->Objects().GetObject(immagine, n) : nullptr;
+    return picture && !picture->IsFree() ? ObjectPicture(*picture) : nullptr;
 }
 
-bool TVekoggetto::IsOpaque()
+bool IsOpaqueObject(TVekoggetto &object)
 {
-    const auto picture = Picture();
+    const auto picture = ObjectPicture(object);
     return !picture || picture->IsOpaque();
-}
-
-TVekoggetto *TVekoggetto::ImageObject()
-{
-    if (!Set)
-        return nullptr;
-    const auto picture = [this](std::int32_t n) { return n == -1 ? nullptr : Set->Objects().GetObject(immagine, n); };
-    switch (Kind) {
-    case testoHtml: return picture(Record.i32(rec::page::BackPicture));
-    case tabellaHtml: {
-        const std::int32_t v = Record.i32(rec::table::BackPicture);
-        if (v == -1 || static_cast<std::uint32_t>(v) >> 24 != rec::table::PictureTagKind)
-            return nullptr;
-        return picture(v & 0xFFFFFF);
-    }
-    case immagineNew: return picture(Record.i32(rec::placed::Picture));
-    case inputStat: {
-        const std::int32_t page = Record.i32(rec::field::FloatingPage);
-        return Subtype() == rec::field::Floating && page != -1 ? Set->Objects().GetObject(testoHtml, page) : nullptr;
-    }
-    case bottoneCGI: {
-        const std::int32_t v = Record.i32(rec::button::Picture);
-        return v == -1 ? nullptr : picture(v & 0xFFFFFF);
-    }
-    case multiMedia: {
-        const ObjectId id = Record.i32(rec::media::Played);
-        if (id == -1)
-            return nullptr;
-        if (static_cast<std::uint32_t>(id) < 0x01000000u)
-            ShowInfoBox("bug in aux");
-        return Set->Objects().ObjectById(id);
-    }
-    default: return nullptr;
-    }
-}
-
-std::string TVekoggetto::DepackFile()
-{
-    if (!HasPrimary()) {
-        // Only a file of the document's own temporary folder is read as the object's data: a name that came with
-        // a snapshot from elsewhere reaches no other file.
-        return Set && Set->PrivateFolder().OwnsTempFile(ExternalFile) ? ExternalFile : std::string();
-    }
-    const std::string path = Set ? Set->PrivateFolder().TempFileName(FileName()) : std::string();
-    if (path.empty() || !SaveDataToFile(path)) {
-        ShowErrorBox("HD space may be low! Error depacking file: " + path);
-        ExternalFile.clear();
-        return {};
-    }
-    // The depacked file holds the data from now on (a document file stays open for the other objects).
-    ClearPrimary();
-    ExternalFile = path;
-    return path;
-}
-
-bool TVekoggetto::SaveDataToFile(const std::string &path)
-{
-    try {
-        std::vector<std::string> errors;
-        const std::string bytes = PrimaryBytes(&errors);
-        if (!errors.empty())
-            return false;
-        const fs::path target(path);
-        if (target.has_parent_path())
-            fs::create_directories(target.parent_path());
-        plat::replaceFileWith(path, bytes, {.createMode = 0600});
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
 }
 
 // ---- clipboard
@@ -303,18 +234,18 @@ void WritePictureClipboardData(plat::Stream &out, TVekoggetto &object)
     out.writeBytes(std::string("<Z S0 ><$FF000001>") + '\0');
 }
 
-bool TVekoggetto::CopyToClipboard()
+bool CopyObjectToClipboard(TVekoggetto &object)
 {
-    if (Kind != immagine && Kind != immagineNew) {
+    if (object.Kind != immagine && object.Kind != immagineNew) {
         ShowErrorBox("Allowed only for immagine");
         return false;
     }
     plat::MemoryStream data;
-    WritePictureClipboardData(data, *this);
+    WritePictureClipboardData(data, object);
     TOxClipboard &clipboard = OxClipboard();
     clipboard.Open();
     clipboard.SetStream(PictureClipFormat, data.data());
-    if (const auto picture = Picture())
+    if (const auto picture = ObjectPicture(object))
         picture->CopyToClipboard();
     clipboard.Close();
     return true;

@@ -1,10 +1,12 @@
 // The picture of a picture object: a picture loaded by file name (the object's depacked file), whether it covers
-// what lies beneath it, and its place on the clipboard; and the transfer stream that carries a picture or a
-// picture on a page to the clipboard.
+// what lies beneath it, and its place on the clipboard; an object's decoded picture; and the transfer stream that
+// carries a picture or a picture on a page to the clipboard. All of it needs Qt's GUI module: the `document`
+// library defines it, and a program that links `document_core` alone cannot call it.
 #pragma once
 
 #include "foundation/Picture.h"
 
+#include <memory>
 #include <string>
 
 namespace plat {
@@ -26,6 +28,18 @@ public:
 private:
     std::string imageNameL_;
 };
+
+// The decoded picture of a picture (5), from the document's cache or decoded now and cached (its size is recorded);
+// for a picture on a page (16) its own picture, else its picture object's. Nil for other kinds and when the data
+// cannot be depacked. Displays keep their share: the cache may drop the picture meanwhile.
+std::shared_ptr<TVekpicture> ObjectPicture(TVekoggetto &object);
+// A picture on a page: the picture of its mouse-over picture object (record 9); nil otherwise.
+std::shared_ptr<TVekpicture> ObjectMouseOverPicture(TVekoggetto &object);
+// Whether the object's picture covers everything beneath it; True without picture.
+bool IsOpaqueObject(TVekoggetto &object);
+// A picture or a picture on a page goes on the clipboard: the transfer stream under "Pellio30 picture" and the
+// picture itself, together. Other kinds: an error box, and False.
+bool CopyObjectToClipboard(TVekoggetto &object);
 
 // A picture on a page without picture object shows a picture of its own, loaded from a file; copies of it name
 // that file in their "externalfile" attribute. RecordExternalFile writes the attribute when the image has such a

@@ -3,6 +3,10 @@
 // TAImageDisplay is the same control under the dialogs' second name.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/ImageView.h"
 #include "uVekpicture.h"
 

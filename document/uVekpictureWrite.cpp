@@ -231,7 +231,7 @@ bool TVekoggettoEditor::SaveAsBitmap(const std::string &path)
 {
     if (o_.Kind != immagine && o_.Kind != immagineNew)
         return false;
-    const auto picture = o_.Picture();
+    const auto picture = ObjectPicture(o_);
     bool saved = false;
     if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
         QImage bitmap(picture->Width(), picture->Height(), QImage::Format_RGB32);

@@ -2,6 +2,10 @@
 // object they look for.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "uVekogge.h"
 
 #include <unordered_map>

@@ -148,9 +148,7 @@ public:
     // ---- files
     // A file name that no file or picture object uses (but Except, whose name may be given again).
     std::string UniqueEmbeddedFileName(const std::string &name, const TVekoggetto *except = nullptr) const;
-    // The metrics of the font of that name (Windows-1252) at the size a canvas starts with, 8 points at the
-    // screen's 96 pixels per inch, through the window system's fonts; false without a GUI application.
-    bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const;
+    // (A font's metrics, which need the window system's fonts: uVeksetFonts.h.)
 
     // ---- link addresses
     // "cddrive:" in a Unicode (UTF-8) text replaced by the folder stored as "cddrive" (asked for with Ask when none

@@ -1,6 +1,4 @@
-// The metrics of a font as the window system gives them (TVekset::GetTextMetrics), apart from the rest of the
-// document so that a program that only opens and reads documents does not need Qt's GUI module.
-#include "uVekset.h"
+#include "uVeksetFonts.h"
 
 #include "platform/Win1252.h"
 
@@ -48,7 +46,7 @@ std::uint8_t familyOf(const QRawFont &raw)
 
 } // namespace
 
-bool TVekset::GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics) const
+bool GetTextMetrics(const std::string &fontName, TVekTextMetrics &metrics)
 {
     metrics = {};
     // The fonts are the window system's: a program without a GUI application has none to ask.

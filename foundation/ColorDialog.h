@@ -2,6 +2,10 @@
 // colour chosen. A QObject so that a control linked to it forgets it when it is destroyed.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/Colors.h"
 
 #include <QObject>

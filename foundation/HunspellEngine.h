@@ -3,6 +3,10 @@
 // words, sentence capitals, spacing, initial numerals, the words to ignore) and the session's lists are ours.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/SpellEngine.h"
 
 #include <memory>

@@ -2,6 +2,10 @@
 // knows is what counts as "installed in the system".
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <string>
 
 // The locale's language and country, "English (United States)"; empty for a locale we do not know.

@@ -2,6 +2,10 @@
 // names of new folders and which new names a rename accepts. Sizes are 64-bit. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <QDateTime>
 
 #include <cstdint>

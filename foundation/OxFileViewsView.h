@@ -3,6 +3,10 @@
 // deleted; the drive and folder combo and the lazily read folder tree that stay in step with it. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/OxFileViews.h"
 
 #include <QComboBox>

@@ -3,6 +3,10 @@
 // ticks and numbers go, and the tiled background the ruler shares with its panel. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/Colors.h"
 #include "foundation/WOxSplit.h"
 #include "foundation/uConvert.h"

@@ -3,6 +3,10 @@
 // edited; and the panel with the same tiled background. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/ColorIdents.h"
 #include "foundation/OxRuler.h"
 

@@ -9,6 +9,10 @@
 // queued call once the worker has ended, never after a Stop.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <QPointer>
 
 #include <chrono>

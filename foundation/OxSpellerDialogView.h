@@ -2,6 +2,10 @@
 // clicks and typing back to it. InstallSpellerDialogView() makes every checker's dialog come with this window.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/OxSpellerDialog.h"
 
 #include <QDialog>

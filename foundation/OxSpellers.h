@@ -4,6 +4,10 @@
 // look hosts give misspelt words.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/Colors.h"
 #include "foundation/FontStyles.h"
 #include "foundation/SpellEngine.h"

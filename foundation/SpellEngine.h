@@ -3,6 +3,10 @@
 // the table of back-ends the registry's "Engine" value chooses from. Texts are engine text (Windows-1252).
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "platform/Services.h"
 
 #include <cstddef>

@@ -2,6 +2,10 @@
 // asks whether to go on. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/uStartResources.h"
 
 // True when the caller should not go on (not open its form). Systems of major version 5 and later, and systems

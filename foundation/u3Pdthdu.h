@@ -2,6 +2,10 @@
 // and then reports on the GUI thread, so the form that started the program learns of its end. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "platform/WorkerThreads.h"
 
 #include <sys/types.h>

@@ -2,6 +2,10 @@
 // values of a placed one, with an editor over the selected cell that fits the row's kind. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/ColorDialog.h"
 #include "foundation/u3propLoader.h"
 

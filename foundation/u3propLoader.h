@@ -3,6 +3,10 @@
 // makes a typed name a valid, unique parameter name. Writer only.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "foundation/Colors.h"
 #include "foundation/PropListStream.h"
 

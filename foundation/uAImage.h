@@ -3,6 +3,10 @@
 // GIF's transparency in every frame. Files are replaced whole (a temporary file renamed over the old one).
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "Picture.h"
 
 #include <optional>

@@ -2,6 +2,10 @@
 // or JPEG files (the writer's picture dialogs).
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "ImageView.h"
 
 #include <string>

@@ -3,6 +3,10 @@
 // document file keeps beside each frame map (that HTML, with the pages named by their identifiers).
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "document/VekKinds.h"
 #include "frames/uVekCorniceModel.h"
 

@@ -2,6 +2,10 @@
 // page is laid out in the style being edited.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "frames/uVekCornice.h"
 
 #include <memory>

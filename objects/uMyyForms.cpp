@@ -548,7 +548,7 @@ void TMyyButton::UpdateSize(int width)
     if (!o || !HasPicture())
         return;
     TVekoggetto *pictureObject = o->ImageObject();
-    picture_ = pictureObject ? pictureObject->Picture() : nullptr;
+    picture_ = pictureObject ? ObjectPicture(*pictureObject) : nullptr;
     int w = pictureObject ? pictureObject->Record.i16(rec::picture::Width) : 0;
     int h = pictureObject ? pictureObject->Record.i16(rec::picture::Height) : 0;
     if ((w <= 0 || h <= 0) && picture_ && !picture_->Empty())
@@ -570,7 +570,7 @@ bool TMyyButton::IsOpaque() const
     if (!HasPicture())
         return true;
     TVekoggetto *pictureObject = Obj()->ImageObject();
-    return pictureObject && pictureObject->IsOpaque();
+    return pictureObject && IsOpaqueObject(*pictureObject);
 }
 
 void TMyyButton::PaintObject(QPainter &painter, const QRect &bounds) const

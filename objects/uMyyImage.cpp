@@ -344,9 +344,9 @@ std::shared_ptr<TVekpicture> TMyyImage::ShownPicture() const
     if (!object)
         return nullptr;
     if (MouseOver)
-        if (auto over = object->MouseOverPicture(); over && !over->Empty())
+        if (auto over = ObjectMouseOverPicture(*object); over && !over->Empty())
             return over;
-    return object->Picture();
+    return ObjectPicture(*object);
 }
 
 bool TMyyImage::Animating() const
@@ -415,7 +415,7 @@ void TMyyImage::UpdateSize(int width)
         int w = pictureObject->Record.i16(rec::picture::Width);
         int h = pictureObject->Record.i16(rec::picture::Height);
         if (w <= 0 || h <= 0)
-            if (const auto picture = object->Picture(); picture && !picture->Empty())
+            if (const auto picture = ObjectPicture(*object); picture && !picture->Empty())
                 w = picture->Width(), h = picture->Height();
         if (w > 0 && h > 0 &&
             (object->Record.i16(rec::placed::PictureWidth) != w ||
@@ -662,7 +662,7 @@ void TMyyImage::enterEvent(QEnterEvent *event)
     TVekoggetto *object = Obj();
     if (IsSelected() || !object || !applicationActive())
         return;
-    if (auto over = object->MouseOverPicture(); over && !over->Empty()) {
+    if (auto over = ObjectMouseOverPicture(*object); over && !over->Empty()) {
         MouseOver = true;
         update();
     }

@@ -365,7 +365,7 @@ void TMyyMultimedia::UpdateView()
             case 18: {
                 const std::int32_t n = o->Record.i32(rec::datasource::Picture);
                 TVekoggetto *picture = n >= 0 && o->Set ? o->Set->Objects().GetObject(immagine, n) : nullptr;
-                ElementPicture = picture ? picture->Picture() : nullptr;
+                ElementPicture = picture ? ObjectPicture(*picture) : nullptr;
                 break;
             }
             case 19: icon(TMediaIcon::dbrep, 27); break;

@@ -2,6 +2,10 @@
 // interactive check walks a page's paragraphs and cells, and a misspelt word offers its suggestions in a menu.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "textbox/uVekbox.h"
 
 #include <chrono>

@@ -51,7 +51,7 @@ void TMyyPrintual::SetObject(TVekoggetto *object)
 bool TMyyImageP::IsOpaque() const
 {
     if (TVekoggetto *object = Obj())
-        if (const auto picture = object->Picture())
+        if (const auto picture = ObjectPicture(*object))
             return picture->IsOpaque();
     return true;
 }
@@ -80,7 +80,7 @@ void TMyyImageP::UpdateSize(int /*available*/)
             w = naturalW, h = naturalH;
     }
     if (w <= 0 || h <= 0)
-        if (const auto picture = object->Picture(); picture && !picture->Empty())
+        if (const auto picture = ObjectPicture(*object); picture && !picture->Empty())
             w = picture->Width(), h = picture->Height();
     w = std::max(w, 0), h = std::max(h, 0);
     Width = w;
@@ -92,7 +92,7 @@ void TMyyImageP::PrintAt(QPainter &painter, const QRect &cell, const QRect & /*b
     TVekoggetto *object = Obj();
     if (!object || cell.width() <= 0 || cell.height() <= 0)
         return;
-    const auto picture = object->Picture();
+    const auto picture = ObjectPicture(*object);
     if (!picture || picture->Empty())
         return;
     // The printer gets one opaque bitmap of the printed size: the picture drawn on white, so transparent parts

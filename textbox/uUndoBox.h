@@ -2,6 +2,10 @@
 // or keys down from the newest entry to undo several at once.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <QListWidget>
 #include <QPointer>
 

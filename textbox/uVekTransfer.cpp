@@ -199,7 +199,7 @@ std::shared_ptr<TVekpicture> firstPicture(const std::vector<TVekoggetto *> &obje
 {
     for (TVekoggetto *o : objects) {
         if (o->Kind == immagineNew) {
-            if (auto picture = o->Picture())
+            if (auto picture = ObjectPicture(*o))
                 return picture;
             continue;
         }
@@ -207,7 +207,7 @@ std::shared_ptr<TVekpicture> firstPicture(const std::vector<TVekoggetto *> &obje
             const std::int32_t n = f.picture ? pictureNumber(*o, f.offset) : -1;
             TVekoggetto *picture = document && n >= 0 ? document->Objects().GetObject(immagine, n) : nullptr;
             if (picture && !picture->IsFree())
-                if (auto shown = picture->Picture())
+                if (auto shown = ObjectPicture(*picture))
                     return shown;
         }
     }

@@ -3,6 +3,10 @@
 // is also a TVekboxModel.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "document/uVekundo.h"
 
 #include <string>

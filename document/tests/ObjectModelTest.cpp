@@ -2,6 +2,7 @@
 #include "document/VekRecords.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
+#include "document/uVeksetFonts.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -1067,7 +1068,7 @@ TEST_F(Container, TextMetricsOfTheSystemsFonts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TVekTextMetrics m;
-        ASSERT_TRUE(doc.GetTextMetrics(c.name, m));
+        ASSERT_TRUE(GetTextMetrics(c.name, m));
         EXPECT_EQ(m.FaceName, c.face);
         EXPECT_EQ(m.PitchAndFamily & 0xF0, c.family);
         EXPECT_EQ((m.PitchAndFamily & TVekTextMetrics::VariablePitch) != 0, c.variablePitch);
@@ -1084,7 +1085,7 @@ TEST_F(Container, TextMetricsOfTheSystemsFonts)
         EXPECT_EQ(m.Weight, 400);
     }
     TVekTextMetrics unknown;
-    EXPECT_TRUE(doc.GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
+    EXPECT_TRUE(GetTextMetrics("Caf\xE9 Nowhere", unknown)) << "a name no font has gets a substitute";
     EXPECT_FALSE(unknown.FaceName.empty());
 }
 

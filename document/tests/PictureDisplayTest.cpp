@@ -38,15 +38,15 @@ TEST_F(PictureDisplay, ADisplayKeepsItsPictureWhenTheCacheDropsIt)
     TVekoggetto *b = picture("other.gif", threeFrameGif());
     TVekpictureDisplay display;
     display.resize(64, 48);
-    display.ShowPicture(a->Picture());
-    b->Picture();
+    display.ShowPicture(ObjectPicture(*a));
+    ObjectPicture(*b);
     ASSERT_EQ(doc.CachedPicture(*a), nullptr);
     const QImage shown = display.Render();
     SaveRendering(shown, "picture_display_after_eviction");
     EXPECT_NE(qAlpha(shown.pixel(32, 24)), 0) << "the evicted picture is still drawn";
 
     display.SetShowAsSfondo(true);
-    display.ShowPicture(b->Picture());
+    display.ShowPicture(ObjectPicture(*b));
     EXPECT_FALSE(display.Playing()) << "a background does not play";
     display.SetShowAsSfondo(false);
     EXPECT_TRUE(display.Playing());
@@ -58,7 +58,7 @@ TEST_F(PictureDisplay, NothingIsPaintedWhileAGifIsRewritten)
 {
     TAImageDisplay display;
     display.resize(8, 6);
-    display.ShowPicture(picture("anim.gif", threeFrameGif())->Picture());
+    display.ShowPicture(ObjectPicture(*picture("anim.gif", threeFrameGif())));
     display.show();
     Switches().GifBusy = true;
     const QImage grabbed = display.grab().toImage();
@@ -101,7 +101,7 @@ CopiedPicture readCopy(const std::string &bytes, TVekset &doc)
 TEST_F(PictureDisplay, CopyingAPicturePutsAVersion3StreamAndThePicture)
 {
     TVekoggetto *p = picture("logo.gif", threeFrameGif());
-    ASSERT_TRUE(p->CopyToClipboard());
+    ASSERT_TRUE(CopyObjectToClipboard(*p));
     std::string bytes;
     ASSERT_GT(OxClipboard().GetStream(PictureClipFormat, bytes), 0u);
     const CopiedPicture c = readCopy(bytes, doc);
@@ -122,7 +122,7 @@ TEST_F(PictureDisplay, CopyingAPicturePutsAVersion3StreamAndThePicture)
     testing_support::ScriptedPrompter prompter;
     prompter.expectMessage("Allowed only for immagine");
     auto page = doc.Objects().NewObject(testoHtml);
-    EXPECT_FALSE(page->CopyToClipboard());
+    EXPECT_FALSE(CopyObjectToClipboard(*page));
     EXPECT_TRUE(prompter.finished());
 }
 

@@ -45,12 +45,12 @@ TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
     TVekoggetto *c = TVeksetEditor(doc).AddImageFile(gif("c.gif", 2));
     ASSERT_TRUE(a && b && c);
 
-    std::weak_ptr<TVekpicture> aPicture = a->Picture();
+    std::weak_ptr<TVekpicture> aPicture = ObjectPicture(*a);
     ASSERT_FALSE(aPicture.expired());
-    EXPECT_EQ(a->Picture(), aPicture.lock()) << "decoded once while cached";
-    b->Picture();
-    EXPECT_EQ(a->Picture(), aPicture.lock()) << "use does not reorder the cache";
-    std::shared_ptr<TVekpicture> shown = c->Picture(); // a display holds C
+    EXPECT_EQ(ObjectPicture(*a), aPicture.lock()) << "decoded once while cached";
+    ObjectPicture(*b);
+    EXPECT_EQ(ObjectPicture(*a), aPicture.lock()) << "use does not reorder the cache";
+    std::shared_ptr<TVekpicture> shown = ObjectPicture(*c); // a display holds C
     EXPECT_EQ(doc.CachedPicture(*a), nullptr);
     EXPECT_TRUE(aPicture.expired()) << "A's picture is freed with its cache entry";
     EXPECT_NE(doc.CachedPicture(*b), nullptr);
@@ -58,8 +58,8 @@ TEST_F(PictureObjects, TheCacheKeepsTheLastDecodedPicturesFirstInFirstOut)
     EXPECT_EQ(doc.CachedPictureCount(), 2u);
 
     // Evicting a picture a display shows only drops the cache's share.
-    a->Picture();
-    b->Picture();
+    ObjectPicture(*a);
+    ObjectPicture(*b);
     EXPECT_EQ(doc.CachedPicture(*c), nullptr);
     EXPECT_EQ(shown->Width(), 5) << "still alive for its display";
 
@@ -76,7 +76,7 @@ TEST_F(PictureObjects, DecodingDepacksOnceAndRecordsTheSize)
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->HasPrimary());
     p->Record.setI16(rec::picture::Width, 0);
-    const auto picture = p->Picture();
+    const auto picture = ObjectPicture(*p);
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(p->HasPrimary()) << "the depacked file holds the data from now on";
     EXPECT_TRUE(doc.PrivateFolder().OwnsTempFile(p->ExternalFile));
@@ -134,7 +134,7 @@ TEST_F(PictureObjects, OtherFormatsAreStoredLosslesslyWhereThePictureAllows)
         EXPECT_EQ(p->Subtype(), c.subtype);
         EXPECT_EQ(p->PrimaryBytes().substr(0, c.magic.size()), c.magic);
         EXPECT_EQ(p->Record.i16(rec::picture::Width), 64);
-        const auto picture = p->Picture();
+        const auto picture = ObjectPicture(*p);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->Kind(), c.kind);
         if (c.kind == TGraphicKind::Gif) {
@@ -165,8 +165,8 @@ TEST_F(PictureObjects, ATransparentGifIsMarkedSo)
     TVekoggetto *p = TVeksetEditor(doc).AddImageFile(write("clear.gif", bytes));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Record.i32(rec::picture::Transparency), -1);
-    EXPECT_FALSE(p->IsOpaque());
-    EXPECT_TRUE(TVeksetEditor(doc).AddImageFile(gif("solid.gif", 1))->IsOpaque());
+    EXPECT_FALSE(IsOpaqueObject(*p));
+    EXPECT_TRUE(IsOpaqueObject(*TVeksetEditor(doc).AddImageFile(gif("solid.gif", 1))));
 }
 
 TEST_F(PictureObjects, PicturesOnPages)
@@ -178,7 +178,7 @@ TEST_F(PictureObjects, PicturesOnPages)
     EXPECT_EQ(empty->Record.i16(rec::placed::Width), 100);
     EXPECT_EQ(empty->Record.i16(rec::placed::Height), 100);
     EXPECT_EQ(empty->Record.u8(rec::placed::VerticalAlign), 4);
-    EXPECT_EQ(empty->Picture(), nullptr);
+    EXPECT_EQ(ObjectPicture(*empty), nullptr);
 
     TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("logo.gif", 2, 9, 8));
     p->Record.setI32(rec::picture::Zones, 0x01000002);
@@ -188,7 +188,7 @@ TEST_F(PictureObjects, PicturesOnPages)
     EXPECT_EQ(placed->Record.i16(rec::placed::Width), 9);
     EXPECT_EQ(placed->Record.i32(rec::placed::Zones), 0x01000002) << "a registered picture gives its zones";
     placed->Set = &doc;
-    EXPECT_EQ(placed->Picture(), p->Picture());
+    EXPECT_EQ(ObjectPicture(*placed), ObjectPicture(*p));
     EXPECT_EQ(placed->ImageObject(), p);
 
     // A picture imported from another document is registered here first.
@@ -200,7 +200,7 @@ TEST_F(PictureObjects, PicturesOnPages)
     TVekoggetto *registered = doc.Objects().GetObject(immagine, shown->Record.i32(rec::placed::Picture));
     ASSERT_NE(registered, nullptr);
     EXPECT_TRUE(registered->Registered);
-    EXPECT_EQ(registered->Picture()->Width(), 3) << "its bytes came along";
+    EXPECT_EQ(ObjectPicture(*registered)->Width(), 3) << "its bytes came along";
 
     ScriptedPrompter prompter;
     prompter.expectMessage("Different Vekset in AddImmagineNew!");
@@ -213,16 +213,16 @@ TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
     TVekoggetto *wmf = TVeksetEditor(doc).AddImageFile(write("chart.wmf", "\xD7\xCD\xC6\x9A placeable metafile bytes"));
     ASSERT_NE(wmf, nullptr);
     wmf->Record.setI16(rec::picture::Width, 120);
-    const auto placeholder = wmf->Picture();
+    const auto placeholder = ObjectPicture(*wmf);
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->Kind(), TGraphicKind::Metafile);
-    EXPECT_FALSE(wmf->IsOpaque());
+    EXPECT_FALSE(IsOpaqueObject(*wmf));
     EXPECT_EQ(wmf->Record.i16(rec::picture::Width), 120) << "the recorded size stays";
 
     TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("ok.gif", 1));
     p->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("GIF89a damaged")));
     p->Record.setI16(rec::picture::Width, 44);
-    const auto damaged = p->Picture();
+    const auto damaged = ObjectPicture(*p);
     ASSERT_NE(damaged, nullptr);
     EXPECT_TRUE(damaged->Empty());
     EXPECT_TRUE(damaged->ImageNameL().empty());
@@ -235,7 +235,7 @@ TEST_F(PictureObjects, PicturesThatCannotBeDecodedOrDepackedKeepTheirRecord)
     lost->Record.setI32(rec::picture::DataSize, 100);
     ScriptedPrompter prompter;
     prompter.expect({.caption = "Error!"});
-    EXPECT_EQ(lost->Picture(), nullptr);
+    EXPECT_EQ(ObjectPicture(*lost), nullptr);
     EXPECT_TRUE(prompter.finished());
 }
 
@@ -246,23 +246,23 @@ TEST_F(PictureObjects, ANameFromASnapshotReachesNoFileOutsideTheDocument)
     p->ClearPrimary();
     p->ExternalFile = outside;
     EXPECT_EQ(p->DepackFile(), "");
-    EXPECT_EQ(p->Picture(), nullptr);
+    EXPECT_EQ(ObjectPicture(*p), nullptr);
 }
 
 TEST_F(PictureObjects, ReplacingAPictureRecordsAnUndoEntryAndDropsTheDecodedPicture)
 {
     TVekoggetto *p = TVeksetEditor(doc).AddImageFile(gif("old.gif", 0, 5, 5));
-    ASSERT_EQ(p->Picture()->Width(), 5);
+    ASSERT_EQ(ObjectPicture(*p)->Width(), 5);
     TVekset other;
     TVekoggetto *replacement = TVeksetEditor(other).AddImageFile(gif("new.gif", 1, 11, 2));
     ASSERT_TRUE(TVekoggettoEditor(*p).ReplaceContent(*replacement));
     ASSERT_EQ(doc.UndoList().UndoStack().size(), 1u);
     EXPECT_EQ(doc.UndoList().UndoStack().back().Caption.rfind("Modify image ", 0), 0u);
     EXPECT_TRUE(p->Registered);
-    EXPECT_EQ(p->Picture()->Width(), 11) << "the new content is decoded";
+    EXPECT_EQ(ObjectPicture(*p)->Width(), 11) << "the new content is decoded";
 
     TVekundoListEditor(doc.UndoList()).UndoStep();
-    EXPECT_EQ(p->Picture()->Width(), 5) << "undo brings the old picture back, not the cached new one";
+    EXPECT_EQ(ObjectPicture(*p)->Width(), 5) << "undo brings the old picture back, not the cached new one";
 
     ScriptedPrompter prompter;
     prompter.expectMessage("ReplaceContent called improperly...");

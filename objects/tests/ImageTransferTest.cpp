@@ -63,7 +63,7 @@ TEST_F(ImageTransfer, BothModesGiveTheShownPictureAndBringAPictureThatLivesInAFi
                 image->Obj()->CachedPicture = std::make_shared<TVekpicture>();
                 image->Obj()->CachedPicture->SetImageNameL(file);
             }
-            const std::shared_ptr<TVekpicture> shown = image->Obj()->Picture();
+            const std::shared_ptr<TVekpicture> shown = ObjectPicture(*image->Obj());
             ASSERT_TRUE(shown && !shown->Empty());
 
             TVekboxModel &m = page->Box()->Model();
@@ -83,7 +83,7 @@ TEST_F(ImageTransfer, BothModesGiveTheShownPictureAndBringAPictureThatLivesInAFi
                 if (c != image)
                     pasted = c;
             ASSERT_NE(pasted, nullptr);
-            const std::shared_ptr<TVekpicture> back = pasted->Obj()->Picture();
+            const std::shared_ptr<TVekpicture> back = ObjectPicture(*pasted->Obj());
             ASSERT_TRUE(back && !back->Empty());
             EXPECT_EQ(back->Image().pixelColor(20, 10), QColor(20, 180, 40));
             // A picture object keeps the size the page showed; a picture of its own takes its file's.

@@ -83,32 +83,20 @@ std::string programFolder()
 
 // ---- creation ---------------------------------------------------------------------------------------------------
 
-TMainFormReader::TMainFormReader(QWidget *parent) : QMainWindow(parent), vekset_(std::make_unique<TVekset>())
+TMainFormReader::TMainFormReader(QWidget *parent) : TMainWindowBase(parent)
 {
     vekset_->MaxCacheImg = 20;
     vekset_->SetUndoDeep(20);
     setWindowTitle(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = Identity().title;
-    plat::services().Get<MainFormService>().Main = this;
 
-    editor_ = new TInsiemeCornici(this);
-    editor_->SetLinkedVekset(vekset_.get());
-    // The printer is made once the window is on screen (or when first asked for), for the page host's print
-    // buttons as much as for the printing commands.
-    printing_.OnMade = [this](TPageSetupDialog &setup) { editor_->PageSetupDialog = &setup; };
-    plat::AfterFirstPaint(*this, [this] { printing_.Setup(); });
     // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
     editor_->PrinterSetupDialog = [this] { return printing_.Setup().ExecutePrinterSetup(this); };
     editor_->SetSaveOnExit(false);
-    // The window follows every link itself (history, other ebooks, permissions): the page host does not jump.
-    editor_->SetAutoJump(false);
     editor_->SetReadOnly(true);
-    editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { EditorDropFile(files); };
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
     appshared::WatchApplicationState(*this, *this);
-    setCentralWidget(editor_);
-    setAcceptDrops(true);
     // A "close window" link naming the main window ends the reader, once the link's command is over.
     links_.HideMainWindow = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
 
@@ -145,22 +133,12 @@ TMainFormReader::~TMainFormReader()
 {
     WriteOption("LastFile", lastOpenedFile_);
     recent_.Save();
-    if (plat::services().Get<MainFormService>().Main == this)
-        plat::services().Get<MainFormService>().Main = nullptr;
-    separate_.CloseAll();
-    // The page host lets go of its page before the document it shows goes.
-    delete editor_;
-    editor_ = nullptr;
+    releasePageHost();
 }
 
-TVekCustomFrameSet *TMainFormReader::Editor()
+void TMainFormReader::CommandEnded()
 {
-    return editor_;
-}
-
-bool TMainFormReader::Command(const std::function<void()> &body)
-{
-    return RunCommand(ready_, body, [this] { focusCurrentBox(); });
+    focusCurrentBox();
 }
 
 void TMainFormReader::buildMenus()
@@ -322,7 +300,7 @@ void TMainFormReader::CopyBackground()
     TVekPageModel *view = box ? box->Page() : nullptr;
     TVektesto *page = view ? view->WorkingPageText() : nullptr;
     if (TVekoggetto *picture = page ? page->ImageObject() : nullptr)
-        picture->CopyToClipboard();
+        CopyObjectToClipboard(*picture);
 }
 
 void TMainFormReader::settle()
@@ -360,16 +338,6 @@ bool TMainFormReader::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
-}
-
-QImage TMainFormReader::BackgroundImage() const
-{
-    return {};
-}
-
-std::function<bool()> TMainFormReader::PrinterSetupDialog()
-{
-    return editor_->PrinterSetupDialog;
 }
 
 // ---- first showing ------------------------------------------------------------------------------------------------
@@ -711,55 +679,15 @@ void TMainFormReader::NeedHelpExecuteMacro(const std::string &macro)
 
 // ---- links --------------------------------------------------------------------------------------------------------
 
-void TMainFormReader::EditorDoLink(TVekCustomFrameSet *, QObject *control, TVekoggetto *link)
+void TMainFormReader::OpenDocumentForLink(const std::string &fileName)
 {
-    if (closing_ || editor_->MainPageNumber() == -1 || !link || !ready_)
-        return;
-    Command([&] { links_.DoLink(control, link); });
-}
-
-void TMainFormReader::ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames)
-{
-    if (!editor_->Navigator.ShowInNamedFrame(name, target, anchor, showFrames))
-        separate_.ShowInNamed(name, target, anchor, showFrames);
-}
-
-void TMainFormReader::CloseSeparateWindow(const std::string &name)
-{
-    separate_.Close(name);
-}
-
-TFseparato *TMainFormReader::FindOrCreateSeparateWindow(const std::string &name)
-{
-    return separate_.FindOrCreate(name);
-}
-
-bool TMainFormReader::EnsureDocumentOpen(const std::string &fileName)
-{
-    if (vekset_->VekFileName() == fileName)
-        return true;
     OpenDocument(fileName);
-    return false;
 }
 
-void TMainFormReader::ShowFileLink(TVekoggetto *link)
+bool TMainFormReader::OpenAddressDocument(const std::string &fileName)
 {
-    TLinkFollower::ShowFileLink(link, this);
-}
-
-void TMainFormReader::OpenLinkAddress(const std::string &address)
-{
-    Command([&] {
-        links_.OpenAddress(address, [this](const std::string &file) {
-            OpenDocument(file);
-            return true;
-        });
-    });
-}
-
-void TMainFormReader::RunProgramLink(const std::string &address, TVekoggetto *link)
-{
-    appshared::RunProgramLink(*vekset_, address, link);
+    OpenDocument(fileName);
+    return true;
 }
 
 TFcerca *TMainFormReader::SearchDialog() const
@@ -806,11 +734,6 @@ void TMainFormReader::Ripetinellipertesto1Click()
         search_->BContinuaNellIpertestoClick();
     else
         showSearchDialog(false);
-}
-
-void TMainFormReader::FreeWindow(QObject *form)
-{
-    separate_.Free(form);
 }
 
 void TMainFormReader::AppActivate()

@@ -7,10 +7,8 @@
 #include "frames/uVekCornice.h"
 #include "platform/CommandTable.h"
 #include "reader/app/uReaderModel.h"
-#include "writer/shared/uLinkFollower.h"
+#include "writer/shared/MainWindowBase.h"
 #include "writer/shared/uMainFormShared.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,7 +31,7 @@ class TFcerca;
 class TFseparato;
 class TReaderPopups;
 
-class TMainFormReader : public QMainWindow, public TMainFormServices {
+class TMainFormReader : public TMainWindowBase {
     Q_OBJECT
 public:
     explicit TMainFormReader(QWidget *parent = nullptr);
@@ -86,23 +84,9 @@ public:
     void NeedHelpExecuteMacro(const std::string &macro);
 
     // ---- TMainFormServices
-    TVekset *mainVekset() override { return vekset_.get(); }
-    TVekCustomFrameSet *Editor() override;
-    bool Ready() const override { return ready_; }
-    void SetReady(bool value) override { ready_ = value; }
+    // (the rest is the base's: the same in both programs)
     bool HelpMode() const override { return false; }
-    TPageSetupDialog *PageSetupDialog() override { return &printing_.Setup(); }
-    std::function<bool()> PrinterSetupDialog() override;
-    QImage BackgroundImage() const override;
     void SetStatusText(const std::string &text) override;
-    void EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVekoggetto *link) override;
-    void ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames) override;
-    void CloseSeparateWindow(const std::string &name) override;
-    TFseparato *FindOrCreateSeparateWindow(const std::string &name) override;
-    bool EnsureDocumentOpen(const std::string &fileName) override;
-    void ShowFileLink(TVekoggetto *link) override;
-    void OpenLinkAddress(const std::string &address) override;
-    void RunProgramLink(const std::string &address, TVekoggetto *link) override;
     void GoToHistoryItem(int index) override;
     void CercaKeyButtonClick(QObject *sender) override;
     // The search window, made on first use and kept; nil until then.
@@ -113,7 +97,6 @@ public:
     // replace page F3 does nothing (the ebook is read-only) and F4 turns the window to its word page.
     void Ripetiultimaricerca1Click();
     void Ripetinellipertesto1Click();
-    void FreeWindow(QObject *form) override;
     void FilePrint() override;
     void Impostastampante1Click() override;
     void Impostamargini1Click() override;
@@ -153,9 +136,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Another ebook opens at once: the reader has nothing to save.
+    void OpenDocumentForLink(const std::string &fileName) override;
+    bool OpenAddressDocument(const std::string &fileName) override;
+    void CommandEnded() override;
 
 private:
-    bool Command(const std::function<void()> &body);
     void buildMenus();
     void buildHiddenItems();
     void rebuildRecentMenu();
@@ -169,21 +155,15 @@ private:
     void syncHistoryControls();
     void showSearchDialog(bool keywordPage);
 
-    std::unique_ptr<TVekset> vekset_;
-    TInsiemeCornici *editor_ = nullptr;
-    TProgramPrinter printing_{"\\Software\\Corvane\\printerProfiles"};
     void setStatusSimple(bool on);
     QTimer *timer1_ = nullptr;
     TReaderPopups *popups_ = nullptr;
     QPointer<TFcerca> search_;
     std::vector<QAction *> recentActions_;
-    TSeparateWindows separate_;
-    TLinkFollower links_{*this};
     appshared::TRecentFiles recent_;
     readerapp::THistory history_;
     std::string lastOpenedFile_, pendingAddress_;
-    bool ready_ = true, cdMode_ = false, recordHistory_ = true, pendingAddressFlag_ = false, windowShown_ = false;
-    bool closing_ = false;
+    bool cdMode_ = false, recordHistory_ = true, pendingAddressFlag_ = false, windowShown_ = false;
     int fullScreenMode_ = 0, timerTag_ = 0;
     QMenuBar *savedMenuBar_ = nullptr;
 };

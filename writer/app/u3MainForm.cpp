@@ -95,32 +95,20 @@ constexpr const char *ToolbarLayoutValue = "Layout";
 // ---- creation ---------------------------------------------------------------------------------------------------
 
 TMainForm::TMainForm(QWidget *parent)
-    : QMainWindow(parent), vekset_(std::make_unique<TVekset>()), library_(std::make_unique<TVekset>())
+    : TMainWindowBase(parent), library_(std::make_unique<TVekset>())
 {
     library_->MaxCacheImg = 20;
     library_->SetUndoDeep(0);
     setWindowTitle(QString::fromStdString(Identity().title));
     Switches().QuestionCaption = "Quillmere";
-    plat::services().Get<MainFormService>().Main = this;
 
-    editor_ = new TInsiemeCornici(this);
-    editor_->SetLinkedVekset(vekset_.get());
-    // The printer is made once the window is on screen (or when first asked for), for the page host's print
-    // buttons as much as for the printing commands.
-    printing_.OnMade = [this](TPageSetupDialog &setup) { editor_->PageSetupDialog = &setup; };
-    plat::AfterFirstPaint(*this, [this] { printing_.Setup(); });
     // Printer setup is the desktop's print dialog: a printer queue or a PDF file.
     editor_->PrinterSetupDialog = [this] {
         return PageSetupDialog()->ExecutePrinterSetup(this, [this](QDialog &dialog) { return runModal(dialog); });
     };
     editor_->SetHintMoveToCreate("Move this for creating frames");
-    // The window follows every link itself: the page host does not jump, and its sound and video objects play.
-    editor_->SetAutoJump(false);
-    editor_->OnDoLink = [this](QObject *sender, TVekoggetto *link) { EditorDoLink(editor_, sender, link); };
     editor_->OnDropFile = [this](const std::vector<std::string> &files, QObject *) { Files->EditorDropFile(files); };
     editor_->OnPageChanged = [this](QObject *) { EditorPageChanged(); };
-    setCentralWidget(editor_);
-    setAcceptDrops(true);
     joinLinkFollower();
 
     status_ = new QLabel(this);
@@ -181,17 +169,7 @@ TMainForm::~TMainForm()
     saveToolbarLayout();
     editing_.reset();
     delete search_.data();
-    if (plat::services().Get<MainFormService>().Main == this)
-        plat::services().Get<MainFormService>().Main = nullptr;
-    separate_.CloseAll();
-    // The page host lets go of its page before the document it shows goes.
-    delete editor_;
-    editor_ = nullptr;
-}
-
-TVekCustomFrameSet *TMainForm::Editor()
-{
-    return editor_;
+    releasePageHost();
 }
 
 void TMainForm::buildMenus()
@@ -265,14 +243,12 @@ void TMainForm::LoadProgramOptions()
 
 // ---- the command wrapper ------------------------------------------------------------------------------------------
 
-bool TMainForm::Command(const std::function<void()> &body)
+void TMainForm::CommandEnded()
 {
-    return RunCommand(ready_, body, [this] {
-        if (!closing_) {
-            SetStatusText("");
-            focusCurrentBox();
-        }
-    });
+    if (!closing_) {
+        SetStatusText("");
+        focusCurrentBox();
+    }
 }
 
 void TMainForm::settle()
@@ -290,16 +266,6 @@ void TMainForm::focusCurrentBox()
 void TMainForm::SetStatusText(const std::string &text)
 {
     status_->setText(QString::fromStdString(plat::cp1252ToUtf8(text)));
-}
-
-QImage TMainForm::BackgroundImage() const
-{
-    return {};
-}
-
-std::function<bool()> TMainForm::PrinterSetupDialog()
-{
-    return editor_->PrinterSetupDialog;
 }
 
 // ---- modified state and edit mode ---------------------------------------------------------------------------------
@@ -487,14 +453,6 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 // ---- links --------------------------------------------------------------------------------------------------------
 
-void TMainForm::EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVekoggetto *link)
-{
-    if (closing_ || editor_->MainPageNumber() == -1 || !link || !ready_)
-        return;
-    Command([&] { links_.DoLink(control, link); });
-    (void)sender;
-}
-
 void TMainForm::FollowObjectLink(TVekoggetto *link, int anchor, QObject *control)
 {
     links_.FollowObjectLink(link, anchor, control);
@@ -531,60 +489,32 @@ void TMainForm::ShowInNamedTarget(const std::string &name, TVekoggetto *target, 
     Command([&] {
         if (Tools->ShowInDemo(name, target, anchor, showFrames))
             return;
-        if (!editor_->Navigator.ShowInNamedFrame(name, target, anchor, showFrames))
-            separate_.ShowInNamed(name, target, anchor, showFrames);
+        TMainWindowBase::ShowInNamedTarget(name, target, anchor, showFrames);
     });
 }
 
-void TMainForm::CloseSeparateWindow(const std::string &name)
+void TMainForm::OpenDocumentForLink(const std::string &fileName)
 {
-    separate_.Close(name);
-}
-
-TFseparato *TMainForm::FindOrCreateSeparateWindow(const std::string &name)
-{
-    return separate_.FindOrCreate(name);
-}
-
-bool TMainForm::EnsureDocumentOpen(const std::string &fileName)
-{
-    if (vekset_->VekFileName() == fileName)
-        return true;
     if (!Files->AskSaveChanges())
         throw ESilentAbort();
     Files->OpenDocument(fileName, false);
-    return false;
 }
 
-void TMainForm::ShowFileLink(TVekoggetto *link)
+bool TMainForm::OpenAddressDocument(const std::string &file)
 {
-    TLinkFollower::ShowFileLink(link, this);
-}
-
-void TMainForm::OpenLinkAddress(const std::string &address)
-{
-    Command([&] {
-        links_.OpenAddress(address, [this](const std::string &file) {
-            if (fs::path(file).filename() == Untitled)
-                return false;
-            if (!helpMode_ && IsModified()) {
-                const int answer = AskYesNoCancel("I will load a new file. \rDo you want to save current one?");
-                if (answer == plat::IdCancel)
-                    return false;
-                if (answer == plat::IdYes) {
-                    if (!Files->SaveNow())
-                        return false; // the document stays: it could not be saved
-                }
-            }
-            Files->OpenDocument(file, false);
-            return true;
-        });
-    });
-}
-
-void TMainForm::RunProgramLink(const std::string &address, TVekoggetto *link)
-{
-    appshared::RunProgramLink(*vekset_, address, link);
+    if (fs::path(file).filename() == Untitled)
+        return false;
+    if (!helpMode_ && IsModified()) {
+        const int answer = AskYesNoCancel("I will load a new file. \rDo you want to save current one?");
+        if (answer == plat::IdCancel)
+            return false;
+        if (answer == plat::IdYes) {
+            if (!Files->SaveNow())
+                return false; // the document stays: it could not be saved
+        }
+    }
+    Files->OpenDocument(file, false);
+    return true;
 }
 
 // The tool bars' rows as a new window shows them (a saved layout replaces them): the main bar alone, so that its
@@ -741,11 +671,6 @@ void TMainForm::saveToolbarLayout()
     }
 }
 
-void TMainForm::FreeWindow(QObject *form)
-{
-    separate_.Free(form);
-}
-
 bool TMainForm::DetectWordAutomation()
 {
     return writerapp::DetectWordAutomation(helpMode_);
@@ -799,11 +724,6 @@ int TMainForm::runModal(QDialog &dialog)
 void TMainForm::SetPrinter(std::unique_ptr<QPrinter> printer)
 {
     printing_.Replace(std::move(printer));
-}
-
-TPageSetupDialog *TMainForm::PageSetupDialog()
-{
-    return &printing_.Setup();
 }
 
 // ---- the program's window -----------------------------------------------------------------------------------------

@@ -12,9 +12,7 @@
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/uMainFormModel.h"
 #include "writer/dialogs/search/SearchWindowView.h"
-#include "writer/shared/uLinkFollower.h"
-#include "writer/shared/uMainServices.h"
-#include "writer/shared/uSeparato.h"
+#include "writer/shared/MainWindowBase.h"
 #include "writer/shared/uSeparatoModel.h"
 
 #include <QMainWindow>
@@ -55,7 +53,7 @@ class TObjectPopups;
 class TObjectCommands;
 class TContentsTree;
 
-class TMainForm : public QMainWindow, public TMainFormServices {
+class TMainForm : public TMainWindowBase {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -93,30 +91,14 @@ public:
     void SetEditMode(bool on);
     bool EditMode() const { return editMode_; }
 
-    // Runs Body as one command: Ready cleared and restored, the silent abort caught, the focus given back.
-    bool Command(const std::function<void()> &body);
-
     // ---- TMainFormServices
-    TVekset *mainVekset() override { return vekset_.get(); }
-    TVekCustomFrameSet *Editor() override;
-    bool Ready() const override { return ready_; }
-    void SetReady(bool value) override { ready_ = value; }
+    // (the rest is the base's: the same in both programs)
     bool HelpMode() const override { return helpMode_; }
-    TPageSetupDialog *PageSetupDialog() override;
-    std::function<bool()> PrinterSetupDialog() override;
-    QImage BackgroundImage() const override;
     void SetStatusText(const std::string &text) override;
-    void EditorDoLink(TVekCustomFrameSet *sender, QObject *control, TVekoggetto *link) override;
+    // A named target may be a page of the demo; the demo shows it.
     void ShowInNamedTarget(const std::string &name, TVekoggetto *target, int anchor, int showFrames) override;
-    void CloseSeparateWindow(const std::string &name) override;
-    TFseparato *FindOrCreateSeparateWindow(const std::string &name) override;
-    bool EnsureDocumentOpen(const std::string &fileName) override;
-    void ShowFileLink(TVekoggetto *link) override;
-    void OpenLinkAddress(const std::string &address) override;
-    void RunProgramLink(const std::string &address, TVekoggetto *link) override;
     void GoToHistoryItem(int index) override;
     void CercaKeyButtonClick(QObject *sender) override;
-    void FreeWindow(QObject *form) override;
     void FilePrint() override;
     void Impostastampante1Click() override;
     void Impostamargini1Click() override;
@@ -186,6 +168,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Another document opens after the save question (Cancel stops the link); the status line is cleared and the
+    // focus given back after each command.
+    void OpenDocumentForLink(const std::string &fileName) override;
+    bool OpenAddressDocument(const std::string &fileName) override;
+    void CommandEnded() override;
 
 private:
     // The section "orto": the speller's options and language, the page host's automatic check.
@@ -204,17 +191,12 @@ private:
     bool closeQuery();
     std::string programFolder() const;
 
-    std::unique_ptr<TVekset> vekset_;
     std::unique_ptr<TVekset> library_;
-    TInsiemeCornici *editor_ = nullptr;
-    TProgramPrinter printing_{"\\Software\\Corvane\\printerProfiles"};
     QLabel *status_ = nullptr;
-    TSeparateWindows separate_;
-    TLinkFollower links_{*this};
     // Ready as it was when the program was last deactivated; given back on activation.
     bool readyOnActivate_ = true;
-    bool ready_ = true, helpMode_ = false, editModeUsed_ = false, editMode_ = false;
-    bool closing_ = false, closeQueryRunning_ = false;
+    bool helpMode_ = false, editModeUsed_ = false, editMode_ = false;
+    bool closeQueryRunning_ = false;
     int formLim_ = 3, nextActionCode_ = 7;
     plat::Timer *nextActionTimer_ = nullptr;
     TSeparateHistory history_;

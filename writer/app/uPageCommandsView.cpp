@@ -5,6 +5,7 @@
 
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
+#include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "edit/uVekCorniceEdit.h"
 #include "foundation/u3LowResources.h"
@@ -157,7 +158,7 @@ void TObjectCommands::CopiaSfondoincartellaappuntiClick()
 {
     TVektesto *page = PageTextOfBox(currentBox());
     if (TVekoggetto *background = page ? page->ImageObject() : nullptr)
-        background->CopyToClipboard();
+        CopyObjectToClipboard(*background);
 }
 
 void TObjectCommands::KeyPageButtonClick()

@@ -224,7 +224,7 @@ void TFopzHyp::showBackground()
     QImage image;
     if (TVekoggetto *p = model_.BackgroundPicture()) {
         try {
-            if (const auto picture = p->Picture())
+            if (const auto picture = ObjectPicture(*p))
                 image = picture->Image();
         } catch (const std::exception &) {
             // A picture that cannot be read shows nothing.

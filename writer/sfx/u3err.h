@@ -2,6 +2,10 @@
 // ebook's licence statement whose OK packs the ebook (progress shown, "&Stop" cancels).
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <QDialog>
 
 #include <functional>

@@ -3,6 +3,10 @@
 // length, a zero word, then the zip. Writer only; the stub that reads it is uSpoolixPackage.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include <QObject>
 
 #include <atomic>

@@ -23,7 +23,7 @@ using com::ComPtr;
 
 namespace {
 
-const char *kKey = "Software\\Brindle Software\\VerEda\\AddIns\\RizoziDora.Vezuro";
+const char *const kKey = "Software\\Brindle Software\\VerEda\\AddIns\\RizoziDora.Vezuro";
 
 class TWindowHost : public cam_test::TFakeHost {
 public:

@@ -197,7 +197,7 @@ protected:
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(shown.front()->size(), size);
         EXPECT_EQ(QSize(object->Record.i16(rec::placed::Width), object->Record.i16(rec::placed::Height)), size);
-        const auto picture = object->Picture();
+        const auto picture = ObjectPicture(*object);
         if (!withPicture) {
             EXPECT_TRUE(!picture || picture->Empty());
             return;

@@ -90,7 +90,7 @@ std::vector<std::pair<int, int>> boxPictures(const TVekbox &box)
     for (const auto &paragraph : box.Model().Paragraphs)
         for (TVekoggetto *o : paragraph->Objects)
             if (o && o->Kind == immagineNew)
-                if (const auto picture = o->Picture())
+                if (const auto picture = ObjectPicture(*o))
                     sizes.emplace_back(picture->Width(), picture->Height());
     return sizes;
 }
@@ -354,7 +354,7 @@ TEST_F(PageCopy, EachCopyTabCopiesThePageItsPictureAndBackgroundAndOneUndoTakesI
                 words = words || testing_support::text(p).find(c.words) != std::string::npos;
         for (int i = 0; i < saved.Objects().SlotCount(immagine); ++i)
             if (TVekoggetto *p = saved.Objects().GetObject(immagine, i); p && !p->IsFree())
-                if (const auto decoded = p->Picture())
+                if (const auto decoded = ObjectPicture(*p))
                     picture = picture || std::pair{decoded->Width(), decoded->Height()} == c.picture;
         EXPECT_TRUE(words);
         EXPECT_TRUE(picture);

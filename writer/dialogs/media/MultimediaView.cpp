@@ -221,7 +221,7 @@ void TFmultimedia::showModel()
     ImageName->setText(picture ? plat::toQString(picture->DisplayName()) : QStringLiteral("(none)"));
     TPicture shown;
     if (picture)
-        if (auto loaded = picture->Picture())
+        if (auto loaded = ObjectPicture(*picture))
             shown = *loaded;
     ImagePreview->SetPicture(shown);
     CBpreview->setChecked(Model.Preview);
@@ -260,7 +260,7 @@ void TFmultimedia::showRowPreview(const TProp *prop)
     BEditFile->setVisible(shown.File != nullptr);
     TPicture picture;
     if (shown.Picture)
-        if (auto loaded = shown.Picture->Picture())
+        if (auto loaded = ObjectPicture(*shown.Picture))
             picture = *loaded;
     PreviewPicture->SetPicture(picture);
     PreviewPicture->setVisible(shown.Picture != nullptr);

@@ -252,7 +252,7 @@ void TFalbum::refresh()
 {
     TPicture shown;
     if (TVekoggetto *o = Model.PreviewObject())
-        if (auto picture = o->Picture())
+        if (auto picture = ObjectPicture(*o))
             shown = *picture;
     Preview->SetPicture(shown);
     showPreviewPage(false);

@@ -79,13 +79,13 @@ bool TFPropImmModel::Show()
 
 bool TFPropImmModel::TransparentEnabled() const
 {
-    const auto picture = shown_ ? shown_->Picture() : nullptr;
+    const auto picture = shown_ ? ObjectPicture(*shown_.get()) : nullptr;
     return picture && picture->Kind() == TGraphicKind::Gif;
 }
 
 bool TFPropImmModel::TransparentChecked() const
 {
-    const auto picture = shown_ ? shown_->Picture() : nullptr;
+    const auto picture = shown_ ? ObjectPicture(*shown_.get()) : nullptr;
     return picture && picture->Kind() == TGraphicKind::Gif && !picture->IsOpaque();
 }
 
@@ -93,7 +93,7 @@ void TFPropImmModel::SetTransparentWhole(bool on)
 {
     if (!TransparentEnabled())
         return;
-    if (const auto picture = shown_->Picture())
+    if (const auto picture = ObjectPicture(*shown_.get()))
         SetGifTransparent(*picture, on);
 }
 

@@ -20,7 +20,7 @@ namespace {
 TPicture pictureOf(TVekoggetto *o)
 {
     if (o)
-        if (auto picture = o->Picture())
+        if (auto picture = ObjectPicture(*o))
             return *picture;
     return {};
 }

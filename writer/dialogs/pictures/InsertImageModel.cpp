@@ -100,7 +100,7 @@ bool TFimmaginiModel::AlbumTransparentEnabled() const
 {
     if (AlbumSelection.size() != 1)
         return false;
-    const auto picture = album_[AlbumSelection.front()]->Picture();
+    const auto picture = ObjectPicture(*album_[AlbumSelection.front()]);
     return picture && picture->Kind() == TGraphicKind::Gif;
 }
 
@@ -108,7 +108,7 @@ void TFimmaginiModel::SetAlbumTransparent(bool on)
 {
     if (!AlbumTransparentEnabled())
         return;
-    if (const auto picture = album_[AlbumSelection.front()]->Picture())
+    if (const auto picture = ObjectPicture(*album_[AlbumSelection.front()]))
         SetGifTransparent(*picture, on);
     Transparent = on;
 }

@@ -290,7 +290,7 @@ void TFimmagini::refresh()
     const bool wasFilling = std::exchange(filling_, true);
     TPicture shown;
     if (Model.AlbumSelection.size() == 1)
-        if (auto picture = Model.Album()[static_cast<std::size_t>(Model.AlbumSelection.front())]->Picture())
+        if (auto picture = ObjectPicture(*Model.Album()[static_cast<std::size_t>(Model.AlbumSelection.front())]))
             shown = *picture;
     AlbumPreview->SetPicture(shown);
     AlbumTransparent->setEnabled(Model.AlbumTransparentEnabled());
@@ -303,7 +303,7 @@ void TFimmagini::refresh()
     ConvertedPreview->SetPicture(Model.ImportPanelVisible() ? Model.Preview() : TPicture());
     TPicture other;
     if (Model.OtherSelection.size() == 1)
-        if (auto picture = Model.OtherAlbum()[static_cast<std::size_t>(Model.OtherSelection.front())]->Picture())
+        if (auto picture = ObjectPicture(*Model.OtherAlbum()[static_cast<std::size_t>(Model.OtherSelection.front())]))
             other = *picture;
     OtherPreview->SetPicture(other);
     BOk->setEnabled(Model.OkEnabled());

@@ -2,6 +2,10 @@
 // is replaced as typed text, with its undo entry.
 #pragma once
 
+#if !__has_include(<PmWriterSide.h>)
+#error "a writer-only header: only the writer's libraries have cmake/writer-side/ on their include path"
+#endif
+
 #include "writer/dialogs/search/SearchWindowModel.h"
 
 class TVekCustomFrameSet;

@@ -40,7 +40,7 @@ std::optional<std::uint32_t> askColour(const char *caption, std::uint32_t colour
 TPicture pictureOf(const TBackgroundChoice &choice)
 {
     if (TVekoggetto *o = choice.Picture.get())
-        if (auto picture = o->Picture())
+        if (auto picture = ObjectPicture(*o))
             return *picture;
     return {};
 }
