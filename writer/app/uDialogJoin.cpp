@@ -41,8 +41,6 @@
 #include "writer/dialogs/pictures/DeleteObjectsModel.h"
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/pictures/InsertImageView.h"
-#include "writer/dialogs/styles/FontDialogView.h"
-#include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 #include "writer/options/uToolCommands.h"
 
@@ -63,21 +61,12 @@ namespace {
 // F1 in a dialog: the window's help.
 std::function<void()> dialogHelp(TMainForm &form)
 {
-    return [&form] {
-        if (form.Tools)
-            form.Tools->ShowDialogHelp();
-    };
+    return form.DialogHost->DialogHelp();
 }
 
-// The window's modal runner as the dialog entries take it: read when the dialog runs, so a runner set later (a
-// test's) is the one used. A dialog that answers F1 gets the window's help on dialogs.
 TRunModal modalOf(TMainForm &form)
 {
-    return [&form](QDialog &dialog) {
-        if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
-            key->Help = dialogHelp(form);
-        return form.RunModal ? form.RunModal(dialog) : dialog.exec();
-    };
+    return form.DialogHost->Modal();
 }
 
 // A runner that first sets the window up (a tab to open on) and then runs it as the window does.
@@ -292,18 +281,9 @@ wrapper::TReferencePick referencePick(TMainForm &form)
     return [&form](int kind, std::int32_t &ref) { PickReferenceObject(form, kind, ref); };
 }
 
-// The text box the dialogs work on: the one of the control a pop-up menu was opened for, else the page host's
-// current box; a page object's is the box holding it (a click zone's: its picture's box).
 TVekbox *currentBox(TMainForm &form)
 {
-    QObject *control = form.Editing().PopupControl();
-    if (!control && form.EditorHost())
-        control = form.EditorHost()->CurrentBox();
-    if (auto *zone = qobject_cast<TMyyZona *>(control))
-        control = zone->Image();
-    if (auto *visual = qobject_cast<TMyyVisual *>(control))
-        control = visual->ParentBox();
-    return qobject_cast<TVekbox *>(control);
+    return form.DialogHost->CurrentBox();
 }
 
 // The working text of that box's page, which links on it know their targets from; nil when no page is edited.
@@ -326,26 +306,9 @@ TTargetHooks targetHooks(TMainForm &form)
     return hooks;
 }
 
-// For a dialog that rewrites stored pages: Leave stores the editor's page and lets it go, Return shows it again.
-// LeftPage (the page let go, -1 none) is the caller's and outlives the dialog's run.
-struct TPageLeave {
-    std::function<void()> Leave, Return;
-};
 TPageLeave pageLeave(TMainForm &form, int &leftPage)
 {
-    TPageLeave out;
-    out.Leave = [&form, &leftPage] {
-        if (TInsiemeCornici *host = form.EditorHost()) {
-            leftPage = host->MainPageNumber();
-            host->SetMainPageNumber(-1);
-        }
-    };
-    out.Return = [&form, &leftPage] {
-        TInsiemeCornici *host = form.EditorHost();
-        if (host && leftPage >= 0)
-            host->SetMainPageNumber(std::exchange(leftPage, -1));
-    };
-    return out;
+    return PageLeaveOf(*form.DialogHost, leftPage);
 }
 
 // The table on the page a table object and its caret cell belong to: the cell's own table first, else the page
@@ -719,28 +682,6 @@ void joinEditing(TMainForm &form)
 {
     TEditingDialogs &d = form.Editing().Dialogs;
     d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
-    d.Font = [&form](TMyFont &font) { return RunFontDialog(font, &form, modalOf(form)); };
-    d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
-        TVekoggetto *edited = nullptr;
-        TStylesDialogHooks hooks;
-        hooks.OnModified = [&form] { form.SetModified(true); };
-        // A deletion rewrites the stored pages: the shown page is stored and let go first, and shown again after.
-        int leftPage = -1;
-        TPageLeave leave = pageLeave(form, leftPage);
-        hooks.LeavePage = std::move(leave.Leave);
-        hooks.ShowPage = std::move(leave.Return);
-        // The other hypertext is found through the window's file search.
-        hooks.ChooseImportFile = [&form] {
-            const auto found = form.Dialogs->FileSearch();
-            return found.value_or(std::string());
-        };
-        const int code = RunStylesDialog(form.Document(), mode, styleToEdit, prototype, &edited, std::move(hooks),
-                                         &form, modalOf(form));
-        if (code == 1 && edited)
-            editedName = edited->DisplayName();
-        return code == 1;
-    };
-    d.StyleChoice = [&form](const std::string &label) { return RunStyleChoiceDialog(label, &form, modalOf(form)); };
     // The link dialog showing pages (its mode 6) on the start page; the editor follows the page chosen.
     d.PickPage = [&form](int startPage) -> std::optional<int> {
         TVekoggetto *chosen = chooseWithLink(form, 6, 0, form.Document().Objects().GetObject(testoHtml, startPage));

@@ -24,6 +24,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/uConvertCommands.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
@@ -415,10 +416,10 @@ void TEditingUi::Simbolo1Click()
 
 void TEditingUi::Importa1Click()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
+    if (helpMode() || CheckLowResources(true))
         return;
     const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
-    Dialogs.Import();
+    writerapp::ConvertDialogsOf(form_).ImportDialog();
     if (TVekStyleTableEditor(document().Styles()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();

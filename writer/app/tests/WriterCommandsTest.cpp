@@ -11,6 +11,7 @@
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "writer/app/WriterDialogHost.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
@@ -177,9 +178,22 @@ TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
     EXPECT_TRUE(SaveRendering(shot, "penmoor_menus"));
 }
 
+// Each row that opens a dialog names it by an id the program's factory holds, so the walk and the page can show
+// which dialog it is.
+TEST_F(WriterCommandTable, EveryDialogARowNamesIsRegistered)
+{
+    std::string unregistered;
+    for (const plat::CommandRow &r : WriterCommands().Rows)
+        if (IsDialogId(r.DialogUnit) && !DialogFactory().Find(r.DialogUnit))
+            unregistered += "\n  " + r.Id + ": " + r.DialogUnit;
+    EXPECT_TRUE(unregistered.empty()) << "dialog ids no registration gives:" << unregistered;
+}
+
 TEST(WriterCommandsPage, DocsCommandsIsThePageTheTablesMake)
 {
-    testing_support::ExpectCommandsPageHolds(WriterCommands());
+    TDialogFactory dialogs;
+    writerapp::RegisterWriterDialogs(dialogs);
+    testing_support::ExpectCommandsPageHolds(WithDialogRegistrations(WriterCommands(), dialogs));
     testing_support::ExpectCommandsPageHolds(ReaderCommands());
 }
 
