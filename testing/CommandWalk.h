@@ -148,7 +148,11 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
                 report.WithoutDialogUnit += "\n  " + id + ": " + window;
                 break;
             }
-        if (const auto named = dialogWindows.find(units[id]); named != dialogWindows.end() &&
+        // A command that opened no window of the program's own (nothing to act on in the walk's document) is
+        // the Silent list's concern.
+        const bool openedOwn = std::any_of(effect.Windows.begin(), effect.Windows.end(),
+                                           [](const std::string &w) { return !commandwalk::desktopWindow(w); });
+        if (const auto named = dialogWindows.find(units[id]); openedOwn && named != dialogWindows.end() &&
             std::find(effect.WindowClasses.begin(), effect.WindowClasses.end(), named->second) ==
                 effect.WindowClasses.end()) {
             report.OtherDialog += "\n  " + id + " names " + named->first + " (" + named->second + ") and opened";

@@ -122,8 +122,7 @@ std::vector<plat::CommandRow> popupRows()
                       linkDialogs = "writer/app/uLinkDialogCommandsView.cpp",
                       links = "writer/app/uLinkCommandsView.cpp", browse = "writer/app/uPageBrowseView.cpp";
     const std::string pageProperties = "writer/dialogs/pages/PagePropertiesView",
-                      frameSetEditor = "writer/dialogs/pages/FrameSetEditorView",
-                      tableDialogs = "writer/dialogs/tables/TableDialogsView";
+                      frameSetEditor = "writer/dialogs/pages/FrameSetEditorView";
     std::vector<plat::CommandRow> rows;
     // Menu is the pop-up's name in the table, Prefix its ids' ("popup-table"); Sub a nested menu of it.
     std::string menu, prefix;
@@ -169,13 +168,13 @@ std::vector<plat::CommandRow> popupRows()
     frameTail();
 
     open("Table", "popup-table");
-    add("table-cell-properties", "&Table/cell properties", objects, "ProprietaTabellaClick", tableDialogs);
+    add("table-cell-properties", "&Table/cell properties", objects, "ProprietaTabellaClick", "tables.properties");
     add("select-table", "Select &table", objects, "Selezionatabella1Click");
     add("add-column", "&Add column", objects, "AddColClick", "", false, "Colu&mns...");
     add("delete-column", "&Delete column", objects, "Eliminacolonna1Click", "", false, "Colu&mns...");
     add("add-row", "&Add row", objects, "AddRowClick", "", false, "&Rows...");
     add("delete-row", "&Delete row", objects, "Eliminariga1Click", "", false, "&Rows...");
-    add("add", "&Add...", objects, "Aggiungi1Click", tableDialogs);
+    add("add", "&Add...", objects, "Aggiungi1Click", "tables.add");
     add("page-properties", "Pa&ge properties...", pages, "DiPagina1Click", pageProperties);
     clipboard();
     add("select-text-in-cell", "&Select text in cell", pages, "Selezionatutto3Click", "", true);
@@ -375,7 +374,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "writer/app/uObjectCommandsView.cpp",
                  "ImageButtonClick", "writer/dialogs/pictures/InsertImageView"},
                 {"insert.table", "&Insert", "&Table...", "Ctrl+T", "writer/app/uObjectCommandsView.cpp",
-                 "TableButtonClick", "writer/dialogs/tables/TableDialogsView"},
+                 "TableButtonClick", "tables.new-table"},
                 {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "writer/app/uObjectCommandsView.cpp",
                  "AniButtonClick", "writer/dialogs/media/MultimediaView"},
                 {"insert.flash", "&Insert", "Flash...", "", "writer/app/uObjectCommandsView.cpp", "", ""},
@@ -469,12 +468,13 @@ const plat::ProgramCommands &WriterCommands()
                 {"table.delete-row", "T&able", "&Delete row", "", "writer/app/uObjectPropsView.cpp",
                  "Eliminariga1Click", ""},
                 {"table.table-cell-properties", "T&able", "&Table/cell properties...", "",
-                 "writer/app/uObjectPropsView.cpp", "ProprietaTabellaClick", ""},
+                 "writer/app/uObjectPropsView.cpp", "ProprietaTabellaClick", "tables.properties"},
                 {"table.select-table", "T&able", "&Select table", "", "writer/app/uObjectPropsView.cpp",
                  "Selezionatabella1Click", ""},
                 {"table.add-column", "T&able", "&Add column", "", "writer/app/uObjectPropsView.cpp", "AddColClick", ""},
                 {"table.add-row", "T&able", "&Add row", "", "writer/app/uObjectPropsView.cpp", "AddRowClick", ""},
-                {"table.add", "T&able", "&Add...", "", "writer/app/uObjectPropsView.cpp", "Aggiungi1Click", ""},
+                {"table.add", "T&able", "&Add...", "", "writer/app/uObjectPropsView.cpp", "Aggiungi1Click",
+                 "tables.add"},
                 {"floating-frame.properties", "&Floating frame", "&Properties...", "",
                  "writer/app/uObjectPropsView.cpp", "ProprietaFloatingClick", ""},
                 {"floating-frame.edit", "&Floating frame", "&Edit...", "", "writer/app/uObjectPropsView.cpp",

@@ -6,9 +6,11 @@
 #include "writer/app/WriterCommandHandlers.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/u3MainFormTools.h"
+#include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
+#include "writer/dialogs/tables/TableDialogs.h"
 
 namespace writerapp {
 
@@ -74,9 +76,20 @@ std::optional<std::string> TWriterDialogHost::FindFile()
     return form_.Dialogs->FileSearch();
 }
 
+std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *current)
+{
+    return PickOnePicture(form_, current);
+}
+
+void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
+{
+    PickReferenceObject(form_, kind, ref);
+}
+
 void RegisterWriterDialogs(TDialogFactory &factory)
 {
     RegisterStyleDialogs(factory);
+    RegisterTableDialogs(factory);
 }
 
 } // namespace writerapp

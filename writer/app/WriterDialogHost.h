@@ -22,6 +22,8 @@ public:
     void SetModified() override;
     void ReloadPage() override;
     std::optional<std::string> FindFile() override;
+    std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) override;
+    void PickReference(int kind, std::int32_t &ref) override;
 
 private:
     TMainForm &form_;

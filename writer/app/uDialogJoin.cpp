@@ -212,7 +212,6 @@ void lendEditHooks(TMainForm &form, TFeditImgModel &model)
     model.ShowOptions = [&form] { writerapp::ShowImageEditorOptions(form); };
 }
 
-// The pictures dialog choosing one picture: the chosen one, nothing when cancelled.
 std::optional<TVekPictureResult> pickPicture(TMainForm &form, TVekoggetto *current)
 {
     TDialogPicturePicker picker(form.Document(), &form);
@@ -309,20 +308,6 @@ TTargetHooks targetHooks(TMainForm &form)
 TPageLeave pageLeave(TMainForm &form, int &leftPage)
 {
     return PageLeaveOf(*form.DialogHost, leftPage);
-}
-
-// The table on the page a table object and its caret cell belong to: the cell's own table first, else the page
-// host's table showing the object.
-TMyyTable *tableOnPage(TMainForm &form, TVekoggetto *object, QObject *cell)
-{
-    for (QObject *o = cell; o; o = o->parent())
-        if (auto *table = qobject_cast<TMyyTable *>(o); table && table->TableObject == object)
-            return table;
-    if (TInsiemeCornici *host = form.EditorHost())
-        for (TMyyTable *table : host->findChildren<TMyyTable *>())
-            if (table->TableObject == object)
-                return table;
-    return nullptr;
 }
 
 tables::TPicturePick picturePick(TMainForm &form)
@@ -547,21 +532,8 @@ void joinPlugins(TMainForm &form)
     };
 }
 
-void joinTables(TMainForm &form, TObjectDialogs &d)
+void joinMedia(TMainForm &form, TObjectDialogs &d)
 {
-    d.NewTable = [&form] { return RunNewTableDialog(form.Document(), picturePick(form), &form, modalOf(form)); };
-    d.TableProperties = [&form](TVekoggetto *object, TVekbox *cell) {
-        if (TMyyTable *table = tableOnPage(form, object, cell))
-            if (RunTablePropertiesDialog(*table, cell, picturePick(form), &form, modalOf(form), referencePick(form)))
-                form.SetModified(true);
-    };
-    // The command adds the rows itself (one undo step): the dialog only asks.
-    d.AddRowsCols = [&form](TVekoggetto *, TVekbox *) -> std::optional<TAddRowsColsAnswer> {
-        TFaggInTab dialog(&form);
-        if (modalOf(form)(dialog) != QDialog::Accepted)
-            return std::nullopt;
-        return TAddRowsColsAnswer{dialog.Model.Add == 0, dialog.Model.Position, dialog.Model.Number};
-    };
     d.Multimedia = [&form](bool custom) {
         TMultimediaAnswer answer;
         media::TMultimediaHost host = multimediaHost(form);
@@ -757,6 +729,11 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
 
 } // namespace
 
+std::optional<TVekPictureResult> PickOnePicture(TMainForm &form, TVekoggetto *current)
+{
+    return pickPicture(form, current);
+}
+
 void PickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
 {
     if (form.HelpMode())
@@ -804,7 +781,7 @@ void InstallWriterDialogs(TMainForm &form)
     joinLinks(form, objects);
     joinPictures(form, objects, *kept);
     joinPlugins(form);
-    joinTables(form, objects);
+    joinMedia(form, objects);
     joinPages(form, objects);
     joinEditing(form);
     joinKeywords(form, *kept);

@@ -17,6 +17,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -157,10 +158,8 @@ void TObjectCommands::ImageButtonClick()
 
 void TObjectCommands::TableButtonClick()
 {
-    if (!Dialogs.NewTable)
-        return;
     inserting(true, [this](TVekbox &box) {
-        std::unique_ptr<TVekoggetto> table = Dialogs.NewTable();
+        std::unique_ptr<TVekoggetto> table = OpenDialog<NewTableDialog>(*form_.DialogHost, {});
         TVekoggetto *made = table.get();
         if (!insertObject(box, std::move(table)))
             return;

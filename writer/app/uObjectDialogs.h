@@ -45,13 +45,6 @@ struct TIndexAnswer {
     std::string FrameName;
 };
 
-// The add dialog of a table: rows or columns, 0 before the cell or 1 after it, how many (1 to 20).
-struct TAddRowsColsAnswer {
-    bool Rows = true;
-    int Position = 0;
-    int Count = 1;
-};
-
 struct TObjectDialogs {
     // ---- links
     std::function<TLinkDialogAnswer(const TLinkDialogRequest &request)> Link;
@@ -61,7 +54,6 @@ struct TObjectDialogs {
     // ---- inserting (the dialog makes the object; the command registers and inserts it)
     // The pictures dialog in insert mode: the document's pictures chosen, in order; none when cancelled.
     std::function<std::vector<TVekoggetto *>()> Pictures;
-    std::function<std::unique_ptr<TVekoggetto>()> NewTable;
     // Custom: the dialog opens on its "Custom" page, else on "Multimedia object".
     std::function<TMultimediaAnswer(bool custom)> Multimedia;
     std::function<std::unique_ptr<TVekoggetto>()> FloatingFrame;
@@ -91,8 +83,6 @@ struct TObjectDialogs {
     std::function<void(TVekoggetto *floating)> FloatingProperties;
     std::function<void(TVekoggetto *placed)> PictureProperties;
     std::function<void(TVekoggetto *placed, TVekoggetto *picture)> PictureEdit;
-    std::function<void(TVekoggetto *table, TVekbox *cell)> TableProperties;
-    std::function<std::optional<TAddRowsColsAnswer>(TVekoggetto *table, TVekbox *cell)> AddRowsCols;
 
     // ---- links to files
     // The album on a tab with Start (a file object, or nil) as the object it opens on.

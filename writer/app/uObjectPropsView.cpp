@@ -21,6 +21,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -339,13 +340,13 @@ bool TObjectCommands::FindTable(TMyyTable *&table, TVekbox *&cell)
 
 void TObjectCommands::ProprietaTabellaClick()
 {
-    if (form_.HelpMode() || !Dialogs.TableProperties || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
     if (!FindTable(table, cell))
         return;
-    form_.Command([&] { Dialogs.TableProperties(table->TableObject, cell); });
+    form_.Command([&] { OpenDialog<TablePropertiesDialog>(*form_.DialogHost, {table->TableObject, cell}); });
 }
 
 void TObjectCommands::Selezionatabella1Click()
@@ -406,7 +407,7 @@ void TObjectCommands::Eliminariga1Click()
 
 void TObjectCommands::Aggiungi1Click()
 {
-    if (form_.HelpMode() || !Dialogs.AddRowsCols || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
@@ -414,7 +415,8 @@ void TObjectCommands::Aggiungi1Click()
         return;
     QPointer<TMyyTable> guard(table);
     form_.Command([&] {
-        const std::optional<TAddRowsColsAnswer> answer = Dialogs.AddRowsCols(table->TableObject, cell);
+        const std::optional<TAddRowsColsAnswer> answer =
+            OpenDialog<AddRowsColsDialog>(*form_.DialogHost, {table->TableObject, cell});
         int row = 0, col = 0;
         if (!answer || !guard || !guard->CellPosition(cell, row, col))
             return;

@@ -9,6 +9,12 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QAction>
 #include <QListWidget>
@@ -147,13 +153,21 @@ TEST_F(TableCommands, RowsAddedAfterACellComeBeforeTheNextRow)
         SCOPED_TRACE(c.position);
         openTable(3);
         inCell(1);
-        TVekoggetto *asked = nullptr;
-        dialogs().AddRowsCols = [&](TVekoggetto *t, TVekbox *) {
-            asked = t;
-            return std::optional<TAddRowsColsAnswer>(TAddRowsColsAnswer{true, c.position, c.count});
+        // The real add dialog, filled in as the author would: rows, the position, the count, then OK.
+        bool asked = false;
+        form->RunModal = [&](QDialog &dialog) {
+            auto *add = dynamic_cast<TFaggInTab *>(&dialog);
+            if (!add)
+                return static_cast<int>(QDialog::Rejected);
+            asked = true;
+            add->RGadd->button(0)->click();
+            add->RGposition->button(c.position)->click();
+            add->ENumber->setValue(c.count);
+            add->BOk->click();
+            return dialog.result();
         };
         objects().BaggInTab->trigger();
-        EXPECT_EQ(asked, table->TableObject);
+        EXPECT_TRUE(asked);
         EXPECT_EQ(firstColumn(), c.column);
         form->SetModified(false);
         form.reset();

@@ -15,10 +15,12 @@
 #pragma once
 
 #include "platform/CommandTable.h"
+#include "document/uVekset.h"
 #include "platform/Services.h"
 #include "writer/dialogs/parts/RunModal.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -57,7 +59,14 @@ public:
     virtual void ReloadPage() = 0;
     // The window's file search: the file found, nothing when cancelled.
     virtual std::optional<std::string> FindFile() = 0;
+    // The pictures dialog choosing one picture, Current chosen at first: nothing when cancelled.
+    virtual std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) = 0;
+    // A raw-HTML panel's reference button of Kind: Ref takes the chosen object's id, left alone when cancelled.
+    virtual void PickReference(int kind, std::int32_t &ref) = 0;
 };
+
+// The request of a dialog that needs nothing but the window.
+struct TNoRequest {};
 
 // The dialogs of one program by id.
 class TDialogFactory : public plat::Service {
