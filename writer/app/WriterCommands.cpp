@@ -122,7 +122,7 @@ std::vector<plat::CommandRow> popupRows()
                       linkDialogs = "writer/app/uLinkDialogCommandsView.cpp",
                       links = "writer/app/uLinkCommandsView.cpp", browse = "writer/app/uPageBrowseView.cpp";
     const std::string pageProperties = "writer/dialogs/pages/PagePropertiesView",
-                      frameSetEditor = "writer/dialogs/pages/FrameSetEditorView";
+                      frameSetEditor = "pages.frame-set-manager";
     std::vector<plat::CommandRow> rows;
     // Menu is the pop-up's name in the table, Prefix its ids' ("popup-table"); Sub a nested menu of it.
     std::string menu, prefix;
@@ -158,7 +158,7 @@ std::vector<plat::CommandRow> popupRows()
     add("page-properties", "&Page properties, background...", pages, "DiPagina1Click", pageProperties);
     add("choose-page-in-frame", "&Choose page in frame...", pages, "DiPagina1Click", pageProperties);
     add("edit-frame", "&Edit frame...", pages, "Editacornicedasola1Click");
-    add("save-frameset-layout", "Save &frameset layout...", pages, "SalvaDispCorniciClick", frameSetEditor);
+    add("save-frameset-layout", "Save &frameset layout...", pages, "SalvaDispCorniciClick");
     add("load-frameset-layout", "&Load frameset layout...", pages, "CaricadisposizionecorniciClick", frameSetEditor);
     frameTail();
 
@@ -295,7 +295,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"edit.copy", "&Edit", "&Copy", "", "writer/app/uEditCommandsView.cpp", "EditCopy", ""},
                 {"edit.paste", "&Edit", "&Paste", "", "writer/app/uEditCommandsView.cpp", "EditPaste", ""},
                 {"edit.symbol", "&Edit", "&Symbol...", "Shift+F2", "writer/app/uEditCommandsView.cpp", "Simbolo1Click",
-                 "writer/dialogs/pages/SymbolTableView"},
+                 "pages.symbol"},
                 {"edit.import-pages", "&Edit", "&Import pages...", "", "writer/app/uEditCommandsView.cpp",
                  "Importa1Click", "writer/dialogs/convert/ImportDialogView"},
                 {"edit.read-only", "&Edit", "&Read only", "F11", "writer/app/uEditCommandsView.cpp",
@@ -339,7 +339,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"hypertext.keywords", "&Hypertext", "&Keywords...", "Ctrl+K", "writer/app/uPageCommandsView.cpp",
                  "KeyPageButtonClick", "writer/dialogs/pages/KeywordsView"},
                 {"hypertext.slides", "&Hypertext", "Sli&des...", "", "writer/app/uPageCommandsView.cpp", "Slides1Click",
-                 "writer/dialogs/pages/SlidesView"},
+                 "pages.slides"},
                 {"hypertext.delete-pages", "&Hypertext", "&Delete pages...", "", "writer/app/uPageCommandsView.cpp",
                  "Cancellapagine1Click", "writer/dialogs/pictures/AlbumView"},
                 {"hypertext.images-files-link-archive-and-erase", "&Hypertext",
@@ -391,7 +391,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.custom-component", "&Insert", "&Custom component...", "", "writer/app/uObjectCommandsView.cpp",
                  "Componentepersonalizzato1Click", ""},
                 {"insert.contents", "&Insert", "Contents...", "", "writer/app/uObjectCommandsView.cpp", "Indice1Click",
-                 "writer/dialogs/pages/ContentsView"},
+                 "pages.contents"},
                 {"insert.anchor", "&Insert", "Anc&hor", "Shift+F5", "writer/app/uObjectCommandsView.cpp",
                  "Ancora1Click", ""},
                 {"insert.new-page", "&Insert", "&New page...", "Ctrl+Shift+N", "writer/app/uObjectCommandsView.cpp",
@@ -428,7 +428,7 @@ const plat::ProgramCommands &WriterCommands()
                  "writer/app/uPageCommandsView.cpp", "PropCornClick", ""},
                 {"format.load-frameset-layout", "Fo&rmat", "&Load frameset layout...", "",
                  "writer/app/uPageCommandsView.cpp", "CaricadisposizionecorniciClick",
-                 "writer/dialogs/pages/FrameSetEditorView"},
+                 "pages.frame-set-manager"},
                 {"tools.skin", "&Tools", "&Skin", "", "writer/app/uContentsTree.cpp", "Skin1Click", ""},
                 {"tools.program-options", "&Tools", "&Program options...", "", "writer/app/uOptionsCommands.cpp",
                  "TToolCommands::Run", "writer/options/uProgramOptionsView"},

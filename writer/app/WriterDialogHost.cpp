@@ -9,6 +9,7 @@
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -90,6 +91,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
 {
     RegisterStyleDialogs(factory);
     RegisterTableDialogs(factory);
+    RegisterPageDialogs(factory);
 }
 
 } // namespace writerapp

@@ -603,17 +603,6 @@ void joinPages(TMainForm &form, TObjectDialogs &d)
         if (RunFloatingFrameProperties(&form, &form.Document(), floating, pageHooks(form), modalOf(form)))
             afterEdit(form);
     };
-    d.Index = [&form]() -> std::optional<TIndexAnswer> {
-        std::optional<TContentsChoice> chosen = RunContentsDialog(&form, &form.Document(), modalOf(form));
-        if (!chosen)
-            return std::nullopt;
-        TIndexAnswer answer;
-        for (const TVekOutlineLine &line : chosen->Lines)
-            answer.Lines.push_back({line.Text, line.Object});
-        answer.LinkMode = chosen->LinkMode;
-        answer.FrameName = chosen->FrameName;
-        return answer;
-    };
     // The item's mode is the tab the dialog opens on.
     d.PageProperties = [&form](int mode, TVektesto *pageText, QObject *frame) {
         if (!pageText || mode < 0 || mode > static_cast<int>(TFpropTestoModel::Tab::More))
@@ -621,15 +610,6 @@ void joinPages(TMainForm &form, TObjectDialogs &d)
         if (RunPagePropertiesDialog(&form, &form.Document(), pageText, form.Editor(), qobject_cast<TVekFrame *>(frame),
                                     static_cast<TFpropTestoModel::Tab>(mode), pageHooks(form), modalOf(form)))
             afterEdit(form);
-    };
-    d.Anchor = [&form](int number) { return RunAnchorDialog(&form, number, modalOf(form)); };
-    d.Slides = [&form](TVekoggetto *page) {
-        if (page && RunSlidesDialog(&form, &form.Document(), page, modalOf(form)))
-            form.SetModified(true);
-    };
-    d.FrameSetManager = [&form](bool loadTemplate) {
-        if (RunFrameSetEditor(&form, &form.Document(), form.Editor(), loadTemplate, modalOf(form)))
-            form.SetModified(true);
     };
 }
 
@@ -653,7 +633,6 @@ void joinKeywords(TMainForm &form, TKeptWindows &kept)
 void joinEditing(TMainForm &form)
 {
     TEditingDialogs &d = form.Editing().Dialogs;
-    d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
     // The link dialog showing pages (its mode 6) on the start page; the editor follows the page chosen.
     d.PickPage = [&form](int startPage) -> std::optional<int> {
         TVekoggetto *chosen = chooseWithLink(form, 6, 0, form.Document().Objects().GetObject(testoHtml, startPage));

@@ -26,6 +26,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uConvertCommands.h"
 #include "writer/dialogs/search/SearchWindowView.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,12 +402,12 @@ void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
 
 void TEditingUi::Simbolo1Click()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Symbol)
+    if (helpMode() || CheckLowResources(true))
         return;
     TVekbox *box = currentTextBox();
     if (!box)
         return;
-    if (const std::optional<unsigned char> ch = Dialogs.Symbol(FontName->FontName())) {
+    if (const std::optional<unsigned char> ch = OpenDialog<SymbolDialog>(*form_.DialogHost, FontName->FontName())) {
         // Inserting as typing does leaves the caret after the character.
         TVekTextEditor(box->Model()).InsertChar(*ch);
     }

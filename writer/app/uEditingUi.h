@@ -43,8 +43,6 @@ class Timer;
 
 // The dialogs the editing commands open. Unset, their commands are disabled.
 struct TEditingDialogs {
-    // The insert-symbol dialog with the font-name box's font: the character chosen, nothing when cancelled.
-    std::function<std::optional<unsigned char>(const std::string &fontName)> Symbol;
     // The link dialog showing the pages, from a start page: the page chosen, nothing when cancelled.
     std::function<std::optional<int>(int startPage)> PickPage;
     // The keyword window: whether it is open and shown, and the page whose keywords it is to show.

@@ -18,6 +18,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/dialogs/tables/TableDialogs.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -208,16 +209,17 @@ void TObjectCommands::InMezzoAlTestoClick(int tag)
 
 void TObjectCommands::Indice1Click()
 {
-    if (!Dialogs.Index)
-        return;
     // The contents list runs in help mode too, as it always has.
     inserting(
         true,
         [this](TVekbox &box) {
-            std::optional<TIndexAnswer> answer = Dialogs.Index();
-            if (!answer)
+            const std::optional<TContentsChoice> chosen = OpenDialog<ContentsDialog>(*form_.DialogHost, {});
+            if (!chosen)
                 return;
-            TVekTextEditor(box.Model()).InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
+            std::vector<TVekTextEditor::LinkLine> lines;
+            for (const TVekOutlineLine &line : chosen->Lines)
+                lines.push_back({line.Text, line.Object});
+            TVekTextEditor(box.Model()).InsertLinkList(lines, chosen->LinkMode, chosen->FrameName);
             form_.SetModified(true);
             form_.Editing().UpdateTextControls();
         },

@@ -38,13 +38,6 @@ struct TMultimediaAnswer {
     std::unique_ptr<TVekoggetto> Made;
 };
 
-// The index dialog's list, link mode and frame name.
-struct TIndexAnswer {
-    std::vector<TVekTextEditor::LinkLine> Lines;
-    int LinkMode = 0;
-    std::string FrameName;
-};
-
 struct TObjectDialogs {
     // ---- links
     std::function<TLinkDialogAnswer(const TLinkDialogRequest &request)> Link;
@@ -59,7 +52,6 @@ struct TObjectDialogs {
     std::function<std::unique_ptr<TVekoggetto>()> FloatingFrame;
     // Page 0 HTML or script, 1 annotation, 2 open or close windows.
     std::function<std::unique_ptr<TVekoggetto>(int page)> InsertObject;
-    std::function<std::optional<TIndexAnswer>()> Index;
     // The clipboard-picture dialog and then the picture properties on Given: the picture made when Given was nil
     // and both ended with OK, else nil.
     std::function<TVekoggetto *(TVekoggetto *given)> PictureFromClipboard;
@@ -68,17 +60,12 @@ struct TObjectDialogs {
     // The page-properties dialog in a mode on the box's page text and the frame that holds its page view.
     std::function<void(int mode, TVektesto *pageText, QObject *frame)> PageProperties;
     std::function<void(TVektesto *pageText)> Keywords;
-    std::function<void(TVekoggetto *page)> Slides;
     // The album: on its pages tab (3) or as it opens (-1).
     std::function<void(int tab)> Album;
-    // The frame-set manager, on its "Load from template" tab when asked.
-    std::function<void(bool loadTemplate)> FrameSetManager;
 
     // ---- objects
     // The insert-object dialog on an existing comment, HTML fragment or window command.
     std::function<void(TVekoggetto *object)> EditInsertedObject;
-    // The anchor dialog on a number: the new number on OK.
-    std::function<std::optional<int>(int number)> Anchor;
     std::function<void(TVekoggetto *object)> EditMultimedia;
     std::function<void(TVekoggetto *floating)> FloatingProperties;
     std::function<void(TVekoggetto *placed)> PictureProperties;

@@ -22,6 +22,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
 #include "writer/dialogs/tables/TableDialogs.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -171,8 +172,9 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             if (subtype >= rec::element::TextElement && subtype <= rec::element::Reference) {
                 if (Dialogs.EditInsertedObject)
                     Dialogs.EditInsertedObject(object);
-            } else if (subtype == rec::element::Anchor && Dialogs.Anchor) {
-                if (std::optional<int> number = Dialogs.Anchor(object->Record.i32(rec::element::Subject))) {
+            } else if (subtype == rec::element::Anchor) {
+                if (std::optional<int> number =
+                        OpenDialog<AnchorDialog>(*form_.DialogHost, object->Record.i32(rec::element::Subject))) {
                     object->Record.setI32(rec::element::Subject, *number);
                     form_.SetModified(true);
                 }

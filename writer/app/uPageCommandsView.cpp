@@ -19,6 +19,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -169,13 +170,13 @@ void TObjectCommands::KeyPageButtonClick()
 
 void TObjectCommands::Slides1Click()
 {
-    if (!Dialogs.Slides || form_.HelpMode() || CheckLowResources(true) || !host())
+    if (form_.HelpMode() || CheckLowResources(true) || !host())
         return;
     form_.Command([this] {
         TInsiemeCornici &h = *host();
         const int page = h.MainPageNumber();
         h.SetMainPageNumber(-1);
-        Dialogs.Slides(document().Objects().GetObject(testoHtml, page));
+        OpenDialog<SlidesDialog>(*form_.DialogHost, document().Objects().GetObject(testoHtml, page));
         h.SetMainPageNumber(page);
     });
 }
@@ -202,18 +203,18 @@ void TObjectCommands::Albumimmaginiefiles1Click()
 
 void TObjectCommands::PropCornClick()
 {
-    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] { Dialogs.FrameSetManager(false); });
+    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, false); });
 }
 
 void TObjectCommands::CaricadisposizionecorniciClick(bool fromChildFrame)
 {
-    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     if (fromChildFrame && AskYesNo(AreYouSureText) != plat::IdYes)
         return;
-    form_.Command([this] { Dialogs.FrameSetManager(true); });
+    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, true); });
 }
 
 void TObjectCommands::SalvaDispCorniciClick()

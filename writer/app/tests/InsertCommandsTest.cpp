@@ -93,7 +93,6 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
     dialogs().Multimedia = [](bool) { return TMultimediaAnswer{}; };
     dialogs().FloatingFrame = [] { return std::unique_ptr<TVekoggetto>(); };
     dialogs().InsertObject = [](int) { return std::unique_ptr<TVekoggetto>(); };
-    dialogs().Index = [] { return std::optional<TIndexAnswer>(); };
     const std::pair<const char *, QAction *> commands[] = {
         {"picture", objects().ImageButton},      {"table", objects().TableButton},
         {"multimedia", objects().AniButton},     {"floating", objects().FloatingButton},
