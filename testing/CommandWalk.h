@@ -152,7 +152,8 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
         // the Silent list's concern.
         const bool openedOwn = std::any_of(effect.Windows.begin(), effect.Windows.end(),
                                            [](const std::string &w) { return !commandwalk::desktopWindow(w); });
-        if (const auto named = dialogWindows.find(units[id]); openedOwn && named != dialogWindows.end() &&
+        if (const auto named = dialogWindows.find(units[id]);
+            openedOwn && named != dialogWindows.end() &&
             std::find(effect.WindowClasses.begin(), effect.WindowClasses.end(), named->second) ==
                 effect.WindowClasses.end()) {
             report.OtherDialog += "\n  " + id + " names " + named->first + " (" + named->second + ") and opened";

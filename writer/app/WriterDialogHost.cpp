@@ -8,8 +8,8 @@
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
-#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/parts/DialogControls.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 

@@ -440,7 +440,8 @@ void TEditingUi::ChooseComboStyle()
     if (choice == 1) {
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
-        if (runStyles(*form_.DialogHost, 1, TVekStyleTableEditor(document().Styles()).StyleByName(name), prototype.get()).Ok) {
+        TVekoggetto *style = TVekStyleTableEditor(document().Styles()).StyleByName(name);
+        if (runStyles(*form_.DialogHost, 1, style, prototype.get()).Ok) {
             host().ReformatFramePages();
             focusBack();
             UpdateTextControls();

@@ -1,5 +1,5 @@
-// The page and frame commands with faked or caught dialogs: the page-properties tab each item opens, no header stored and
-// shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
+// The page and frame commands with faked or caught dialogs: the page-properties tab each item opens, no header stored
+// and shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekRecords.h"

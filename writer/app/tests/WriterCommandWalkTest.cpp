@@ -181,8 +181,8 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
         dialogWindows());
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
-    EXPECT_TRUE(walk.OtherDialog.empty()) << "commands that opened another window than their row's dialog:"
-                                          << walk.OtherDialog;
+    EXPECT_TRUE(walk.OtherDialog.empty())
+        << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
 
     form->SetModified(false);
     const testing_support::CommandEffect exit =

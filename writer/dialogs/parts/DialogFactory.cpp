@@ -53,8 +53,8 @@ const std::any &TDialogFactory::find(std::string_view id) const
 std::string TDialogFactory::folderOf(const std::source_location &where)
 {
     namespace fs = std::filesystem;
-    const fs::path top = fs::path(std::source_location::current().file_name()).parent_path().parent_path().parent_path()
-                             .parent_path();
+    const fs::path top =
+        fs::path(std::source_location::current().file_name()).parent_path().parent_path().parent_path().parent_path();
     const fs::path folder = fs::path(where.file_name()).parent_path();
     const fs::path relative = folder.lexically_relative(top);
     return relative.empty() || relative.native().rfind("..", 0) == 0 ? folder.generic_string()

@@ -14,8 +14,8 @@
 // commands name.
 #pragma once
 
-#include "platform/CommandTable.h"
 #include "document/uVekset.h"
+#include "platform/CommandTable.h"
 #include "platform/Services.h"
 #include "writer/dialogs/parts/RunModal.h"
 
@@ -89,8 +89,7 @@ public:
     }
 
     // Runs the dialog Tag names; throws std::logic_error when no dialog was registered under its id.
-    template <class Tag>
-    typename Tag::Answer Open(TDialogHost &host, const typename Tag::Request &request) const
+    template <class Tag> typename Tag::Answer Open(TDialogHost &host, const typename Tag::Request &request) const
     {
         using Run = std::function<typename Tag::Answer(TDialogHost &, const typename Tag::Request &)>;
         return std::any_cast<const Run &>(find(Tag::Id))(host, request);
@@ -121,8 +120,7 @@ inline TDialogFactory &DialogFactory()
     return plat::services().Get<TDialogFactory>();
 }
 
-template <class Tag>
-typename Tag::Answer OpenDialog(TDialogHost &host, const typename Tag::Request &request)
+template <class Tag> typename Tag::Answer OpenDialog(TDialogHost &host, const typename Tag::Request &request)
 {
     return DialogFactory().Open<Tag>(host, request);
 }
