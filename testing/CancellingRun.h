@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace testing_support {
@@ -28,6 +32,9 @@ struct CommandEffect {
     // (each closed), addresses and programs it handed to the desktop.
     int Boxes = 0;
     std::vector<std::string> Windows;
+    // The class of each of those windows as its source names it ("TFstili", "media::TFmultimedia"), in the same
+    // order: a window without a meta-object of its own names its Qt base in Windows.
+    std::vector<std::string> WindowClasses;
     std::vector<std::string> Handed;
     bool StateChanged = false;
     bool DidSomething() const { return Boxes > 0 || !Windows.empty() || !Handed.empty() || StateChanged; }
@@ -39,6 +46,16 @@ inline std::string windowName(QWidget *w)
 {
     const std::string title = w->windowTitle().toStdString();
     return std::string(w->metaObject()->className()) + (title.empty() ? "" : " \"" + title + "\"");
+}
+
+// The window's class as its source names it, though the class has no meta-object of its own.
+inline std::string windowClass(QWidget *w)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(*w).name();
+    std::free(name);
+    return out;
 }
 
 inline std::set<QWidget *> shownWindows()
@@ -82,6 +99,7 @@ inline CommandEffect RunCancelling(const std::string &id, const std::function<vo
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             effect.Windows.push_back(windowName(popup));
+            effect.WindowClasses.push_back(commandwalk::windowClass(popup));
             popup->close();
         } else if (QWidget *modal = QApplication::activeModalWidget()) {
             auto *dialog = qobject_cast<QDialog *>(modal);
@@ -90,6 +108,7 @@ inline CommandEffect RunCancelling(const std::string &id, const std::function<vo
                 return;
             }
             effect.Windows.push_back(windowName(modal));
+            effect.WindowClasses.push_back(commandwalk::windowClass(modal));
             refused = dialog;
             if (dialog)
                 dialog->reject();
@@ -105,6 +124,7 @@ inline CommandEffect RunCancelling(const std::string &id, const std::function<vo
     for (QWidget *w : commandwalk::shownWindows())
         if (!before.count(w)) {
             effect.Windows.push_back(windowName(w));
+            effect.WindowClasses.push_back(commandwalk::windowClass(w));
             w->close();
         }
     QCoreApplication::processEvents();

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -104,6 +105,8 @@ struct WalkReport {
     std::string Silent;
     // The commands that opened a dialog of the program's own while their row names no dialog unit.
     std::string WithoutDialogUnit;
+    // The commands whose row names a dialog by id while the window they opened is not that dialog's.
+    std::string OtherDialog;
 };
 
 namespace commandwalk {
@@ -121,10 +124,12 @@ inline bool desktopWindow(const std::string &name)
 
 // Runs each command a user can choose, in the table's order, but those in Last (left for the caller: they close the
 // window); After runs after each one, to set the window back. Quiet lists the commands that cannot do anything on the
-// walk's document, with the reason.
+// walk's document, with the reason. DialogWindows gives, for a dialog column that names a dialog by id, the class
+// of the window that dialog is: a command of such a row must open one.
 inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
                                const std::map<std::string, std::string> &quiet, const std::set<std::string> &last,
-                               const std::function<void()> &after = {})
+                               const std::function<void()> &after = {},
+                               const std::map<std::string, std::string> &dialogWindows = {})
 {
     std::map<std::string, std::string> units;
     for (const plat::CommandRow &row : menus.Rows())
@@ -143,6 +148,18 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
                 report.WithoutDialogUnit += "\n  " + id + ": " + window;
                 break;
             }
+        // A command that opened no window of the program's own (nothing to act on in the walk's document) is
+        // the Silent list's concern.
+        const bool openedOwn = std::any_of(effect.Windows.begin(), effect.Windows.end(),
+                                           [](const std::string &w) { return !commandwalk::desktopWindow(w); });
+        if (const auto named = dialogWindows.find(units[id]);
+            openedOwn && named != dialogWindows.end() &&
+            std::find(effect.WindowClasses.begin(), effect.WindowClasses.end(), named->second) ==
+                effect.WindowClasses.end()) {
+            report.OtherDialog += "\n  " + id + " names " + named->first + " (" + named->second + ") and opened";
+            for (const std::string &window : effect.Windows)
+                report.OtherDialog += " " + window;
+        }
         if (after)
             after();
     }
@@ -151,9 +168,10 @@ inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<st
 
 inline WalkReport WalkCommands(plat::CommandMenus &menus, const std::function<std::string()> &state,
                                const std::map<std::string, std::string> &quiet, const std::string &last,
-                               const std::function<void()> &after = {})
+                               const std::function<void()> &after = {},
+                               const std::map<std::string, std::string> &dialogWindows = {})
 {
-    return WalkCommands(menus, state, quiet, std::set<std::string>{last}, after);
+    return WalkCommands(menus, state, quiet, std::set<std::string>{last}, after, dialogWindows);
 }
 
 // What a command can change in any window, as text: the title, whether it is shown, every check mark, the tool bars

@@ -1,4 +1,5 @@
 #include "writer/app/WriterCommandHandlers.h"
+#include "writer/app/WriterDialogHost.h"
 
 #include "platform/CommandMenus.h"
 #include "writer/app/u3MainForm.h"
@@ -79,6 +80,7 @@ void TWriterDialogs::ErrorList(const std::string &caption, const std::vector<std
 void InstallWriterCommandHandlers(TMainForm &form)
 {
     form.Dialogs = std::make_unique<TWriterDialogs>(form);
+    form.DialogHost = std::make_unique<TWriterDialogHost>(form);
     // The window's dialogs are read when a command runs, so a test's replacement is the one a command opens.
     TWriterDialogs *(*dialogs)(TMainForm &) = [](TMainForm &f) { return f.Dialogs.get(); };
     const auto notInHelp = [&form] { return plat::CommandState{true, !form.HelpMode()}; };
@@ -120,7 +122,6 @@ void InstallWriterCommandHandlers(TMainForm &form)
     TConvertDialogs &convert = ConvertDialogsOf(form);
     form.Menus->Action("file.new-ebook-importing-doc-rtf")->setObjectName("Newebookimportingdocrtf1");
     form.Menus->Handle("file.new-ebook-importing-doc-rtf", [&convert] { convert.NewEbookImporting(); });
-    form.Editing().Dialogs.Import = [&convert] { convert.ImportDialog(); };
 }
 
 } // namespace writerapp

@@ -119,8 +119,7 @@ void placeRows(std::vector<plat::CommandRow> &rows)
 std::vector<plat::CommandRow> popupRows()
 {
     const std::string pageProperties = "writer/dialogs/pages/PagePropertiesView",
-                      frameSetEditor = "writer/dialogs/pages/FrameSetEditorView",
-                      tableDialogs = "writer/dialogs/tables/TableDialogsView";
+                      frameSetEditor = "pages.frame-set-manager";
     std::vector<plat::CommandRow> rows;
     // Menu is the pop-up's name in the table, Prefix its ids' ("popup-table"); Sub a nested menu of it.
     std::string menu, prefix;
@@ -153,7 +152,7 @@ std::vector<plat::CommandRow> popupRows()
     add("page-properties", "&Page properties, background...", pageProperties);
     add("choose-page-in-frame", "&Choose page in frame...", pageProperties);
     add("edit-frame", "&Edit frame...");
-    add("save-frameset-layout", "Save &frameset layout...", frameSetEditor);
+    add("save-frameset-layout", "Save &frameset layout...");
     add("load-frameset-layout", "&Load frameset layout...", frameSetEditor);
     frameTail();
 
@@ -163,13 +162,13 @@ std::vector<plat::CommandRow> popupRows()
     frameTail();
 
     open("Table", "popup-table");
-    add("table-cell-properties", "&Table/cell properties", tableDialogs);
+    add("table-cell-properties", "&Table/cell properties", "tables.properties");
     add("select-table", "Select &table");
     add("add-column", "&Add column", "", false, "Colu&mns...");
     add("delete-column", "&Delete column", "", false, "Colu&mns...");
     add("add-row", "&Add row", "", false, "&Rows...");
     add("delete-row", "&Delete row", "", false, "&Rows...");
-    add("add", "&Add...", tableDialogs);
+    add("add", "&Add...", "tables.add");
     add("page-properties", "Pa&ge properties...", pageProperties);
     clipboard();
     add("select-text-in-cell", "&Select text in cell", "", true);
@@ -270,7 +269,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"edit.cut", "&Edit", "Cu&t", "", ""},
                 {"edit.copy", "&Edit", "&Copy", "", ""},
                 {"edit.paste", "&Edit", "&Paste", "", ""},
-                {"edit.symbol", "&Edit", "&Symbol...", "Shift+F2", "writer/dialogs/pages/SymbolTableView"},
+                {"edit.symbol", "&Edit", "&Symbol...", "Shift+F2", "pages.symbol"},
                 {"edit.import-pages", "&Edit", "&Import pages...", "", "writer/dialogs/convert/ImportDialogView"},
                 {"edit.read-only", "&Edit", "&Read only", "F11", ""},
                 {"edit.select-all", "&Edit", "&Select all", "Ctrl+F2", ""},
@@ -298,7 +297,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"hypertext.contents", "&Hypertext", "C&ontents", "", ""},
                 {"hypertext.reload-page", "&Hypertext", "Reload pa&ge", "", ""},
                 {"hypertext.keywords", "&Hypertext", "&Keywords...", "Ctrl+K", "writer/dialogs/pages/KeywordsView"},
-                {"hypertext.slides", "&Hypertext", "Sli&des...", "", "writer/dialogs/pages/SlidesView"},
+                {"hypertext.slides", "&Hypertext", "Sli&des...", "", "pages.slides"},
                 {"hypertext.delete-pages", "&Hypertext", "&Delete pages...", "", "writer/dialogs/pictures/AlbumView"},
                 {"hypertext.images-files-link-archive-and-erase", "&Hypertext",
                  "&Images - files - link archive and erase...", "F12", "writer/dialogs/pictures/AlbumView"},
@@ -318,7 +317,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.link-to-external-file", "&Insert", "Link to external file...", "", ""},
                 {"insert.link-to-embedded-file", "&Insert", "Link to embedded file...", "", ""},
                 {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "writer/dialogs/pictures/InsertImageView"},
-                {"insert.table", "&Insert", "&Table...", "Ctrl+T", "writer/dialogs/tables/TableDialogsView"},
+                {"insert.table", "&Insert", "&Table...", "Ctrl+T", "tables.new-table"},
                 {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "writer/dialogs/media/MultimediaView"},
                 {"insert.flash", "&Insert", "Flash...", "", ""},
                 {"insert.floating-frame", "&Insert", "&Floating frame...", "",
@@ -331,17 +330,17 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.slides", "&Insert > Page functions", "&Slides...", "",
                  "writer/dialogs/pages/PagePropertiesView"},
                 {"insert.custom-component", "&Insert", "&Custom component...", "", ""},
-                {"insert.contents", "&Insert", "Contents...", "", "writer/dialogs/pages/ContentsView"},
+                {"insert.contents", "&Insert", "Contents...", "", "pages.contents"},
                 {"insert.anchor", "&Insert", "Anc&hor", "Shift+F5", ""},
                 {"insert.new-page", "&Insert", "&New page...", "Ctrl+Shift+N", "writer/dialogs/links/LinkDialogView"},
-                {"format.font", "Fo&rmat", "&Font...", "", "writer/dialogs/styles/FontDialogView"},
+                {"format.font", "Fo&rmat", "&Font...", "", "styles.font"},
                 {"format.normal", "Fo&rmat > &Superscript - Subscript", "N&ormal", "", ""},
                 {"format.superscript", "Fo&rmat > &Superscript - Subscript", "&Superscript", "", ""},
                 {"format.subscript", "Fo&rmat > &Superscript - Subscript", "S&ubscript", "", ""},
-                {"format.styles", "Fo&rmat", "&Styles...", "", "writer/dialogs/styles/StyleDialogsView"},
+                {"format.styles", "Fo&rmat", "&Styles...", "", "styles.styles"},
                 {"format.paragraph-style", "Fo&rmat", "Paragraph s&tyle...", "",
-                 "writer/dialogs/styles/StyleDialogsView"},
-                {"format.new-style", "Fo&rmat", "&New style...", "", "writer/dialogs/styles/StyleDialogsView"},
+                 "styles.styles"},
+                {"format.new-style", "Fo&rmat", "&New style...", "", "styles.styles"},
                 {"format.reformat", "Fo&rmat", "&Reformat", "Ctrl+F6", ""},
                 {"format.link-properties", "Fo&rmat", "Link &properties...", "", ""},
                 {"format.follow-link-double-click", "Fo&rmat", "Follow lin&k (double click)", "F9", ""},
@@ -353,7 +352,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"format.no-footer", "Fo&rmat", "No footer", "Shift+F4", ""},
                 {"format.advanced-frameset-manager", "Fo&rmat", "&Advanced frameset manager...", "", ""},
                 {"format.load-frameset-layout", "Fo&rmat", "&Load frameset layout...", "",
-                 "writer/dialogs/pages/FrameSetEditorView"},
+                 "pages.frame-set-manager"},
                 {"tools.skin", "&Tools", "&Skin", "", ""},
                 {"tools.program-options", "&Tools", "&Program options...", "", "writer/options/uProgramOptionsView"},
                 {"tools.email-options", "&Tools", "E&mail options...", "", "writer/shared/u3email"},
@@ -376,11 +375,11 @@ const plat::ProgramCommands &WriterCommands()
                 {"button.follow-link", "&Button", "&Follow link...", "", ""},
                 {"table.delete-column", "T&able", "&Delete column", "", ""},
                 {"table.delete-row", "T&able", "&Delete row", "", ""},
-                {"table.table-cell-properties", "T&able", "&Table/cell properties...", "", ""},
+                {"table.table-cell-properties", "T&able", "&Table/cell properties...", "", "tables.properties"},
                 {"table.select-table", "T&able", "&Select table", "", ""},
                 {"table.add-column", "T&able", "&Add column", "", ""},
                 {"table.add-row", "T&able", "&Add row", "", ""},
-                {"table.add", "T&able", "&Add...", "", ""},
+                {"table.add", "T&able", "&Add...", "", "tables.add"},
                 {"floating-frame.properties", "&Floating frame", "&Properties...", "", ""},
                 {"floating-frame.edit", "&Floating frame", "&Edit...", "", ""},
                 {"floating-frame.previous", "&Floating frame", "P&revious...", "", ""},
@@ -408,7 +407,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"toolbar-main.redo", "Toolbar Main", "Redo", "", ""},
                 {"toolbar-main.edit-preview", "Toolbar Main", "Edit / Preview", "", ""},
                 {"toolbar-main.show-frames", "Toolbar Main", "Show frames", "", ""},
-                {"toolbar-format.font", "Toolbar Format", "Font", "", "writer/dialogs/styles/FontDialogView"},
+                {"toolbar-format.font", "Toolbar Format", "Font", "", "styles.font"},
                 {"toolbar-format.bold", "Toolbar Format", "Bold", "", ""},
                 {"toolbar-format.italic", "Toolbar Format", "Italic", "", ""},
                 {"toolbar-format.link", "Toolbar Format", "Link", "", "writer/dialogs/links/LinkDialogView"},
@@ -421,7 +420,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"toolbar-paragraphs.reduce-indent", "Toolbar Paragraphs", "Reduce indent", "", ""},
                 {"toolbar-paragraphs.increase-indent", "Toolbar Paragraphs", "Increase indent", "", ""},
                 {"toolbar-paragraphs.style", "Toolbar Paragraphs", "Style", "",
-                 "writer/dialogs/styles/StyleDialogsView"},
+                 "styles.styles"},
                 {"toolbar-image.link-for-image", "Toolbar Image", "Link for image", "", ""},
                 {"toolbar-image.link-zone", "Toolbar Image", "Link zone", "", ""},
                 {"toolbar-image.bring-to-front", "Toolbar Image", "Bring to front", "", ""},

@@ -1,6 +1,7 @@
 #include "u3MainForm.h"
 #include "WriterCommandHandlers.h"
 #include "WriterCommands.h"
+#include "WriterDialogHost.h"
 #include "u3MainFormTools.h"
 #include "uDialogJoin.h"
 #include "uHelpCommands.h"
@@ -744,6 +745,8 @@ void InstallWriterServices()
     InstallMediaControls();
     InstallPrintables();
     InstallTextImport();
+    // Every dialog the commands open by id.
+    writerapp::RegisterWriterDialogs(DialogFactory());
     Switches().QuestionCaption = "Quillmere";
 }
 

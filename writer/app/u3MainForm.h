@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "writer/app/WriterFileCommands.h"
 #include "writer/app/uMainFormModel.h"
+#include "writer/dialogs/parts/DialogFactory.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/shared/MainWindowBase.h"
 #include "writer/shared/uSeparatoModel.h"
@@ -67,6 +68,8 @@ public:
     TInsiemeCornici *EditorHost() const { return editor_; }
     // The dialogs the file commands open (WriterCommandHandlers), always given.
     std::unique_ptr<writerapp::TWriterDialogs> Dialogs;
+    // What the dialogs the commands open by id get from the window (WriterDialogHost), always given.
+    std::unique_ptr<TDialogHost> DialogHost;
     // New, open, save, export, import on open, recent files and printing (WriterFileCommands).
     std::unique_ptr<TWriterFileCommands> Files;
     // Pauses that let posted page-host messages run (one step in the program, none in tests).

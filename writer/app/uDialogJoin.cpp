@@ -41,8 +41,6 @@
 #include "writer/dialogs/pictures/DeleteObjectsModel.h"
 #include "writer/dialogs/pictures/ImagePropertiesView.h"
 #include "writer/dialogs/pictures/InsertImageView.h"
-#include "writer/dialogs/styles/FontDialogView.h"
-#include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 #include "writer/options/uToolCommands.h"
 
@@ -63,21 +61,12 @@ namespace {
 // F1 in a dialog: the window's help.
 std::function<void()> dialogHelp(TMainForm &form)
 {
-    return [&form] {
-        if (form.Tools)
-            form.Tools->ShowDialogHelp();
-    };
+    return form.DialogHost->DialogHelp();
 }
 
-// The window's modal runner as the dialog entries take it: read when the dialog runs, so a runner set later (a
-// test's) is the one used. A dialog that answers F1 gets the window's help on dialogs.
 TRunModal modalOf(TMainForm &form)
 {
-    return [&form](QDialog &dialog) {
-        if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
-            key->Help = dialogHelp(form);
-        return form.RunModal ? form.RunModal(dialog) : dialog.exec();
-    };
+    return form.DialogHost->Modal();
 }
 
 // A runner that first sets the window up (a tab to open on) and then runs it as the window does.
@@ -223,7 +212,6 @@ void lendEditHooks(TMainForm &form, TFeditImgModel &model)
     model.ShowOptions = [&form] { writerapp::ShowImageEditorOptions(form); };
 }
 
-// The pictures dialog choosing one picture: the chosen one, nothing when cancelled.
 std::optional<TVekPictureResult> pickPicture(TMainForm &form, TVekoggetto *current)
 {
     TDialogPicturePicker picker(form.Document(), &form);
@@ -292,18 +280,9 @@ wrapper::TReferencePick referencePick(TMainForm &form)
     return [&form](int kind, std::int32_t &ref) { PickReferenceObject(form, kind, ref); };
 }
 
-// The text box the dialogs work on: the one of the control a pop-up menu was opened for, else the page host's
-// current box; a page object's is the box holding it (a click zone's: its picture's box).
 TVekbox *currentBox(TMainForm &form)
 {
-    QObject *control = form.Editing().PopupControl();
-    if (!control && form.EditorHost())
-        control = form.EditorHost()->CurrentBox();
-    if (auto *zone = qobject_cast<TMyyZona *>(control))
-        control = zone->Image();
-    if (auto *visual = qobject_cast<TMyyVisual *>(control))
-        control = visual->ParentBox();
-    return qobject_cast<TVekbox *>(control);
+    return form.DialogHost->CurrentBox();
 }
 
 // The working text of that box's page, which links on it know their targets from; nil when no page is edited.
@@ -326,40 +305,9 @@ TTargetHooks targetHooks(TMainForm &form)
     return hooks;
 }
 
-// For a dialog that rewrites stored pages: Leave stores the editor's page and lets it go, Return shows it again.
-// LeftPage (the page let go, -1 none) is the caller's and outlives the dialog's run.
-struct TPageLeave {
-    std::function<void()> Leave, Return;
-};
 TPageLeave pageLeave(TMainForm &form, int &leftPage)
 {
-    TPageLeave out;
-    out.Leave = [&form, &leftPage] {
-        if (TInsiemeCornici *host = form.EditorHost()) {
-            leftPage = host->MainPageNumber();
-            host->SetMainPageNumber(-1);
-        }
-    };
-    out.Return = [&form, &leftPage] {
-        TInsiemeCornici *host = form.EditorHost();
-        if (host && leftPage >= 0)
-            host->SetMainPageNumber(std::exchange(leftPage, -1));
-    };
-    return out;
-}
-
-// The table on the page a table object and its caret cell belong to: the cell's own table first, else the page
-// host's table showing the object.
-TMyyTable *tableOnPage(TMainForm &form, TVekoggetto *object, QObject *cell)
-{
-    for (QObject *o = cell; o; o = o->parent())
-        if (auto *table = qobject_cast<TMyyTable *>(o); table && table->TableObject == object)
-            return table;
-    if (TInsiemeCornici *host = form.EditorHost())
-        for (TMyyTable *table : host->findChildren<TMyyTable *>())
-            if (table->TableObject == object)
-                return table;
-    return nullptr;
+    return PageLeaveOf(*form.DialogHost, leftPage);
 }
 
 tables::TPicturePick picturePick(TMainForm &form)
@@ -584,21 +532,8 @@ void joinPlugins(TMainForm &form)
     };
 }
 
-void joinTables(TMainForm &form, TObjectDialogs &d)
+void joinMedia(TMainForm &form, TObjectDialogs &d)
 {
-    d.NewTable = [&form] { return RunNewTableDialog(form.Document(), picturePick(form), &form, modalOf(form)); };
-    d.TableProperties = [&form](TVekoggetto *object, TVekbox *cell) {
-        if (TMyyTable *table = tableOnPage(form, object, cell))
-            if (RunTablePropertiesDialog(*table, cell, picturePick(form), &form, modalOf(form), referencePick(form)))
-                form.SetModified(true);
-    };
-    // The command adds the rows itself (one undo step): the dialog only asks.
-    d.AddRowsCols = [&form](TVekoggetto *, TVekbox *) -> std::optional<TAddRowsColsAnswer> {
-        TFaggInTab dialog(&form);
-        if (modalOf(form)(dialog) != QDialog::Accepted)
-            return std::nullopt;
-        return TAddRowsColsAnswer{dialog.Model.Add == 0, dialog.Model.Position, dialog.Model.Number};
-    };
     d.Multimedia = [&form](bool custom) {
         TMultimediaAnswer answer;
         media::TMultimediaHost host = multimediaHost(form);
@@ -668,17 +603,6 @@ void joinPages(TMainForm &form, TObjectDialogs &d)
         if (RunFloatingFrameProperties(&form, &form.Document(), floating, pageHooks(form), modalOf(form)))
             afterEdit(form);
     };
-    d.Index = [&form]() -> std::optional<TIndexAnswer> {
-        std::optional<TContentsChoice> chosen = RunContentsDialog(&form, &form.Document(), modalOf(form));
-        if (!chosen)
-            return std::nullopt;
-        TIndexAnswer answer;
-        for (const TVekOutlineLine &line : chosen->Lines)
-            answer.Lines.push_back({line.Text, line.Object});
-        answer.LinkMode = chosen->LinkMode;
-        answer.FrameName = chosen->FrameName;
-        return answer;
-    };
     // The item's mode is the tab the dialog opens on.
     d.PageProperties = [&form](int mode, TVektesto *pageText, QObject *frame) {
         if (!pageText || mode < 0 || mode > static_cast<int>(TFpropTestoModel::Tab::More))
@@ -686,15 +610,6 @@ void joinPages(TMainForm &form, TObjectDialogs &d)
         if (RunPagePropertiesDialog(&form, &form.Document(), pageText, form.Editor(), qobject_cast<TVekFrame *>(frame),
                                     static_cast<TFpropTestoModel::Tab>(mode), pageHooks(form), modalOf(form)))
             afterEdit(form);
-    };
-    d.Anchor = [&form](int number) { return RunAnchorDialog(&form, number, modalOf(form)); };
-    d.Slides = [&form](TVekoggetto *page) {
-        if (page && RunSlidesDialog(&form, &form.Document(), page, modalOf(form)))
-            form.SetModified(true);
-    };
-    d.FrameSetManager = [&form](bool loadTemplate) {
-        if (RunFrameSetEditor(&form, &form.Document(), form.Editor(), loadTemplate, modalOf(form)))
-            form.SetModified(true);
     };
 }
 
@@ -718,29 +633,6 @@ void joinKeywords(TMainForm &form, TKeptWindows &kept)
 void joinEditing(TMainForm &form)
 {
     TEditingDialogs &d = form.Editing().Dialogs;
-    d.Symbol = [&form](const std::string &fontName) { return RunSymbolDialog(&form, fontName, modalOf(form)); };
-    d.Font = [&form](TMyFont &font) { return RunFontDialog(font, &form, modalOf(form)); };
-    d.Styles = [&form](int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName) {
-        TVekoggetto *edited = nullptr;
-        TStylesDialogHooks hooks;
-        hooks.OnModified = [&form] { form.SetModified(true); };
-        // A deletion rewrites the stored pages: the shown page is stored and let go first, and shown again after.
-        int leftPage = -1;
-        TPageLeave leave = pageLeave(form, leftPage);
-        hooks.LeavePage = std::move(leave.Leave);
-        hooks.ShowPage = std::move(leave.Return);
-        // The other hypertext is found through the window's file search.
-        hooks.ChooseImportFile = [&form] {
-            const auto found = form.Dialogs->FileSearch();
-            return found.value_or(std::string());
-        };
-        const int code = RunStylesDialog(form.Document(), mode, styleToEdit, prototype, &edited, std::move(hooks),
-                                         &form, modalOf(form));
-        if (code == 1 && edited)
-            editedName = edited->DisplayName();
-        return code == 1;
-    };
-    d.StyleChoice = [&form](const std::string &label) { return RunStyleChoiceDialog(label, &form, modalOf(form)); };
     // The link dialog showing pages (its mode 6) on the start page; the editor follows the page chosen.
     d.PickPage = [&form](int startPage) -> std::optional<int> {
         TVekoggetto *chosen = chooseWithLink(form, 6, 0, form.Document().Objects().GetObject(testoHtml, startPage));
@@ -816,6 +708,11 @@ void joinTools(TMainForm &form, TKeptWindows &keptWindows)
 
 } // namespace
 
+std::optional<TVekPictureResult> PickOnePicture(TMainForm &form, TVekoggetto *current)
+{
+    return pickPicture(form, current);
+}
+
 void PickReferenceObject(TMainForm &form, int kind, std::int32_t &ref)
 {
     if (form.HelpMode())
@@ -863,7 +760,7 @@ void InstallWriterDialogs(TMainForm &form)
     joinLinks(form, objects);
     joinPictures(form, objects, *kept);
     joinPlugins(form);
-    joinTables(form, objects);
+    joinMedia(form, objects);
     joinPages(form, objects);
     joinEditing(form);
     joinKeywords(form, *kept);

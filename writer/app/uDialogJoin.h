@@ -4,7 +4,10 @@
 
 #include "writer/dialogs/parts/RunModal.h"
 
+#include "document/uVekset.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TMainForm;
@@ -20,6 +23,9 @@ TRunModal ModalOf(TMainForm &form);
 
 // The link dialog copying page Page of the hypertext Source into the document.
 void PastePageFrom(TMainForm &form, const std::string &source, int page);
+
+// The pictures dialog choosing one picture, Current chosen at first: nothing when cancelled.
+std::optional<TVekPictureResult> PickOnePicture(TMainForm &form, TVekoggetto *current);
 
 // The object a raw-HTML panel's reference points to. An image reference (kind 21) takes a picture of the
 // document's album, a page, file or main-object reference (22 to 24) a page, address or embedded file of the link

@@ -24,7 +24,9 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/app/uConvertCommands.h"
 #include "writer/dialogs/search/SearchWindowView.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,12 +403,12 @@ void TEditingUi::AfterUndo(QObject *touched, QObject *remembered)
 
 void TEditingUi::Simbolo1Click()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Symbol)
+    if (helpMode() || CheckLowResources(true))
         return;
     TVekbox *box = currentTextBox();
     if (!box)
         return;
-    if (const std::optional<unsigned char> ch = Dialogs.Symbol(FontName->FontName())) {
+    if (const std::optional<unsigned char> ch = OpenDialog<SymbolDialog>(*form_.DialogHost, FontName->FontName())) {
         // Inserting as typing does leaves the caret after the character.
         TVekTextEditor(box->Model()).InsertChar(*ch);
     }
@@ -416,10 +418,10 @@ void TEditingUi::Simbolo1Click()
 
 void TEditingUi::Importa1Click()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Import)
+    if (helpMode() || CheckLowResources(true))
         return;
     const std::size_t before = TVekStyleTableEditor(document().Styles()).StyleNames().size();
-    Dialogs.Import();
+    writerapp::ConvertDialogsOf(form_).ImportDialog();
     if (TVekStyleTableEditor(document().Styles()).StyleNames().size() != before)
         RefillStyleCombo();
     UpdateTextControls();

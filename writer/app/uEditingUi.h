@@ -43,17 +43,6 @@ class Timer;
 
 // The dialogs the editing commands open. Unset, their commands are disabled.
 struct TEditingDialogs {
-    // The insert-symbol dialog with the font-name box's font: the character chosen, nothing when cancelled.
-    std::function<std::optional<unsigned char>(const std::string &fontName)> Symbol;
-    // The font dialog starting on Font: True after OK, Font then the font chosen.
-    std::function<bool(TMyFont &font)> Font;
-    // The import dialog, run modally.
-    std::function<void()> Import;
-    // The styles dialog: mode 0 all styles, 1 modify StyleToEdit (Prototype built from the selection, or nil),
-    // 2 create the style Prototype names. True on OK; EditedName gets the name of the style edited.
-    std::function<bool(int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype, std::string &editedName)> Styles;
-    // The choice between redefining a style and reformatting the selection: 1 redefine, 3 reformat, else cancel.
-    std::function<int(const std::string &label)> StyleChoice;
     // The link dialog showing the pages, from a start page: the page chosen, nothing when cancelled.
     std::function<std::optional<int>(int startPage)> PickPage;
     // The keyword window: whether it is open and shown, and the page whose keywords it is to show.

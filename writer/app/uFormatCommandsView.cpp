@@ -25,6 +25,7 @@
 #include "write/UndoEditor.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
+#include "writer/dialogs/styles/StyleDialogs.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -243,14 +244,16 @@ void TEditingUi::onTextBox(bool inHelpMode, const std::function<void(TVekbox &bo
 
 void TEditingUi::SelectFont()
 {
-    if (helpMode() || !Dialogs.Font || CheckLowResources(true))
+    if (helpMode() || CheckLowResources(true))
         return;
     onTextBox(false, [this](TVekbox &box) {
         TVekTextEditor editor(box.Model());
-        TMyFont font;
-        editor.AssignTo(font);
-        if (!Dialogs.Font(font))
+        TMyFont start;
+        editor.AssignTo(start);
+        const std::optional<TMyFont> chosen = OpenDialog<FontDialog>(*form_.DialogHost, start);
+        if (!chosen)
             return;
+        const TMyFont &font = *chosen;
         // The dialog's font is one change to the author: the four attributes it sets are undone together.
         TVekset *document = box.Model().Document();
         const std::uint64_t mark = document ? document->UndoList().UndoPushes() : 0;
@@ -393,6 +396,15 @@ void TEditingUi::RefillStyleCombo()
     ParStyle->setEditText(text);
 }
 
+namespace {
+
+StylesAnswer runStyles(TDialogHost &host, int mode, TVekoggetto *styleToEdit, TVekoggetto *prototype)
+{
+    return OpenDialog<StylesDialog>(host, StylesRequest{mode, styleToEdit, prototype});
+}
+
+} // namespace
+
 void TEditingUi::showEditedStyle(const std::string &name)
 {
     RefillStyleCombo();
@@ -424,12 +436,12 @@ void TEditingUi::ChooseComboStyle()
         focusBack();
         return;
     }
-    const int choice = Dialogs.StyleChoice ? Dialogs.StyleChoice("Style \"" + name + "\"") : 0;
-    if (choice == 1 && Dialogs.Styles) {
+    const int choice = OpenDialog<StyleChoiceDialog>(*form_.DialogHost, "Style \"" + name + "\"");
+    if (choice == 1) {
         std::unique_ptr<TVekoggetto> prototype = TVekParaEditor(box->Model()).MakeStyleObject();
         TVekTextEditor(box->Model()).CopyToStyleObject(*prototype);
-        std::string edited;
-        if (Dialogs.Styles(1, TVekStyleTableEditor(document().Styles()).StyleByName(name), prototype.get(), edited)) {
+        TVekoggetto *style = TVekStyleTableEditor(document().Styles()).StyleByName(name);
+        if (runStyles(*form_.DialogHost, 1, style, prototype.get()).Ok) {
             host().ReformatFramePages();
             focusBack();
             UpdateTextControls();
@@ -472,8 +484,6 @@ void TEditingUi::Nuovostile1Click()
 
 void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
 {
-    if (!Dialogs.Styles)
-        return;
     std::unique_ptr<TVekoggetto> prototype;
     if (TVekbox *box = currentTextBox()) {
         prototype = TVekParaEditor(box->Model()).MakeStyleObject();
@@ -483,25 +493,24 @@ void TEditingUi::NewStyleDialog(const std::string &name, bool apply)
         prototype->InitNew();
     }
     prototype->SetName(name);
-    std::string edited;
-    if (!Dialogs.Styles(2, nullptr, prototype.get(), edited))
+    const StylesAnswer answer = runStyles(*form_.DialogHost, 2, nullptr, prototype.get());
+    if (!answer.Ok)
         return;
-    showEditedStyle(edited);
+    showEditedStyle(answer.EditedName);
     if (apply)
         ApplyComboStyle();
 }
 
 void TEditingUi::StyleParButtonClick()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Styles)
+    if (helpMode() || CheckLowResources(true))
         return;
     command([this] {
         TVekbox *box = currentTextBox();
         TVekoggetto *style =
             box ? TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName())
                 : nullptr;
-        std::string edited;
-        if (Dialogs.Styles(0, style, nullptr, edited)) {
+        if (runStyles(*form_.DialogHost, 0, style, nullptr).Ok) {
             RefillStyleCombo();
             UpdateTextControls();
         }
@@ -511,16 +520,15 @@ void TEditingUi::StyleParButtonClick()
 
 void TEditingUi::Stileparagrafo1Click()
 {
-    if (helpMode() || CheckLowResources(true) || !Dialogs.Styles)
+    if (helpMode() || CheckLowResources(true))
         return;
     command([this] {
         TVekbox *box = currentTextBox();
         if (box) {
             TVekoggetto *style =
                 TVekStyleTableEditor(document().Styles()).StyleByName(TVekParaEditor(box->Model()).GetStyleName());
-            std::string edited;
-            if (Dialogs.Styles(1, style, nullptr, edited)) {
-                showEditedStyle(edited);
+            if (const StylesAnswer answer = runStyles(*form_.DialogHost, 1, style, nullptr); answer.Ok) {
+                showEditedStyle(answer.EditedName);
                 ReapplyStyles(*box);
                 UpdateTextControls();
             }

@@ -17,6 +17,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/dialogs/tables/TableDialogs.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -157,10 +159,8 @@ void TObjectCommands::ImageButtonClick()
 
 void TObjectCommands::TableButtonClick()
 {
-    if (!Dialogs.NewTable)
-        return;
     inserting(true, [this](TVekbox &box) {
-        std::unique_ptr<TVekoggetto> table = Dialogs.NewTable();
+        std::unique_ptr<TVekoggetto> table = OpenDialog<NewTableDialog>(*form_.DialogHost, {});
         TVekoggetto *made = table.get();
         if (!insertObject(box, std::move(table)))
             return;
@@ -209,16 +209,17 @@ void TObjectCommands::InMezzoAlTestoClick(int tag)
 
 void TObjectCommands::Indice1Click()
 {
-    if (!Dialogs.Index)
-        return;
     // The contents list runs in help mode too, as it always has.
     inserting(
         true,
         [this](TVekbox &box) {
-            std::optional<TIndexAnswer> answer = Dialogs.Index();
-            if (!answer)
+            const std::optional<TContentsChoice> chosen = OpenDialog<ContentsDialog>(*form_.DialogHost, {});
+            if (!chosen)
                 return;
-            TVekTextEditor(box.Model()).InsertLinkList(answer->Lines, answer->LinkMode, answer->FrameName);
+            std::vector<TVekTextEditor::LinkLine> lines;
+            for (const TVekOutlineLine &line : chosen->Lines)
+                lines.push_back({line.Text, line.Object});
+            TVekTextEditor(box.Model()).InsertLinkList(lines, chosen->LinkMode, chosen->FrameName);
             form_.SetModified(true);
             form_.Editing().UpdateTextControls();
         },

@@ -38,20 +38,6 @@ struct TMultimediaAnswer {
     std::unique_ptr<TVekoggetto> Made;
 };
 
-// The index dialog's list, link mode and frame name.
-struct TIndexAnswer {
-    std::vector<TVekTextEditor::LinkLine> Lines;
-    int LinkMode = 0;
-    std::string FrameName;
-};
-
-// The add dialog of a table: rows or columns, 0 before the cell or 1 after it, how many (1 to 20).
-struct TAddRowsColsAnswer {
-    bool Rows = true;
-    int Position = 0;
-    int Count = 1;
-};
-
 struct TObjectDialogs {
     // ---- links
     std::function<TLinkDialogAnswer(const TLinkDialogRequest &request)> Link;
@@ -61,13 +47,11 @@ struct TObjectDialogs {
     // ---- inserting (the dialog makes the object; the command registers and inserts it)
     // The pictures dialog in insert mode: the document's pictures chosen, in order; none when cancelled.
     std::function<std::vector<TVekoggetto *>()> Pictures;
-    std::function<std::unique_ptr<TVekoggetto>()> NewTable;
     // Custom: the dialog opens on its "Custom" page, else on "Multimedia object".
     std::function<TMultimediaAnswer(bool custom)> Multimedia;
     std::function<std::unique_ptr<TVekoggetto>()> FloatingFrame;
     // Page 0 HTML or script, 1 annotation, 2 open or close windows.
     std::function<std::unique_ptr<TVekoggetto>(int page)> InsertObject;
-    std::function<std::optional<TIndexAnswer>()> Index;
     // The clipboard-picture dialog and then the picture properties on Given: the picture made when Given was nil
     // and both ended with OK, else nil.
     std::function<TVekoggetto *(TVekoggetto *given)> PictureFromClipboard;
@@ -76,23 +60,16 @@ struct TObjectDialogs {
     // The page-properties dialog in a mode on the box's page text and the frame that holds its page view.
     std::function<void(int mode, TVektesto *pageText, QObject *frame)> PageProperties;
     std::function<void(TVektesto *pageText)> Keywords;
-    std::function<void(TVekoggetto *page)> Slides;
     // The album: on its pages tab (3) or as it opens (-1).
     std::function<void(int tab)> Album;
-    // The frame-set manager, on its "Load from template" tab when asked.
-    std::function<void(bool loadTemplate)> FrameSetManager;
 
     // ---- objects
     // The insert-object dialog on an existing comment, HTML fragment or window command.
     std::function<void(TVekoggetto *object)> EditInsertedObject;
-    // The anchor dialog on a number: the new number on OK.
-    std::function<std::optional<int>(int number)> Anchor;
     std::function<void(TVekoggetto *object)> EditMultimedia;
     std::function<void(TVekoggetto *floating)> FloatingProperties;
     std::function<void(TVekoggetto *placed)> PictureProperties;
     std::function<void(TVekoggetto *placed, TVekoggetto *picture)> PictureEdit;
-    std::function<void(TVekoggetto *table, TVekbox *cell)> TableProperties;
-    std::function<std::optional<TAddRowsColsAnswer>(TVekoggetto *table, TVekbox *cell)> AddRowsCols;
 
     // ---- links to files
     // The album on a tab with Start (a file object, or nil) as the object it opens on.

@@ -21,6 +21,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/tables/TableDialogs.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -164,8 +166,9 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             if (subtype >= rec::element::TextElement && subtype <= rec::element::Reference) {
                 if (Dialogs.EditInsertedObject)
                     Dialogs.EditInsertedObject(object);
-            } else if (subtype == rec::element::Anchor && Dialogs.Anchor) {
-                if (std::optional<int> number = Dialogs.Anchor(object->Record.i32(rec::element::Subject))) {
+            } else if (subtype == rec::element::Anchor) {
+                if (std::optional<int> number =
+                        OpenDialog<AnchorDialog>(*form_.DialogHost, object->Record.i32(rec::element::Subject))) {
                     object->Record.setI32(rec::element::Subject, *number);
                     form_.SetModified(true);
                 }
@@ -333,13 +336,13 @@ bool TObjectCommands::FindTable(TMyyTable *&table, TVekbox *&cell)
 
 void TObjectCommands::ProprietaTabellaClick()
 {
-    if (form_.HelpMode() || !Dialogs.TableProperties || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
     if (!FindTable(table, cell))
         return;
-    form_.Command([&] { Dialogs.TableProperties(table->TableObject, cell); });
+    form_.Command([&] { OpenDialog<TablePropertiesDialog>(*form_.DialogHost, {table->TableObject, cell}); });
 }
 
 void TObjectCommands::Selezionatabella1Click()
@@ -400,7 +403,7 @@ void TObjectCommands::Eliminariga1Click()
 
 void TObjectCommands::Aggiungi1Click()
 {
-    if (form_.HelpMode() || !Dialogs.AddRowsCols || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     TMyyTable *table = nullptr;
     TVekbox *cell = nullptr;
@@ -408,7 +411,8 @@ void TObjectCommands::Aggiungi1Click()
         return;
     QPointer<TMyyTable> guard(table);
     form_.Command([&] {
-        const std::optional<TAddRowsColsAnswer> answer = Dialogs.AddRowsCols(table->TableObject, cell);
+        const std::optional<TAddRowsColsAnswer> answer =
+            OpenDialog<AddRowsColsDialog>(*form_.DialogHost, {table->TableObject, cell});
         int row = 0, col = 0;
         if (!answer || !guard || !guard->CellPosition(cell, row, col))
             return;

@@ -20,6 +20,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/pages/PageDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -170,13 +171,13 @@ void TObjectCommands::KeyPageButtonClick()
 
 void TObjectCommands::Slides1Click()
 {
-    if (!Dialogs.Slides || form_.HelpMode() || CheckLowResources(true) || !host())
+    if (form_.HelpMode() || CheckLowResources(true) || !host())
         return;
     form_.Command([this] {
         TInsiemeCornici &h = *host();
         const int page = h.MainPageNumber();
         h.SetMainPageNumber(-1);
-        Dialogs.Slides(document().Objects().GetObject(testoHtml, page));
+        OpenDialog<SlidesDialog>(*form_.DialogHost, document().Objects().GetObject(testoHtml, page));
         h.SetMainPageNumber(page);
     });
 }
@@ -203,18 +204,18 @@ void TObjectCommands::Albumimmaginiefiles1Click()
 
 void TObjectCommands::PropCornClick()
 {
-    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
-    form_.Command([this] { Dialogs.FrameSetManager(false); });
+    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, false); });
 }
 
 void TObjectCommands::CaricadisposizionecorniciClick(bool fromChildFrame)
 {
-    if (!Dialogs.FrameSetManager || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     if (fromChildFrame && AskYesNo(AreYouSureText) != plat::IdYes)
         return;
-    form_.Command([this] { Dialogs.FrameSetManager(true); });
+    form_.Command([this] { OpenDialog<FrameSetManagerDialog>(*form_.DialogHost, true); });
 }
 
 void TObjectCommands::SalvaDispCorniciClick()

@@ -26,6 +26,7 @@
 #include "writer/app/tests/EditingWindowFixture.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/dialogs/styles/StyleDialogsView.h"
 #include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
@@ -565,45 +566,33 @@ TEST_F(Editing, IndentButtonsRulerAndLists)
     EXPECT_EQ(para.GetNumbering(), 0);
 }
 
-// The styles dialog as the tests drive it: records its calls and, on OK, stores the prototype as a style.
-struct FakeStylesDialog {
-    std::vector<std::pair<int, std::string>> calls;
-    TMainForm *form = nullptr;
-    bool operator()(int mode, TVekoggetto *, TVekoggetto *prototype, std::string &edited)
-    {
-        calls.emplace_back(mode, prototype ? prototype->DisplayName() : std::string());
-        if (mode == 2 && prototype) {
-            auto style = form->Document().Objects().NewObject(stileParagrafo);
-            style->Record = prototype->Record;
-            edited = prototype->DisplayName();
-            form->Document().Objects().Register(std::move(style));
-        }
-        return true;
-    }
-};
-
 TEST_F(Editing, NewStylesAreProposedCreatedAndApplied)
 {
     openPages(2, [](DocumentBuilder &b) {
         b.paragraphStyle("New style 0");
         b.paragraphStyle("New style 1");
     });
-    auto dialog = std::make_shared<FakeStylesDialog>();
-    dialog->form = form.get();
-    ui().Dialogs.Styles = [dialog](int mode, TVekoggetto *s, TVekoggetto *p, std::string &e) {
-        return (*dialog)(mode, s, p, e);
+    // The real styles dialog, its mode and the style it proposes recorded, ended with its OK.
+    std::vector<std::pair<int, std::string>> calls;
+    form->RunModal = [&calls](QDialog &dialog) {
+        auto *styles = dynamic_cast<TFstili *>(&dialog);
+        if (!styles)
+            return static_cast<int>(QDialog::Rejected);
+        calls.emplace_back(static_cast<int>(styles->Model.Mode), styles->Enome->text().toStdString());
+        styles->BOk->click();
+        return dialog.result();
     };
     select(0, 0);
     ui().Nuovostile1->trigger();
-    ASSERT_EQ(dialog->calls.size(), 1u);
-    EXPECT_EQ(dialog->calls[0], (std::pair<int, std::string>{2, "New style 2"}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::pair<int, std::string>{2, "New style 2"}));
     EXPECT_NE(TVekParaEditor(box()->Model()).GetStyleName(), "New style 2") << "proposed, not applied";
 
     select(0, 0);
     ui().ParStyle->setEditText("Quote");
     ui().ParStyleReturn();
-    ASSERT_EQ(dialog->calls.size(), 2u);
-    EXPECT_EQ(dialog->calls[1], (std::pair<int, std::string>{2, "Quote"}));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::pair<int, std::string>{2, "Quote"}));
     EXPECT_EQ(TVekParaEditor(box()->Model()).GetStyleName(), "Quote") << "created and applied";
     EXPECT_GE(ui().ParStyle->findText("Quote"), 0);
 }

@@ -5,6 +5,9 @@
 #include "document/VekKinds.h"
 #include "document/VekRecords.h"
 #include "testing/TestBox.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
+
+#include <QPushButton>
 
 #include <QAction>
 
@@ -82,11 +85,14 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
 {
     open({"Some words here."});
     dialogs().Pictures = [] { return std::vector<TVekoggetto *>{}; };
-    dialogs().NewTable = [] { return std::unique_ptr<TVekoggetto>(); };
+    // The dialogs the commands open by id are the real ones, cancelled.
+    form->RunModal = [](QDialog &dialog) {
+        dialog.reject();
+        return dialog.result();
+    };
     dialogs().Multimedia = [](bool) { return TMultimediaAnswer{}; };
     dialogs().FloatingFrame = [] { return std::unique_ptr<TVekoggetto>(); };
     dialogs().InsertObject = [](int) { return std::unique_ptr<TVekoggetto>(); };
-    dialogs().Index = [] { return std::optional<TIndexAnswer>(); };
     const std::pair<const char *, QAction *> commands[] = {
         {"picture", objects().ImageButton},      {"table", objects().TableButton},
         {"multimedia", objects().AniButton},     {"floating", objects().FloatingButton},
@@ -109,7 +115,14 @@ TEST_F(ObjectCommandsTest, AMadeTableGoesInAsOneUndoStepAndTheTabChoosesThePage)
 {
     open({"beforeafter"});
     int pageAsked = -1;
-    dialogs().NewTable = [&] { return testing_support::OneCellTable(doc()); };
+    // The real new-table dialog, ended with its OK.
+    form->RunModal = [](QDialog &dialog) {
+        if (auto *newTable = dynamic_cast<TFnewTab *>(&dialog))
+            newTable->BOk->click();
+        else
+            dialog.reject();
+        return dialog.result();
+    };
     dialogs().InsertObject = [&](int page) {
         pageAsked = page;
         return std::unique_ptr<TVekoggetto>();

@@ -9,6 +9,13 @@
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/pages/ContentsView.h"
+#include "writer/dialogs/tables/TableDialogsView.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QAction>
 #include <QListWidget>
@@ -61,9 +68,18 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
     std::vector<std::string> calls;
     dialogs().EditInsertedObject = [&](TVekoggetto *) { calls.push_back("insert-object"); };
     dialogs().EditMultimedia = [&](TVekoggetto *) { calls.push_back("multimedia"); };
-    dialogs().Anchor = [&](int number) {
-        calls.push_back("anchor " + std::to_string(number));
-        return std::optional<int>(7);
+    // The real anchor dialog: the number it shows recorded, 7 typed and OK pressed (unless a case cancels).
+    bool cancelAnchor = false;
+    form->RunModal = [&](QDialog &dialog) {
+        auto *anchorDialog = dynamic_cast<TFancora *>(&dialog);
+        if (!anchorDialog)
+            return static_cast<int>(QDialog::Rejected);
+        calls.push_back("anchor " + std::to_string(anchorDialog->Eancora->value()));
+        if (cancelAnchor)
+            return static_cast<int>(QDialog::Rejected);
+        anchorDialog->Eancora->setValue(7);
+        anchorDialog->BOk->click();
+        return dialog.result();
     };
     struct Case {
         TOggettiHel kind;
@@ -96,7 +112,7 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
     }
     TVekoggetto *anchor = b.make(shortObj, rec::element::Anchor);
     anchor->Record.setI32(rec::element::Subject, 2);
-    dialogs().Anchor = [](int) { return std::optional<int>(); };
+    cancelAnchor = true;
     objects().EditObjectProperties(anchor);
     EXPECT_EQ(anchor->Record.i32(rec::element::Subject), 2) << "Cancel keeps the number";
     objects().EditObjectProperties(nullptr);
@@ -147,13 +163,21 @@ TEST_F(TableCommands, RowsAddedAfterACellComeBeforeTheNextRow)
         SCOPED_TRACE(c.position);
         openTable(3);
         inCell(1);
-        TVekoggetto *asked = nullptr;
-        dialogs().AddRowsCols = [&](TVekoggetto *t, TVekbox *) {
-            asked = t;
-            return std::optional<TAddRowsColsAnswer>(TAddRowsColsAnswer{true, c.position, c.count});
+        // The real add dialog, filled in as the author would: rows, the position, the count, then OK.
+        bool asked = false;
+        form->RunModal = [&](QDialog &dialog) {
+            auto *add = dynamic_cast<TFaggInTab *>(&dialog);
+            if (!add)
+                return static_cast<int>(QDialog::Rejected);
+            asked = true;
+            add->RGadd->button(0)->click();
+            add->RGposition->button(c.position)->click();
+            add->ENumber->setValue(c.count);
+            add->BOk->click();
+            return dialog.result();
         };
         objects().BaggInTab->trigger();
-        EXPECT_EQ(asked, table->TableObject);
+        EXPECT_TRUE(asked);
         EXPECT_EQ(firstColumn(), c.column);
         form->SetModified(false);
         form.reset();

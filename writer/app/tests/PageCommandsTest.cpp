@@ -1,5 +1,5 @@
-// The page and frame commands with faked dialogs: the page-properties tab each item opens, no header stored and
-// shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
+// The page and frame commands with faked or caught dialogs: the page-properties tab each item opens, no header stored
+// and shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekRecords.h"
@@ -8,9 +8,12 @@
 #include "edit/uVekCorniceEdit.h"
 #include "edit/uVekTextEdit.h"
 #include "writer/app/uObjectCommands.h"
+#include "writer/dialogs/pages/FrameSetEditorView.h"
+#include "writer/dialogs/pages/SlidesView.h"
 
 #include <QAction>
 #include <QDir>
+#include <QTabWidget>
 #include <QFile>
 
 #include <fstream>
@@ -164,7 +167,12 @@ TEST_F(ObjectCommandsTest, ABackgroundlessPageCopiesNothingAndTheChildFrameLoadA
     EXPECT_EQ(OxClipboard().GetText(), "kept");
 
     std::vector<bool> opened;
-    dialogs().FrameSetManager = [&](bool loadTemplate) { opened.push_back(loadTemplate); };
+    // The real frame-set manager: whether it opened on its "Load from template" tab, then cancelled.
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *manager = dynamic_cast<TFpropCorn *>(&dialog))
+            opened.push_back(manager->PageControl1->currentWidget() == manager->TabTemplate);
+        return static_cast<int>(QDialog::Rejected);
+    };
     prompts.expectMessage(AreYouSureText, plat::IdNo);
     objects().CaricadisposizionecorniciClick(true);
     EXPECT_TRUE(opened.empty());
@@ -180,9 +188,13 @@ TEST_F(ObjectCommandsTest, SlidesLeaveThePageWhileTheirDialogRunsAndTheAlbumSees
     host().SetMainPageNumber(1);
     int shownDuring = 0;
     TVekoggetto *slidesOf = nullptr;
-    dialogs().Slides = [&](TVekoggetto *page) {
-        shownDuring = host().MainPageNumber();
-        slidesOf = page;
+    // The real slides dialog: the page shown while it runs and the page it edits, then cancelled.
+    form->RunModal = [&](QDialog &dialog) {
+        if (auto *slides = dynamic_cast<TFslides *>(&dialog)) {
+            shownDuring = host().MainPageNumber();
+            slidesOf = slides->Model.StartPage;
+        }
+        return static_cast<int>(QDialog::Rejected);
     };
     objects().Slides1Click();
     EXPECT_EQ(shownDuring, -1) << "the page is left while its slides are edited";

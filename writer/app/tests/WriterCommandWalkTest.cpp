@@ -146,6 +146,15 @@ protected:
     }
 };
 
+// The window class of each dialog the program registered, by its id.
+std::map<std::string, std::string> dialogWindows()
+{
+    std::map<std::string, std::string> windows;
+    for (const TDialogFactory::Registration &r : DialogFactory().Registrations())
+        windows[r.Id] = r.Window;
+    return windows;
+}
+
 TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheStateAndNoWindowOutlivesTheProgram)
 {
     const std::vector<std::string> ids = testing_support::EnabledCommands(*form->Menus);
@@ -168,9 +177,12 @@ TEST_F(WriterCommandWalk, EveryEnabledCommandOpensABoxOrAWindowOrChangesTheState
                 form->Editing().ModeApplied(true);
             }
             selectFirstWord();
-        });
+        },
+        dialogWindows());
     EXPECT_TRUE(walk.Silent.empty()) << "commands that did nothing:" << walk.Silent;
     EXPECT_TRUE(walk.WithoutDialogUnit.empty()) << "dialogs their rows do not name:" << walk.WithoutDialogUnit;
+    EXPECT_TRUE(walk.OtherDialog.empty())
+        << "commands that opened another window than their row's dialog:" << walk.OtherDialog;
 
     form->SetModified(false);
     const testing_support::CommandEffect exit =

@@ -10,6 +10,7 @@
 #include "testing/MenuWalk.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TestEnv.h"
+#include "writer/app/WriterDialogHost.h"
 #include "writer/app/WriterProgram.h"
 #include "writer/app/tests/RecordingDialogs.h"
 #include "writer/app/u3MainForm.h"
@@ -175,11 +176,24 @@ TEST_F(WriterCommandTable, TheMenuBarHoldsTheTablesMenusInItsOrder)
     EXPECT_TRUE(SaveRendering(shot, "penmoor_menus"));
 }
 
-// The page's section is the table with the handlers the window binds, and each of them is in the source tree.
+// The page's section is the table with the handlers the window binds and the dialogs the factory registers, and each
+// handler is in the source tree.
 TEST_F(WriterCommandTable, DocsCommandsIsThePageTheTableAndTheBindingsMake)
 {
-    testing_support::ExpectCommandsPageHolds(WriterCommands(), form->Menus->Handlers());
+    testing_support::ExpectCommandsPageHolds(WithDialogRegistrations(WriterCommands(), DialogFactory()),
+                                             form->Menus->Handlers());
     testing_support::ExpectHandlersInSource(form->Menus->Handlers());
+}
+
+// Each row that opens a dialog names it by an id the program's factory holds, so the walk and the page can show
+// which dialog it is.
+TEST_F(WriterCommandTable, EveryDialogARowNamesIsRegistered)
+{
+    std::string unregistered;
+    for (const plat::CommandRow &r : WriterCommands().Rows)
+        if (IsDialogId(r.DialogUnit) && !DialogFactory().Find(r.DialogUnit))
+            unregistered += "\n  " + r.Id + ": " + r.DialogUnit;
+    EXPECT_TRUE(unregistered.empty()) << "dialog ids no registration gives:" << unregistered;
 }
 
 } // namespace

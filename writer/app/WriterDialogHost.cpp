@@ -1,0 +1,97 @@
+#include "writer/app/WriterDialogHost.h"
+
+#include "objects/uMyyImage.h"
+#include "objects/uMyyVisual.h"
+#include "textbox/uVekboxView.h"
+#include "writer/app/WriterCommandHandlers.h"
+#include "writer/app/u3MainForm.h"
+#include "writer/app/u3MainFormTools.h"
+#include "writer/app/uDialogJoin.h"
+#include "writer/app/uEditingUi.h"
+#include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/styles/StyleDialogs.h"
+#include "writer/dialogs/tables/TableDialogs.h"
+
+namespace writerapp {
+
+QWidget *TWriterDialogHost::Window()
+{
+    return &form_;
+}
+
+TRunModal TWriterDialogHost::Modal()
+{
+    TMainForm &form = form_;
+    return [&form, help = DialogHelp()](QDialog &dialog) {
+        if (auto *key = dialogbits::TDialogHelpKey::Of(dialog); key && !key->Help)
+            key->Help = help;
+        return form.RunModal ? form.RunModal(dialog) : dialog.exec();
+    };
+}
+
+std::function<void()> TWriterDialogHost::DialogHelp()
+{
+    return [&form = form_] {
+        if (form.Tools)
+            form.Tools->ShowDialogHelp();
+    };
+}
+
+TVekset &TWriterDialogHost::Document()
+{
+    return form_.Document();
+}
+
+TInsiemeCornici *TWriterDialogHost::PageHost()
+{
+    return form_.EditorHost();
+}
+
+// A page object's box is the box holding it (a click zone's: its picture's box).
+TVekbox *TWriterDialogHost::CurrentBox()
+{
+    QObject *control = form_.Editing().PopupControl();
+    if (!control && form_.EditorHost())
+        control = form_.EditorHost()->CurrentBox();
+    if (auto *zone = qobject_cast<TMyyZona *>(control))
+        control = zone->Image();
+    if (auto *visual = qobject_cast<TMyyVisual *>(control))
+        control = visual->ParentBox();
+    return qobject_cast<TVekbox *>(control);
+}
+
+void TWriterDialogHost::SetModified()
+{
+    form_.SetModified(true);
+}
+
+void TWriterDialogHost::ReloadPage()
+{
+    form_.SetModified(true);
+    form_.Editing().ReloadPage();
+}
+
+std::optional<std::string> TWriterDialogHost::FindFile()
+{
+    return form_.Dialogs->FileSearch();
+}
+
+std::optional<TVekPictureResult> TWriterDialogHost::PickPicture(TVekoggetto *current)
+{
+    return PickOnePicture(form_, current);
+}
+
+void TWriterDialogHost::PickReference(int kind, std::int32_t &ref)
+{
+    PickReferenceObject(form_, kind, ref);
+}
+
+void RegisterWriterDialogs(TDialogFactory &factory)
+{
+    RegisterStyleDialogs(factory);
+    RegisterTableDialogs(factory);
+    RegisterPageDialogs(factory);
+}
+
+} // namespace writerapp

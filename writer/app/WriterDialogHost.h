@@ -1,0 +1,35 @@
+// What Penmoor's main window lends the dialogs it opens by id: the one TDialogHost of the window
+// (`TMainForm::DialogHost`), over the window's document, page host, modal runner and help.
+#pragma once
+
+#include "writer/dialogs/parts/DialogFactory.h"
+
+class TMainForm;
+
+namespace writerapp {
+
+class TWriterDialogHost : public TDialogHost {
+public:
+    explicit TWriterDialogHost(TMainForm &form) : form_(form) {}
+
+    QWidget *Window() override;
+    // Read when a dialog runs, so a runner set later (a test's) is the one used.
+    TRunModal Modal() override;
+    std::function<void()> DialogHelp() override;
+    TVekset &Document() override;
+    TInsiemeCornici *PageHost() override;
+    TVekbox *CurrentBox() override;
+    void SetModified() override;
+    void ReloadPage() override;
+    std::optional<std::string> FindFile() override;
+    std::optional<TVekPictureResult> PickPicture(TVekoggetto *current) override;
+    void PickReference(int kind, std::int32_t &ref) override;
+
+private:
+    TMainForm &form_;
+};
+
+// Registers every dialog of the writer in its factory; called by the program's composition root.
+void RegisterWriterDialogs(TDialogFactory &factory);
+
+} // namespace writerapp

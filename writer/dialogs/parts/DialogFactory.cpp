@@ -1,0 +1,95 @@
+#include "writer/dialogs/parts/DialogFactory.h"
+
+#include "frames/uVekCornice.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+const TDialogFactory::Registration *TDialogFactory::Find(std::string_view id) const
+{
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : &it->second.info;
+}
+
+std::vector<TDialogFactory::Registration> TDialogFactory::Registrations() const
+{
+    std::vector<Registration> out;
+    for (const auto &[id, entry] : entries_)
+        out.push_back(entry.info);
+    return out;
+}
+
+std::string TDialogFactory::WindowClassName(const std::type_info &type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                 std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+void TDialogFactory::add(Registration info, std::any run)
+{
+    // A program installed again registers the same dialogs again; two registrations of one id are a mistake.
+    if (const Registration *had = Find(info.Id); had && had->Function != info.Function)
+        throw std::logic_error("the dialog " + info.Id + " is registered twice");
+    std::string id = info.Id;
+    entries_.insert_or_assign(std::move(id), Entry{std::move(info), std::move(run)});
+}
+
+const std::any &TDialogFactory::find(std::string_view id) const
+{
+    const auto it = entries_.find(id);
+    if (it == entries_.end())
+        throw std::logic_error("no dialog is registered as " + std::string(id));
+    return it->second.run;
+}
+
+// The registering file's folder from the tree's top: this file's own place tells where the top is.
+std::string TDialogFactory::folderOf(const std::source_location &where)
+{
+    namespace fs = std::filesystem;
+    const fs::path top =
+        fs::path(std::source_location::current().file_name()).parent_path().parent_path().parent_path().parent_path();
+    const fs::path folder = fs::path(where.file_name()).parent_path();
+    const fs::path relative = folder.lexically_relative(top);
+    return relative.empty() || relative.native().rfind("..", 0) == 0 ? folder.generic_string()
+                                                                     : relative.generic_string();
+}
+
+TPageLeave PageLeaveOf(TDialogHost &host, int &leftPage)
+{
+    TPageLeave out;
+    out.Leave = [&host, &leftPage] {
+        if (TInsiemeCornici *pages = host.PageHost()) {
+            leftPage = pages->MainPageNumber();
+            pages->SetMainPageNumber(-1);
+        }
+    };
+    out.Return = [&host, &leftPage] {
+        TInsiemeCornici *pages = host.PageHost();
+        if (pages && leftPage >= 0)
+            pages->SetMainPageNumber(std::exchange(leftPage, -1));
+    };
+    return out;
+}
+
+bool IsDialogId(const std::string &column)
+{
+    return !column.empty() && column.find('/') == std::string::npos;
+}
+
+plat::ProgramCommands WithDialogRegistrations(plat::ProgramCommands program, const TDialogFactory &factory)
+{
+    for (plat::CommandRow &row : program.Rows) {
+        if (!IsDialogId(row.DialogUnit))
+            continue;
+        const TDialogFactory::Registration *found = factory.Find(row.DialogUnit);
+        row.DialogUnit += found ? " in " + found->Folder + ": " + found->Window : " (registered nowhere)";
+    }
+    return program;
+}

@@ -1,0 +1,45 @@
+// The style and font dialogs by id, as the Format menu, the style box and the format tool bar open them.
+#pragma once
+
+#include "foundation/u3MyFont.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TDialogFactory;
+class TVekoggetto;
+
+// The font dialog on the selection's font: the font chosen, nothing when cancelled.
+struct FontDialog {
+    using Request = TMyFont;
+    using Answer = std::optional<TMyFont>;
+    static constexpr std::string_view Id = "styles.font";
+};
+
+// The styles dialog: mode 0 all styles, 1 modify StyleToEdit (Prototype built from the selection, or nil), 2 create
+// the style Prototype names. Ok after OK, EditedName then the name of the style edited.
+struct StylesRequest {
+    int Mode = 0;
+    TVekoggetto *StyleToEdit = nullptr;
+    TVekoggetto *Prototype = nullptr;
+};
+struct StylesAnswer {
+    bool Ok = false;
+    std::string EditedName;
+};
+struct StylesDialog {
+    using Request = StylesRequest;
+    using Answer = StylesAnswer;
+    static constexpr std::string_view Id = "styles.styles";
+};
+
+// The choice between redefining a style and reformatting the selection, on the style's label: 1 redefine,
+// 3 reformat, else cancel.
+struct StyleChoiceDialog {
+    using Request = std::string;
+    using Answer = int;
+    static constexpr std::string_view Id = "styles.style-choice";
+};
+
+void RegisterStyleDialogs(TDialogFactory &factory);
