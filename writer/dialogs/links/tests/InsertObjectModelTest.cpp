@@ -3,7 +3,7 @@
 // for the main window, the window-name box whose Cancel goes back to the dialog, the close tab's name list, and the
 // undo entry and refresh of an edited object's control.
 #include "writer/dialogs/links/InsertObjectModel.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
@@ -117,7 +117,7 @@ TEST_F(InsertObject, ShowWindowLinksForAFrameAndForASeparateWindow)
         model.WindowRecord = std::string(22, 'r');
         model.Page = 0x12;
         ASSERT_TRUE(model.Ok());
-        TVekoggetto *link = model.LocalObject(model.Made->Record.i32(TFcommentiModel::kLinkId));
+        TVekoggetto *link = model.LocalObject(vek::Element(*model.Made).Subject());
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->Subtype(), rec::speclink::Jump);
         EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), c.target);
@@ -145,7 +145,7 @@ TEST_F(InsertObject, CloseLinksAndTheWindowNameBox)
 
     prompter.expectInput("popup");
     ASSERT_TRUE(model.Ok());
-    TVekoggetto *link = model.LocalObject(model.Made->Record.i32(TFcommentiModel::kLinkId));
+    TVekoggetto *link = model.LocalObject(vek::Element(*model.Made).Subject());
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Subtype(), rec::speclink::CloseWindow);
     EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), speclinks::kCloseMain);

@@ -5,7 +5,7 @@
 // at their full height with their radio groups on the first choices; each main view rendered into the build
 // folder.
 #include "writer/dialogs/links/SpecialLinkView.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -199,7 +199,7 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     TVekoggetto *link = b.jump(cover->Id(), speclinks::HowNamed);
     link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "side");
     TVekoggetto *object = b.make(shortObj, static_cast<int>(ObjectTab::ShowWindow));
-    object->Record.setI32(TFcommentiModel::kLinkId, link->Id());
+    vek::ElementEdit(*object).SetSubject(link->Id());
     TFcommenti d(doc);
     d.Model.Object = object;
     d.Model.LocalObject = [this](ObjectId id) { return doc.Objects().ObjectById(id); };

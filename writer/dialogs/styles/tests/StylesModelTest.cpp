@@ -214,7 +214,7 @@ TEST_F(Styles, GoldenCreatedStyle)
     EXPECT_EQ(r.u8(rec::style::LinkStyle), kBold);
     const std::int16_t lengths[] = {4, 5, 6, 7};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(r.i16(kLengthOffsets[i]), lengths[i]);
+        EXPECT_EQ(vek::Style(r).Length(StoredLength(i)), lengths[i]);
     EXPECT_EQ(r.i16(rec::style::FirstIndent), -8);
     EXPECT_EQ(r.u8(rec::style::MeasureUnit), 5);
     EXPECT_EQ(r.u8(rec::style::Alignment), 3);
