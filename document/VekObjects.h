@@ -35,7 +35,11 @@ enum class LinkType : std::uint8_t {
     Mail = rec::link::Mail,         // "mailto:"
 };
 enum class FileState : std::uint8_t { Live = rec::file::Live, Free = rec::file::Free };
-enum class PictureFormat : std::uint8_t { Gif = rec::picture::Gif, Other = rec::picture::Other, Free = rec::picture::Free };
+enum class PictureFormat : std::uint8_t {
+    Gif = rec::picture::Gif,
+    Other = rec::picture::Other,
+    Free = rec::picture::Free
+};
 enum class ProgramState : std::uint8_t { Free = rec::program::Free };
 enum class TableState : std::uint8_t { Free = rec::table::Free, Live = rec::table::Live };
 enum class FrameSetState : std::uint8_t { Free = rec::frameset::Free, Live = rec::frameset::Live };
@@ -82,7 +86,10 @@ enum class ElementType : std::uint8_t {
 };
 enum class ComponentState : std::uint8_t { Free = rec::component::Free, Live = rec::component::Live };
 enum class DataSourceState : std::uint8_t { Free = rec::datasource::Free, Live = rec::datasource::Live };
-enum class DataSourceUse : std::uint8_t { Settings = rec::datasource::UseSettings, Listed = rec::datasource::UseListed };
+enum class DataSourceUse : std::uint8_t {
+    Settings = rec::datasource::UseSettings,
+    Listed = rec::datasource::UseListed
+};
 enum class PlacedState : std::uint8_t { Free = rec::placed::Free, Live = rec::placed::Live };
 // Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands.
 enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5 };
@@ -113,7 +120,11 @@ enum class DynFieldType : std::uint8_t {
     Html = rec::dynfield::Html,
 };
 // Values other than these are plain buttons.
-enum class ButtonType : std::uint8_t { Free = rec::button::Free, Submit = rec::button::Submit, Reset = rec::button::Reset };
+enum class ButtonType : std::uint8_t {
+    Free = rec::button::Free,
+    Submit = rec::button::Submit,
+    Reset = rec::button::Reset
+};
 enum class FormStartState : std::uint8_t { Free = rec::formstart::Free, Live = rec::formstart::Live };
 enum class MediaType : std::uint8_t {
     Free = rec::media::Free,
@@ -131,8 +142,7 @@ enum class StyleLength { Left, Right, Top, Bottom, LineHeight, FirstIndent };
 
 // ---- the view every kind's view is made of
 
-template <bool Edit>
-class RecordView {
+template <bool Edit> class RecordView {
 public:
     using Record = std::conditional_t<Edit, TVekRecord, const TVekRecord>;
     using Object = std::conditional_t<Edit, TVekoggetto, const TVekoggetto>;
@@ -141,16 +151,8 @@ protected:
     explicit RecordView(Record &r) : r_(&r) {}
 
     // Only an editing view writes: it was made over a record that may change.
-    TVekRecord &w() const
-        requires Edit
-    {
-        return *r_;
-    }
-    void setFlag(std::size_t ofs, bool on) const
-        requires Edit
-    {
-        w().setU8(ofs, on ? 1 : 0);
-    }
+    TVekRecord &w() const requires Edit { return *r_; }
+    void setFlag(std::size_t ofs, bool on) const requires Edit { w().setU8(ofs, on ? 1 : 0); }
     bool flag(std::size_t ofs) const { return r_->u8(ofs) == 1; }
 
     Record *r_;
@@ -160,21 +162,25 @@ protected:
 
 // The accessors, declared once for the reading and the editing view of a kind. Setters exist on editing views only.
 #define VEK_VIEW(Class, holds)                                                                                         \
-    static constexpr bool Holds(unsigned kind) { return holds; }                                                       \
+    static constexpr bool Holds(unsigned kind)                                                                         \
+    {                                                                                                                  \
+        return holds;                                                                                                  \
+    }                                                                                                                  \
     explicit Class##View(typename RecordView<Edit>::Record &r) : RecordView<Edit>(r) {}                                \
     explicit Class##View(typename RecordView<Edit>::Object &o) : RecordView<Edit>(o.Record)                            \
     {                                                                                                                  \
         assert(Holds(o.Kind));                                                                                         \
     }                                                                                                                  \
-    operator Class##View<false>() const                                                                                \
-        requires Edit                                                                                                  \
+    operator Class##View<false>() const requires Edit                                                                  \
     {                                                                                                                  \
         return Class##View<false>(*this->r_);                                                                          \
     }
 #define VEK_FIELD(Name, Type, Stored, get, set, Ofs)                                                                   \
-    Type Name() const { return static_cast<Type>(this->r_->get(Ofs)); }                                                \
-    void Set##Name(Type v) const                                                                                       \
-        requires Edit                                                                                                  \
+    Type Name() const                                                                                                  \
+    {                                                                                                                  \
+        return static_cast<Type>(this->r_->get(Ofs));                                                                  \
+    }                                                                                                                  \
+    void Set##Name(Type v) const requires Edit                                                                         \
     {                                                                                                                  \
         this->w().set(Ofs, static_cast<Stored>(v));                                                                    \
     }
@@ -183,17 +189,21 @@ protected:
 #define VEK_I32(Name, Type, Ofs) VEK_FIELD(Name, Type, std::int32_t, i32, setI32, Ofs)
 #define VEK_COLOR(Name, Ofs) VEK_I32(Name, TColor, Ofs)
 #define VEK_FLAG(Name, Ofs)                                                                                            \
-    bool Name() const { return this->flag(Ofs); }                                                                      \
-    void Set##Name(bool on) const                                                                                      \
-        requires Edit                                                                                                  \
+    bool Name() const                                                                                                  \
+    {                                                                                                                  \
+        return this->flag(Ofs);                                                                                        \
+    }                                                                                                                  \
+    void Set##Name(bool on) const requires Edit                                                                        \
     {                                                                                                                  \
         this->setFlag(Ofs, on);                                                                                        \
     }
 #define VEK_STR(Name, Ofs, Len)                                                                                        \
     static constexpr std::size_t Name##Max = Len;                                                                      \
-    std::string Name() const { return this->r_->str(Ofs, Len); }                                                       \
-    void Set##Name(std::string_view text) const                                                                        \
-        requires Edit                                                                                                  \
+    std::string Name() const                                                                                           \
+    {                                                                                                                  \
+        return this->r_->str(Ofs, Len);                                                                                \
+    }                                                                                                                  \
+    void Set##Name(std::string_view text) const requires Edit                                                          \
     {                                                                                                                  \
         this->w().setStr(Ofs, Len, text);                                                                              \
     }
@@ -208,8 +218,7 @@ protected:
 namespace vek {
 
 // Kind 0, a text page.
-template <bool Edit>
-class PageView : public RecordView<Edit> {
+template <bool Edit> class PageView : public RecordView<Edit> {
 public:
     VEK_VIEW(Page, kind == testoHtml)
     VEK_SUBTYPE(PageState)
@@ -247,11 +256,7 @@ public:
     static constexpr int KeywordCount = rec::page::KeywordCount;
     // Keyword numbers (kind 4) of the page, at places 0 to KeywordCount - 1; -1 marks an empty place.
     std::int32_t Keyword(int place) const { return this->r_->i32(keywordAt(place)); }
-    void SetKeyword(int place, std::int32_t number) const
-        requires Edit
-    {
-        this->w().setI32(keywordAt(place), number);
-    }
+    void SetKeyword(int place, std::int32_t number) const requires Edit { this->w().setI32(keywordAt(place), number); }
 
 private:
     static std::size_t keywordAt(int place)
@@ -262,8 +267,7 @@ private:
 };
 
 // Kind 1, a link address.
-template <bool Edit>
-class LinkView : public RecordView<Edit> {
+template <bool Edit> class LinkView : public RecordView<Edit> {
 public:
     VEK_VIEW(Link, kind == internetLink)
     VEK_SUBTYPE(LinkType)
@@ -271,8 +275,7 @@ public:
 };
 
 // Kinds 2 and 3, an embedded file.
-template <bool Edit>
-class FileView : public RecordView<Edit> {
+template <bool Edit> class FileView : public RecordView<Edit> {
 public:
     VEK_VIEW(File, kind == zipLink || kind == genLink)
     VEK_SUBTYPE(FileState)
@@ -282,8 +285,7 @@ public:
 };
 
 // Kind 4, a keyword: its text is at the record's start, and "-" marks a free slot.
-template <bool Edit>
-class KeywordView : public RecordView<Edit> {
+template <bool Edit> class KeywordView : public RecordView<Edit> {
 public:
     VEK_VIEW(Keyword, kind == keyword)
     VEK_STR(Text, rec::keyword::Text, rec::keyword::TextLen)
@@ -291,23 +293,17 @@ public:
 
 // The click zones of a picture and of a picture on a page: 30 records of 16 bytes, each starting with the
 // identifier of its target.
-template <bool Edit, std::size_t At>
-class ZonesOf : public RecordView<Edit> {
+template <bool Edit, std::size_t At> class ZonesOf : public RecordView<Edit> {
 public:
     static constexpr int ZoneCount = rec::placed::ZoneCount;
     static constexpr std::size_t ZonesLength = rec::placed::ZoneSize * rec::placed::ZoneCount;
     std::string ZoneBytes() const { return this->r_->view(At, ZonesLength); }
-    void SetZoneBytes(std::string_view bytes) const
-        requires Edit
+    void SetZoneBytes(std::string_view bytes) const requires Edit
     {
         this->w().assign(At, bytes.substr(0, std::min(bytes.size(), ZonesLength)));
     }
     ObjectId ZoneTarget(int zone) const { return this->r_->i32(zoneAt(zone)); }
-    void SetZoneTarget(int zone, ObjectId target) const
-        requires Edit
-    {
-        this->w().setI32(zoneAt(zone), target);
-    }
+    void SetZoneTarget(int zone, ObjectId target) const requires Edit { this->w().setI32(zoneAt(zone), target); }
 
 protected:
     using RecordView<Edit>::RecordView;
@@ -321,8 +317,7 @@ private:
 };
 
 // Kinds 5 and 6, a picture.
-template <bool Edit>
-class PictureView : public ZonesOf<Edit, rec::picture::Zones> {
+template <bool Edit> class PictureView : public ZonesOf<Edit, rec::picture::Zones> {
 public:
     static constexpr bool Holds(unsigned kind) { return kind == immagine || kind == mappaClic; }
     explicit PictureView(typename RecordView<Edit>::Record &r) : ZonesOf<Edit, rec::picture::Zones>(r) {}
@@ -330,11 +325,7 @@ public:
     {
         assert(Holds(o.Kind));
     }
-    operator PictureView<false>() const
-        requires Edit
-    {
-        return PictureView<false>(*this->r_);
-    }
+    operator PictureView<false>() const requires Edit { return PictureView<false>(*this->r_); }
     VEK_SUBTYPE(PictureFormat)
     VEK_DATA(rec::picture::DataPos, rec::picture::DataSize)
     VEK_STR(Title, rec::picture::Title, rec::picture::TitleLen)
@@ -350,8 +341,7 @@ public:
 };
 
 // Kind 7, a program to run.
-template <bool Edit>
-class ProgramView : public RecordView<Edit> {
+template <bool Edit> class ProgramView : public RecordView<Edit> {
 public:
     VEK_VIEW(Program, kind == programma)
     VEK_SUBTYPE(ProgramState)
@@ -360,8 +350,7 @@ public:
 };
 
 // Kind 8, a table.
-template <bool Edit>
-class TableView : public RecordView<Edit> {
+template <bool Edit> class TableView : public RecordView<Edit> {
 public:
     VEK_VIEW(Table, kind == tabellaHtml)
     VEK_SUBTYPE(TableState)
@@ -396,22 +385,19 @@ public:
         const std::uint8_t v = this->r_->u8(rec::table::Align);
         return v == 0 || v == 1 || v == 3 ? static_cast<vek::TableAlign>(v) : vek::TableAlign::Default;
     }
-    void SetAlignment(vek::TableAlign a) const
-        requires Edit
+    void SetAlignment(vek::TableAlign a) const requires Edit
     {
         this->w().setU8(rec::table::Align, static_cast<std::uint8_t>(a));
     }
     static constexpr int MaxColumns = 50;
     // Per column: the kind of its width (a byte) and its value (an int16).
     int ColumnKind(int c) const { return this->r_->u8(rec::table::Columns + column(c)); }
-    void SetColumnKind(int c, int kind) const
-        requires Edit
+    void SetColumnKind(int c, int kind) const requires Edit
     {
         this->w().setU8(rec::table::Columns + column(c), static_cast<std::uint8_t>(kind));
     }
     int ColumnValue(int c) const { return this->r_->i16(rec::table::ColumnValues + 2 * column(c)); }
-    void SetColumnValue(int c, int value) const
-        requires Edit
+    void SetColumnValue(int c, int value) const requires Edit
     {
         this->w().setI16(rec::table::ColumnValues + 2 * column(c), static_cast<std::int16_t>(value));
     }
@@ -425,8 +411,7 @@ private:
 };
 
 // Kind 9, a frame set.
-template <bool Edit>
-class FrameSetView : public RecordView<Edit> {
+template <bool Edit> class FrameSetView : public RecordView<Edit> {
 public:
     VEK_VIEW(FrameSet, kind == mappaFrame)
     VEK_SUBTYPE(FrameSetState)
@@ -438,8 +423,7 @@ public:
 };
 
 // Kind 10, a special link.
-template <bool Edit>
-class SpecialLinkView : public RecordView<Edit> {
+template <bool Edit> class SpecialLinkView : public RecordView<Edit> {
 public:
     VEK_VIEW(SpecialLink, kind == speclink)
     VEK_SUBTYPE(SpecialAction)
@@ -453,8 +437,7 @@ public:
 };
 
 // Kind 11, a page element or a settings holder.
-template <bool Edit>
-class ElementView : public RecordView<Edit> {
+template <bool Edit> class ElementView : public RecordView<Edit> {
 public:
     VEK_VIEW(Element, kind == shortObj)
     VEK_SUBTYPE(ElementType)
@@ -466,8 +449,7 @@ public:
 };
 
 // Kind 12, a custom component.
-template <bool Edit>
-class ComponentView : public RecordView<Edit> {
+template <bool Edit> class ComponentView : public RecordView<Edit> {
 public:
     VEK_VIEW(Component, kind == custom)
     VEK_SUBTYPE(ComponentState)
@@ -477,8 +459,7 @@ public:
 };
 
 // Kind 13, a data source.
-template <bool Edit>
-class DataSourceView : public RecordView<Edit> {
+template <bool Edit> class DataSourceView : public RecordView<Edit> {
 public:
     VEK_VIEW(DataSource, kind == dbloc)
     VEK_SUBTYPE(DataSourceState)
@@ -490,11 +471,7 @@ public:
     static constexpr int LinkCount = rec::datasource::LinkCount;
     // The special links the data source owns.
     ObjectId Link(int i) const { return this->r_->i32(linkAt(i)); }
-    void SetLink(int i, ObjectId id) const
-        requires Edit
-    {
-        this->w().setI32(linkAt(i), id);
-    }
+    void SetLink(int i, ObjectId id) const requires Edit { this->w().setI32(linkAt(i), id); }
 
 private:
     static std::size_t linkAt(int i)
@@ -505,8 +482,7 @@ private:
 };
 
 // Kind 16, a picture on a page.
-template <bool Edit>
-class PlacedPictureView : public ZonesOf<Edit, rec::placed::Zones> {
+template <bool Edit> class PlacedPictureView : public ZonesOf<Edit, rec::placed::Zones> {
 public:
     static constexpr bool Holds(unsigned kind) { return kind == immagineNew; }
     explicit PlacedPictureView(typename RecordView<Edit>::Record &r) : ZonesOf<Edit, rec::placed::Zones>(r) {}
@@ -514,11 +490,7 @@ public:
     {
         assert(Holds(o.Kind));
     }
-    operator PlacedPictureView<false>() const
-        requires Edit
-    {
-        return PlacedPictureView<false>(*this->r_);
-    }
+    operator PlacedPictureView<false>() const requires Edit { return PlacedPictureView<false>(*this->r_); }
     VEK_SUBTYPE(PlacedState)
     VEK_SECONDARY(rec::placed::SecondaryPos, rec::placed::SecondarySize)
     // Picture numbers (kind 5); -1 none (the shown one: the object holds its own picture).
@@ -541,8 +513,7 @@ public:
 };
 
 // Kind 17, a paragraph style: the base values of its attributes.
-template <bool Edit>
-class StyleView : public RecordView<Edit> {
+template <bool Edit> class StyleView : public RecordView<Edit> {
 public:
     VEK_VIEW(Style, kind == stileParagrafo)
     VEK_SUBTYPE(StyleState)
@@ -561,8 +532,7 @@ public:
     VEK_U8(VertPos, int, rec::style::VertPos)
 
     int Length(StyleLength which) const { return this->r_->i16(lengthAt(which)); }
-    void SetLength(StyleLength which, int pixels) const
-        requires Edit
+    void SetLength(StyleLength which, int pixels) const requires Edit
     {
         this->w().setI16(lengthAt(which), static_cast<std::int16_t>(pixels));
     }
@@ -583,8 +553,7 @@ private:
 };
 
 // Kinds 18 and 19, a font face and a format (a format holds nothing read beyond its subtype).
-template <bool Edit>
-class FontFaceView : public RecordView<Edit> {
+template <bool Edit> class FontFaceView : public RecordView<Edit> {
 public:
     VEK_VIEW(FontFace, kind == fontFace || kind == formato)
     VEK_SUBTYPE(FontFaceState)
@@ -592,8 +561,7 @@ public:
 };
 
 // Kind 20, a form field; a floating field keeps its frame in the room its value string leaves.
-template <bool Edit>
-class FieldView : public RecordView<Edit> {
+template <bool Edit> class FieldView : public RecordView<Edit> {
 public:
     VEK_VIEW(Field, kind == inputStat)
     VEK_SUBTYPE(FieldType)
@@ -619,8 +587,7 @@ public:
     VEK_I16(FloatingHeight, rec::field::FloatingHeight)
     VEK_I16(FloatingWidth, rec::field::FloatingWidth)
     // The floating frame's reserved bytes, cleared whenever it is edited.
-    void ClearFloatingReserved() const
-        requires Edit
+    void ClearFloatingReserved() const requires Edit
     {
         this->w().assign(rec::field::FloatingReservedFrom,
                          std::string(rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1, '\0'));
@@ -628,8 +595,7 @@ public:
 };
 
 // Kind 21, a dynamic form field.
-template <bool Edit>
-class DynFieldView : public RecordView<Edit> {
+template <bool Edit> class DynFieldView : public RecordView<Edit> {
 public:
     VEK_VIEW(DynField, kind == inputDin)
     VEK_SUBTYPE(DynFieldType)
@@ -639,8 +605,7 @@ public:
 };
 
 // Kind 22, a form button.
-template <bool Edit>
-class ButtonView : public RecordView<Edit> {
+template <bool Edit> class ButtonView : public RecordView<Edit> {
 public:
     VEK_VIEW(Button, kind == bottoneCGI)
     VEK_SUBTYPE(ButtonType)
@@ -658,8 +623,7 @@ public:
 };
 
 // Kind 23, a form start.
-template <bool Edit>
-class FormStartView : public RecordView<Edit> {
+template <bool Edit> class FormStartView : public RecordView<Edit> {
 public:
     VEK_VIEW(FormStart, kind == inizioForm)
     VEK_SUBTYPE(FormStartState)
@@ -669,8 +633,7 @@ public:
 };
 
 // Kind 24, a multimedia element.
-template <bool Edit>
-class MediaView : public RecordView<Edit> {
+template <bool Edit> class MediaView : public RecordView<Edit> {
 public:
     VEK_VIEW(Media, kind == multiMedia)
     VEK_SUBTYPE(MediaType)

@@ -1,5 +1,6 @@
 #include "writer/dialogs/links/InsertObjectModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -60,7 +61,7 @@ void TFcommentiModel::Show(const std::string &author)
     case Tab::Annotation:
         Caption = "Modify annotation";
         ReadAnnotation(Object->PrimaryBytes(), Author, Note);
-        InsertInHtml = Object->Record.u8(kInsertInHtml) == 1;
+        InsertInHtml = vek::Element(*Object).InsertInHtml();
         break;
     case Tab::Html:
         Caption = "Modify Html/script";
@@ -76,20 +77,20 @@ void TFcommentiModel::Show(const std::string &author)
         break;
     case Tab::ShowWindow: {
         Caption = "Modify show window";
-        TVekoggetto *link = LocalObject ? LocalObject(Object->Record.i32(kLinkId)) : nullptr;
+        TVekoggetto *link = LocalObject ? LocalObject(vek::Element(*Object).Subject()) : nullptr;
         if (!link || link->Kind != speclink)
             break;
-        const TVekRecord &r = link->Record;
-        ShownAs = r.u8(rec::speclink::TargetIsFrameSet);
-        CloseName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
-        const std::uint8_t how = r.u8(rec::speclink::WindowMode);
-        SeparateWindow = how == speclinks::HowIndependent || how == speclinks::HowPopup;
+        const vek::SpecialLink r(*link);
+        ShownAs = static_cast<std::uint8_t>(r.TargetIs());
+        CloseName = r.WindowName();
+        const vek::WindowMode how = r.Mode();
+        SeparateWindow = how == vek::WindowMode::NamedWindow || how == vek::WindowMode::Popup;
         (SeparateWindow ? WindowName : FrameName) = CloseName;
         if (SeparateWindow)
             WindowRecord = link->PrimaryBytes();
-        CloseTab = link->Subtype() == rec::speclink::CloseWindow;
-        CloseMain = r.i32(rec::speclink::Anchor) == speclinks::kCloseMain;
-        Page = r.i32(rec::speclink::Target);
+        CloseTab = r.Subtype() == vek::SpecialAction::CloseWindow;
+        CloseMain = r.Anchor() == speclinks::kCloseMain;
+        Page = r.Target();
         break;
     }
     }
@@ -111,7 +112,7 @@ bool TFcommentiModel::Ok()
         link.Target = Page;
         link.How = SeparateWindow ? speclinks::HowIndependent : speclinks::HowNamed;
         if (CloseTab) {
-            link.Subtype = rec::speclink::CloseWindow;
+            link.Subtype = vek::SpecialAction::CloseWindow;
             link.Anchor = CloseMain ? speclinks::kCloseMain : speclinks::kCloseNamed;
         } else if (SeparateWindow) {
             link.Primary = WindowRecord;
@@ -136,7 +137,7 @@ bool TFcommentiModel::Ok()
     switch (Active) {
     case Tab::Annotation:
         object->SetPrimary(std::make_unique<plat::MemoryStream>(AnnotationStream(Author, Note)));
-        object->Record.setU8(kInsertInHtml, InsertInHtml ? 1 : 0);
+        vek::ElementEdit(*object).SetInsertInHtml(InsertInHtml);
         break;
     case Tab::Html: {
         object->ClearPrimary();
@@ -148,13 +149,13 @@ bool TFcommentiModel::Ok()
     case Tab::Program: object->SetPrimary(std::make_unique<plat::MemoryStream>(Program)); break;
     case Tab::ShowWindow: {
         object->ClearPrimary();
-        TVekoggetto *existing = LocalObject && Object ? LocalObject(object->Record.i32(kLinkId)) : nullptr;
+        TVekoggetto *existing = LocalObject && Object ? LocalObject(vek::Element(*object).Subject()) : nullptr;
         if (existing && existing->Kind == speclink) {
             speclinks::WriteSpecialLink(*existing, link);
         } else {
             auto fresh = speclinks::NewSpecialLink(document_);
             speclinks::WriteSpecialLink(*fresh, link);
-            object->Record.setI32(kLinkId, AdoptLocal ? AdoptLocal(std::move(fresh)) : -1);
+            vek::ElementEdit(*object).SetSubject(AdoptLocal ? AdoptLocal(std::move(fresh)) : -1);
         }
         break;
     }

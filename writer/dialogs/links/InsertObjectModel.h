@@ -29,7 +29,6 @@ std::string LoginName();
 class TFcommentiModel {
 public:
     enum class Tab { Annotation = 10, Html = 11, Program = 12, ShowWindow = 13 };
-    static constexpr std::size_t kInsertInHtml = 17, kLinkId = 5;
 
     explicit TFcommentiModel(TVekset &document) : document_(document) {}
 

@@ -1,5 +1,6 @@
 #include "writer/dialogs/links/LinkDialogModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -76,7 +77,7 @@ std::string RelativeLinkPath(const std::string &mainDocument, const std::string 
 std::string LinkTooLongText(std::size_t length)
 {
     return "This link needs " + std::to_string(length) + " characters, more than the " +
-           std::to_string(rec::link::AddressLen) +
+           std::to_string(vek::Link::AddressMax) +
            " a link holds (a letter the Windows code page lacks takes 6 or more): give the hypertext a shorter name "
            "or keep it nearer to this one.";
 }
@@ -225,9 +226,9 @@ bool TFCollegaModel::Ok(bool jump)
         if (linkText_.empty())
             linkText_ = AutomaticLink(document_.VekFileName(), otherFile_, otherPage_);
         // A link cut short would lead nowhere: the author shortens it instead.
-        if (linkText_.size() > rec::link::AddressLen) {
-            plat::prompter().message({"", LinkTooLongText(linkText_.size()), plat::MsgIcon::Warning,
-                                      plat::MsgButtons::Ok});
+        if (linkText_.size() > vek::Link::AddressMax) {
+            plat::prompter().message(
+                {"", LinkTooLongText(linkText_.size()), plat::MsgIcon::Warning, plat::MsgButtons::Ok});
             return false;
         }
         MadeObject = TVeksetEditor(document_).NewLinkObject(linkText_);
@@ -238,8 +239,7 @@ bool TFCollegaModel::Ok(bool jump)
     case Tab::Internet:
         if (!SelectedAddress)
             return false;
-        MadeObject = TVeksetEditor(document_).NewLinkObject(
-            SelectedAddress->Record.str(rec::link::Address, rec::link::AddressLen));
+        MadeObject = TVeksetEditor(document_).NewLinkObject(vek::Link(*SelectedAddress).Address());
         ResultObject = MadeObject.get();
         if (OnLink)
             OnLink(ResultObject);

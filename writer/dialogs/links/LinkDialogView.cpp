@@ -1,4 +1,5 @@
 #include "writer/dialogs/links/LinkDialogView.h"
+#include "document/VekObjects.h"
 #include "ui_LinkDialogView.h"
 #include "ui_LinkPageEmpty.h"
 #include "ui_LinkPageFile.h"
@@ -311,9 +312,9 @@ TFCollega::TFCollega(TVekset &document, QWidget *parent)
         p->OnDoLink = [this, p](QObject *, TVekoggetto *object) {
             if (!object)
                 return;
-            if (object->Kind == shortObj && object->Subtype() == rec::element::Anchor) {
+            if (object->Kind == shortObj && vek::Element(*object).Subtype() == vek::ElementType::Anchor) {
                 if (PanelAncor->isVisible())
-                    AnchorClicked(object->Record.i32(rec::element::Subject));
+                    AnchorClicked(vek::Element(*object).Subject());
                 return;
             }
             if (object->Kind == testoHtml && Model.Mode != 3) {
@@ -746,7 +747,7 @@ void TFCollega::preselect()
         ActivateTab(Tab::LinkInterno);
         selectObject(VekListView1, start->Id());
     } else if (start->Kind == internetLink) {
-        const std::string address = start->Record.str(rec::link::Address, rec::link::AddressLen);
+        const std::string address = vek::Link(*start).Address();
         std::string file;
         bool isThis = false;
         int pageNumber = 0;
@@ -919,7 +920,7 @@ bool TFCollega::NextSlide()
     if (Model.Mode == 3)
         return false;
     TVekoggetto *page = shownPage(Preview);
-    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    const ObjectId next = page ? vek::Page(*page).NextSlide() : -1;
     TVekoggetto *target = next != -1 ? document_.Objects().ObjectById(next) : nullptr;
     if (!target || target->Kind != testoHtml || target->IsFree())
         return false;

@@ -1,5 +1,6 @@
 #include "writer/dialogs/links/SpecialLinkModel.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -45,49 +46,51 @@ void TFLinkSpecModel::Show(int randomProduct)
         const std::string bytes = secondary ? secondary->data() : std::string();
         Html->LoadFromStream(secondary ? &bytes : nullptr);
     }
-    const TVekRecord &r = LinkObject->Record;
-    Target = r.i32(rec::speclink::Target);
-    LinkAnchor = r.i32(rec::speclink::Anchor);
-    TargetIsFrameSet = r.u8(rec::speclink::TargetIsFrameSet);
-    FrameName = CloseName = WindowName = r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
-    const std::uint8_t subtype = LinkObject->Subtype();
+    const vek::SpecialLink r(*LinkObject);
+    Target = r.Target();
+    LinkAnchor = r.Anchor();
+    TargetIsFrameSet = static_cast<std::uint8_t>(r.TargetIs());
+    FrameName = CloseName = WindowName = r.WindowName();
+    const vek::SpecialAction subtype = r.Subtype();
+    const auto how = static_cast<std::uint8_t>(r.Mode());
     const std::string primary = LinkObject->PrimaryBytes();
-    if (subtype != rec::speclink::AutoImport && subtype != rec::speclink::ShoppingCart)
+    if (subtype != vek::SpecialAction::AutoImport && subtype != vek::SpecialAction::ShoppingCart)
         WindowRecord = primary;
     switch (subtype) {
-    case rec::speclink::Jump:
-        switch (r.u8(rec::speclink::WindowMode)) {
+    case vek::SpecialAction::Jump:
+        switch (how) {
         case HowNamed: Active = Tab::Frame; break;
         case HowIndependent:
         case HowPopup:
             Active = Tab::Window;
-            Popup = r.u8(rec::speclink::WindowMode) == HowPopup;
+            Popup = how == HowPopup;
             break;
         case HowAnchor:
             Active = Tab::Anchor;
-            Eancora = r.i32(rec::speclink::Anchor);
+            Eancora = r.Anchor();
             break;
-        default:
-            Active = Tab::Normal;
-            NormalChoice = r.u8(rec::speclink::WindowMode) == HowReplace      ? 1
-                           : r.u8(rec::speclink::WindowMode) == HowNewBrowser ? 2
-                                                                              : 0;
+        default: Active = Tab::Normal; NormalChoice = how == HowReplace ? 1 : how == HowNewBrowser ? 2 : 0;
         }
         break;
-    case rec::speclink::CloseWindow:
+    case vek::SpecialAction::CloseWindow:
         Active = Tab::CloseWindow;
-        CloseMain = r.i32(rec::speclink::Anchor) == kCloseMain;
+        CloseMain = r.Anchor() == kCloseMain;
         break;
-    case rec::speclink::AutoImport:
+    case vek::SpecialAction::AutoImport:
         Active = Tab::AutoImport;
         AutoImportPath = primary;
         break;
-    case rec::speclink::ShoppingCart:
+    case vek::SpecialAction::ShoppingCart:
         Active = Tab::Cart;
         for (int i = 0; i < 4; ++i)
             Cart[i] = lineOf(primary, i);
         break;
-    default: Active = Tab::Other; OtherChoice = subtype >= 3 && subtype <= 5 ? subtype - 3 : 0;
+    default: {
+        // Keywords window, previous page, next page, in the order the list shows them.
+        const int other = static_cast<int>(subtype) - static_cast<int>(vek::SpecialAction::KeywordsWindow);
+        Active = Tab::Other;
+        OtherChoice = other >= 0 && other <= 2 ? other : 0;
+    }
     }
 }
 
@@ -130,19 +133,20 @@ TSpecialLink TFLinkSpecModel::build()
         break;
     case Tab::Frame: link.How = HowNamed; break;
     case Tab::CloseWindow:
-        link.Subtype = rec::speclink::CloseWindow;
+        link.Subtype = vek::SpecialAction::CloseWindow;
         link.Name = CloseName;
         link.Anchor = CloseMain ? kCloseMain : kCloseNamed;
         break;
     case Tab::Other:
-        link.Subtype = static_cast<std::uint8_t>(rec::speclink::KeywordsWindow + (OtherChoice % 3 + 3) % 3);
+        link.Subtype = static_cast<vek::SpecialAction>(static_cast<int>(vek::SpecialAction::KeywordsWindow) +
+                                                       (OtherChoice % 3 + 3) % 3);
         break;
     case Tab::Cart:
-        link.Subtype = rec::speclink::ShoppingCart;
+        link.Subtype = vek::SpecialAction::ShoppingCart;
         link.Primary = CartLines(Cart[0], Cart[1], Cart[2], Cart[3]);
         break;
     case Tab::AutoImport:
-        link.Subtype = rec::speclink::AutoImport;
+        link.Subtype = vek::SpecialAction::AutoImport;
         link.Primary = AutoImportPath;
         break;
     }
@@ -155,7 +159,7 @@ bool TFLinkSpecModel::Ok()
         return false;
     try {
         TSpecialLink link = build();
-        if (link.Subtype == rec::speclink::Jump && (link.How == HowNamed || link.How == HowIndependent)) {
+        if (link.Subtype == vek::SpecialAction::Jump && (link.How == HowNamed || link.How == HowIndependent)) {
             // Asked before anything is written: cancelling goes back to the dialog with the object untouched.
             while (link.Name.empty() || IsBadIdentifier(link.Name)) {
                 std::optional<std::string> name = AskWindowName();
@@ -164,7 +168,7 @@ bool TFLinkSpecModel::Ok()
                 link.Name = *name;
             }
         }
-        const bool choose = link.Subtype == rec::speclink::Jump && (Mode == NewLink || Mode == NewCartLink);
+        const bool choose = link.Subtype == vek::SpecialAction::Jump && (Mode == NewLink || Mode == NewCartLink);
         bool chosen = false;
         if (choose && ChooseTarget) {
             std::int32_t anchor = link.Anchor, target = -1;
@@ -185,7 +189,8 @@ bool TFLinkSpecModel::Ok()
             Made = std::move(made);
             LinkObject = Made.get();
         }
-        if (ApplyLink && (link.Subtype != rec::speclink::Jump ? link.Subtype != rec::speclink::AutoImport : chosen))
+        if (ApplyLink &&
+            (link.Subtype != vek::SpecialAction::Jump ? link.Subtype != vek::SpecialAction::AutoImport : chosen))
             ApplyLink(*object);
     } catch (const std::exception &error) {
         plat::prompter().message({"", error.what(), plat::MsgIcon::Error, plat::MsgButtons::Ok});

@@ -1,6 +1,7 @@
 #include "writer/dialogs/links/SpecialLinkRecord.h"
 
 #include "document/VekKindTable.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -28,14 +29,6 @@ std::optional<std::string> AskWindowName()
 
 void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)
 {
-    using namespace rec::speclink;
-    TVekRecord record = object.Record;
-    record.setU8(rec::Subtype, link.Subtype);
-    record.setI32(Anchor, link.Anchor);
-    record.setI32(Target, link.Target);
-    record.setU8(TargetIsFrameSet, link.TargetIsFrameSet);
-    record.setU8(WindowMode, link.How);
-    record.setStr(WindowName, WindowNameLen, std::string_view(link.Name).substr(0, kNameLength));
     std::unique_ptr<plat::MemoryStream> primary;
     if (link.Primary)
         primary = std::make_unique<plat::MemoryStream>(*link.Primary);
@@ -43,8 +36,14 @@ void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link)
     if (link.Secondary)
         secondary = std::make_unique<plat::MemoryStream>(*link.Secondary);
 
-    // Complete: nothing below throws.
-    object.Record = record;
+    // Complete: nothing below throws (a record's first write takes its own copy before it changes a byte).
+    const vek::SpecialLinkEdit r(object);
+    r.SetSubtype(link.Subtype);
+    r.SetAnchor(link.Anchor);
+    r.SetTarget(link.Target);
+    r.SetTargetIs(static_cast<vek::TargetKind>(link.TargetIsFrameSet));
+    r.SetMode(static_cast<vek::WindowMode>(link.How));
+    r.SetWindowName(link.Name);
     if (primary)
         object.SetPrimary(std::move(primary));
     else
@@ -58,7 +57,7 @@ std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document)
     auto link = document.Objects().NewObject(speclink);
     link->Clear();
     link->InitNew();
-    link->Record.setI32(rec::speclink::Anchor, -1);
+    vek::SpecialLinkEdit(*link).SetAnchor(-1);
     return link;
 }
 
@@ -66,20 +65,22 @@ std::vector<std::string> WindowNames(const TVekset &document)
 {
     std::vector<std::string> names;
     const auto take = [&names](const TVekoggetto &o) {
-        if (o.Kind != speclink || o.Subtype() != rec::speclink::Jump)
+        if (o.Kind != speclink)
             return;
-        const std::uint8_t how = o.Record.u8(rec::speclink::WindowMode);
-        if (how != HowIndependent && how != HowPopup)
+        const vek::SpecialLink link(o);
+        const vek::WindowMode how = link.Mode();
+        if (link.Subtype() != vek::SpecialAction::Jump ||
+            (how != vek::WindowMode::NamedWindow && how != vek::WindowMode::Popup))
             return;
-        std::string name = o.Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+        std::string name = link.WindowName();
         if (!name.empty())
             names.push_back(std::move(name));
     };
     document.Objects().ForEachLive([&](const TVekoggetto &o) {
         take(o);
         // A reference element names its special link by id: the window it opens can be closed too.
-        if (o.Kind == shortObj && o.Subtype() == rec::element::Reference)
-            if (const TVekoggetto *subject = document.Objects().ObjectById(o.Record.i32(rec::element::Subject));
+        if (o.Kind == shortObj && vek::Element(o).Subtype() == vek::ElementType::Reference)
+            if (const TVekoggetto *subject = document.Objects().ObjectById(vek::Element(o).Subject());
                 subject && !subject->IsFree())
                 take(*subject);
     });
@@ -94,7 +95,7 @@ namespace {
 bool pageLocal(const TVekoggetto &o)
 {
     return FactsOfKind(o.Kind).workingCopy == WorkingCopy::Local ||
-           (o.Kind == shortObj && o.Subtype() == rec::element::Reference);
+           (o.Kind == shortObj && vek::Element(o).Subtype() == vek::ElementType::Reference);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // stored only when complete; and the window names the document's links open, for a "close window" list.
 #pragma once
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,22 +19,22 @@ namespace speclinks {
 
 // How a shown page appears (record offset WindowMode, subtype Jump).
 enum How : std::uint8_t {
-    HowReplace = 0,
-    HowNamed = 1,
-    HowIndependent = 2,
-    HowNewBrowser = 3,
-    HowPopup = 4,
-    HowNormal = 5,
-    HowAnchor = 6
+    HowReplace = static_cast<std::uint8_t>(vek::WindowMode::Replace),
+    HowNamed = static_cast<std::uint8_t>(vek::WindowMode::NamedFrame),
+    HowIndependent = static_cast<std::uint8_t>(vek::WindowMode::NamedWindow),
+    HowNewBrowser = static_cast<std::uint8_t>(vek::WindowMode::NewBrowser),
+    HowPopup = static_cast<std::uint8_t>(vek::WindowMode::Popup),
+    HowNormal = static_cast<std::uint8_t>(vek::WindowMode::Jump),
+    HowAnchor = static_cast<std::uint8_t>(vek::WindowMode::Anchor)
 };
 // Anchor values of a close-window link.
 constexpr std::int32_t kCloseMain = -2, kCloseNamed = -1;
 // The window name's characters at most.
-constexpr std::size_t kNameLength = rec::speclink::WindowNameLen;
+constexpr std::size_t kNameLength = vek::SpecialLink::WindowNameMax;
 
 // Everything a special link holds, as a value.
 struct TSpecialLink {
-    std::uint8_t Subtype = rec::speclink::Jump;
+    vek::SpecialAction Subtype = vek::SpecialAction::Jump;
     std::int32_t Anchor = -1;
     std::int32_t Target = -1;
     std::uint8_t TargetIsFrameSet = 0;
@@ -55,8 +55,8 @@ std::string CartLines(const std::string &code, const std::string &price, const s
 // answer cut to kNameLength, nothing when cancelled.
 std::optional<std::string> AskWindowName();
 
-// Writes Link into Object: a copy of the record and streams is built first and stored only when it is complete,
-// so an error (thrown out of here) leaves the object as it was.
+// Writes Link into Object: the streams are built first and the record written only once they are, so an error
+// (thrown out of here) leaves the object as it was.
 void WriteSpecialLink(TVekoggetto &object, const TSpecialLink &link);
 // A new, unregistered special link of Document: cleared, made live, no anchor.
 std::unique_ptr<TVekoggetto> NewSpecialLink(TVekset &document);

@@ -1,5 +1,6 @@
 #include "writer/dialogs/media/MultimediaModel.h"
 
+#include "document/VekObjects.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3Utils.h"
 #include "foundation/u3propLoader.h"
@@ -28,7 +29,7 @@ std::string extensionOf(const std::string &name)
 
 std::string fileName(const TVekoggetto &file)
 {
-    return file.Record.str(rec::file::Name, rec::file::NameLen);
+    return vek::File(file).Name();
 }
 
 // A prototype's definitions follow the files it uses: a 32-bit byte count, those bytes, then the property list.
@@ -112,21 +113,21 @@ void TFmultimediaModel::Show()
         return;
     }
     Caption = "Multimedia object properties";
-    const TVekRecord &r = Object->Record;
-    Width = r.i16(rec::media::Width);
-    Height = r.i16(rec::media::Height);
-    Percent = r.u8(rec::media::Percent) != 0;
-    switch (Object->Subtype()) {
-    case rec::media::Plugin:
+    const vek::Media r(*Object);
+    Width = r.Width();
+    Height = r.Height();
+    Percent = r.Percent();
+    switch (r.Subtype()) {
+    case vek::MediaType::Plugin:
         Tabs = {TMediaTab::Generic};
-        MainObject = r.i32(rec::media::Played);
+        MainObject = r.Played();
         if (const auto text = wrapper::ReadStream(Object->Secondary() ? Object->Secondary()->data() : std::string()))
             Code = *text;
         break;
-    case rec::media::Instance: {
+    case vek::MediaType::Instance: {
         Tabs = {TMediaTab::Custom};
         TreeShown = false;
-        TVekoggetto *prototype = doc_.Objects().ObjectById(r.i32(rec::media::Played));
+        TVekoggetto *prototype = doc_.Objects().ObjectById(r.Played());
         Prototype = nullptr;
         Definitions.clear();
         Values.clear();
@@ -141,20 +142,20 @@ void TFmultimediaModel::Show()
     }
     default: {
         Tabs = {TMediaTab::Multimedia};
-        ActionKind = r.u8(rec::media::Autostart) ? 1 : 0;
+        ActionKind = r.Autostart() ? 1 : 0;
         // A clip keeps no code: whatever an earlier form of the object left there goes.
         Object->ClearSecondary();
-        const std::uint8_t subtype = Object->Subtype();
-        Video = subtype != rec::media::Sound && subtype != rec::media::Sound2;
-        Loops = r.i16(rec::media::Loops);
+        const vek::MediaType subtype = r.Subtype();
+        Video = subtype != vek::MediaType::Sound && subtype != vek::MediaType::Sound2;
+        Loops = r.Loops();
         Infinite = Loops == -1;
-        TVekoggetto *file = doc_.Objects().ObjectById(r.i32(rec::media::Played));
+        TVekoggetto *file = doc_.Objects().ObjectById(r.Played());
         if (file && !file->IsFree() && file->Kind == genLink) {
             MediaFile = file;
             FileCaption = AbbreviateText(fileName(*file), kFileCaptionLength);
             LoadPlayer(*file);
         }
-        const std::int32_t picture = r.i32(rec::media::Picture);
+        const std::int32_t picture = r.Picture();
         AltPicture = {};
         if (picture != -1)
             if (TVekoggetto *p = doc_.Objects().GetObject(immagine, picture & 0xFFFFFF); p && !p->IsFree())
@@ -351,24 +352,23 @@ bool TFmultimediaModel::Ok()
     } else if (Host.CreateUndoBackup) {
         Host.CreateUndoBackup(*object);
     }
-    TVekRecord &r = object->Record;
+    const vek::MediaEdit r(*object);
     auto size = [&] {
-        r.setI16(rec::media::Width, static_cast<std::int16_t>(std::clamp(Width, 0, 32767)));
-        r.setI16(rec::media::Height, static_cast<std::int16_t>(std::clamp(Height, 0, 32767)));
-        r.setU8(rec::media::Percent, Percent ? 1 : 0);
+        r.SetWidth(std::clamp(Width, 0, 32767));
+        r.SetHeight(std::clamp(Height, 0, 32767));
+        r.SetPercent(Percent);
     };
     switch (Active) {
     case TMediaTab::Multimedia:
-        object->SetSubtype(Video ? rec::media::Video : rec::media::Sound);
-        r.setU8(rec::media::Autostart, static_cast<std::uint8_t>(ActionKind == 1 ? 1 : 0));
-        r.setI16(rec::media::Loops,
-                 Infinite ? std::int16_t{-1} : static_cast<std::int16_t>(std::clamp(Loops, 0, 32767)));
+        r.SetSubtype(Video ? vek::MediaType::Video : vek::MediaType::Sound);
+        r.SetAutostart(ActionKind == 1);
+        r.SetLoops(Infinite ? -1 : std::clamp(Loops, 0, 32767));
         size();
         if (MediaFile)
-            r.setI32(rec::media::Played, MediaFile->Id());
+            r.SetPlayed(MediaFile->Id());
         if (AltPicture.Created)
             AltPicture.Existing = doc_.Objects().Register(std::move(AltPicture.Created));
-        r.setI32(rec::media::Picture, AltPicture.Existing ? AltPicture.Existing->Number : -1);
+        r.SetPicture(AltPicture.Existing ? AltPicture.Existing->Number : -1);
         break;
     case TMediaTab::Custom: {
         TVekoggetto *target = Prototype;
@@ -376,18 +376,18 @@ bool TFmultimediaModel::Ok()
             target = nullptr;
             TVeksetEditor(doc_).ImportCustomObject(*Prototype, target, false);
         }
-        object->SetSubtype(rec::media::Instance);
+        r.SetSubtype(vek::MediaType::Instance);
         size();
-        r.setI32(rec::media::Played, target ? target->Id() : -1);
+        r.SetPlayed(target ? target->Id() : -1);
         plat::MemoryStream &values = object->NewPrimary();
         WritePropertyListStream(values, Values);
         values.setPosition(0);
         break;
     }
     case TMediaTab::Generic:
-        object->SetSubtype(rec::media::Plugin);
+        r.SetSubtype(vek::MediaType::Plugin);
         size();
-        r.setI32(rec::media::Played, MainObject);
+        r.SetPlayed(MainObject);
         if (CodeModified) {
             plat::MemoryStream &code = object->NewSecondary();
             code.writeBytes(wrapper::WriteStream(Code));

@@ -1,5 +1,6 @@
 #include "writer/dialogs/pages/FloatingFrameModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -31,18 +32,18 @@ void TFFloatModel::Show()
     Caption = "Independent frame properties";
     if (Object->Kind != inputStat)
         return;
-    const TVekRecord &r = Object->Record;
-    Name = r.str(rec::field::Name, rec::field::NameLen);
-    Scrolling = r.u8(rec::field::FloatingScroll) == 1;
-    MarginHeight = std::min<int>(r.u8(rec::field::FloatingMarginHeight), 100);
-    MarginWidth = std::min<int>(r.u8(rec::field::FloatingMarginWidth), 100);
-    MarginColor = static_cast<std::uint32_t>(r.i32(rec::field::FloatingMarginColor));
-    HostPage = r.i32(rec::field::FloatingHost);
-    PreviewPage = r.i32(rec::field::FloatingPage);
-    ShowFrames = r.u8(rec::field::FloatingShowNested) == 1;
-    Percent = r.u8(rec::field::FloatingPercent) == 1;
-    SizeY = r.i16(rec::field::FloatingHeight);
-    SizeX = r.i16(rec::field::FloatingWidth);
+    const vek::Field r(*Object);
+    Name = r.Name();
+    Scrolling = r.FloatingScroll();
+    MarginHeight = std::min(r.FloatingMarginHeight(), 100);
+    MarginWidth = std::min(r.FloatingMarginWidth(), 100);
+    MarginColor = static_cast<std::uint32_t>(r.FloatingMarginColor());
+    HostPage = r.FloatingHost();
+    PreviewPage = r.FloatingPage();
+    ShowFrames = r.FloatingShowNested();
+    Percent = r.FloatingPercent();
+    SizeY = r.FloatingHeight();
+    SizeX = r.FloatingWidth();
 }
 
 void TFFloatModel::PercentOrScrollingClicked()
@@ -67,31 +68,31 @@ bool TFFloatModel::Ok()
             return false;
         created_ = document_->Objects().NewObject(inputStat);
         created_->InitNew();
-        created_->SetSubtype(rec::field::Floating);
+        const vek::FieldEdit made(*created_);
+        made.SetSubtype(vek::FieldType::Floating);
         created_->Set = document_;
         o = created_.get();
-        o->Record.setI32(rec::field::FloatingHost, HostPage);
-        o->Record.setI32(rec::field::FloatingPicture, -1);
+        made.SetFloatingHost(HostPage);
+        made.SetFloatingPicture(-1);
     } else if (CreateUndoBackup) {
         CreateUndoBackup(*o);
     }
     if (WriteHtml)
         WriteHtml(*o);
-    TVekRecord &r = o->Record;
-    r.setU8(rec::Subtype, rec::field::Floating);
-    r.setStr(rec::field::Name, rec::field::NameLen, Name);
-    r.setU8(rec::field::FloatingScroll, Scrolling ? 1 : 0);
-    r.setU8(rec::field::FloatingMarginHeight, static_cast<std::uint8_t>(std::clamp(MarginHeight, 0, 100)));
-    r.setU8(rec::field::FloatingMarginWidth, static_cast<std::uint8_t>(std::clamp(MarginWidth, 0, 100)));
-    r.setI32(rec::field::FloatingMarginColor, static_cast<std::int32_t>(MarginColor));
-    r.setI32(rec::field::FloatingPage, PreviewPage);
-    r.setU8(rec::field::FloatingShowNested, ShowFrames ? 1 : 0);
-    r.assign(rec::field::FloatingReservedFrom,
-             std::string(rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1, '\0'));
-    r.setU8(rec::field::FloatingAutoJump, 0);
-    r.setU8(rec::field::FloatingPercent, Percent ? 1 : 0);
-    r.setI16(rec::field::FloatingHeight, static_cast<std::int16_t>(std::clamp(SizeY, 0, 32767)));
-    r.setI16(rec::field::FloatingWidth, static_cast<std::int16_t>(std::clamp(SizeX, 0, 32767)));
+    const vek::FieldEdit r(*o);
+    r.SetSubtype(vek::FieldType::Floating);
+    r.SetName(Name);
+    r.SetFloatingScroll(Scrolling);
+    r.SetFloatingMarginHeight(std::clamp(MarginHeight, 0, 100));
+    r.SetFloatingMarginWidth(std::clamp(MarginWidth, 0, 100));
+    r.SetFloatingMarginColor(static_cast<TColor>(MarginColor));
+    r.SetFloatingPage(PreviewPage);
+    r.SetFloatingShowNested(ShowFrames);
+    r.ClearFloatingReserved();
+    r.SetFloatingAutoJump(false);
+    r.SetFloatingPercent(Percent);
+    r.SetFloatingHeight(std::clamp(SizeY, 0, 32767));
+    r.SetFloatingWidth(std::clamp(SizeX, 0, 32767));
     if (Refresh && o->Control())
         Refresh(*o, existing);
     return true;

@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/FloatingFrameView.h"
+#include "document/VekObjects.h"
 #include "ui_FloatingFrameView.h"
 
 #include "document/VekRecords.h"
@@ -38,7 +39,7 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
     WrapperPanel1 = ui.WrapperPanel1;
     BOk = ui.BOk;
     BAnnulla = ui.BAnnulla;
-    EName->setMaxLength(rec::field::NameLen);
+    EName->setMaxLength(vek::Field::NameMax);
     Preview->SetReadOnly(true);
     Preview->SetLinkedVekset(document);
     WrapperPanel1->JoinHost(document, Hooks.PickReference);
@@ -48,7 +49,7 @@ TFFloat::TFFloat(TVekset *document, TVekoggetto *object, std::int32_t hostPage, 
                               "check.");
 
     Model.Object = object;
-    Model.HostPage = object ? object->Record.i32(rec::field::FloatingHost) : hostPage;
+    Model.HostPage = object ? vek::Field(*object).FloatingHost() : hostPage;
     Model.Show();
     if (object && object->Secondary())
         WrapperPanel1->LoadFromStream(object->Secondary());

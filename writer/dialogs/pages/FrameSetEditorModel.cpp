@@ -1,6 +1,7 @@
 #include "writer/dialogs/pages/FrameSetEditorModel.h"
 
 #include "document/VekHeader.h"
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -20,10 +21,10 @@ bool StoreEditedFrameMap(TVekset &document, TVekoggetto &page, std::unique_ptr<T
         if (newMap)
             document.Objects().Register(std::move(newMap), slot);
         else
-            page.Record.setI32(rec::page::FrameSet, -1);
+            vek::PageEdit(page).SetFrameSet(-1);
     } else {
         TVekoggetto *made = document.Objects().Register(std::move(newMap));
-        page.Record.setI32(rec::page::FrameSet, made->Number);
+        vek::PageEdit(page).SetFrameSet(made->Number);
     }
     page.SetRevision(document.Header().saveCounter());
     return true;

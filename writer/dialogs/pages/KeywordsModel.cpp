@@ -1,5 +1,6 @@
 #include "writer/dialogs/pages/KeywordsModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -14,12 +15,12 @@ namespace {
 
 std::int32_t placeOf(const TVekoggetto &page, int place)
 {
-    return page.Record.i32(rec::page::Keywords + static_cast<std::size_t>(place) * 4);
+    return vek::Page(page).Keyword(place);
 }
 
 void setPlace(TVekoggetto &page, int place, std::int32_t slot)
 {
-    page.Record.setI32(rec::page::Keywords + static_cast<std::size_t>(place) * 4, slot);
+    vek::PageEdit(page).SetKeyword(place, slot);
 }
 
 } // namespace

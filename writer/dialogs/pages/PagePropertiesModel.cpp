@@ -1,6 +1,7 @@
 #include "writer/dialogs/pages/PagePropertiesModel.h"
 
 #include "document/VekHeader.h"
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
@@ -47,9 +48,10 @@ std::int32_t refOf(TFpropTestoModel::Edge edge, ObjectId page)
     return kGlobalEdge;
 }
 
-std::uint32_t colorAt(const TVekoggetto &page, std::size_t ofs)
+// The dialog shows colours without their top byte.
+std::uint32_t rgbOf(TColor colour)
 {
-    return static_cast<std::uint32_t>(page.Record.i32(ofs));
+    return static_cast<std::uint32_t>(colour) & 0xFFFFFF;
 }
 
 } // namespace
@@ -103,32 +105,31 @@ bool TFpropTestoModel::Load()
         ShowErrorBox("OggettoTesto NIL");
         return false;
     }
-    const TVekRecord &r = Page->Record;
-    Title = r.str(rec::page::Title, rec::page::TitleLen);
-    // A cleared alias holds 255 in its length byte: it is no alias.
-    Alias = r.u8(rec::page::ExportName) == 255 ? std::string() : r.str(rec::page::ExportName, rec::page::ExportNameLen);
-    BackColor = colorAt(*Page, rec::page::BackColor) & 0xFFFFFF;
-    TextColor = colorAt(*Page, rec::page::TextColor) & 0xFFFFFF;
-    LinkColor = colorAt(*Page, rec::page::LinkColor) & 0xFFFFFF;
-    VisitedColor = colorAt(*Page, rec::page::VisitedColor) & 0xFFFFFF;
-    TVekoggetto *picture =
-        document_ ? document_->Objects().GetObject(immagine, r.i32(rec::page::BackPicture)) : nullptr;
+    const vek::Page r(*Page);
+    Title = r.Title();
+    // A cleared alias is no alias.
+    Alias = r.HasExportName() ? r.ExportName() : std::string();
+    BackColor = rgbOf(r.BackColor());
+    TextColor = rgbOf(r.TextColor());
+    LinkColor = rgbOf(r.LinkColor());
+    VisitedColor = rgbOf(r.VisitedColor());
+    TVekoggetto *picture = document_ ? document_->Objects().GetObject(immagine, r.BackPicture()) : nullptr;
     SetBackPicture(picture && !picture->IsFree() ? picture : nullptr, nullptr);
-    FixedBackground = UseBackPicture && r.u8(rec::page::FixedBackground) == 1;
-    AvoidSingleFrame = r.u8(rec::page::NoSingleFrame) == 1;
-    GroupText = std::to_string(r.i16(rec::page::Group));
-    OrderText = std::to_string(r.i16(rec::page::Order));
-    InSequence = r.u8(rec::page::OutOfSequence) != 1;
-    Header = edgeOf(r.i32(rec::page::HeaderPage), HeaderPage);
-    Footer = edgeOf(r.i32(rec::page::FooterPage), FooterPage);
-    NextPage = r.i32(rec::page::NextSlide);
+    FixedBackground = UseBackPicture && r.FixedBackground();
+    AvoidSingleFrame = r.NoSingleFrame();
+    GroupText = std::to_string(r.Group());
+    OrderText = std::to_string(r.Order());
+    InSequence = !r.OutOfSequence();
+    Header = edgeOf(r.HeaderPage(), HeaderPage);
+    Footer = edgeOf(r.FooterPage(), FooterPage);
+    NextPage = r.NextSlide();
     ChangePage = NextPage >= 0;
-    Seconds = ChangePage ? r.i16(rec::page::SlideDelay) : 0;
+    Seconds = ChangePage ? r.SlideDelay() : 0;
     if (!ChangePage)
         NextPage = -1;
-    Revision = r.i32(rec::page::Revision);
-    ContainsFrame = r.i32(rec::page::FrameSet) >= 0;
-    Popup = r.i32(rec::page::FrameSet) == -2;
+    Revision = r.Revision();
+    ContainsFrame = r.FrameSet() >= 0;
+    Popup = r.FrameSet() == -2;
     LoadPassword();
     return true;
 }
@@ -139,7 +140,7 @@ void TFpropTestoModel::LoadPassword()
         return;
     TVekset *doc = document_;
     PasswordText = PasswordCaption(
-        Page->Record.u8(rec::page::Protection),
+        vek::Page(*Page).Protection(),
         [doc](int slot) {
             return doc ? GetPagePassword(slot, doc->PrivateFolder().PasswordStoreName()) : std::string();
         },
@@ -221,9 +222,9 @@ bool TFpropTestoModel::Ok()
 {
     if (!Page)
         return false;
-    TVekRecord &r = Page->Record;
-    r.setStr(rec::page::Title, rec::page::TitleLen, Title);
-    std::string alias = Alias.substr(0, rec::page::ExportNameLen);
+    const vek::PageEdit r(*Page);
+    r.SetTitle(Title);
+    std::string alias = Alias.substr(0, vek::Page::ExportNameMax);
     if (alias.find_first_not_of(' ') == std::string::npos)
         alias.clear();
     if (!alias.empty()) {
@@ -235,11 +236,11 @@ bool TFpropTestoModel::Ok()
         if (!endsWith(".htm") && !endsWith(".html"))
             ShowErrorBox("The file name should end in .htm or .html");
     }
-    r.setStr(rec::page::ExportName, rec::page::ExportNameLen, alias);
-    r.setI32(rec::page::BackColor, static_cast<std::int32_t>(BackColor & 0xFFFFFF));
-    r.setI32(rec::page::TextColor, static_cast<std::int32_t>(TextColor & 0xFFFFFF));
-    r.setI32(rec::page::LinkColor, static_cast<std::int32_t>(LinkColor & 0xFFFFFF));
-    r.setI32(rec::page::VisitedColor, static_cast<std::int32_t>(VisitedColor & 0xFFFFFF));
+    r.SetExportName(alias);
+    r.SetBackColor(static_cast<TColor>(rgbOf(BackColor)));
+    r.SetTextColor(static_cast<TColor>(rgbOf(TextColor)));
+    r.SetLinkColor(static_cast<TColor>(rgbOf(LinkColor)));
+    r.SetVisitedColor(static_cast<TColor>(rgbOf(VisitedColor)));
     std::int32_t pictureNumber = -1;
     if (UseBackPicture && BackPicture()) {
         if (createdPicture_ && document_) {
@@ -248,23 +249,23 @@ bool TFpropTestoModel::Ok()
         if (registeredPicture_)
             pictureNumber = registeredPicture_->Number;
     }
-    r.setI32(rec::page::BackPicture, pictureNumber);
-    r.setU8(rec::page::FixedBackground, pictureNumber >= 0 && FixedBackground ? 1 : 0);
-    r.setU8(rec::page::NoSingleFrame, AvoidSingleFrame ? 1 : 0);
+    r.SetBackPicture(pictureNumber);
+    r.SetFixedBackground(pictureNumber >= 0 && FixedBackground);
+    r.SetNoSingleFrame(AvoidSingleFrame);
     // A number that cannot be read leaves the stored one.
     if (const auto group = wholeNumber(GroupText))
-        r.setI16(rec::page::Group, static_cast<std::int16_t>(*group));
+        r.SetGroup(*group);
     if (const auto order = wholeNumber(OrderText))
-        r.setI16(rec::page::Order, static_cast<std::int16_t>(*order));
-    r.setU8(rec::page::OutOfSequence, InSequence ? 0 : 1);
+        r.SetOrder(*order);
+    r.SetOutOfSequence(!InSequence);
     if (WriteHeadHtml)
         WriteHeadHtml(*Page);
     if (slidesOpened_) {
-        r.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(std::clamp(Seconds, -1, 10000)));
-        r.setI32(rec::page::NextSlide, ChangePage ? NextPage : -1);
+        r.SetSlideDelay(std::clamp(Seconds, -1, 10000));
+        r.SetNextSlide(ChangePage ? NextPage : -1);
     }
-    const std::int32_t oldHeader = r.i32(rec::page::HeaderPage), oldFooter = r.i32(rec::page::FooterPage);
-    r.setI32(rec::page::HeaderPage, refOf(Header, HeaderPage));
-    r.setI32(rec::page::FooterPage, refOf(Footer, FooterPage));
-    return oldHeader != r.i32(rec::page::HeaderPage) || oldFooter != r.i32(rec::page::FooterPage);
+    const ObjectId oldHeader = r.HeaderPage(), oldFooter = r.FooterPage();
+    r.SetHeaderPage(refOf(Header, HeaderPage));
+    r.SetFooterPage(refOf(Footer, FooterPage));
+    return oldHeader != r.HeaderPage() || oldFooter != r.FooterPage();
 }

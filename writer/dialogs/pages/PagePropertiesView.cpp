@@ -1,4 +1,5 @@
 #include "writer/dialogs/pages/PagePropertiesView.h"
+#include "document/VekObjects.h"
 #include "ui_PagePropertiesView.h"
 
 #include "document/VekRecords.h"
@@ -85,8 +86,8 @@ TFpropTesto::TFpropTesto(TVekset *document, TVekoggetto *page, TVekCustomFrameSe
     LSlide = ui.LSlide;
     BOk = ui.BOk;
     BAnnulla = ui.BAnnulla;
-    ETitolo->setMaxLength(rec::page::TitleLen);
-    EAlias->setMaxLength(rec::page::ExportNameLen);
+    ETitolo->setMaxLength(vek::Page::TitleMax);
+    EAlias->setMaxLength(vek::Page::ExportNameMax);
     for (QCheckBox *box : {CBcornice, CBpopup})
         box->setEnabled(false);
     for (QPushButton *b : {BCerca, BIndietro})

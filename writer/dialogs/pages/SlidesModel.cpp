@@ -1,5 +1,6 @@
 #include "writer/dialogs/pages/SlidesModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -9,11 +10,11 @@
 
 std::int16_t SlideSeconds(const TVekoggetto &page)
 {
-    return page.Record.i16(rec::page::SlideDelay);
+    return static_cast<std::int16_t>(vek::Page(page).SlideDelay());
 }
 std::int32_t NextSlide(const TVekoggetto &page)
 {
-    return page.Record.i32(rec::page::NextSlide);
+    return vek::Page(page).NextSlide();
 }
 
 namespace {
@@ -190,7 +191,7 @@ void TFslidesModel::Ok()
     if (Slides.empty()) {
         // An emptied list ends the chain at the current page.
         if (!loadedEmpty_)
-            StartPage->Record.setI32(rec::page::NextSlide, -1);
+            vek::PageEdit(*StartPage).SetNextSlide(-1);
         return;
     }
     TVekoggetto *previous = StartPage;
@@ -199,15 +200,14 @@ void TFslidesModel::Ok()
         TVekoggetto *slide = livePage(document_, s.Id);
         if (!slide)
             continue;
-        previous->Record.setI32(rec::page::NextSlide, slide->Id());
+        vek::PageEdit(*previous).SetNextSlide(slide->Id());
         if (previous != StartPage)
-            previous->Record.setI16(rec::page::SlideDelay,
-                                    static_cast<std::int16_t>(std::clamp(secondsOf(previousTime), -1, 10000)));
+            vek::PageEdit(*previous).SetSlideDelay(std::clamp(secondsOf(previousTime), -1, 10000));
         previous = slide;
         previousTime = s.Time;
     }
     // The last slide keeps its seconds; when the chain now ends elsewhere than before, the new end goes on where
     // the old end went (nowhere, or back to the start), so slides taken off the end leave the chain.
     if (previous->Id() != oldEnd_)
-        previous->Record.setI32(rec::page::NextSlide, oldEndNext_);
+        vek::PageEdit(*previous).SetNextSlide(oldEndNext_);
 }

@@ -1,4 +1,5 @@
 #include "writer/dialogs/panels/RawHtmlPanel.h"
+#include "document/VekObjects.h"
 #include "ui_RawHtmlPanel.h"
 
 #include "document/VekRecords.h"
@@ -74,7 +75,7 @@ public:
         std::unique_ptr<TVekoggetto> made = doc_.Objects().NewObject(shortObj);
         made->InitNew();
         made->SetSubtype(static_cast<std::uint8_t>(reference.Subtype));
-        made->Record.setI32(rec::element::Subject, reference.Value);
+        vek::ElementEdit(*made).SetSubject(reference.Value);
         if (isListReference(reference.Subtype))
             made->SetPrimary(std::make_unique<plat::MemoryStream>(reference.Text));
         TVekoggetto *object = doc_.Objects().Register(std::move(made));
@@ -592,12 +593,12 @@ void TWrapperPanel::UndoClick()
 void TWrapperPanel::ReferenceProperties(TVekoggetto &object)
 {
     EditHtml->FocusCurrentBox();
-    wrapper::TReference reference{object.Subtype(), object.Record.i32(rec::element::Subject), {}};
+    wrapper::TReference reference{object.Subtype(), vek::Element(object).Subject(), {}};
     if (isListReference(reference.Subtype))
         reference.Text = object.PrimaryBytes();
     if (!model_->EditReference(reference))
         return;
-    object.Record.setI32(rec::element::Subject, reference.Value);
+    vek::ElementEdit(object).SetSubject(reference.Value);
     if (isListReference(reference.Subtype))
         object.SetPrimary(std::make_unique<plat::MemoryStream>(reference.Text));
     // The text is written back only when modified: a changed reference is a change of the text.

@@ -1,5 +1,6 @@
 #include "writer/dialogs/pictures/ImageEditModel.h"
 
+#include "document/VekObjects.h"
 #include "foundation/uMsgDir.h"
 #include "write/ObjectEditor.h"
 #include "write/VeksetEditor.h"
@@ -80,7 +81,7 @@ bool TFeditImgModel::take()
         } else if (PictureObject) {
             if (BeforeEdit)
                 BeforeEdit(*PictureObject);
-            PictureObject->Record.setI32(rec::placed::Picture, edited.Register()->Number);
+            vek::PlacedPictureEdit(*PictureObject).SetPicture(edited.Register()->Number);
             if (AfterEdit)
                 AfterEdit(*PictureObject);
         }

@@ -1,5 +1,6 @@
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekpicture.h"
 #include "foundation/uMsgDir.h"
 #include "write/ObjectEditor.h"
@@ -25,32 +26,34 @@ std::int32_t slotOf(TImageChoice &picture)
 
 void TFPropImmModel::naturalFrom(const TVekoggetto &picture)
 {
-    NaturalWidth = picture.Record.i16(rec::picture::Width);
-    NaturalHeight = picture.Record.i16(rec::picture::Height);
+    const vek::Picture p(picture);
+    NaturalWidth = p.Width();
+    NaturalHeight = p.Height();
 }
 
 bool TFPropImmModel::Show()
 {
     if (PictureObject) {
-        const TVekRecord &r = PictureObject->Record;
-        AltText = r.str(rec::placed::Name, rec::placed::NameLen);
-        const int position = r.u8(rec::placed::VerticalAlign) - 3;
+        const vek::PlacedPicture r(*PictureObject);
+        AltText = r.Name();
+        // The list holds top, middle and bottom; an alignment outside them shows as middle, as the page does.
+        const int position = static_cast<int>(r.Align()) - static_cast<int>(vek::VerticalAlign::Top);
         Position = position >= 0 && position <= 2 ? position : 1;
-        Border = r.u8(rec::placed::PlacementHigh) == 1;
+        Border = r.Border();
         // The record keeps the shown size first and the picture's own size after it, as the page shows them.
-        NaturalWidth = r.i16(rec::placed::PictureWidth);
-        NaturalHeight = r.i16(rec::placed::PictureHeight);
-        EditX = r.i16(rec::placed::Width);
-        EditY = r.i16(rec::placed::Height);
-        Percent = r.u8(rec::placed::Flag) == 1;
+        NaturalWidth = r.PictureWidth();
+        NaturalHeight = r.PictureHeight();
+        EditX = r.Width();
+        EditY = r.Height();
+        Percent = r.Percent();
         if (ClipImage) {
             naturalFrom(*ClipImage.get());
             shown_ = std::move(ClipImage);
         } else {
-            shown_ = TImageChoice::Of(pictureAt(doc_, r.i32(rec::placed::Picture)));
+            shown_ = TImageChoice::Of(pictureAt(doc_, r.Picture()));
         }
-        lowRes_ = TImageChoice::Of(pictureAt(doc_, r.i32(rec::placed::SecondPicture)));
-        mouseOver_ = TImageChoice::Of(pictureAt(doc_, r.i32(rec::placed::MouseOverPicture)));
+        lowRes_ = TImageChoice::Of(pictureAt(doc_, r.SecondPicture()));
+        mouseOver_ = TImageChoice::Of(pictureAt(doc_, r.MouseOverPicture()));
     } else {
         shown_ = ClipImage ? std::move(ClipImage) : std::move(SourceImage);
         if (!shown_) {
@@ -154,27 +157,26 @@ bool TFPropImmModel::Ok()
         NewPicture = doc_.Objects().NewObject(immagineNew);
         NewPicture->Clear();
         NewPicture->InitNew();
-        NewPicture->SetSubtype(rec::placed::Live);
+        vek::PlacedPictureEdit(*NewPicture).SetSubtype(vek::PlacedState::Live);
         target = NewPicture.get();
     }
-    TVekRecord &r = target->Record;
-    r.setStr(rec::placed::Name, rec::placed::NameLen, AltText.substr(0, rec::placed::NameLen));
-    r.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(Position + 3));
-    r.setU8(rec::placed::PlacementHigh, Border ? 1 : 0);
+    const vek::PlacedPictureEdit r(*target);
+    r.SetName(AltText);
+    r.SetAlign(static_cast<vek::VerticalAlign>(Position + static_cast<int>(vek::VerticalAlign::Top)));
+    r.SetBorder(Border);
     // The shown picture's own size: the fields convert against it.
     naturalFrom(*shown_.get());
     const int width = DisplayWidth(), height = DisplayHeight();
-    r.setI16(rec::placed::Width, static_cast<std::int16_t>(width));
-    r.setI16(rec::placed::Height, static_cast<std::int16_t>(height));
-    r.setI16(rec::placed::PictureWidth, static_cast<std::int16_t>(NaturalWidth));
-    r.setI16(rec::placed::PictureHeight, static_cast<std::int16_t>(NaturalHeight));
-    r.setU8(rec::placed::Flag, Percent ? 1 : 0);
-    constexpr std::size_t zonesLength = rec::placed::ZoneSize * rec::placed::ZoneCount;
+    r.SetWidth(width);
+    r.SetHeight(height);
+    r.SetPictureWidth(NaturalWidth);
+    r.SetPictureHeight(NaturalHeight);
+    r.SetPercent(Percent);
     if (shown_.IsRegistered())
-        r.assign(rec::placed::Zones, shown_->Record.view(rec::picture::Zones, zonesLength));
-    r.setI32(rec::placed::Picture, slotOf(shown_));
-    r.setI32(rec::placed::SecondPicture, lowRes_ ? slotOf(lowRes_) : -1);
-    r.setI32(rec::placed::MouseOverPicture, mouseOver_ ? slotOf(mouseOver_) : -1);
+        r.SetZoneBytes(vek::Picture(*shown_.get()).ZoneBytes());
+    r.SetPicture(slotOf(shown_));
+    r.SetSecondPicture(lowRes_ ? slotOf(lowRes_) : -1);
+    r.SetMouseOverPicture(mouseOver_ ? slotOf(mouseOver_) : -1);
     doc_.Modified = true;
     if (PictureObject && AfterEdit)
         AfterEdit(*PictureObject);

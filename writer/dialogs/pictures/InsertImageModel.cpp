@@ -1,5 +1,6 @@
 #include "writer/dialogs/pictures/InsertImageModel.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekpicture.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Prompter.h"
@@ -269,7 +270,8 @@ bool TFimmaginiModel::Ok()
                 keep(TImageChoice::Of(album_[i]));
         } else {
             TVekoggetto *picture = album_[AlbumSelection.front()];
-            picture->Record.setI32(rec::picture::Transparency, Transparent ? -1 : -2);
+            vek::PictureEdit(*picture).SetTransparency(Transparent ? vek::Transparency::Transparent
+                                                                   : vek::Transparency::Opaque);
             keep(TImageChoice::Of(picture));
         }
         break;

@@ -1,4 +1,5 @@
 #include "writer/dialogs/print/PrintDialogView.h"
+#include "document/VekObjects.h"
 #include "ui_PrintDialogView.h"
 
 #include "document/uVekorderedTreeView.h"
@@ -366,7 +367,7 @@ bool TFprint::nextSlide(TInsiemeCornici *preview)
 {
     TVekset *document = preview->LinkedVekset();
     TVekoggetto *page = document ? document->Objects().GetObject(testoHtml, preview->MainPageNumber()) : nullptr;
-    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    const ObjectId next = page ? vek::Page(*page).NextSlide() : -1;
     TVekoggetto *target = next != -1 ? document->Objects().ObjectById(next) : nullptr;
     if (!target || target->Kind != testoHtml || target->IsFree())
         return false;

@@ -1,5 +1,6 @@
 #include "writer/dialogs/search/SearchWindowModel.h"
 
+#include "document/VekObjects.h"
 #include "document/VekPagePass.h"
 #include "document/VekRecords.h"
 #include "document/uVekebookpass.h"
@@ -64,7 +65,7 @@ bool TSearchPasswords::MayTry(TVekoggetto &page)
 {
     if (page.Kind != testoHtml)
         return true;
-    const std::uint8_t protection = page.Record.u8(rec::page::Protection);
+    const std::uint8_t protection = vek::Page(page).Protection();
     if (!IsEncodedProtection(protection))
         return true;
     const int slot = ProtectionSlot(protection);
@@ -208,8 +209,8 @@ void TFcercaModel::KeywordSelected(int index)
     KeywordPages.clear();
     for (int n = 0; document_ && n < document_->Objects().SlotCount(testoHtml); ++n)
         if (TVekoggetto *page = livePage(document_, n))
-            for (std::size_t s = 0; s < rec::page::KeywordCount; ++s)
-                if (page->Record.i32(rec::page::Keywords + 4 * s) == SelectedKeyword) {
+            for (int s = 0; s < vek::Page::KeywordCount; ++s)
+                if (vek::Page(*page).Keyword(s) == SelectedKeyword) {
                     KeywordPages.push_back(page);
                     break;
                 }

@@ -1,5 +1,6 @@
 #include "writer/dialogs/styles/StyleDialogsView.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
@@ -289,7 +290,7 @@ TFstili::TFstili(TVekset &document, QWidget *parent)
     // A font chosen in the list, or Return in the box.
     FontName->OnClick = [this](QObject *) {
         if (!Loading)
-            Model.SetFontName(FontName->FontName().substr(0, rec::style::FontNameLen));
+            Model.SetFontName(FontName->FontName().substr(0, vek::Style::FontNameMax));
     };
     connect(FontSize, &QSpinBox::valueChanged, this, [this] { takeText(); });
     for (QToolButton *b : {BoldButton, ItalicButton, UndButton})
@@ -492,19 +493,18 @@ bool TFstili::Prepare()
 void TFstili::ShowStyle()
 {
     Loading = true;
-    const TVekRecord &r = Model.Working().Record;
+    const vek::Style r(Model.Working());
     Enome->setText(plat::toQString(Model.ListShown ? Model.Working().DisplayName() : Model.NameBox));
-    FontName->SetFontName(r.str(rec::style::FontName, rec::style::FontNameLen));
-    FontSize->setValue(r.i16(rec::style::Size));
-    const auto colour = static_cast<std::uint32_t>(r.i32(rec::style::Color));
-    FontColor->SetColorValue(static_cast<TColor>(colour));
-    const std::uint8_t bits = r.u8(rec::style::Style);
+    FontName->SetFontName(r.FontName());
+    FontSize->setValue(r.Size());
+    FontColor->SetColorValue(r.Color());
+    const std::uint8_t bits = r.FontStyle();
     BoldButton->setChecked(bits & kBold);
     ItalicButton->setChecked(bits & kItalic);
     UndButton->setChecked(bits & kUnderline);
-    if (QAbstractButton *b = Alignment->button(r.u8(rec::style::Alignment)))
+    if (QAbstractButton *b = Alignment->button(r.Alignment()))
         b->setChecked(true);
-    RGnumb->button(r.u8(rec::style::Numbering) != 0 ? 1 : 0)->setChecked(true);
+    RGnumb->button(r.Numbering() != 0 ? 1 : 0)->setChecked(true);
     if (QAbstractButton *b = RGmis->button(Model.Unit()))
         b->setChecked(true);
     const auto lengths = Model.Lengths();
@@ -512,16 +512,15 @@ void TFstili::ShowStyle()
         Lengths[i]->setValue(lengths[i]);
     CBint->setChecked(Model.Interline());
     Lengths[LineHeight]->setEnabled(Model.Interline());
-    const std::int16_t linkSize = r.i16(rec::style::LinkSize);
+    const int linkSize = r.LinkSize();
     cbLkSiz->setChecked(linkSize != -1);
     ELinkSize->setEnabled(linkSize != -1);
-    ELinkSize->setValue(linkSize == -1 ? r.i16(rec::style::Size) : linkSize);
-    const std::uint8_t linkBits = r.u8(rec::style::LinkStyle);
+    ELinkSize->setValue(linkSize == -1 ? r.Size() : linkSize);
+    const std::uint8_t linkBits = r.LinkStyle();
     BoldLink->setChecked(linkBits & kBold);
     ItalicLink->setChecked(linkBits & kItalic);
     UndLink->setChecked(linkBits & kUnderline);
-    const auto linkColour = static_cast<std::uint32_t>(r.i32(rec::style::LinkColor));
-    LinkColor->SetColorValue(static_cast<TColor>(linkColour));
+    LinkColor->SetColorValue(r.LinkColor());
     Loading = false;
 }
 

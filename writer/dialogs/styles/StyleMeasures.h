@@ -3,7 +3,7 @@
 // stored as the nearest whole pixel count.
 #pragma once
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 
 #include <array>
 #include <cstddef>
@@ -14,9 +14,13 @@ namespace styles {
 // The six lengths of the style record, in the order of their boxes.
 enum TStyleLength : int { LeftMargin, RightMargin, SpaceBefore, SpaceAfter, LineHeight, FirstLine };
 constexpr int kLengthCount = 6;
-constexpr std::array<std::size_t, kLengthCount> kLengthOffsets = {rec::style::LeftMargin, rec::style::RightMargin,
-                                                                  rec::style::TopMargin,  rec::style::BottomMargin,
-                                                                  rec::style::LineHeight, rec::style::FirstIndent};
+// The stored length of each box: the boxes follow the record's order.
+constexpr vek::StyleLength StoredLength(int box)
+{
+    return static_cast<vek::StyleLength>(box);
+}
+static_assert(StoredLength(SpaceBefore) == vek::StyleLength::Top &&
+              StoredLength(FirstLine) == vek::StyleLength::FirstIndent);
 // The line height of a style whose lines are as high as their text.
 constexpr std::int16_t kAutoLineHeight = -32000;
 constexpr int kUnitCount = 6; // centimetres, millimetres, inches, points, picas, pixels

@@ -1,5 +1,6 @@
 #include "writer/dialogs/styles/StylesModel.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekundo.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -111,70 +112,70 @@ void TFstiliModel::changed()
 void TFstiliModel::SetName(const std::string &text)
 {
     NameBox = text.substr(0, kNameLength);
-    working_->Record.setStr(rec::style::Name, rec::style::NameLen, NameBox);
+    vek::StyleEdit(*working_).SetName(NameBox);
     WorkingChanged = true;
 }
 
 void TFstiliModel::SetFontName(const std::string &name)
 {
-    working_->Record.setStr(rec::style::FontName, rec::style::FontNameLen, name);
+    vek::StyleEdit(*working_).SetFontName(name);
     changed();
 }
 
 void TFstiliModel::SetTextAttributes(int size, std::uint8_t bits, std::uint32_t colour)
 {
-    TVekRecord &r = working_->Record;
-    r.setI16(rec::style::Size, static_cast<std::int16_t>(std::clamp(size, -32767, 32767)));
-    r.setU8(rec::style::Style, bits & (kBold | kItalic | kUnderline));
-    r.setI32(rec::style::Color, static_cast<std::int32_t>(colour));
+    const vek::StyleEdit r(*working_);
+    r.SetSize(std::clamp(size, -32767, 32767));
+    r.SetFontStyle(static_cast<std::uint8_t>(bits & (kBold | kItalic | kUnderline)));
+    r.SetColor(static_cast<TColor>(colour));
     changed();
 }
 
 void TFstiliModel::SetLinkAttributes(int size, std::uint8_t bits, std::uint32_t colour)
 {
-    TVekRecord &r = working_->Record;
-    r.setI16(rec::style::LinkSize, static_cast<std::int16_t>(std::clamp(size, -1, 32767)));
-    r.setU8(rec::style::LinkStyle, bits & (kBold | kItalic | kUnderline));
-    r.setI32(rec::style::LinkColor, static_cast<std::int32_t>(colour));
+    const vek::StyleEdit r(*working_);
+    r.SetLinkSize(std::clamp(size, -1, 32767));
+    r.SetLinkStyle(static_cast<std::uint8_t>(bits & (kBold | kItalic | kUnderline)));
+    r.SetLinkColor(static_cast<TColor>(colour));
     changed();
 }
 
 void TFstiliModel::SetLinkSizeApplied(bool on)
 {
-    TVekRecord &r = working_->Record;
-    r.setI16(rec::style::LinkSize, on ? r.i16(rec::style::Size) : std::int16_t{-1});
+    const vek::StyleEdit r(*working_);
+    r.SetLinkSize(on ? r.Size() : -1);
     changed();
 }
 
 void TFstiliModel::SetAlignment(int alignment)
 {
-    working_->Record.setU8(rec::style::Alignment, static_cast<std::uint8_t>(std::clamp(alignment, 0, 3)));
+    vek::StyleEdit(*working_).SetAlignment(std::clamp(alignment, 0, 3));
     changed();
 }
 
 void TFstiliModel::SetBullet(bool bullet)
 {
-    working_->Record.setU8(rec::style::Numbering, bullet ? kBullet : 0);
+    vek::StyleEdit(*working_).SetNumbering(bullet ? kBullet : 0);
     changed();
 }
 
 void TFstiliModel::SetUnit(int unit)
 {
     // Only the unit changes: the stored pixel lengths stay and are shown in the new unit.
-    working_->Record.setU8(rec::style::MeasureUnit, static_cast<std::uint8_t>(std::clamp(unit, 0, kUnitCount - 1)));
+    vek::StyleEdit(*working_).SetMeasureUnit(std::clamp(unit, 0, kUnitCount - 1));
     changed();
 }
 
 int TFstiliModel::Unit() const
 {
-    return working_->Record.u8(rec::style::MeasureUnit);
+    return vek::Style(*working_).MeasureUnit();
 }
 
 std::array<double, kLengthCount> TFstiliModel::Lengths() const
 {
     std::array<double, kLengthCount> out{};
     for (int i = 0; i < kLengthCount; ++i) {
-        const std::int16_t px = working_->Record.i16(kLengthOffsets[static_cast<std::size_t>(i)]);
+        const int px = vek::Style(*working_).Length(StoredLength(i));
         out[static_cast<std::size_t>(i)] = i == LineHeight && px == kAutoLineHeight ? 0 : PixelsToUnit(px, Unit());
     }
     return out;
@@ -185,21 +186,20 @@ void TFstiliModel::SetLengths(const std::array<double, kLengthCount> &values)
     for (int i = 0; i < kLengthCount; ++i) {
         if (i == LineHeight && !Interline())
             continue; // the disabled box keeps the automatic height
-        working_->Record.setI16(kLengthOffsets[static_cast<std::size_t>(i)],
-                                UnitToPixels(values[static_cast<std::size_t>(i)], Unit()));
+        vek::StyleEdit(*working_).SetLength(StoredLength(i), UnitToPixels(values[static_cast<std::size_t>(i)], Unit()));
     }
     changed();
 }
 
 bool TFstiliModel::Interline() const
 {
-    return working_->Record.i16(rec::style::LineHeight) != kAutoLineHeight;
+    return vek::Style(*working_).Length(vek::StyleLength::LineHeight) != kAutoLineHeight;
 }
 
 void TFstiliModel::SetInterline(bool on)
 {
-    TVekRecord &r = working_->Record;
-    r.setI16(rec::style::LineHeight, on ? PointsToPixelHeight(r.i16(rec::style::Size)) : kAutoLineHeight);
+    const vek::StyleEdit r(*working_);
+    r.SetLength(vek::StyleLength::LineHeight, on ? PointsToPixelHeight(r.Size()) : kAutoLineHeight);
     changed();
 }
 
@@ -228,7 +228,7 @@ void TFstiliModel::ChooseStyle(TVekoggetto *style)
 void TFstiliModel::StyleRenamed(TVekoggetto &style)
 {
     if (&style == StyleToEdit)
-        working_->Record.setStr(rec::style::Name, rec::style::NameLen, style.DisplayName());
+        vek::StyleEdit(*working_).SetName(style.DisplayName());
     if (OnModified)
         OnModified();
 }

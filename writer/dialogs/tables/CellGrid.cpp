@@ -1,5 +1,6 @@
 #include "writer/dialogs/tables/CellGrid.h"
 
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "platform/ByteStream.h"
 
@@ -123,8 +124,8 @@ std::optional<TCellGrid> ReadCellGrid(const TVekoggetto &table)
 {
     if (!table.HasPrimary())
         return std::nullopt;
-    return TCellGrid::FromBytes(table.PrimaryBytes(), table.Record.u8(rec::table::RowCount),
-                                table.Record.u8(rec::table::ColCount));
+    const vek::Table r(table);
+    return TCellGrid::FromBytes(table.PrimaryBytes(), r.RowCount(), r.ColCount());
 }
 
 void WriteCellGrid(TVekoggetto &table, const TCellGrid &grid)
@@ -132,7 +133,7 @@ void WriteCellGrid(TVekoggetto &table, const TCellGrid &grid)
     plat::MemoryStream &out = table.NewPrimary();
     out.writeBytes(grid.Bytes());
     out.setPosition(0);
-    table.Record.setI32(rec::table::HasCells, 1);
+    vek::TableEdit(table).SetHasCells(1);
 }
 
 } // namespace tables

@@ -1,5 +1,6 @@
 #include "writer/dialogs/tables/NewTableModel.h"
 
+#include "document/VekObjects.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
 #include "write/VeksetEditor.h"
@@ -15,25 +16,25 @@ std::unique_ptr<TVekoggetto> BuildTable(TVekset &document, int rows, int picture
     cols = std::clamp(cols, TFnewTabModel::kMinCols, TFnewTabModel::kMaxCols);
     auto table = document.Objects().NewObject(tabellaHtml);
     table->InitNew();
-    TVekRecord &r = table->Record;
-    r.setU8(kLookOffset, static_cast<std::uint8_t>(std::clamp(look, 0, 255)));
-    r.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-    r.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
-    r.setU8(rec::table::Border, colours.Border ? 1 : 0);
+    const vek::TableEdit r(*table);
+    r.SetLook(std::clamp(look, 0, 255));
+    r.SetRowCount(rows);
+    r.SetColCount(cols);
+    r.SetBorder(colours.Border ? 1 : 0);
     const int share = 100 / cols;
     for (int c = 0; c < cols; ++c) {
-        r.setU8(rec::table::Columns + static_cast<std::size_t>(c), 0);
-        r.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(c), static_cast<std::int16_t>(share));
+        r.SetColumnKind(c, 0);
+        r.SetColumnValue(c, share);
     }
-    r.setU8(rec::table::Percentage, static_cast<std::uint8_t>(share * cols));
-    r.setU8(rec::table::Flag, 1);
+    r.SetWidthPercent(share * cols);
+    r.SetPercentWidth(true);
     const std::int32_t a =
         colours.UseImage && pictureSlot >= 0 ? PictureCode(pictureSlot) : ColourCode(colours.MainColour);
     if (auto grid = LookGrid(look, rows, cols, a, ColourCode(colours.SecondColour))) {
-        r.setU8(rec::table::Spacing, 0);
+        r.SetSpacing(0);
         WriteCellGrid(*table, *grid);
     } else {
-        r.setI32(rec::table::HasCells, 0); // a cleared record reads -1 there: say plainly that no grid follows
+        r.SetHasCells(0); // a cleared record reads -1 there: say plainly that no grid follows
     }
     return table;
 }

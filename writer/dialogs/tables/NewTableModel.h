@@ -14,9 +14,6 @@
 
 namespace tables {
 
-// The look byte of the table record.
-constexpr std::size_t kLookOffset = 66;
-
 // What colours a new table besides its look.
 struct TTableColours {
     bool Border = false;

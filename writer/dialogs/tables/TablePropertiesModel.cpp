@@ -1,5 +1,6 @@
 #include "writer/dialogs/tables/TablePropertiesModel.h"
 
+#include "document/VekObjects.h"
 #include "foundation/uMsgDir.h"
 #include "textbox/VekTableLayout.h"
 
@@ -51,25 +52,24 @@ bool TFtabelleModel::Load(TVekoggetto *table, std::optional<std::pair<int, int>>
         return false;
     }
     TVekset &doc = *table->Set;
-    const TVekRecord &r = table->Record;
-    const int rows = r.u8(rec::table::RowCount), cols = r.u8(rec::table::ColCount);
+    const vek::Table r(*table);
+    const int rows = r.RowCount(), cols = r.ColCount();
     if (caretCell && caretCell->first >= 0 && caretCell->second >= 0 && caretCell->first < rows &&
         caretCell->second < cols)
         cell_ = caretCell;
     if (cell_) {
         const auto grid = ReadCellGrid(*table);
         CellBackground.Show(grid ? grid->At(cell_->first, cell_->second) : kNoBackground, doc);
-        const std::size_t c = static_cast<std::size_t>(cell_->second);
-        ColumnKind = std::min<int>(r.u8(rec::table::Columns + c), 2);
-        ColumnSize = r.i16(rec::table::ColumnValues + 2 * c);
+        ColumnKind = std::min(r.ColumnKind(cell_->second), 2);
+        ColumnSize = r.ColumnValue(cell_->second);
     }
-    TableBackground.Show(r.i32(rec::table::BackPicture), doc);
-    InternalBorder = r.u8(rec::table::Padding);
-    Spacing = r.u8(rec::table::Spacing);
-    BorderWidth = r.u8(rec::table::Border);
+    TableBackground.Show(r.BackPicture(), doc);
+    InternalBorder = r.Padding();
+    Spacing = r.Spacing();
+    BorderWidth = r.Border();
     BorderOn = BorderWidth != 0;
-    Percent = r.u8(rec::table::Flag) != 0;
-    XSize = Percent ? r.u8(rec::table::Percentage) : r.i16(rec::table::PixelWidth);
+    Percent = r.PercentWidth();
+    XSize = Percent ? r.WidthPercent() : r.PixelWidth();
     Apply = TApplyMode::None;
     Active = Tab::Table;
     return true;
@@ -143,17 +143,16 @@ void TFtabelleModel::Ok()
     if (!table_ || !table_->Set)
         return;
     TVekset &doc = *table_->Set;
-    TVekRecord &r = table_->Record;
+    const vek::TableEdit r(*table_);
     if (Host.BeginModify)
         Host.BeginModify();
     if (Host.WriteTagAttributes)
         Host.WriteTagAttributes(*table_);
     if (cell_) {
-        const std::size_t c = static_cast<std::size_t>(cell_->second);
-        r.setU8(rec::table::Columns + c, static_cast<std::uint8_t>(std::clamp(ColumnKind, 0, 2)));
-        r.setI16(rec::table::ColumnValues + 2 * c, static_cast<std::int16_t>(std::clamp(ColumnSize, 0, kMaxPixels)));
+        r.SetColumnKind(cell_->second, std::clamp(ColumnKind, 0, 2));
+        r.SetColumnValue(cell_->second, std::clamp(ColumnSize, 0, kMaxPixels));
     }
-    const int rows = r.u8(rec::table::RowCount), cols = r.u8(rec::table::ColCount);
+    const int rows = r.RowCount(), cols = r.ColCount();
     auto grid = ReadCellGrid(*table_);
     const bool missing = !grid;
     if (missing)
@@ -164,19 +163,19 @@ void TFtabelleModel::Ok()
     } else if (missing) {
         WriteCellGrid(*table_, *grid);
     }
-    r.setU8(rec::table::Padding, static_cast<std::uint8_t>(InternalBorder));
-    r.setU8(rec::table::Spacing, static_cast<std::uint8_t>(Spacing));
-    r.setU8(rec::table::Flag, Percent ? 1 : 0);
-    r.setU8(rec::table::Border, static_cast<std::uint8_t>(BorderOn ? BorderWidth : 0));
-    r.setI32(rec::table::BackPicture, TableBackground.Code(doc));
+    r.SetPadding(InternalBorder);
+    r.SetSpacing(Spacing);
+    r.SetPercentWidth(Percent);
+    r.SetBorder(BorderOn ? BorderWidth : 0);
+    r.SetBackPicture(TableBackground.Code(doc));
     int width = 0;
     if (Percent) {
         const int percent = std::clamp(XSize, 0, 100);
-        r.setU8(rec::table::Percentage, static_cast<std::uint8_t>(percent));
+        r.SetWidthPercent(percent);
         width = (Host.AvailableWidth ? Host.AvailableWidth() : 0) * percent / 100;
     } else {
         width = std::clamp(XSize, 0, kMaxPixels);
-        r.setI16(rec::table::PixelWidth, static_cast<std::int16_t>(width));
+        r.SetPixelWidth(width);
     }
     if (Host.Arrange)
         Host.Arrange(width);

@@ -5,7 +5,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
@@ -79,17 +79,17 @@ protected:
         frames = b.page("Frames");
         about = b.page("About");
         TVekoggetto *sky = b.picture("sky");
-        sky->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "sky.gif");
+        vek::PictureEdit(*sky).SetFileName("sky.gif");
         DocumentBuilder::setData(sky, "GIF89a");
         TVekoggetto *shown = b.placed(sky->Number);
         setText(cover, "<Z S0 >Look <$" + hex(shown->Id()) + "> at the <$" + hex(frames->Id()) + ">frames<%>");
         TVekoggetto *map = b.make(mappaFrame);
-        map->Record.setI32(rec::frameset::ModelValue, 58);
+        vek::FrameSetEdit(*map).SetModelValue(58);
         DocumentBuilder::setData(map, frameRecord(1, -1, "top", 1, -1, 1) + frameRecord(2, 1, "left", 0, 0, 0) +
                                           frameRecord(3, 1, "right", 1, 2, 0));
-        frames->Record.setI32(rec::page::FrameSet, map->Number);
+        vek::PageEdit(*frames).SetFrameSet(map->Number);
         setText(frames, "<Z S0 >without frames");
-        about->Record.setStr(rec::page::ExportName, rec::page::ExportNameLen, "../x.htm");
+        vek::PageEdit(*about).SetExportName("../x.htm");
         setText(about, "<Z S0 >About us");
     }
     static void setText(TVekoggetto *page, const std::string &text)

@@ -6,7 +6,7 @@
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
@@ -73,7 +73,7 @@ protected:
     std::string title(int page) const
     {
         TVekoggetto *p = doc.Objects().GetObject(testoHtml, page);
-        return p ? p->Record.str(rec::page::Title, rec::page::TitleLen) : "(none)";
+        return p ? vek::Page(*p).Title() : "(none)";
     }
     int livePages() const
     {

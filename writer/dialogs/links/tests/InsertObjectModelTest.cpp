@@ -3,7 +3,7 @@
 // for the main window, the window-name box whose Cancel goes back to the dialog, the close tab's name list, and the
 // undo entry and refresh of an edited object's control.
 #include "writer/dialogs/links/InsertObjectModel.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/DocumentBuilder.h"
@@ -117,14 +117,13 @@ TEST_F(InsertObject, ShowWindowLinksForAFrameAndForASeparateWindow)
         model.WindowRecord = std::string(22, 'r');
         model.Page = 0x12;
         ASSERT_TRUE(model.Ok());
-        TVekoggetto *link = model.LocalObject(model.Made->Record.i32(TFcommentiModel::kLinkId));
+        TVekoggetto *link = model.LocalObject(vek::Element(*model.Made).Subject());
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->Subtype(), rec::speclink::Jump);
-        EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), c.target);
-        EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x12);
+        EXPECT_EQ(vek::SpecialLink(*link).Subtype(), vek::SpecialAction::Jump);
+        EXPECT_EQ(static_cast<int>(vek::SpecialLink(*link).Mode()), c.target);
+        EXPECT_EQ(vek::SpecialLink(*link).Target(), 0x12);
         EXPECT_EQ(link->PrimaryBytes(), c.primary);
-        EXPECT_EQ(link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen),
-                  c.separate ? "a_separate_window_l" : "right_frame");
+        EXPECT_EQ(vek::SpecialLink(*link).WindowName(), c.separate ? "a_separate_window_l" : "right_frame");
         reopen();
         EXPECT_EQ(model.Caption, "Modify show window");
         EXPECT_EQ(model.SeparateWindow, c.separate);
@@ -145,10 +144,10 @@ TEST_F(InsertObject, CloseLinksAndTheWindowNameBox)
 
     prompter.expectInput("popup");
     ASSERT_TRUE(model.Ok());
-    TVekoggetto *link = model.LocalObject(model.Made->Record.i32(TFcommentiModel::kLinkId));
+    TVekoggetto *link = model.LocalObject(vek::Element(*model.Made).Subject());
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->Subtype(), rec::speclink::CloseWindow);
-    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), speclinks::kCloseMain);
+    EXPECT_EQ(vek::SpecialLink(*link).Subtype(), vek::SpecialAction::CloseWindow);
+    EXPECT_EQ(vek::SpecialLink(*link).Anchor(), speclinks::kCloseMain);
 }
 
 TEST_F(InsertObject, AnEditedObjectsControlRecordsItsUndoEntryFirstAndShowsTheChange)
@@ -180,7 +179,7 @@ TEST_F(InsertObject, TheCloseListIsSortedWithoutDuplicates)
 {
     for (const char *name : {"beta", "alpha", "beta"}) {
         TVekoggetto *l = b.jump(1, speclinks::HowPopup);
-        l->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
+        vek::SpecialLinkEdit(*l).SetWindowName(name);
     }
     EXPECT_EQ(model.CloseWindowNames(), (std::vector<std::string>{"alpha", "beta"}));
 }

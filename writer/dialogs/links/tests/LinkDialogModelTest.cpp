@@ -3,7 +3,7 @@
 // 10 (none when pasting, the background only when asked), Internet links copied into a new object, and the HTML
 // import notice shown once.
 #include "writer/dialogs/links/LinkDialogModel.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uOptionStore.h"
@@ -182,7 +182,7 @@ TEST_F(LinkDialog, ALinkTooLongToKeepWholeIsRefused)
         EXPECT_TRUE(prompts.finished());
         if (!c.link.empty()) {
             ASSERT_NE(model.ResultObject, nullptr);
-            EXPECT_EQ(model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), c.link);
+            EXPECT_EQ(vek::Link(*model.ResultObject).Address(), c.link);
         }
     }
 }
@@ -258,7 +258,7 @@ TEST_F(LinkDialog, AnInternetLinkYieldsANewUnregisteredCopy)
     ASSERT_NE(model.ResultObject, nullptr);
     EXPECT_NE(model.ResultObject, listed);
     EXPECT_FALSE(model.ResultObject->Registered);
-    EXPECT_EQ(model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.org/a");
+    EXPECT_EQ(vek::Link(*model.ResultObject).Address(), "http://example.org/a");
 }
 
 TEST_F(LinkDialog, AnIncludedFileComesFromTheDiskOrTheArchive)

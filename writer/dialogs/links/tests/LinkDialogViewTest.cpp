@@ -4,7 +4,7 @@
 // the disk embedded on OK, a template copied into a new page, the tab hint that clears itself, and the public
 // entry preselecting its start object; the main views rendered into the build folder.
 #include "writer/dialogs/links/LinkDialogView.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -234,7 +234,7 @@ TEST_F(LinkDialogView, AnotherHypertextGivesARelativeAutomaticLink)
     ASSERT_EQ(d->result(), QDialog::Accepted);
     ASSERT_NE(d->Model.MadeObject, nullptr);
     EXPECT_FALSE(d->Model.MadeObject->Registered);
-    EXPECT_EQ(d->Model.MadeObject->Record.str(rec::link::Address, rec::link::AddressLen), link);
+    EXPECT_EQ(vek::Link(*d->Model.MadeObject).Address(), link);
 
     // The main document itself is no other hypertext: nothing loads and OK stays off.
     auto again = dialog(0);
@@ -255,19 +255,19 @@ TEST_F(LinkDialogView, AnEmptyAddressListStartsANewAddress)
     ASSERT_EQ(d->ListInternet->topLevelItemCount(), 1) << "added at once";
     TVekoggetto *added = d->ListInternet->SelectedObject();
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->Record.str(rec::link::Address, rec::link::AddressLen), "http://");
+    EXPECT_EQ(vek::Link(*added).Address(), "http://");
     d->ListInternet->FinishEditing(false);
     d->RGkind->button(1)->setChecked(true);
     QTest::mouseClick(d->BAdd, Qt::LeftButton);
     d->ListInternet->FinishEditing(false);
     TVekoggetto *mail = d->ListInternet->SelectedObject();
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->Record.str(rec::link::Address, rec::link::AddressLen), "mailto:");
+    EXPECT_EQ(vek::Link(*mail).Address(), "mailto:");
     render(*d, "link_dialog_internet");
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     ASSERT_EQ(d->result(), QDialog::Accepted);
     EXPECT_NE(d->Model.ResultObject, mail) << "a new unregistered copy";
-    EXPECT_EQ(d->Model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "mailto:");
+    EXPECT_EQ(vek::Link(*d->Model.ResultObject).Address(), "mailto:");
 }
 
 // The delete buttons and the Del key hand the selected addresses or embedded files to the main window's
@@ -318,7 +318,7 @@ TEST_F(LinkDialogView, ListedObjectsAreDeletedThroughTheMainWindowsDialog)
     EXPECT_EQ(d->ListInternet->CaptionEditor(), nullptr);
     d->BOk->click();
     ASSERT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_EQ(d->Model.ResultObject->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.net/");
+    EXPECT_EQ(vek::Link(*d->Model.ResultObject).Address(), "http://example.net/");
 
     // Cancel drops the typing first.
     auto again = dialog(8);
@@ -510,9 +510,9 @@ TEST_F(LinkDialogView, ThePageTheEditorChangesIsPreviewedAsTheEditorHasIt)
 TEST_F(LinkDialogView, NextSlideShowsThePageThatFollowsInTheSlideShow)
 {
     TVekoggetto *third = b.page("Third", "The end.");
-    pets->Record.setI32(rec::page::NextSlide, third->Id());
-    third->Record.setI32(rec::page::NextSlide, -1);
-    cover->Record.setI32(rec::page::NextSlide, MakeObjectId(testoHtml, 4000)); // a page that does not exist
+    vek::PageEdit(*pets).SetNextSlide(third->Id());
+    vek::PageEdit(*third).SetNextSlide(-1);
+    vek::PageEdit(*cover).SetNextSlide(MakeObjectId(testoHtml, 4000)); // a page that does not exist
     auto d = dialog(0);
     d->Prepare();
     d->show();

@@ -3,7 +3,7 @@
 // byte for byte when untouched, a failure while building leaving the edited link as it was, the window-name box
 // whose Cancel goes back to the dialog, and the sorted window names of the document.
 #include "writer/dialogs/links/SpecialLinkModel.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -118,9 +118,8 @@ TEST_F(SpecialLink, NamesAreCutTo19AndTheMainWindowClosesWithMinusTwo)
     model.CloseName = "a_window_name_of_25_chars";
     model.CloseMain = true;
     ASSERT_TRUE(model.Ok());
-    EXPECT_EQ(model.LinkObject->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen),
-              "a_window_name_of_25");
-    EXPECT_EQ(model.LinkObject->Record.i32(rec::speclink::Anchor), speclinks::kCloseMain);
+    EXPECT_EQ(vek::SpecialLink(*model.LinkObject).WindowName(), "a_window_name_of_25");
+    EXPECT_EQ(vek::SpecialLink(*model.LinkObject).Anchor(), speclinks::kCloseMain);
     EXPECT_EQ(applied, 1);
 
     model.Mode = TFLinkSpecModel::EditLink;
@@ -129,7 +128,7 @@ TEST_F(SpecialLink, NamesAreCutTo19AndTheMainWindowClosesWithMinusTwo)
     EXPECT_TRUE(model.CloseMain);
     model.CloseMain = false;
     ASSERT_TRUE(model.Ok());
-    EXPECT_EQ(model.LinkObject->Record.i32(rec::speclink::Anchor), speclinks::kCloseNamed);
+    EXPECT_EQ(vek::SpecialLink(*model.LinkObject).Anchor(), speclinks::kCloseNamed);
 }
 
 class EditedLink : public SpecialLink {
@@ -156,24 +155,24 @@ TEST_F(EditedLink, UntouchedRawHtmlIsKeptByteForByte)
     EXPECT_EQ(panel.Editor().Text(), "rel=\"x\"");
     ASSERT_TRUE(model.Ok());
     EXPECT_EQ(link->Secondary()->data(), html);
-    EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNewBrowser);
+    EXPECT_EQ(static_cast<int>(vek::SpecialLink(*link).Mode()), speclinks::HowNewBrowser);
 }
 
 TEST_F(EditedLink, ATargetChosenAgainIsWrittenAndAnUntouchedOneKept)
 {
-    link->Record.setI32(rec::speclink::Anchor, 4);
+    vek::SpecialLinkEdit(*link).SetAnchor(4);
     model.Show();
     ASSERT_TRUE(model.Ok());
-    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x42);
-    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), 4);
+    EXPECT_EQ(vek::SpecialLink(*link).Target(), 0x42);
+    EXPECT_EQ(vek::SpecialLink(*link).Anchor(), 4);
 
     // What "Link target page..." chose replaces both.
     model.Show();
     model.Target = 0x17;
     model.LinkAnchor = -1;
     ASSERT_TRUE(model.Ok());
-    EXPECT_EQ(link->Record.i32(rec::speclink::Target), 0x17);
-    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
+    EXPECT_EQ(vek::SpecialLink(*link).Target(), 0x17);
+    EXPECT_EQ(vek::SpecialLink(*link).Anchor(), -1);
 }
 
 // An editor whose text cannot be read: the raw HTML fails while the link is built.
@@ -215,7 +214,7 @@ TEST_F(SpecialLink, CancelOnTheWindowNameBoxGoesBackToTheDialog)
                            "Are you sure?",
                            plat::IdNo);
     EXPECT_TRUE(model.Ok()) << "asked until the name is an identifier";
-    EXPECT_EQ(model.LinkObject->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), "good_name");
+    EXPECT_EQ(vek::SpecialLink(*model.LinkObject).WindowName(), "good_name");
 
     model.Show();
     model.Active = Tab::Window;
@@ -232,7 +231,7 @@ TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
                              {"frame", speclinks::HowNamed},
                              {"", speclinks::HowPopup}}) {
         TVekoggetto *l = b.jump(1, how);
-        l->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
+        vek::SpecialLinkEdit(*l).SetWindowName(name);
     }
     EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"alpha", "zeta"}));
 }
@@ -240,14 +239,14 @@ TEST_F(SpecialLink, WindowNamesAreSortedAndEachOnce)
 TEST_F(SpecialLink, WindowNamesFollowReferenceElements)
 {
     TVekoggetto *popup = b.jump(1, speclinks::HowPopup);
-    popup->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "help");
+    vek::SpecialLinkEdit(*popup).SetWindowName("help");
     TVekoggetto *named = b.jump(1, speclinks::HowNamed);
-    named->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "side");
+    vek::SpecialLinkEdit(*named).SetWindowName("side");
     TVekoggetto *page = b.page("Start");
     // What a reference may name: a window link (listed once although also reached directly), a frame link and a
     // page (not windows), an empty slot and an id of no kind (nothing there).
     for (ObjectId subject : {popup->Id(), popup->Id(), named->Id(), page->Id(), MakeObjectId(speclink, 4000), -7})
-        b.element(rec::element::Reference, subject);
+        b.element(static_cast<int>(vek::ElementType::Reference), subject);
     EXPECT_EQ(speclinks::WindowNames(doc), (std::vector<std::string>{"help"}));
 }
 

@@ -5,7 +5,7 @@
 // at their full height with their radio groups on the first choices; each main view rendered into the build
 // folder.
 #include "writer/dialogs/links/SpecialLinkView.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -94,7 +94,7 @@ TEST_F(SpecialLinkView, ANewLinkOnAPageWithoutAnchors)
 TEST_F(SpecialLinkView, AnEditedPopupLinkIsWrittenBackUnchanged)
 {
     TVekoggetto *link = b.jump(cover->Id(), speclinks::HowPopup);
-    link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "help");
+    vek::SpecialLinkEdit(*link).SetWindowName("help");
     {
         // A window record as the panel writes it, so an untouched panel gives the same bytes.
         TDatiFinPanel panel;
@@ -125,10 +125,10 @@ TEST_F(SpecialLinkView, CloseWindowNamesComeOnTheFirstDropDown)
 {
     for (const char *name : {"zeta", "alpha", "zeta"}) {
         TVekoggetto *l = b.jump(cover->Id(), speclinks::HowIndependent);
-        l->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
+        vek::SpecialLinkEdit(*l).SetWindowName(name);
     }
-    TVekoggetto *close = b.make(speclink, rec::speclink::CloseWindow);
-    close->Record.setI32(rec::speclink::Anchor, speclinks::kCloseMain);
+    TVekoggetto *close = b.make(speclink, static_cast<int>(vek::SpecialAction::CloseWindow));
+    vek::SpecialLinkEdit(*close).SetAnchor(speclinks::kCloseMain);
     auto d = dialog(TFLinkSpecModel::EditLink, close);
     EXPECT_EQ(d->Kinds->currentWidget(), d->PageOf(LinkTab::CloseWindow));
     EXPECT_TRUE(d->CBmain->isChecked());
@@ -142,8 +142,8 @@ TEST_F(SpecialLinkView, CloseWindowNamesComeOnTheFirstDropDown)
     d->CBclose->setEditText("zeta");
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     ASSERT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_EQ(close->Record.i32(rec::speclink::Anchor), speclinks::kCloseNamed);
-    EXPECT_EQ(close->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), "zeta");
+    EXPECT_EQ(vek::SpecialLink(*close).Anchor(), speclinks::kCloseNamed);
+    EXPECT_EQ(vek::SpecialLink(*close).WindowName(), "zeta");
     EXPECT_EQ(applied, 1);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SpecialLinkView, ACartLinkWritesItsItem)
     QTest::mouseClick(d->BOk, Qt::LeftButton);
     ASSERT_EQ(d->result(), QDialog::Accepted);
     ASSERT_NE(d->Model.Made, nullptr);
-    EXPECT_EQ(d->Model.Made->Subtype(), rec::speclink::ShoppingCart);
+    EXPECT_EQ(vek::SpecialLink(*d->Model.Made).Subtype(), vek::SpecialAction::ShoppingCart);
     EXPECT_EQ(d->Model.Made->PrimaryBytes(), "id42\r\n0\r\n$\r\nBlue mug");
     EXPECT_EQ(applied, 1);
 }
@@ -197,9 +197,9 @@ TEST_F(SpecialLinkView, ANewAnnotationEscapesItsNote)
 TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
 {
     TVekoggetto *link = b.jump(cover->Id(), speclinks::HowNamed);
-    link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "side");
+    vek::SpecialLinkEdit(*link).SetWindowName("side");
     TVekoggetto *object = b.make(shortObj, static_cast<int>(ObjectTab::ShowWindow));
-    object->Record.setI32(TFcommentiModel::kLinkId, link->Id());
+    vek::ElementEdit(*object).SetSubject(link->Id());
     TFcommenti d(doc);
     d.Model.Object = object;
     d.Model.LocalObject = [this](ObjectId id) { return doc.Objects().ObjectById(id); };
@@ -216,7 +216,7 @@ TEST_F(SpecialLinkView, AShowWindowObjectForAFrameIsEditedInPlace)
     QTest::mouseClick(d.BOkEdit, Qt::LeftButton);
     ASSERT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.EditPage);
-    EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), speclinks::HowNamed);
+    EXPECT_EQ(static_cast<int>(vek::SpecialLink(*link).Mode()), speclinks::HowNamed);
     EXPECT_FALSE(link->HasPrimary()) << "no window record for a frame";
 
     // Run by its call, "Ok, E&dit" names the page to show; OK names none.

@@ -3,6 +3,7 @@
 // option, the generic and the custom-component forms, and OK doing nothing without a prototype.
 #include "writer/dialogs/media/MultimediaModel.h"
 #include "document/ObjectControls.h"
+#include "document/VekObjects.h"
 #include "foundation/PropListStream.h"
 #include "foundation/u3propLoader.h"
 #include "foundation/uOptionStore.h"
@@ -145,12 +146,12 @@ TEST_F(Multimedia, OkStoresTheSoundAndItsLoops)
         const TVekRecord &r = m.Created->Record;
         EXPECT_EQ(m.Created->Kind, multiMedia);
         EXPECT_FALSE(m.Created->Registered);
-        EXPECT_EQ(m.Created->Subtype(), rec::media::Sound);
-        EXPECT_EQ(r.i16(rec::media::Loops), c.stored);
-        EXPECT_EQ(r.u8(rec::media::Autostart), 1);
-        EXPECT_EQ(r.i32(rec::media::Played), chosen->Id());
-        EXPECT_EQ(r.i32(rec::media::Picture), -1);
-        EXPECT_EQ(r.i16(rec::media::Width), 100);
+        EXPECT_EQ(vek::Media(*m.Created).Subtype(), vek::MediaType::Sound);
+        EXPECT_EQ(vek::Media(r).Loops(), c.stored);
+        EXPECT_EQ(vek::Media(r).Autostart(), 1);
+        EXPECT_EQ(vek::Media(r).Played(), chosen->Id());
+        EXPECT_EQ(vek::Media(r).Picture(), -1);
+        EXPECT_EQ(vek::Media(r).Width(), 100);
     }
 }
 
@@ -158,11 +159,11 @@ TEST_F(Multimedia, EditingAVideoKeepsItsFileAndPicture)
 {
     TVekoggetto *film = clip("film.avi");
     TVekoggetto *poster = b.picture("poster");
-    TVekoggetto *object = b.make(multiMedia, rec::media::Video);
-    object->Record.setI32(rec::media::Played, film->Id());
-    object->Record.setI32(rec::media::Picture, poster->Number);
-    object->Record.setI16(rec::media::Loops, 2);
-    object->Record.setI16(rec::media::Width, 320);
+    TVekoggetto *object = b.make(multiMedia, static_cast<int>(vek::MediaType::Video));
+    vek::MediaEdit(*object).SetPlayed(film->Id());
+    vek::MediaEdit(*object).SetPicture(poster->Number);
+    vek::MediaEdit(*object).SetLoops(2);
+    vek::MediaEdit(*object).SetWidth(320);
     object->NewSecondary().writeBytes(std::string("\0\0\0\0<embed>", 11));
     TFmultimediaModel m(b.doc);
     m.Object = object;
@@ -182,9 +183,9 @@ TEST_F(Multimedia, EditingAVideoKeepsItsFileAndPicture)
     EXPECT_FALSE(m.Created);
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(object->Record.i32(rec::media::Picture), -1);
-    EXPECT_EQ(object->Record.i16(rec::media::Width), 320);
-    EXPECT_EQ(object->Subtype(), rec::media::Video);
+    EXPECT_EQ(vek::Media(*object).Picture(), -1);
+    EXPECT_EQ(vek::Media(*object).Width(), 320);
+    EXPECT_EQ(vek::Media(*object).Subtype(), vek::MediaType::Video);
 }
 
 TEST_F(Multimedia, PreviewOptionPersists)
@@ -234,8 +235,8 @@ TEST_F(Multimedia, CustomInstanceNeedsAPrototype)
     m.Values[0].second = "Next";
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.Created);
-    EXPECT_EQ(m.Created->Subtype(), rec::media::Instance);
-    TVekoggetto *imported = b.doc.Objects().ObjectById(m.Created->Record.i32(rec::media::Played));
+    EXPECT_EQ(vek::Media(*m.Created).Subtype(), vek::MediaType::Instance);
+    TVekoggetto *imported = b.doc.Objects().ObjectById(vek::Media(*m.Created).Played());
     ASSERT_TRUE(imported) << "the prototype is imported into the document";
     EXPECT_EQ(imported->Set, &b.doc);
     EXPECT_EQ(imported->DisplayName(), "Fancy button");
@@ -373,8 +374,8 @@ TEST_F(Multimedia, GenericObjectKeepsItsCode)
     m.Width = 200;
     m.Percent = true;
     ASSERT_TRUE(m.Ok());
-    EXPECT_EQ(m.Created->Subtype(), rec::media::Plugin);
-    EXPECT_EQ(m.Created->Record.u8(rec::media::Percent), 1);
+    EXPECT_EQ(vek::Media(*m.Created).Subtype(), vek::MediaType::Plugin);
+    EXPECT_EQ(vek::Media(*m.Created).Percent(), 1);
     ASSERT_TRUE(m.Created->Secondary());
     EXPECT_EQ(wrapper::ReadStream(m.Created->Secondary()->data()), m.Code);
 

@@ -1,6 +1,7 @@
 // The multimedia dialog offscreen with a fake player and fake choosers: a clip chosen and played, a GIF ending the
 // dialog with its result, and an existing generic object showing only its own tab; rendered into the build folder.
 #include "writer/dialogs/media/MultimediaView.h"
+#include "document/VekObjects.h"
 #include "document/uVekorderedTreeView.h"
 #include "foundation/ImageView.h"
 #include "foundation/PropListStream.h"
@@ -69,8 +70,8 @@ TEST_F(MultimediaView, ChosenVideoShowsItsSizeAndPlays)
         QTest::mouseClick(dialog.BOk, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), kResultOk);
         ASSERT_TRUE(dialog.Model.Created);
-        EXPECT_EQ(dialog.Model.Created->Subtype(), rec::media::Video);
-        EXPECT_EQ(dialog.Model.Created->Record.i16(rec::media::Loops), 2);
+        EXPECT_EQ(vek::Media(*dialog.Model.Created).Subtype(), vek::MediaType::Video);
+        EXPECT_EQ(vek::Media(*dialog.Model.Created).Loops(), 2);
     }
     EXPECT_FALSE(std::filesystem::exists(copy));
 }
@@ -116,7 +117,7 @@ TEST_F(MultimediaView, CustomPrototypeFillsTheGrid)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1].Name, "step");
     EXPECT_EQ(values[1].Text, "5");
-    EXPECT_EQ(dialog.Model.Created->Subtype(), rec::media::Instance);
+    EXPECT_EQ(vek::Media(*dialog.Model.Created).Subtype(), vek::MediaType::Instance);
 }
 
 // A prototype chosen in the tree is selected and shown again at the next insertion; the library button opens in
@@ -170,8 +171,8 @@ TEST_F(MultimediaView, GenericObjectKeepsItsMainObject)
     InstallTextEditor();
     TVekoggetto *page = b.page("Applet page", "Text.");
     TVekoggetto *other = b.page("Other page", "More.");
-    TVekoggetto *object = b.make(multiMedia, rec::media::Plugin);
-    object->Record.setI32(rec::media::Played, page->Id());
+    TVekoggetto *object = b.make(multiMedia, static_cast<int>(vek::MediaType::Plugin));
+    vek::MediaEdit(*object).SetPlayed(page->Id());
     std::vector<std::pair<int, std::int32_t>> asked;
     TMultimediaHost host;
     host.PickReference = [&](int subtype, std::int32_t &value) {
@@ -188,7 +189,7 @@ TEST_F(MultimediaView, GenericObjectKeepsItsMainObject)
                          {wrapper::RefMainObject, static_cast<std::int32_t>(page->Id())}}));
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), kResultOk);
-    EXPECT_EQ(object->Record.i32(rec::media::Played), static_cast<std::int32_t>(other->Id()));
+    EXPECT_EQ(vek::Media(*object).Played(), static_cast<std::int32_t>(other->Id()));
     EXPECT_TRUE(object->Secondary()) << "the inserted reference is code to keep";
 }
 

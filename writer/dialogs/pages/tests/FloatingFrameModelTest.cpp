@@ -2,6 +2,7 @@
 // frame (one undo entry, the reserved area cleared, the fields written), and a frame refused when it would show
 // the page it stands on.
 #include "writer/dialogs/pages/FloatingFrameModel.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -36,12 +37,12 @@ TEST(FloatingFrameModel, ANewFrameStartsAt70By70PercentWithMargins2)
     ASSERT_TRUE(made);
     EXPECT_FALSE(made->Registered);
     EXPECT_EQ(made->Kind, inputStat);
-    EXPECT_EQ(made->Subtype(), rec::field::Floating);
-    EXPECT_EQ(made->Record.i32(rec::field::FloatingHost), host->Number);
-    EXPECT_EQ(made->Record.i32(rec::field::FloatingPage), 0);
-    EXPECT_EQ(made->Record.i16(rec::field::FloatingWidth), 70);
-    EXPECT_EQ(made->Record.u8(rec::field::FloatingPercent), 1);
-    EXPECT_EQ(made->Record.u8(rec::field::FloatingMarginHeight), 2);
+    EXPECT_EQ(vek::Field(*made).Subtype(), vek::FieldType::Floating);
+    EXPECT_EQ(vek::Field(*made).FloatingHost(), host->Number);
+    EXPECT_EQ(vek::Field(*made).FloatingPage(), 0);
+    EXPECT_EQ(vek::Field(*made).FloatingWidth(), 70);
+    EXPECT_EQ(vek::Field(*made).FloatingPercent(), 1);
+    EXPECT_EQ(vek::Field(*made).FloatingMarginHeight(), 2);
 }
 
 TEST(FloatingFrameModel, PercentClampsTheSizeOnClick)
@@ -67,17 +68,17 @@ TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReser
     b.page("Home");
     TVekoggetto *host = b.page("Host");
     TVekoggetto *shown = b.page("Shown");
-    TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
-    frame->Record.setStr(rec::field::Name, rec::field::NameLen, "side");
-    frame->Record.setI32(rec::field::FloatingHost, host->Number);
-    frame->Record.setI32(rec::field::FloatingPage, shown->Number);
-    frame->Record.setU8(rec::field::FloatingPercent, 0);
-    frame->Record.setI16(rec::field::FloatingWidth, 320);
-    frame->Record.setI16(rec::field::FloatingHeight, 200);
-    frame->Record.setU8(rec::field::FloatingMarginWidth, 7);
+    TVekoggetto *frame = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
+    vek::FieldEdit(*frame).SetName("side");
+    vek::FieldEdit(*frame).SetFloatingHost(host->Number);
+    vek::FieldEdit(*frame).SetFloatingPage(shown->Number);
+    vek::FieldEdit(*frame).SetFloatingPercent(false);
+    vek::FieldEdit(*frame).SetFloatingWidth(320);
+    vek::FieldEdit(*frame).SetFloatingHeight(200);
+    vek::FieldEdit(*frame).SetFloatingMarginWidth(7);
     for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
         frame->Record.setU8(i, 0xAB);
-    frame->Record.setU8(rec::field::FloatingAutoJump, 1);
+    vek::FieldEdit(*frame).SetFloatingAutoJump(true);
 
     TFFloatModel model(&b.doc);
     model.Object = frame;
@@ -104,10 +105,10 @@ TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReser
     EXPECT_FALSE(model.TakeCreated());
     for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
         ASSERT_EQ(frame->Record.u8(i), 0) << i;
-    EXPECT_EQ(frame->Record.u8(rec::field::FloatingAutoJump), 0);
-    EXPECT_EQ(frame->Record.i16(rec::field::FloatingWidth), 320);
-    EXPECT_EQ(frame->Record.i32(rec::field::FloatingHost), host->Number);
-    EXPECT_EQ(frame->Record.str(rec::field::Name, rec::field::NameLen), "side");
+    EXPECT_EQ(vek::Field(*frame).FloatingAutoJump(), 0);
+    EXPECT_EQ(vek::Field(*frame).FloatingWidth(), 320);
+    EXPECT_EQ(vek::Field(*frame).FloatingHost(), host->Number);
+    EXPECT_EQ(vek::Field(*frame).Name(), "side");
 }
 
 TEST(FloatingFrameModel, AFrameShowingItsOwnPageIsRefusedBeforeAnythingIsMade)
@@ -115,9 +116,9 @@ TEST(FloatingFrameModel, AFrameShowingItsOwnPageIsRefusedBeforeAnythingIsMade)
     DocumentBuilder b;
     b.page("Home");
     TVekoggetto *host = b.page("Host");
-    TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
-    frame->Record.setI32(rec::field::FloatingHost, host->Number);
-    frame->Record.setI32(rec::field::FloatingPage, 0);
+    TVekoggetto *frame = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
+    vek::FieldEdit(*frame).SetFloatingHost(host->Number);
+    vek::FieldEdit(*frame).SetFloatingPage(0);
 
     struct Case {
         const char *name;

@@ -3,6 +3,7 @@
 // the template folder's ".frm" files.
 #include "writer/dialogs/pages/FrameSetEditorModel.h"
 #include "document/VekHeader.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
 
@@ -32,10 +33,10 @@ struct FrameMapFixture : ::testing::Test {
     {
         page = b.page("Plain");
         framed = b.page("Framed");
-        page->Record.setI32(rec::page::FrameSet, -1);
+        vek::PageEdit(*page).SetFrameSet(-1);
         map0 = b.make(mappaFrame);
         map1 = b.make(mappaFrame);
-        framed->Record.setI32(rec::page::FrameSet, map1->Number);
+        vek::PageEdit(*framed).SetFrameSet(map1->Number);
         page->SetRevision(0);
         framed->SetRevision(0);
     }
@@ -44,7 +45,7 @@ struct FrameMapFixture : ::testing::Test {
 TEST_F(FrameMapFixture, RemovingAllFramesFreesTheSlotAndForgetsIt)
 {
     ASSERT_TRUE(StoreEditedFrameMap(b.doc, *framed, nullptr));
-    EXPECT_EQ(framed->Record.i32(rec::page::FrameSet), -1);
+    EXPECT_EQ(vek::Page(*framed).FrameSet(), -1);
     EXPECT_TRUE(map1->IsFree());
     EXPECT_FALSE(map0->IsFree());
     EXPECT_EQ(framed->Revision(), b.doc.Header().saveCounter());
@@ -55,7 +56,7 @@ TEST_F(FrameMapFixture, AnEditedLayoutKeepsItsSlot)
     auto edited = newMap(b.doc);
     TVekoggetto *raw = edited.get();
     ASSERT_TRUE(StoreEditedFrameMap(b.doc, *framed, std::move(edited)));
-    EXPECT_EQ(framed->Record.i32(rec::page::FrameSet), 1);
+    EXPECT_EQ(vek::Page(*framed).FrameSet(), 1);
     EXPECT_EQ(b.doc.Objects().GetObject(mappaFrame, 1), raw);
 }
 
@@ -65,7 +66,7 @@ TEST_F(FrameMapFixture, ANewMapTakesTheFirstFreeSlot)
     auto made = newMap(b.doc);
     TVekoggetto *raw = made.get();
     ASSERT_TRUE(StoreEditedFrameMap(b.doc, *page, std::move(made)));
-    EXPECT_EQ(page->Record.i32(rec::page::FrameSet), 0);
+    EXPECT_EQ(vek::Page(*page).FrameSet(), 0);
     EXPECT_EQ(b.doc.Objects().GetObject(mappaFrame, 0), raw);
     EXPECT_EQ(b.doc.PageFrameSet(page->Number), raw);
 }

@@ -2,6 +2,7 @@
 // 21st keyword, a global keyword deleted from every place of every page (twice on one page too), the search by
 // prefix and by substring, and the pages carrying a keyword.
 #include "writer/dialogs/pages/KeywordsModel.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
@@ -18,11 +19,11 @@ constexpr const char *kDeleteQuestion =
 
 std::int32_t place(const TVekoggetto *page, int i)
 {
-    return page->Record.i32(rec::page::Keywords + i * 4);
+    return vek::Page(*page).Keyword(i);
 }
 void setPlace(TVekoggetto *page, int i, std::int32_t v)
 {
-    page->Record.setI32(rec::page::Keywords + i * 4, v);
+    vek::PageEdit(*page).SetKeyword(i, v);
 }
 std::int32_t slotOf(const TVekoggetto *k)
 {

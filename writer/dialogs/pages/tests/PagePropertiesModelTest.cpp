@@ -2,6 +2,7 @@
 // text, the alias rules, the slides only once their tab was opened, and a whole record after Ok.
 #include "writer/dialogs/pages/PagePropertiesModel.h"
 #include "document/VekHeader.h"
+#include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
@@ -26,10 +27,10 @@ struct PagePropsFixture : ::testing::Test {
         page = b.page("Home");
         head = b.page("Banner");
         foot = b.page("Legal");
-        page->Record.setI32(rec::page::HeaderPage, -1);
-        page->Record.setI32(rec::page::FooterPage, -1);
-        page->Record.setI32(rec::page::NextSlide, -1);
-        page->Record.setI32(rec::page::FrameSet, -1);
+        vek::PageEdit(*page).SetHeaderPage(-1);
+        vek::PageEdit(*page).SetFooterPage(-1);
+        vek::PageEdit(*page).SetNextSlide(-1);
+        vek::PageEdit(*page).SetFrameSet(-1);
         model.Page = page;
     }
 };
@@ -50,7 +51,7 @@ TEST_F(PagePropsFixture, HeaderAndFooterReferences)
         model.Header = c.edge;
         model.HeaderPage = c.chosen;
         model.Ok();
-        EXPECT_EQ(page->Record.i32(rec::page::HeaderPage), c.stored) << c.name;
+        EXPECT_EQ(vek::Page(*page).HeaderPage(), c.stored) << c.name;
         ASSERT_TRUE(model.Load());
         const Edge shown = c.stored == -2 ? Edge::None : c.stored == -1 ? Edge::Global : Edge::Here;
         EXPECT_EQ(model.Header, shown) << c.name;
@@ -63,8 +64,8 @@ TEST_F(PagePropsFixture, OnlyAChangedHeaderOrFooterAsksToShowThePageAgain)
     EXPECT_FALSE(model.Ok());
     model.Footer = Edge::None;
     EXPECT_TRUE(model.Ok());
-    EXPECT_EQ(page->Record.i32(rec::page::FooterPage), -2);
-    EXPECT_EQ(page->Record.i32(rec::page::HeaderPage), -1);
+    EXPECT_EQ(vek::Page(*page).FooterPage(), -2);
+    EXPECT_EQ(vek::Page(*page).HeaderPage(), -1);
 
     model.Hooks.ChoosePage = [&](ObjectId preset) -> std::optional<ObjectId> {
         EXPECT_EQ(preset, -1);
@@ -74,7 +75,7 @@ TEST_F(PagePropsFixture, OnlyAChangedHeaderOrFooterAsksToShowThePageAgain)
     EXPECT_TRUE(model.BrowseHeader());
     EXPECT_EQ(model.Header, Edge::Here);
     EXPECT_TRUE(model.Ok());
-    EXPECT_EQ(page->Record.i32(rec::page::HeaderPage), head->Id());
+    EXPECT_EQ(vek::Page(*page).HeaderPage(), head->Id());
 }
 
 TEST_F(PagePropsFixture, PasswordButtonShowsTheSlotAndItsPassword)
@@ -90,11 +91,11 @@ TEST_F(PagePropsFixture, PasswordButtonShowsTheSlotAndItsPassword)
                  {0, "Pass: [none]", false},
                  {131, "Pass: [none]", false}};
     for (const Case &c : cases) {
-        page->Record.setU8(rec::page::Protection, c.protection);
+        vek::PageEdit(*page).SetProtection(c.protection);
         ASSERT_TRUE(model.Load());
         EXPECT_EQ(model.PasswordText, c.caption) << int(c.protection);
         EXPECT_EQ(model.PasswordShown, c.shown) << int(c.protection);
-        EXPECT_EQ(page->Record.u8(rec::page::Protection), c.protection);
+        EXPECT_EQ(vek::Page(*page).Protection(), c.protection);
     }
 }
 
@@ -117,10 +118,10 @@ TEST_F(PagePropsFixture, AliasRules)
         if (c.warned)
             prompter.expectMessage("The file name should end in .htm or .html");
         model.Ok();
-        EXPECT_EQ(page->Record.str(rec::page::ExportName, rec::page::ExportNameLen), c.stored) << c.typed;
+        EXPECT_EQ(vek::Page(*page).ExportName(), c.stored) << c.typed;
     }
     // A cleared alias (length byte 255) opens empty.
-    page->Record.setU8(rec::page::ExportName, 255);
+    page->Record.setU8(rec::page::ExportName, 255); // a cleared alias: no string at all
     ASSERT_TRUE(model.Load());
     EXPECT_EQ(model.Alias, "");
 }
@@ -140,8 +141,8 @@ TEST_F(PagePropsFixture, CoverPageAliasWarningComesOnce)
 TEST_F(PagePropsFixture, GoldenRecordAfterOk)
 {
     TVekoggetto *picture = b.picture("sky");
-    page->Record.setI16(rec::page::SlideDelay, 4);
-    page->Record.setI32(rec::page::NextSlide, foot->Id());
+    vek::PageEdit(*page).SetSlideDelay(4);
+    vek::PageEdit(*page).SetNextSlide(foot->Id());
     ASSERT_TRUE(model.Load());
     EXPECT_TRUE(model.ChangePage);
     EXPECT_EQ(model.Seconds, 4);
@@ -164,26 +165,26 @@ TEST_F(PagePropsFixture, GoldenRecordAfterOk)
     model.WriteHeadHtml = [&](TVekoggetto &p) { headWritten = &p == page; };
     TVekRecord expected = page->Record;
     model.Ok();
-    expected.setStr(rec::page::Title, rec::page::TitleLen, "Welcome");
-    expected.setStr(rec::page::ExportName, rec::page::ExportNameLen, "welcome.html");
-    expected.setI32(rec::page::BackColor, 0x123456);
-    expected.setI32(rec::page::TextColor, 1);
-    expected.setI32(rec::page::LinkColor, 0xFF);
-    expected.setI32(rec::page::VisitedColor, 0x800080);
-    expected.setI32(rec::page::BackPicture, picture->Number);
-    expected.setU8(rec::page::FixedBackground, 1);
-    expected.setU8(rec::page::NoSingleFrame, 1);
-    expected.setI16(rec::page::Group, 3);
-    expected.setU8(rec::page::OutOfSequence, 1);
-    expected.setI32(rec::page::FooterPage, foot->Id());
+    vek::PageEdit(expected).SetTitle("Welcome");
+    vek::PageEdit(expected).SetExportName("welcome.html");
+    vek::PageEdit(expected).SetBackColor(0x123456);
+    vek::PageEdit(expected).SetTextColor(1);
+    vek::PageEdit(expected).SetLinkColor(0xFF);
+    vek::PageEdit(expected).SetVisitedColor(0x800080);
+    vek::PageEdit(expected).SetBackPicture(picture->Number);
+    vek::PageEdit(expected).SetFixedBackground(true);
+    vek::PageEdit(expected).SetNoSingleFrame(true);
+    vek::PageEdit(expected).SetGroup(3);
+    vek::PageEdit(expected).SetOutOfSequence(true);
+    vek::PageEdit(expected).SetFooterPage(foot->Id());
     EXPECT_TRUE(page->Record == expected);
     EXPECT_TRUE(headWritten);
 
     model.OpenTab(TFpropTestoModel::Tab::More);
     model.ChangePage = false;
     model.Ok();
-    EXPECT_EQ(page->Record.i32(rec::page::NextSlide), -1);
-    EXPECT_EQ(page->Record.i16(rec::page::SlideDelay), 9);
+    EXPECT_EQ(vek::Page(*page).NextSlide(), -1);
+    EXPECT_EQ(vek::Page(*page).SlideDelay(), 9);
 }
 
 TEST_F(PagePropsFixture, ANewPictureIsRegisteredOnlyOnOkAndAMissingPageIsAnError)
@@ -195,7 +196,7 @@ TEST_F(PagePropsFixture, ANewPictureIsRegisteredOnlyOnOkAndAMissingPageIsAnError
     model.SetBackPicture(nullptr, std::move(fresh));
     EXPECT_EQ(b.doc.Objects().SlotCount(immagine), before);
     model.Ok();
-    const std::int32_t number = page->Record.i32(rec::page::BackPicture);
+    const std::int32_t number = vek::Page(*page).BackPicture();
     ASSERT_GE(number, 0);
     EXPECT_EQ(b.doc.Objects().GetObject(immagine, number), model.BackPicture());
 

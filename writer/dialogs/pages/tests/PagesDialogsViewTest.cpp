@@ -1,16 +1,17 @@
 // The page dialogs' windows offscreen: each driven through its buttons and lists as the author would, its result
 // checked in the document, and rendered into the build folder.
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTree.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/links/LinkExplorerView.h"
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
@@ -88,7 +89,7 @@ std::string splitLayout(TVekset &document, int direction, int position,
 void clearPlaces(TVekoggetto *page)
 {
     for (int i = 0; i < 20; ++i)
-        page->Record.setI32(rec::page::Keywords + i * 4, -1);
+        vek::PageEdit(*page).SetKeyword(i, -1);
 }
 
 TEST(PagesDialogsView, KeywordsWindowAddsAGlobalKeywordToThePage)
@@ -100,7 +101,7 @@ TEST(PagesDialogsView, KeywordsWindowAddsAGlobalKeywordToThePage)
     clearPlaces(other);
     TVekoggetto *sea = b.named(keyword, "sea");
     b.named(keyword, "mountain");
-    other->Record.setI32(rec::page::Keywords, static_cast<std::int32_t>(sea->Id() & 0xFFFFFF));
+    vek::PageEdit(*other).SetKeyword(0, static_cast<std::int32_t>(sea->Id() & 0xFFFFFF));
     int modified = 0;
     TFKeywords window(&b.doc);
     window.Model.PageModified = [&] { ++modified; };
@@ -115,7 +116,7 @@ TEST(PagesDialogsView, KeywordsWindowAddsAGlobalKeywordToThePage)
     QTest::mouseClick(window.AddKeyGloToPage, Qt::LeftButton);
     ASSERT_EQ(window.KeyList->count(), 1);
     EXPECT_EQ(window.KeyList->item(0)->text(), QStringLiteral("sea"));
-    EXPECT_EQ(page->Record.i32(rec::page::Keywords), static_cast<std::int32_t>(sea->Id() & 0xFFFFFF));
+    EXPECT_EQ(vek::Page(*page).Keyword(0), static_cast<std::int32_t>(sea->Id() & 0xFFFFFF));
     EXPECT_EQ(modified, 1);
     render(window, "keywords_window");
 }
@@ -150,8 +151,8 @@ TEST(PagesDialogsView, SlidesDialogAddsByButtonAndReordersBeforeOk)
     TVekoggetto *a = b.page("A");
     TVekoggetto *c = b.page("C");
     for (TVekoggetto *p : {start, a, c}) {
-        p->Record.setI16(rec::page::SlideDelay, 3);
-        p->Record.setI32(rec::page::NextSlide, -1);
+        vek::PageEdit(*p).SetSlideDelay(3);
+        vek::PageEdit(*p).SetNextSlide(-1);
     }
     TFslides dialog(&b.doc);
     dialog.Model.StartPage = start;
@@ -174,9 +175,9 @@ TEST(PagesDialogsView, SlidesDialogAddsByButtonAndReordersBeforeOk)
     render(dialog, "slides_dialog");
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(start->Record.i32(rec::page::NextSlide), c->Id());
-    EXPECT_EQ(c->Record.i32(rec::page::NextSlide), a->Id());
-    EXPECT_EQ(c->Record.i16(rec::page::SlideDelay), 4);
+    EXPECT_EQ(vek::Page(*start).NextSlide(), c->Id());
+    EXPECT_EQ(vek::Page(*c).NextSlide(), a->Id());
+    EXPECT_EQ(vek::Page(*c).SlideDelay(), 4);
 }
 
 TEST(PagesDialogsView, ContentsDialogListsSelectedPagesAndTheAnchorTakesAnyNumber)
@@ -286,7 +287,7 @@ TEST(PagesDialogsView, AGlobalKeywordDroppedOnThePageListIsAddedToThePage)
         QApplication::sendEvent(target, &release);
         return move.isAccepted() && release.isAccepted();
     };
-    const auto place = [&](int i) { return page->Record.i32(rec::page::Keywords + i * 4); };
+    const auto place = [&](int i) { return vek::Page(*page).Keyword(i); };
     const auto slot = [](TVekoggetto *k) { return static_cast<std::int32_t>(k->Id() & 0xFFFFFF); };
 
     struct Case {
@@ -317,7 +318,7 @@ TEST(PagesDialogsView, AGlobalKeywordDroppedOnThePageListIsAddedToThePage)
 
     // A page whose 20 places are taken refuses a 21st keyword, dropped or not.
     for (int i = 0; i < 20; ++i)
-        page->Record.setI32(rec::page::Keywords + i * 4, slot(hill));
+        vek::PageEdit(*page).SetKeyword(i, slot(hill));
     TVekoggetto *sky = b.named(keyword, "sky");
     window.Reload(page);
     const std::unique_ptr<QMimeData> data = dragged(sky);
@@ -331,10 +332,10 @@ TEST(PagesDialogsView, PagePropertiesWriteTheFooterAndShowThePageAgain)
     DocumentBuilder b;
     TVekoggetto *page = b.page("Home");
     b.page("Legal");
-    page->Record.setI32(rec::page::HeaderPage, -1);
-    page->Record.setI32(rec::page::FooterPage, -1);
-    page->Record.setI32(rec::page::NextSlide, -1);
-    page->Record.setI32(rec::page::FrameSet, -1);
+    vek::PageEdit(*page).SetHeaderPage(-1);
+    vek::PageEdit(*page).SetFooterPage(-1);
+    vek::PageEdit(*page).SetNextSlide(-1);
+    vek::PageEdit(*page).SetFrameSet(-1);
     TFpropTesto dialog(&b.doc, page, nullptr, nullptr, TFpropTestoModel::Tab::HeaderFooter);
     EXPECT_FALSE(dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TabFrame)));
     EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.TabHeader);
@@ -345,8 +346,8 @@ TEST(PagesDialogsView, PagePropertiesWriteTheFooterAndShowThePageAgain)
     dialog.ETitolo->setText(QStringLiteral("Welcome"));
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(page->Record.i32(rec::page::FooterPage), -2);
-    EXPECT_EQ(page->Record.i32(rec::page::HeaderPage), -1);
+    EXPECT_EQ(vek::Page(*page).FooterPage(), -2);
+    EXPECT_EQ(vek::Page(*page).HeaderPage(), -1);
     EXPECT_EQ(page->DisplayName(), "Welcome");
 }
 
@@ -368,8 +369,8 @@ TEST(PagesDialogsView, FloatingFrameDialogClampsAndInserts)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     std::unique_ptr<TVekoggetto> made = dialog.Model.TakeCreated();
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->Record.i16(rec::field::FloatingWidth), 100);
-    EXPECT_EQ(made->Record.u8(rec::field::FloatingScroll), 1);
+    EXPECT_EQ(vek::Field(*made).FloatingWidth(), 100);
+    EXPECT_EQ(vek::Field(*made).FloatingScroll(), 1);
 
     // Showing the host page itself is refused and the dialog stays open.
     TFFloat self(&b.doc, nullptr, host->Number, nullptr);
@@ -387,7 +388,7 @@ TEST(PagesDialogsView, FrameSetEditorCopiesATemplateAndStoresTheMap)
     InstallTextBoxFactory();
     DocumentBuilder b;
     TVekoggetto *page = b.page("Main", "The page that gets frames.");
-    page->Record.setI32(rec::page::FrameSet, -1);
+    vek::PageEdit(*page).SetFrameSet(-1);
     TInsiemeCornici editor;
     showInEditor(editor, b.doc, page->Number);
 
@@ -424,7 +425,7 @@ TEST(PagesDialogsView, FrameSetEditorCopiesATemplateAndStoresTheMap)
 
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const std::int32_t slot = page->Record.i32(rec::page::FrameSet);
+    const std::int32_t slot = vek::Page(*page).FrameSet();
     ASSERT_EQ(slot, 0);
     ASSERT_NE(b.doc.PageFrameSet(page->Number), nullptr);
     EXPECT_EQ(editor.MainPageNumber(), page->Number);
@@ -437,7 +438,7 @@ TEST(PagesDialogsView, LinkExplorerExploresTheEditorsPageAndSearchesReferences)
     std::vector<TVekoggetto *> referrers;
     for (int i = 0; i < 12; ++i) {
         TVekoggetto *r = b.page("Referrer " + std::to_string(i));
-        r->Record.setI32(rec::page::NextSlide, target->Id()); // a reference the document's own test sees
+        vek::PageEdit(*r).SetNextSlide(target->Id()); // a reference the document's own test sees
         referrers.push_back(r);
     }
     TFricerca window(&b.doc);
@@ -475,7 +476,7 @@ TEST(PagesDialogsView, PagePropertiesWriteTheFrameOnlyOnceItsTabWasOpened)
     InstallTextBoxFactory();
     DocumentBuilder b;
     TVekoggetto *page = b.page("Main", "The page in a frame.");
-    page->Record.setI32(rec::page::NextSlide, -1);
+    vek::PageEdit(*page).SetNextSlide(-1);
     TInsiemeCornici host;
     host.resize(400, 300);
     host.SetLinkedVekset(&b.doc);
@@ -512,8 +513,8 @@ TEST(PagesDialogsView, PagePropertiesChooseThePageInTheFrame)
     TVekoggetto *other = b.page("Other", "Another page.");
     TVekoggetto *third = b.page("Third", "A third page.");
     for (TVekoggetto *p : {main, other, third}) {
-        p->Record.setI32(rec::page::NextSlide, -1);
-        p->Record.setI32(rec::page::FrameSet, -1);
+        vek::PageEdit(*p).SetNextSlide(-1);
+        vek::PageEdit(*p).SetFrameSet(-1);
     }
     using Kind = TFramePageChoice::Kind;
     struct Case {
@@ -589,7 +590,7 @@ TEST(PagesDialogsView, FrameSetEditorChoosesThePageOfTheSelectedFrame)
     TVekoggetto *other = b.page("Other", "Another page.");
     TVekoggetto *third = b.page("Third", "A third page.");
     for (TVekoggetto *p : {main, other, third})
-        p->Record.setI32(rec::page::FrameSet, -1);
+        vek::PageEdit(*p).SetFrameSet(-1);
     TInsiemeCornici editor;
     showInEditor(editor, b.doc, main->Number);
 
@@ -646,8 +647,7 @@ TEST(PagesDialogsView, FrameSetEditorChoosesThePageOfTheSelectedFrame)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const TVekoggetto *map = b.doc.PageFrameSet(main->Number);
     ASSERT_NE(map, nullptr);
-    const std::optional<TFrameNode> tree =
-        ReadFrameTree(map->PrimaryBytes(), map->Record.i32(rec::frameset::ModelValue));
+    const std::optional<TFrameNode> tree = ReadFrameTree(map->PrimaryBytes(), vek::FrameSet(*map).ModelValue());
     ASSERT_TRUE(tree);
     ASSERT_EQ(tree->Children.size(), 2u);
     EXPECT_EQ(tree->Children[0].Record.Page, static_cast<std::int32_t>(main->Number));

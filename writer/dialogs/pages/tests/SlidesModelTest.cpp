@@ -1,6 +1,7 @@
 // The slide chain after a page: read from the page records (loops, missing pages and negative seconds end it),
 // edited, and written back on Ok, including the ends of a shortened or emptied chain.
 #include "writer/dialogs/pages/SlidesModel.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 void link(TVekoggetto *page, int seconds, std::int32_t next)
 {
-    page->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(seconds));
-    page->Record.setI32(rec::page::NextSlide, next);
+    vek::PageEdit(*page).SetSlideDelay(static_cast<std::int16_t>(seconds));
+    vek::PageEdit(*page).SetNextSlide(next);
 }
 
 struct SlidesFixture : ::testing::Test {

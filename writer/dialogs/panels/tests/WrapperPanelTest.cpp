@@ -2,9 +2,10 @@
 // codes as reference objects) and kept when untouched, typing and undoing in the editor, the buttons inserting
 // references (nothing for a cancelled pick) and their properties through the reference menu, the editor's menu,
 // the floating list of the prototype kind, a template chosen in the list, and the panel rendered.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekCorniceEdit.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyMultimedia.h"
@@ -16,7 +17,6 @@
 #include "testing/WidgetEvents.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekCorniceEdit.h"
 #include "writer/dialogs/choosers/ChoosersView.h"
 #include "writer/dialogs/panels/RawHtmlPanel.h"
 
@@ -87,7 +87,7 @@ TEST_F(WrapperPanelView, ShowsTheStreamAsTextWithReferenceObjectsAndKeepsItWhenU
     ASSERT_EQ(refs.size(), 1u) << "the code stands in the page as a reference object";
     EXPECT_EQ(refs[0]->Kind, shortObj);
     EXPECT_EQ(refs[0]->Subtype(), 22);
-    EXPECT_EQ(refs[0]->Record.i32(rec::element::Subject), 0x2a);
+    EXPECT_EQ(vek::Element(*refs[0]).Subject(), 0x2a);
 
     auto out = std::make_unique<plat::MemoryStream>(kStream);
     EXPECT_EQ(panel->SaveToStream(out), 0);
@@ -299,7 +299,7 @@ TEST_F(WrapperPanelView, AStreamWithEveryReferenceKindComesBackByteForByte)
     panel->LoadFromStream(&in);
     std::vector<std::pair<int, std::int32_t>> got;
     for (TVekoggetto *reference : references())
-        got.emplace_back(reference->Subtype(), reference->Record.i32(rec::element::Subject));
+        got.emplace_back(reference->Subtype(), vek::Element(*reference).Subject());
     EXPECT_EQ(got, (std::vector<std::pair<int, std::int32_t>>{
                        {21, 0x105}, {21, -1}, {22, 0x2a}, {23, 3}, {24, -1}, {25, -1}, {26, -1}}));
     EXPECT_EQ(saved(), "(untouched)");

@@ -1,6 +1,7 @@
 // The album's logic: selection messages, deleting after "Select all?", a new outside link, renaming in place, and
 // pictures edited in an outside program (a shell script) that the album takes back, or not after Close.
 #include "writer/dialogs/pictures/AlbumModel.h"
+#include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
 #include "platform/WorkerThreads.h"
 #include "testing/DocumentBuilder.h"
@@ -91,8 +92,7 @@ TEST_F(AlbumModel, NewOutsideLinkStartsWithItsCaptionInEdit)
     ASSERT_EQ(m.Items().size(), 1u);
     EXPECT_EQ(m.EditCaption, 0);
     EXPECT_EQ(m.Selection, std::vector<int>{0});
-    EXPECT_EQ(m.Items().front()->Record.str(rec::link::Address, rec::link::AddressLen),
-              TFalbumModel::PlaceholderAddress);
+    EXPECT_EQ(vek::Link(*m.Items().front()).Address(), TFalbumModel::PlaceholderAddress);
 }
 
 // Renaming the editor's own page, or any outside link, happens while the editor has left its page, so that the
@@ -179,7 +179,7 @@ TEST_F(AlbumModel, EditedPictureIsTakenUnlessTheAlbumWasClosed)
         EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(m.ControlsEnabled());
-        EXPECT_EQ(first->Record.i16(rec::picture::Width), close ? 20 : 64);
+        EXPECT_EQ(vek::Picture(*first).Width(), close ? 20 : 64);
     }
 }
 

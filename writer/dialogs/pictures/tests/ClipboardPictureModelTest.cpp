@@ -1,6 +1,7 @@
 // The clipboard picture dialog's logic over fake clipboard contents: the bitmap way and its conversions, the
 // metafile way and its size warning, nothing left behind by Cancel, and the bitmap file an outside editor wrote.
 #include "writer/dialogs/pictures/ClipboardPictureModel.h"
+#include "document/VekObjects.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
 #include <QMimeData>
@@ -47,7 +48,7 @@ TEST(ClipboardPictureModel, BitmapOnlyOpensOnGif)
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.ClipImage);
     EXPECT_FALSE(m.ClipImage.IsRegistered());
-    EXPECT_EQ(m.ClipImage->Record.i16(rec::picture::Width), 60);
+    EXPECT_EQ(vek::Picture(*m.ClipImage.get()).Width(), 60);
 }
 
 TEST(ClipboardPictureModel, MetafilesOpenOnWmfAndLargeOnesAreFlagged)

@@ -2,6 +2,7 @@
 // reference index against asking every referrer about every object, unused-only deletion, the editor's page,
 // and Cancel while the scan runs.
 #include "writer/dialogs/pictures/DeleteObjectsModel.h"
+#include "document/VekObjects.h"
 #include "platform/WorkerThreads.h"
 #include "testing/DocumentBuilder.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
@@ -135,10 +136,10 @@ TEST(ReferenceIndex, AnswersAsTheSingleTestDoes)
     TVekoggetto *jump = b.jump(target->Id());
     TVekoggetto *kw = b.named(keyword, "word");
     TVekoggetto *text = b.page("Text", tag(placed->Id()) + tag(jump->Id()) + tag(other->Id()));
-    text->Record.setI32(rec::page::HeaderPage, header->Id());
-    text->Record.setI32(rec::page::NextSlide, target->Id());
-    text->Record.setI32(rec::page::BackPicture, other->Number);
-    text->Record.setI32(rec::page::Keywords, kw->Number);
+    vek::PageEdit(*text).SetHeaderPage(header->Id());
+    vek::PageEdit(*text).SetNextSlide(target->Id());
+    vek::PageEdit(*text).SetBackPicture(other->Number);
+    vek::PageEdit(*text).SetKeyword(0, kw->Number);
     TVekoggetto *noted = b.page("Noted");
     DocumentBuilder::setNotes(noted, "see !RefI:" + hex(file->Id()));
     b.component("Player", {file->Id()}, {{"a", "1"}});

@@ -2,6 +2,7 @@
 // the program ends, Cancel and an early Apply keep what the program does afterwards out, a bitmap written beside
 // the expected file is converted, a file that is no picture is reported and kept, and names stay in the
 // temporary folder.
+#include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
 #include "platform/WorkerThreads.h"
 #include "testing/ScriptedPrompter.h"
@@ -92,12 +93,12 @@ TEST_F(ExternalEdit, TheProgramsChangeIsTakenWhenItEnds)
         EXPECT_FALSE(m.Running());
         TVekoggetto *shown = ownPlaced->ImageObject();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->Record.i16(rec::picture::Width), 64);
+        EXPECT_EQ(vek::Picture(*shown).Width(), 64);
         if (c.scope == TFeditImgModel::EveryUse) {
             EXPECT_EQ(shown, own); // the album's picture itself changed
         } else {
             EXPECT_NE(shown, own); // only this picture on a page shows the new one
-            EXPECT_EQ(own->Record.i16(rec::picture::Width), 20);
+            EXPECT_EQ(vek::Picture(*own).Width(), 20);
             EXPECT_EQ(before, 1);
         }
     }
@@ -124,7 +125,7 @@ TEST_F(ExternalEdit, CancelAndEarlyApplyKeepTheProgramsLaterWorkOut)
         EXPECT_EQ(m.Result, apply ? 1 : 2);
         EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(root + "/done"); }, 10000));
         waitForPrograms();
-        EXPECT_EQ(picture->Record.i16(rec::picture::Width), 20);
+        EXPECT_EQ(vek::Picture(*picture).Width(), 20);
         EXPECT_EQ(placed->ImageObject(), picture);
     }
 }
@@ -150,7 +151,7 @@ TEST_F(ExternalEdit, ABitmapBesideTheExpectedFileIsConvertedAndInserted)
     TVekoggetto *shown = inserted.front()->ImageObject();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->Registered);
-    EXPECT_EQ(shown->Record.i16(rec::picture::Width), 33);
+    EXPECT_EQ(vek::Picture(*shown).Width(), 33);
     EXPECT_FALSE(fs::exists(WithExtension(m.EditFile(), ".bmp")));
     EXPECT_EQ(fs::path(m.EditFile()).extension(), ".gif");
     waitForPrograms();
@@ -171,13 +172,13 @@ TEST_F(ExternalEdit, AFailedApplyIsReportedAndTheFileKept)
     waitForResult(m);
     EXPECT_EQ(m.Result, 2);
     EXPECT_TRUE(fs::exists(m.EditFile()));
-    EXPECT_EQ(picture->Record.i16(rec::picture::Width), 20);
+    EXPECT_EQ(vek::Picture(*picture).Width(), 20);
     waitForPrograms();
 }
 
 TEST_F(ExternalEdit, NamesFromTheDocumentStayInTheTemporaryFolderAndAMissingProgramIsHinted)
 {
-    picture->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "../x.gif");
+    vek::PictureEdit(*picture).SetFileName("../x.gif");
     ScriptedPrompter prompter;
     prompter.expectMessage(NoEditorHint());
     TFeditImgModel m(doc);

@@ -2,6 +2,7 @@
 // the low-resolution picture removed, a picture replaced in the whole document, a picture without a size of its
 // own, and the record of a new picture on a page byte by byte.
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
+#include "document/VekObjects.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "write/VeksetEditor.h"
@@ -43,9 +44,9 @@ TEST_F(ImagePropertiesModel, PercentOfTheNaturalSizeIsStoredInPixels)
     ASSERT_TRUE(m.Ok());
     ASSERT_NE(m.NewPicture, nullptr);
     const TVekRecord &r = m.NewPicture->Record;
-    EXPECT_EQ(r.i16(rec::placed::Width), 100);
-    EXPECT_EQ(r.i16(rec::placed::Height), 50);
-    EXPECT_EQ(r.u8(rec::placed::Flag), 1);
+    EXPECT_EQ(vek::PlacedPicture(r).Width(), 100);
+    EXPECT_EQ(vek::PlacedPicture(r).Height(), 50);
+    EXPECT_EQ(vek::PlacedPicture(r).Percent(), 1);
     // And back: percent off shows the pixels again.
     TFPropImmModel again(doc);
     again.PictureObject = m.NewPicture.get();
@@ -62,7 +63,7 @@ TEST_F(ImagePropertiesModel, PositionOfOldRecords)
     const std::pair<int, int> cases[] = {{3, 0}, {4, 1}, {5, 2}, {9, 1}, {0, 1}, {255, 1}};
     for (const auto &[stored, shown] : cases) {
         SCOPED_TRACE(stored);
-        placed->Record.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(stored));
+        vek::PlacedPictureEdit(*placed).SetAlign(static_cast<vek::VerticalAlign>(static_cast<std::uint8_t>(stored)));
         TFPropImmModel m(doc);
         m.PictureObject = placed;
         ASSERT_TRUE(m.Show());
@@ -75,8 +76,8 @@ TEST_F(ImagePropertiesModel, RemovedLowResolutionPictureStoresNone)
     TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "main", 10, 10));
     TVekoggetto *low = registeredPicture(doc, folder, "low", 5, 5);
     TVekoggetto *over = registeredPicture(doc, folder, "over", 6, 6);
-    placed->Record.setI32(rec::placed::SecondPicture, low->Number);
-    placed->Record.setI32(rec::placed::MouseOverPicture, over->Number);
+    vek::PlacedPictureEdit(*placed).SetSecondPicture(low->Number);
+    vek::PlacedPictureEdit(*placed).SetMouseOverPicture(over->Number);
     int before = 0, after = 0;
     TFPropImmModel m(doc);
     m.PictureObject = placed;
@@ -86,8 +87,8 @@ TEST_F(ImagePropertiesModel, RemovedLowResolutionPictureStoresNone)
     EXPECT_EQ(m.LowRes(), low);
     m.RemoveLowRes();
     ASSERT_TRUE(m.Ok());
-    EXPECT_EQ(placed->Record.i32(rec::placed::SecondPicture), -1);
-    EXPECT_EQ(placed->Record.i32(rec::placed::MouseOverPicture), over->Number);
+    EXPECT_EQ(vek::PlacedPicture(*placed).SecondPicture(), -1);
+    EXPECT_EQ(vek::PlacedPicture(*placed).MouseOverPicture(), over->Number);
     EXPECT_EQ(std::pair(before, after), std::pair(1, 1));
     EXPECT_FALSE(low->IsFree()); // dropped from the picture, not from the album
 }
@@ -112,7 +113,7 @@ TEST_F(ImagePropertiesModel, ReplacingARegisteredPictureChangesEveryUser)
     EXPECT_FALSE(m.Percent);
     for (TVekoggetto *user : {one, two})
         EXPECT_EQ(user->ImageObject(), picture);
-    EXPECT_EQ(picture->Record.i16(rec::picture::Width), 64);
+    EXPECT_EQ(vek::Picture(*picture).Width(), 64);
     EXPECT_EQ(liveCount(doc, immagine), 1); // the candidate was not kept beside it
 }
 
@@ -120,11 +121,11 @@ TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
 {
     TVekoggetto *placed = placedOn(registeredPicture(doc, folder, "p", 10, 10));
     TVekRecord &r = placed->Record;
-    r.setI16(rec::placed::PictureWidth, 0);
-    r.setI16(rec::placed::PictureHeight, 0);
-    r.setI16(rec::placed::Width, 77);
-    r.setI16(rec::placed::Height, 33);
-    r.setU8(rec::placed::Flag, 1);
+    vek::PlacedPictureEdit(r).SetPictureWidth(0);
+    vek::PlacedPictureEdit(r).SetPictureHeight(0);
+    vek::PlacedPictureEdit(r).SetWidth(77);
+    vek::PlacedPictureEdit(r).SetHeight(33);
+    vek::PlacedPictureEdit(r).SetPercent(true);
     TFPropImmModel m(doc);
     m.PictureObject = placed;
     ASSERT_TRUE(m.Show());
@@ -134,14 +135,14 @@ TEST_F(ImagePropertiesModel, PictureWithoutSizeOfItsOwnKeepsTheStoredSize)
     m.SetPercent(true); // nothing to take a percentage of
     EXPECT_EQ(std::pair(m.EditX, m.EditY), std::pair(77, 33));
     ASSERT_TRUE(m.Ok());
-    EXPECT_EQ(r.i16(rec::placed::Width), 77);
-    EXPECT_EQ(r.i16(rec::placed::Height), 33);
+    EXPECT_EQ(vek::PlacedPicture(r).Width(), 77);
+    EXPECT_EQ(vek::PlacedPicture(r).Height(), 33);
 }
 
 TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
 {
     TVekoggetto *picture = registeredPicture(doc, folder, "shot", 48, 16);
-    picture->Record.setI32(rec::picture::Zones, 0x01000007); // the first click zone leads to link 7
+    vek::PictureEdit(*picture).SetZoneTarget(0, 0x01000007); // the first click zone leads to link 7
     TFPropImmModel m(doc);
     m.SourceImage = TImageChoice::Of(picture);
     ASSERT_TRUE(m.Show());
@@ -153,19 +154,19 @@ TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
     const TVekRecord &r = m.NewPicture->Record;
     EXPECT_EQ(m.NewPicture->Kind, immagineNew);
     EXPECT_FALSE(m.NewPicture->Registered);
-    EXPECT_EQ(r.u8(rec::Subtype), rec::placed::Live);
-    EXPECT_EQ(r.i32(rec::placed::Picture), picture->Number);
-    EXPECT_EQ(r.i32(rec::placed::SecondPicture), -1);
-    EXPECT_EQ(r.i32(rec::placed::MouseOverPicture), -1);
-    EXPECT_EQ(r.u8(rec::placed::VerticalAlign), 5);
-    EXPECT_EQ(r.u8(rec::placed::PlacementHigh), 1);
-    EXPECT_EQ(r.i16(rec::placed::Width), 48);
-    EXPECT_EQ(r.i16(rec::placed::Height), 16);
-    EXPECT_EQ(r.i16(rec::placed::PictureWidth), 48);
-    EXPECT_EQ(r.i16(rec::placed::PictureHeight), 16);
-    EXPECT_EQ(r.u8(rec::placed::Flag), 0);
+    EXPECT_EQ(vek::PlacedPicture(r).Subtype(), vek::PlacedState::Live);
+    EXPECT_EQ(vek::PlacedPicture(r).Picture(), picture->Number);
+    EXPECT_EQ(vek::PlacedPicture(r).SecondPicture(), -1);
+    EXPECT_EQ(vek::PlacedPicture(r).MouseOverPicture(), -1);
+    EXPECT_EQ(static_cast<int>(vek::PlacedPicture(r).Align()), 5);
+    EXPECT_EQ(vek::PlacedPicture(r).Border(), 1);
+    EXPECT_EQ(vek::PlacedPicture(r).Width(), 48);
+    EXPECT_EQ(vek::PlacedPicture(r).Height(), 16);
+    EXPECT_EQ(vek::PlacedPicture(r).PictureWidth(), 48);
+    EXPECT_EQ(vek::PlacedPicture(r).PictureHeight(), 16);
+    EXPECT_EQ(vek::PlacedPicture(r).Percent(), 0);
     EXPECT_EQ(r.str(rec::placed::Name, 255), std::string(32, 'a'));
-    EXPECT_EQ(r.view(rec::placed::Zones, 480), picture->Record.view(rec::picture::Zones, 480));
+    EXPECT_EQ(vek::PlacedPicture(r).ZoneBytes(), vek::Picture(*picture).ZoneBytes());
 
     // A new picture that is dropped leaves the album as it was; one kept is registered on OK.
     const std::string file = writeGif(folder + "/clip.gif", 9, 9);

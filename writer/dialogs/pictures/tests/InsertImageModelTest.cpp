@@ -2,6 +2,7 @@
 // taken as they are, several files at once, the album's transparency mark, pictures of another document and the
 // clip-art folder.
 #include "writer/dialogs/pictures/InsertImageModel.h"
+#include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
 #include "platform/Shell.h"
 #include "testing/ScriptedPrompter.h"
@@ -57,7 +58,7 @@ TEST_F(InsertImageModel, BitmapIsConvertedAsGifThenAsJpegAtTheQuality)
     ASSERT_TRUE(m.Ok());
     ASSERT_TRUE(m.ResultImage);
     EXPECT_FALSE(m.ResultImage.IsRegistered());
-    EXPECT_EQ(m.ResultImage->Record.i16(rec::picture::Width), 120);
+    EXPECT_EQ(vek::Picture(*m.ResultImage.get()).Width(), 120);
     const std::string converted = m.ConvertedFile();
     m.Close();
     EXPECT_FALSE(fs::exists(converted));
@@ -122,7 +123,7 @@ TEST_F(InsertImageModel, AlbumChoiceSetsTheTransparencyMark)
         m.Transparent = transparent;
         ASSERT_TRUE(m.Ok());
         EXPECT_EQ(m.ResultImage.get(), second);
-        EXPECT_EQ(second->Record.i32(rec::picture::Transparency), mark);
+        EXPECT_EQ(static_cast<int>(vek::Picture(*second).Transparency()), mark);
     }
     // Mode 4 takes every selected picture and marks none.
     TFimmaginiModel m(doc);
@@ -152,7 +153,7 @@ TEST_F(InsertImageModel, PicturesOfAnotherDocumentAreCopiedIn)
     m.OtherSelection = {0};
     ASSERT_TRUE(m.Ok());
     EXPECT_EQ(m.ResultImage->Set, &doc);
-    EXPECT_EQ(m.ResultImage->Record.i16(rec::picture::Height), 34);
+    EXPECT_EQ(vek::Picture(*m.ResultImage.get()).Height(), 34);
 }
 
 // The "clipart" box comes from the option "ClipImg" and goes back to it on closing; while it is checked the disk

@@ -1,5 +1,6 @@
 // The picture dialogs, the album and the delete-objects dialog offscreen, driven through their controls, each
 // rendered into the build folder.
+#include "document/VekObjects.h"
 #include "foundation/ImageView.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
@@ -81,7 +82,7 @@ TEST(PictureDialogsView, InsertImageConvertsTheChosenBitmap)
     EXPECT_EQ(window.result(), QDialog::Accepted);
     ASSERT_TRUE(model.ResultImage);
     EXPECT_FALSE(fs::exists(converted)); // closing deleted it; the picture holds its bytes
-    EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Width), 90);
+    EXPECT_EQ(vek::Picture(*model.ResultImage.get()).Width(), 90);
 }
 
 // The disk tab's "..." chooses picture files in the desktop's file dialog, opening in the tab's folder: the tab
@@ -161,7 +162,7 @@ TEST(PictureDialogsView, InsertImageChoosesPicturesAndSearchesDocuments)
     window.OtherList->item(0)->setSelected(true);
     QTest::mouseClick(window.BOk, Qt::LeftButton);
     ASSERT_TRUE(model.ResultImage);
-    EXPECT_EQ(model.ResultImage->Record.i16(rec::picture::Height), 34);
+    EXPECT_EQ(vek::Picture(*model.ResultImage.get()).Height(), 34);
 }
 
 // With the option "ClipImg" set the disk tab opens in the clip-art folder with the "clipart" box checked; the box's
@@ -204,8 +205,8 @@ TEST(PictureDialogsView, ImagePropertiesStoresThePercentSize)
     render(window, "image_properties");
     QTest::mouseClick(window.BOk, Qt::LeftButton);
     ASSERT_NE(model.NewPicture, nullptr);
-    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::Width), 100);
-    EXPECT_EQ(model.NewPicture->Record.i16(rec::placed::Height), 50);
+    EXPECT_EQ(vek::PlacedPicture(*model.NewPicture).Width(), 100);
+    EXPECT_EQ(vek::PlacedPicture(*model.NewPicture).Height(), 50);
 }
 
 TEST(PictureDialogsView, ClipboardPictureFlagsALargeMetafileAndCancelLeavesNothing)

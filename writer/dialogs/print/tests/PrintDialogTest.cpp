@@ -1,7 +1,7 @@
 // The print dialog's window offscreen: pages listed and printed to a PDF one sheet per page in list order, the
 // empty list printing the page the preview shows, the order mode and the reader's dialog without its order tab;
 // both modes rendered for a person to look at.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -209,9 +209,7 @@ TEST_F(PrintDialog, TheTreesPopupAddsAfterTheSelectionAndAPreviewGoesToTheNextSl
     TVekorderedTree stored(&doc);
     stored.LoadFromText("a0,-2,doc\r\na1," + pageId(0) + ",x\r\na1," + pageId(1) + ",x\r\n");
     stored.StoreOrder();
-    doc.Objects()
-        .GetObject(testoHtml, 0)
-        ->Record.setI32(rec::page::NextSlide, doc.Objects().GetObject(testoHtml, 2)->Id());
+    vek::PageEdit(*doc.Objects().GetObject(testoHtml, 0)).SetNextSlide(doc.Objects().GetObject(testoHtml, 2)->Id());
 
     TFprint dialog;
     dialog.show();

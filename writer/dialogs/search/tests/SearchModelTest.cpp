@@ -2,7 +2,7 @@
 // starts again, the search through following pages, the list of matching pages with protected pages asked for
 // once, keywords, the fields that move into the main word, replacing with and without confirmation, the reader's
 // missing replace page, the kept switches, and the page picker's list.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -209,7 +209,7 @@ TEST_F(Search, ProtectedPagesAreAskedForOncePerSearchAndCancelSkipsThem)
         plat::MemoryStream s(p->PrimaryBytes());
         EXPECT_TRUE(EncodePageStream(s, "open"));
         DocumentBuilder::setData(p, s.data());
-        p->Record.setU8(rec::page::Protection, 3);
+        vek::PageEdit(*p).SetProtection(3);
         return p;
     };
     b.page("plain", "a cat");
@@ -246,7 +246,7 @@ TEST_F(Search, KeywordsListThePagesThatCarryThem)
     TVekoggetto *apes = b.named(keyword, "Apes");
     b.page("none");
     TVekoggetto *zoo = b.page("zoo");
-    zoo->Record.setI32(rec::page::Keywords + 4 * 5, apes->Number);
+    vek::PageEdit(*zoo).SetKeyword(5, apes->Number);
     model.ClearResults();
     EXPECT_EQ(model.SelectedKeyword, -1);
     model.Keyword = "a";

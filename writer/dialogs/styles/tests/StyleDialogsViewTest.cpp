@@ -3,6 +3,7 @@
 // styles from a saved hypertext through its field and its file list, and the style-choice question through its
 // entry; each rendered into the build folder.
 #include "writer/dialogs/styles/StyleDialogsView.h"
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "foundation/FontcombView.h"
 #include "foundation/OxFileViewsView.h"
@@ -69,8 +70,8 @@ TEST(StyleDialogsView, StylesListStoresTheEditedStyleWhenAnotherIsChosen)
     dialog.resize(640, 520);
     RenderShown(dialog, "styles_dialog");
     dialog.Vekstili->setCurrentItem(dialog.Vekstili->topLevelItem(3));
-    EXPECT_EQ(title->Record.u8(rec::style::Style) & kBold, kBold);
-    EXPECT_EQ(title->Record.u8(rec::style::MeasureUnit), 0);
+    EXPECT_EQ(vek::Style(*title).FontStyle() & kBold, kBold);
+    EXPECT_EQ(vek::Style(*title).MeasureUnit(), 0);
     EXPECT_EQ(b.doc.UndoList().UndoStack().size(), 1u);
     EXPECT_EQ(dialog.Model.StyleToEdit->DisplayName(), "Quote");
     EXPECT_FALSE(dialog.BoldButton->isChecked());
@@ -91,16 +92,16 @@ TEST(StyleDialogsView, LinkSizeApplyFollowsTheFontSize)
     EXPECT_FALSE(dialog.ELinkSize->isEnabled());
     dialog.FontSize->setValue(14);
     dialog.cbLkSiz->setChecked(true);
-    EXPECT_EQ(working.i16(rec::style::LinkSize), 14);
+    EXPECT_EQ(vek::Style(working).LinkSize(), 14);
     EXPECT_TRUE(dialog.ELinkSize->isEnabled());
     dialog.ELinkSize->setValue(9);
-    EXPECT_EQ(working.i16(rec::style::LinkSize), 9);
+    EXPECT_EQ(vek::Style(working).LinkSize(), 9);
     dialog.cbLkSiz->setChecked(false);
-    EXPECT_EQ(working.i16(rec::style::LinkSize), -1);
+    EXPECT_EQ(vek::Style(working).LinkSize(), -1);
     EXPECT_FALSE(dialog.ELinkSize->isEnabled());
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
-    EXPECT_EQ(quote->Record.i16(rec::style::LinkSize), -1);
-    EXPECT_EQ(quote->Record.i16(rec::style::Size), 14);
+    EXPECT_EQ(vek::Style(*quote).LinkSize(), -1);
+    EXPECT_EQ(vek::Style(*quote).Size(), 14);
 }
 
 // The text and link colours are the program's colour boxes: a colour chosen in the list, "Custom" and "..." (both
@@ -122,21 +123,21 @@ TEST(StyleDialogsView, ColourAndFontBoxesEditTheWorkingCopy)
     const auto &items = dialog.FontColor->List().Items();
     ASSERT_GT(items.size(), 2u);
     emit dialog.FontColor->activated(2);
-    EXPECT_EQ(static_cast<TColor>(working.i32(rec::style::Color)), items[2].Color);
+    EXPECT_EQ(static_cast<TColor>(vek::Style(working).Color()), items[2].Color);
     prompts.expectColor(0x00336699u);
     dialog.BcustomFC->click();
-    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699);
+    EXPECT_EQ(vek::Style(working).Color(), 0x00336699);
     prompts.expectColor(0x00445566u);
     emit dialog.LinkColor->activated(TFColorList::CustomIndex);
-    EXPECT_EQ(working.i32(rec::style::LinkColor), 0x00445566);
-    EXPECT_EQ(working.i32(rec::style::Color), 0x00336699) << "the text colour stays";
+    EXPECT_EQ(vek::Style(working).LinkColor(), 0x00445566);
+    EXPECT_EQ(vek::Style(working).Color(), 0x00336699) << "the text colour stays";
 
     const auto &fonts = dialog.FontName->List().Items();
     ASSERT_FALSE(fonts.empty());
     emit dialog.FontName->activated(0);
-    EXPECT_EQ(working.str(rec::style::FontName, rec::style::FontNameLen), fonts.front().substr(0, 32));
+    EXPECT_EQ(vek::Style(working).FontName(), fonts.front().substr(0, 32));
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
-    EXPECT_EQ(quote->Record.i32(rec::style::LinkColor), 0x00445566);
+    EXPECT_EQ(vek::Style(*quote).LinkColor(), 0x00445566);
 }
 
 // A length far beyond what the old boxes held survives an edit of another length.
@@ -144,14 +145,14 @@ TEST(StyleDialogsView, LongLengthsSurviveAnotherEdit)
 {
     testing_support::DocumentBuilder b;
     TVekoggetto *quote = b.paragraphStyle("Quote");
-    quote->Record.setI16(rec::style::RightMargin, 20000);
+    vek::StyleEdit(*quote).SetLength(vek::StyleLength::Right, 20000);
     TFstili dialog(b.doc);
     dialog.Model.Mode = TFstiliModel::Modify;
     dialog.Model.StyleToEdit = quote;
     ASSERT_TRUE(dialog.Prepare());
     dialog.Lengths[LeftMargin]->setValue(12);
-    EXPECT_EQ(dialog.Model.Working().Record.i16(rec::style::LeftMargin), 12);
-    EXPECT_EQ(dialog.Model.Working().Record.i16(rec::style::RightMargin), 20000);
+    EXPECT_EQ(vek::Style(dialog.Model.Working()).Length(vek::StyleLength::Left), 12);
+    EXPECT_EQ(vek::Style(dialog.Model.Working()).Length(vek::StyleLength::Right), 20000);
 }
 
 TEST(StyleDialogsView, CreateModeNamesTheNewStyle)
@@ -178,7 +179,7 @@ TEST(StyleDialogsView, ImportListsTheStylesOfATypedHypertext)
     InstallTextBoxFactory();
     QTemporaryDir dir;
     testing_support::DocumentBuilder other;
-    other.paragraphStyle("Heading")->Record.setI16(rec::style::Size, 18);
+    vek::StyleEdit(*other.paragraphStyle("Heading")).SetSize(18);
     const std::string file = dir.path().toStdString() + "/styles.vek";
     ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(file));
 
@@ -262,7 +263,7 @@ TEST(StyleDialogsView, RenamingInTheListKeepsTheNameAndHoldsTheDialogOpen)
         QTest::mouseClick(dialog.BOk, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(title->DisplayName(), c.stored) << "storing the working copy keeps the new name";
-        EXPECT_EQ(title->Record.u8(rec::style::Style) & kBold, kBold);
+        EXPECT_EQ(vek::Style(*title).FontStyle() & kBold, kBold);
     }
 
     // The title bar's close while editing is refused too.

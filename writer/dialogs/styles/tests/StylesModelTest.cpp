@@ -3,6 +3,7 @@
 // deleting with a replacement (the two first styles protected), the stored record of a created style; the import
 // of styles from another document and the style-choice question.
 #include "writer/dialogs/styles/StylesModel.h"
+#include "document/VekObjects.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "write/StyleTableEditor.h"
@@ -72,16 +73,16 @@ TEST_F(Styles, LengthsInAUnitAreStoredAsPixels)
     lengths[LeftMargin] = 1.0;
     lengths[FirstLine] = 2.54;
     m.SetLengths(lengths);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LeftMargin), 38) << "1 cm = 37.8 pixels at 96 per inch";
-    EXPECT_EQ(m.Working().Record.i16(rec::style::FirstIndent), 96);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::Left), 38) << "1 cm = 37.8 pixels at 96 per inch";
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::FirstIndent), 96);
     m.SetUnit(3); // points: the same lengths, shown in points
     const auto points = m.Lengths();
     EXPECT_DOUBLE_EQ(points[LeftMargin], 28.5);
     EXPECT_DOUBLE_EQ(points[FirstLine], 72.0);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LeftMargin), 38);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::Left), 38);
     m.SetLengths(points); // taken back unchanged
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LeftMargin), 38);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::FirstIndent), 96);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::Left), 38);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::FirstIndent), 96);
 
     struct Case {
         double value;
@@ -101,16 +102,17 @@ TEST_F(Styles, InterlineOffIsAutomaticOnFollowsTheFont)
     ASSERT_TRUE(m.Show());
     m.SetTextAttributes(12, kBold, 0x0000FF);
     m.SetInterline(true);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LineHeight), 16);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::LineHeight), 16);
     EXPECT_TRUE(m.Interline());
     m.SetInterline(false);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LineHeight), kAutoLineHeight);
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::LineHeight), kAutoLineHeight);
     auto lengths = m.Lengths();
     lengths[LineHeight] = 99;
     m.SetLengths(lengths);
-    EXPECT_EQ(m.Working().Record.i16(rec::style::LineHeight), kAutoLineHeight) << "the disabled box changes nothing";
+    EXPECT_EQ(vek::Style(m.Working()).Length(vek::StyleLength::LineHeight), kAutoLineHeight)
+        << "the disabled box changes nothing";
     m.Ok();
-    EXPECT_EQ(quote->Record.i16(rec::style::LineHeight), kAutoLineHeight);
+    EXPECT_EQ(vek::Style(*quote).Length(vek::StyleLength::LineHeight), kAutoLineHeight);
 }
 
 TEST_F(Styles, ChoosingAnotherStyleStoresTheEditedOneWithOneUndoEntry)
@@ -122,7 +124,7 @@ TEST_F(Styles, ChoosingAnotherStyleStoresTheEditedOneWithOneUndoEntry)
     EXPECT_TRUE(m.ListShown);
     m.SetAlignment(2);
     m.ChooseStyle(quote);
-    EXPECT_EQ(title->Record.u8(rec::style::Alignment), 2);
+    EXPECT_EQ(vek::Style(*title).Alignment(), 2);
     ASSERT_EQ(undoCount(), 1);
     EXPECT_EQ(b.doc.UndoList().UndoStack().back().Caption, "Modify style: title");
     EXPECT_EQ(m.StyleToEdit, quote);
@@ -130,7 +132,7 @@ TEST_F(Styles, ChoosingAnotherStyleStoresTheEditedOneWithOneUndoEntry)
     EXPECT_EQ(undoCount(), 1);
     m.Cancel();
     EXPECT_EQ(m.ModalResult, 2);
-    EXPECT_EQ(title->Record.u8(rec::style::Alignment), 2) << "a style stored from the list stays after Cancel";
+    EXPECT_EQ(vek::Style(*title).Alignment(), 2) << "a style stored from the list stays after Cancel";
 }
 
 TEST_F(Styles, DeletingNeedsAKnownReplacementAndSparesTheFirstTwo)
@@ -204,22 +206,22 @@ TEST_F(Styles, GoldenCreatedStyle)
     m.SetLengths({4, 5, 6, 7, 0, -8});
     m.Ok();
     const TVekRecord &r = m.StyleToEdit->Record;
-    EXPECT_EQ(r.str(rec::style::Name, rec::style::NameLen), "Note");
-    EXPECT_EQ(r.str(rec::style::FontName, rec::style::FontNameLen), "Courier New");
-    EXPECT_EQ(r.i16(rec::style::Size), 10);
-    EXPECT_EQ(r.i32(rec::style::Color), 0x00336699);
-    EXPECT_EQ(r.u8(rec::style::Style), kItalic | kUnderline);
-    EXPECT_EQ(r.i16(rec::style::LinkSize), 11);
-    EXPECT_EQ(r.i32(rec::style::LinkColor), 0x00FF0000);
-    EXPECT_EQ(r.u8(rec::style::LinkStyle), kBold);
+    EXPECT_EQ(vek::Style(r).Name(), "Note");
+    EXPECT_EQ(vek::Style(r).FontName(), "Courier New");
+    EXPECT_EQ(vek::Style(r).Size(), 10);
+    EXPECT_EQ(vek::Style(r).Color(), 0x00336699);
+    EXPECT_EQ(vek::Style(r).FontStyle(), kItalic | kUnderline);
+    EXPECT_EQ(vek::Style(r).LinkSize(), 11);
+    EXPECT_EQ(vek::Style(r).LinkColor(), 0x00FF0000);
+    EXPECT_EQ(vek::Style(r).LinkStyle(), kBold);
     const std::int16_t lengths[] = {4, 5, 6, 7};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(r.i16(kLengthOffsets[i]), lengths[i]);
-    EXPECT_EQ(r.i16(rec::style::FirstIndent), -8);
-    EXPECT_EQ(r.u8(rec::style::MeasureUnit), 5);
-    EXPECT_EQ(r.u8(rec::style::Alignment), 3);
-    EXPECT_EQ(r.u8(rec::style::Numbering), 10);
-    EXPECT_EQ(r.u8(rec::Subtype), rec::style::Live);
+        EXPECT_EQ(vek::Style(r).Length(StoredLength(i)), lengths[i]);
+    EXPECT_EQ(vek::Style(r).Length(vek::StyleLength::FirstIndent), -8);
+    EXPECT_EQ(vek::Style(r).MeasureUnit(), 5);
+    EXPECT_EQ(vek::Style(r).Alignment(), 3);
+    EXPECT_EQ(vek::Style(r).Numbering(), 10);
+    EXPECT_EQ(vek::Style(r).Subtype(), vek::StyleState::Live);
     EXPECT_EQ(quote->DisplayName(), "Quote") << "the prototype itself is left alone";
 }
 
@@ -228,12 +230,12 @@ TEST_F(Styles, ImportSkipsEqualStylesAndNumbersClashingNames)
     testing_support::DocumentBuilder other;
     TVekoggetto *same = other.paragraphStyle("Quote copy"); // equal to Quote in every attribute
     TVekoggetto *differentTitle = other.paragraphStyle("Title");
-    differentTitle->Record.setI16(rec::style::Size, 20);
+    vek::StyleEdit(*differentTitle).SetSize(20);
     EXPECT_EQ(ImportStyle(*same, b.doc), nullptr);
     TVekoggetto *first = ImportStyle(*differentTitle, b.doc);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->DisplayName(), "Title 1");
-    differentTitle->Record.setI16(rec::style::Size, 22);
+    vek::StyleEdit(*differentTitle).SetSize(22);
     TVekoggetto *second = ImportStyle(*differentTitle, b.doc);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->DisplayName(), "Title 2");
@@ -245,7 +247,7 @@ TEST_F(Styles, ImportDialogListsTheStylesOfAnotherHypertext)
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     testing_support::DocumentBuilder other;
-    other.paragraphStyle("Title")->Record.setI16(rec::style::Size, 20);
+    vek::StyleEdit(*other.paragraphStyle("Title")).SetSize(20);
     other.paragraphStyle("Quote"); // equal to ours
     const std::string file = folder + "/other.VEK";
     ASSERT_TRUE(TVeksetEditor(other.doc).SaveToFile(file));

@@ -1,6 +1,7 @@
 // The cell-background grid and the new-table dialog's logic: every look over a few shapes, the column shares, the
 // picture or colour as the main background, the preview's private document, and the record a table is stored as.
 #include "writer/dialogs/tables/NewTableModel.h"
+#include "document/VekObjects.h"
 #include "testing/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +111,12 @@ TEST_F(NewTable, ColumnsShareTheWidthInWholePercents)
 {
     for (auto [cols, share, total] : {std::tuple{3, 33, 99}, {1, 100, 100}, {7, 14, 98}, {50, 2, 100}}) {
         const auto t = BuildTable(b.doc, 2, -1, 0, cols, colours);
-        EXPECT_EQ(t->Record.u8(rec::table::ColCount), cols);
-        EXPECT_EQ(t->Record.u8(rec::table::Percentage), total) << cols;
-        EXPECT_EQ(t->Record.u8(rec::table::Flag), 1);
+        EXPECT_EQ(vek::Table(*t).ColCount(), cols);
+        EXPECT_EQ(vek::Table(*t).WidthPercent(), total) << cols;
+        EXPECT_EQ(vek::Table(*t).PercentWidth(), 1);
         for (int c = 0; c < cols; ++c) {
-            EXPECT_EQ(t->Record.u8(rec::table::Columns + c), 0);
-            EXPECT_EQ(t->Record.i16(rec::table::ColumnValues + 2 * c), share);
+            EXPECT_EQ(vek::Table(*t).ColumnKind(c), 0);
+            EXPECT_EQ(vek::Table(*t).ColumnValue(c), share);
         }
     }
 }
@@ -124,13 +125,13 @@ TEST_F(NewTable, SimpleWritesNoGridAndListColoursItsLastColumn)
 {
     const auto simple = BuildTable(b.doc, 3, -1, static_cast<int>(TTableLook::Simple), 3, colours);
     EXPECT_FALSE(simple->HasPrimary());
-    EXPECT_EQ(simple->Record.i32(rec::table::HasCells), 0);
+    EXPECT_EQ(vek::Table(*simple).HasCells(), 0);
 
     const auto list = BuildTable(b.doc, 3, -1, static_cast<int>(TTableLook::List), 2, colours);
     const auto grid = ReadCellGrid(*list);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->Cells(), (std::vector<std::int32_t>{0xFFC0A0, 0xFFF0E0, -1, 0xFFF0E0, 0xFFC0A0, 0xFFF0E0}));
-    EXPECT_EQ(list->Record.i32(rec::table::HasCells), 1);
+    EXPECT_EQ(vek::Table(*list).HasCells(), 1);
 }
 
 TEST_F(NewTable, ImageUsesThePictureOnlyWhenOneWasGiven)

@@ -2,6 +2,8 @@
 // cell (a colour moving "Apply to:" to the cell, the internal border held to a byte), and the rows-and-columns
 // question; each rendered into the build folder.
 #include "writer/dialogs/tables/TableDialogsView.h"
+#include "document/VekObjects.h"
+#include "edit/uMyyTableEdit.h"
 #include "foundation/ImageView.h"
 #include "foundation/tests/Rendered.h"
 #include "frames/uVekCornice.h"
@@ -13,7 +15,6 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uMyyTableEdit.h"
 #include "writer/dialogs/tests/ModalDialogs.h"
 #include "writer/dialogs/tests/PictureFixtures.h"
 
@@ -65,8 +66,8 @@ TEST(TableDialogsView, NewTableShowsItsLookAndBuildsTheTable)
     QTest::mouseClick(dialog.BOk, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(dialog.Model.Result);
-    EXPECT_EQ(dialog.Model.Result->Record.u8(rec::table::RowCount), 4);
-    EXPECT_EQ(dialog.Model.Result->Record.u8(rec::table::Border), 1);
+    EXPECT_EQ(vek::Table(*dialog.Model.Result).RowCount(), 4);
+    EXPECT_EQ(vek::Table(*dialog.Model.Result).Border(), 1);
     EXPECT_EQ(ReadCellGrid(*dialog.Model.Result)->At(3, 1), 0x00FF8000);
 }
 
@@ -96,7 +97,7 @@ TEST(TableDialogsView, TablePropertiesOnACaretCell)
     EXPECT_EQ(grid->At(1, 0), 0xFF);
     EXPECT_EQ(grid->At(1, 1), -1);
     EXPECT_EQ(grid->At(1, 4), 0xFF);
-    EXPECT_EQ(table->Record.u8(rec::table::Padding), 255);
+    EXPECT_EQ(vek::Table(*table).Padding(), 255);
 
     prompts.expectMessage(TFtabelleModel::kNoTable);
     TFtabelle none(nullptr, std::nullopt);
@@ -113,7 +114,7 @@ TEST(TableDialogsView, TablePropertiesPreviewTheChosenPictures)
     TVekoggetto *wide = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "wide", 40, 20);
     TVekoggetto *tall = pictures_test::registeredPicture(b.doc, dir.path().toStdString(), "tall", 12, 30);
     TVekoggetto *table = b.gridTable(2, 2);
-    table->Record.setI32(rec::table::BackPicture, 0x03000000 + tall->Number);
+    vek::TableEdit(*table).SetBackPicture(0x03000000 + tall->Number);
     testing_support::ScriptedPrompter prompts;
     TFtabelle dialog(table, std::pair{0, 1});
     ASSERT_TRUE(dialog.Loaded);
@@ -204,7 +205,7 @@ TEST_F(TableOnPage, AfterTheLastRowAppendsTheRows)
     ASSERT_EQ(table->RowCount(), 5);
     EXPECT_EQ(cellText(2, 1), "r2c1");
     EXPECT_EQ(cellText(3, 0), "");
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 5);
+    EXPECT_EQ(vek::Table(*table->TableObject).RowCount(), 5);
 
     WhenShown<TFaggInTab>([](TFaggInTab &d) {
         d.RGadd->button(1)->click();
@@ -235,7 +236,7 @@ TEST_F(TableOnPage, PropertiesColourTheCaretColumnWithOneUndoEntry)
         EXPECT_EQ(table->Cell(r, 1).BackColor, static_cast<TColor>(0x0000FF00)) << r;
         EXPECT_TRUE(table->Cell(r, 0).Transparent) << r;
     }
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::Percentage), 50);
+    EXPECT_EQ(vek::Table(*table->TableObject).WidthPercent(), 50);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // it was asked: the apply modes over a caret cell, a change of the table tab alone, the background choices, the
 // border switch and the byte-sized internal border; and where the add-rows dialog puts its rows and columns.
 #include "writer/dialogs/tables/TablePropertiesModel.h"
+#include "document/VekObjects.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "writer/dialogs/tables/AddRowsColumnsModel.h"
@@ -66,7 +67,7 @@ TEST_F(TableProperties, TableTabLeavesTheGridButCreatesAMissingOne)
     m.ChooseColour(TFtabelleModel::Tab::Table, 0xABCDEF);
     m.Ok();
     EXPECT_EQ(cells(), std::vector<std::int32_t>(15, -1));
-    EXPECT_EQ(table->Record.i32(rec::table::BackPicture), 0xABCDEF);
+    EXPECT_EQ(vek::Table(*table).BackPicture(), 0xABCDEF);
     EXPECT_EQ(calls, (std::vector<std::string>{"modify", "arrange 400", "backgrounds", "relayout"}));
 
     TCellGrid grid(3, 5);
@@ -77,7 +78,7 @@ TEST_F(TableProperties, TableTabLeavesTheGridButCreatesAMissingOne)
     m.SetXSize(50);
     m.Ok();
     EXPECT_EQ(*ReadCellGrid(*table), grid);
-    EXPECT_EQ(table->Record.u8(rec::table::Percentage), 50);
+    EXPECT_EQ(vek::Table(*table).WidthPercent(), 50);
     EXPECT_EQ(calls.back(), "relayout");
     EXPECT_EQ(calls[calls.size() - 3], "arrange 200") << "half the width of the box that holds the table";
 }
@@ -114,7 +115,7 @@ TEST_F(TableProperties, BackgroundChoicesStoreTheirCodes)
     EXPECT_EQ(code, PictureCode(fresh.Picture.Existing->Number));
 
     // Loading shows what the table holds.
-    table->Record.setI32(rec::table::BackPicture, PictureCode(picture->Number));
+    vek::TableEdit(*table).SetBackPicture(PictureCode(picture->Number));
     ASSERT_TRUE(m.Load(table, std::nullopt));
     EXPECT_EQ(m.TableBackground.What, TBackgroundChoice::Image);
     EXPECT_EQ(m.TableBackground.Picture.Existing, picture);
@@ -142,7 +143,7 @@ TEST_F(TableProperties, PictureAndColourMoveApplyToTheCell)
 
 TEST_F(TableProperties, BorderSwitchAndByteSizedFields)
 {
-    table->Record.setU8(rec::table::Border, 3);
+    vek::TableEdit(*table).SetBorder(3);
     ASSERT_TRUE(m.Load(table, std::nullopt));
     EXPECT_TRUE(m.BorderOn);
     m.SetBorderWidth(0);
@@ -156,10 +157,10 @@ TEST_F(TableProperties, BorderSwitchAndByteSizedFields)
     m.Percent = false;
     m.SetXSize(20000);
     m.Ok();
-    EXPECT_EQ(table->Record.u8(rec::table::Border), 0);
-    EXPECT_EQ(table->Record.u8(rec::table::Padding), 255);
-    EXPECT_EQ(table->Record.u8(rec::table::Flag), 0);
-    EXPECT_EQ(table->Record.i16(rec::table::PixelWidth), 10000);
+    EXPECT_EQ(vek::Table(*table).Border(), 0);
+    EXPECT_EQ(vek::Table(*table).Padding(), 255);
+    EXPECT_EQ(vek::Table(*table).PercentWidth(), 0);
+    EXPECT_EQ(vek::Table(*table).PixelWidth(), 10000);
 }
 
 TEST_F(TableProperties, ColumnOfTheCaretCellAndAMissingTable)
@@ -170,8 +171,8 @@ TEST_F(TableProperties, ColumnOfTheCaretCellAndAMissingTable)
     m.ColumnKind = 1;
     m.ColumnSize = 120;
     m.Ok();
-    EXPECT_EQ(table->Record.u8(rec::table::Columns + 2), 1);
-    EXPECT_EQ(table->Record.i16(rec::table::ColumnValues + 4), 120);
+    EXPECT_EQ(vek::Table(*table).ColumnKind(2), 1);
+    EXPECT_EQ(vek::Table(*table).ColumnValue(2), 120);
 
     testing_support::ScriptedPrompter prompts;
     prompts.expectMessage(TFtabelleModel::kNoTable);
