@@ -4,10 +4,11 @@
 // handler that is not there.
 #pragma once
 
+#include "platform/SourcePlace.h"
+
 #include <functional>
 #include <map>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -68,12 +69,12 @@ std::string EnclosingFunction(const std::string &signature);
 // macro PM_CALLS(Fn, args...) also records Fn's name: `menus.Handle("format.styles", PM_CALLS(StyleParButtonClick))`.
 struct Handler {
     template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
-    Handler(F run, std::source_location where = std::source_location::current())
+    Handler(F run, plat::SourcePlace where = plat::SourcePlace::current())
         : Run(std::move(run)), Site{where.file_name(), EnclosingFunction(where.function_name())}
     {
     }
     template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
-    Handler(F run, const char *name, std::source_location where = std::source_location::current())
+    Handler(F run, const char *name, plat::SourcePlace where = plat::SourcePlace::current())
         : Run(std::move(run)), Site{where.file_name(), name}
     {
     }

@@ -50,11 +50,11 @@ const std::any &TDialogFactory::find(std::string_view id) const
 }
 
 // The registering file's folder from the tree's top: this file's own place tells where the top is.
-std::string TDialogFactory::folderOf(const std::source_location &where)
+std::string TDialogFactory::folderOf(const plat::SourcePlace &where)
 {
     namespace fs = std::filesystem;
     const fs::path top =
-        fs::path(std::source_location::current().file_name()).parent_path().parent_path().parent_path().parent_path();
+        fs::path(plat::SourcePlace::current().file_name()).parent_path().parent_path().parent_path().parent_path();
     const fs::path folder = fs::path(where.file_name()).parent_path();
     const fs::path relative = folder.lexically_relative(top);
     return relative.empty() || relative.native().rfind("..", 0) == 0 ? folder.generic_string()

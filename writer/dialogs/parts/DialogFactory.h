@@ -17,6 +17,7 @@
 #include "document/uVekset.h"
 #include "platform/CommandTable.h"
 #include "platform/Services.h"
+#include "platform/SourcePlace.h"
 #include "writer/dialogs/parts/RunModal.h"
 
 #include <any>
@@ -24,7 +25,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -82,7 +82,7 @@ public:
 
     template <class Tag, class Window>
     void Register(std::function<typename Tag::Answer(TDialogHost &, const typename Tag::Request &)> run,
-                  std::source_location where = std::source_location::current())
+                  plat::SourcePlace where = plat::SourcePlace::current())
     {
         add(Registration{std::string(Tag::Id), folderOf(where), where.function_name(), WindowClassName(typeid(Window))},
             std::move(run));
@@ -109,7 +109,7 @@ private:
     };
     void add(Registration info, std::any run);
     const std::any &find(std::string_view id) const;
-    static std::string folderOf(const std::source_location &where);
+    static std::string folderOf(const plat::SourcePlace &where);
 
     std::map<std::string, Entry, std::less<>> entries_;
 };
