@@ -67,24 +67,33 @@ TFtpClient::TFtpClient(QObject *parent) : QObject(parent), abortTimer_(std::make
 {
     abortTimer_->setEnabled(false);
     abortTimer_->setOnTimer([this] { abortTimedOut(); });
-    connect(&control_, &QTcpSocket::connected, this, [this] {
-        control_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+// The control connection's socket, made at the first connection: making a secure socket loads the TLS library and
+// reads the system's certificates, which a program that uploads nothing yet (Vigilo at its start) should not wait for.
+QSslSocket &TFtpClient::control()
+{
+    if (control_)
+        return *control_;
+    control_ = std::make_unique<QSslSocket>();
+    connect(control_.get(), &QTcpSocket::connected, this, [this] {
+        control_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         step_ = Step::Greeting;
     });
-    connect(&control_, &QSslSocket::encrypted, this, [this] {
+    connect(control_.get(), &QSslSocket::encrypted, this, [this] {
         if (step_ != Step::Encrypting)
             return;
         send("PBSZ 0");
         step_ = Step::PbszSent;
     });
-    connect(&control_, &QTcpSocket::readyRead, this, &TFtpClient::onControlRead);
-    connect(&control_, &QTcpSocket::errorOccurred, this, &TFtpClient::onControlError);
+    connect(control_.get(), &QTcpSocket::readyRead, this, &TFtpClient::onControlRead);
+    connect(control_.get(), &QTcpSocket::errorOccurred, this, &TFtpClient::onControlError);
     // Why the server's certificate was refused, kept for the failure's words (the socket's own text is the
     // library's raw one); the certificate the user trusts for this server passes.
-    connect(&control_, &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-        const QSslCertificate certificate = control_.peerCertificate();
+    connect(control_.get(), &QSslSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
+        const QSslCertificate certificate = control_->peerCertificate();
         if (TrustsPinned(certificate)) {
-            control_.ignoreSslErrors();
+            control_->ignoreSslErrors();
             return;
         }
         std::string why;
@@ -96,6 +105,7 @@ TFtpClient::TFtpClient(QObject *parent) : QObject(parent), abortTimer_(std::make
             untrusted_ += ". Its SHA-256 fingerprint is " + untrustedFingerprint_;
         }
     });
+    return *control_;
 }
 
 bool TFtpClient::TrustsPinned(const QSslCertificate &certificate) const
@@ -114,7 +124,7 @@ TFtpClient::~TFtpClient()
 
 bool TFtpClient::Connected() const
 {
-    return control_.state() == QAbstractSocket::ConnectedState;
+    return control_ && control_->state() == QAbstractSocket::ConnectedState;
 }
 
 void TFtpClient::checkReady(bool needsConnection) const
@@ -135,7 +145,7 @@ void TFtpClient::begin(TFtpRequest request, bool needsConnection)
 void TFtpClient::openControl(TFtpRequest request)
 {
     checkReady(false);
-    if (control_.state() != QAbstractSocket::UnconnectedState)
+    if (control_ && control_->state() != QAbstractSocket::UnconnectedState)
         throw EFtpClientError("The FTP client is already connected");
     CheckCommandText(UserName, "The user name");
     CheckCommandText(PassWord, "The password");
@@ -159,7 +169,7 @@ void TFtpClient::openControl(TFtpRequest request)
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
     }
     begin(request, false);
-    control_.setSslConfiguration(tls);
+    control().setSslConfiguration(tls);
     in_.clear();
     loggedIn_ = false;
     epsv_ = true;
@@ -169,7 +179,7 @@ void TFtpClient::openControl(TFtpRequest request)
     untrustedFingerprint_.clear();
     dirResult_.clear();
     step_ = Step::Connecting;
-    control_.connectToHost(QString::fromStdString(host), port);
+    control().connectToHost(QString::fromStdString(host), port);
 }
 
 void TFtpClient::Open()
@@ -332,12 +342,12 @@ void TFtpClient::abortTimedOut()
 
 void TFtpClient::send(const std::string &line)
 {
-    control_.write(QByteArray::fromStdString(line + "\r\n"));
+    control().write(QByteArray::fromStdString(line + "\r\n"));
 }
 
 void TFtpClient::onControlRead()
 {
-    in_ += control_.readAll().toStdString();
+    in_ += control().readAll().toStdString();
     while (!in_.empty()) {
         TFtpReply reply;
         std::size_t used = 0;
@@ -386,8 +396,8 @@ void TFtpClient::onReply(const TFtpReply &reply)
             return;
         }
         step_ = Step::Encrypting;
-        control_.setPeerVerifyName(tlsPeer_);
-        control_.startClientEncryption();
+        control().setPeerVerifyName(tlsPeer_);
+        control().startClientEncryption();
         return;
     case Step::Encrypting: return;
     case Step::PbszSent:
@@ -462,7 +472,7 @@ void TFtpClient::onReply(const TFtpReply &reply)
 
 void TFtpClient::onControlError(QAbstractSocket::SocketError error)
 {
-    if (control_.bytesAvailable() > 0)
+    if (control().bytesAvailable() > 0)
         onControlRead(); // what the server said before it hung up
     if (request_ == TFtpRequest::None) {
         dropConnection(); // a kept connection the server ended: the next upload connects again
@@ -477,7 +487,7 @@ void TFtpClient::onControlError(QAbstractSocket::SocketError error)
         finishSocketError(kFtpCertificateUntrusted, untrusted_);
         return;
     }
-    finishSocketError(FtpSocketErrorCode(error), control_.errorString().toStdString());
+    finishSocketError(FtpSocketErrorCode(error), control().errorString().toStdString());
 }
 
 void TFtpClient::finishSocketError(int code, const std::string &message)
@@ -520,7 +530,7 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
     QSslSocket *data = data_.get();
     if (protected_) {
         // The data connection is encrypted too, resuming the control connection's session where the server asks.
-        QSslConfiguration config = control_.sslConfiguration();
+        QSslConfiguration config = control().sslConfiguration();
         config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
         data->setSslConfiguration(config);
         data->setPeerVerifyName(tlsPeer_);
@@ -551,7 +561,7 @@ void TFtpClient::onPassiveReply(const TFtpReply &reply)
     });
     // The address in a PASV reply may be a private one behind a router, or any host at all: the data
     // connection goes to the server this connection talks to.
-    data->connectToHost(control_.peerAddress(), port);
+    data->connectToHost(control().peerAddress(), port);
     send(request_ == TFtpRequest::Put ? "STOR " + HostFileName
                                       : (HostFileName.empty() ? std::string("NLST") : "NLST " + HostFileName));
     step_ = Step::TransferSent;
@@ -724,9 +734,9 @@ void TFtpClient::dropConnection()
 {
     dropData();
     file_.reset();
-    {
-        const QSignalBlocker blocker(control_);
-        control_.abort();
+    if (control_) {
+        const QSignalBlocker blocker(control_.get());
+        control_->abort();
     }
     loggedIn_ = false;
     skipOk_ = 0;

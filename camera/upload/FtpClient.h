@@ -145,7 +145,7 @@ public:
     // False once a server refused EPSV; the client asks with PASV from then on for this connection.
     bool UsesEpsv() const { return epsv_; }
     // The control connection is encrypted; and the data connections too.
-    bool Encrypted() const { return control_.isEncrypted(); }
+    bool Encrypted() const { return control_ && control_->isEncrypted(); }
     bool DataProtected() const { return protected_; }
     // The fingerprint of the certificate the last handshake refused; "" when none was refused.
     const std::string &UntrustedFingerprint() const { return untrustedFingerprint_; }
@@ -205,7 +205,8 @@ private:
     // Certificate is the one TrustedCertificate names.
     bool TrustsPinned(const QSslCertificate &certificate) const;
 
-    QSslSocket control_;
+    QSslSocket &control();
+    std::unique_ptr<QSslSocket> control_;
     std::unique_ptr<QSslSocket> data_;
     // The name the server's certificate must carry; whether the data connections are encrypted.
     QString tlsPeer_;

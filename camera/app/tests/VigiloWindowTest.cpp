@@ -164,6 +164,23 @@ TEST_F(VigiloWindowTest, TheStartupWorkWaitsForTheWindowsFirstPaint)
     EXPECT_EQ(window.StartTag(), 1);
 }
 
+// The secure-socket library (Qt's TLS plugin, libssl and libcrypto, the system's certificates) is loaded by the first
+// connection to a server, not by a start that connects to none.
+TEST_F(VigiloWindowTest, TheStartLoadsNoTlsLibraryBeforeTheFirstConnection)
+{
+    const auto tlsLoaded = [] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libssl");
+    };
+    ASSERT_FALSE(tlsLoaded());
+    CurrentProfile().SetFTPServer("ftp.example.invalid");
+    TVigiloWindow window({});
+    window.show();
+    Settle();
+    EXPECT_EQ(window.StartTag(), 1);
+    EXPECT_FALSE(tlsLoaded());
+}
+
 TEST_F(VigiloWindowTest, AProfileNamedOnTheCommandLineIsCurrentBeforeTheLayoutIsRestored)
 {
     const std::string file = testing_support::testRoot() + "/Other.wcp";
