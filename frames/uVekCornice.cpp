@@ -1,6 +1,6 @@
 #include "frames/uVekCornice.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
@@ -393,7 +393,7 @@ bool TVekCustomFrameSet::BuildFromFrameMap(TVekoggetto *map, TVektesto *page)
 {
     std::optional<TFrameNode> tree;
     if (map && map->HasPrimary())
-        tree = ReadFrameTree(map->PrimaryBytes(), map->Record.i32(rec::frameset::ModelValue));
+        tree = ReadFrameTree(map->PrimaryBytes(), vek::FrameSet(*map).ModelValue());
     if (!tree) {
         ShowWarningBox("Map problem.");
         FrameMapObject = nullptr;

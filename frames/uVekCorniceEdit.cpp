@@ -1,6 +1,6 @@
 #include "edit/uVekCorniceEdit.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -124,7 +124,7 @@ std::unique_ptr<TVekoggetto> CreateFrameMapObject(TVekCustomFrameSet &frameSet)
         return nullptr;
     std::unique_ptr<TVekoggetto> map = frameSet.LinkedVekset()->Objects().NewObject(mappaFrame);
     map->InitNew();
-    map->Record.setI32(rec::frameset::ModelValue, static_cast<std::int32_t>(TFrameRecord::Size));
+    vek::FrameSetEdit(*map).SetModelValue(static_cast<std::int32_t>(TFrameRecord::Size));
     auto data = std::make_unique<plat::MemoryStream>();
     top->WriteFrameRecord(*data, 0);
     map->SetPrimary(std::move(data));
@@ -155,7 +155,7 @@ std::int32_t StoreFrameMap(TVekCustomFrameSet &frameSet)
         frameSet.FrameMapObject = nullptr;
         return -1;
     }
-    map->Record.setI32(rec::frameset::ModelValue, static_cast<std::int32_t>(TFrameRecord::Size));
+    vek::FrameSetEdit(*map).SetModelValue(static_cast<std::int32_t>(TFrameRecord::Size));
     auto data = std::make_unique<plat::MemoryStream>();
     top->WriteFrameRecord(*data, 1);
     map->SetPrimary(std::move(data));

@@ -3,7 +3,7 @@
 // Links, the history, slides and frames by name are the navigator's (FrameSetNavigator.cpp).
 #include "frames/uVekCornice.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
@@ -96,7 +96,7 @@ bool TVekCustomFrameSet::LoadPageIntoFrames(int value)
         if (TVektesto *left = MainPageObject(); !left)
             ShowErrorBox("Nessuna cornice \xe8 stata registrata come master per la mappa cornici!");
         else if (storeMap)
-            left->Record.setI32(rec::page::FrameSet, map);
+            vek::PageEdit(*left).SetFrameSet(map);
         ShowingFrameMap = false;
         PageViewRegistry = TVekundoIndiciList();
     }

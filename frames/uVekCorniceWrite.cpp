@@ -1,7 +1,7 @@
 #include "frames/uVekCorniceWrite.h"
 
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uHtmlEntities.h"
@@ -121,7 +121,7 @@ void TNonVisCornice::WriteHtmlFrameset(plat::Stream &stream, const TPageNamer &n
 std::string FrameSetBlockOf(const TVekoggetto &frameMap)
 {
     TNonVisCornice tree(frameMap.Set);
-    if (!tree.ReadFrameRecord(frameMap.PrimaryBytes(), frameMap.Record.i32(rec::frameset::ModelValue)))
+    if (!tree.ReadFrameRecord(frameMap.PrimaryBytes(), vek::FrameSet(frameMap).ModelValue()))
         return frameMap.FrameSetBlock;
     plat::MemoryStream out;
     std::int64_t count = 0;

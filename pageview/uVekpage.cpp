@@ -1,9 +1,9 @@
 #include "uVekpage.h"
-#include "platform/HookSlots.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
+#include "platform/HookSlots.h"
 #include "platform/Timer.h"
 #include "textbox/uVekboxView.h"
 #include "uVeksfondo.h"
@@ -132,8 +132,9 @@ void TVekpage::ShowBackgroundOnly(const TVektesto &text)
 {
     delete background_.data();
     auto *view = new TVeksfondo(viewport());
-    view->Color = text.Record.i32(rec::page::BackColor);
-    const std::int32_t n = text.Record.i32(rec::page::BackPicture);
+    const vek::Page page(text);
+    view->Color = page.BackColor();
+    const std::int32_t n = page.BackPicture();
     const TVekoggetto *picture = n >= 0 && text.Set ? text.Set->Objects().GetObject(immagine, n) : nullptr;
     view->Picture = picture && !picture->IsFree() ? picture : nullptr;
     view->setGeometry(viewport()->rect());

@@ -1,11 +1,10 @@
 #include "uVekboxP.h"
 
-#include "uVekpageP.h"
-
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/uMsgDir.h"
 #include "textbox/uVekboxPainter.h"
+#include "uVekpageP.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -20,7 +19,7 @@ TVekboxP::TVekboxP(TVektesto &page, TVekpageP &printer, QObject *owner)
 
 void TVekboxP::ReadTexts()
 {
-    if (page_.Record.u8(rec::page::TextVersion) == 1) {
+    if (vek::Page(page_).TextVersion() == 1) {
         ShowErrorBox("baco; testo ver 1 ancora pres in vekBox P!");
         return;
     }
