@@ -1,7 +1,7 @@
 #include "uVekconv.h"
 
 #include "document/ObjectControls.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
@@ -29,9 +29,9 @@ TVektesto *TVekconv::NewImportPage()
     std::unique_ptr<TVekoggetto> page = LinkedVekset->Objects().NewObject(testoHtml);
     page->Clear();
     page->InitNew();
-    page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(ImportPageColor));
-    page->Record.setI32(rec::page::BackPicture,
-                        ImportBackground ? static_cast<std::int32_t>(ImportBackground->Number) : -1);
+    const vek::PageEdit edit(*page);
+    edit.SetBackColor(static_cast<TColor>(ImportPageColor));
+    edit.SetBackPicture(ImportBackground ? static_cast<std::int32_t>(ImportBackground->Number) : -1);
     const std::int64_t slot = LinkedVekset->Objects().SlotCount(testoHtml) == 0 ? 0 : -1;
     return static_cast<TVektesto *>(LinkedVekset->Objects().Register(std::move(page), slot));
 }

@@ -4,8 +4,8 @@
 #include "uVekexp.h"
 #include "uVekexpList.h"
 
+#include "document/VekObjects.h"
 #include "document/VekPagePass.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
@@ -148,8 +148,8 @@ void TVektoHtml::WriteHelpIndex(const std::string &path, const std::vector<int> 
             if (!page || page->IsFree() || !listed(pages, n))
                 continue;
             bool carries = false;
-            for (std::size_t s = 0; s < rec::page::KeywordCount && !carries; ++s)
-                carries = page->Record.i32(rec::page::Keywords + 4 * s) == k->Number;
+            for (int s = 0; s < vek::Page::KeywordCount && !carries; ++s)
+                carries = vek::Page(*page).Keyword(s) == k->Number;
             if (carries)
                 out += "\t\t<param name=\"Name\" value=\"" + Attr(page->DisplayName()) +
                        "\">\r\n\t\t<param name=\"Local\" value=\"" + Attr(ObjectFileName(page, 0)) + "\">\r\n";

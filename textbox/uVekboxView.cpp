@@ -2,7 +2,7 @@
 
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "foundation/DesktopOpen.h"
@@ -543,7 +543,7 @@ void TVekbox::LoadFromPage()
     TVektesto *text = model_->PageText;
     if (!text)
         return;
-    if (text->Record.u8(rec::page::TextVersion) == 1) {
+    if (vek::Page(*text).TextVersion() == 1) {
         ShowErrorBox("baco; testo ver 1 ancora pres in vekBox!");
         return;
     }
@@ -1055,7 +1055,7 @@ void TVekbox::keyPressEvent(QKeyEvent *e)
         const ObjectId link = m.LinkAt(m.Caret);
         TVekoggetto *object = link == NoObject ? nullptr : m.LinkObject(link);
         if (object && object->Kind == internetLink) {
-            const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
+            const std::string address = vek::Link(*object).Address();
             if (!plat::startsWithText(address, "pellio:") && !plat::startsWithText(address, "prog:") &&
                 !plat::startsWithText(address, "run:")) {
                 OpenAddressOnDesktop(address);

@@ -1,7 +1,7 @@
 // The editing side's creation, edit and preview mode, the Edit and Search commands and the window's own keys.
 #include "writer/app/uEditingUi.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
 #include "edit/uVekCorniceEdit.h"
@@ -25,8 +25,8 @@
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uConvertCommands.h"
-#include "writer/dialogs/search/SearchWindowView.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/search/SearchWindowView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,7 +193,7 @@ void TEditingUi::EditButtonClick()
                 setPanel(i, "");
             host().SetCurrentControl(nullptr);
             TVektesto *page = host().MainPageObject();
-            if (page && page->Record.i32(rec::page::NextSlide) != -1) {
+            if (page && vek::Page(*page).NextSlide() != -1) {
                 ReloadPage();
                 ZoneAdded = false;
             } else if (ZoneAdded) {

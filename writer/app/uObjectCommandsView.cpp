@@ -3,7 +3,7 @@
 #include "writer/app/uObjectCommandsUi.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "edit/uVekTextEdit.h"
@@ -17,8 +17,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
-#include "writer/dialogs/tables/TableDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -233,8 +233,8 @@ void TObjectCommands::Ancora1Click()
         const int number = view ? view->NextAnchorNumber() : 0;
         std::unique_ptr<TVekoggetto> anchor = document().Objects().NewObject(shortObj);
         anchor->InitNew();
-        anchor->SetSubtype(rec::element::Anchor);
-        anchor->Record.setI32(rec::element::Subject, number);
+        anchor->SetSubtype(static_cast<std::uint8_t>(vek::ElementType::Anchor));
+        vek::ElementEdit(*anchor).SetSubject(number);
         if (insertObject(box, std::move(anchor)) && form_.Links)
             form_.Links->SetLastAnchorNumber(number);
     });

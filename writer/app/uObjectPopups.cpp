@@ -1,7 +1,7 @@
 #include "writer/app/uObjectPopups.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 
 namespace writerapp {
 
@@ -22,7 +22,7 @@ bool EditFrameEnabled(bool onTextBox, bool newPage)
 
 TRelatedPageItems RelatedPageItems(TPopupControl control, int kind, int subtype, std::int32_t related)
 {
-    if (subtype != rec::element::Reference)
+    if (subtype != static_cast<int>(vek::ElementType::Reference))
         return {};
     if (control == TPopupControl::Multimedia && related != -1)
         return {related, true, true};

@@ -1,7 +1,7 @@
 #include "writer/app/uObjectPopupsUi.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "frames/uVekCornice.h"
@@ -210,7 +210,7 @@ void TObjectPopups::prepareCommon(TPopupMenu which, QObject *control)
             TVekoggetto *object = visual ? visual->Obj() : nullptr;
             const TRelatedPageItems items =
                 object ? RelatedPageItems(controlKind(control), object->Kind, object->Subtype(),
-                                          object->Record.i32(rec::element::Subject))
+                                          vek::Element(object->Record).Subject())
                        : TRelatedPageItems{};
             // Like every item that changes the document's pages, they are offered in edit mode only.
             RelatedSimpleItem->setVisible(items.simpleShown && form_.EditMode());

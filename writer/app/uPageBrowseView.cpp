@@ -2,7 +2,7 @@
 // page-change pop-up, the header and footer jumps and choosing a page from the picker.
 #include "writer/app/uEditingUi.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxSpinView.h"
@@ -282,7 +282,7 @@ TVekoggetto *TEditingUi::NextSlidePage() const
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
-    const std::int32_t next = page ? page->Record.i32(rec::page::NextSlide) : -1;
+    const std::int32_t next = page ? vek::Page(*page).NextSlide() : -1;
     return next != -1 ? document().Objects().ObjectById(next) : nullptr;
 }
 
@@ -303,7 +303,7 @@ TVekoggetto *TEditingUi::HeaderOrFooterPage(bool footer) const
     auto *box = qobject_cast<TVekbox *>(host().CurrentBox());
     TVekpage *view = box ? PageViewOfBox(box) : nullptr;
     TVektesto *page = view ? view->WorkingCopy() : nullptr;
-    const std::int32_t id = page ? page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage) : -1;
+    const std::int32_t id = !page ? -1 : footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();
     return id != -1 ? document().Objects().ObjectById(id) : nullptr;
 }
 

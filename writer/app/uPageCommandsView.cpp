@@ -3,7 +3,7 @@
 // files written whole or not at all), showing frames, one frame by itself and printing the current frame.
 #include "writer/app/uObjectCommandsUi.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -107,13 +107,14 @@ void TObjectCommands::DiPagina1Click(int tag)
 
 namespace {
 
-void noHeaderOrFooter(TMainForm &form, std::size_t field)
+void noHeaderOrFooter(TMainForm &form, bool footer)
 {
     TInsiemeCornici *host = form.EditorHost();
     TVektesto *page = host ? PageTextOfBox(host->CurrentBox()) : nullptr;
     if (!page)
         return;
-    page->Record.setI32(field, NoHeaderPage);
+    const vek::PageEdit edit(*page);
+    footer ? edit.SetFooterPage(NoHeaderPage) : edit.SetHeaderPage(NoHeaderPage);
     host->Navigator.PostShowPage(host->MainPageNumber());
     host->SetModified();
     form.SetModified(true);
@@ -124,13 +125,13 @@ void noHeaderOrFooter(TMainForm &form, std::size_t field)
 void TObjectCommands::Nessunaintestazione1Click()
 {
     if (!form_.HelpMode())
-        noHeaderOrFooter(form_, rec::page::HeaderPage);
+        noHeaderOrFooter(form_, false);
 }
 
 void TObjectCommands::Nessunpidipagina1Click()
 {
     if (!form_.HelpMode())
-        noHeaderOrFooter(form_, rec::page::FooterPage);
+        noHeaderOrFooter(form_, true);
 }
 
 void TObjectCommands::selectAllIn(TVekbox *box, bool takeFocus)
