@@ -1,6 +1,7 @@
 #include "uMyyTable.h"
 
 #include "document/EngineServices.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -248,7 +249,7 @@ void TMyyTable::LoadCellBackgrounds()
             m.ExtraIndent = Format.Padding;
             m.FrameWidth = Format.Border;
         }
-    const TVekCellBackground own = TVekCellBackground::Decode(TableObject->Record.i32(rec::table::BackPicture));
+    const TVekCellBackground own = TVekCellBackground::Decode(vek::Table(*TableObject).BackPicture());
     Model().Transparent = own.What != TVekCellBackground::Colour;
     if (own.What == TVekCellBackground::Colour)
         Model().BackColor = own.Value;
@@ -447,8 +448,8 @@ void TMyyTable::paintEvent(QPaintEvent *)
     for (auto &row : Rows)
         for (TVekbox *cell : row)
             cells.push_back(cell->geometry());
-    const TColor light = TableObject ? TableObject->Record.i32(rec::table::LightBorder) : 0xFFFFFF;
-    const TColor dark = TableObject ? TableObject->Record.i32(rec::table::DarkBorder) : 0x808080;
+    const TColor light = TableObject ? vek::Table(*TableObject).LightBorder() : 0xFFFFFF;
+    const TColor dark = TableObject ? vek::Table(*TableObject).DarkBorder() : 0x808080;
     PaintTableFrame(painter, size(), cells, Format.Border, light, dark);
 }
 

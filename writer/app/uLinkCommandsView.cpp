@@ -1,9 +1,10 @@
 #include "writer/app/uLinkCommandsUi.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
+#include "edit/uVekTextEdit.h"
 #include "foundation/u3LowResources.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyImage.h"
@@ -11,7 +12,6 @@
 #include "platform/Prompter.h"
 #include "textbox/uVekTextAttributes.h"
 #include "textbox/uVekboxView.h"
-#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
@@ -45,9 +45,8 @@ TLinkCommands::TLinkCommands(TMainForm &form) : QObject(&form), form_(form)
     // The zone items live on the zone pop-up, not in the Insert menu; the anchor link waits for an anchor.
     DefCollSpecZone = add("popup-zone.define-special-link", PM_CALLS(DefCollSpecZoneClick));
     Definiscicollancora1 = form.Menus->Action("popup-zone.define-link-to-last-inserted-anchor");
-    form.Menus->Handle(
-        "popup-zone.define-link-to-last-inserted-anchor", PM_CALLS(Definiscicollancora1Click),
-        [this] { return plat::CommandState{lastAnchor_ >= 0}; });
+    form.Menus->Handle("popup-zone.define-link-to-last-inserted-anchor", PM_CALLS(Definiscicollancora1Click),
+                       [this] { return plat::CommandState{lastAnchor_ >= 0}; });
     buildDialogCommands();
 }
 
@@ -156,10 +155,11 @@ void TLinkCommands::Definiscicollancora1Click()
     TVekset &document = form_.Document();
     std::unique_ptr<TVekoggetto> link = document.Objects().NewObject(speclink);
     link->InitNew();
-    link->Record.setI32(rec::speclink::Anchor, lastAnchor_);
-    link->SetSubtype(rec::speclink::Jump);
-    link->Record.setU8(rec::speclink::WindowMode, 6);
-    link->Record.setI32(rec::speclink::Target, -1);
+    const vek::SpecialLinkEdit jump(*link);
+    jump.SetAnchor(lastAnchor_);
+    jump.SetSubtype(vek::SpecialAction::Jump);
+    jump.SetMode(vek::WindowMode::Anchor);
+    jump.SetTarget(-1);
     if (TVekoggetto *registered = document.Objects().Register(std::move(link), -1))
         zone->SetLinkObject(registered);
     form_.SetModified(true);

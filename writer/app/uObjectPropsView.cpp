@@ -4,7 +4,7 @@
 #include "writer/app/uObjectCommandsUi.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "edit/uMyyImageEdit.h"
@@ -21,8 +21,8 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
-#include "writer/dialogs/tables/TableDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
+#include "writer/dialogs/tables/TableDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -91,8 +91,7 @@ void TObjectCommands::buildObjects()
     SeguicollegamentoBtn =
         addItems({"button.follow-link", "popup-button.follow-link"}, PM_CALLS(SeguicollegamentoBtnClick));
 
-    FloatProp =
-        addItems({"floating-frame.properties", "popup-floating.properties"}, PM_CALLS(ProprietaFloatingClick));
+    FloatProp = addItems({"floating-frame.properties", "popup-floating.properties"}, PM_CALLS(ProprietaFloatingClick));
     FloatProp->setToolTip("Floating frame properties");
     EditaFloating = addItems({"floating-frame.edit", "popup-floating.edit"}, PM_CALLS(EditaFloatingClick));
     EditaFloating->setToolTip("Floating frame edit");
@@ -113,19 +112,20 @@ void TObjectCommands::buildObjects()
     addItems({"toolbar-image.bring-to-front", "popup-zone.bring-to-front"}, PM_CALLS(PrimoPianoClick));
     addItems({"toolbar-image.send-to-back", "popup-zone.send-to-back"}, PM_CALLS(SecondoPianoClick));
 
-    TableProp = addItems({"table.table-cell-properties", "popup-table.table-cell-properties"},
-                         PM_CALLS(ProprietaTabellaClick));
+    TableProp =
+        addItems({"table.table-cell-properties", "popup-table.table-cell-properties"}, PM_CALLS(ProprietaTabellaClick));
     TableProp->setToolTip("Table properties");
-    Selezionatabella1 =
-        addItems({"table.select-table", "popup-table.select-table"}, PM_CALLS(Selezionatabella1Click));
+    Selezionatabella1 = addItems({"table.select-table", "popup-table.select-table"}, PM_CALLS(Selezionatabella1Click));
     AddCol = addItems({"table.add-column", "popup-table.add-column"}, PM_CALLS(AddColClick));
     AddCol->setToolTip("Add column");
     AddRow = addItems({"table.add-row", "popup-table.add-row"}, PM_CALLS(AddRowClick));
     AddRow->setToolTip("Add row");
     BaggInTab = addItems({"table.add", "popup-table.add"}, PM_CALLS(Aggiungi1Click));
     BaggInTab->setToolTip("Add rows/columns");
-    addItems({"table.delete-column", "popup-table.delete-column"}, PM_CALLS(Eliminacolonna1Click))->setToolTip("Delete selected column");
-    addItems({"table.delete-row", "popup-table.delete-row"}, PM_CALLS(Eliminariga1Click))->setToolTip("Delete selected row");
+    addItems({"table.delete-column", "popup-table.delete-column"}, PM_CALLS(Eliminacolonna1Click))
+        ->setToolTip("Delete selected column");
+    addItems({"table.delete-row", "popup-table.delete-row"}, PM_CALLS(Eliminariga1Click))
+        ->setToolTip("Delete selected row");
 
     if (TInsiemeCornici *h = host())
         h->OnProperties = [this](TVekoggetto &object) {
@@ -163,13 +163,14 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
         switch (object->Kind) {
         case shortObj: {
             const int subtype = object->Subtype();
-            if (subtype >= rec::element::TextElement && subtype <= rec::element::Reference) {
+            if (subtype >= static_cast<int>(vek::ElementType::TextElement) &&
+                subtype <= static_cast<int>(vek::ElementType::Reference)) {
                 if (Dialogs.EditInsertedObject)
                     Dialogs.EditInsertedObject(object);
-            } else if (subtype == rec::element::Anchor) {
+            } else if (subtype == static_cast<int>(vek::ElementType::Anchor)) {
                 if (std::optional<int> number =
-                        OpenDialog<AnchorDialog>(*form_.DialogHost, object->Record.i32(rec::element::Subject))) {
-                    object->Record.setI32(rec::element::Subject, *number);
+                        OpenDialog<AnchorDialog>(*form_.DialogHost, vek::Element(*object).Subject())) {
+                    vek::ElementEdit(*object).SetSubject(*number);
                     form_.SetModified(true);
                 }
                 if (auto *visual = qobject_cast<TMyyVisual *>(object->Control()))
