@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-from source_tree import scan_snippet, source_files
+from source_tree import blank_comments, scan_snippet, source_files
 
 # What writes a file, by kind. Opens that can only make a new file (O_EXCL) and copies that leave an existing
 # target alone (without overwrite_existing or update_existing) cannot hurt a user's file and are not reported.
@@ -46,18 +46,10 @@ ALLOWED = [
 SKIPPED_FOLDERS = {'tests', 'testing', 'bench', 'fuzz', '.git'}
 
 
-def strip_comments(text):
-    """Blanks comments (keeping the lines) so a word in a comment is not taken for a call."""
-    def blank(m):
-        return re.sub(r'[^\n]', ' ', m.group(0))
-    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"',
-                  lambda m: m.group(0) if m.group(0).startswith('"') else blank(m), text, flags=re.S)
-
-
 def scan(root):
     hits = []
     for _, rel, text in source_files(root, SKIPPED_FOLDERS):
-        text = strip_comments(text)
+        text = blank_comments(text, strings=False)
         for kind, pattern in KINDS.items():
             for m in pattern.finditer(text):
                 if kind == 'posix-open' and 'O_EXCL' in m.group(0):

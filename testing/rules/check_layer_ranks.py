@@ -11,15 +11,7 @@ Usage: check_layer_ranks.py <targets.txt> <layer> <layer>...
 """
 import sys
 
-
-def read_targets(path):
-    targets = {}
-    with open(path) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 5:
-                targets[fields[0]] = (fields[1], fields[5:])
-    return targets
+from source_tree import read_targets
 
 
 def upward_links(targets, layers):
@@ -54,7 +46,7 @@ def main(argv):
     if len(argv) < 3:
         print(__doc__)
         return 2
-    found = upward_links(read_targets(argv[1]), argv[2:])
+    found = upward_links({name: (t[0], t[3]) for name, t in read_targets(argv[1]).items()}, argv[2:])
     for line in found:
         print(line)
     if not found:

@@ -11,6 +11,8 @@ Usage: check_library_names.py <targets.txt>
 """
 import sys
 
+from source_tree import read_targets
+
 
 def folder_names(folder):
     parts = folder.split('/')
@@ -32,11 +34,6 @@ def misnamed(targets):
     return found
 
 
-def read_targets(path):
-    with open(path) as f:
-        return [tuple(line.split()[:3]) for line in f if len(line.split()) >= 3]
-
-
 def self_test():
     good = [('camera_capture_widgets', 'camera/capture', 'library'), ('writerapp', 'writer/app', 'library'),
             ('dialogs_tables', 'writer/dialogs/tables', 'library'), ('textbox_edit', 'textbox', 'library'),
@@ -54,7 +51,7 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__)
         return 2
-    found = misnamed(read_targets(argv[1]))
+    found = misnamed([(name, t[0], t[1]) for name, t in read_targets(argv[1]).items()])
     for name, folder in found:
         print(f'library {name} in {folder}/ does not start with its folder\'s name ({" or ".join(folder_names(folder))})')
     if not found:

@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-from source_tree import scan_snippet, source_files
+from source_tree import blank_comments, scan_snippet, source_files
 
 ALLOWLIST = os.path.join('testing', 'record-access-allowlist.txt')
 
@@ -30,19 +30,13 @@ PATTERNS = [
 ]
 
 
-def strip_comments(text):
-    """Blanks comments and string literals, keeping the lines, so a word in either is not taken for a use."""
-    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"',
-                  lambda m: re.sub(r'[^\n]', ' ', m.group(0)), text, flags=re.S)
-
-
 def scan(root):
     """(path, line) of every use outside document/."""
     hits = []
     for _, rel, text in source_files(root, {'.git'}):
         if rel.split(os.sep)[0] == 'document':
             continue
-        text = strip_comments(text)
+        text = blank_comments(text)
         for pattern in PATTERNS:
             for m in pattern.finditer(text):
                 hits.append((rel, text.count('\n', 0, m.start()) + 1))

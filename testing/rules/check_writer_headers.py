@@ -23,7 +23,7 @@ import shlex
 import sys
 import tempfile
 
-from source_tree import source_files
+from source_tree import read_targets, source_files
 
 GUARD = '__has_include(<PmWriterSide.h>)'
 
@@ -32,16 +32,6 @@ SHARED_ON_PURPOSE = {
     # Every program's start-up checks the speller window's hook is filled or empty (foundation/FoundationSlots.h).
     'foundation/OxSpellerDialog.h',
 }
-
-
-def target_kinds(build):
-    kinds = {}
-    with open(os.path.join(build, 'targets.txt')) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 5:
-                kinds[fields[0]] = fields[4] == 'writer-only'
-    return kinds
 
 
 def source_targets(root, build):
@@ -67,7 +57,7 @@ def source_targets(root, build):
 
 
 def problems(root, build):
-    kinds = target_kinds(build)
+    kinds = {name: t[2] for name, t in read_targets(os.path.join(build, 'targets.txt')).items()}
     compiled = source_targets(root, build)
     headers = []
     shared_folders = set()

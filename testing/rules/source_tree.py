@@ -1,5 +1,7 @@
-"""What the source rules share: the walk over the tree's C++ sources, and a one-file tree for their self-tests."""
+"""What the source rules share: the walk over the tree's C++ sources, comments blanked out of a source, the targets
+CMake wrote at configure time, and a one-file tree for their self-tests."""
 import os
+import re
 import tempfile
 
 
@@ -25,3 +27,25 @@ def scan_snippet(snippet, scan):
         with open(os.path.join(root, 'a.cpp'), 'w') as f:
             f.write(snippet)
         return scan(root)
+
+
+def blank_comments(text, strings=True):
+    """Text with its comments blanked, lines kept, so a word in a comment is not taken for code; with strings,
+    string literals are blanked too (a rule that reads literals, such as a file mode, keeps them)."""
+    def blank(m):
+        if m.group(0).startswith('"') and not strings:
+            return m.group(0)
+        return re.sub(r'[^\n]', ' ', m.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"', blank, text, flags=re.S)
+
+
+def read_targets(path):
+    """The targets of build/targets.txt ("<target> <folder> <kind> <widgets> <writer> <dependency>..."), by name:
+    (folder, kind, writer-only, dependencies)."""
+    targets = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 5:
+                targets[fields[0]] = (fields[1], fields[2], fields[4] == 'writer-only', fields[5:])
+    return targets
