@@ -71,16 +71,21 @@ std::string EnclosingFunction(const std::string &signature)
     return name;
 }
 
+HandlerSite Handler::Site() const
+{
+    return {File, Name ? std::string(Name) : EnclosingFunction(Binder)};
+}
+
 void CommandHandlers::Add(const std::string &id, Handler run, Status status)
 {
-    handlers_[id] = Entry{std::move(run.Run), std::move(status), std::move(run.Site)};
+    handlers_.insert_or_assign(id, Entry{std::move(run), std::move(status)});
 }
 
 std::map<std::string, HandlerSite> CommandHandlers::Sites() const
 {
     std::map<std::string, HandlerSite> sites;
     for (const auto &[id, entry] : handlers_)
-        sites[id] = entry.site;
+        sites[id] = entry.handler.Site();
     return sites;
 }
 
@@ -93,7 +98,7 @@ bool CommandHandlers::HasStatus(const std::string &id) const
 CommandState CommandHandlers::State(const std::string &id) const
 {
     const auto it = handlers_.find(id);
-    if (it == handlers_.end() || !it->second.run)
+    if (it == handlers_.end() || !it->second.handler.Run)
         return CommandState{false, true, std::nullopt};
     return it->second.status ? it->second.status() : CommandState{};
 }
@@ -104,7 +109,7 @@ bool CommandHandlers::Invoke(const std::string &id) const
     if (!state.Enabled || !state.Visible)
         return false;
     // A copy: the handler may replace itself while it runs.
-    const Run run = handlers_.at(id).run;
+    const Run run = handlers_.at(id).handler.Run;
     run();
     return true;
 }

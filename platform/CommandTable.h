@@ -70,17 +70,24 @@ std::string EnclosingFunction(const std::string &signature);
 struct Handler {
     template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
     Handler(F run, plat::SourcePlace where = plat::SourcePlace::current())
-        : Run(std::move(run)), Site{where.file_name(), EnclosingFunction(where.function_name())}
+        : Run(std::move(run)), File(where.file_name()), Binder(where.function_name())
     {
     }
     template <class F, class = std::enable_if_t<std::is_invocable_v<F &>>>
     Handler(F run, const char *name, plat::SourcePlace where = plat::SourcePlace::current())
-        : Run(std::move(run)), Site{where.file_name(), name}
+        : Run(std::move(run)), File(where.file_name()), Name(name)
     {
     }
 
+    // The place as the compiler and the binding give it, texts that live as long as the program: the file, the
+    // handler's name as written (nil when none was), else the signature of the function that binds it, made into
+    // a name only when the sites are asked for (CommandHandlers::Sites), not at every binding of a start.
+    HandlerSite Site() const;
+
     std::function<void()> Run;
-    HandlerSite Site;
+    const char *File = "";
+    const char *Name = nullptr;
+    const char *Binder = "";
 };
 
 // A member function's call as a command's handler, named as written (within a member function: it captures this and
@@ -109,9 +116,8 @@ public:
 
 private:
     struct Entry {
-        Run run;
+        Handler handler;
         Status status;
-        HandlerSite site;
     };
     std::map<std::string, Entry> handlers_;
 };
