@@ -10,17 +10,20 @@
 #include <stdexcept>
 #include <utility>
 
-const TDialogFactory::Registration *TDialogFactory::Find(std::string_view id) const
+std::optional<TDialogFactory::Registration> TDialogFactory::Find(std::string_view id) const
 {
     const auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : &it->second.info;
+    if (it == entries_.end())
+        return std::nullopt;
+    const Entry &e = it->second;
+    return Registration{it->first, folderOf(e.file), e.function, WindowClassName(*e.window)};
 }
 
 std::vector<TDialogFactory::Registration> TDialogFactory::Registrations() const
 {
     std::vector<Registration> out;
     for (const auto &[id, entry] : entries_)
-        out.push_back(entry.info);
+        out.push_back(*Find(id));
     return out;
 }
 
@@ -32,13 +35,13 @@ std::string TDialogFactory::WindowClassName(const std::type_info &type)
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-void TDialogFactory::add(Registration info, std::any run)
+void TDialogFactory::add(std::string_view id, Entry entry)
 {
     // A program installed again registers the same dialogs again; two registrations of one id are a mistake.
-    if (const Registration *had = Find(info.Id); had && had->Function != info.Function)
-        throw std::logic_error("the dialog " + info.Id + " is registered twice");
-    std::string id = info.Id;
-    entries_.insert_or_assign(std::move(id), Entry{std::move(info), std::move(run)});
+    if (const auto had = entries_.find(id);
+        had != entries_.end() && std::string_view(had->second.function) != entry.function)
+        throw std::logic_error("the dialog " + std::string(id) + " is registered twice");
+    entries_.insert_or_assign(std::string(id), std::move(entry));
 }
 
 const std::any &TDialogFactory::find(std::string_view id) const
@@ -50,12 +53,12 @@ const std::any &TDialogFactory::find(std::string_view id) const
 }
 
 // The registering file's folder from the tree's top: this file's own place tells where the top is.
-std::string TDialogFactory::folderOf(const plat::SourcePlace &where)
+std::string TDialogFactory::folderOf(const char *file)
 {
     namespace fs = std::filesystem;
     const fs::path top =
         fs::path(plat::SourcePlace::current().file_name()).parent_path().parent_path().parent_path().parent_path();
-    const fs::path folder = fs::path(where.file_name()).parent_path();
+    const fs::path folder = fs::path(file).parent_path();
     const fs::path relative = folder.lexically_relative(top);
     return relative.empty() || relative.native().rfind("..", 0) == 0 ? folder.generic_string()
                                                                      : relative.generic_string();
@@ -88,7 +91,7 @@ plat::ProgramCommands WithDialogRegistrations(plat::ProgramCommands program, con
     for (plat::CommandRow &row : program.Rows) {
         if (!IsDialogId(row.DialogUnit))
             continue;
-        const TDialogFactory::Registration *found = factory.Find(row.DialogUnit);
+        const std::optional<TDialogFactory::Registration> found = factory.Find(row.DialogUnit);
         row.DialogUnit += found ? " in " + found->Folder + ": " + found->Window : " (registered nowhere)";
     }
     return program;

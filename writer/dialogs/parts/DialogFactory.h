@@ -84,8 +84,7 @@ public:
     void Register(std::function<typename Tag::Answer(TDialogHost &, const typename Tag::Request &)> run,
                   plat::SourcePlace where = plat::SourcePlace::current())
     {
-        add(Registration{std::string(Tag::Id), folderOf(where), where.function_name(), WindowClassName(typeid(Window))},
-            std::move(run));
+        add(Tag::Id, Entry{where.file_name(), where.function_name(), &typeid(Window), std::move(run)});
     }
 
     // Runs the dialog Tag names; throws std::logic_error when no dialog was registered under its id.
@@ -95,21 +94,25 @@ public:
         return std::any_cast<const Run &>(find(Tag::Id))(host, request);
     }
 
-    // The registration of Id; nil when there is none.
-    const Registration *Find(std::string_view id) const;
+    // The registration of Id; none when there is none.
+    std::optional<Registration> Find(std::string_view id) const;
     std::vector<Registration> Registrations() const;
 
     // A class's name as a reader writes it ("TFstili", "media::TFmultimedia").
     static std::string WindowClassName(const std::type_info &type);
 
 private:
+    // What a registration keeps: the compiler's texts of its place and the window's type, made into the
+    // Registration's words only when they are asked for (the page of commands, the tests), not at a start.
     struct Entry {
-        Registration info;
+        const char *file;
+        const char *function;
+        const std::type_info *window;
         std::any run;
     };
-    void add(Registration info, std::any run);
+    void add(std::string_view id, Entry entry);
     const std::any &find(std::string_view id) const;
-    static std::string folderOf(const plat::SourcePlace &where);
+    static std::string folderOf(const char *file);
 
     std::map<std::string, Entry, std::less<>> entries_;
 };
