@@ -3,9 +3,10 @@
 // runs without the capture alert, and an item added to the View menu is a real menu action that calls its handler.
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/app/tests/VigiloDriving.h"
 
-#include "camera/profiles/CameraServices.h"
 #include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
 #include "testing/FtpTestServer.h"
 #include "testing/TestEnv.h"
@@ -79,8 +80,7 @@ TEST(VigiloAutomation, UploadFileSendsTheFileAndAMissingOneComesBackAsAnError)
     p.FTPTimeout = 10;
 
     TVigiloWindow window({});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.StartTag() == 1; }, 10000)); // started after its first paint
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
     orvex::IZintraApp2 &app = *window.Automation->Server().App();
     auto sink = com::MakeCom<orvex::IZintraAppEvents, TErrorSink>();
     auto *events = static_cast<TErrorSink *>(sink.Get());
@@ -169,9 +169,8 @@ TEST(VigiloAutomation, UploadNowRunsWithoutTheCaptureAlertAndRestoresIt)
     CaptureHooks().Device = std::make_unique<TSyntheticDevice>();
     CurrentProfile().DeviceName = "Synthetic camera";
     TVigiloWindow window({});
-    window.show();
-    // The window connects its camera after its first paint, later on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    ASSERT_TRUE(IsCameraConnected());
     // With the alert on, a capture asks first; the test's prompter fails the test on any question it was not told
     // to expect, so an upload that asked would fail here.
     CurrentProfile().CaptureAlert = true;
@@ -199,9 +198,8 @@ TEST(VigiloAutomation, CaptureFrameAndConnectToDeviceSayWhatTheyDid)
     ASSERT_TRUE(QDir().mkpath(pictures + "/taken.jpg.d"));
     p.GrabFolder = pictures.toStdString();
     TVigiloWindow window({});
-    window.show();
-    // The window connects its camera after its first paint, later on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    ASSERT_TRUE(IsCameraConnected());
     orvex::IZintraApp2 &app = *window.Automation->Server().App();
 
     bool saved = false;

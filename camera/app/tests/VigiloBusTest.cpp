@@ -5,14 +5,15 @@
 #include "camera/app/VigiloAutomation.h"
 #include "camera/app/VigiloProgram.h"
 #include "camera/app/VigiloWindow.h"
+#include "camera/app/tests/VigiloDriving.h"
 
-#include "camera/profiles/CameraServices.h"
+#include "camera/automation/ZintraBus.h"
 #include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
 #include "camera/profiles/Passwords.h"
-#include "camera/automation/ZintraBus.h"
-#include "camera/tests/CameraTestSupport.h"
 #include "camera/profiles/uEventsList.h"
+#include "camera/tests/CameraTestSupport.h"
 #include "platform/Services.h"
 #include "testing/NetTestServers.h"
 #include "testing/ScriptedPrompter.h"
@@ -29,10 +30,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -76,8 +77,7 @@ protected:
         p.SetFTPServer("ftp.example.test");
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         window->Hooks.SetupWizard = [] {};
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StartTag() == 1; }, 10000)); // started after its first paint
+        ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
         ASSERT_TRUE(client.isConnected());
@@ -146,11 +146,11 @@ TEST_F(VigiloBusTest, TheWindowTheCameraAndTheProfileAnswerOverTheBus)
     // Bounds far off or larger than the screens keep the window on them, no larger than they are.
     const QRect screens = QGuiApplication::primaryScreen()->availableGeometry();
     for (const auto &[edge, value] : std::vector<std::pair<const char *, int>>{{"SetLeft", 2147483647},
-                                                                            {"SetTop", 2147483647},
-                                                                            {"SetWidth", 100000},
-                                                                            {"SetWidth", 2147483647},
-                                                                            {"SetHeight", -2147483647 - 1},
-                                                                            {"SetLeft", -2147483647 - 1}}) {
+                                                                               {"SetTop", 2147483647},
+                                                                               {"SetWidth", 100000},
+                                                                               {"SetWidth", 2147483647},
+                                                                               {"SetHeight", -2147483647 - 1},
+                                                                               {"SetLeft", -2147483647 - 1}}) {
         SCOPED_TRACE(std::string(edge) + " " + std::to_string(value));
         Value(App(edge, {value}));
         const QRect now = window->geometry();
@@ -318,8 +318,12 @@ TEST_F(VigiloBusTest, ASettingTakesWhatItsPageTakes)
 TEST_F(VigiloBusTest, AServerListReadAndWrittenBackKeepsItsPasswords)
 {
     auto block = [](const std::string &name, const std::string &password) {
-        return TStrings{"<" + name + ">", "Location=" + name + ".example.test", "Username=cam", "Password=" + password,
-                        "Dir=/", "Port=21", "Rename=1", "Proxy=", "UseProxy=0", "ImageName=cam.jpg", "</" + name + ">"};
+        return TStrings{"<" + name + ">", "Location=" + name + ".example.test",
+                        "Username=cam",   "Password=" + password,
+                        "Dir=/",          "Port=21",
+                        "Rename=1",       "Proxy=",
+                        "UseProxy=0",     "ImageName=cam.jpg",
+                        "</" + name + ">"};
     };
     TUserProfile &p = CurrentProfile();
     const std::string home = ScramblePassword("s3cret\n2");
@@ -416,11 +420,9 @@ TEST_F(VigiloBusTest, MenuItemsAreObjectsWhoseClicksComeBackAsSignals)
     // The deleted item and the items below it answer no more: their paths are gone from the bus.
     for (const QString &gone : {added, sub, subSub}) {
         for (const char *member : {"Click", "SetClickHandler", "DeleteMenu"})
-            EXPECT_EQ(Call(gone, kBusMenuItemInterface, member).errorName(),
-                      "org.freedesktop.DBus.Error.UnknownObject")
+            EXPECT_EQ(Call(gone, kBusMenuItemInterface, member).errorName(), "org.freedesktop.DBus.Error.UnknownObject")
                 << gone.toStdString() << " " << member;
-        EXPECT_EQ(Get(gone, kBusMenuItemInterface, "Caption").errorName(),
-                  "org.freedesktop.DBus.Error.UnknownObject")
+        EXPECT_EQ(Get(gone, kBusMenuItemInterface, "Caption").errorName(), "org.freedesktop.DBus.Error.UnknownObject")
             << gone.toStdString();
     }
 
@@ -538,8 +540,7 @@ protected:
         p.SetFTPPort(std::to_string(ClosedPort()));
         window = std::make_unique<TVigiloWindow>(std::vector<std::string>{});
         joins = JoinVigiloWindow(*window);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->StartTag() == 1; }, 10000)); // started after its first paint
+        ASSERT_TRUE(vigilo_test::ShowAndStart(*window));
         ASSERT_TRUE(window->Automation->Bus()) << "the program's object is on the bus";
         shown = std::make_unique<TShownWindows>(*window);
         missing = QString::fromStdString(testing_support::testRoot()) + "/no-such-folder";
@@ -621,8 +622,8 @@ TEST_F(VigiloBusProgram, NoMemberOfAnyObjectShowsAWindow)
     CallEveryMethod(addIns, kBusAddInsInterface);
 
     // An item of its own under AddIns, every member on it (its deletion last), every property of a program item.
-    const QString added = ObjectPath(Call(ObjectPath(App("Menu", {QStringLiteral("View")})), kBusMenuItemInterface,
-                                          "AddSubItem"));
+    const QString added =
+        ObjectPath(Call(ObjectPath(App("Menu", {QStringLiteral("View")})), kBusMenuItemInterface, "AddSubItem"));
     auto members = Interface(added, kBusMenuItemInterface).methods;
     std::stable_partition(members.begin(), members.end(), [](const auto &m) { return m.name != "DeleteMenu"; });
     for (const auto &method : members)

@@ -2,9 +2,9 @@
 // when it shows, a tab chosen and a box retyped with the mouse and the keys, FTP Settings confirmed with OK.
 #pragma once
 
+#include "camera/app/VigiloWindow.h"
 #include "camera/options/OptionsView.h"
 #include "camera/options/UploadOptionsView.h"
-#include "camera/app/VigiloWindow.h"
 #include "testing/WidgetEvents.h"
 
 #include <QApplication>
@@ -22,9 +22,16 @@
 
 namespace vigilo_test {
 
+// Shows Window and waits for its start work (the first-run wizard, the camera's connection), which runs after its
+// first paint: later on a busy machine. False when it did not run within ten seconds.
+inline bool ShowAndStart(cam::TVigiloWindow &window)
+{
+    window.show();
+    return QTest::qWaitFor([&] { return window.StartTag() == 1; }, 10000);
+}
+
 // Runs Act on the modal dialog of type T once it shows: a menu item's dialog runs its own loop.
-template <class T>
-inline void WhenShown(std::function<void(T &)> act, bool &ran)
+template <class T> inline void WhenShown(std::function<void(T &)> act, bool &ran)
 {
     auto *poll = new QTimer;
     poll->setInterval(20);

@@ -1,9 +1,10 @@
 // The window against a pyftpdlib server on 127.0.0.1: Upload Now goes through the pipeline and the upload machine
 // to the server under the profile's name; an interval upload keeps its connection, and closing the window ends it.
 #include "camera/app/VigiloWindow.h"
+#include "camera/app/tests/VigiloDriving.h"
 
-#include "camera/profiles/CameraServices.h"
 #include "camera/capture/CaptureCommands.h"
+#include "camera/profiles/CameraServices.h"
 #include "camera/profiles/FtpServerList.h"
 #include "testing/FtpTestServer.h"
 
@@ -35,9 +36,8 @@ TEST(VigiloUpload, UploadNowSendsThePictureAndAKeptIntervalConnectionEndsWhenThe
     p.FTPTimeout = 10;
 
     TVigiloWindow window({});
-    window.show();
-    // The window connects its camera after its first paint, later on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([] { return IsCameraConnected(); }, 10000));
+    ASSERT_TRUE(vigilo_test::ShowAndStart(window));
+    ASSERT_TRUE(IsCameraConnected());
     window.Action("actToolsUploadCapture")->trigger();
     const QString root = server.root();
     ASSERT_TRUE(
