@@ -23,7 +23,7 @@ import shlex
 import sys
 import tempfile
 
-from source_tree import read_targets, source_files
+from source_tree import compiled_sources, read_targets, source_files
 
 GUARD = '__has_include(<PmWriterSide.h>)'
 
@@ -45,12 +45,7 @@ def source_targets(root, build):
         m = re.search(r'CMakeFiles/([^/]+)\.dir/', out)
         if not m:
             continue
-        members = [e['file']]
-        if '/Unity/unity_' in e['file'] and os.path.isfile(e['file']):
-            with open(e['file']) as batch:
-                members = re.findall(r'#include "([^"]+)"', batch.read())
-        for member in members:
-            path = os.path.join(e['directory'], member)
+        for path in compiled_sources(e):
             rel = os.path.relpath(os.path.realpath(path), os.path.realpath(root))
             found.setdefault(rel, set()).add(m.group(1))
     return found

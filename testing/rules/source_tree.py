@@ -1,5 +1,5 @@
 """What the source rules share: the walk over the tree's C++ sources, comments blanked out of a source, the targets
-CMake wrote at configure time, and a one-file tree for their self-tests."""
+CMake wrote at configure time, the sources a compile command compiles, and a one-file tree for their self-tests."""
 import os
 import re
 import tempfile
@@ -49,3 +49,13 @@ def read_targets(path):
             if len(fields) >= 5:
                 targets[fields[0]] = (fields[1], fields[2], fields[4] == 'writer-only', fields[5:])
     return targets
+
+
+def compiled_sources(entry):
+    """The sources one entry of compile_commands.json compiles, as absolute paths: the entry's file, or each source a
+    unity batch includes."""
+    members = [entry['file']]
+    if '/Unity/unity_' in entry['file'] and os.path.isfile(entry['file']):
+        with open(entry['file']) as batch:
+            members = re.findall(r'#include "([^"]+)"', batch.read())
+    return [os.path.join(entry['directory'], member) for member in members]
