@@ -91,8 +91,10 @@ enum class DataSourceUse : std::uint8_t {
     Listed = rec::datasource::UseListed
 };
 enum class PlacedState : std::uint8_t { Free = rec::placed::Free, Live = rec::placed::Live };
-// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands.
-enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5 };
+// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands. The HTML
+// converters also keep a picture floating at the side or centred (an IMG's ALIGN of LEFT, RIGHT or CENTER) in the
+// values below 3, which the text box lays out as middle.
+enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5, Left = 0, Right = 1, Center = 2 };
 // The transparency mark of a picture.
 enum class Transparency : std::int32_t { Transparent = -1, Opaque = -2 };
 enum class StyleState : std::uint8_t { Free = rec::style::Free, Live = rec::style::Live };
@@ -304,6 +306,22 @@ public:
     }
     ObjectId ZoneTarget(int zone) const { return this->r_->i32(zoneAt(zone)); }
     void SetZoneTarget(int zone, ObjectId target) const requires Edit { this->w().setI32(zoneAt(zone), target); }
+    // A zone's rectangle in the picture's pixels, int16 each after the target and 4 bytes unread.
+    struct ZoneBox {
+        int left, top, width, height;
+    };
+    ZoneBox ZoneRect(int zone) const
+    {
+        const std::size_t at = zoneAt(zone) + 8;
+        return {this->r_->i16(at), this->r_->i16(at + 2), this->r_->i16(at + 4), this->r_->i16(at + 6)};
+    }
+    void SetZoneRect(int zone, ZoneBox box) const requires Edit
+    {
+        const std::size_t at = zoneAt(zone) + 8;
+        int i = 0;
+        for (int v : {box.left, box.top, box.width, box.height})
+            this->w().setI16(at + 2 * i++, static_cast<std::int16_t>(v));
+    }
 
 protected:
     using RecordView<Edit>::RecordView;

@@ -2,9 +2,10 @@
 // of its IFRAME. The written page is read back with libxml2's HTML parser, as a browser would read it, so that a
 // wrong quote or a lost attribute shows.
 #include "HtmlTestSupport.h"
+#include "StoredSubtype.h"
 
 #include "convert/uVekexp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ColorIdents.h"
@@ -58,14 +59,14 @@ TEST(FloatingFrameHtml, MarginsScrollingAndColourBecomeTheFramesAttributes)
         const char *name;
         int marginHeight, marginWidth;
         std::uint32_t color;
-        int scroll;
+        bool scroll;
         std::map<std::string, std::string> expected; // "" for an attribute that must be missing
     } cases[] = {
         {"a new frame: margins 2, the button face, scrolling",
          2,
          2,
          static_cast<std::uint32_t>(clBtnFace),
-         1,
+         true,
          {{"marginheight", "2"},
           {"marginwidth", "2"},
           {"frameborder", ""},
@@ -75,7 +76,7 @@ TEST(FloatingFrameHtml, MarginsScrollingAndColourBecomeTheFramesAttributes)
          0,
          0,
          0x0000FF,
-         0,
+         false,
          {{"marginheight", ""},
           {"marginwidth", ""},
           {"frameborder", "no"},
@@ -85,7 +86,7 @@ TEST(FloatingFrameHtml, MarginsScrollingAndColourBecomeTheFramesAttributes)
          0,
          7,
          0x123456,
-         1,
+         true,
          {{"marginheight", "0"},
           {"marginwidth", "7"},
           {"frameborder", ""},
@@ -101,16 +102,17 @@ TEST(FloatingFrameHtml, MarginsScrollingAndColourBecomeTheFramesAttributes)
         conv.ExportPath = dir.path().toStdString();
         TVekoggetto *page = b.page("Host");
         TVekoggetto *shown = b.page("Shown");
-        TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
+        TVekoggetto *floating = b.make(inputStat, stored(vek::FieldType::Floating));
         floating->SetName("inset");
-        floating->Record.setI32(rec::field::FloatingPage, shown->Id());
-        floating->Record.setI16(rec::field::FloatingWidth, 40);
-        floating->Record.setI16(rec::field::FloatingHeight, 30);
-        floating->Record.setU8(rec::field::FloatingPercent, 1);
-        floating->Record.setU8(rec::field::FloatingMarginHeight, static_cast<std::uint8_t>(c.marginHeight));
-        floating->Record.setU8(rec::field::FloatingMarginWidth, static_cast<std::uint8_t>(c.marginWidth));
-        floating->Record.setI32(rec::field::FloatingMarginColor, static_cast<std::int32_t>(c.color));
-        floating->Record.setU8(rec::field::FloatingScroll, static_cast<std::uint8_t>(c.scroll));
+        const vek::FieldEdit frame(*floating);
+        frame.SetFloatingPage(shown->Id());
+        frame.SetFloatingWidth(40);
+        frame.SetFloatingHeight(30);
+        frame.SetFloatingPercent(true);
+        frame.SetFloatingMarginHeight(c.marginHeight);
+        frame.SetFloatingMarginWidth(c.marginWidth);
+        frame.SetFloatingMarginColor(static_cast<TColor>(c.color));
+        frame.SetFloatingScroll(c.scroll);
         DocumentBuilder::setData(page, "<Z S0 >Before <$" + hex(floating->Id()) + "> after" + std::string(1, '\0'));
 
         conv.ExportPage(static_cast<int>(page->Number));

@@ -9,7 +9,7 @@
 
 #include "convert/uVekrtf.h"
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
@@ -63,14 +63,14 @@ protected:
     std::string path(const std::string &name) const { return dir.path().toStdString() + "/" + name; }
     static void noKeywords(TVekoggetto *page)
     {
-        for (std::size_t k = 0; k < rec::page::KeywordCount; ++k)
-            page->Record.setI32(rec::page::Keywords + 4 * k, -1);
+        for (int k = 0; k < vek::Page::KeywordCount; ++k)
+            vek::PageEdit(*page).SetKeyword(k, -1);
     }
     TVekoggetto *special(int subtype, ObjectId target, int mode, const std::string &window)
     {
         TVekoggetto *s = b.jump(target, mode);
         s->SetSubtype(static_cast<std::uint8_t>(subtype));
-        s->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, window);
+        vek::SpecialLinkEdit(*s).SetWindowName(window);
         return s;
     }
 };
@@ -117,12 +117,13 @@ TEST_F(HelpExport, TopicsProjectAndContentsMatchTheGoldenFiles)
         noKeywords(p);
     TVekoggetto *alpha = b.named(keyword, "alpha;beta");
     TVekoggetto *gamma = b.named(keyword, "gamma");
-    second->Record.setI32(rec::page::Keywords, alpha->Number);
-    second->Record.setI32(rec::page::Keywords + 8, gamma->Number);
-    second->Record.setI16(rec::page::Group, 2);
-    second->Record.setI16(rec::page::Order, 5);
-    second->Record.setU8(rec::page::OutOfSequence, 0);
-    cover->Record.setU8(rec::page::OutOfSequence, 1);
+    const vek::PageEdit topic(*second);
+    topic.SetKeyword(0, alpha->Number);
+    topic.SetKeyword(2, gamma->Number);
+    topic.SetGroup(2);
+    topic.SetOrder(5);
+    topic.SetOutOfSequence(false);
+    vek::PageEdit(*cover).SetOutOfSequence(true);
     conv.TitleAsKeyword = true;
     doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
     TVekoggetto *popup = special(1, second->Id(), 1, "Popup");

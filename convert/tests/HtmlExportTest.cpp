@@ -6,10 +6,11 @@
 // line by line against the rules it shows and checked with `tidy -e -q` (no errors). Run the test with
 // PM_UPDATE_GOLDENS=1 to write them again after a deliberate change, and read the difference before committing.
 #include "HtmlTestSupport.h"
+#include "StoredSubtype.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekexpList.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
@@ -57,7 +58,7 @@ protected:
     TVekoggetto *pictureFile(const std::string &title, const std::string &file)
     {
         TVekoggetto *p = b.picture(title);
-        p->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, file);
+        vek::PictureEdit(*p).SetFileName(file);
         DocumentBuilder::setData(p, "GIF89a-" + title);
         return p;
     }
@@ -65,7 +66,7 @@ protected:
     void frameSet(TVekoggetto *head, const std::vector<std::pair<std::string, TVekoggetto *>> &frames)
     {
         TVekoggetto *map = b.make(mappaFrame);
-        map->Record.setI32(rec::frameset::ModelValue, 58);
+        vek::FrameSetEdit(*map).SetModelValue(58);
         TFrameRecord top;
         top.OwnId = 1;
         top.HasChildren = 1;
@@ -82,7 +83,7 @@ protected:
             records += frame.Write();
         }
         DocumentBuilder::setData(map, records);
-        head->Record.setI32(rec::page::FrameSet, map->Number);
+        vek::PageEdit(*head).SetFrameSet(map->Number);
     }
     TVekoggetto *fileObject(const std::string &name)
     {
@@ -173,7 +174,7 @@ TEST_F(HtmlExport, NamesFromTheDocumentStayInsideTheSite)
     TVekoggetto *applet = fileObject("..\\x\\..\\run.class");
     TVekoggetto *dots = fileObject("...");
     TVekoggetto *page = b.page("alt");
-    page->Record.setStr(rec::page::ExportName, rec::page::ExportNameLen, "../../outside.htm");
+    vek::PageEdit(*page).SetExportName("../../outside.htm");
 
     conv.ExportPage(static_cast<int>(cover->Number)); // sets the prefix of this export
     const struct {
@@ -192,19 +193,20 @@ TEST_F(HtmlExport, NamesFromTheDocumentStayInsideTheSite)
 TEST_F(HtmlExport, TheStyleSheetLeavesAGapForADeletedStyle)
 {
     TVekoggetto *title = style("Title \"big\" */ <b>");
-    title->Record.setI16(rec::style::Size, 20);
-    title->Record.setU8(rec::style::Style, 1 | 2 | 8);
-    title->Record.setU8(rec::style::Alignment, 2);
-    title->Record.setU8(rec::style::MeasureUnit, 3);
-    title->Record.setI16(rec::style::LineHeight, 32);
-    title->Record.setI16(rec::style::TopMargin, 16);
-    title->Record.setU8(rec::style::Numbering, 6);
-    title->Record.setU8(rec::style::LinkStyle, 4 | 8 | 1);
-    title->Record.setI16(rec::style::LinkSize, 14);
+    const vek::StyleEdit big(*title);
+    big.SetSize(20);
+    big.SetFontStyle(1 | 2 | 8);
+    big.SetAlignment(2);
+    big.SetMeasureUnit(3);
+    big.SetLength(vek::StyleLength::LineHeight, 32);
+    big.SetLength(vek::StyleLength::Top, 16);
+    big.SetNumbering(6);
+    big.SetLinkStyle(4 | 8 | 1);
+    big.SetLinkSize(14);
     TVekoggetto *gone = style("gone");
     TVekoggetto *list = style("List");
-    list->Record.setU8(rec::style::Numbering, 10);
-    list->Record.setU8(rec::style::LinkStyle, 2);
+    vek::StyleEdit(*list).SetNumbering(10);
+    vek::StyleEdit(*list).SetLinkStyle(2);
     TVeksetEditor(doc).DeleteObject(gone->Id());
     doc.SetExpPrefix("MiXed");
     conv.WriteStyleSheet(); // before any export: the prefix is still the document's, in lower case
@@ -218,10 +220,10 @@ TEST_F(HtmlExport, RedirectPagesLeadToTheCoverAndToAlternativeNames)
     doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
     doc.Header().setU8(VekHeader::OfsCoverAsIndex, 1);
     TVekoggetto *alt = b.page("Second");
-    alt->Record.setStr(rec::page::ExportName, rec::page::ExportNameLen, "second.htm");
+    vek::PageEdit(*alt).SetExportName("second.htm");
     TVekoggetto *plain = b.page("Third");
     TVekoggetto *back = pictureFile("back", "back.jpg");
-    alt->Record.setI32(rec::page::BackPicture, back->Number);
+    vek::PageEdit(*alt).SetBackPicture(back->Number);
     conv.ExpTipoExt = 0;
     conv.ExportPages({0, 1, 2});
     expectGolden("redirect-cover.htm", readFile(path("book_index.htm")));
@@ -254,13 +256,13 @@ TEST_F(HtmlExport, FontRunsBlanksNumberingAndAnchorsInsideLinks)
 {
     style("Body"); // 0 is the document's own first style; these follow
     TVekoggetto *numbered = style("Numbered");
-    numbered->Record.setU8(rec::style::Numbering, 6);
+    vek::StyleEdit(*numbered).SetNumbering(6);
     TVekoggetto *bullet = style("Bullet");
-    bullet->Record.setU8(rec::style::Numbering, 10);
+    vek::StyleEdit(*bullet).SetNumbering(10);
     const int body = 2, num = static_cast<int>(numbered->Number), bul = static_cast<int>(bullet->Number);
     const auto z = [](int n, const std::string &rest = {}) { return "<Z S" + std::to_string(n) + " " + rest + ">"; };
     TVekoggetto *target = b.page("Target");
-    TVekoggetto *anchor = b.element(rec::element::Anchor, 3);
+    TVekoggetto *anchor = b.element(stored(vek::ElementType::Anchor), 3);
     const std::string text =
         z(body, "A2 l20 ") +
         "plain <Y cFF0000 F\"Verdana\" s14 >red verdana<Y y1 >bold<Y y3 >both<Y y0 p2 >up<Y p1 >down<Y p0 >x" +
@@ -343,14 +345,14 @@ TEST_F(HtmlExport, SpecialLinksByKindAndWindow)
     TVekoggetto *next = b.page("Next");
     // The browse sequence: Links, then Next.
     for (auto [p, order] : {std::pair{target, -1}, {page, 1}, {next, 2}}) {
-        p->Record.setI16(rec::page::Group, 0);
-        p->Record.setI16(rec::page::Order, static_cast<std::int16_t>(order));
+        vek::PageEdit(*p).SetGroup(0);
+        vek::PageEdit(*p).SetOrder(order);
     }
     const auto special = [&](int subtype, int mode, const std::string &name, int anchor = -1) {
         TVekoggetto *s = b.jump(target->Id(), mode);
         s->SetSubtype(static_cast<std::uint8_t>(subtype));
-        s->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, name);
-        s->Record.setI32(rec::speclink::Anchor, anchor);
+        vek::SpecialLinkEdit(*s).SetWindowName(name);
+        vek::SpecialLinkEdit(*s).SetAnchor(anchor);
         return s;
     };
     TVekoggetto *popup = special(1, 4, "pop'up");
@@ -370,7 +372,7 @@ TEST_F(HtmlExport, SpecialLinksByKindAndWindow)
         {"same window, frame set",
          [&] {
              TVekoggetto *s = special(1, 0, "x", 4);
-             s->Record.setU8(rec::speclink::TargetIsFrameSet, 1);
+             vek::SpecialLinkEdit(*s).SetTargetIs(vek::TargetKind::FrameSet);
              return s;
          }(),
          "TARGET=_self HREF=\"book_000000.html#an4\""},
@@ -423,8 +425,8 @@ protected:
         frameSet(framed, {{"left", deep}});
         TVekoggetto *key = b.named(keyword, "alpha \"key\"");
         b.named(keyword, "Beta");
-        intro->Record.setI32(rec::page::Keywords, key->Number);
-        deeper->Record.setI32(rec::page::Keywords + 4, key->Number);
+        vek::PageEdit(*intro).SetKeyword(0, key->Number);
+        vek::PageEdit(*deeper).SetKeyword(1, key->Number);
         doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
         const auto line = [](int level, std::int64_t code, const std::string &caption) {
             return EncodeTreeNodeLine({level, code, caption}) + "\r\n";
@@ -480,26 +482,23 @@ TEST_F(HtmlExport, PicturesMapsAndRollovers)
     TVekoggetto *over = pictureFile("over", "over.gif");
     TVekoggetto *low = pictureFile("low", "low.jpg");
     TVekoggetto *shown = b.placed(sky->Number);
-    shown->Record.setI32(rec::placed::MouseOverPicture, over->Number);
-    shown->Record.setI32(rec::placed::SecondPicture, low->Number);
-    shown->Record.setI16(rec::placed::Width, 64);
-    shown->Record.setI16(rec::placed::Height, 48);
-    shown->Record.setU8(rec::placed::VerticalAlign, 1);
-    shown->Record.setStr(rec::placed::Name, rec::placed::NameLen, "A \"sky\"");
-    for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-        DocumentBuilder::setZone(shown, z, -1);
-    DocumentBuilder::setZone(shown, 0, target->Id());
-    const std::size_t zone = rec::placed::Zones;
-    shown->Record.setI16(zone + 8, 1);
-    shown->Record.setI16(zone + 10, 2);
-    shown->Record.setI16(zone + 12, 30);
-    shown->Record.setI16(zone + 14, 20);
+    const vek::PlacedPictureEdit rollover(*shown);
+    rollover.SetMouseOverPicture(over->Number);
+    rollover.SetSecondPicture(low->Number);
+    rollover.SetWidth(64);
+    rollover.SetHeight(48);
+    rollover.SetAlign(vek::VerticalAlign::Right);
+    rollover.SetName("A \"sky\"");
+    for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
+        rollover.SetZoneTarget(z, -1);
+    rollover.SetZoneTarget(0, target->Id());
+    rollover.SetZoneRect(0, {1, 2, 30, 20});
     DocumentBuilder::setZone(shown, 1, b.link("http://example.com/?a=1&b=2")->Id());
     TVekoggetto *plain = b.placed(sky->Number);
-    plain->Record.setI16(rec::placed::Width, 10);
-    plain->Record.setI16(rec::placed::Height, 10);
+    vek::PlacedPictureEdit(*plain).SetWidth(10);
+    vek::PlacedPictureEdit(*plain).SetHeight(10);
     TVekoggetto *table = b.gridTable(1, 2);
-    table->Record.setI32(rec::table::BackPicture, static_cast<std::int32_t>(0x03000000u | low->Number));
+    vek::TableEdit(*table).SetBackPicture(static_cast<std::int32_t>(0x03000000u | low->Number));
     conv.ExpAlt = true;
     DocumentBuilder::setData(page, "<Z S0 ><$" + hex(shown->Id()) + "> and <$" + hex(plain->Id()) + "><Z S0 ><$" +
                                        hex(table->Id()) + "><Z S1 >cell<T><Z S1 ><T><Z S0 >after" +
@@ -513,33 +512,35 @@ TEST_F(HtmlExport, FormsAndTheirFields)
 {
     TVekoggetto *page = b.page("Form");
     TVekoggetto *start = b.make(inizioForm, 4);
-    start->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, "me@example.com");
-    const auto field = [&](int subtype, const std::string &name, const std::string &value) {
-        TVekoggetto *f = b.make(inputStat, subtype);
+    vek::FormStartEdit(*start).SetName("me@example.com");
+    const auto field = [&](vek::FieldType subtype, const std::string &name, const std::string &value) {
+        TVekoggetto *f = b.make(inputStat, stored(subtype));
         f->SetName(name);
-        f->Record.setStr(rec::field::Value, rec::field::ValueLen, value);
-        f->Record.setU8(rec::field::ValueSet, 1);
-        f->Record.setI16(rec::field::Size, 12);
-        f->Record.setI16(rec::field::Rows, 3);
-        f->Record.setU8(rec::field::Checked, 1);
-        f->Record.setU8(rec::field::Multiple, 1);
+        const vek::FieldEdit edit(*f);
+        edit.SetValue(value);
+        edit.SetValueSet(true);
+        edit.SetSize(12);
+        edit.SetRows(3);
+        edit.SetChecked(true);
+        edit.SetMultiple(true);
         return f;
     };
-    TVekoggetto *memo = field(rec::field::Memo, "memo", "");
+    TVekoggetto *memo = field(vek::FieldType::Memo, "memo", "");
     DocumentBuilder::setData(memo, "first line\r\n</TEXTAREA><b>");
-    TVekoggetto *list = field(rec::field::List, "list", "");
+    TVekoggetto *list = field(vek::FieldType::List, "list", "");
     DocumentBuilder::setData(list, "One <1>\r\n1\r\nY\r\nTwo\r\n\"2\"\r\nn\r\nlast\r\nincomplete\r\n");
-    TVekoggetto *reset = b.make(bottoneCGI, rec::button::Reset);
-    reset->Record.setI32(rec::button::Picture, pictureFile("reset", "reset.gif")->Number);
-    reset->Record.setI16(rec::button::ShownWidth, 20);
-    reset->Record.setI16(rec::button::ShownHeight, 10);
-    TVekoggetto *send = b.make(bottoneCGI, rec::button::Submit);
-    send->Record.setStr(rec::button::Label, rec::button::LabelLen, "go");
-    send->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send \"now\"");
+    TVekoggetto *reset = b.make(bottoneCGI, stored(vek::ButtonType::Reset));
+    const vek::ButtonEdit resetButton(*reset);
+    resetButton.SetPicture(pictureFile("reset", "reset.gif")->Number);
+    resetButton.SetShownWidth(20);
+    resetButton.SetShownHeight(10);
+    TVekoggetto *send = b.make(bottoneCGI, stored(vek::ButtonType::Submit));
+    vek::ButtonEdit(*send).SetLabel("go");
+    vek::ButtonEdit(*send).SetCaption("Send \"now\"");
     std::string text = "<Z S0 >Before<Z S0 >Fields <$" + hex(start->Id()) + ">";
-    for (TVekoggetto *f : {field(rec::field::Edit, "name", "a \"b\""), field(rec::field::Password, "pw", "x"),
-                           field(rec::field::Hidden, "h", "<v>"), field(rec::field::Radio, "r", "1"),
-                           field(rec::field::Check, "c", "on"), memo, list, reset, send})
+    for (TVekoggetto *f : {field(vek::FieldType::Edit, "name", "a \"b\""), field(vek::FieldType::Password, "pw", "x"),
+                           field(vek::FieldType::Hidden, "h", "<v>"), field(vek::FieldType::Radio, "r", "1"),
+                           field(vek::FieldType::Check, "c", "on"), memo, list, reset, send})
         text += "<$" + hex(f->Id()) + ">";
     DocumentBuilder::setData(page, text + std::string(1, '\0'));
     expectGolden("forms.html", exportOne(page));
@@ -552,19 +553,20 @@ TEST_F(HtmlExport, MediaComponentsAndAttachedHtml)
     TVekoggetto *movie = fileObject("clip.MOV");
     movie->SetName("clip.MOV");
     TVekoggetto *poster = pictureFile("Poster \"one\"", "poster.gif");
-    const auto media = [&](int subtype, TVekoggetto *played, bool autostart, int loops) {
-        TVekoggetto *m = b.make(multiMedia, subtype);
-        m->Record.setI32(rec::media::Played, played ? played->Id() : -1);
-        m->Record.setU8(rec::media::Autostart, autostart ? 1 : 0);
-        m->Record.setI16(rec::media::Loops, static_cast<std::int16_t>(loops));
-        m->Record.setI16(rec::media::Width, 50);
-        m->Record.setI16(rec::media::Height, 40);
-        m->Record.setU8(rec::media::Percent, 0);
+    const auto media = [&](vek::MediaType subtype, TVekoggetto *played, bool autostart, int loops) {
+        TVekoggetto *m = b.make(multiMedia, stored(subtype));
+        const vek::MediaEdit edit(*m);
+        edit.SetPlayed(played ? played->Id() : -1);
+        edit.SetAutostart(autostart);
+        edit.SetLoops(loops);
+        edit.SetWidth(50);
+        edit.SetHeight(40);
+        edit.SetPercent(false);
         return m;
     };
-    TVekoggetto *video = media(rec::media::Video, movie, false, 0);
-    video->Record.setI32(rec::media::Picture, poster->Number);
-    TVekoggetto *plugin = media(rec::media::Plugin, nullptr, false, 0);
+    TVekoggetto *video = media(vek::MediaType::Video, movie, false, 0);
+    vek::MediaEdit(*video).SetPicture(poster->Number);
+    TVekoggetto *plugin = media(vek::MediaType::Plugin, nullptr, false, 0);
     DocumentBuilder::setNotes(plugin,
                               "<APPLET CODE=\"!RefF:" + hex(sound->Id()) +
                                   "\" WIDTH=!RefX:00000000 HEIGHT=!RefY:00000000>!Refnot a code</APPLET>",
@@ -576,12 +578,12 @@ TEST_F(HtmlExport, MediaComponentsAndAttachedHtml)
     TVekoggetto *instance = b.instance(
         component->Id(),
         {{"Back", "#00FF80"}, {"Page", std::to_string(page->Id())}, {"Title", "Play"}, {"Hidden", "secret"}});
-    TVekoggetto *comment = b.element(rec::element::TextElement, 0);
+    TVekoggetto *comment = b.element(stored(vek::ElementType::TextElement), 0);
     DocumentBuilder::setData(comment, "a -- b -->");
-    TVekoggetto *raw = b.element(11, 0);
+    TVekoggetto *raw = b.element(stored(vek::ElementType::RawHtml), 0);
     DocumentBuilder::setNotes(raw, "<MARQUEE>raw &amp; kept</MARQUEE>");
-    DocumentBuilder::setData(page, "<Z S0 ><$" + hex(media(rec::media::Sound, sound, true, -1)->Id()) + "><$" +
-                                       hex(media(rec::media::Sound2, sound, false, 0)->Id()) + "><$" +
+    DocumentBuilder::setData(page, "<Z S0 ><$" + hex(media(vek::MediaType::Sound, sound, true, -1)->Id()) + "><$" +
+                                       hex(media(vek::MediaType::Sound2, sound, false, 0)->Id()) + "><$" +
                                        hex(video->Id()) + "><$" + hex(plugin->Id()) + "><$" + hex(instance->Id()) +
                                        "><$" + hex(comment->Id()) + "><$" + hex(raw->Id()) + ">" +
                                        std::string(1, '\0'));
@@ -594,7 +596,7 @@ TEST_F(HtmlExport, AFrameSetPageAndItsFramesOwnFiles)
     TVekoggetto *left = b.page("Left");
     TVekoggetto *right = b.page("Right");
     doc.Header().setI32(VekHeader::OfsCoverPage, 99);
-    right->Record.setU8(rec::page::NoSingleFrame, 1);
+    vek::PageEdit(*right).SetNoSingleFrame(true);
     frameSet(framed, {{"nav", left}, {"main", right}});
     conv.ExportPages({static_cast<int>(framed->Number)});
     expectGolden("frameset.html", readFile(path("book_000000.html")));

@@ -2,8 +2,9 @@
 // a converter bound to it, a folder for files and the checks of tables in a repaired text.
 #pragma once
 
+#include "StoredSubtype.h"
 #include "convert/uVekimp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
@@ -50,7 +51,7 @@ inline void expectWellFormedTables(const std::string &t, TVekset &doc)
         if (const auto tag = vektext::objectTagAt(t, i, t.size()); tag && KindOfId(tag->id) == tabellaHtml) {
             TVekoggetto *table = doc.Objects().ObjectById(tag->id);
             ASSERT_NE(table, nullptr);
-            const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
+            const int cells = vek::Table(*table).RowCount() * vek::Table(*table).ColCount();
             ASSERT_GT(cells, 0) << t;
             const std::size_t lastTag = t.rfind("<Z", i);
             EXPECT_NE(lastTag, std::string::npos) << t;

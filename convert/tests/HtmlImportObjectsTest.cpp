@@ -14,7 +14,7 @@ namespace {
 
 std::string styleName(TVekoggetto *s)
 {
-    return s->Record.str(rec::style::Name, rec::style::NameLen);
+    return vek::Style(*s).Name();
 }
 
 // The records of all styles of a document, by slot.
@@ -40,7 +40,7 @@ TEST_F(HtmlImport, OwnStyleDefinitionsReuseEqualStylesAndOverwriteNone)
 {
     b.paragraphStyle("Body");
     TVekoggetto *other = b.paragraphStyle("Quote");
-    other->Record.setU8(rec::style::Style, 2);
+    vek::StyleEdit(*other).SetFontStyle(2);
     b.paragraphStyle("Title"); // same name as the file's, other attributes
     TVekoggetto *existing = b.page("kept", "<Z S1 >quoted");
     const std::vector<std::string> before = styleRecords(doc);
@@ -68,10 +68,10 @@ TEST_F(HtmlImport, OwnStyleDefinitionsTakeFreeSlotsOfANewDocument)
     EXPECT_EQ(styleName(doc.Objects().GetObject(stileParagrafo, 2)), "Body");
     TVekoggetto *title = doc.Objects().GetObject(stileParagrafo, 3);
     EXPECT_EQ(styleName(title), "Title");
-    EXPECT_EQ(title->Record.i16(rec::style::Size), 20);
-    EXPECT_EQ(title->Record.u8(rec::style::Style), 1);
-    EXPECT_EQ(title->Record.u8(rec::style::Alignment), 2);
-    EXPECT_EQ(title->Record.u8(rec::style::LinkStyle), 4);
+    EXPECT_EQ(vek::Style(*title).Size(), 20);
+    EXPECT_EQ(vek::Style(*title).FontStyle(), 1);
+    EXPECT_EQ(vek::Style(*title).Alignment(), 2);
+    EXPECT_EQ(vek::Style(*title).LinkStyle(), 4);
     EXPECT_EQ(r.Text, "<Z S2 >plain<Z S3 >big<Z S2 >third") << "a number the file does not define stays";
 }
 
@@ -107,15 +107,15 @@ TEST_F(HtmlImport, OwnMarkupTablesKeepTheirShape)
     conv.RepairTableText(r.Text);
     const std::vector<TVekoggetto *> o = objects(r.Text);
     ASSERT_EQ(o.size(), 1u) << r.Text;
-    const TVekRecord &t = o[0]->Record;
-    EXPECT_EQ(t.u8(rec::table::RowCount), 2);
-    EXPECT_EQ(t.u8(rec::table::ColCount), 2);
-    EXPECT_EQ(t.u8(rec::table::Columns), 1);
-    EXPECT_EQ(t.i16(rec::table::ColumnValues), 40);
-    EXPECT_EQ(t.i16(rec::table::ColumnValues + 2), 60);
-    EXPECT_EQ(t.u8(rec::table::Flag), 1);
-    EXPECT_EQ(t.u8(rec::table::Percentage), 50);
-    EXPECT_EQ(t.u8(rec::table::Padding), 3);
+    const vek::Table t(*o[0]);
+    EXPECT_EQ(t.RowCount(), 2);
+    EXPECT_EQ(t.ColCount(), 2);
+    EXPECT_EQ(t.ColumnKind(0), 1);
+    EXPECT_EQ(t.ColumnValue(0), 40);
+    EXPECT_EQ(t.ColumnValue(1), 60);
+    EXPECT_TRUE(t.PercentWidth());
+    EXPECT_EQ(t.WidthPercent(), 50);
+    EXPECT_EQ(t.Padding(), 3);
     EXPECT_EQ(countOf(r.Text, "<T>"), 4) << "the missing cell is padded: " << r.Text;
     expectWellFormedTables(r.Text);
 }
@@ -207,8 +207,8 @@ TEST_F(HtmlImport, StyleSheetsGiveClassParagraphs)
         << "Normal reused, Big added, the sheet outside the folder tree not read";
     TVekoggetto *big = doc.Objects().GetObject(stileParagrafo, 3);
     EXPECT_EQ(styleName(big), "Big");
-    EXPECT_EQ(big->Record.i16(rec::style::Size), 18);
-    EXPECT_EQ(big->Record.u8(rec::style::Alignment), 2);
+    EXPECT_EQ(vek::Style(*big).Size(), 18);
+    EXPECT_EQ(vek::Style(*big).Alignment(), 2);
     EXPECT_NE(text.find("<Z S2 >plain"), std::string::npos) << text;
     EXPECT_NE(text.find("<Z S3 l20 >big"), std::string::npos) << text;
     EXPECT_NE(text.find("<Z S0 >none"), std::string::npos) << "an unknown class is style 0: " << text;
@@ -232,20 +232,17 @@ TEST_F(HtmlImport, ImageMapsGiveTheirZonesToPictures)
     EXPECT_NE(r.Text.find("after"), std::string::npos);
     const std::vector<TVekoggetto *> o = objects(r.Text);
     ASSERT_EQ(o.size(), 1u) << "areas leave no tag: " << r.Text;
-    const TVekRecord &rec = o[0]->Record;
-    const auto zone = [&](std::size_t z, std::size_t field) {
-        return rec.i16(rec::placed::Zones + z * rec::placed::ZoneSize + field);
-    };
-    TVekoggetto *first = doc.Objects().ObjectById(rec.i32(rec::placed::Zones));
+    const vek::PlacedPicture shown(*o[0]);
+    TVekoggetto *first = doc.Objects().ObjectById(shown.ZoneTarget(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Kind, speclink) << "a page address becomes an import link";
-    EXPECT_EQ(zone(0, 8), 0);
-    EXPECT_EQ(zone(0, 12), 20) << "a circle keeps the default size";
-    EXPECT_EQ(zone(1, 8), 0);
-    EXPECT_EQ(zone(1, 10), 1);
-    EXPECT_EQ(zone(1, 12), 12);
-    EXPECT_EQ(zone(1, 14), 5) << "at least 5 high";
-    TVekoggetto *last = doc.Objects().ObjectById(rec.i32(rec::placed::Zones + 29 * rec::placed::ZoneSize));
+    EXPECT_EQ(shown.ZoneRect(0).left, 0);
+    EXPECT_EQ(shown.ZoneRect(0).width, 20) << "a circle keeps the default size";
+    EXPECT_EQ(shown.ZoneRect(1).left, 0);
+    EXPECT_EQ(shown.ZoneRect(1).top, 1);
+    EXPECT_EQ(shown.ZoneRect(1).width, 12);
+    EXPECT_EQ(shown.ZoneRect(1).height, 5) << "at least 5 high";
+    TVekoggetto *last = doc.Objects().ObjectById(shown.ZoneTarget(29));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->DisplayName(), "http://example.org/28") << "30 zones; the rest is left out";
 }
@@ -270,46 +267,45 @@ TEST_F(HtmlImport, FormFieldsBecomeFieldsButtonsAndFormStarts)
         std::string name;
     } want[] = {
         {inizioForm, 4, "me@example.org"},
-        {inputStat, rec::field::Edit, "a"},
-        {inputStat, rec::field::Password, "p"},
-        {inputStat, rec::field::FileBox, ""},
-        {inputStat, rec::field::Hidden, "h"},
-        {inputStat, rec::field::Radio, "r"},
-        {inputStat, rec::field::Check, "c"},
-        {bottoneCGI, rec::button::Submit, ""},
-        {bottoneCGI, rec::button::Reset, ""},
+        {inputStat, stored(vek::FieldType::Edit), "a"},
+        {inputStat, stored(vek::FieldType::Password), "p"},
+        {inputStat, stored(vek::FieldType::FileBox), ""},
+        {inputStat, stored(vek::FieldType::Hidden), "h"},
+        {inputStat, stored(vek::FieldType::Radio), "r"},
+        {inputStat, stored(vek::FieldType::Check), "c"},
+        {bottoneCGI, stored(vek::ButtonType::Submit), ""},
+        {bottoneCGI, stored(vek::ButtonType::Reset), ""},
         {bottoneCGI, 2, "go"},
-        {inputStat, rec::field::Combo, "one"},
-        {inputStat, rec::field::List, "many"},
-        {inputStat, rec::field::Memo, "t"},
+        {inputStat, stored(vek::FieldType::Combo), "one"},
+        {inputStat, stored(vek::FieldType::List), "many"},
+        {inputStat, stored(vek::FieldType::Memo), "t"},
         {inizioForm, 1, "/cgi"},
         {inizioForm, 2, ""},
-        {multiMedia, rec::media::Plugin, ""},
+        {multiMedia, stored(vek::MediaType::Plugin), ""},
     };
     ASSERT_EQ(o.size(), std::size(want)) << r.Text;
     for (std::size_t k = 0; k < o.size(); ++k) {
         EXPECT_EQ(o[k]->Kind, want[k].kind) << k;
         EXPECT_EQ(o[k]->Subtype(), want[k].subtype) << k;
-        const TVekRecord &rec = o[k]->Record;
-        const std::string name = want[k].kind == inputStat    ? rec.str(rec::field::Name, rec::field::NameLen)
-                                 : want[k].kind == bottoneCGI ? rec.str(rec::button::Label, rec::button::LabelLen)
-                                 : want[k].kind == inizioForm ? rec.str(rec::formstart::Name, rec::formstart::NameLen)
+        const std::string name = want[k].kind == inputStat    ? vek::Field(*o[k]).Name()
+                                 : want[k].kind == bottoneCGI ? vek::Button(*o[k]).Label()
+                                 : want[k].kind == inizioForm ? vek::FormStart(*o[k]).Name()
                                                               : std::string();
         EXPECT_EQ(name, want[k].name) << k;
     }
-    EXPECT_EQ(o[1]->Record.str(rec::field::Value, rec::field::ValueLen), "x & y");
-    EXPECT_EQ(o[1]->Record.i16(rec::field::Size), 7);
-    EXPECT_EQ(o[2]->Record.i16(rec::field::Size), 20);
-    EXPECT_EQ(o[5]->Record.u8(rec::field::Checked), 1);
-    EXPECT_EQ(o[6]->Record.u8(rec::field::Checked), 0);
-    EXPECT_EQ(o[7]->Record.str(rec::button::Caption, rec::button::CaptionLen), "Submit");
-    EXPECT_EQ(o[8]->Record.str(rec::button::Caption, rec::button::CaptionLen), "Clear");
+    EXPECT_EQ(vek::Field(*o[1]).Value(), "x & y");
+    EXPECT_EQ(vek::Field(*o[1]).Size(), 7);
+    EXPECT_EQ(vek::Field(*o[2]).Size(), 20);
+    EXPECT_TRUE(vek::Field(*o[5]).Checked());
+    EXPECT_FALSE(vek::Field(*o[6]).Checked());
+    EXPECT_EQ(vek::Button(*o[7]).Caption(), "Submit");
+    EXPECT_EQ(vek::Button(*o[8]).Caption(), "Clear");
     EXPECT_EQ(o[10]->PrimaryBytes(), "First\n1\n\nSecond  2 \n2\nX\n");
-    EXPECT_EQ(o[11]->Record.i16(rec::field::Size), 5);
-    EXPECT_EQ(o[11]->Record.u8(rec::field::Multiple), 1);
+    EXPECT_EQ(vek::Field(*o[11]).Size(), 5);
+    EXPECT_TRUE(vek::Field(*o[11]).Multiple());
     EXPECT_EQ(o[12]->PrimaryBytes(), "line one\r\ntwo &");
-    EXPECT_EQ(o[12]->Record.i16(rec::field::Rows), 3);
-    EXPECT_EQ(o[12]->Record.i16(rec::field::Size), 40);
+    EXPECT_EQ(vek::Field(*o[12]).Rows(), 3);
+    EXPECT_EQ(vek::Field(*o[12]).Size(), 40);
     ASSERT_NE(o[15]->Secondary(), nullptr);
     const std::string media = o[15]->Secondary()->data();
     EXPECT_EQ(media.substr(0, 4), std::string(4, '\0'));

@@ -3,7 +3,7 @@
 #include "HtmlImportFixture.h"
 #include "convert/uVekexp.h"
 #include "convert/uVekimp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
@@ -82,8 +82,8 @@ TEST_F(HtmlImport, LinksScriptsAndComments)
     EXPECT_EQ(o[0]->Kind, internetLink);
     EXPECT_EQ(o[0]->DisplayName(), "http://x.org/a");
     EXPECT_EQ(o[1]->Kind, speclink);
-    EXPECT_EQ(o[1]->Subtype(), rec::speclink::AutoImport);
-    EXPECT_EQ(o[1]->Record.i32(rec::speclink::Target), -1);
+    EXPECT_EQ(vek::SpecialLink(*o[1]).Subtype(), vek::SpecialAction::AutoImport);
+    EXPECT_EQ(vek::SpecialLink(*o[1]).Target(), -1);
     EXPECT_EQ(o[1]->PrimaryBytes(), path("sub/next.htm"));
     EXPECT_EQ(o[2]->Kind, internetLink) << "a link to a file that is no page";
     EXPECT_EQ(o[3], o[0]) << "an equal address is reused";
@@ -106,13 +106,13 @@ TEST_F(HtmlImport, HeadGivesTitleKeywordsAndAttachedHtml)
     ASSERT_GE(number, 0);
     TVekoggetto *page = doc.Objects().GetObject(testoHtml, number);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), "A & B");
-    EXPECT_EQ(page->Record.i32(rec::page::Keywords), existing->Number);
-    TVekoggetto *beta = doc.Objects().GetObject(keyword, page->Record.i32(rec::page::Keywords + 4));
+    EXPECT_EQ(vek::Page(*page).Title(), "A & B");
+    EXPECT_EQ(vek::Page(*page).Keyword(0), existing->Number);
+    TVekoggetto *beta = doc.Objects().GetObject(keyword, vek::Page(*page).Keyword(1));
     ASSERT_NE(beta, nullptr);
     EXPECT_EQ(beta->DisplayName(), "beta");
-    EXPECT_EQ(page->Record.i32(rec::page::BackColor), static_cast<std::int32_t>(HtmlColorToColor("#102030")));
-    EXPECT_EQ(page->Record.i32(rec::page::TextColor), 0);
+    EXPECT_EQ(vek::Page(*page).BackColor(), static_cast<std::int32_t>(HtmlColorToColor("#102030")));
+    EXPECT_EQ(vek::Page(*page).TextColor(), 0);
     EXPECT_EQ(page->PrimaryBytes(), para() + "Hi" + std::string(1, '\0'));
     const std::string attached = "<META NAME=\"author\" CONTENT=\"me\">\r\n<!-- kept -->\r\n"
                                  "<SCRIPT>var x=1;</SCRIPT>\r\n";
@@ -193,8 +193,8 @@ TEST_F(HtmlImport, TablesGetTheirShapeAndCells)
         conv.RepairTableText(text);
         const std::vector<TVekoggetto *> o = objects(text);
         ASSERT_EQ(o.size(), 1u) << c.name;
-        EXPECT_EQ(o[0]->Record.u8(rec::table::RowCount), c.rows) << c.name;
-        EXPECT_EQ(o[0]->Record.u8(rec::table::ColCount), c.cols) << c.name;
+        EXPECT_EQ(vek::Table(*o[0]).RowCount(), c.rows) << c.name;
+        EXPECT_EQ(vek::Table(*o[0]).ColCount(), c.cols) << c.name;
         expectWellFormedTables(text);
     }
 }
@@ -207,8 +207,8 @@ TEST_F(HtmlImport, NestedTablesAndStraySeparators)
     conv.RepairTableText(text);
     const std::vector<TVekoggetto *> o = objects(text);
     ASSERT_EQ(o.size(), 2u);
-    EXPECT_EQ(o[0]->Record.u8(rec::table::ColCount), 2);
-    EXPECT_EQ(o[1]->Record.u8(rec::table::ColCount), 2);
+    EXPECT_EQ(vek::Table(*o[0]).ColCount(), 2);
+    EXPECT_EQ(vek::Table(*o[1]).ColCount(), 2);
     expectWellFormedTables(text);
     EXPECT_NE(text.find("tail"), std::string::npos);
 
@@ -235,10 +235,10 @@ TEST_F(HtmlImport, PicturesAreReadOnlyInsideTheFolderTree)
     const std::vector<TVekoggetto *> o = objects(text);
     ASSERT_EQ(o.size(), 1u);
     EXPECT_EQ(o[0]->Kind, immagineNew);
-    EXPECT_EQ(o[0]->Record.i16(rec::placed::Width), 40);
-    EXPECT_EQ(o[0]->Record.u8(rec::placed::VerticalAlign), 4);
-    EXPECT_EQ(o[0]->Record.str(rec::placed::Name, rec::placed::NameLen), "red");
-    EXPECT_EQ(page->Record.i32(rec::page::BackPicture), o[0]->Record.i32(rec::placed::Picture));
+    EXPECT_EQ(vek::PlacedPicture(*o[0]).Width(), 40);
+    EXPECT_EQ(vek::PlacedPicture(*o[0]).Align(), vek::VerticalAlign::Middle);
+    EXPECT_EQ(vek::PlacedPicture(*o[0]).Name(), "red");
+    EXPECT_EQ(vek::Page(*page).BackPicture(), vek::PlacedPicture(*o[0]).Picture());
     EXPECT_EQ(countOf(text, "[i] "), 3) << "outside the folder tree, by a relative or an absolute path, and missing";
 }
 
@@ -304,7 +304,7 @@ TEST_F(HtmlImport, PicturesOfEveryFormatQtReadsAreKeptOrConvertedWithoutLoss)
     ASSERT_EQ(placed.size(), 3u);
     const auto picture = [&](int i) {
         TVekoggetto *o =
-            doc.Objects().GetObject(immagine, placed[static_cast<std::size_t>(i)]->Record.i32(rec::placed::Picture));
+            doc.Objects().GetObject(immagine, vek::PlacedPicture(*placed[static_cast<std::size_t>(i)]).Picture());
         EXPECT_NE(o, nullptr);
         return o;
     };
@@ -335,7 +335,8 @@ TEST_F(HtmlImport, PicturesOfEveryFormatQtReadsAreKeptOrConvertedWithoutLoss)
             EXPECT_EQ(shown, c.expected.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << "no pixel changed";
         }
     }
-    EXPECT_EQ(picture(1)->Record.i32(rec::picture::Transparency), -1) << "the GIF keeps the transparent pixels";
+    EXPECT_EQ(vek::Picture(*picture(1)).Transparency(), vek::Transparency::Transparent)
+        << "the GIF keeps the transparent pixels";
 }
 
 // The fuzz target's seeds: unclosed quotes and tags, deep nesting, zero bytes, huge attributes. The first byte

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <array>
+
 using namespace htmlimport;
 
 namespace {
@@ -27,45 +29,47 @@ protected:
         doc.SetExpPrefix("Book");
         body = b.paragraphStyle("Body");
         heading = b.paragraphStyle("Heading");
-        heading->Record.setI16(rec::style::Size, 18);
-        heading->Record.setU8(rec::style::Style, 1);
-        heading->Record.setU8(rec::style::Alignment, 2);
-        heading->Record.setI16(rec::style::TopMargin, 6);
+        const vek::StyleEdit headingStyle(*heading);
+        headingStyle.SetSize(18);
+        headingStyle.SetFontStyle(1);
+        headingStyle.SetAlignment(2);
+        headingStyle.SetLength(vek::StyleLength::Top, 6);
         TVekoggetto *web = b.link("http://example.org/docs");
         TVekoggetto *table = b.gridTable(2, 2);
         TVekoggetto *form = b.make(inizioForm, 2);
-        form->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, "/cgi/send");
-        const auto field = [&](int subtype, const std::string &name, const std::string &value) {
-            TVekoggetto *f = b.make(inputStat, subtype);
-            f->Record.setStr(rec::field::Name, rec::field::NameLen, name);
-            f->Record.setStr(rec::field::Value, rec::field::ValueLen, value);
-            f->Record.setI16(rec::field::Size, 12);
-            f->Record.setI16(rec::field::Rows, 3);
-            f->Record.setU8(rec::field::Checked, 1);
-            f->Record.setU8(rec::field::Multiple, 0);
+        vek::FormStartEdit(*form).SetName("/cgi/send");
+        const auto field = [&](vek::FieldType subtype, const std::string &name, const std::string &value) {
+            TVekoggetto *f = b.make(inputStat, stored(subtype));
+            const vek::FieldEdit edit(*f);
+            edit.SetName(name);
+            edit.SetValue(value);
+            edit.SetSize(12);
+            edit.SetRows(3);
+            edit.SetChecked(true);
+            edit.SetMultiple(false);
             return f;
         };
-        TVekoggetto *check = field(rec::field::Check, "agree", "yes");
-        TVekoggetto *hidden = field(rec::field::Hidden, "id", "42 & more");
-        TVekoggetto *list = field(rec::field::List, "pick", "");
+        TVekoggetto *check = field(vek::FieldType::Check, "agree", "yes");
+        TVekoggetto *hidden = field(vek::FieldType::Hidden, "id", "42 & more");
+        TVekoggetto *list = field(vek::FieldType::List, "pick", "");
         DocumentBuilder::setData(list, "One\n1\n\nTwo & two\n2\nX\n");
-        TVekoggetto *memo = field(rec::field::Memo, "note", "");
-        memo->Record.setU8(rec::field::ValueSet, 1);
+        TVekoggetto *memo = field(vek::FieldType::Memo, "note", "");
+        vek::FieldEdit(*memo).SetValueSet(true);
         DocumentBuilder::setData(memo, "first <line>\r\nsecond");
-        TVekoggetto *send = b.make(bottoneCGI, rec::button::Submit);
-        send->Record.setStr(rec::button::Label, rec::button::LabelLen, "go");
-        send->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send");
+        TVekoggetto *send = b.make(bottoneCGI, stored(vek::ButtonType::Submit));
+        vek::ButtonEdit(*send).SetLabel("go");
+        vek::ButtonEdit(*send).SetCaption("Send");
         TVekoggetto *sky = b.picture("sky");
-        sky->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "sky.jpg");
+        vek::PictureEdit(*sky).SetFileName("sky.jpg");
         TVekoggetto *shown = b.placed(sky->Number);
-        shown->Record.setI16(rec::placed::Width, 40);
-        shown->Record.setI16(rec::placed::Height, 30);
-        shown->Record.setStr(rec::placed::Name, rec::placed::NameLen, "Sky");
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            DocumentBuilder::setZone(shown, z, -1);
-        DocumentBuilder::setZone(shown, 0, web->Id());
-        for (const auto &[field, v] : {std::pair{8, 2}, std::pair{10, 3}, std::pair{12, 20}, std::pair{14, 10}})
-            shown->Record.setI16(rec::placed::Zones + static_cast<std::size_t>(field), static_cast<std::int16_t>(v));
+        const vek::PlacedPictureEdit placed(*shown);
+        placed.SetWidth(40);
+        placed.SetHeight(30);
+        placed.SetName("Sky");
+        for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
+            placed.SetZoneTarget(z, -1);
+        placed.SetZoneTarget(0, web->Id());
+        placed.SetZoneRect(0, {2, 3, 20, 10});
         const std::string s2 = "<Z S" + std::to_string(body->Number) + " >";
         const std::string s3 = "<Z S" + std::to_string(heading->Number) + " >";
         page = b.page("Round trip");
@@ -140,14 +144,14 @@ void expectSamePage(TVekset &from, TVekset &into, const std::string &original, c
     struct Want {
         TOggettiHel kind;
         int subtype;
-    } want[] = {{internetLink, rec::link::Other},
+    } want[] = {{internetLink, stored(vek::LinkType::Other)},
                 {tabellaHtml, -1},
                 {inizioForm, 2},
-                {inputStat, rec::field::Check},
-                {inputStat, rec::field::Hidden},
-                {inputStat, rec::field::List},
-                {inputStat, rec::field::Memo},
-                {bottoneCGI, rec::button::Submit},
+                {inputStat, stored(vek::FieldType::Check)},
+                {inputStat, stored(vek::FieldType::Hidden)},
+                {inputStat, stored(vek::FieldType::List)},
+                {inputStat, stored(vek::FieldType::Memo)},
+                {bottoneCGI, stored(vek::ButtonType::Submit)},
                 {immagineNew, -1}};
     ASSERT_EQ(o.size(), std::size(want)) << back;
     for (std::size_t k = 0; k < o.size(); ++k) {
@@ -159,27 +163,27 @@ void expectSamePage(TVekset &from, TVekset &into, const std::string &original, c
     }
     EXPECT_EQ(o[0]->DisplayName(), "http://example.org/docs");
     EXPECT_NE(back.find(">link<%>"), std::string::npos);
-    EXPECT_EQ(o[1]->Record.u8(rec::table::RowCount), 2);
-    EXPECT_EQ(o[1]->Record.u8(rec::table::ColCount), 2);
+    EXPECT_EQ(vek::Table(*o[1]).RowCount(), 2);
+    EXPECT_EQ(vek::Table(*o[1]).ColCount(), 2);
     EXPECT_EQ(countOf(back, "<T>"), 4);
-    EXPECT_EQ(o[2]->Record.str(rec::formstart::Name, rec::formstart::NameLen), "/cgi/send");
-    EXPECT_EQ(o[3]->Record.str(rec::field::Name, rec::field::NameLen), "agree");
-    EXPECT_EQ(o[3]->Record.u8(rec::field::Checked), 1);
-    EXPECT_EQ(o[4]->Record.str(rec::field::Value, rec::field::ValueLen), "42 & more");
+    EXPECT_EQ(vek::FormStart(*o[2]).Name(), "/cgi/send");
+    EXPECT_EQ(vek::Field(*o[3]).Name(), "agree");
+    EXPECT_TRUE(vek::Field(*o[3]).Checked());
+    EXPECT_EQ(vek::Field(*o[4]).Value(), "42 & more");
     EXPECT_EQ(o[5]->PrimaryBytes(), "One\n1\n\nTwo   two\n2\nX\n") << "options are read as titles: no markup";
-    EXPECT_EQ(o[5]->Record.i16(rec::field::Size), 12);
+    EXPECT_EQ(vek::Field(*o[5]).Size(), 12);
     EXPECT_EQ(o[6]->PrimaryBytes(), "first <line>\r\nsecond");
-    EXPECT_EQ(o[6]->Record.i16(rec::field::Rows), 3);
-    EXPECT_EQ(o[7]->Record.str(rec::button::Label, rec::button::LabelLen), "go");
-    EXPECT_EQ(o[7]->Record.str(rec::button::Caption, rec::button::CaptionLen), "Send");
-    const TVekRecord &pic = o[8]->Record;
-    EXPECT_EQ(pic.i16(rec::placed::Width), 40);
-    EXPECT_EQ(pic.i16(rec::placed::Height), 30);
-    EXPECT_EQ(pic.str(rec::placed::Name, rec::placed::NameLen), "Sky");
-    EXPECT_EQ(into.Objects().ObjectById(pic.i32(rec::placed::Zones)), o[0]) << "the zone links where it did";
-    for (const auto &[field, v] : {std::pair{8, 2}, std::pair{10, 3}, std::pair{12, 20}, std::pair{14, 10}})
-        EXPECT_EQ(pic.i16(rec::placed::Zones + static_cast<std::size_t>(field)), v) << field;
-    EXPECT_EQ(pic.i32(rec::placed::Zones + rec::placed::ZoneSize), -1) << "one zone only";
+    EXPECT_EQ(vek::Field(*o[6]).Rows(), 3);
+    EXPECT_EQ(vek::Button(*o[7]).Label(), "go");
+    EXPECT_EQ(vek::Button(*o[7]).Caption(), "Send");
+    const vek::PlacedPicture pic(*o[8]);
+    EXPECT_EQ(pic.Width(), 40);
+    EXPECT_EQ(pic.Height(), 30);
+    EXPECT_EQ(pic.Name(), "Sky");
+    EXPECT_EQ(into.Objects().ObjectById(pic.ZoneTarget(0)), o[0]) << "the zone links where it did";
+    const auto zone = pic.ZoneRect(0);
+    EXPECT_EQ((std::array{zone.left, zone.top, zone.width, zone.height}), (std::array{2, 3, 20, 10}));
+    EXPECT_EQ(pic.ZoneTarget(1), -1) << "one zone only";
 }
 
 TEST_F(HtmlRoundTrip, ExportedPageComesBackIntoItsOwnDocument)

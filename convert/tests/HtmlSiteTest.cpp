@@ -3,9 +3,10 @@
 // of the folder, quotes and comment ends in titles, comments and values) that writes nothing outside the folder
 // and whose pages parse into no element or attribute the writer did not mean.
 #include "HtmlTestSupport.h"
+#include "StoredSubtype.h"
 
 #include "convert/uVekexp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uDatiFinestra.h"
@@ -52,14 +53,14 @@ public:
         TVekoggetto *frames = b.page("Frames" + h);
         TVekoggetto *form = b.page("Form" + h);
         TVekoggetto *about = b.page("About" + h);
-        about->Record.setStr(rec::page::ExportName, rec::page::ExportNameLen, h.empty() ? "about.htm" : "../" + h);
+        vek::PageEdit(*about).SetExportName(h.empty() ? "about.htm" : "../" + h);
         doc.Header().setI32(VekHeader::OfsCoverPage, cover->Number);
 
         TVekoggetto *popup = b.jump(about->Id(), 4);
-        popup->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "win" + h);
+        vek::SpecialLinkEdit(*popup).SetWindowName("win" + h);
         DocumentBuilder::setData(popup, TDatiFinestraRec().toBytes());
-        TVekoggetto *anchor = b.element(rec::element::Anchor, 1);
-        TVekoggetto *comment = b.element(rec::element::TextElement, 0);
+        TVekoggetto *anchor = b.element(stored(vek::ElementType::Anchor), 1);
+        TVekoggetto *comment = b.element(stored(vek::ElementType::TextElement), 0);
         DocumentBuilder::setData(comment, "note" + h);
         set(cover, "<Z S0 >Go to <$" + hex(pictures->Id()) + ">pictures<%> or <$" + hex(popup->Id()) + ">about<%><$" +
                        hex(anchor->Id()) + ">.<$" + hex(comment->Id()) + ">" + h + "<Z S0 >frames: <$" +
@@ -68,13 +69,15 @@ public:
         TVekoggetto *sky = picture("sky", h.empty() ? "sky.gif" : "../../" + h + ".gif");
         TVekoggetto *over = picture("over", "over.gif");
         TVekoggetto *shown = b.placed(sky->Number);
-        shown->Record.setI32(rec::placed::MouseOverPicture, over->Number);
-        shown->Record.setI16(rec::placed::Width, 40);
-        shown->Record.setI16(rec::placed::Height, 30);
-        shown->Record.setStr(rec::placed::Name, rec::placed::NameLen, "alt" + h);
-        DocumentBuilder::setZone(shown, 0, cover->Id());
-        shown->Record.setI16(rec::placed::Zones + 12, 10);
-        shown->Record.setI16(rec::placed::Zones + 14, 10);
+        const vek::PlacedPictureEdit rollover(*shown);
+        rollover.SetMouseOverPicture(over->Number);
+        rollover.SetWidth(40);
+        rollover.SetHeight(30);
+        rollover.SetName("alt" + h);
+        rollover.SetZoneTarget(0, cover->Id());
+        auto zone = rollover.ZoneRect(0);
+        zone.width = zone.height = 10;
+        rollover.SetZoneRect(0, zone);
         TVekoggetto *file = b.file(h.empty() ? "notes.txt" : "..\\..\\" + h + ".class");
         DocumentBuilder::setData(file, "notes");
         TVekoggetto *table = b.gridTable(2, 2);
@@ -82,31 +85,33 @@ public:
                           hex(table->Id()) + "><Z S1 >a<T><Z S1 >b<T><Z S1 >c<T><Z S1 ><T><Z S0 >after");
 
         TVekoggetto *map = b.make(mappaFrame);
-        map->Record.setI32(rec::frameset::ModelValue, 58);
+        vek::FrameSetEdit(*map).SetModelValue(58);
         DocumentBuilder::setData(map, frameRecord(1, -1, "top", 1, -1, 1) + frameRecord(2, 1, "left", 0, 1, 0) +
                                           frameRecord(3, 1, "right", 1, 3, 0));
-        frames->Record.setI32(rec::page::FrameSet, map->Number);
+        vek::PageEdit(*frames).SetFrameSet(map->Number);
         set(frames, "<Z S0 >without frames");
 
         TVekoggetto *start = b.make(inizioForm, 2);
-        start->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, "http://example.com/post?a=1&b=" + h);
-        TVekoggetto *edit = b.make(inputStat, rec::field::Edit);
+        vek::FormStartEdit(*start).SetName("http://example.com/post?a=1&b=" + h);
+        TVekoggetto *edit = b.make(inputStat, stored(vek::FieldType::Edit));
         edit->SetName("name" + h);
-        edit->Record.setStr(rec::field::Value, rec::field::ValueLen, "value" + h);
-        edit->Record.setU8(rec::field::ValueSet, 1);
-        edit->Record.setI16(rec::field::Size, 20);
-        TVekoggetto *list = b.make(inputStat, rec::field::Combo);
+        const vek::FieldEdit field(*edit);
+        field.SetValue("value" + h);
+        field.SetValueSet(true);
+        field.SetSize(20);
+        TVekoggetto *list = b.make(inputStat, stored(vek::FieldType::Combo));
         list->SetName("choice");
         DocumentBuilder::setData(list, "One" + h + "\r\n1\r\nY\r\nTwo\r\n2" + h + "\r\nn\r\n");
-        TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
+        TVekoggetto *floating = b.make(inputStat, stored(vek::FieldType::Floating));
         floating->SetName("frame");
-        floating->Record.setI32(rec::field::FloatingPage, pictures->Id());
-        floating->Record.setI16(rec::field::FloatingWidth, 100);
-        floating->Record.setI16(rec::field::FloatingHeight, 50);
-        floating->Record.setU8(rec::field::FloatingPercent, 1);
-        TVekoggetto *submit = b.make(bottoneCGI, rec::button::Submit);
-        submit->Record.setStr(rec::button::Label, rec::button::LabelLen, "send");
-        submit->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send" + h);
+        const vek::FieldEdit frame(*floating);
+        frame.SetFloatingPage(pictures->Id());
+        frame.SetFloatingWidth(100);
+        frame.SetFloatingHeight(50);
+        frame.SetFloatingPercent(true);
+        TVekoggetto *submit = b.make(bottoneCGI, stored(vek::ButtonType::Submit));
+        vek::ButtonEdit(*submit).SetLabel("send");
+        vek::ButtonEdit(*submit).SetCaption("Send" + h);
         set(form, "<Z S0 >Form<$" + hex(start->Id()) + "><Z S0 >Name: <$" + hex(edit->Id()) + "> <$" + hex(list->Id()) +
                       "><Z S0 ><$" + hex(floating->Id()) + "><Z S0 ><$" + hex(submit->Id()) + ">");
         set(about, "<Z S0 >About " + h);
@@ -122,7 +127,7 @@ private:
     TVekoggetto *picture(const std::string &title, const std::string &file)
     {
         TVekoggetto *p = b.picture(title);
-        p->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, file);
+        vek::PictureEdit(*p).SetFileName(file);
         DocumentBuilder::setData(p, "GIF89a");
         return p;
     }

@@ -6,12 +6,13 @@
 // Run with PM_UPDATE_GOLDENS=1 to write it again after a deliberate change, and read the difference first.
 #include "HtmlTestSupport.h"
 #include "RtfTestSupport.h"
+#include "StoredSubtype.h"
 
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
 #include "convert/uVektortfRead.h"
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/PictureFixtures.h"
@@ -70,9 +71,9 @@ protected:
     TVekoggetto *style(const std::string &name, int numbering = 0)
     {
         TVekoggetto *s = b.paragraphStyle(name);
-        s->Record.setU8(rec::style::Numbering, static_cast<std::uint8_t>(numbering));
+        vek::StyleEdit(*s).SetNumbering(numbering);
         if (numbering != 0)
-            s->Record.setI16(rec::style::FirstIndent, -20);
+            vek::StyleEdit(*s).SetLength(vek::StyleLength::FirstIndent, -20);
         return s;
     }
     static std::string z(TVekoggetto *style, const std::string &rest = {})
@@ -108,10 +109,10 @@ protected:
         TVekoggetto *num = style("Numbered", 6);
         TVekoggetto *bul = style("Bullet", 10);
         TVekoggetto *table = b.gridTable(2, 2);
-        table->Record.setU8(rec::table::Border, 1);
+        vek::TableEdit(*table).SetBorder(1);
         DocumentBuilder::setData(table, std::string("\xcc\xcc\xff\x00", 4) + std::string(12, '\xff'));
-        table->Record.setI32(rec::table::HasCells, 1);
-        TVekoggetto *note = b.make(shortObj, 10);
+        vek::TableEdit(*table).SetHasCells(1);
+        TVekoggetto *note = b.make(shortObj, stored(vek::ElementType::TextElement));
         DocumentBuilder::setData(note, "Ann\r\nCheck {this} &amp; that");
         TVekoggetto *web = b.link("http://example.com/a?b=1&c");
         TVekoggetto *head = b.page("Head", "Running head");
@@ -124,11 +125,10 @@ protected:
                      "<$" + hex(table->Id()) + ">" + z(body) + "a1<T>" + z(body) + "b1<T>" + z(body) + "a2<T>" +
                      z(body) + "b2<T>" + z(body) + "After caf\xe9 {x} \\y" + std::string(1, '\0'));
         for (TVekoggetto *p : {one})
-            p->Record.setI32(rec::page::HeaderPage, head->Number),
-                p->Record.setI32(rec::page::FooterPage, foot->Number);
+            vek::PageEdit(*p).SetHeaderPage(head->Number), vek::PageEdit(*p).SetFooterPage(foot->Number);
         TVekoggetto *two = b.page("Two", "Second page");
-        two->Record.setI32(rec::page::HeaderPage, head->Number);
-        two->Record.setI32(rec::page::FooterPage, foot->Number);
+        vek::PageEdit(*two).SetHeaderPage(head->Number);
+        vek::PageEdit(*two).SetFooterPage(foot->Number);
         return {one, two};
     }
 };
@@ -214,11 +214,12 @@ TEST_F(RtfExport, RowDefinitionsShareTheWidthAndThickenBorders)
         {"1 px border", 1, 1000 + 2 * 1417, "\\trbrdrt\\brdrs\\brdrw15\\trbrdrl"},
     };
     TVekoggetto *table = b.gridTable(1, 3);
-    table->Record.setU8(rec::table::Spacing, 0);
+    const vek::TableEdit grid(*table);
+    grid.SetSpacing(0);
     for (int c = 0; c < 3; ++c)
-        table->Record.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(c), 33);
+        grid.SetColumnValue(c, 33);
     for (const auto &c : cases) {
-        table->Record.setU8(rec::table::Border, static_cast<std::uint8_t>(c.border));
+        grid.SetBorder(c.border);
         conv.PaperWidth = c.paper;
         const std::string row = conv.WriteRowDefinition(*table, 0, 0, 0);
         if (c.border == 0)

@@ -1,7 +1,7 @@
 // RTF files imported as pages: splits by paragraph count with their links, page breaks, files that fail.
 #include "convert/uVekconv.h"
 #include "convert/uVektortfRead.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/ScriptedPrompter.h"
@@ -130,8 +130,8 @@ namespace {
 std::string keywordsOf(TVekset &doc, TVekoggetto &page)
 {
     std::string out;
-    for (std::size_t k = 0; k < rec::page::KeywordCount; ++k) {
-        const std::int32_t n = page.Record.i32(rec::page::Keywords + 4 * k);
+    for (int k = 0; k < vek::Page::KeywordCount; ++k) {
+        const std::int32_t n = vek::Page(page).Keyword(k);
         if (TVekoggetto *word = n >= 0 ? doc.Objects().GetObject(keyword, n) : nullptr)
             out += word->DisplayName() + ";";
     }
@@ -213,7 +213,7 @@ TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
     const auto byTopic = [&](const std::string &topic) -> TVekoggetto * {
         TVekoggetto *found = nullptr;
         doc.Objects().ForEachLive([&](TVekoggetto &o) {
-            if (o.Kind == testoHtml && o.Record.str(rec::page::ImportTopic, rec::page::ImportTopicLen) == topic)
+            if (o.Kind == testoHtml && vek::Page(o).ImportTopic() == topic)
                 found = &o;
         });
         return found;
@@ -230,8 +230,8 @@ TEST_F(RtfImport, HelpTopicsNameTitleIndexAndLinkPages)
     ASSERT_NE(byTopic("TOPIC3"), nullptr);
     EXPECT_EQ(doc.Objects().SlotCount(testoHtml), 4);
     EXPECT_EQ(result, one->Number) << "the first topic read";
-    EXPECT_EQ(one->Record.str(rec::page::Title, rec::page::TitleLen), "First topic");
-    EXPECT_EQ(two->Record.str(rec::page::Title, rec::page::TitleLen), "Second topic");
+    EXPECT_EQ(vek::Page(*one).Title(), "First topic");
+    EXPECT_EQ(vek::Page(*two).Title(), "Second topic");
     EXPECT_EQ(keywordsOf(doc, *one), "alpha;beta;");
     const std::string text = one->PrimaryMemory()->data();
     EXPECT_EQ(text.find('#'), std::string::npos) << "footnote marks leave the text: " << text;

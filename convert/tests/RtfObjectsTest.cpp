@@ -2,7 +2,7 @@
 // row, ragged rows filled, tables broken by a paragraph), pictures (PNG and JPEG blips, bitmaps, metafiles that
 // hold bitmaps, undecodable data) and annotations.
 #include "convert/uVektortfRead.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/GifImage.h"
@@ -111,8 +111,8 @@ TEST(RtfTables, ShapeAndCellTexts)
         ASSERT_EQ(r.objects.size(), 1u) << k.what << "\n" << r.text;
         TVekoggetto &t = *r.objects[0];
         ASSERT_EQ(t.Kind, tabellaHtml) << k.what;
-        EXPECT_EQ(t.Record.u8(rec::table::RowCount), k.rows) << k.what;
-        EXPECT_EQ(t.Record.u8(rec::table::ColCount), k.columns) << k.what;
+        EXPECT_EQ(vek::Table(t).RowCount(), k.rows) << k.what;
+        EXPECT_EQ(vek::Table(t).ColCount(), k.columns) << k.what;
         EXPECT_EQ(cellCodes(t), k.codes) << k.what;
         EXPECT_EQ(count(r.text, "<T>"), static_cast<std::size_t>(k.rows * k.columns)) << k.what << "\n" << r.text;
         std::size_t at = 0;
@@ -132,11 +132,11 @@ TEST(RtfTables, ColumnWidthsAndTablesBrokenByAParagraph)
                                  "\\intbl c\\cell d\\cell\\row\\pard\\par");
     ASSERT_EQ(r.objects.size(), 2u) << r.text;
     for (TVekoggetto *t : r.objects) {
-        EXPECT_EQ(t->Record.u8(rec::table::ColCount), 2);
-        EXPECT_EQ(t->Record.u8(rec::table::Columns), 1) << "pixel columns";
-        EXPECT_EQ(t->Record.i16(rec::table::ColumnValues), 96);
-        EXPECT_EQ(t->Record.i16(rec::table::ColumnValues + 2), 192);
-        EXPECT_EQ(t->Record.u8(rec::table::RowCount), 1);
+        EXPECT_EQ(vek::Table(*t).ColCount(), 2);
+        EXPECT_EQ(vek::Table(*t).ColumnKind(0), 1) << "pixel columns";
+        EXPECT_EQ(vek::Table(*t).ColumnValue(0), 96);
+        EXPECT_EQ(vek::Table(*t).ColumnValue(1), 192);
+        EXPECT_EQ(vek::Table(*t).RowCount(), 1);
     }
     EXPECT_LT(r.text.find("b<T>"), r.text.find("between"));
     EXPECT_LT(r.text.find("between"), r.text.find("c<T>"));
@@ -150,8 +150,8 @@ TEST(RtfTables, ManyRowsContinueInANewTable)
         body += kRow2 + "\\intbl r" + std::to_string(i) + "\\cell x\\cell\\row ";
     const Read r = readInto(doc, body + "\\pard\\par");
     ASSERT_EQ(r.objects.size(), 2u);
-    EXPECT_EQ(r.objects[0]->Record.u8(rec::table::RowCount), 255);
-    EXPECT_EQ(r.objects[1]->Record.u8(rec::table::RowCount), 45);
+    EXPECT_EQ(vek::Table(*r.objects[0]).RowCount(), 255);
+    EXPECT_EQ(vek::Table(*r.objects[1]).RowCount(), 45);
     EXPECT_EQ(count(r.text, "<T>"), 600u);
 }
 
@@ -284,12 +284,12 @@ TEST(RtfPictures, DataBecomesAPictureOfTheDocument)
         ASSERT_EQ(r.objects.size(), 1u) << k.what << "\n" << r.text;
         TVekoggetto &placed = *r.objects[0];
         ASSERT_EQ(placed.Kind, immagineNew) << k.what;
-        TVekoggetto *picture = doc.Objects().GetObject(immagine, placed.Record.i32(rec::placed::Picture));
+        TVekoggetto *picture = doc.Objects().GetObject(immagine, vek::PlacedPicture(placed).Picture());
         ASSERT_NE(picture, nullptr) << k.what;
         EXPECT_EQ(picture->FileName(), k.fileName) << k.what;
-        EXPECT_EQ(placed.Record.i16(rec::placed::Width), k.width) << k.what;
-        EXPECT_EQ(placed.Record.i16(rec::placed::Height), k.height) << k.what;
-        EXPECT_EQ(picture->Record.i16(rec::picture::Width), k.width) << k.what;
+        EXPECT_EQ(vek::PlacedPicture(placed).Width(), k.width) << k.what;
+        EXPECT_EQ(vek::PlacedPicture(placed).Height(), k.height) << k.what;
+        EXPECT_EQ(vek::Picture(*picture).Width(), k.width) << k.what;
         EXPECT_NE(r.text.find(">a<Y ><$"), std::string::npos) << k.what << "\n" << r.text;
         EXPECT_TRUE(r.text.ends_with(">b")) << k.what << "\n" << r.text;
         const std::string bytes = picture->PrimaryBytes();
@@ -314,7 +314,7 @@ TEST(RtfPictures, AnEqualPictureIsSharedAndClipboardPicturesAreEmbedded)
     const std::string group = "{\\pict\\pngblip " + hex(encode(twoColours(), "PNG")) + "}";
     const Read r = readInto(doc, group + "x" + group);
     ASSERT_EQ(r.objects.size(), 2u);
-    EXPECT_EQ(r.objects[0]->Record.i32(rec::placed::Picture), r.objects[1]->Record.i32(rec::placed::Picture));
+    EXPECT_EQ(vek::PlacedPicture(*r.objects[0]).Picture(), vek::PlacedPicture(*r.objects[1]).Picture());
     EXPECT_EQ(doc.Objects().SlotCount(immagine), 1);
 
     const std::string stream = RtfToTransferStream("{\\rtf1 " + group + "}", &doc);
@@ -330,7 +330,7 @@ TEST(RtfAnnotations, AuthorAndTextBecomeAnAnnotation)
     ASSERT_EQ(r.objects.size(), 1u) << r.text;
     TVekoggetto &note = *r.objects[0];
     EXPECT_EQ(note.Kind, shortObj);
-    EXPECT_EQ(note.Subtype(), rec::element::TextElement);
+    EXPECT_EQ(vek::Element(note).Subtype(), vek::ElementType::TextElement);
     EXPECT_EQ(note.PrimaryBytes(), "Mario\r\nA note &lt;1&gt;");
     EXPECT_EQ(r.text.find("Mario"), std::string::npos) << r.text;
     EXPECT_EQ(r.text.find("note"), std::string::npos) << r.text;

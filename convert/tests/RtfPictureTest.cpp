@@ -5,7 +5,7 @@
 #include "RtfTestSupport.h"
 
 #include "convert/uVekrtf.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/PictureFixtures.h"
@@ -96,8 +96,8 @@ protected:
         if (!picture)
             return nullptr;
         TVekoggetto *placed = b.placed(picture->Number);
-        placed->Record.setI16(rec::placed::Width, static_cast<std::int16_t>(width));
-        placed->Record.setI16(rec::placed::Height, static_cast<std::int16_t>(height));
+        vek::PlacedPictureEdit(*placed).SetWidth(width);
+        vek::PlacedPictureEdit(*placed).SetHeight(height);
         return placed;
     }
     std::string exportText(const std::string &text, const std::string &name = "p.rtf")
@@ -254,9 +254,8 @@ TEST_F(RtfPicture, HelpTopicsReferToBitmapsWithSafeDistinctNames)
     TVekoggetto *bOther = placedPicture("My_Pic.gif", gif(2));
     TVekoggetto *evil = placedPicture("evil.gif", gif(3));
     // A name from the document may point anywhere: only its base name counts.
-    doc.Objects()
-        .GetObject(immagine, evil->Record.i32(rec::placed::Picture))
-        ->Record.setStr(rec::picture::FileName, rec::picture::FileNameLen, "..\\..\\up\\evil.gif");
+    vek::PictureEdit(*doc.Objects().GetObject(immagine, vek::PlacedPicture(*evil).Picture()))
+        .SetFileName("..\\..\\up\\evil.gif");
     const std::string rtf = exportText("<Z S0 >" + tag(a) + tag(bOther) + tag(a) + tag(evil), "help.rtf");
     EXPECT_EQ(rtf.find("\\pict"), std::string::npos);
     const std::regex ref(R"(\\\{bmc ([^\\]*)\\\})");

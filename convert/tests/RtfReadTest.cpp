@@ -1,6 +1,6 @@
 // The RTF reader: header tables (fonts, colours, styles), formatting states and the body as tagged page text.
 #include "convert/uVektortfRead.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/ChildDeadline.h"
@@ -170,7 +170,7 @@ TEST(RtfHeader, StylesRegisterInTheDocument)
     TVekoggetto *headingStyle = doc.Objects().GetObject(stileParagrafo, heading);
     ASSERT_NE(headingStyle, nullptr);
     EXPECT_EQ(headingStyle->DisplayName(), "heading 2");
-    EXPECT_EQ(headingStyle->Record.u8(rec::style::Style), 1);
+    EXPECT_EQ(vek::Style(*headingStyle).FontStyle(), 1);
     EXPECT_NE(doc.Objects().GetObject(stileParagrafo, second)->DisplayName(), "Normal")
         << "a second Normal gets a unique name";
     EXPECT_EQ(text, "<Z S" + std::to_string(heading) + " >T<Z S" + std::to_string(strong) + " >U");

@@ -4,8 +4,8 @@
 #include "HtmlTestSupport.h"
 
 #include "convert/uVektortfRead.h"
+#include "document/VekObjects.h"
 #include "document/VekPlainText.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "write/StyleTableEditor.h"
@@ -78,16 +78,16 @@ struct RtfRoundTrip : ::testing::Test {
 
         ASSERT_EQ(doc.Objects().SlotCount(tabellaHtml), 1) << text;
         TVekoggetto *table = doc.Objects().GetObject(tabellaHtml, 0);
-        EXPECT_EQ(table->Record.u8(rec::table::RowCount), 2);
-        EXPECT_EQ(table->Record.u8(rec::table::ColCount), 2);
+        EXPECT_EQ(vek::Table(*table).RowCount(), 2);
+        EXPECT_EQ(vek::Table(*table).ColCount(), 2);
 
         ASSERT_EQ(doc.Objects().SlotCount(immagineNew), 1) << text;
         TVekoggetto *placed = doc.Objects().GetObject(immagineNew, 0);
-        TVekoggetto *picture = doc.Objects().GetObject(immagine, placed->Record.i32(rec::placed::Picture));
+        TVekoggetto *picture = doc.Objects().GetObject(immagine, vek::PlacedPicture(*placed).Picture());
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->FileName(), "p.gif");
-        EXPECT_EQ(placed->Record.i16(rec::placed::Width), 20);
-        EXPECT_EQ(placed->Record.i16(rec::placed::Height), 10);
+        EXPECT_EQ(vek::PlacedPicture(*placed).Width(), 20);
+        EXPECT_EQ(vek::PlacedPicture(*placed).Height(), 10);
 
         const std::string plain =
             TaggedToPlainText(text, [&](ObjectId id) -> const TVekoggetto * { return doc.Objects().ObjectById(id); });
@@ -158,8 +158,8 @@ TEST(RtfReadBack, OurOwnExport)
 
     ASSERT_EQ(doc.Objects().SlotCount(tabellaHtml), 1);
     TVekoggetto *table = doc.Objects().GetObject(tabellaHtml, 0);
-    EXPECT_EQ(table->Record.u8(rec::table::RowCount), 2);
-    EXPECT_EQ(table->Record.u8(rec::table::ColCount), 2);
+    EXPECT_EQ(vek::Table(*table).RowCount(), 2);
+    EXPECT_EQ(vek::Table(*table).ColCount(), 2);
     const std::string cells = table->PrimaryBytes();
     ASSERT_EQ(cells.size(), 16u);
     EXPECT_EQ(cells.substr(0, 4), std::string("\xcc\xcc\xff\x00", 4)) << "the shaded cell keeps its colour";

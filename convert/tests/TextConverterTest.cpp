@@ -1,17 +1,17 @@
 // The plain-text converter: pages as text (paragraph and table breaks, entities, skipped blocks), text files as
 // pages, and clipboard text as a transfer stream with the reference codes of raw-HTML objects.
 #include "convert/uVektoTxt.h"
+#include "document/VekObjects.h"
 #include "document/VekPlainTextWrite.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "textbox/uVekTransfer.h"
-#include "write/uVekconvWrite.h"
-#include "write/VeksetEditor.h"
 #include "write/StyleTableEditor.h"
+#include "write/VeksetEditor.h"
+#include "write/uVekconvWrite.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ TEST_F(TextConverter, ReferenceObjectsTravelAsCodesAndComeBack)
 {
     TVekoggetto *picture = b.picture("sky");
     TVekoggetto *ref = b.make(shortObj, 21);
-    ref->Record.setI32(5, picture->Id());
+    vek::ElementEdit(*ref).SetSubject(picture->Id());
     TVekoggetto *raw = b.make(shortObj, 27);
     DocumentBuilder::setData(raw, "<b>bold</b>");
     const std::string text =
@@ -98,11 +98,11 @@ TEST_F(TextConverter, ReferenceObjectsTravelAsCodesAndComeBack)
               "x<$FF000000>y!not a code<$FF000001>w<$FF000002>");
     ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(made[0]->Subtype(), 21);
-    EXPECT_EQ(made[0]->Record.i32(5), picture->Id());
+    EXPECT_EQ(vek::Element(*made[0]).Subject(), picture->Id());
     EXPECT_EQ(made[1]->Subtype(), 27);
     EXPECT_EQ(made[1]->PrimaryBytes(), "raw");
     EXPECT_EQ(made[2]->Subtype(), 22);
-    EXPECT_EQ(made[2]->Record.i32(5), 0x12000000) << "missing digits count as 0";
+    EXPECT_EQ(vek::Element(*made[2]).Subject(), 0x12000000) << "missing digits count as 0";
     for (const auto &o : made)
         EXPECT_FALSE(o->Registered);
 }
@@ -133,8 +133,8 @@ TEST_F(TextConverter, TextFilesImportAsPagesOfOneParagraphPerLine)
     into.LinkedVekset = &empty;
     into.ImportPageColor = 0x00FF00;
     ASSERT_EQ(into.ImportFiles({path("empty.txt")}, 0), 0) << "the first page of a document is page 0";
-    EXPECT_EQ(empty.Objects().GetObject(testoHtml, 0)->Record.i32(rec::page::BackColor), 0x00FF00);
-    EXPECT_EQ(empty.Objects().GetObject(testoHtml, 0)->Record.i32(rec::page::BackPicture), -1);
+    EXPECT_EQ(vek::Page(*empty.Objects().GetObject(testoHtml, 0)).BackColor(), 0x00FF00);
+    EXPECT_EQ(vek::Page(*empty.Objects().GetObject(testoHtml, 0)).BackPicture(), -1);
 }
 
 TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
@@ -155,10 +155,7 @@ TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
     const std::string bytes = import("x!RefI:" + hex(picture->Id()) + "y!", 1, 0);
     ASSERT_TRUE(TVekStyleTableEditor(doc.Styles()).StyleExists("Code"));
     const int code = static_cast<int>(TVekStyleTableEditor(doc.Styles()).StyleByName("Code")->Number);
-    EXPECT_EQ(TVekStyleTableEditor(doc.Styles())
-                  .StyleByName("Code")
-                  ->Record.str(rec::style::FontName, rec::style::FontNameLen),
-              "Courier New");
+    EXPECT_EQ(vek::Style(*TVekStyleTableEditor(doc.Styles()).StyleByName("Code")).FontName(), "Courier New");
     const int styles = doc.Objects().SlotCount(stileParagrafo);
     import("again", 1, 0);
     EXPECT_EQ(doc.Objects().SlotCount(stileParagrafo), styles) << "the second paste finds the style";
@@ -169,7 +166,7 @@ TEST_F(TextConverter, ClipboardTextBecomesATransferStream)
     ASSERT_EQ(read->EmbeddedObjects.size(), 1u);
     EXPECT_EQ(read->EmbeddedObjects[0].ControlIndex, 0);
     EXPECT_EQ(read->EmbeddedObjects[0].Object->Subtype(), 21);
-    EXPECT_EQ(read->EmbeddedObjects[0].Object->Record.i32(5), picture->Id());
+    EXPECT_EQ(vek::Element(*read->EmbeddedObjects[0].Object).Subject(), picture->Id());
     EXPECT_EQ(read->Text, "<Z S" + std::to_string(code) + " >x<$FF000000>y!" + Z);
 }
 

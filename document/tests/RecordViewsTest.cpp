@@ -189,6 +189,14 @@ const std::vector<FieldCase> &fieldCases()
          [](const TVekRecord &r) { return vek::Media(r).Played() == MakeObjectId(genLink, 2); }},
         {"media percent", rec::media::Percent, le(1, 1), [](TVekRecord &r) { vek::MediaEdit(r).SetPercent(true); },
          [](const TVekRecord &r) { return vek::Media(r).Percent(); }},
+        {"placed zone 3 rectangle", rec::placed::Zones + 3 * 16 + 8, le(-2, 2) + le(7, 2) + le(300, 2) + le(20, 2),
+         [](TVekRecord &r) {
+             vek::PlacedPictureEdit(r).SetZoneRect(3, {-2, 7, 300, 20});
+         },
+         [](const TVekRecord &r) {
+             const auto box = vek::PlacedPicture(r).ZoneRect(3);
+             return box.left == -2 && box.top == 7 && box.width == 300 && box.height == 20;
+         }},
     };
     return cases;
 }
