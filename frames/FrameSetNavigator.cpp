@@ -1,6 +1,6 @@
 #include "frames/FrameSetNavigator.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -117,19 +117,20 @@ void TVekFrameSetNavigator::HandleFollowLink(TVekoggetto *w, TVekset *document, 
             TVekPageModel *view = box ? box->Page() : nullptr;
             TVektesto *boxPage = view ? view->WorkingPageText() : nullptr;
             std::int64_t target = -1;
-            switch (w->Subtype()) {
-            case rec::speclink::Jump:
+            const vek::SpecialLink special(*w);
+            switch (special.Subtype()) {
+            case vek::SpecialAction::Jump:
                 if (boxPage) {
-                    TVekoggetto *named = boxPage->ObjectById(w->Record.i32(rec::speclink::Target));
+                    TVekoggetto *named = boxPage->ObjectById(special.Target());
                     if (named && named->Kind == testoHtml)
                         target = named->Number;
                 }
                 break;
-            case rec::speclink::PreviousPage:
+            case vek::SpecialAction::PreviousPage:
                 if (boxPage)
                     target = boxPage->PreviousInSequence();
                 break;
-            case rec::speclink::NextPage:
+            case vek::SpecialAction::NextPage:
                 if (boxPage)
                     target = boxPage->NextInSequence();
                 break;
@@ -220,10 +221,11 @@ void TVekFrameSetNavigator::ScheduleSlide(const TVektesto &page)
     TVekset *document = frameSet_.LinkedVekset();
     if (!document || !frameSet_.ReadOnly() || !frameSet_.ActivePreviewOn)
         return;
-    const std::int32_t next = page.Record.i32(rec::page::NextSlide);
+    const vek::Page shown(page);
+    const std::int32_t next = shown.NextSlide();
     SlideTarget = next != -1 ? document->Objects().ObjectById(next) : nullptr;
     if (SlideTarget) {
-        const int delay = page.Record.i16(rec::page::SlideDelay);
+        const int delay = shown.SlideDelay();
         SlideTimer->setInterval(std::max(static_cast<int>(std::int64_t{delay} * SlideUnit), 100));
         SlideTimer->setEnabled(true);
     }
@@ -272,7 +274,7 @@ bool TVekFrameSetNavigator::ShowInFrame(TVekFrame *frame, TVekoggetto *object, i
     TVekoggetto *map = mode == 1 ? document.PageFrameSet(static_cast<int>(page->Number)) : nullptr;
     std::optional<TFrameNode> tree;
     if (map && map->HasPrimary())
-        tree = ReadFrameTree(map->PrimaryBytes(), map->Record.i32(rec::frameset::ModelValue));
+        tree = ReadFrameTree(map->PrimaryBytes(), vek::FrameSet(*map).ModelValue());
     if (tree) {
         frame->ClosePageViews();
         delete frame->PageView();

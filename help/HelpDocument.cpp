@@ -1,7 +1,7 @@
 #include "help/HelpDocument.h"
 
 #include "convert/uVekexp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -39,7 +39,7 @@ void keepFileNameOnly(TVektesto &page)
 
 bool isAutoImportLink(const TVekoggetto &o)
 {
-    return o.Kind == speclink && o.Subtype() == rec::speclink::AutoImport;
+    return o.Kind == speclink && vek::SpecialLink(o).Subtype() == vek::SpecialAction::AutoImport;
 }
 
 } // namespace
@@ -88,14 +88,14 @@ Result BuildDocument(const Options &options, const std::string &output)
         keepFileNameOnly(*page);
     if (options.SlideSeconds > 0)
         for (std::size_t i = 0; i < pages.size(); ++i) {
-            TVekRecord &r = pages[i]->Record;
-            r.setI32(rec::page::NextSlide, pages[(i + 1) % pages.size()]->Id());
-            r.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(options.SlideSeconds));
+            const vek::PageEdit page(*pages[i]);
+            page.SetNextSlide(pages[(i + 1) % pages.size()]->Id());
+            page.SetSlideDelay(options.SlideSeconds);
         }
     VekHeader &header = document.Header();
     header.setI32(VekHeader::OfsCoverPage, pages.front()->Number);
     header.setI32(VekHeader::OfsContentsPage, pages.front()->Number);
-    header.setTitle(pages.front()->Record.str(rec::page::Title, rec::page::TitleLen));
+    header.setTitle(vek::Page(*pages.front()).Title());
 
     std::error_code ec;
     fs::create_directories(fs::path(output).parent_path(), ec);

@@ -3,7 +3,7 @@
 #include "uVekboxP.h"
 
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -68,15 +68,15 @@ void TMyyImageP::UpdateSize(int /*available*/)
     TVekoggetto *object = Obj();
     if (!object)
         return;
-    int w = object->Record.i16(rec::placed::Width);
-    int h = object->Record.i16(rec::placed::Height);
+    const vek::PlacedPicture placed(object->Record);
+    int w = placed.Width();
+    int h = placed.Height();
     if (TVekoggetto *pictureObject = object->ImageObject()) {
         // A picture whose stored size changed is printed at its natural size.
-        const int naturalW = pictureObject->Record.i16(rec::picture::Width);
-        const int naturalH = pictureObject->Record.i16(rec::picture::Height);
-        if (naturalW > 0 && naturalH > 0 &&
-            (object->Record.i16(rec::placed::PictureWidth) != naturalW ||
-             object->Record.i16(rec::placed::PictureHeight) != naturalH))
+        const vek::Picture natural(pictureObject->Record);
+        const int naturalW = natural.Width();
+        const int naturalH = natural.Height();
+        if (naturalW > 0 && naturalH > 0 && (placed.PictureWidth() != naturalW || placed.PictureHeight() != naturalH))
             w = naturalW, h = naturalH;
     }
     if (w <= 0 || h <= 0)

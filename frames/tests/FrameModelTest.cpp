@@ -2,7 +2,7 @@
 // older 48-byte record, trees read from records with every size, length and depth checked, and the FRAMESET text
 // and frame-set block written from a tree.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/ColorIdents.h"
 #include "frames/tests/FrameRecords.h"
@@ -229,16 +229,16 @@ TEST(FrameModelTest, TheFrameSetBlockIsTheMapsFramesetTextOrTheBlockItWasLoadedW
 {
     DocumentBuilder b;
     TVekoggetto *map = b.make(mappaFrame);
-    map->Record.setI32(rec::frameset::ModelValue, 58);
+    vek::FrameSetEdit(*map).SetModelValue(58);
     DocumentBuilder::setData(map, kTree);
     map->FrameSetBlock = "as loaded";
     const std::string block = FrameSetBlockOf(*map);
     EXPECT_EQ(block.substr(0, 23), "<FRAMESET COLS=60%,40% ");
     EXPECT_EQ(block.substr(block.size() - 13), "</FRAMESET>\r\n");
 
-    map->Record.setI32(rec::frameset::ModelValue, 1 << 20); // a size no tree has: the block stays as it was
+    vek::FrameSetEdit(*map).SetModelValue(1 << 20); // a size no tree has: the block stays as it was
     EXPECT_EQ(FrameSetBlockOf(*map), "as loaded");
-    map->Record.setI32(rec::frameset::ModelValue, 58);
+    vek::FrameSetEdit(*map).SetModelValue(58);
     DocumentBuilder::setData(map, kTree.substr(0, 100));
     EXPECT_EQ(FrameSetBlockOf(*map), "as loaded");
 

@@ -3,7 +3,7 @@
 // written and read back byte for byte (and a bad one refused with the tree kept), and a document whose page has a
 // frame map shown in its frames and saved back unchanged.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -280,7 +280,7 @@ TEST_F(Frames, TheTreeGoesIntoAFrameMapAndPagesAndSizesAreSetInIt)
     std::unique_ptr<TVekoggetto> made = CreateFrameMapObject(*fs);
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->Registered);
-    EXPECT_EQ(made->Record.i32(rec::frameset::ModelValue), 58);
+    EXPECT_EQ(vek::FrameSet(*made).ModelValue(), 58);
     std::optional<TFrameNode> tree = ReadFrameTree(made->PrimaryBytes(), 58);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->Children.size(), 2u);
@@ -385,7 +385,7 @@ TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown
 
     std::unique_ptr<TVekoggetto> style = doc.Objects().NewObject(stileParagrafo);
     style->InitNew();
-    style->Record.setI16(rec::style::LeftMargin, 0);
+    vek::StyleEdit(*style).SetLength(vek::StyleLength::Left, 0);
     view.SetStyle(*style);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(view.MainPageNumber(), 0);
@@ -396,7 +396,7 @@ TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown
     const QImage before = view.grab().toImage();
     EXPECT_GT(DarkPixels(before, QRect(0, 0, 60, 60)), 20);
 
-    style->Record.setI16(rec::style::LeftMargin, 100);
+    vek::StyleEdit(*style).SetLength(vek::StyleLength::Left, 100);
     view.SetStyle(*style);
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(view.TopFrame->PageView(), shown); // laid out again, not shown again
@@ -406,10 +406,10 @@ TEST_F(Frames, TheStylePreviewShowsItsSampleInTheStyleAndLaysItOutAgainWhenShown
 
     std::unique_ptr<TVekoggetto> back = doc.Objects().NewObject(stileParagrafo);
     view.GetStyle(*back);
-    EXPECT_EQ(back->Record.i16(rec::style::LeftMargin), 100);
+    EXPECT_EQ(vek::Style(*back).Length(vek::StyleLength::Left), 100);
 
     view.NewStyle();
-    const std::string name = view.StyleObject()->Record.str(rec::style::Name, rec::style::NameLen);
+    const std::string name = vek::Style(*view.StyleObject()).Name();
     ASSERT_EQ(name.rfind("Nuovo stile ", 0), 0u);
     EXPECT_LT(std::stoi(name.substr(12)), 10000);
     EXPECT_EQ(view.MainPageNumber(), -1);
@@ -424,14 +424,14 @@ TEST_F(Frames, APageWithAFrameMapShowsItsFramesAndTheDocumentSavesBackUnchanged)
     TVekoggetto *right = b.page("Right", "The text shown on the right of the frame set.");
     const int leftNumber = left->Number, rightNumber = right->Number; // a save reloads the document
     TVekoggetto *map = b.named(mappaFrame, "Two columns");
-    map->Record.setI32(rec::frameset::ModelValue, 58);
+    vek::FrameSetEdit(*map).SetModelValue(58);
     // Two columns: the index at 120 pixels, the body taking the rest.
     DocumentBuilder::setData(
         map, testing_support::record(10, -1, "Pag0", TFrameRecord::FirstColumn, -1) +
                  testing_support::record(11, 10, "Index", TFrameRecord::FirstColumn, leftNumber, TFrameRecord::Pixels,
                                          0, 120) +
                  testing_support::record(12, 10, "Body", TFrameRecord::RestColumn, rightNumber, TFrameRecord::Rest));
-    mainPage->Record.setI32(rec::page::FrameSet, map->Number);
+    vek::PageEdit(*mainPage).SetFrameSet(map->Number);
     const std::string firstPath = (dir.path() + "/first.vek").toStdString();
     ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(firstPath));
     const std::string firstBytes = readFile(firstPath);
@@ -476,11 +476,12 @@ TEST_F(Frames, AFloatingFrameShowsItsPageInANestedReadOnlyFrameSet)
 {
     InstallFormControls();
     TVekoggetto *inner = b.page("Inner", "Shown in the floating frame.");
-    TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
-    floating->Record.setI32(rec::field::FloatingPage, inner->Id());
-    floating->Record.setI16(rec::field::FloatingWidth, 200);
-    floating->Record.setI16(rec::field::FloatingHeight, 100);
-    floating->Record.setU8(rec::field::FloatingPercent, 0);
+    TVekoggetto *floating = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
+    const vek::FieldEdit field(*floating);
+    field.SetFloatingPage(inner->Id());
+    field.SetFloatingWidth(200);
+    field.SetFloatingHeight(100);
+    field.SetFloatingPercent(false);
     TVekoggetto *outer = b.page("Outer", "Before <$" + testing_support::hex(floating->Id()) + "> after");
     fs->BuildSingleFrame(static_cast<TVektesto *>(outer));
     QCoreApplication::processEvents();

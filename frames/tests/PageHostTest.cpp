@@ -3,7 +3,7 @@
 // before the call runs), the history, a failed page change that breaks the frame set for good, slide shows on the
 // manual clock, new pages for unknown numbers in the writer and none in the reader, frames found by name.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "edit/uVekCorniceEdit.h"
@@ -140,10 +140,10 @@ TEST_F(PageHost, FollowingPageLinksKeepsAHistoryToGoBackThrough)
 
 TEST_F(PageHost, APreviousPageLinkJumpsFromTheBoxsPageEvenToPageZero)
 {
-    TVekoggetto *previous = b.make(speclink, rec::speclink::PreviousPage);
+    TVekoggetto *previous = b.make(speclink, static_cast<int>(vek::SpecialAction::PreviousPage));
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        pages[i]->Record.setI16(rec::page::Group, 0);
-        pages[i]->Record.setI16(rec::page::Order, static_cast<std::int16_t>(i));
+        vek::PageEdit(*pages[i]).SetGroup(0);
+        vek::PageEdit(*pages[i]).SetOrder(i);
     }
     fs->SetMainPageNumber(1);
     fs->Navigator.PostFollowLink(fs->CurrentBox(), previous);
@@ -217,8 +217,9 @@ TEST_F(PageHost, ASlideAdvancesAfterItsDelayThroughTheLinkHandler)
         fs->Clear();
         links.clear();
         heard.clear();
-        pages[0]->Record.setI32(rec::page::NextSlide, pages[1]->Id());
-        pages[0]->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(c.delay));
+        const vek::PageEdit page(*pages[0]);
+        page.SetNextSlide(pages[1]->Id());
+        page.SetSlideDelay(c.delay);
         fs->SetReadOnly(true);
         fs->ActivePreviewOn = true;
         fs->Navigator.SlideUnit = c.unit;
@@ -296,7 +297,7 @@ TEST_F(PageHost, ShowsAPageWithTextAPictureAndATable)
     ASSERT_NE(picture, nullptr);
     TVekoggetto *placed = doc.Objects().Register(TVeksetEditor(doc).AddImmagineNew(picture));
     TVekoggetto *t = b.gridTable(1, 2);
-    t->Record.setU8(rec::table::Border, 1);
+    vek::TableEdit(*t).SetBorder(1);
     TVekoggetto *page = b.page("Shown", "A picture <$" + testing_support::hex(placed->Id()) +
                                             "> in a line of text.<Z S0 ><$" + testing_support::hex(t->Id()) +
                                             "><Z S0 >Left cell<T><Z S0 >Right cell<T><Z S0 >After the table.");

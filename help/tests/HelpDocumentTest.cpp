@@ -3,7 +3,7 @@
 // the tool refuses pages it cannot read and links to pages that are not there; every dialog that answers F1 has
 // its page in the writer's help.
 #include "help/HelpDocument.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "testing/TestEnv.h"
@@ -101,7 +101,7 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
             SCOPED_TRACE(name);
             ASSERT_EQ(pages.count(name), 1u) << "the page is missing";
             TVekoggetto *page = pages[name];
-            EXPECT_EQ(page->Record.str(rec::page::Title, rec::page::TitleLen), source.title);
+            EXPECT_EQ(vek::Page(*page).Title(), source.title);
             EXPECT_EQ(appshared::PageByFileName(document, name), static_cast<int>(page->Number));
             std::vector<TVekoggetto *> linked;
             TVekoggettoEditor(*page).CollectLinkedObjects(linked);
@@ -111,7 +111,7 @@ TEST(HelpDocuments, EveryPageTitleAndLinkOfTheSourcesIsInTheBuiltDocument)
                     leadsTo.insert(importName(*o));
             // A slide show's page also leads on to its next slide.
             std::set<std::string> expected = source.links;
-            if (TVekoggetto *next = document.Objects().ObjectById(page->Record.i32(rec::page::NextSlide)))
+            if (TVekoggetto *next = document.Objects().ObjectById(vek::Page(*page).NextSlide()))
                 expected.insert(importName(*next));
             EXPECT_EQ(leadsTo, expected);
         }
@@ -178,10 +178,10 @@ TEST(HelpDocuments, TheDemoTurnsItsPagesInOrderAndComesBackToTheCover)
         SCOPED_TRACE(order[i]);
         TVekoggetto *page = demo.Objects().GetObject(testoHtml, appshared::PageByFileName(demo, order[i]));
         ASSERT_NE(page, nullptr);
-        TVekoggetto *next = demo.Objects().ObjectById(page->Record.i32(rec::page::NextSlide));
+        TVekoggetto *next = demo.Objects().ObjectById(vek::Page(*page).NextSlide());
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(importName(*next), order[(i + 1) % order.size()]);
-        EXPECT_EQ(page->Record.i16(rec::page::SlideDelay), 6);
+        EXPECT_EQ(vek::Page(*page).SlideDelay(), 6);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "pageview/VekBackgroundPainter.h"
 #include "testing/DocumentBuilder.h"
 
@@ -52,8 +52,9 @@ TEST(PageBackground, APictureIsTiledFromTheOriginAtItsRecordSizeOverTheColour)
     testing_support::DocumentBuilder b;
     TVekoggetto *picture = b.picture("tiles");
     testing_support::DocumentBuilder::setData(picture, pictureBytes());
-    picture->Record.setI16(rec::picture::Width, 20);
-    picture->Record.setI16(rec::picture::Height, 20);
+    const vek::PictureEdit pictureFields(*picture);
+    pictureFields.SetWidth(20);
+    pictureFields.SetHeight(20);
     // The clip starts inside a tile: the grid stays anchored at (0, 0).
     const QImage out = paint(QRect(3, 0, 37, 30), 0xFFFFFF, picture);
     EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::red));

@@ -1,7 +1,7 @@
 // The page view on screen: showing a page through its working copy, committing, discarding and closing it,
 // scroll bars and modes, anchors, auto links, searching from the page and the background-only view.
 #include "../../foundation/tests/Rendered.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "pageview/uVekpage.h"
 #include "platform/ByteStream.h"
@@ -386,7 +386,7 @@ TEST_F(PageView, SearchingFromThePageUsesTheFrameSetsOptionsAndSelectsInTheBox)
 TEST_F(PageView, TheBackgroundAloneShowsTheColourOverTheClientArea)
 {
     auto *text = stored(first);
-    text->Record.setI32(rec::page::BackColor, 0x0000FF);
+    vek::PageEdit(*text).SetBackColor(0x0000FF);
     page->ShowBackgroundOnly(*text);
     ASSERT_NE(page->Background(), nullptr);
     EXPECT_EQ(page->Background()->geometry(), page->viewport()->rect());

@@ -1,4 +1,4 @@
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "pageview/uVekpar.h"
 #include "platform/ByteStream.h"
@@ -49,8 +49,8 @@ protected:
     {
         auto o = doc.Objects().NewObject(tabellaHtml);
         o->InitNew();
-        o->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-        o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+        vek::TableEdit(*o).SetRowCount(rows);
+        vek::TableEdit(*o).SetColCount(cols);
         TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.objects.push_back(raw);
         return raw;
@@ -207,8 +207,9 @@ TEST(DocumentWalk, AWalkOverEveryPageOfADocumentVisitsEveryParagraphAndCell)
 {
     testing_support::DocumentBuilder b;
     TVekoggetto *table = b.make(tabellaHtml);
-    table->Record.setU8(rec::table::RowCount, 2);
-    table->Record.setU8(rec::table::ColCount, 1);
+    const vek::TableEdit tableFields(*table);
+    tableFields.SetRowCount(2);
+    tableFields.SetColCount(1);
     const std::vector<TVekoggetto *> pages = {
         b.page("One", "first"),
         b.page("Two"),

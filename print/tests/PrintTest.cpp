@@ -1,5 +1,5 @@
 // Pages printed to PDF at 600 dpi and read back with poppler's tools: sheets, text, pictures, backgrounds.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/PageSetup.h"
 #include "print/uVekboxP.h"
@@ -144,8 +144,9 @@ TEST_F(Printing, HeaderAndFooterPrintOnceAroundABodyOfSeveralSheets)
     TVekoggetto *header = b.page("Header", "HEADERLINE");
     TVekoggetto *footer = b.page("Footer", "FOOTERLINE");
     TVekoggetto *page = b.page("Long", words(0, 3000));
-    page->Record.setI32(rec::page::HeaderPage, header->Number);
-    page->Record.setI32(rec::page::FooterPage, footer->Number);
+    const vek::PageEdit pageFields(*page);
+    pageFields.SetHeaderPage(header->Number);
+    pageFields.SetFooterPage(footer->Number);
     const int sheets = print(page);
     ASSERT_GE(sheets, 2);
     const auto occurrences = [](const std::string &text, const std::string &what) {
@@ -272,7 +273,7 @@ TEST_F(Printing, APictureKeptOutsideTheDocumentPrintsFromItsFile)
          {file, QString::fromStdString(b.doc.PrivateFolder().TempFileName("gone.bmp")), elsewhere}) {
         SCOPED_TRACE(name.toStdString());
         TVekoggetto *placed = b.placed(-1);
-        placed->Record.setI32(rec::placed::Picture, -1);
+        vek::PlacedPictureEdit(*placed).SetPicture(-1);
         placed->SetAttribute("externalfile", name.toStdString());
         print(b.page("Outside", "<$" + hex(placed->Id()) + "> after"));
         const auto images = pdfImages();
@@ -289,13 +290,13 @@ TEST_F(Printing, APictureKeptOutsideTheDocumentPrintsFromItsFile)
 TEST_F(Printing, ATablePrintsItsCellsArrangedByThePrintingRules)
 {
     TVekoggetto *t = b.make(tabellaHtml);
-    t->Record.setU8(rec::table::RowCount, 1);
-    t->Record.setU8(rec::table::ColCount, 2);
-    t->Record.setU8(rec::table::Spacing, 0);
-    t->Record.setU8(rec::table::Padding, 0);
+    vek::TableEdit(*t).SetRowCount(1);
+    vek::TableEdit(*t).SetColCount(2);
+    vek::TableEdit(*t).SetSpacing(0);
+    vek::TableEdit(*t).SetPadding(0);
     for (int c = 0; c < 2; ++c) {
-        t->Record.setU8(rec::table::Columns + c, ckPercent);
-        t->Record.setI16(rec::table::ColumnValues + 2 * c, 60);
+        vek::TableEdit(*t).SetColumnKind(c, ckPercent);
+        vek::TableEdit(*t).SetColumnValue(c, 60);
     }
     TVekpageP p;
     print(b.page("Table", "<$" + hex(t->Id()) + "><Z S0 >alpha<T><Z S0 >beta<T><Z S0 >after"), &p);
@@ -314,9 +315,9 @@ TEST_F(Printing, ATablePrintsItsCellsArrangedByThePrintingRules)
     EXPECT_EQ(twin->Cell(0, 1).BoxWidth, 601);
     // A rest column takes what the other cells leave of the table's width.
     t = page->PrintableAt(0);
-    t->Record.setU8(rec::table::Columns, ckPixels);
-    t->Record.setI16(rec::table::ColumnValues, 100);
-    t->Record.setU8(rec::table::Columns + 1, ckRest);
+    vek::TableEdit(*t).SetColumnKind(0, ckPixels);
+    vek::TableEdit(*t).SetColumnValue(0, 100);
+    vek::TableEdit(*t).SetColumnKind(1, ckRest);
     twin->Arrange(2000);
     EXPECT_EQ(twin->Cell(0, 0).BoxWidth, p.ScaleX);
     EXPECT_EQ(twin->Cell(0, 1).BoxWidth, 2000 - p.ScaleX);
@@ -361,7 +362,7 @@ TEST_F(Printing, MarginsAsLargeAsThePaperAreRefused)
 TEST_F(Printing, EverySheetGetsTheBackgroundIncludingTheFirst)
 {
     TVekoggetto *page = b.page("Long", words(0, 3000));
-    page->Record.setI32(rec::page::BackColor, 0x00FF00); // blue in the record's 0x00BBGGRR
+    vek::PageEdit(*page).SetBackColor(0x00FF00); // blue in the record's 0x00BBGGRR
     TVekpageP p;
     p.PrintBackground = true;
     const int sheets = print(page, &p);

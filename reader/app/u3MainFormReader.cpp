@@ -5,7 +5,6 @@
 #include "reader/app/uReaderInstall.h"
 
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"

@@ -12,7 +12,6 @@
 
 #include "convert/uVekexp.h"
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "edit/uMyyImageEdit.h"

@@ -1,6 +1,6 @@
 #include "writer/app/u3demo.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/uMsgDir.h"
@@ -216,7 +216,7 @@ void TFdemo::PreviewDoLink(QObject *control, TVekoggetto *link)
     case shortObj:
         if (auto *view = qobject_cast<TVekpage *>(control)) {
             TVektesto *page = view->WorkingPageText();
-            if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
+            if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
                 FollowDemoSpecialLink(own, control);
         }
         break;
@@ -252,14 +252,15 @@ void TFdemo::FollowDemoLink(TVekoggetto *link, int anchor, QObject *control)
 void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
 {
     TVekbox *box = LinkBoxOf(control);
-    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
+    const vek::SpecialLink special(link->Record);
+    const ObjectId targetId = special.Target();
     TVekoggetto *target = link->Page ? link->Page->ObjectById(targetId) : Vekset1->Objects().ObjectById(targetId);
-    const int mode = link->Record.u8(rec::speclink::WindowMode);
-    const int anchor = link->Record.i32(rec::speclink::Anchor);
-    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
-    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
-    switch (link->Subtype()) {
-    case rec::speclink::Jump:
+    const int mode = static_cast<int>(special.Mode());
+    const int anchor = special.Anchor();
+    const int frames = static_cast<int>(special.TargetIs());
+    const std::string name = special.WindowName();
+    switch (special.Subtype()) {
+    case vek::SpecialAction::Jump:
         if (!target && mode != 6)
             break;
         switch (mode) {
@@ -293,19 +294,20 @@ void TFdemo::FollowDemoSpecialLink(TVekoggetto *link, QObject *control)
         default: break;
         }
         break;
-    case rec::speclink::CloseWindow:
+    case vek::SpecialAction::CloseWindow:
         if (anchor == -2)
             done(0);
         else
             main_.CloseSeparateWindow(name);
         break;
-    case rec::speclink::KeywordsWindow: main_.CercaKeyButtonClick(this); break;
-    case rec::speclink::PreviousPage:
-    case rec::speclink::NextPage:
+    case vek::SpecialAction::KeywordsWindow: main_.CercaKeyButtonClick(this); break;
+    case vek::SpecialAction::PreviousPage:
+    case vek::SpecialAction::NextPage:
         if (TVekPageModel *view = box ? box->Page() : nullptr) {
             if (TVektesto *page = view->WorkingPageText())
-                Preview->SetMainPageNumber(link->Subtype() == rec::speclink::PreviousPage ? page->PreviousInSequence()
-                                                                                          : page->NextInSequence());
+                Preview->SetMainPageNumber(special.Subtype() == vek::SpecialAction::PreviousPage
+                                               ? page->PreviousInSequence()
+                                               : page->NextInSequence());
         }
         break;
     default: break;

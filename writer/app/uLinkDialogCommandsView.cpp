@@ -5,7 +5,7 @@
 #include "writer/app/uLinkCommandsUi.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3LowResources.h"
@@ -387,12 +387,13 @@ void TLinkCommands::QuickSpecialLink(int page)
         TVektesto *pageText = box ? box->Model().PageText : nullptr;
         std::unique_ptr<TVekoggetto> link = document.Objects().NewObject(speclink);
         link->InitNew();
-        link->SetSubtype(rec::speclink::Jump);
-        link->Record.setI32(rec::speclink::Anchor, -1);
-        link->Record.setU8(rec::speclink::TargetIsFrameSet, 0);
-        link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, "");
-        link->Record.setU8(rec::speclink::WindowMode, 0);
-        link->Record.setI32(rec::speclink::Target, pageText ? target->IsContainedIn(pageText) : target->Id());
+        const vek::SpecialLinkEdit special(*link);
+        special.SetSubtype(vek::SpecialAction::Jump);
+        special.SetAnchor(-1);
+        special.SetTargetIs(vek::TargetKind::Page);
+        special.SetWindowName("");
+        special.SetMode(vek::WindowMode::Replace);
+        special.SetTarget(pageText ? target->IsContainedIn(pageText) : target->Id());
         if (TVekoggetto *registered = document.Objects().Register(std::move(link), -1))
             ApplyLink(registered);
     });

@@ -4,7 +4,7 @@
 
 #include "convert/uVekconv.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
@@ -213,11 +213,10 @@ void TEditingUi::UpdateImageControls()
     EnableClipboardCommands(true);
     setPanel(spSelection, "Image ");
     if (picture && picture->Obj()) {
-        const TVekoggetto &o = *picture->Obj();
+        const vek::PlacedPicture placed(picture->Obj()->Record);
         const QSize shown = picture->DisplayedSize();
-        setPanel(spPosition,
-                 PictureSizePanel(shown.width(), shown.height(), o.Record.i16(rec::placed::PictureWidth),
-                                  o.Record.i16(rec::placed::PictureHeight), o.Record.u8(rec::placed::Flag) == 1));
+        setPanel(spPosition, PictureSizePanel(shown.width(), shown.height(), placed.PictureWidth(),
+                                              placed.PictureHeight(), placed.Percent()));
     }
     form_.SetModified(host().Modified || document().Modified);
 }
@@ -231,10 +230,9 @@ void TEditingUi::UpdateFloatingControls()
     EnableClipboardCommands(true);
     TVekoggetto *o = floating ? floating->Obj() : nullptr;
     if (o) {
-        setPanel(spPosition,
-                 FloatingSizePanel(o->Record.i16(rec::field::FloatingWidth), o->Record.i16(rec::field::FloatingHeight),
-                                   o->Record.u8(rec::field::FloatingPercent) == 1));
-        TVekoggetto *shown = document().Objects().ObjectById(o->Record.i32(rec::field::FloatingPage));
+        const vek::Field field(o->Record);
+        setPanel(spPosition, FloatingSizePanel(field.FloatingWidth(), field.FloatingHeight(), field.FloatingPercent()));
+        TVekoggetto *shown = document().Objects().ObjectById(field.FloatingPage());
         setPanel(spSelection,
                  FloatingPanel(true, shown != nullptr, shown ? shown->DisplayName() : std::string(), o->DisplayName()));
     } else {

@@ -1,6 +1,6 @@
 #include "writer/options/uDocumentOptions.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -16,15 +16,13 @@ namespace writeroptions {
 
 namespace {
 
-using H = VekHeader;
-
 std::uint8_t protectionOf(const TVekoggetto &page)
 {
-    return page.Record.u8(rec::page::Protection);
+    return vek::Page(page).Protection();
 }
 void setProtection(TVekoggetto &page, std::uint8_t value)
 {
-    page.Record.setU8(rec::page::Protection, value);
+    vek::PageEdit(page).SetProtection(value);
 }
 
 void error(const std::string &text)
@@ -61,15 +59,15 @@ void TDocumentOptions::Load()
 {
     VekHeader &h = doc_.Header();
     title = h.title();
-    authors = h.str(H::OfsAuthors, H::TextLen);
-    company = h.str(H::OfsCompany, H::TextLen);
+    authors = h.str(VekHeader::OfsAuthors, VekHeader::TextLen);
+    company = h.str(VekHeader::OfsCompany, VekHeader::TextLen);
     copyright = h.copyright();
-    h.setU8(H::OfsInfo + H::InfoLen, 0); // the text never runs past its area
+    h.setU8(VekHeader::OfsInfo + VekHeader::InfoLen, 0); // the text never runs past its area
     info = h.info();
     version = std::to_string(h.saveCounter());
     prefix = ReplaceUnsafeChars(h.expPrefix());
     charset = doc_.GetCharSet();
-    language = static_cast<std::uint16_t>(h.i16(H::OfsLanguage));
+    language = static_cast<std::uint16_t>(h.i16(VekHeader::OfsLanguage));
     languageAtShow_ = language;
     languages.clear();
     if (host_.speller) {
@@ -81,21 +79,21 @@ void TDocumentOptions::Load()
     }
     readOnly = h.readOnly();
     password = h.editPassword();
-    copyDisabled = h.u8(H::OfsCopyDisabled) != 0;
-    printDisabled = h.u8(H::OfsPrintDisabled) != 0;
-    showToc = h.u8(H::OfsShowContentsTree) != 0;
-    fullScreenOnly = h.u8(H::OfsFullScreenOnly) != 0;
-    openFullScreen = h.u8(H::OfsOpenFullScreen) != 0;
-    cellPicturesAtOrigin = h.u8(H::OfsCellPicturesAtOrigin) != 0;
-    coverAsIndex = h.u8(H::OfsCoverAsIndex) != 0;
+    copyDisabled = h.u8(VekHeader::OfsCopyDisabled) != 0;
+    printDisabled = h.u8(VekHeader::OfsPrintDisabled) != 0;
+    showToc = h.u8(VekHeader::OfsShowContentsTree) != 0;
+    fullScreenOnly = h.u8(VekHeader::OfsFullScreenOnly) != 0;
+    openFullScreen = h.u8(VekHeader::OfsOpenFullScreen) != 0;
+    cellPicturesAtOrigin = h.u8(VekHeader::OfsCellPicturesAtOrigin) != 0;
+    coverAsIndex = h.u8(VekHeader::OfsCoverAsIndex) != 0;
     coverPage = doc_.CoverPage();
     contentsPage = doc_.ContentsPage();
-    headerPage = headerAtShow_ = h.i32(H::OfsDefaultHeader);
-    footerPage = footerAtShow_ = h.i32(H::OfsDefaultFooter);
-    pageColor = static_cast<std::uint32_t>(h.i32(H::OfsPageColor));
+    headerPage = headerAtShow_ = h.i32(VekHeader::OfsDefaultHeader);
+    footerPage = footerAtShow_ = h.i32(VekHeader::OfsDefaultFooter);
+    pageColor = static_cast<std::uint32_t>(h.i32(VekHeader::OfsPageColor));
     newPicture_.reset();
     picture_ = nullptr;
-    if (const std::int32_t slot = h.i32(H::OfsBackPicture); slot >= 0)
+    if (const std::int32_t slot = h.i32(VekHeader::OfsBackPicture); slot >= 0)
         if (TVekoggetto *p = doc_.Objects().GetObject(immagine, slot); p && !p->IsFree())
             picture_ = p;
     useImage = picture_ != nullptr;
@@ -232,8 +230,9 @@ void TDocumentOptions::ApplyBackgroundToAll()
     doc_.Objects().ForEachLive([&](TVekoggetto &o) {
         if (o.Kind != testoHtml)
             return;
-        o.Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(pageColor));
-        o.Record.setI32(rec::page::BackPicture, slot);
+        const vek::PageEdit page(o);
+        page.SetBackColor(static_cast<TColor>(pageColor));
+        page.SetBackPicture(slot);
         if (o.Revision() < stamp)
             o.SetRevision(stamp);
     });
@@ -424,39 +423,40 @@ int TDocumentOptions::Ok()
     doc_.SetCharSet(charset);
 
     h.setTitle(title);
-    h.setStr(H::OfsAuthors, H::TextLen, authors);
-    h.setStr(H::OfsCompany, H::TextLen, company);
-    h.setStr(H::OfsCopyright, H::TextLen, copyright);
+    h.setStr(VekHeader::OfsAuthors, VekHeader::TextLen, authors);
+    h.setStr(VekHeader::OfsCompany, VekHeader::TextLen, company);
+    h.setStr(VekHeader::OfsCopyright, VekHeader::TextLen, copyright);
     prefix = ReplaceUnsafeChars(prefix);
     h.setExpPrefix(prefix);
-    h.setStr(H::OfsEditPassword, H::EditPasswordLen, password);
+    h.setStr(VekHeader::OfsEditPassword, VekHeader::EditPasswordLen, password);
     // A text that fills the area to its last byte is cut one shorter: the last byte stays the terminator.
-    h.setInfo(info.size() > H::InfoLen ? std::string_view(info).substr(0, H::InfoLen - 1) : std::string_view(info));
+    h.setInfo(info.size() > VekHeader::InfoLen ? std::string_view(info).substr(0, VekHeader::InfoLen - 1)
+                                               : std::string_view(info));
     // A number that names no page keeps what the header held.
     if (pageAt(contentsPage))
-        h.setI32(H::OfsContentsPage, contentsPage);
+        h.setI32(VekHeader::OfsContentsPage, contentsPage);
     if (pageAt(coverPage))
-        h.setI32(H::OfsCoverPage, coverPage);
-    h.setI32(H::OfsDefaultHeader, headerPage);
-    h.setI32(H::OfsDefaultFooter, footerPage);
-    h.setI32(H::OfsPageColor, static_cast<std::int32_t>(pageColor));
-    h.setI32(H::OfsBackPicture, backgroundSlot());
-    h.setU8(H::OfsReadOnly, readOnly ? 1 : 0);
-    h.setU8(H::OfsOpenFullScreen, openFullScreen ? 1 : 0);
-    h.setU8(H::OfsShowContentsTree, showToc ? 1 : 0);
+        h.setI32(VekHeader::OfsCoverPage, coverPage);
+    h.setI32(VekHeader::OfsDefaultHeader, headerPage);
+    h.setI32(VekHeader::OfsDefaultFooter, footerPage);
+    h.setI32(VekHeader::OfsPageColor, static_cast<std::int32_t>(pageColor));
+    h.setI32(VekHeader::OfsBackPicture, backgroundSlot());
+    h.setU8(VekHeader::OfsReadOnly, readOnly ? 1 : 0);
+    h.setU8(VekHeader::OfsOpenFullScreen, openFullScreen ? 1 : 0);
+    h.setU8(VekHeader::OfsShowContentsTree, showToc ? 1 : 0);
     // The speller follows the document's language (back to its own when the new one cannot be opened).
     if (host_.speller && host_.speller->IsOpen())
         SwitchSpellerLanguage(*host_.speller, language, host_.page);
-    h.setI16(H::OfsLanguage, static_cast<std::int16_t>(language));
+    h.setI16(VekHeader::OfsLanguage, static_cast<std::int16_t>(language));
 
     const bool asIndex = coverAsIndex && !index.empty();
     if (asIndex && !endsWith(index, ".htm") && !endsWith(index, ".html"))
         error(CoverNameError);
-    h.setU8(H::OfsCoverAsIndex, asIndex ? 1 : 0);
-    h.setU8(H::OfsCellPicturesAtOrigin, cellPicturesAtOrigin ? 1 : 0);
-    h.setU8(H::OfsCopyDisabled, copyDisabled ? 1 : 0);
-    h.setU8(H::OfsPrintDisabled, printDisabled ? 1 : 0);
-    h.setU8(H::OfsFullScreenOnly, fullScreenOnly ? 1 : 0);
+    h.setU8(VekHeader::OfsCoverAsIndex, asIndex ? 1 : 0);
+    h.setU8(VekHeader::OfsCellPicturesAtOrigin, cellPicturesAtOrigin ? 1 : 0);
+    h.setU8(VekHeader::OfsCopyDisabled, copyDisabled ? 1 : 0);
+    h.setU8(VekHeader::OfsPrintDisabled, printDisabled ? 1 : 0);
+    h.setU8(VekHeader::OfsFullScreenOnly, fullScreenOnly ? 1 : 0);
 
     if (host_.leavePage)
         host_.leavePage();

@@ -1,7 +1,7 @@
 #include "uLinkFollower.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekPageModel.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -50,7 +50,7 @@ void TLinkFollower::DoLink(QObject *control, TVekoggetto *link)
     case LinkAction::SpecialLink: FollowSpecialLink(link, control); break;
     case LinkAction::PageOwnSpecialLink: {
         TVektesto *page = static_cast<TVekpage *>(control)->WorkingPageText();
-        if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
+        if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
             FollowSpecialLink(own, control);
         break;
     }
@@ -88,20 +88,21 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
 {
     TVekCustomFrameSet *editor = main_.Editor();
     TVekbox *box = LinkBoxOf(control);
-    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
+    const vek::SpecialLink special(link->Record);
+    const ObjectId targetId = special.Target();
     TVekoggetto *target =
         link->Page ? link->Page->ObjectById(targetId) : main_.mainVekset()->Objects().ObjectById(targetId);
     TSpecialLinkState s;
     s.kind = link->Subtype();
-    s.mode = link->Record.u8(rec::speclink::WindowMode);
-    s.anchor = link->Record.i32(rec::speclink::Anchor);
+    s.mode = static_cast<int>(special.Mode());
+    s.anchor = special.Anchor();
     s.hasTarget = target != nullptr;
     s.readOnly = editor->ReadOnly();
     s.hasBox = box != nullptr;
     s.pageModified = PageModified && PageModified();
     s.clickedIsEditor = !qobject_cast<TVekCustomFrameSet *>(control) || control == editor;
-    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
-    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+    const int frames = static_cast<int>(special.TargetIs());
+    const std::string name = special.WindowName();
 
     switch (ActionForSpecial(s)) {
     case SpecialAction::None: break;
@@ -144,8 +145,9 @@ void TLinkFollower::FollowSpecialLink(TVekoggetto *link, QObject *control)
         TVekPageModel *view = box->Page();
         TVektesto *page = view ? view->WorkingPageText() : nullptr;
         if (page && main_.EnsureDocumentOpen(main_.mainVekset()->VekFileName()))
-            editor->SetMainPageNumber(s.kind == rec::speclink::PreviousPage ? page->PreviousInSequence()
-                                                                            : page->NextInSequence());
+            editor->SetMainPageNumber(s.kind == static_cast<int>(vek::SpecialAction::PreviousPage)
+                                          ? page->PreviousInSequence()
+                                          : page->NextInSequence());
         break;
     }
     case SpecialAction::AutoImport:

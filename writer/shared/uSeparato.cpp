@@ -1,7 +1,7 @@
 #include "uSeparato.h"
 #include "uLinkControls.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/DesktopOpen.h"
@@ -479,7 +479,7 @@ void TFseparato::PreviewDoLink(QObject *control, TVekoggetto *link)
         case shortObj:
             if (auto *view = qobject_cast<TVekpage *>(control)) {
                 TVektesto *page = view->WorkingPageText();
-                if (TVekoggetto *own = page ? page->ObjectById(link->Record.i32(rec::element::Subject)) : nullptr)
+                if (TVekoggetto *own = page ? page->ObjectById(vek::Element(link->Record).Subject()) : nullptr)
                     specialLinkStep(control, own);
             }
             break;
@@ -525,16 +525,17 @@ void TFseparato::objectLinkStep(QObject *control, TVekoggetto *link, int anchor)
 void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
 {
     TVekbox *box = LinkBoxOf(control);
-    const ObjectId targetId = link->Record.i32(rec::speclink::Target);
+    const vek::SpecialLink special(link->Record);
+    const ObjectId targetId = special.Target();
     TVekoggetto *target = nullptr;
     if (link->Page)
         target = link->Page->ObjectById(targetId);
     else if (TVekset *doc = Preview->LinkedVekset())
         target = doc->Objects().ObjectById(targetId);
-    const int mode = link->Record.u8(rec::speclink::WindowMode);
-    const int anchor = link->Record.i32(rec::speclink::Anchor);
-    const int frames = link->Record.u8(rec::speclink::TargetIsFrameSet);
-    const std::string name = link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+    const int mode = static_cast<int>(special.Mode());
+    const int anchor = special.Anchor();
+    const int frames = static_cast<int>(special.TargetIs());
+    const std::string name = special.WindowName();
     TMainFormServices *main = MainForm();
     const auto windowData = [link]() -> plat::Stream * { return link->LoadedPrimary(); };
 
@@ -580,7 +581,7 @@ void TFseparato::specialLinkStep(QObject *control, TVekoggetto *link)
         TVekPageModel *view = box->Page();
         TVektesto *page = view ? view->WorkingPageText() : nullptr;
         if (page) {
-            const bool back = link->Subtype() == rec::speclink::PreviousPage;
+            const bool back = special.Subtype() == vek::SpecialAction::PreviousPage;
             Preview->SetMainPageNumber(back ? page->PreviousInSequence() : page->NextInSequence());
         }
         break;

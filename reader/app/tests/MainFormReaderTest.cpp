@@ -2,7 +2,7 @@
 // read-only; the permissions an ebook sets; the full-screen mode worked out per ebook; the recent files; browsed
 // pages; a "show" macro; dropped files; a missing file; the search commands, hidden items and pop-up menus; links.
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "foundation/ProgramSwitches.h"
 #include "foundation/tests/Rendered.h"
@@ -585,8 +585,8 @@ TEST_F(ReaderWindow, FollowsLinksTheHostReports)
     EXPECT_TRUE(prompts.finished());
 
     TVekoggetto *close = b.jump(0, 0);
-    close->Record.setU8(rec::Subtype, rec::speclink::CloseWindow);
-    close->Record.setI32(rec::speclink::Anchor, -2);
+    vek::SpecialLinkEdit(*close).SetSubtype(vek::SpecialAction::CloseWindow);
+    vek::SpecialLinkEdit(*close).SetAnchor(-2);
     form->EditorDoLink(form->EditorHost(), box, close);
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
@@ -624,10 +624,11 @@ TEST_F(ReaderWindow, StatusBarPanelsAndHints)
 TEST_F(ReaderWindow, FormFieldsShowAsControls)
 {
     DocumentBuilder b;
-    TVekoggetto *button = b.make(bottoneCGI, rec::button::Submit);
-    button->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send it");
-    button->Record.setI32(rec::button::Picture, -1);
-    button->Record.setI32(rec::button::Target, -1);
+    TVekoggetto *button = b.make(bottoneCGI, static_cast<int>(vek::ButtonType::Submit));
+    const vek::ButtonEdit buttonFields(*button);
+    buttonFields.SetCaption("Send it");
+    buttonFields.SetPicture(-1);
+    buttonFields.SetTarget(-1);
     b.page("Cover", "Press " + testing_support::tag(button->Id()) + " now.");
     const std::string path = dir + "/form.vek";
     ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));
@@ -644,7 +645,7 @@ TEST_F(ReaderWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
 {
     const testing_support::ApplicationFontSize large(24);
     DocumentBuilder b;
-    TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
+    TVekoggetto *edit = b.formField(static_cast<int>(vek::FieldType::Edit), "name", 12);
     b.page("Cover", "Name: " + testing_support::tag(edit->Id()));
     const std::string path = dir + "/form.vek";
     ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));

@@ -2,7 +2,7 @@
 // Japanese, accented, or hold blanks and an ampersand: "/PAGE=" opens its page, the title and the address box name
 // it as it is, a link stored in it leads to another ebook, Previous is clicked on the tool bar and the address box
 // walked with the arrow key, and a separate window shows the other ebook with its own address box.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -66,7 +66,7 @@ protected:
         auto *box = qobject_cast<TVekbox *>(host.CurrentBox());
         ASSERT_NE(box, nullptr);
         const auto at = testing_support::LinkPoint(*box, [&](const TVekoggetto &link) {
-            return link.Kind == internetLink ? link.Record.str(rec::link::Address, rec::link::AddressLen) == address
+            return link.Kind == internetLink ? vek::Link(link).Address() == address
                                              : link.Kind == speclink && address.empty();
         });
         ASSERT_TRUE(at.has_value()) << address;

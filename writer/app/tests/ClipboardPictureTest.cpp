@@ -4,7 +4,7 @@
 // document brings the picture back at the size it was shown at; a picture that lives in a file comes back with
 // that file's picture, and only a file of the document's own folder is read.
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -126,8 +126,9 @@ protected:
                 placed = b.placed(-1);
             }
             ASSERT_NE(placed, nullptr);
-            placed->Record.setI16(rec::placed::Width, kShownWidth);
-            placed->Record.setI16(rec::placed::Height, kShownHeight);
+            const vek::PlacedPictureEdit placedPicture(*placed);
+            placedPicture.SetWidth(kShownWidth);
+            placedPicture.SetHeight(kShownHeight);
             cover = "Before <$" + testing_support::hex(placed->Id()) + "> after.";
         }
         DocumentBuilder::setText(b.page("Cover"), cover);
@@ -196,7 +197,7 @@ protected:
         TVekoggetto *object = shown.front()->Obj();
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(shown.front()->size(), size);
-        EXPECT_EQ(QSize(object->Record.i16(rec::placed::Width), object->Record.i16(rec::placed::Height)), size);
+        EXPECT_EQ(QSize(vek::PlacedPicture(*object).Width(), vek::PlacedPicture(*object).Height()), size);
         const auto picture = ObjectPicture(*object);
         if (!withPicture) {
             EXPECT_TRUE(!picture || picture->Empty());

@@ -1,6 +1,6 @@
 // The demo player on the test clock: the speed bar's slide times, pause with Back, restart, links followed in the
 // demo (document, program and web addresses), the "DemoWindow" target, and the demo command's one-time welcome.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
 #include "foundation/uOptionStore.h"
@@ -43,10 +43,10 @@ std::string writeShow(const std::string &path, int delay)
 {
     DocumentBuilder b;
     TVekoggetto *pages[3] = {b.page("Cover", "The cover."), b.page("Second", "Page two."), b.page("Third", "End.")};
-    pages[0]->Record.setI32(rec::page::NextSlide, pages[1]->Id());
-    pages[0]->Record.setI16(rec::page::SlideDelay, static_cast<std::int16_t>(delay));
-    pages[1]->Record.setI32(rec::page::NextSlide, pages[2]->Id());
-    pages[1]->Record.setI16(rec::page::SlideDelay, 1);
+    vek::PageEdit(*pages[0]).SetNextSlide(pages[1]->Id());
+    vek::PageEdit(*pages[0]).SetSlideDelay(delay);
+    vek::PageEdit(*pages[1]).SetNextSlide(pages[2]->Id());
+    vek::PageEdit(*pages[1]).SetSlideDelay(1);
     b.link("run:notes.txt");
     b.link("http://www.example.org/");
     b.link("javascript:alert(1)");

@@ -7,7 +7,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "edit/uVekTextEdit.h"
 #include "foundation/ProgramSwitches.h"
@@ -62,6 +62,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <typeindex>
 
@@ -195,8 +196,8 @@ TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialog
     // The dialog edits the page text the box shows, which the page host stores when it shows the page again.
     TVekoggetto *shown = box().Model().PageText;
     ASSERT_NE(shown, nullptr);
-    shown->Record.setI32(rec::page::BackColor, 0x102030);
-    shown->Record.setI32(rec::page::TextColor, 0x000000);
+    vek::PageEdit(*shown).SetBackColor(0x102030);
+    vek::PageEdit(*shown).SetTextColor(0x000000);
     testing_support::ScriptedPrompter prompter;
     prompter.expectColor(0x00FF00);     // the background
     prompter.expectColor(std::nullopt); // the text colour: cancelled
@@ -236,8 +237,8 @@ TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialog
     EXPECT_EQ(prompter.seen()[2].color, 0xC0C0C0u) << "the button face, as it shows";
     const TVekoggetto *page = form->Document().Objects().GetObject(testoHtml, 0);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Record.i32(rec::page::BackColor), 0x00FF00);
-    EXPECT_EQ(page->Record.i32(rec::page::TextColor), 0x000000);
+    EXPECT_EQ(vek::Page(*page).BackColor(), 0x00FF00);
+    EXPECT_EQ(vek::Page(*page).TextColor(), 0x000000);
 }
 
 // The keyword window and the link explorer are kept by the window: made once, shown again on the next command.
@@ -298,7 +299,7 @@ TEST_F(DialogJoinTest, APictureChosenInTheAlbumGoesInAtTheCaret)
     const TVekoggetto *placed = doc().Objects().ObjectById(ids[0]);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Kind, immagineNew);
-    EXPECT_EQ(placed->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(picture)->Number);
+    EXPECT_EQ(vek::PlacedPicture(*placed).Picture(), doc().Objects().ObjectById(picture)->Number);
     EXPECT_TRUE(form->IsModified());
 }
 
@@ -377,13 +378,13 @@ TEST_F(DialogJoinTest, TheSpecialLinksDialogWorksOnThePageBeingEdited)
     TVekoggetto *link = TVekTextEditor(box().Model()).GetLink();
     ASSERT_NE(link, nullptr);
     ASSERT_EQ(link->Kind, speclink);
-    const std::int32_t local = link->Record.i32(rec::speclink::Target);
+    const std::int32_t local = vek::SpecialLink(*link).Target();
     EXPECT_EQ(KindOfId(local), LocalIdKind) << "the page holds its copy of the address";
     TVekoggetto *copy = box().Model().PageText->ObjectById(local);
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->Registered);
     EXPECT_FALSE(link->Registered) << "the page stores the special link with its text";
-    EXPECT_EQ(copy->Record.str(rec::link::Address, rec::link::AddressLen), "http://example.com/");
+    EXPECT_EQ(vek::Link(*copy).Address(), "http://example.com/");
 
     const std::string stored = storedText(0);
     const TVekoggetto *storedLink = nullptr;
@@ -391,7 +392,7 @@ TEST_F(DialogJoinTest, TheSpecialLinksDialogWorksOnThePageBeingEdited)
         if (const TVekoggetto *o = doc().Objects().ObjectById(id); o && o->Kind == speclink)
             storedLink = o;
     ASSERT_NE(storedLink, nullptr);
-    EXPECT_EQ(storedLink->Record.i32(rec::speclink::Target), address) << "stored, the document's own address";
+    EXPECT_EQ(vek::SpecialLink(*storedLink).Target(), address) << "stored, the document's own address";
 }
 
 TEST_F(DialogJoinTest, ANewTableFromTheDialogGoesInAsOneUndoStep)
@@ -519,7 +520,7 @@ TEST_F(DialogJoinTest, TheMultimediaDialogChoosesThroughTheWindowsDialogs)
 TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
 {
     openCatching({""}, [](testing_support::DocumentBuilder &b) {
-        TVekoggetto *clip = b.make(multiMedia, rec::media::Sound);
+        TVekoggetto *clip = b.make(multiMedia, static_cast<int>(vek::MediaType::Sound));
         return std::vector<std::string>{"Listen " + testing_support::tag(clip->Id()) + " now."};
     });
     const QList<TMyyVisual *> controls = form->findChildren<TMyyVisual *>();
@@ -537,22 +538,22 @@ TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
         return dialog.result();
     };
     const int depth = undoDepth();
-    const int action = clip->Record.u8(rec::media::Autostart);
-    ASSERT_NE(action, 1);
+    const bool action = vek::Media(*clip).Autostart();
+    ASSERT_FALSE(action);
     dialogs().EditMultimedia(clip);
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFmultimedia)}));
     EXPECT_EQ(undoDepth(), depth + 1);
     EXPECT_TRUE(form->IsModified());
-    EXPECT_EQ(clip->Record.u8(rec::media::Autostart), 1);
+    EXPECT_TRUE(vek::Media(*clip).Autostart());
     // Undo gives the clip its old action back.
     form->Editing().UndoButtonClick();
     settle();
     EXPECT_EQ(undoDepth(), depth);
-    int restored = -1;
+    std::optional<bool> restored;
     for (TMyyVisual *control : form->findChildren<TMyyVisual *>())
         if (control->Obj() && control->Obj()->Kind == multiMedia)
-            restored = control->Obj()->Record.u8(rec::media::Autostart);
-    EXPECT_EQ(restored, action);
+            restored = vek::Media(*control->Obj()).Autostart();
+    EXPECT_EQ(restored, std::optional<bool>(action));
 }
 
 // OK in the properties of an annotation on the page goes on the editor's undo list through its control; its raw-HTML
@@ -560,7 +561,7 @@ TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
 TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
 {
     openCatching({""}, [](testing_support::DocumentBuilder &b) {
-        TVekoggetto *note = b.make(shortObj, rec::element::TextElement);
+        TVekoggetto *note = b.make(shortObj, static_cast<int>(vek::ElementType::TextElement));
         note->SetPrimary(std::make_unique<plat::MemoryStream>(std::string("ann\r\nold note")));
         return std::vector<std::string>{"See " + testing_support::tag(note->Id()) + " here."};
     });

@@ -3,7 +3,7 @@
 // paragraph and style commands checked on the text they write and on the undo that restores it.
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekundo.h"
 #include "edit/uVekParaEdit.h"
@@ -187,12 +187,12 @@ TEST_F(Editing, PreviewReloadsASlidePageAndClearsThePendingZoneRefresh)
         return shown;
     };
     const int plain = toPreviewCountingPages();
-    form->Document().Objects().GetObject(0, 0)->Record.setI32(rec::page::NextSlide,
-                                                              form->Document().Objects().GetObject(0, 1)->Id());
+    vek::PageEdit(*form->Document().Objects().GetObject(0, 0))
+        .SetNextSlide(form->Document().Objects().GetObject(0, 1)->Id());
     ui().ZoneAdded = true;
     EXPECT_EQ(toPreviewCountingPages(), plain + 2) << "the slide page is shown again";
     EXPECT_FALSE(ui().ZoneAdded);
-    form->Document().Objects().GetObject(0, 0)->Record.setI32(rec::page::NextSlide, -1);
+    vek::PageEdit(*form->Document().Objects().GetObject(0, 0)).SetNextSlide(-1);
     ui().ZoneAdded = true;
     EXPECT_EQ(toPreviewCountingPages(), plain) << "an unchanged page needs no refresh";
     EXPECT_FALSE(ui().ZoneAdded);

@@ -1,7 +1,7 @@
 // The writer window's editing side around pictures, zones and pop-up menus: the zone buttons, the picture's link
 // button and size panel, the quick special-link lists, what the pop-up menus prepare, the caret during ruler drags,
 // the keyword window's page and the converters' progress in the status bar.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxRulerView.h"
@@ -67,13 +67,14 @@ protected:
             ASSERT_NE(picture, nullptr);
             TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
-            placed->Record.setI16(rec::placed::PictureWidth, 400);
-            placed->Record.setI16(rec::placed::PictureHeight, 200);
-            placed->Record.setI16(rec::placed::Width, 200);
-            placed->Record.setI16(rec::placed::Height, 100);
-            placed->Record.setU8(rec::placed::Flag, percent ? 1 : 0);
+            const vek::PlacedPictureEdit placedPicture(*placed);
+            placedPicture.SetPictureWidth(400);
+            placedPicture.SetPictureHeight(200);
+            placedPicture.SetWidth(200);
+            placedPicture.SetHeight(100);
+            placedPicture.SetPercent(percent);
             const ObjectId target = b.doc.Objects().GetObject(0, 1)->Id();
-            placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(target, {20, 10, 40, 30}).Bytes());
+            vek::PlacedPictureEdit(*placed).SetZoneBytes(ClickZoneRecord::Make(target, {20, 10, 40, 30}).Bytes());
             const std::string pic = "<$" + testing_support::hex(placed->Id()) + ">";
             const std::string body =
                 linked ? "ab<$" + testing_support::hex(target) + ">x" + pic + "y<%>cd" : "ab" + pic + "cd";
@@ -279,7 +280,8 @@ TEST_F(EditingWindow, AFramesPageNotStoredYetCannotBeEditedAsAFrame)
 TEST_F(EditingWindow, TheRelatedPageItemsLeadToTheReferencedPage)
 {
     open(3, [](DocumentBuilder &b) {
-        TVekoggetto *reference = b.element(rec::element::Reference, b.doc.Objects().GetObject(0, 2)->Id());
+        TVekoggetto *reference =
+            b.element(static_cast<int>(vek::ElementType::Reference), b.doc.Objects().GetObject(0, 2)->Id());
         DocumentBuilder::setText(b.doc.Objects().GetObject(0, 0),
                                  "see <$" + testing_support::hex(reference->Id()) + "> there");
     });

@@ -4,7 +4,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "pageview/uVekpage.h"
@@ -26,11 +26,12 @@ protected:
     void openFloating()
     {
         open({"", "Inside text.", "Third text."}, [](DocumentBuilder &b) {
-            TVekoggetto *frame = b.make(inputStat, rec::field::Floating);
-            frame->Record.setStr(rec::field::Name, rec::field::NameLen, "f");
-            frame->Record.setI32(rec::field::FloatingPage, b.doc.Objects().GetObject(0, 1)->Id());
-            frame->Record.setI16(rec::field::FloatingWidth, 300);
-            frame->Record.setI16(rec::field::FloatingHeight, 120);
+            TVekoggetto *frame = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
+            const vek::FieldEdit field(*frame);
+            field.SetName("f");
+            field.SetFloatingPage(b.doc.Objects().GetObject(0, 1)->Id());
+            field.SetFloatingWidth(300);
+            field.SetFloatingHeight(120);
             return std::vector<std::string>{"Main " + testing_support::tag(frame->Id()) + " text."};
         });
         mainBox = &box();

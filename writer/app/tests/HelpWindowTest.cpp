@@ -1,6 +1,7 @@
 // The help, the examples, the demo and the templates the build makes, opened through the real writer window as a
 // user does: every one opens in the running program, with no "missing" box and no second program. The first start
 // shows one window at a time (the demo, then the tips, then the quick-start box).
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -130,8 +131,8 @@ TEST_F(HelpWindow, ShowDemoPlaysTheInstalledDemo)
         // Its pages turn by themselves: each leads on to another after its delay.
         TVekoggetto *cover = demo.Vekset1->Objects().GetObject(testoHtml, demo.Vekset1->CoverPage());
         ASSERT_NE(cover, nullptr);
-        EXPECT_GT(cover->Record.i16(rec::page::SlideDelay), 0);
-        EXPECT_NE(cover->Record.i32(rec::page::NextSlide), -1);
+        EXPECT_GT(vek::Page(*cover).SlideDelay(), 0);
+        EXPECT_NE(vek::Page(*cover).NextSlide(), -1);
     };
     form->Tools->Mostrademo1->trigger();
     EXPECT_EQ(runs, 1);

@@ -3,7 +3,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "testing/TestBox.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
@@ -34,8 +34,8 @@ TEST_F(ObjectCommandsTest, TwoChosenPicturesStandAtTheCaretInTheirOrder)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->Kind, immagineNew);
     // A picture on a page names its picture by number.
-    EXPECT_EQ(a->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(first)->Number);
-    EXPECT_EQ(b->Record.i32(rec::placed::Picture), doc().Objects().ObjectById(second)->Number);
+    EXPECT_EQ(vek::PlacedPicture(*a).Picture(), doc().Objects().ObjectById(first)->Number);
+    EXPECT_EQ(vek::PlacedPicture(*b).Picture(), doc().Objects().ObjectById(second)->Number);
     EXPECT_TRUE(form->IsModified());
 }
 
@@ -52,8 +52,8 @@ TEST_F(ObjectCommandsTest, AnchorsOfAnEmptyPageCountFromZeroAndTheZoneLinkTakesT
         const TVekoggetto *anchor = doc().Objects().ObjectById(id);
         ASSERT_NE(anchor, nullptr);
         EXPECT_EQ(anchor->Kind, shortObj);
-        EXPECT_EQ(anchor->Subtype(), rec::element::Anchor);
-        numbers.push_back(anchor->Record.i32(rec::element::Subject));
+        EXPECT_EQ(anchor->Subtype(), static_cast<int>(vek::ElementType::Anchor));
+        numbers.push_back(vek::Element(*anchor).Subject());
     }
     EXPECT_EQ(numbers, (std::vector<int>{0, 1}));
     EXPECT_EQ(form->Links->LastAnchorNumber(), 1);

@@ -1,7 +1,7 @@
 // The link commands that need no link dialog, offscreen in the writer window: links made from the selected text,
 // the "(continue...)" paragraph and the click-zone items' errors, checked on the links the text then holds.
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "frames/uVekCornice.h"
@@ -80,10 +80,10 @@ TEST_F(LinkCommands, TheSelectedTextBecomesALinkWhoseKindFollowsItsScheme)
         unsigned char subtype;
     };
     const Case cases[] = {
-        {"mailto:ann@example.org", rec::link::Mail},
-        {"http://example.org/a", rec::link::Web},
-        {"pellio:other.vek", rec::link::Document},
-        {"ftp://example.org", rec::link::Other},
+        {"mailto:ann@example.org", static_cast<int>(vek::LinkType::Mail)},
+        {"http://example.org/a", static_cast<int>(vek::LinkType::Web)},
+        {"pellio:other.vek", static_cast<int>(vek::LinkType::Document)},
+        {"ftp://example.org", static_cast<int>(vek::LinkType::Other)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.address);
@@ -95,7 +95,7 @@ TEST_F(LinkCommands, TheSelectedTextBecomesALinkWhoseKindFollowsItsScheme)
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->Kind, internetLink);
         EXPECT_EQ(link->Subtype(), c.subtype);
-        EXPECT_EQ(link->Record.str(rec::link::Address, rec::link::AddressLen).substr(0, c.address.size()), c.address);
+        EXPECT_EQ(vek::Link(*link).Address().substr(0, c.address.size()), c.address);
         EXPECT_EQ(linkAt(0, length + 1, length + 4), nullptr) << "the rest stays plain";
         form->SetModified(false);
         form.reset();

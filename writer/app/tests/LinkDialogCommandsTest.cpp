@@ -4,7 +4,7 @@
 
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "objects/uMyyImage.h"
 #include "textbox/uVekTextAttributes.h"
 #include "edit/uVekTextEdit.h"
@@ -125,11 +125,11 @@ TEST_F(LinkDialogs, TheCoverLinkOnAPictureInTheTextSelectsThePictureFirst)
     TVekoggetto *link = linkAt(4, 5);
     ASSERT_NE(link, nullptr) << "the picture's character has the link";
     EXPECT_EQ(link->Kind, speclink);
-    EXPECT_EQ(link->Subtype(), rec::speclink::Jump);
-    EXPECT_EQ(link->Record.i32(rec::speclink::Anchor), -1);
-    EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), 0);
+    EXPECT_EQ(link->Subtype(), static_cast<int>(vek::SpecialAction::Jump));
+    EXPECT_EQ(vek::SpecialLink(*link).Anchor(), -1);
+    EXPECT_EQ(static_cast<int>(vek::SpecialLink(*link).Mode()), 0);
     TVekoggetto *cover = doc().Objects().GetObject(testoHtml, 1);
-    EXPECT_EQ(link->Record.i32(rec::speclink::Target), cover->IsContainedIn(box().Model().PageText));
+    EXPECT_EQ(vek::SpecialLink(*link).Target(), cover->IsContainedIn(box().Model().PageText));
 }
 
 TEST_F(LinkDialogs, LinkPropertiesEditTheCaretsLinkAndNothingElse)

@@ -4,7 +4,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "objects/uMyyImage.h"
 #include "write/VeksetEditor.h"
 #include "writer/app/uObjectPopups.h"
@@ -177,7 +177,7 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
         ASSERT_FALSE(form->IsModified());
         const TVekoggetto *before = doc().Objects().ObjectById(namedObjects(storedText(0)).at(0));
         ASSERT_NE(before, nullptr);
-        const std::string name = before->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen);
+        const std::string name = vek::SpecialLink(*before).WindowName();
         int runs = 0;
         form->RunModal = [&](QDialog &dialog) {
             ++runs;
@@ -209,8 +209,8 @@ TEST_F(LinkPopups, LinkPropertiesEditTheClickedSpecialLinkInItsDialog)
         const TVekoggetto *link = doc().Objects().ObjectById(ids[0]);
         ASSERT_NE(link, nullptr);
         ASSERT_EQ(link->Kind, speclink);
-        EXPECT_EQ(link->Record.u8(rec::speclink::WindowMode), accept ? 1 : 0);
-        EXPECT_EQ(link->Record.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), accept ? "side" : name);
+        EXPECT_EQ(static_cast<int>(vek::SpecialLink(*link).Mode()), accept ? 1 : 0);
+        EXPECT_EQ(vek::SpecialLink(*link).WindowName(), accept ? "side" : name);
         form->SetModified(false);
         form.reset();
     }
@@ -299,7 +299,7 @@ protected:
             if (!placed)
                 return std::vector<std::string>{};
             const ObjectId second = b.doc.Objects().GetObject(testoHtml, 2)->Id();
-            placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(second, {60, 10, 40, 30}).Bytes());
+            vek::PlacedPictureEdit(*placed).SetZoneBytes(ClickZoneRecord::Make(second, {60, 10, 40, 30}).Bytes());
             const std::string pic = "<$" + testing_support::hex(placed->Id()) + ">";
             const std::string page = testing_support::hex(b.doc.Objects().GetObject(testoHtml, 1)->Id());
             return std::vector<std::string>{"ab<$" + page + ">x" + pic + "y<%>cd"};
@@ -422,7 +422,7 @@ TEST_F(LinkPopups, ARightClickOnTheHeaderOpensTheHeaderPopupWhoseItemsAct)
     std::vector<int> propertyTabs;
     const auto openWithHeader = [&] {
         open({"Body words.", "Head words."}, [](DocumentBuilder &b) {
-            b.doc.Objects().GetObject(testoHtml, 0)->Record.setI32(rec::page::HeaderPage, 1);
+            vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, 0)).SetHeaderPage(1);
             return std::vector<std::string>{};
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

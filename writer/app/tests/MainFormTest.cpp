@@ -2,7 +2,7 @@
 // and opened again; the close question; the save routes and the names they write; the recent files; links by kind
 // and mode with the separate windows they open; "pellio:" addresses; program links asked first; printing refused.
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "edit/uVekTextEdit.h"
 #include "foundation/OxSpellers.h"
@@ -686,7 +686,7 @@ TEST_F(MainForm, SpecialLinksOpenSeparateWindowsByMode)
         DocumentBuilder b(form->Document());
         TVekoggetto *target = form->Document().Objects().GetObject(testoHtml, 1);
         TVekoggetto *link = b.jump(target->Id(), c.mode);
-        link->Record.setStr(rec::speclink::WindowName, rec::speclink::WindowNameLen, c.name);
+        vek::SpecialLinkEdit(*link).SetWindowName(c.name);
         TVekbox *box = currentBox();
         ASSERT_NE(box, nullptr);
         form->FollowSpecialLink(link, box);
@@ -698,8 +698,8 @@ TEST_F(MainForm, SpecialLinksOpenSeparateWindowsByMode)
     open({book});
     DocumentBuilder b(form->Document());
     TVekoggetto *hide = b.jump(0, 0);
-    hide->Record.setU8(rec::Subtype, rec::speclink::CloseWindow);
-    hide->Record.setI32(rec::speclink::Anchor, -2);
+    vek::SpecialLinkEdit(*hide).SetSubtype(vek::SpecialAction::CloseWindow);
+    vek::SpecialLinkEdit(*hide).SetAnchor(-2);
     form->FollowSpecialLink(hide, nullptr);
     EXPECT_FALSE(form->isVisible()) << "closing the window -2 hides the main window";
 }

@@ -3,7 +3,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "objects/uMyyMultimedia.h"
 #include "writer/app/uObjectPopups.h"
 #include "writer/app/uObjectPopupsUi.h"
@@ -21,7 +21,8 @@ protected:
     void openWithReference()
     {
         open({"", "", ""}, [](DocumentBuilder &b) {
-            TVekoggetto *reference = b.element(rec::element::Reference, b.doc.Objects().GetObject(0, 2)->Id());
+            TVekoggetto *reference =
+                b.element(static_cast<int>(vek::ElementType::Reference), b.doc.Objects().GetObject(0, 2)->Id());
             return std::vector<std::string>{"see " + testing_support::tag(reference->Id()) + " there"};
         });
     }

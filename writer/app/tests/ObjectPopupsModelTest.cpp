@@ -1,6 +1,6 @@
 // What the writer's pop-up menus prepare for the object they open on, as rules.
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "writer/app/uObjectPopups.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(PopupRules, OnlyTheFrameMenusTakeTheQuickLinkSubmenuEachAtItsPlace)
 
 TEST(PopupRules, RelatedPageItemsByControlKindAndSubtype)
 {
-    const int ref = rec::element::Reference;
+    const int ref = static_cast<int>(vek::ElementType::Reference);
     struct Case {
         TPopupControl control;
         int kind, subtype;
@@ -33,9 +33,9 @@ TEST(PopupRules, RelatedPageItemsByControlKindAndSubtype)
     const Case cases[] = {
         {TPopupControl::Multimedia, multiMedia, ref, 42, {42, true, true}},
         {TPopupControl::Multimedia, multiMedia, ref, -1, {}},
-        {TPopupControl::Multimedia, multiMedia, rec::media::Video, 42, {}},
+        {TPopupControl::Multimedia, multiMedia, static_cast<int>(vek::MediaType::Video), 42, {}},
         {TPopupControl::IconPanel, shortObj, ref, 42, {42, true, false}},
-        {TPopupControl::IconPanel, shortObj, rec::element::Anchor, 42, {}},
+        {TPopupControl::IconPanel, shortObj, static_cast<int>(vek::ElementType::Anchor), 42, {}},
         {TPopupControl::IconPanel, inputStat, ref, 42, {}},
         {TPopupControl::Other, shortObj, ref, 42, {}},
     };

@@ -3,7 +3,7 @@
 // button, a list box, a comment) opens the menu of its kind holding the items of that kind, each of the items tried
 // opens what it names or does what it says, and preview mode takes the editing items away.
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
@@ -96,20 +96,18 @@ protected:
         TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file.toStdString());
         ASSERT_NE(picture, nullptr);
         TVekoggetto *placed = b.placed(static_cast<std::int32_t>(picture->Number));
-        const std::size_t zone = rec::placed::Zones;
-        placed->Record.setI32(zone, inside->Id());
-        for (const auto &[offset, value] : {std::pair{8, 40}, std::pair{10, 30}, std::pair{12, 30}, std::pair{14, 20}})
-            placed->Record.setI16(zone + offset, static_cast<std::int16_t>(value));
-        TVekoggetto *floating = b.make(inputStat, rec::field::Floating);
-        floating->Record.setStr(rec::field::Name, rec::field::NameLen, "f");
-        floating->Record.setI32(rec::field::FloatingPage, inside->Id());
-        floating->Record.setI16(rec::field::FloatingWidth, 160);
-        floating->Record.setI16(rec::field::FloatingHeight, 80);
-        TVekoggetto *button = b.make(bottoneCGI, rec::button::Submit);
-        button->Record.setStr(rec::button::Caption, rec::button::CaptionLen, "Send");
-        TVekoggetto *list = b.make(inputStat, rec::field::List);
+        vek::PlacedPictureEdit(*placed).SetZoneBytes(ClickZoneRecord::Make(inside->Id(), {40, 30, 30, 20}).Bytes());
+        TVekoggetto *floating = b.make(inputStat, static_cast<int>(vek::FieldType::Floating));
+        const vek::FieldEdit field(*floating);
+        field.SetName("f");
+        field.SetFloatingPage(inside->Id());
+        field.SetFloatingWidth(160);
+        field.SetFloatingHeight(80);
+        TVekoggetto *button = b.make(bottoneCGI, static_cast<int>(vek::ButtonType::Submit));
+        vek::ButtonEdit(*button).SetCaption("Send");
+        TVekoggetto *list = b.make(inputStat, static_cast<int>(vek::FieldType::List));
         DocumentBuilder::setData(list, "one\r\ntwo\r\n");
-        TVekoggetto *comment = b.element(rec::element::TextElement, -1);
+        TVekoggetto *comment = b.element(static_cast<int>(vek::ElementType::TextElement), -1);
         TVekoggetto *table = b.gridTable(2, 2);
         using testing_support::tag;
         DocumentBuilder::setText(cover, "Words " + tag(placed->Id()) + " " + tag(floating->Id()) + " " +

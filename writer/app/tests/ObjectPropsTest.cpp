@@ -4,7 +4,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "objects/uMyyForms.h"
 #include "objects/uMyyImage.h"
 #include "objects/uMyyTable.h"
@@ -88,10 +88,10 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
         std::string message; // the information shown, or empty
     };
     const Case cases[] = {
-        {shortObj, rec::element::TextElement, "insert-object", ""},
-        {shortObj, rec::element::Reference, "insert-object", ""},
-        {shortObj, rec::element::Anchor, "anchor 3", ""},
-        {shortObj, rec::element::Link, "", ""},
+        {shortObj, static_cast<int>(vek::ElementType::TextElement), "insert-object", ""},
+        {shortObj, static_cast<int>(vek::ElementType::Reference), "insert-object", ""},
+        {shortObj, static_cast<int>(vek::ElementType::Anchor), "anchor 3", ""},
+        {shortObj, static_cast<int>(vek::ElementType::Link), "", ""},
         {dbloc, 7, "", LocalDbUnsupportedText},
         {multiMedia, 3, "multimedia", ""},
         {multiMedia, 6, "", CustomComponentUnsupportedText()},
@@ -100,21 +100,21 @@ TEST_F(ObjectCommandsTest, EachKindOfObjectGetsItsOwnPropertiesDialog)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.subtype));
         TVekoggetto *object = b.make(c.kind, c.subtype);
-        object->Record.setI32(rec::element::Subject, 3);
+        vek::ElementEdit(*object).SetSubject(3);
         calls.clear();
         if (!c.message.empty())
             prompts.expectMessage(c.message);
         objects().EditObjectProperties(object);
         EXPECT_EQ(calls, c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
-        if (c.kind == shortObj && c.subtype == rec::element::Anchor) {
-            EXPECT_EQ(object->Record.i32(rec::element::Subject), 7) << "the anchor takes the dialog's number";
+        if (c.kind == shortObj && c.subtype == static_cast<int>(vek::ElementType::Anchor)) {
+            EXPECT_EQ(vek::Element(*object).Subject(), 7) << "the anchor takes the dialog's number";
         }
     }
-    TVekoggetto *anchor = b.make(shortObj, rec::element::Anchor);
-    anchor->Record.setI32(rec::element::Subject, 2);
+    TVekoggetto *anchor = b.make(shortObj, static_cast<int>(vek::ElementType::Anchor));
+    vek::ElementEdit(*anchor).SetSubject(2);
     cancelAnchor = true;
     objects().EditObjectProperties(anchor);
-    EXPECT_EQ(anchor->Record.i32(rec::element::Subject), 2) << "Cancel keeps the number";
+    EXPECT_EQ(vek::Element(*anchor).Subject(), 2) << "Cancel keeps the number";
     objects().EditObjectProperties(nullptr);
 }
 
@@ -227,6 +227,7 @@ TEST_F(ObjectCommandsTest, AnAddedClickZoneIsStoredWhenPreviewStarts)
     images = form->findChildren<TMyyImage *>();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.front()->Zones.size(), 1u) << "the page shown again from the document has the zone";
-    EXPECT_NE(doc().Objects().ObjectById(placedId)->Record.i32(rec::placed::Zones + ClickZoneRecord::WidthOfs), 0)
-        << "the zone's size is stored";
+    const ClickZoneRecord stored =
+        ClickZoneRecord::FromBytes(vek::PlacedPicture(*doc().Objects().ObjectById(placedId)).ZoneBytes());
+    EXPECT_TRUE(stored.Width != 0 || stored.Height != 0) << "the zone's size is stored";
 }

@@ -2,7 +2,7 @@
 // and shown, ".frm" layouts written whole after asking, the show-frames toggle and the background copy.
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "foundation/OxClipbrd.h"
 #include "platform/Prompter.h"
 #include "edit/uVekCorniceEdit.h"
@@ -70,18 +70,24 @@ TEST_F(ObjectCommandsTest, EachPagePropertiesItemOpensItsModeOnTheBoxsPage)
 
 TEST_F(ObjectCommandsTest, NoHeaderAndNoFooterAreStoredAsMinusTwoAndThePageCountsAsChanged)
 {
-    for (const auto &[field, action] : {std::pair{rec::page::HeaderPage, &TObjectCommands::Nessunaintestazione1Click},
-                                        std::pair{rec::page::FooterPage, &TObjectCommands::Nessunpidipagina1Click}}) {
-        SCOPED_TRACE(field);
+    struct Case {
+        const char *name;
+        ObjectId (vek::Page::*field)() const;
+        void (TObjectCommands::*action)();
+    };
+    for (const Case &c : {Case{"header", &vek::Page::HeaderPage, &TObjectCommands::Nessunaintestazione1Click},
+                          Case{"footer", &vek::Page::FooterPage, &TObjectCommands::Nessunpidipagina1Click}}) {
+        SCOPED_TRACE(c.name);
+        const auto field = [&] { return (vek::Page(*doc().Objects().GetObject(testoHtml, 0)).*c.field)(); };
         open({"Words."});
-        EXPECT_EQ(doc().Objects().GetObject(testoHtml, 0)->Record.i32(field), -1) << "the document's default at first";
+        EXPECT_EQ(field(), -1) << "the document's default at first";
         caret(0, 1);
-        (objects().*action)();
+        (objects().*c.action)();
         EXPECT_TRUE(host().Modified);
         settle();
         EXPECT_EQ(host().MainPageNumber(), 0) << "the page is shown again";
         storedText(0);
-        EXPECT_EQ(doc().Objects().GetObject(testoHtml, 0)->Record.i32(field), NoHeaderPage);
+        EXPECT_EQ(field(), NoHeaderPage);
         form->SetModified(false);
         form.reset();
     }

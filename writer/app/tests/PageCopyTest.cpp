@@ -5,7 +5,7 @@
 // out again with the background it brought, and a save keeps it. Pages previewed in the dialog leave the author's
 // undo steps alone.
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
@@ -137,11 +137,11 @@ protected:
         DocumentBuilder b;
         for (const SourcePage &p : pages) {
             TVekoggetto *page = b.page(p.title, p.words);
-            page->Record.setI32(rec::page::BackColor, static_cast<std::int32_t>(p.background));
+            vek::PageEdit(*page).SetBackColor(p.background);
             if (!p.backPicture.empty()) {
                 TVekoggetto *back = TVeksetEditor(b.doc).AddImageFile(p.backPicture);
                 ASSERT_NE(back, nullptr);
-                page->Record.setI32(rec::page::BackPicture, static_cast<std::int32_t>(back->Number));
+                vek::PageEdit(*page).SetBackPicture(back->Number);
             }
             if (p.pictureWidth == 0)
                 continue;
@@ -152,11 +152,11 @@ protected:
             TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(file);
             ASSERT_NE(picture, nullptr);
             TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
-            for (const auto &[field, value] : {std::pair{rec::placed::PictureWidth, p.pictureWidth},
-                                               {rec::placed::Width, p.pictureWidth},
-                                               {rec::placed::PictureHeight, p.pictureHeight},
-                                               {rec::placed::Height, p.pictureHeight}})
-                placed->Record.setI16(field, static_cast<std::int16_t>(value));
+            const vek::PlacedPictureEdit shown(*placed);
+            shown.SetPictureWidth(p.pictureWidth);
+            shown.SetWidth(p.pictureWidth);
+            shown.SetPictureHeight(p.pictureHeight);
+            shown.SetHeight(p.pictureHeight);
             DocumentBuilder::setText(page, p.words + " <$" + testing_support::hex(placed->Id()) + "> end.");
         }
         ASSERT_TRUE(TVeksetEditor(b.doc).SaveToFile(path));

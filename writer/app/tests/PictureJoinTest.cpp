@@ -5,7 +5,7 @@
 #include "writer/app/tests/ObjectCommandsFixture.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "foundation/uOptionStore.h"
 #include "objects/uMyyImage.h"
 #include "platform/Registry.h"
@@ -127,14 +127,14 @@ TEST_F(PictureJoin, AnOutsideEditOfAPictureIsOneUndoStep)
         EXPECT_EQ(undoDepth(), depth + 1);
         TVekoggetto *shown = image->Obj()->ImageObject();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->Record.i16(rec::picture::Width), 64);
+        EXPECT_EQ(vek::Picture(*shown).Width(), 64);
         EXPECT_EQ(shown == picture, c.everyUse);
         EXPECT_EQ(image->width(), 64) << "the control shows the new picture at once";
 
         form->Editing().UndoButtonClick();
         EXPECT_EQ(undoDepth(), depth);
         EXPECT_EQ(image->Obj()->ImageObject(), picture);
-        EXPECT_EQ(picture->Record.i16(rec::picture::Width), 20);
+        EXPECT_EQ(vek::Picture(*picture).Width(), 20);
         EXPECT_TRUE(QTest::qWaitFor([] { return plat::workerThreads().Count() == 0; }, 10000));
         form->SetModified(false);
         form.reset();
@@ -170,7 +170,7 @@ TEST_F(PictureJoin, APluginsBitmapIsConvertedAndReplacesTheSelection)
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Kind, immagineNew);
     ASSERT_NE(placed->ImageObject(), nullptr);
-    EXPECT_EQ(placed->ImageObject()->Record.i16(rec::picture::Width), 33);
+    EXPECT_EQ(vek::Picture(*placed->ImageObject()).Width(), 33);
     EXPECT_TRUE(placed->ImageObject()->Registered);
     EXPECT_TRUE(form->IsModified());
 }

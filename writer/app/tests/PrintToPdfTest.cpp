@@ -1,7 +1,7 @@
 // Printing from the writer's window without a printer queue: the pages go into a PDF file the author names, read
 // back with poppler (pages, text, pictures); a missing printer is said once; printer setup opens the desktop's
 // print dialog.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/PageSetup.h"
 #include "foundation/tests/Rendered.h"
@@ -59,10 +59,11 @@ protected:
             ASSERT_NE(picture, nullptr);
             TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
             ASSERT_NE(placed, nullptr);
-            placed->Record.setI16(rec::placed::PictureWidth, 120);
-            placed->Record.setI16(rec::placed::PictureHeight, 80);
-            placed->Record.setI16(rec::placed::Width, 120);
-            placed->Record.setI16(rec::placed::Height, 80);
+            const vek::PlacedPictureEdit placedPicture(*placed);
+            placedPicture.SetPictureWidth(120);
+            placedPicture.SetPictureHeight(80);
+            placedPicture.SetWidth(120);
+            placedPicture.SetHeight(80);
             DocumentBuilder::setText(b.doc.Objects().GetObject(0, 1),
                                      "Picture page <$" + testing_support::hex(placed->Id()) + "> here.");
         });

@@ -2,7 +2,7 @@
 // scripted prompts, on a small document: what a user sees of the features the start-up switches on.
 #include "document/VekHeader.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekListView.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
@@ -17,6 +17,7 @@
 #include "foundation/uOptionStore.h"
 #include "frames/uVekCornice.h"
 #include "objects/uMyyForms.h"
+#include "objects/uMyyZoneModel.h"
 #include "objects/uMyyMultimedia.h"
 #include "pageview/uVekpage.h"
 #include "platform/Services.h"
@@ -454,8 +455,8 @@ TEST_F(WriterWindow, FormFieldsTakeTheirSizesFromTheWindowsFont)
 {
     const testing_support::ApplicationFontSize large(24);
     open({"Cover"}, [](testing_support::DocumentBuilder &b) {
-        TVekoggetto *edit = b.formField(rec::field::Edit, "name", 12);
-        TVekoggetto *list = b.formField(rec::field::List, "choice", 3);
+        TVekoggetto *edit = b.formField(static_cast<int>(vek::FieldType::Edit), "name", 12);
+        TVekoggetto *list = b.formField(static_cast<int>(vek::FieldType::List), "choice", 3);
         testing_support::DocumentBuilder::setData(list, "One\n1\nn\nTwo\n2\nn\n");
         testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
                                                   testing_support::tag(edit->Id()) + " " +
@@ -531,7 +532,8 @@ TEST_F(WriterWindow, TheMenusCarryTheEbookCaptionsAndSupportOpensTheHelp)
         opened.push_back(address);
         return true;
     };
-    EXPECT_TRUE(testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "Other programs from Corvane (online)..."));
+    EXPECT_TRUE(
+        testing_support::ChooseFromMenuBar(*form->menuBar(), "&Help", "Other programs from Corvane (online)..."));
     plat::services().Get<plat::ShellService>().Open = nullptr;
     EXPECT_EQ(opened.size(), 1u);
     ASSERT_EQ(helptest::WindowNamed(form->SeparateWindows(), appshared::HelpWindowName), nullptr);
@@ -760,11 +762,11 @@ TEST_F(WriterWindow, ASoundObjectPlaysThroughTheMediaPlayer)
     writeTone(tone);
     open({"Cover"}, [&tone](testing_support::DocumentBuilder &b) {
         TVekoggetto *file = TVeksetEditor(b.doc).AddFileObject(tone);
-        TVekoggetto *sound = b.make(multiMedia, rec::media::Sound);
-        sound->Record.setI32(rec::media::Played, file->Id());
-        sound->Record.setI16(rec::media::Loops, 1);
-        sound->Record.setI16(rec::media::Width, 160);
-        sound->Record.setI16(rec::media::Height, 120);
+        TVekoggetto *sound = b.make(multiMedia, static_cast<int>(vek::MediaType::Sound));
+        vek::MediaEdit(*sound).SetPlayed(file->Id());
+        vek::MediaEdit(*sound).SetLoops(1);
+        vek::MediaEdit(*sound).SetWidth(160);
+        vek::MediaEdit(*sound).SetHeight(120);
         testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
                                                   "Hear " + testing_support::tag(sound->Id()));
     });
@@ -865,7 +867,7 @@ protected:
         TVekoggetto *page = read.Objects().GetObject(testoHtml, number);
         if (!page)
             return "no page";
-        const bool protectedPage = IsEncodedProtection(page->Record.u8(rec::page::Protection));
+        const bool protectedPage = IsEncodedProtection(vek::Page(*page).Protection());
         if (protectedPage)
             asks.expect({.kind = testing_support::ScriptedPrompter::Kind::Input,
                          .caption = "Quillmere",
@@ -984,7 +986,7 @@ TEST_F(PagePasswords, TheOpenPageGetsTheProtectionThePasswordTabGivesIt)
             SetPagePassword(1, book, "sesame");
             b.doc.PrivateFolder().SetPasswordStoreName(PagePasswordStoreName(book));
             for (int page : {0, 2})
-                b.doc.Objects().GetObject(testoHtml, page)->Record.setU8(rec::page::Protection, 129);
+                vek::PageEdit(*b.doc.Objects().GetObject(testoHtml, page)).SetProtection(129);
         });
         ASSERT_EQ(host().MainPageNumber(), 0);
         testing_support::SelectInBox(box(), 0, 0, 0);
@@ -1303,11 +1305,13 @@ TEST_F(ExportPages, TheStoredHtmlOptionsAreTheExports)
             TVekoggetto *picture = TVeksetEditor(b.doc).AddImageFile(sky.toStdString());
             ASSERT_NE(picture, nullptr);
             TVekoggetto *shown = b.placed(static_cast<std::int32_t>(picture->Number));
-            for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-                testing_support::DocumentBuilder::setZone(shown, z, -1);
+            for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
+                testing_support::DocumentBuilder::setZone(shown, static_cast<std::size_t>(z), -1);
             testing_support::DocumentBuilder::setZone(shown, 0, b.doc.Objects().GetObject(testoHtml, 1)->Id());
-            shown->Record.setI16(rec::placed::Zones + 12, 20);
-            shown->Record.setI16(rec::placed::Zones + 14, 10);
+            ClickZoneRecord first = ClickZoneRecord::FromBytes(vek::PlacedPicture(*shown).ZoneBytes());
+            first.Width = 20;
+            first.Height = 10;
+            vek::PlacedPictureEdit(*shown).SetZoneBytes(first.Bytes());
             testing_support::DocumentBuilder::setText(b.doc.Objects().GetObject(testoHtml, 0),
                                                       "Words of Cover. <$" + testing_support::hex(shown->Id()) + ">");
         });
@@ -1401,8 +1405,7 @@ TEST_F(WriterFileNames, EveryStepKeepsTheBooksNameAsItIs)
         testing_support::SelectInBox(box(), 0, 11, 11);
         TVekoggetto *link = TVekTextEditor(box().Model()).GetLink();
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->Record.str(rec::link::Address, rec::link::AddressLen),
-                  std::string("pellio://other ") + c.stored + ".vek|2");
+        EXPECT_EQ(vek::Link(*link).Address(), std::string("pellio://other ") + c.stored + ".vek|2");
         prompts->expectMessage("I will load a new file. \rDo you want to save current one?", plat::IdYes);
         QTest::keyClick(&box(), Qt::Key_F2);
         EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 2; }, 3000));

@@ -1,6 +1,6 @@
 #include "writer/options/uDocumentOptions.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -23,7 +23,7 @@ namespace {
 
 std::uint8_t protection(const TVekoggetto *page)
 {
-    return page->Record.u8(rec::page::Protection);
+    return vek::Page(*page).Protection();
 }
 
 // A saved document of three pages under the test's folder.
@@ -79,8 +79,8 @@ TEST_F(DocumentOptionsTest, TextsAreCutToTheirAreasAndThePrefixMadeSafe)
         EXPECT_EQ(doc.Header().title(), std::string(79, 'T'));
         EXPECT_EQ(doc.Header().info().size(), c.storedLength);
         EXPECT_EQ(doc.Header().u8(VekHeader::OfsInfo + c.storedLength), 0);
-        EXPECT_EQ(doc.Header().u8(1341), 0);
-        EXPECT_EQ(doc.Header().u8(1342), after);
+        EXPECT_EQ(doc.Header().u8(VekHeader::OfsInfo + VekHeader::InfoLen), 0);
+        EXPECT_EQ(doc.Header().u8(VekHeader::OfsPageOrder), after);
         EXPECT_EQ(doc.Header().expPrefix(), "my_book_");
         EXPECT_EQ(m.prefix, "my_book_");
     }
@@ -214,7 +214,7 @@ TEST_F(DocumentOptionsTest, AddPasswordTakesTheLowestFreeNumberUpTo126)
 TEST_F(DocumentOptionsTest, AWrongStorePasswordLeavesThePageIntactAfterSaveAndReopen)
 {
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "right");
-    pages[1]->Record.setU8(rec::page::Protection, 133);
+    vek::PageEdit(*pages[1]).SetProtection(133);
     saveAndReopen();
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "wrong");
     SetPagePassword(6, doc.PrivateFolder().PasswordStoreName(), "other");
@@ -245,7 +245,7 @@ TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
     SetPagePassword(4, doc.PrivateFolder().PasswordStoreName(), "key");
     EXPECT_EQ(fs::status(doc.PrivateFolder().PasswordStoreName()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    pages[0]->Record.setU8(rec::page::Protection, 132);
+    vek::PageEdit(*pages[0]).SetProtection(132);
     saveAndReopen();
     fs::remove(doc.PrivateFolder().PasswordStoreName());
     ScriptedPrompter prompter;
@@ -258,8 +258,8 @@ TEST_F(DocumentOptionsTest, AMissingStoreWarnsAndDisablesThePermissions)
 TEST_F(DocumentOptionsTest, DeletingARowUnprotectsItsPagesAndTheStoreListsItAgain)
 {
     SetPagePassword(5, doc.PrivateFolder().PasswordStoreName(), "beta");
-    pages[0]->Record.setU8(rec::page::Protection, 133);
-    pages[2]->Record.setU8(rec::page::Protection, 133);
+    vek::PageEdit(*pages[0]).SetProtection(133);
+    vek::PageEdit(*pages[2]).SetProtection(133);
     ScriptedPrompter prompter;
     prompter.expectMessage(SureQuestion, plat::IdNo).expectMessage(SureQuestion, plat::IdYes);
     TDocumentOptions m(doc);
@@ -477,7 +477,7 @@ TEST_F(DocumentOptionsTest, TheBackgroundGoesToEveryPageOnlyAfterYes)
     const std::int32_t stamp = doc.Header().saveCounterPlus(-1);
     for (TVekoggetto *p : pages) {
         p->SetRevision(stamp - 1);
-        p->Record.setI32(rec::page::BackPicture, -1);
+        vek::PageEdit(*p).SetBackPicture(-1);
     }
     pages[2]->SetRevision(stamp + 3);
     for (const int answer : {plat::IdNo, plat::IdYes}) {
@@ -491,8 +491,8 @@ TEST_F(DocumentOptionsTest, TheBackgroundGoesToEveryPageOnlyAfterYes)
         m.ApplyBackgroundToAll();
         const bool applied = answer == plat::IdYes;
         for (TVekoggetto *p : pages) {
-            EXPECT_EQ(p->Record.i32(rec::page::BackPicture), applied ? sky->Number : -1);
-            EXPECT_EQ(static_cast<std::uint32_t>(p->Record.i32(rec::page::BackColor)) == 0x00336699u, applied);
+            EXPECT_EQ(vek::Page(*p).BackPicture(), applied ? sky->Number : -1);
+            EXPECT_EQ(static_cast<std::uint32_t>(vek::Page(*p).BackColor()) == 0x00336699u, applied);
         }
         EXPECT_EQ(pages[0]->Revision(), applied ? stamp : stamp - 1);
         EXPECT_EQ(pages[2]->Revision(), stamp + 3) << "a newer stamp stays";

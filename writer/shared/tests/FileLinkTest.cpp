@@ -1,7 +1,7 @@
 // Following a link to a file the document carries: the extension's rule (ask, save, open with the desktop, open
 // with the stored program) on a recording shell, the question before anything is opened, a save cancelled or
 // failing, and hostile embedded names that must stay inside the document's temporary folder.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/uOptionStore.h"
 #include "platform/ByteStream.h"
@@ -56,7 +56,7 @@ protected:
     TVekoggetto *fileLink(const std::string &name, const std::string &bytes = "file body")
     {
         TVekoggetto *f = b.make(genLink);
-        f->Record.setStr(rec::file::Name, rec::file::NameLen, name);
+        vek::FileEdit(*f).SetName(name);
         DocumentBuilder::setData(f, bytes);
         model.LinkObject = f;
         return f;

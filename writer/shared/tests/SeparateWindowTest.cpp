@@ -2,7 +2,7 @@
 // of the main document and of another document, the window keeping its document when the main one is replaced,
 // links inside a pop-up handed to the main window, "<<<new" giving a window per click, the window's history, and
 // the file-link dialog's buttons.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -281,7 +281,7 @@ TEST_F(SeparateWindow, TheFileLinkDialogShowsTheFileAndHidesAdvancedInTheReader)
 {
     DocumentBuilder b(*mainDoc);
     TVekoggetto *f = b.make(genLink);
-    f->Record.setStr(rec::file::Name, rec::file::NameLen, "..\\manual.pdf");
+    vek::FileEdit(*f).SetName("..\\manual.pdf");
     DocumentBuilder::setData(f, "%PDF");
     ScriptedPrompter prompts;
     for (const bool reader : {false, true}) {
