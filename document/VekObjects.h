@@ -592,6 +592,17 @@ public:
         this->w().assign(rec::field::FloatingReservedFrom,
                          std::string(rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1, '\0'));
     }
+    static constexpr std::size_t FloatingReservedLength =
+        rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1;
+    std::string FloatingReserved() const
+    {
+        return this->r_->view(rec::field::FloatingReservedFrom, FloatingReservedLength);
+    }
+    void SetFloatingReserved(std::string_view bytes) const requires Edit
+    {
+        this->w().assign(rec::field::FloatingReservedFrom,
+                         bytes.substr(0, std::min(bytes.size(), FloatingReservedLength)));
+    }
 };
 
 // Kind 21, a dynamic form field.

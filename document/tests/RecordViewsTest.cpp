@@ -189,6 +189,9 @@ const std::vector<FieldCase> &fieldCases()
          [](const TVekRecord &r) { return vek::Media(r).Played() == MakeObjectId(genLink, 2); }},
         {"media percent", rec::media::Percent, le(1, 1), [](TVekRecord &r) { vek::MediaEdit(r).SetPercent(true); },
          [](const TVekRecord &r) { return vek::Media(r).Percent(); }},
+        {"floating reserved bytes", rec::field::FloatingReservedFrom, std::string(60, '\xAB'),
+         [](TVekRecord &r) { vek::FieldEdit(r).SetFloatingReserved(std::string(70, '\xAB')); },
+         [](const TVekRecord &r) { return vek::Field(r).FloatingReserved() == std::string(60, '\xAB'); }},
     };
     return cases;
 }
