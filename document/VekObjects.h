@@ -378,7 +378,9 @@ public:
     VEK_I32(HasCells, std::int32_t, rec::table::HasCells)
     VEK_SECONDARY(rec::table::SecondaryPos, rec::table::SecondarySize)
     // The width is a percentage of the paragraph's width when set, else pixels. The flag follows the rule of
-    // every flag: only 1 sets it.
+    // every flag: only 1 sets it. Every writer stores 1 or 0 (a new table, the table dialogs, the HTML import, the
+    // upgrade of older records) and the export and the properties dialog read 1, so any other byte (a cleared
+    // record's 0xFF) is a pixel width wherever the table is laid out, edited or written.
     VEK_FLAG(PercentWidth, rec::table::Flag)
     VEK_U8(WidthPercent, int, rec::table::Percentage)
     VEK_I16(PixelWidth, rec::table::PixelWidth)
@@ -490,6 +492,10 @@ public:
     // The special links the data source owns.
     ObjectId Link(int i) const { return this->r_->i32(linkAt(i)); }
     void SetLink(int i, ObjectId id) const requires Edit { this->w().setI32(linkAt(i), id); }
+    // A data-source element on a page is sized as a multimedia element is, from the same places of its record.
+    VEK_I16(Width, rec::media::Width)
+    VEK_I16(Height, rec::media::Height)
+    VEK_FLAG(Percent, rec::media::Percent) // the size is a percentage of its place
 
 private:
     static std::size_t linkAt(int i)
@@ -610,6 +616,17 @@ public:
         this->w().assign(rec::field::FloatingReservedFrom,
                          std::string(rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1, '\0'));
     }
+    static constexpr std::size_t FloatingReservedLength =
+        rec::field::FloatingReservedTo - rec::field::FloatingReservedFrom + 1;
+    std::string FloatingReserved() const
+    {
+        return this->r_->view(rec::field::FloatingReservedFrom, FloatingReservedLength);
+    }
+    void SetFloatingReserved(std::string_view bytes) const requires Edit
+    {
+        this->w().assign(rec::field::FloatingReservedFrom,
+                         bytes.substr(0, std::min(bytes.size(), FloatingReservedLength)));
+    }
 };
 
 // Kind 21, a dynamic form field.
@@ -620,6 +637,11 @@ public:
     VEK_DATA(rec::dynfield::DataPos, rec::dynfield::DataSize)
     VEK_SECONDARY(rec::dynfield::SecondaryPos, rec::dynfield::SecondarySize)
     VEK_STR(Name, rec::dynfield::Name, rec::dynfield::NameLen)
+    // A dynamic text area or list is shown as a form field's control is, from the same places of its record: the
+    // columns or rows shown, a text area's rows, and whether several items of a list may be selected.
+    VEK_I16(Size, rec::field::Size)
+    VEK_I16(Rows, rec::field::Rows)
+    VEK_FLAG(Multiple, rec::field::Multiple)
 };
 
 // Kind 22, a form button.

@@ -3,7 +3,7 @@
 
 #include "document/EngineServices.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -39,25 +39,24 @@ namespace {
 
 constexpr const char *CannotOpen = "Cannot access your email client or browser.";
 
-std::string FieldName(const TVekoggetto &o)
-{
-    return o.Record.str(rec::field::Name, rec::field::NameLen);
-}
-std::string FieldValue(const TVekoggetto &o)
-{
-    return o.Record.str(rec::field::Value, rec::field::ValueLen);
-}
-// The flag that asks a field to show its initial value.
-bool ValueFlag(const TVekoggetto &o)
-{
-    return o.Record.u8(rec::field::ValueSet) == 1;
-}
 // A size the record gives in characters or rows; Fallback for records that carry none (older ones hold 0 there,
 // and a field of no width could neither be seen nor typed into).
-int RecordCount(const TVekoggetto &o, std::size_t offset, int fallback)
+int RecordCount(int n, int fallback)
 {
-    const int n = o.Record.i16(offset);
     return n > 0 ? n : fallback;
+}
+// Text areas and lists show form fields and dynamic fields alike, each kind through its own view.
+int ShownSize(const TVekoggetto &o)
+{
+    return o.Kind == inputDin ? vek::DynField(o).Size() : vek::Field(o).Size();
+}
+int ShownRows(const TVekoggetto &o)
+{
+    return o.Kind == inputDin ? vek::DynField(o).Rows() : vek::Field(o).Rows();
+}
+bool ShownMultiple(const TVekoggetto &o)
+{
+    return o.Kind == inputDin ? vek::DynField(o).Multiple() : vek::Field(o).Multiple();
 }
 // What HTML gives fields without a size: edits 20 characters, text areas 40 columns and 8 rows, lists 4 rows.
 constexpr int EditChars = 20, MemoColumns = 40, MemoRows = 8, ListRows = 4;
@@ -135,9 +134,10 @@ void TMyyEdit::UpdateView()
     if (!o)
         return;
     const TFormMetrics &m = FormMetrics();
-    InnerEdit->setEchoMode(o->Subtype() == rec::field::Password ? QLineEdit::Password : QLineEdit::Normal);
-    InnerEdit->setText(ValueFlag(*o) ? plat::toQString(FieldValue(*o)) : QString());
-    resize(m.FormCharWidth * RecordCount(*o, rec::field::Size, EditChars), m.FormControlHeight);
+    const vek::Field field(*o);
+    InnerEdit->setEchoMode(field.Subtype() == vek::FieldType::Password ? QLineEdit::Password : QLineEdit::Normal);
+    InnerEdit->setText(field.ValueSet() ? plat::toQString(field.Value()) : QString());
+    resize(m.FormCharWidth * RecordCount(field.Size(), EditChars), m.FormControlHeight);
     InnerEdit->setGeometry(rect());
     InnerEdit->setToolTip(ShortDescription(*Obj()));
 }
@@ -185,10 +185,10 @@ void TMyyMemo::UpdateView()
     if (!o)
         return;
     const TFormMetrics &m = FormMetrics();
-    resize(m.FormCharWidth * RecordCount(*o, rec::field::Size, MemoColumns),
-           m.FormListItemHeight * RecordCount(*o, rec::field::Rows, MemoRows) + 4);
+    resize(m.FormCharWidth * RecordCount(ShownSize(*o), MemoColumns),
+           m.FormListItemHeight * RecordCount(ShownRows(*o), MemoRows) + 4);
     if (o->Kind == inputStat && parentWidget())
-        InnerMemo->setPlainText(ValueFlag(*o) ? StoredText(o->PrimaryBytes()) : QString());
+        InnerMemo->setPlainText(vek::Field(*o).ValueSet() ? StoredText(o->PrimaryBytes()) : QString());
     InnerMemo->setGeometry(rect());
     InnerMemo->setToolTip(ShortDescription(*o));
 }
@@ -285,9 +285,9 @@ void TMyyListBox::UpdateView()
     if (!o)
         return;
     const TFormMetrics &m = FormMetrics();
-    resize(m.FormListWidth, m.FormListItemHeight * RecordCount(*o, rec::field::Size, ListRows) + 4);
-    InnerList->setSelectionMode(o->Record.u8(rec::field::Multiple) == 1 ? QAbstractItemView::MultiSelection
-                                                                        : QAbstractItemView::SingleSelection);
+    resize(m.FormListWidth, m.FormListItemHeight * RecordCount(ShownSize(*o), ListRows) + 4);
+    InnerList->setSelectionMode(ShownMultiple(*o) ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
     if (const std::optional<std::string> stream = ItemStream(*o))
         FillFromItems(&*stream, *this);
     InnerList->setGeometry(rect());
@@ -342,7 +342,7 @@ void TMyyComboBox::UpdateView()
     if (!o)
         return;
     const TFormMetrics &m = FormMetrics();
-    const int chars = o->Record.i16(rec::field::Size);
+    const int chars = o->Kind == inputStat ? vek::Field(*o).Size() : 0;
     const int width = o->Kind == inputStat && chars > 0 ? m.FormCharWidth * chars : m.FormListWidth;
     resize(width, m.FormComboHeight);
     if (const std::optional<std::string> stream = ItemStream(*o))
@@ -389,7 +389,7 @@ void TMyyCheckedControl::SetChecked(bool value)
 
 std::string TMyyCheckedControl::GetFormValue() const
 {
-    return checked_ && Obj() ? FieldValue(*Obj()) : std::string();
+    return checked_ && Obj() ? vek::Field(*Obj()).Value() : std::string();
 }
 
 void TMyyCheckedControl::SetFormValue(const std::string &value)
@@ -408,7 +408,7 @@ void TMyyCheckedControl::UpdateView()
 {
     if (!Obj())
         return;
-    SetChecked(Obj()->Record.u8(rec::field::Checked) == 1);
+    SetChecked(vek::Field(*Obj()).Checked());
     setToolTip(ShortDescription(*Obj()));
 }
 
@@ -499,7 +499,7 @@ TMyyButton::TMyyButton(TVekPageModel *owner, QWidget *parent)
 
 bool TMyyButton::HasPicture() const
 {
-    return Obj() && (Obj()->Record.i32(rec::button::Picture) & 0xFFFFFF) != 0xFFFFFF;
+    return Obj() && (vek::Button(*Obj()).Picture() & 0xFFFFFF) != 0xFFFFFF;
 }
 
 void TMyyButton::LoadObject()
@@ -513,8 +513,8 @@ void TMyyButton::UpdateView()
     TVekoggetto *o = Obj();
     if (!o)
         return;
-    const std::string caption = o->Record.str(rec::button::Caption, rec::button::CaptionLen);
-    const bool linked = o->Record.i32(rec::button::Target) != NoObject;
+    const std::string caption = vek::Button(*o).Caption();
+    const bool linked = vek::Button(*o).Target() != NoObject;
     const QString hint = linked || !IsReadOnly() ? ShortDescription(*o) : QString();
     if (!HasPicture()) {
         const TFormMetrics &m = FormMetrics();
@@ -549,18 +549,18 @@ void TMyyButton::UpdateSize(int width)
         return;
     TVekoggetto *pictureObject = o->ImageObject();
     picture_ = pictureObject ? ObjectPicture(*pictureObject) : nullptr;
-    int w = pictureObject ? pictureObject->Record.i16(rec::picture::Width) : 0;
-    int h = pictureObject ? pictureObject->Record.i16(rec::picture::Height) : 0;
+    int w = pictureObject ? vek::Picture(*pictureObject).Width() : 0;
+    int h = pictureObject ? vek::Picture(*pictureObject).Height() : 0;
     if ((w <= 0 || h <= 0) && picture_ && !picture_->Empty())
         w = picture_->Width(), h = picture_->Height();
-    auto &r = o->Record;
-    if (w > 0 && h > 0 && (r.i16(rec::button::NaturalWidth) != w || r.i16(rec::button::NaturalHeight) != h)) {
-        r.setI16(rec::button::NaturalWidth, static_cast<std::int16_t>(w));
-        r.setI16(rec::button::NaturalHeight, static_cast<std::int16_t>(h));
-        r.setI16(rec::button::ShownWidth, static_cast<std::int16_t>(w));
-        r.setI16(rec::button::ShownHeight, static_cast<std::int16_t>(h));
+    const vek::ButtonEdit button(*o);
+    if (w > 0 && h > 0 && (button.NaturalWidth() != w || button.NaturalHeight() != h)) {
+        button.SetNaturalWidth(w);
+        button.SetNaturalHeight(h);
+        button.SetShownWidth(w);
+        button.SetShownHeight(h);
     }
-    resize(std::max<int>(r.i16(rec::button::ShownWidth), 1), std::max<int>(r.i16(rec::button::ShownHeight), 1));
+    resize(std::max(button.ShownWidth(), 1), std::max(button.ShownHeight(), 1));
 }
 
 bool TMyyButton::IsOpaque() const
@@ -593,8 +593,8 @@ void TMyyButton::StoreResizedSize()
 {
     if (!Obj())
         return;
-    Obj()->Record.setI16(rec::button::ShownWidth, static_cast<std::int16_t>(std::min(width(), 32767)));
-    Obj()->Record.setI16(rec::button::ShownHeight, static_cast<std::int16_t>(std::min(height(), 32767)));
+    vek::ButtonEdit(*Obj()).SetShownWidth(std::min(width(), 32767));
+    vek::ButtonEdit(*Obj()).SetShownHeight(std::min(height(), 32767));
 }
 
 void TMyyButton::FollowLink()
@@ -602,7 +602,7 @@ void TMyyButton::FollowLink()
     if (!parentWidget() || !Obj())
         return;
     TVektesto *text = GetControlPageText(this);
-    TVekoggetto *link = text ? text->ObjectById(Obj()->Record.i32(rec::button::Target)) : nullptr;
+    TVekoggetto *link = text ? text->ObjectById(vek::Button(*Obj()).Target()) : nullptr;
     if (TVekFrameSetLink *fs = GetFrameSet(); link && fs)
         fs->FollowLink(this, link);
 }
@@ -653,7 +653,7 @@ TVekNestedFrameSet *TMyyFloating::InnerFrameSet() const
 
 bool TMyyFloating::Percent() const
 {
-    return Obj() && Obj()->Record.u8(rec::field::FloatingPercent) == 1;
+    return Obj() && vek::Field(*Obj()).FloatingPercent();
 }
 
 void TMyyFloating::LoadObject()
@@ -678,15 +678,15 @@ void TMyyFloating::UpdateView()
     TVekoggetto *o = Obj();
     if (!o)
         return;
+    const vek::Field field(*o);
     if (!Percent())
-        resize(std::max<int>(o->Record.i16(rec::field::FloatingWidth), 1),
-               std::max<int>(o->Record.i16(rec::field::FloatingHeight), 1));
+        resize(std::max(field.FloatingWidth(), 1), std::max(field.FloatingHeight(), 1));
     if (TVekNestedFrameSet *inner = InnerFrameSet()) {
-        inner->SetAutoJump(o->Record.u8(rec::field::FloatingAutoJump) == 1);
-        inner->SetShowNested(o->Record.u8(rec::field::FloatingShowNested) == 1);
-        inner->SetFloatingName(FieldName(*o));
+        inner->SetAutoJump(field.FloatingAutoJump());
+        inner->SetShowNested(field.FloatingShowNested());
+        inner->SetFloatingName(field.Name());
         if (parentWidget())
-            inner->ShowPage(o->Record.i32(rec::field::FloatingPage));
+            inner->ShowPage(field.FloatingPage());
     }
 }
 
@@ -695,8 +695,8 @@ void TMyyFloating::UpdateSize(int width)
     TMyyVisual::UpdateSize(width);
     if (!Percent() || !parentWidget())
         return;
-    const auto &r = Obj()->Record;
-    resize(PercentOfPlace(r.i16(rec::field::FloatingWidth), r.i16(rec::field::FloatingHeight)));
+    const vek::Field field(*Obj());
+    resize(PercentOfPlace(field.FloatingWidth(), field.FloatingHeight()));
 }
 
 void TMyyFloating::StoreResizedSize()
@@ -705,8 +705,8 @@ void TMyyFloating::StoreResizedSize()
     if (!o)
         return;
     const QSize stored = Percent() ? PlaceToPercent(size()) : size();
-    o->Record.setI16(rec::field::FloatingWidth, static_cast<std::int16_t>(std::clamp(stored.width(), 1, 32767)));
-    o->Record.setI16(rec::field::FloatingHeight, static_cast<std::int16_t>(std::clamp(stored.height(), 1, 32767)));
+    vek::FieldEdit(*o).SetFloatingWidth(std::clamp(stored.width(), 1, 32767));
+    vek::FieldEdit(*o).SetFloatingHeight(std::clamp(stored.height(), 1, 32767));
 }
 
 void TMyyFloating::PaintObject(QPainter &painter, const QRect &bounds) const
@@ -738,20 +738,21 @@ std::vector<TFormElement> CollectFormElements(TVekbox &box, std::vector<TVekogge
         switch (o->Kind) {
         case inizioForm:
             e.kind = TFormElement::Kind::FormStart;
-            e.value = o->Record.str(rec::formstart::Name, rec::formstart::NameLen);
+            e.value = vek::FormStart(*o).Name();
             break;
         case inputStat:
             if (!control)
                 break;
             e.kind = TFormElement::Kind::Field;
-            e.name = FieldName(*o);
-            e.value = o->Subtype() == rec::field::Hidden ? FieldValue(*o) : control->GetFormValue();
+            e.name = vek::Field(*o).Name();
+            e.value = vek::Field(*o).Subtype() == vek::FieldType::Hidden ? vek::Field(*o).Value()
+                                                                         : control->GetFormValue();
             break;
         case inputDin: e.kind = TFormElement::Kind::DynField; break;
         case bottoneCGI:
             e.kind = TFormElement::Kind::Button;
-            e.name = o->Record.str(rec::button::Label, rec::button::LabelLen);
-            e.value = o->Record.str(rec::button::Caption, rec::button::CaptionLen);
+            e.name = vek::Button(*o).Label();
+            e.value = vek::Button(*o).Caption();
             break;
         default: break;
         }

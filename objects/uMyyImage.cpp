@@ -1,7 +1,7 @@
 #include "uMyyImage.h"
 
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
@@ -333,8 +333,8 @@ QSize TMyyImage::DisplayedSize() const
     const TVekoggetto *object = Obj();
     if (!object)
         return {kDefaultSide, kDefaultSide};
-    const int w = object->Record.i16(rec::placed::Width);
-    const int h = object->Record.i16(rec::placed::Height);
+    const int w = vek::PlacedPicture(*object).Width();
+    const int h = vek::PlacedPicture(*object).Height();
     return {w > 0 ? w : kDefaultSide, h > 0 ? h : kDefaultSide};
 }
 
@@ -368,9 +368,7 @@ void TMyyImage::LoadObject()
         return;
     TakeOwnPopup(TFramePopup::Image);
     UpdateView();
-    const std::string zoneSlots =
-        object->Record.view(rec::placed::Zones, std::size_t{rec::placed::ZoneCount} * rec::placed::ZoneSize);
-    for (const TLoadedZone &loaded : ReadZoneSlots(zoneSlots)) {
+    for (const TLoadedZone &loaded : ReadZoneSlots(vek::PlacedPicture(*object).ZoneBytes())) {
         auto *zone = new TMyyZona(this);
         zone->Slot = loaded.Slot;
         zone->SetReadOnly(IsReadOnly());
@@ -393,7 +391,7 @@ void TMyyImage::StoreToObject()
     records.reserve(Zones.size());
     for (const TMyyZona *zone : Zones)
         records.push_back(zone->ReadRecord());
-    object->Record.assign(rec::placed::Zones, WriteZoneSlots(records));
+    vek::PlacedPictureEdit(*object).SetZoneBytes(WriteZoneSlots(records));
     int slot = 0;
     for (auto it = Zones.rbegin(); it != Zones.rend(); ++it)
         (*it)->Slot = slot < MaxZones ? slot++ : -1;
@@ -412,18 +410,17 @@ void TMyyImage::UpdateSize(int width)
     if (!object)
         return;
     if (TVekoggetto *pictureObject = object->ImageObject()) {
-        int w = pictureObject->Record.i16(rec::picture::Width);
-        int h = pictureObject->Record.i16(rec::picture::Height);
+        int w = vek::Picture(*pictureObject).Width();
+        int h = vek::Picture(*pictureObject).Height();
         if (w <= 0 || h <= 0)
             if (const auto picture = ObjectPicture(*object); picture && !picture->Empty())
                 w = picture->Width(), h = picture->Height();
-        if (w > 0 && h > 0 &&
-            (object->Record.i16(rec::placed::PictureWidth) != w ||
-             object->Record.i16(rec::placed::PictureHeight) != h)) {
-            object->Record.setI16(rec::placed::PictureWidth, static_cast<std::int16_t>(w));
-            object->Record.setI16(rec::placed::PictureHeight, static_cast<std::int16_t>(h));
-            object->Record.setI16(rec::placed::Width, static_cast<std::int16_t>(w));
-            object->Record.setI16(rec::placed::Height, static_cast<std::int16_t>(h));
+        const vek::PlacedPictureEdit placed(*object);
+        if (w > 0 && h > 0 && (placed.PictureWidth() != w || placed.PictureHeight() != h)) {
+            placed.SetPictureWidth(w);
+            placed.SetPictureHeight(h);
+            placed.SetWidth(w);
+            placed.SetHeight(h);
         }
     }
     resize(DisplayedSize());
@@ -448,7 +445,7 @@ TVekoggetto *TMyyImage::UpdateHotLink()
     if (!IsReadOnly())
         if (plat::MemoryStream *notes = object->Secondary(); notes && notes->size() > 5)
             comment = StreamPreview(notes);
-    Hint = ImageHint(description, object->Record.str(rec::placed::Name, rec::placed::NameLen), comment);
+    Hint = ImageHint(description, vek::PlacedPicture(*object).Name(), comment);
     setToolTip(plat::toQString(ShortHint(Hint)));
     return HotLink;
 }

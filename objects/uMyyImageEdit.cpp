@@ -1,6 +1,6 @@
 #include "edit/uMyyImageEdit.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/OxClipbrd.h"
 #include "foundation/uMsgDir.h"
@@ -32,14 +32,15 @@ void scaleZonesToControl(TMyyImage &image)
     TVekoggetto *object = image.Obj();
     if (!object)
         return;
-    const int oldWidth = object->Record.i16(rec::placed::Width);
-    const int oldHeight = object->Record.i16(rec::placed::Height);
+    const vek::PlacedPictureEdit placed(*object);
+    const int oldWidth = placed.Width();
+    const int oldHeight = placed.Height();
     for (TMyyZona *zone : image.Zones) {
         const ZoneRect r = ScaleZone(zone->Rect(), oldWidth, oldHeight, image.width(), image.height());
         zone->SetBounds(r.Left, r.Top, r.Width, r.Height);
     }
-    object->Record.setI16(rec::placed::Width, static_cast<std::int16_t>(image.width()));
-    object->Record.setI16(rec::placed::Height, static_cast<std::int16_t>(image.height()));
+    placed.SetWidth(image.width());
+    placed.SetHeight(image.height());
 }
 
 void pasteInto(TMyyImage &image)
@@ -146,15 +147,16 @@ void ScalePercent(TMyyImage &image, int percent)
         return;
     backup(image, "Image resize");
     if (TVekoggetto *pictureObject = object->ImageObject()) {
-        const auto stored = [&](std::size_t ofs) { return pictureObject->Record.i16(ofs); };
-        if (stored(rec::picture::Width) > 0 && stored(rec::picture::Height) > 0) {
-            object->Record.setI16(rec::placed::PictureWidth, stored(rec::picture::Width));
-            object->Record.setI16(rec::placed::PictureHeight, stored(rec::picture::Height));
+        const vek::Picture stored(*pictureObject);
+        const vek::PlacedPictureEdit placed(*object);
+        if (stored.Width() > 0 && stored.Height() > 0) {
+            placed.SetPictureWidth(stored.Width());
+            placed.SetPictureHeight(stored.Height());
         }
-        const int w = object->Record.i16(rec::placed::PictureWidth) * percent / 100;
-        const int h = object->Record.i16(rec::placed::PictureHeight) * percent / 100;
-        object->Record.setI16(rec::placed::Width, static_cast<std::int16_t>(std::clamp(w, 0, 32767)));
-        object->Record.setI16(rec::placed::Height, static_cast<std::int16_t>(std::clamp(h, 0, 32767)));
+        const int w = placed.PictureWidth() * percent / 100;
+        const int h = placed.PictureHeight() * percent / 100;
+        placed.SetWidth(std::clamp(w, 0, 32767));
+        placed.SetHeight(std::clamp(h, 0, 32767));
         image.resize(image.DisplayedSize());
     } else {
         image.resize(100, 100);

@@ -2,7 +2,7 @@
 
 #include "document/EngineServices.h"
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -31,6 +31,28 @@ namespace {
 std::int16_t clampI16(int v)
 {
     return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+constexpr unsigned Sound = static_cast<unsigned>(vek::MediaType::Sound);
+constexpr unsigned Video = static_cast<unsigned>(vek::MediaType::Video);
+constexpr unsigned Video2 = static_cast<unsigned>(vek::MediaType::Video2);
+constexpr unsigned Plugin = static_cast<unsigned>(vek::MediaType::Plugin);
+constexpr unsigned Instance = static_cast<unsigned>(vek::MediaType::Instance);
+
+// The size a multimedia element or a data-source element is shown at: both keep it in the same places, each kind
+// read through its own view.
+struct StoredSize {
+    bool percent;
+    int width, height;
+};
+StoredSize SizeOf(const TVekoggetto &o)
+{
+    if (o.Kind == multiMedia) {
+        const vek::Media m(o);
+        return {m.Percent(), m.Width(), m.Height()};
+    }
+    const vek::DataSource d(o);
+    return {d.Percent(), d.Width(), d.Height()};
 }
 
 } // namespace
@@ -130,7 +152,7 @@ void TMyyBelPanel::PaintObject(QPainter &painter, const QRect &bounds) const
 
 int TMyyBelPanel::AnchorNumber() const
 {
-    return Obj() ? Obj()->Record.i32(rec::element::Subject) : -1;
+    return Obj() ? vek::Element(*Obj()).Subject() : -1;
 }
 
 TVekTextPos TMyyBelPanel::AnchorPosition() const
@@ -145,7 +167,7 @@ TVekTextPos TMyyBelPanel::AnchorPosition() const
 TVekoggetto *TMyyBelPanel::AutoLinkObject() const
 {
     TVektesto *text = GetControlPageText(this);
-    return text && Obj() ? text->ObjectById(Obj()->Record.i32(rec::element::Subject)) : nullptr;
+    return text && Obj() ? text->ObjectById(vek::Element(*Obj()).Subject()) : nullptr;
 }
 
 // ---- the player bar
@@ -217,7 +239,7 @@ TMyyMultimedia::TMyyMultimedia(TVekPageModel *owner, QWidget *parent) : TMyyVisu
     };
     Media.PlaysLeftChanged = [this](int left) {
         if (Obj() && Obj()->Kind == multiMedia)
-            Obj()->Record.setI16(rec::media::PlaysLeft, clampI16(left));
+            vek::MediaEdit(*Obj()).SetPlaysLeft(clampI16(left));
     };
 }
 
@@ -238,7 +260,7 @@ TVekoggetto *TMyyMultimedia::CustomObject() const
     TVekoggetto *o = Obj();
     if (!o || o->Kind != multiMedia || !o->Set)
         return nullptr;
-    TVekoggetto *c = o->Set->Objects().ObjectById(o->Record.i32(rec::media::Played));
+    TVekoggetto *c = o->Set->Objects().ObjectById(vek::Media(*o).Played());
     return c && c->Kind == custom ? c : nullptr;
 }
 
@@ -285,12 +307,13 @@ void TMyyMultimedia::UpdateView()
     ElementPicture.reset();
     const unsigned subtype = Subtype();
     const bool isMedia = o->Kind == multiMedia;
-    TVekoggetto *media = isMedia && subtype <= rec::media::Plugin ? o->ImageObject() : nullptr;
+    TVekoggetto *media = isMedia && subtype <= Plugin ? o->ImageObject() : nullptr;
     Media.Subtype = isMedia ? subtype : 7;
-    Media.Autostart = isMedia && o->Record.u8(rec::media::Autostart) == 1;
-    Media.LoopCount = o->Record.i16(rec::media::Loops);
+    Media.Autostart = isMedia && vek::Media(*o).Autostart();
+    // Only an element that plays by itself counts its plays.
+    Media.LoopCount = isMedia ? vek::Media(*o).Loops() : 0;
 
-    if (isMedia && subtype >= rec::media::Sound && subtype <= rec::media::Video2) {
+    if (isMedia && subtype >= Sound && subtype <= Video2) {
         if (!Player && Media.EnsurePlayer()) {
             Player = new TMyMediaPlayer(Media, this);
             Player->hide();
@@ -302,7 +325,7 @@ void TMyyMultimedia::UpdateView()
         }
         if (Media.IsVideo())
             CreateLabel();
-    } else if (isMedia && subtype == rec::media::Plugin) {
+    } else if (isMedia && subtype == Plugin) {
         FreePlayer();
         if (media) {
             CreateLabel();
@@ -313,7 +336,7 @@ void TMyyMultimedia::UpdateView()
             else
                 Media.Message = file;
         }
-    } else if (isMedia && subtype == rec::media::Instance) {
+    } else if (isMedia && subtype == Instance) {
         FreePlayer();
         if (TVekoggetto *c = CustomObject()) {
             if (c->Subtype() != CustomKind) {
@@ -332,9 +355,8 @@ void TMyyMultimedia::UpdateView()
     if (InfoLabel)
         InfoLabel->setText(plat::toQString(Media.LabelText()));
 
-    const bool percent = o->Record.u8(rec::media::Percent) == 1;
-    const int w = o->Record.i16(rec::media::Width), h = o->Record.i16(rec::media::Height);
-    if (!isMedia || subtype >= rec::media::Instance) {
+    const auto [percent, w, h] = SizeOf(*o);
+    if (!isMedia || subtype >= Instance) {
         // Custom component instances and data-source elements: handles shown but inert.
         BorderGroup()->SetSizingMode(1);
         TVekFrameSetLink *fs = GetFrameSet();
@@ -347,7 +369,7 @@ void TMyyMultimedia::UpdateView()
         if (kind == 2)
             BorderGroup()->SetSizingMode(2);
         if (!isMedia) {
-            const int type = o->Record.u8(rec::datasource::Use);
+            const int type = static_cast<int>(vek::DataSource(*o).Use());
             const auto icon = [&](TMediaIcon i, int width = 0) {
                 Icon = i;
                 if (width && !sliver)
@@ -363,7 +385,7 @@ void TMyyMultimedia::UpdateView()
             case 16: icon(TMediaIcon::dbfirst); break;
             case 17: icon(TMediaIcon::dblast); break;
             case 18: {
-                const std::int32_t n = o->Record.i32(rec::datasource::Picture);
+                const std::int32_t n = vek::DataSource(*o).Picture();
                 TVekoggetto *picture = n >= 0 && o->Set ? o->Set->Objects().GetObject(immagine, n) : nullptr;
                 ElementPicture = picture ? ObjectPicture(*picture) : nullptr;
                 break;
@@ -501,9 +523,9 @@ void TMyyMultimedia::UpdateSize(int width)
     const unsigned subtype = Subtype();
     if (!o || !parentWidget())
         return;
-    const bool scaled = o->Kind != multiMedia || subtype >= rec::media::Video;
-    if (scaled && o->Record.u8(rec::media::Percent) == 1)
-        resize(PercentOfPlace(o->Record.i16(rec::media::Width), o->Record.i16(rec::media::Height)));
+    const bool scaled = o->Kind != multiMedia || subtype >= Video;
+    if (const StoredSize stored = SizeOf(*o); scaled && stored.percent)
+        resize(PercentOfPlace(stored.width, stored.height));
     if (!Player)
         return;
     if (Media.Autostart) {
@@ -524,7 +546,7 @@ bool TMyyMultimedia::NeedsModeRefresh(bool readOnly) const
     if (!o)
         return false;
     if (o->Kind != multiMedia)
-        return MultimediaNeedsModeRefresh(7, readOnly, false, o->Record.u8(rec::datasource::Use));
+        return MultimediaNeedsModeRefresh(7, readOnly, false, static_cast<unsigned>(vek::DataSource(*o).Use()));
     const TVekoggetto *c = CustomObject();
     return MultimediaNeedsModeRefresh(Subtype(), readOnly, c && c->Subtype() == 1, 0);
 }
@@ -538,7 +560,7 @@ void TMyyMultimedia::SetReadOnly(bool value)
 
 std::string TMyyMultimedia::GetFormValue() const
 {
-    if (Subtype() < rec::media::Instance || !InnerControl)
+    if (Subtype() < Instance || !InnerControl)
         return {};
     QWidget *w = InnerControl.data();
     switch (CustomKind) {
@@ -557,7 +579,7 @@ std::string TMyyMultimedia::GetFormValue() const
 
 void TMyyMultimedia::SetFormValue(const std::string &value)
 {
-    if (Subtype() < rec::media::Instance || !InnerControl)
+    if (Subtype() < Instance || !InnerControl)
         return;
     QWidget *w = InnerControl.data();
     switch (CustomKind) {
@@ -591,7 +613,7 @@ void TMyyMultimedia::StoreResizedSize()
     TVekoggetto *o = Obj();
     if (!o || o->Kind != multiMedia)
         return;
-    const bool percent = o->Record.u8(rec::media::Percent) == 1;
+    const bool percent = vek::Media(*o).Percent();
     int w = width(), h = height();
     if (Player) {
         if (!Media.Autostart) {
@@ -603,8 +625,8 @@ void TMyyMultimedia::StoreResizedSize()
         }
     }
     const QSize stored = percent ? PlaceToPercent({w, h}) : QSize(w, h);
-    o->Record.setI16(rec::media::Width, clampI16(stored.width()));
-    o->Record.setI16(rec::media::Height, clampI16(stored.height()));
+    vek::MediaEdit(*o).SetWidth(clampI16(stored.width()));
+    vek::MediaEdit(*o).SetHeight(clampI16(stored.height()));
 }
 
 void InstallMediaControls()

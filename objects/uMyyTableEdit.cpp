@@ -3,7 +3,7 @@
 // entries. The reader links none of it.
 #include "edit/uMyyTableEdit.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
@@ -149,9 +149,8 @@ QObject *TtaBackup::Restore()
                 ReadCellsFromStream(*table, CellStream, 0, table->RowCount() - 1, ColIndex, ColIndex + Count - 1);
         }
         // A table that becomes percent-wide again, or at another percentage, is arranged anew by its box.
-        namespace t = rec::table;
-        if (ObjRecord.u8(t::Flag) != 0 &&
-            (before.u8(t::Flag) == 0 || before.u8(t::Percentage) != ObjRecord.u8(t::Percentage)))
+        const vek::Table now(ObjRecord), was(before);
+        if (now.PercentWidth() && (!was.PercentWidth() || was.WidthPercent() != now.WidthPercent()))
             table->LastAvailableWidth = 30000;
         table->ArrangeCells(TableWidth > 0 ? TableWidth : table->TotalWidth, true);
     }
@@ -332,7 +331,7 @@ void StoreCellBackgrounds(TMyyTable &table)
 {
     if (!table.TableObject)
         return;
-    table.TableObject->Record.setU8(rec::table::Format, 2);
+    vek::TableEdit(*table.TableObject).SetFormat(2);
     plat::MemoryStream &out = table.TableObject->NewPrimary();
     for (auto &row : table.Rows)
         for (TVekbox *cell : row) {

@@ -197,6 +197,20 @@ const std::vector<FieldCase> &fieldCases()
              const auto box = vek::PlacedPicture(r).ZoneRect(3);
              return box.left == -2 && box.top == 7 && box.width == 300 && box.height == 20;
          }},
+        {"floating reserved bytes", rec::field::FloatingReservedFrom, std::string(60, '\xAB'),
+         [](TVekRecord &r) { vek::FieldEdit(r).SetFloatingReserved(std::string(70, '\xAB')); },
+         [](const TVekRecord &r) { return vek::Field(r).FloatingReserved() == std::string(60, '\xAB'); }},
+        {"dynamic field rows", rec::field::Rows, le(6, 2), [](TVekRecord &r) { vek::DynFieldEdit(r).SetRows(6); },
+         [](const TVekRecord &r) { return vek::DynField(r).Rows() == 6; }},
+        {"dynamic field multiple", rec::field::Multiple, le(1, 1),
+         [](TVekRecord &r) { vek::DynFieldEdit(r).SetMultiple(true); },
+         [](const TVekRecord &r) { return vek::DynField(r).Multiple(); }},
+        {"data source height", rec::media::Height, le(120, 2),
+         [](TVekRecord &r) { vek::DataSourceEdit(r).SetHeight(120); },
+         [](const TVekRecord &r) { return vek::DataSource(r).Height() == 120; }},
+        {"data source percent", rec::media::Percent, le(1, 1),
+         [](TVekRecord &r) { vek::DataSourceEdit(r).SetPercent(true); },
+         [](const TVekRecord &r) { return vek::DataSource(r).Percent(); }},
     };
     return cases;
 }

@@ -2,7 +2,7 @@
 // document: a drag, a page copy, table cells): the stream's writer gives the picture the selection shows, which the
 // clipboard puts out as an image, and a picture that lives in a file comes back from the stream with that file's
 // picture and size.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
@@ -51,11 +51,11 @@ TEST_F(ImageTransfer, BothModesGiveTheShownPictureAndBringAPictureThatLivesInAFi
                     testing_support::PictureFromBitmap(b.doc, dir, "green.bmp", {40, 20}, QColor(20, 180, 40));
                 ASSERT_NE(picture, nullptr);
                 placed = b.placed(picture->Number);
-                placed->Record.setI16(rec::placed::PictureWidth, 40);
-                placed->Record.setI16(rec::placed::PictureHeight, 20);
+                vek::PlacedPictureEdit(*placed).SetPictureWidth(40);
+                vek::PlacedPictureEdit(*placed).SetPictureHeight(20);
             }
-            placed->Record.setI16(rec::placed::Width, 80);
-            placed->Record.setI16(rec::placed::Height, 40);
+            vek::PlacedPictureEdit(*placed).SetWidth(80);
+            vek::PlacedPictureEdit(*placed).SetHeight(40);
             show({placed}, false);
             TMyyImage *image = control<TMyyImage>(placed);
             ASSERT_NE(image, nullptr);

@@ -3,7 +3,7 @@
 // buttons, picture buttons with links, double clicks that ask for properties, floating frames with the nested
 // frame set their frame set makes, and a rendered page of fields for a person to look at.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "edit/uMyyVisualEdit.h"
@@ -35,6 +35,8 @@ using testing_support::FakeFrameSet;
 
 namespace {
 
+constexpr vek::ButtonType PlainButton{2}; // any subtype but submit and reset
+
 class FormOnPage : public testing_support::ObjectsOnPage {
 protected:
     std::vector<std::string> opened; // what the shell was asked to open
@@ -53,30 +55,31 @@ protected:
     TVekoggetto *formStart(const std::string &action, int method = 1)
     {
         TVekoggetto *o = b.make(inizioForm, method);
-        o->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, action);
+        vek::FormStartEdit(*o).SetName(action);
         return o;
     }
-    TVekoggetto *field(int subtype, const std::string &name, const std::string &value = {}, bool showValue = false)
+    TVekoggetto *field(vek::FieldType subtype, const std::string &name, const std::string &value = {},
+                       bool showValue = false)
     {
-        TVekoggetto *o = b.make(inputStat, subtype);
-        o->Record.setStr(rec::field::Name, rec::field::NameLen, name);
-        o->Record.setStr(rec::field::Value, rec::field::ValueLen, value);
-        o->Record.setU8(rec::field::ValueSet, showValue ? 1 : 0);
+        TVekoggetto *o = b.make(inputStat, static_cast<int>(subtype));
+        vek::FieldEdit(*o).SetName(name);
+        vek::FieldEdit(*o).SetValue(value);
+        vek::FieldEdit(*o).SetValueSet(showValue);
         return o;
     }
-    TVekoggetto *list(int subtype, const std::string &name, const std::string &items)
+    TVekoggetto *list(vek::FieldType subtype, const std::string &name, const std::string &items)
     {
         TVekoggetto *o = field(subtype, name);
         DocumentBuilder::setData(o, items);
         return o;
     }
-    TVekoggetto *button(const std::string &caption, int subtype = rec::button::Submit)
+    TVekoggetto *button(const std::string &caption, vek::ButtonType subtype = vek::ButtonType::Submit)
     {
-        TVekoggetto *o = b.make(bottoneCGI, subtype);
-        o->Record.setStr(rec::button::Label, rec::button::LabelLen, "");
-        o->Record.setStr(rec::button::Caption, rec::button::CaptionLen, caption);
-        o->Record.setI32(rec::button::Picture, -1);
-        o->Record.setI32(rec::button::Target, -1);
+        TVekoggetto *o = b.make(bottoneCGI, static_cast<int>(subtype));
+        vek::ButtonEdit(*o).SetLabel("");
+        vek::ButtonEdit(*o).SetCaption(caption);
+        vek::ButtonEdit(*o).SetPicture(-1);
+        vek::ButtonEdit(*o).SetTarget(-1);
         return o;
     }
 };
@@ -84,15 +87,15 @@ protected:
 TEST_F(FormOnPage, EachFieldSubmitsWhatTheReaderLeftInItAndTwoFormsStayApart)
 {
     TVekoggetto *startA = formStart("http://a.example/go");
-    TVekoggetto *edit = field(rec::field::Edit, "a", "x y", true);
-    TVekoggetto *memo = field(rec::field::Memo, "t", "", true);
+    TVekoggetto *edit = field(vek::FieldType::Edit, "a", "x y", true);
+    TVekoggetto *memo = field(vek::FieldType::Memo, "t", "", true);
     DocumentBuilder::setData(memo, "one\r\ntwo");
-    TVekoggetto *noSelection = list(rec::field::List, "l", "One\n1\nn\nTwo\n2\nN\n");
-    TVekoggetto *allNo = list(rec::field::Combo, "c", "First\nv1\nn\nSecond\nv2\n\n");
-    TVekoggetto *box = field(rec::field::Check, "k", "on");
+    TVekoggetto *noSelection = list(vek::FieldType::List, "l", "One\n1\nn\nTwo\n2\nN\n");
+    TVekoggetto *allNo = list(vek::FieldType::Combo, "c", "First\nv1\nn\nSecond\nv2\n\n");
+    TVekoggetto *box = field(vek::FieldType::Check, "k", "on");
     TVekoggetto *sendA = button("Send");
     TVekoggetto *startB = formStart("http://b.example/go");
-    TVekoggetto *other = field(rec::field::Edit, "b", "1&2", true);
+    TVekoggetto *other = field(vek::FieldType::Edit, "b", "1&2", true);
     TVekoggetto *sendB = button("Go");
     show({startA, edit, memo, noSelection, allNo, box, sendA, startB, other, sendB});
 
@@ -118,10 +121,10 @@ TEST_F(FormOnPage, EachFieldSubmitsWhatTheReaderLeftInItAndTwoFormsStayApart)
 
 TEST_F(FormOnPage, ListsTakeTheirSelectionFromTheItemFlags)
 {
-    TVekoggetto *single = list(rec::field::List, "s", "A\na\ny\nB\nb\nX\nC\nc\nn\n");
-    TVekoggetto *multi = list(rec::field::List, "m", "A\na\ny\nB\nb\nn\nC\nc\nyes\n");
-    multi->Record.setU8(rec::field::Multiple, 1);
-    TVekoggetto *combo = list(rec::field::Combo, "c", "A\na\ny\nB\nb\ny\nC\nc\n");
+    TVekoggetto *single = list(vek::FieldType::List, "s", "A\na\ny\nB\nb\nX\nC\nc\nn\n");
+    TVekoggetto *multi = list(vek::FieldType::List, "m", "A\na\ny\nB\nb\nn\nC\nc\nyes\n");
+    vek::FieldEdit(*multi).SetMultiple(true);
+    TVekoggetto *combo = list(vek::FieldType::Combo, "c", "A\na\ny\nB\nb\ny\nC\nc\n");
     show({single, multi, combo});
 
     QListWidget *s = control<TMyyListBox>(single)->InnerList;
@@ -145,10 +148,10 @@ TEST_F(FormOnPage, ListsTakeTheirSelectionFromTheItemFlags)
 TEST_F(FormOnPage, AResetButtonGivesItsFormsFieldsTheirInitialValuesBack)
 {
     TVekoggetto *start = formStart("http://a.example/go");
-    TVekoggetto *edit = field(rec::field::Edit, "a", "first", true);
-    TVekoggetto *box = field(rec::field::Check, "k", "on");
-    box->Record.setU8(rec::field::Checked, 1);
-    TVekoggetto *reset = button("Reset", rec::button::Reset);
+    TVekoggetto *edit = field(vek::FieldType::Edit, "a", "first", true);
+    TVekoggetto *box = field(vek::FieldType::Check, "k", "on");
+    vek::FieldEdit(*box).SetChecked(true);
+    TVekoggetto *reset = button("Reset", vek::ButtonType::Reset);
     show({start, edit, box, reset});
     ASSERT_TRUE(control<TMyyCheckBox>(box)->Checked());
 
@@ -162,9 +165,9 @@ TEST_F(FormOnPage, AResetButtonGivesItsFormsFieldsTheirInitialValuesBack)
 
 TEST_F(FormOnPage, ARadioButtonIsCheckedByAClickAndNotUncheckedByAnother)
 {
-    TVekoggetto *one = field(rec::field::Radio, "r", "1");
-    one->Record.setU8(rec::field::Checked, 1);
-    TVekoggetto *two = field(rec::field::Radio, "r", "2");
+    TVekoggetto *one = field(vek::FieldType::Radio, "r", "1");
+    vek::FieldEdit(*one).SetChecked(true);
+    TVekoggetto *two = field(vek::FieldType::Radio, "r", "2");
     show({formStart("x"), one, two});
     auto *r1 = control<TMyyRadioButton>(one);
     auto *r2 = control<TMyyRadioButton>(two);
@@ -181,15 +184,15 @@ TEST_F(FormOnPage, ARadioButtonIsCheckedByAClickAndNotUncheckedByAnother)
 
 TEST_F(FormOnPage, FieldsTakeTheirSizesFromTheRecordAndTheMetrics)
 {
-    TVekoggetto *edit = field(rec::field::Edit, "a");
-    edit->Record.setI16(rec::field::Size, 12);
-    TVekoggetto *memo = field(rec::field::Memo, "t");
-    memo->Record.setI16(rec::field::Size, 30);
-    memo->Record.setI16(rec::field::Rows, 5);
-    TVekoggetto *listField = list(rec::field::List, "l", "A\na\nn\n");
-    listField->Record.setI16(rec::field::Size, 3);
-    TVekoggetto *combo = list(rec::field::Combo, "c", "A\na\nn\n");
-    TVekoggetto *password = field(rec::field::Password, "p", "secret", true);
+    TVekoggetto *edit = field(vek::FieldType::Edit, "a");
+    vek::FieldEdit(*edit).SetSize(12);
+    TVekoggetto *memo = field(vek::FieldType::Memo, "t");
+    vek::FieldEdit(*memo).SetSize(30);
+    vek::FieldEdit(*memo).SetRows(5);
+    TVekoggetto *listField = list(vek::FieldType::List, "l", "A\na\nn\n");
+    vek::FieldEdit(*listField).SetSize(3);
+    TVekoggetto *combo = list(vek::FieldType::Combo, "c", "A\na\nn\n");
+    TVekoggetto *password = field(vek::FieldType::Password, "p", "secret", true);
     TVekoggetto *sized = button("OK");
     show({edit, memo, listField, combo, password, sized});
 
@@ -209,17 +212,17 @@ TEST_F(FormOnPage, APictureButtonShowsItsPictureFollowsItsLinkAndSubmits)
     ASSERT_NE(picture, nullptr);
     TVekoggetto *target = b.link("http://elsewhere.example/");
     TVekoggetto *start = formStart("http://a.example/go");
-    TVekoggetto *edit = field(rec::field::Edit, "a", "v", true);
-    TVekoggetto *go = button("", 2);
-    go->Record.setI32(rec::button::Picture, picture->Number);
-    go->Record.setI32(rec::button::Target, target->Id());
+    TVekoggetto *edit = field(vek::FieldType::Edit, "a", "v", true);
+    TVekoggetto *go = button("", PlainButton);
+    vek::ButtonEdit(*go).SetPicture(picture->Number);
+    vek::ButtonEdit(*go).SetTarget(target->Id());
     show({start, edit, go});
 
     auto *control = this->control<TMyyButton>(go);
     ASSERT_TRUE(control->HasPicture());
     EXPECT_FALSE(control->InnerButton->isVisible());
     EXPECT_EQ(control->size(), QSize(48, 24)) << "shown at the picture's own size";
-    EXPECT_EQ(control->Obj()->Record.i16(rec::button::ShownWidth), 48);
+    EXPECT_EQ(vek::Button(*control->Obj()).ShownWidth(), 48);
 
     for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
         testing_support::SendMouse(control, type, Qt::LeftButton, QPoint(10, 10));
@@ -235,23 +238,27 @@ TEST_F(FormOnPage, TheWriterResizesAPictureButtonAndAFloatingFrameWithAnUndoEntr
     QTemporaryDir dir;
     TVekoggetto *picture = testing_support::PictureFromBitmap(b.doc, dir, "go.bmp", {40, 20}, Qt::blue);
     ASSERT_NE(picture, nullptr);
-    TVekoggetto *go = button("", 2);
-    go->Record.setI32(rec::button::Picture, picture->Number);
-    TVekoggetto *frame = field(rec::field::Floating, "f");
-    frame->Record.setI16(rec::field::FloatingWidth, 100);
-    frame->Record.setI16(rec::field::FloatingHeight, 80);
+    TVekoggetto *go = button("", PlainButton);
+    vek::ButtonEdit(*go).SetPicture(picture->Number);
+    TVekoggetto *frame = field(vek::FieldType::Floating, "f");
+    vek::FieldEdit(*frame).SetFloatingWidth(100);
+    vek::FieldEdit(*frame).SetFloatingHeight(80);
     show({go, frame}, false);
     page->UndoIndex();
 
     struct Case {
         TMyyVisual *control;
         const char *caption;
-        std::size_t width, height;
+        QSize (*stored)(const TVekoggetto &);
     };
-    for (const Case c :
-         {Case{control<TMyyButton>(go), "Button resize", rec::button::ShownWidth, rec::button::ShownHeight},
-          Case{control<TMyyFloating>(frame), "Independent frame resize", rec::field::FloatingWidth,
-               rec::field::FloatingHeight}}) {
+    const auto buttonSize = [](const TVekoggetto &o) {
+        return QSize(vek::Button(o).ShownWidth(), vek::Button(o).ShownHeight());
+    };
+    const auto frameSize = [](const TVekoggetto &o) {
+        return QSize(vek::Field(o).FloatingWidth(), vek::Field(o).FloatingHeight());
+    };
+    for (const Case c : {Case{control<TMyyButton>(go), "Button resize", buttonSize},
+                         Case{control<TMyyFloating>(frame), "Independent frame resize", frameSize}}) {
         SCOPED_TRACE(c.caption);
         ASSERT_NE(c.control, nullptr);
         c.control->BeginResize(nullptr);
@@ -259,15 +266,14 @@ TEST_F(FormOnPage, TheWriterResizesAPictureButtonAndAFloatingFrameWithAnUndoEntr
         EXPECT_EQ(b.doc.UndoList().UndoStack().back().Caption, c.caption);
         c.control->resize(70, 35);
         c.control->EndResize(nullptr);
-        EXPECT_EQ(c.control->Obj()->Record.i16(c.width), 70);
-        EXPECT_EQ(c.control->Obj()->Record.i16(c.height), 35);
+        EXPECT_EQ(c.stored(*c.control->Obj()), QSize(70, 35));
     }
 }
 
 TEST_F(FormOnPage, AnEditedPageSubmitsNothingAndADoubleClickAsksForTheProperties)
 {
     TVekoggetto *start = formStart("http://a.example/go");
-    TVekoggetto *edit = field(rec::field::Edit, "a", "v", true);
+    TVekoggetto *edit = field(vek::FieldType::Edit, "a", "v", true);
     TVekoggetto *send = button("Send");
     show({start, edit, send}, false);
     auto *control = this->control<TMyyButton>(send);
@@ -286,11 +292,11 @@ TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
         return nested = new testing_support::FakeNestedFrameSet(qobject_cast<QWidget *>(parent));
     };
     TVekoggetto *other = b.page("Other", "Shown inside");
-    TVekoggetto *pixels = field(rec::field::Floating, "f");
-    pixels->Record.setI32(rec::field::FloatingPage, other->Id());
-    pixels->Record.setI16(rec::field::FloatingWidth, 150);
-    pixels->Record.setI16(rec::field::FloatingHeight, 90);
-    pixels->Record.setU8(rec::field::FloatingAutoJump, 1);
+    TVekoggetto *pixels = field(vek::FieldType::Floating, "f");
+    vek::FieldEdit(*pixels).SetFloatingPage(other->Id());
+    vek::FieldEdit(*pixels).SetFloatingWidth(150);
+    vek::FieldEdit(*pixels).SetFloatingHeight(90);
+    vek::FieldEdit(*pixels).SetFloatingAutoJump(true);
     show({pixels});
 
     auto *floating = control<TMyyFloating>(pixels);
@@ -305,9 +311,9 @@ TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
 
     // In percent the frame takes a share of the width its line offers.
     auto &shown = floating->Obj()->Record;
-    shown.setU8(rec::field::FloatingPercent, 1);
-    shown.setI16(rec::field::FloatingWidth, 50);
-    shown.setI16(rec::field::FloatingHeight, 25);
+    vek::FieldEdit(shown).SetFloatingPercent(true);
+    vek::FieldEdit(shown).SetFloatingWidth(50);
+    vek::FieldEdit(shown).SetFloatingHeight(25);
     floating->UpdateSize(400);
     EXPECT_EQ(floating->width(), 200);
     EXPECT_EQ(floating->height(), page->ClientHeight() / 4) << "a page's own box: a share of the visible height";
@@ -315,17 +321,17 @@ TEST_F(FormOnPage, AFloatingFrameShowsItsPageInTheNestedFrameSetAtItsSize)
 
 TEST_F(FormOnPage, RendersAPageOfFormFields)
 {
-    TVekoggetto *edit = field(rec::field::Edit, "name", "Ada Lovelace", true);
-    TVekoggetto *memo = field(rec::field::Memo, "note", "", true);
-    memo->Record.setI16(rec::field::Size, 24);
-    memo->Record.setI16(rec::field::Rows, 3);
+    TVekoggetto *edit = field(vek::FieldType::Edit, "name", "Ada Lovelace", true);
+    TVekoggetto *memo = field(vek::FieldType::Memo, "note", "", true);
+    vek::FieldEdit(*memo).SetSize(24);
+    vek::FieldEdit(*memo).SetRows(3);
     DocumentBuilder::setData(memo, "Two lines\r\nof text");
-    TVekoggetto *choice = list(rec::field::List, "pick", "Apples\na\nn\nPears\np\ny\nPlums\nq\nn\n");
-    choice->Record.setI16(rec::field::Size, 3);
-    TVekoggetto *combo = list(rec::field::Combo, "size", "Small\ns\nn\nLarge\nl\ny\n");
-    TVekoggetto *box = field(rec::field::Check, "news", "yes");
-    box->Record.setU8(rec::field::Checked, 1);
-    TVekoggetto *radio = field(rec::field::Radio, "r", "1");
+    TVekoggetto *choice = list(vek::FieldType::List, "pick", "Apples\na\nn\nPears\np\ny\nPlums\nq\nn\n");
+    vek::FieldEdit(*choice).SetSize(3);
+    TVekoggetto *combo = list(vek::FieldType::Combo, "size", "Small\ns\nn\nLarge\nl\ny\n");
+    TVekoggetto *box = field(vek::FieldType::Check, "news", "yes");
+    vek::FieldEdit(*box).SetChecked(true);
+    TVekoggetto *radio = field(vek::FieldType::Radio, "r", "1");
     show({formStart("http://a.example/"), edit, memo, choice, combo, box, radio, button("Send")});
     const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(SaveRendering(shot, "form_fields_page"));

@@ -3,7 +3,7 @@
 // Delete, clicked to follow their links; the hint, the mouse-over picture and GIF animation by mode; and a page
 // with a picture and a zone rendered for a person to look at.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/OxClipbrd.h"
@@ -111,11 +111,14 @@ protected:
 
     void setSlot(int slot, const ClickZoneRecord &zone)
     {
-        placed->Record.assign(rec::placed::Zones + slot * rec::placed::ZoneSize, zone.Bytes());
+        std::string zones = vek::PlacedPicture(*placed).ZoneBytes();
+        zones.replace(static_cast<std::size_t>(slot) * ClickZoneRecord::Size, ClickZoneRecord::Size, zone.Bytes());
+        vek::PlacedPictureEdit(*placed).SetZoneBytes(zones);
     }
     ClickZoneRecord slot(int s) const
     {
-        return ClickZoneRecord::FromBytes(placed->Record.view(rec::placed::Zones + s * rec::placed::ZoneSize, 16));
+        return ClickZoneRecord::FromBytes(
+            vek::PlacedPicture(*placed).ZoneBytes().substr(static_cast<std::size_t>(s) * ClickZoneRecord::Size));
     }
     // The control made by the installed factory, on a box that shows its character.
     void show(const std::string &body = "<Z S0 >ab<$FF000000>cd")
@@ -218,15 +221,15 @@ TEST_F(PlacedPicture, AResizeScalesTheZonesWithThePicture)
     image->EndResize(nullptr);
     EXPECT_EQ(rectOf(image->ZoneByIndex(0)), (ZoneRect{20, 10, 40, 20}));
     EXPECT_EQ(rectOf(image->ZoneByIndex(1)), (ZoneRect{0, 0, 200, 100}));
-    EXPECT_EQ(placed->Record.i16(rec::placed::Width), 200);
-    EXPECT_EQ(placed->Record.i16(rec::placed::Height), 100);
+    EXPECT_EQ(vek::PlacedPicture(*placed).Width(), 200);
+    EXPECT_EQ(vek::PlacedPicture(*placed).Height(), 100);
 
     // A record without a displayed size gives nothing to scale from: the zones stay, nothing divides by 0.
-    placed->Record.setI16(rec::placed::Width, 0);
+    vek::PlacedPictureEdit(*placed).SetWidth(0);
     image->resize(50, 50);
     image->EndResize(nullptr);
     EXPECT_EQ(rectOf(image->ZoneByIndex(0)), (ZoneRect{20, 10, 40, 20}));
-    EXPECT_EQ(placed->Record.i16(rec::placed::Width), 50);
+    EXPECT_EQ(vek::PlacedPicture(*placed).Width(), 50);
 }
 
 TEST_F(PlacedPicture, AZoneGoesToTheClipboardAndComesBackShiftedWithItsLink)
@@ -357,7 +360,7 @@ TEST_F(PlacedPicture, TheMouseOverPictureShowsInAnyModeAndOnlyAReadOnlyGifIsAnim
 {
     TVekoggetto *gif = TVeksetEditor(doc).AddImageFile(writeAnimatedGif(dir.path()));
     ASSERT_NE(gif, nullptr);
-    placed->Record.setI32(rec::placed::MouseOverPicture, gif->Number);
+    vek::PlacedPictureEdit(*placed).SetMouseOverPicture(gif->Number);
     show();
     showActive();
     box->show();

@@ -3,7 +3,7 @@
 // label, placeholders that show by mode (anchors in anchor preview), anchors and auto links registered with the
 // page, widths of reference and data-source elements, and a page of them rendered for a person to look at.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -63,21 +63,21 @@ protected:
         std::ofstream(path) << "RIFF....WAVE";
         return TVeksetEditor(b.doc).AddFileObject(path);
     }
-    TVekoggetto *media(int subtype, TVekoggetto *file, bool autostart = false, int loops = 1)
+    TVekoggetto *media(vek::MediaType subtype, TVekoggetto *file, bool autostart = false, int loops = 1)
     {
-        TVekoggetto *o = b.make(multiMedia, subtype);
-        o->Record.setI32(rec::media::Played, file ? file->Id() : -1);
-        o->Record.setU8(rec::media::Autostart, autostart ? 1 : 0);
-        o->Record.setI16(rec::media::Loops, static_cast<std::int16_t>(loops));
-        o->Record.setI16(rec::media::Width, 160);
-        o->Record.setI16(rec::media::Height, 120);
-        o->Record.setU8(rec::media::Percent, 0);
+        TVekoggetto *o = b.make(multiMedia, static_cast<int>(subtype));
+        vek::MediaEdit(*o).SetPlayed(file ? file->Id() : -1);
+        vek::MediaEdit(*o).SetAutostart(autostart);
+        vek::MediaEdit(*o).SetLoops(loops);
+        vek::MediaEdit(*o).SetWidth(160);
+        vek::MediaEdit(*o).SetHeight(120);
+        vek::MediaEdit(*o).SetPercent(false);
         return o;
     }
     TVekoggetto *element(int subtype, std::int32_t subject = 0)
     {
         TVekoggetto *o = b.make(shortObj, subtype);
-        o->Record.setI32(rec::element::Subject, subject);
+        vek::ElementEdit(*o).SetSubject(subject);
         return o;
     }
     // Pixels a control paints that are not its page's background (from column FromX on).
@@ -98,8 +98,8 @@ protected:
 
 TEST_F(MediaOnPage, ASoundShowsThePlayerBarOrWhenItPlaysByItselfANoteIcon)
 {
-    TVekoggetto *bar = media(rec::media::Sound, mediaFile("a.wav"));
-    TVekoggetto *note = media(rec::media::Sound, mediaFile("b.wav"), true);
+    TVekoggetto *bar = media(vek::MediaType::Sound, mediaFile("a.wav"));
+    TVekoggetto *note = media(vek::MediaType::Sound, mediaFile("b.wav"), true);
     show({bar, note}, false);
     auto *withBar = control<TMyyMultimedia>(bar);
     auto *withNote = control<TMyyMultimedia>(note);
@@ -117,7 +117,7 @@ TEST_F(MediaOnPage, ASoundShowsThePlayerBarOrWhenItPlaysByItselfANoteIcon)
 
 TEST_F(MediaOnPage, AnAutostartingSoundPlaysAsOftenAsAskedAndStopsWhenThePageIsEdited)
 {
-    TVekoggetto *sound = media(rec::media::Sound, mediaFile("loop.wav"), true, 3);
+    TVekoggetto *sound = media(vek::MediaType::Sound, mediaFile("loop.wav"), true, 3);
     fs.readOnly = true;
     show({sound}, true);
     auto *c = control<TMyyMultimedia>(sound);
@@ -127,9 +127,9 @@ TEST_F(MediaOnPage, AnAutostartingSoundPlaysAsOftenAsAskedAndStopsWhenThePageIsE
     for (int ends = 0; ends < 10 && player.state == TMediaState::Playing; ++ends)
         player.Finish();
     EXPECT_EQ(player.plays, 3);
-    EXPECT_EQ(c->Obj()->Record.i16(rec::media::PlaysLeft), 0) << "the plays left are counted in the record";
+    EXPECT_EQ(vek::Media(*c->Obj()).PlaysLeft(), 0) << "the plays left are counted in the record";
 
-    TVekoggetto *endless = media(rec::media::Sound, mediaFile("ever.wav"), true, -1);
+    TVekoggetto *endless = media(vek::MediaType::Sound, mediaFile("ever.wav"), true, -1);
     show({endless}, true);
     FakeMediaPlayer &loop = *players.made.back();
     for (int ends = 0; ends < 20; ++ends)
@@ -145,10 +145,10 @@ TEST_F(MediaOnPage, AnAutostartingSoundPlaysAsOftenAsAskedAndStopsWhenThePageIsE
 TEST_F(MediaOnPage, AVideoWhoseFileIsMissingSaysSoInItsLabelAndDoesNotPlay)
 {
     TVekoggetto *file = b.doc.Objects().Register(b.doc.Objects().NewObject(genLink));
-    file->Record.setStr(rec::file::Name, rec::file::NameLen, "clip.avi");
+    vek::FileEdit(*file).SetName("clip.avi");
     const std::string gone = b.doc.PrivateFolder().TempFileName("clip.avi");
     file->ExternalFile = gone;
-    TVekoggetto *video = media(rec::media::Video, file, true);
+    TVekoggetto *video = media(vek::MediaType::Video, file, true);
     ScriptedPrompter prompter;
     prompter.expect({.text = "File not found: " + gone});
     show({video}, true);
@@ -165,8 +165,8 @@ TEST_F(MediaOnPage, AVideoWhoseFileIsMissingSaysSoInItsLabelAndDoesNotPlay)
 TEST_F(MediaOnPage, PlaceholdersShowWhileThePageIsEditedAndAnchorsInAnchorPreview)
 {
     TVekoggetto *start = b.make(inizioForm, 1);
-    TVekoggetto *hidden = b.make(inputStat, rec::field::Hidden);
-    hidden->Record.setStr(rec::field::Name, rec::field::NameLen, "h");
+    TVekoggetto *hidden = b.make(inputStat, static_cast<int>(vek::FieldType::Hidden));
+    vek::FieldEdit(*hidden).SetName("h");
     TVekoggetto *anchor = element(14, 3);
     TVekoggetto *triangle = element(15);
     struct Case {
@@ -222,9 +222,9 @@ TEST_F(MediaOnPage, ReferenceAndDataSourceElementsTakeTheirWidthsAndIcons)
     TVekoggetto *paragraph = element(27, 7);
     DocumentBuilder::setData(paragraph, "Introduction");
     TVekoggetto *textElement = b.make(dbloc, 7);
-    textElement->Record.setU8(rec::datasource::Use, 9);
+    vek::DataSourceEdit(*textElement).SetUse(vek::DataSourceUse{9}); // a text element
     TVekoggetto *repeat = b.make(dbloc, 7);
-    repeat->Record.setU8(rec::datasource::Use, 19);
+    vek::DataSourceEdit(*repeat).SetUse(vek::DataSourceUse{19}); // a repeat element
     show({paragraph, textElement, repeat}, false);
     TMyyBelPanel *ref = control<TMyyBelPanel>(paragraph);
     ASSERT_NE(ref, nullptr);
@@ -244,9 +244,9 @@ TEST_F(MediaOnPage, RendersAnEditedPageWithPlaceholdersAndPlayers)
 {
     TVekoggetto *paragraph = element(27, 7);
     DocumentBuilder::setData(paragraph, "Paragraph: Introduction");
-    TVekoggetto *video = media(rec::media::Video, mediaFile("v.avi"));
+    TVekoggetto *video = media(vek::MediaType::Video, mediaFile("v.avi"));
     show({b.make(inizioForm, 1), element(10), element(14, 1), element(13, -1), paragraph,
-          media(rec::media::Sound, mediaFile("s.wav")), media(rec::media::Sound, mediaFile("n.wav"), true), video},
+          media(vek::MediaType::Sound, mediaFile("s.wav")), media(vek::MediaType::Sound, mediaFile("n.wav"), true), video},
          false);
     const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(SaveRendering(shot, "media_placeholders_page"));

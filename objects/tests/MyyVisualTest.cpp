@@ -338,7 +338,7 @@ TEST_F(PageObject, AnUndoEntryPutsTheObjectBackAndLaysItsParagraphOutAgain)
 {
     plat::MemoryStream &secondary = object->NewSecondary();
     secondary.data() = "before";
-    const TVekRecord record = object->Record;
+    const unsigned subtype = object->Subtype();
     control->UndoCaption = "Field changed";
     TVekbackup *entry = control->CreateUndoBackup();
     ASSERT_NE(entry, nullptr);
@@ -351,7 +351,7 @@ TEST_F(PageObject, AnUndoEntryPutsTheObjectBackAndLaysItsParagraphOutAgain)
     const int oldBottom = box->Model().Paragraphs[0]->Bottom;
     const int views = control->views;
     EXPECT_EQ(TVekundoListEditor(doc.UndoList()).Undo(), control.data());
-    EXPECT_EQ(object->Record.u8(rec::Subtype), record.u8(rec::Subtype));
+    EXPECT_EQ(object->Subtype(), subtype);
     EXPECT_EQ(object->Secondary()->data(), "before");
     EXPECT_EQ(control->views, views + 1);
     EXPECT_GT(box->Model().Paragraphs[0]->Bottom, oldBottom) << "laid out for the object's size";

@@ -2,7 +2,7 @@
 // between cells, rows and columns added and removed, the cell stream for undo, a table on a real page that a
 // search walks into, and a rendered page with a table.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/tests/Rendered.h"
@@ -49,13 +49,13 @@ struct Column {
 TVekoggetto *tableObject(DocumentBuilder &b, int rows, const std::vector<Column> &cols, int spacing = 0)
 {
     TVekoggetto *t = b.make(tabellaHtml);
-    t->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-    t->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols.size()));
-    t->Record.setU8(rec::table::Spacing, static_cast<std::uint8_t>(spacing));
-    t->Record.setU8(rec::table::Padding, 0);
+    vek::TableEdit(*t).SetRowCount(rows);
+    vek::TableEdit(*t).SetColCount(static_cast<int>(cols.size()));
+    vek::TableEdit(*t).SetSpacing(spacing);
+    vek::TableEdit(*t).SetPadding(0);
     for (std::size_t c = 0; c < cols.size(); ++c) {
-        t->Record.setU8(rec::table::Columns + c, cols[c].kind);
-        t->Record.setI16(rec::table::ColumnValues + 2 * c, static_cast<std::int16_t>(cols[c].width));
+        vek::TableEdit(*t).SetColumnKind(static_cast<int>(c), cols[c].kind);
+        vek::TableEdit(*t).SetColumnValue(static_cast<int>(c), cols[c].width);
     }
     return t;
 }
@@ -140,10 +140,10 @@ TEST(TableFormat, BadRecordsAreBroughtIntoRangeWithTheirProblemsNamed)
 {
     DocumentBuilder b;
     TVekoggetto *t = b.make(tabellaHtml);
-    t->Record.setU8(rec::table::RowCount, 0);
-    t->Record.setU8(rec::table::ColCount, 200);
-    t->Record.setU8(rec::table::Columns, 9);
-    t->Record.setI16(rec::table::ColumnValues, -5);
+    vek::TableEdit(*t).SetRowCount(0);
+    vek::TableEdit(*t).SetColCount(200);
+    vek::TableEdit(*t).SetColumnKind(0, 9);
+    vek::TableEdit(*t).SetColumnValue(0, -5);
     const TVekTableFormat f = TVekTableFormat::FromRecord(t->Record);
     EXPECT_EQ(f.Rows, 1);
     EXPECT_EQ(f.Cols, TVekTableFormat::MaxColumns);
@@ -302,7 +302,7 @@ TEST_F(TableWidget, RowsAndColumnsAddedWithinTheLimits)
     make(1, 48);
     EXPECT_TRUE(InsertCols(*table, 1, 2));
     EXPECT_EQ(table->ColCount(), 50);
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 50);
+    EXPECT_EQ(vek::Table(*table->TableObject).ColCount(), 50);
     EXPECT_EQ(cellText(0, 3), "r0c1");
     prompts.expectMessage(kTooManyColumns);
     EXPECT_FALSE(InsertCols(*table, 0, 1));
@@ -313,7 +313,7 @@ TEST_F(TableWidget, RowsAndColumnsAddedWithinTheLimits)
     prompts.expectMessage(kTooManyRows);
     EXPECT_FALSE(InsertRows(*table, 0, 1));
     EXPECT_EQ(table->RowCount(), 255);
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 255);
+    EXPECT_EQ(vek::Table(*table->TableObject).RowCount(), 255);
 }
 
 TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
@@ -327,8 +327,8 @@ TEST_F(TableWidget, RemovingRowsAndColumnsKeepsTheShapeAndTheRecordInStep)
     RemoveCols(*table, 0, 1, true);
     EXPECT_EQ(table->ColCount(), 1);
     EXPECT_EQ(cellText(0, 0), "r0c2");
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::RowCount), 2);
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::ColCount), 1);
+    EXPECT_EQ(vek::Table(*table->TableObject).RowCount(), 2);
+    EXPECT_EQ(vek::Table(*table->TableObject).ColCount(), 1);
     // Deleting the only column, or a range outside the table, does nothing; a row goes from the message loop.
     EXPECT_FALSE(DeleteCols(*table, 0, 0));
     EXPECT_FALSE(DeleteRows(*table, 1, 2));
@@ -397,7 +397,7 @@ TEST_F(TableWidget, DraggingARestColumnInTheHeaderMakesItAPixelColumn)
     const int section = table->HeaderBar->Sections[1].Width;
     table->HeaderSectionTrack(1, section + 20);
     EXPECT_EQ(table->Format.Kinds[1], ckPixels);
-    EXPECT_EQ(table->TableObject->Record.u8(rec::table::Columns + 1), ckPixels);
+    EXPECT_EQ(vek::Table(*table->TableObject).ColumnKind(1), ckPixels);
     EXPECT_EQ(table->Format.Widths[1], section + 20 - 2);
     EXPECT_EQ(table->width(), 320);
 }
@@ -496,10 +496,10 @@ protected:
     TVektesto *pageWithTable()
     {
         TVekoggetto *t = tableObject(b, 2, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
-        t->Record.setU8(rec::table::Border, 1);
-        t->Record.setU8(rec::table::Padding, 2);
-        t->Record.setU8(rec::table::Flag, 1);
-        t->Record.setU8(rec::table::Percentage, 100);
+        vek::TableEdit(*t).SetBorder(1);
+        vek::TableEdit(*t).SetPadding(2);
+        vek::TableEdit(*t).SetPercentWidth(true);
+        vek::TableEdit(*t).SetWidthPercent(100);
         std::string cells;
         const char *words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
         for (const char *w : words)
@@ -657,7 +657,7 @@ TEST_F(TableOnPage, RendersAPageWithAPictureItsZoneAndATable)
     ASSERT_NE(picture, nullptr);
     TVekoggetto *const placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
-    placed->Record.assign(rec::placed::Zones, ClickZoneRecord::Make(0, {70, 10, 40, 30}).Bytes());
+    vek::PlacedPictureEdit(*placed).SetZoneBytes(ClickZoneRecord::Make(0, {70, 10, 40, 30}).Bytes());
     TVektesto *text = pageWithTable();
     b.setText(text, "A picture <$" + testing_support::hex(placed->Id()) + "> in a line<Z S0 >" +
                         text->PrimaryMemory()->data().substr(std::string("<Z S0 >").size()));
@@ -702,8 +702,8 @@ TEST_F(TableOnPage, AWidePictureInACellWidensItsColumnOnAPage)
     TVekoggetto *placed = b.doc.Objects().Register(TVeksetEditor(b.doc).AddImmagineNew(picture));
     ASSERT_NE(placed, nullptr);
     TVekoggetto *t = tableObject(b, 1, {{ckPercent, 33}, {ckPercent, 33}, {ckPercent, 34}}, 2);
-    t->Record.setU8(rec::table::Flag, 1);
-    t->Record.setU8(rec::table::Percentage, 100);
+    vek::TableEdit(*t).SetPercentWidth(true);
+    vek::TableEdit(*t).SetWidthPercent(100);
     const std::string cells = "<Z S0 ><$" + testing_support::hex(placed->Id()) + "><T><Z S0 >b<T><Z S0 >c<T>";
     page->show(); // the viewport takes the page's size
     page->ShowPage(

@@ -4,6 +4,7 @@
 // whose Cancel goes back to the dialog, and the sorted window names of the document.
 #include "writer/dialogs/links/SpecialLinkModel.h"
 #include "document/VekObjects.h"
+#include "document/tests/RecordBytes.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -32,13 +33,14 @@ std::string fields(const TVekoggetto &o)
     const TVekRecord &r = o.Record;
     std::string out;
     char hex[3];
-    const std::size_t nameEnd = rec::speclink::WindowName + 1 + r.u8(rec::speclink::WindowName);
+    constexpr std::size_t nameAt = 19; // the window name's length byte
+    const std::size_t nameEnd = nameAt + 1 + recordbytes::Byte(r, nameAt);
     for (std::size_t i = 4; i < nameEnd; ++i) {
         if (i == 9 || i == 13 || i == 17 || i == 18 || i == 19)
             out += ' ';
         if (i >= 5 && i < 9)
             continue; // the data position is the file's business
-        std::snprintf(hex, sizeof hex, "%02x", r.u8(i));
+        std::snprintf(hex, sizeof hex, "%02x", recordbytes::Byte(r, i));
         out += hex;
     }
     return out;

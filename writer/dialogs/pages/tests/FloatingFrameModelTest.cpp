@@ -76,8 +76,8 @@ TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReser
     vek::FieldEdit(*frame).SetFloatingWidth(320);
     vek::FieldEdit(*frame).SetFloatingHeight(200);
     vek::FieldEdit(*frame).SetFloatingMarginWidth(7);
-    for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
-        frame->Record.setU8(i, 0xAB);
+    const std::string reserved(vek::Field::FloatingReservedLength, '\xAB');
+    vek::FieldEdit(*frame).SetFloatingReserved(reserved);
     vek::FieldEdit(*frame).SetFloatingAutoJump(true);
 
     TFFloatModel model(&b.doc);
@@ -87,7 +87,7 @@ TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReser
         EXPECT_EQ(&o, frame);
         ++backups;
         // The backup sees the frame as it was.
-        EXPECT_EQ(o.Record.u8(rec::field::FloatingReservedFrom), 0xAB);
+        EXPECT_EQ(vek::Field(o).FloatingReserved(), reserved);
     };
     model.WriteHtml = [&](TVekoggetto &) { ++written; };
     model.Show();
@@ -103,8 +103,7 @@ TEST(FloatingFrameModel, OkOnAnExistingFrameRecordsOneUndoEntryAndClearsTheReser
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(written, 1);
     EXPECT_FALSE(model.TakeCreated());
-    for (std::size_t i = rec::field::FloatingReservedFrom; i <= rec::field::FloatingReservedTo; ++i)
-        ASSERT_EQ(frame->Record.u8(i), 0) << i;
+    EXPECT_EQ(vek::Field(*frame).FloatingReserved(), std::string(vek::Field::FloatingReservedLength, '\0'));
     EXPECT_EQ(vek::Field(*frame).FloatingAutoJump(), 0);
     EXPECT_EQ(vek::Field(*frame).FloatingWidth(), 320);
     EXPECT_EQ(vek::Field(*frame).FloatingHost(), host->Number);

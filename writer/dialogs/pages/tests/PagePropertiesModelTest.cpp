@@ -3,6 +3,7 @@
 #include "writer/dialogs/pages/PagePropertiesModel.h"
 #include "document/VekHeader.h"
 #include "document/VekObjects.h"
+#include "document/tests/RecordBytes.h"
 #include "document/uVekebookpass.h"
 #include "document/uVekogge.h"
 #include "testing/DocumentBuilder.h"
@@ -121,7 +122,7 @@ TEST_F(PagePropsFixture, AliasRules)
         EXPECT_EQ(vek::Page(*page).ExportName(), c.stored) << c.typed;
     }
     // A cleared alias (length byte 255) opens empty.
-    page->Record.setU8(rec::page::ExportName, 255); // a cleared alias: no string at all
+    recordbytes::SetByte(page->Record, 247, 255); // the alias's length byte: no string at all
     ASSERT_TRUE(model.Load());
     EXPECT_EQ(model.Alias, "");
 }

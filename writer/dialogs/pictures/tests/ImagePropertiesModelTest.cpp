@@ -3,6 +3,7 @@
 // own, and the record of a new picture on a page byte by byte.
 #include "writer/dialogs/pictures/ImagePropertiesModel.h"
 #include "document/VekObjects.h"
+#include "document/tests/RecordBytes.h"
 #include "testing/DocumentBuilder.h"
 #include "testing/ScriptedPrompter.h"
 #include "write/VeksetEditor.h"
@@ -165,7 +166,8 @@ TEST_F(ImagePropertiesModel, NewPictureRecordAndCancelledOnes)
     EXPECT_EQ(vek::PlacedPicture(r).PictureWidth(), 48);
     EXPECT_EQ(vek::PlacedPicture(r).PictureHeight(), 16);
     EXPECT_EQ(vek::PlacedPicture(r).Percent(), 0);
-    EXPECT_EQ(r.str(rec::placed::Name, 255), std::string(32, 'a'));
+    EXPECT_EQ(recordbytes::Byte(r, 28), 32) << "the alternative text's length byte keeps what fits";
+    EXPECT_EQ(vek::PlacedPicture(r).Name(), std::string(32, 'a'));
     EXPECT_EQ(vek::PlacedPicture(r).ZoneBytes(), vek::Picture(*picture).ZoneBytes());
 
     // A new picture that is dropped leaves the album as it was; one kept is registered on OK.

@@ -2,6 +2,7 @@
 // picture or colour as the main background, the preview's private document, and the record a table is stored as.
 #include "writer/dialogs/tables/NewTableModel.h"
 #include "document/VekObjects.h"
+#include "document/tests/RecordBytes.h"
 #include "testing/DocumentBuilder.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +162,9 @@ TEST_F(NewTable, GoldenAlternateColorRows)
         int value;
     } bytes[] = {{5, 0}, {6, 0}, {7, 0}, {55, 1}, {66, 2}, {89, 99}, {91, 0}, {92, 1}, {93, 3}, {94, 3}};
     for (auto f : bytes)
-        EXPECT_EQ(r.u8(f.offset), f.value) << "offset " << f.offset;
+        EXPECT_EQ(recordbytes::Byte(r, f.offset), f.value) << "offset " << f.offset;
     for (std::size_t c = 0; c < 3; ++c)
-        EXPECT_EQ(r.i16(97 + 2 * c), 33);
+        EXPECT_EQ(recordbytes::Int16(r, 97 + 2 * c), 33);
     const std::string a("\xa0\xc0\xff\x00", 4), bb("\xe0\xf0\xff\x00", 4);
     EXPECT_EQ(t->PrimaryBytes(), a + a + a + bb + bb + bb + a + a + a);
 }
