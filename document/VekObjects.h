@@ -407,7 +407,12 @@ public:
     {
         const std::int32_t code = BackPicture();
         return code >= 0 && KindOfId(code) == rec::table::PictureTagKind ? static_cast<std::int32_t>(NumberOfId(code))
-                                                                          : -1;
+                                                                         : -1;
+    }
+    // The background code naming picture `number` (kind 5): the table's own, or a cell's in the table's data.
+    static std::int32_t PictureBackground(std::int32_t number)
+    {
+        return MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(number));
     }
 
 private:

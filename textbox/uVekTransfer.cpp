@@ -1,16 +1,16 @@
 #include "uVekTransfer.h"
 #include "platform/HookSlots.h"
 
+#include "VekTableLayout.h"
 #include "document/ObjectControls.h"
-#include "document/VekPlainText.h"
 #include "document/VekObjects.h"
+#include "document/VekPlainText.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
 #include "platform/ByteStream.h"
 #include "uVekTextAttributes.h"
 #include "uVekTextEditing.h"
-#include "VekTableLayout.h"
 #include "uVekbox.h"
 
 #include <QObject>
@@ -490,9 +490,9 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
                             continue;
                         const ObjectId id = remapped(MakeObjectId(immagine, static_cast<std::uint32_t>(code.Value)));
                         if (KindOfId(id) == immagine)
-                            plat::putU32(bytes, static_cast<std::uint32_t>(
-                                                    TVekCellBackground{TVekCellBackground::Picture, id & 0xFFFFFF}
-                                                        .Encode()));
+                            plat::putU32(bytes,
+                                         static_cast<std::uint32_t>(
+                                             TVekCellBackground{TVekCellBackground::Picture, id & 0xFFFFFF}.Encode()));
                     }
             // An image that lives in a file takes that file's picture and size, when the file is ours.
             LoadExternalFile(o);

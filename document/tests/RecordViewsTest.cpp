@@ -275,6 +275,8 @@ TEST(RecordViews, ATableBackgroundNamesAPictureOnlyUnderThePictureTag)
         vek::TableEdit(r).SetBackPicture(c.code);
         EXPECT_EQ(vek::Table(r).BackPictureNumber(), c.number) << std::hex << c.code;
     }
+    EXPECT_EQ(vek::Table::PictureBackground(7), 0x03000007);
+    EXPECT_EQ(vek::Table::PictureBackground(0xFFFFFF), 0x03FFFFFF);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "edit/uVekParaEdit.h"
 #include "foundation/uConvert.h"
 #include "platform/ByteStream.h"
 #include "platform/DelphiMath.h"
@@ -9,7 +10,6 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
-#include "edit/uVekParaEdit.h"
 #include "write/UndoEditor.h"
 
 #include <gtest/gtest.h>
@@ -523,14 +523,22 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
         int value, expected;
     };
     const Field fields[] = {
-        {"alignment", r.Alignment(), 3},            {"numbering", r.Numbering(), 6},
-        {"unit", r.MeasureUnit(), umInches},        {"first indent", r.Length(L::FirstIndent), -38},
-        {"left", r.Length(L::Left), 76},            {"right", r.Length(L::Right), 19},
-        {"top", r.Length(L::Top), 10},              {"bottom", r.Length(L::Bottom), 5},
-        {"line height", r.Length(L::LineHeight), 30}, {"link colour", r.LinkColor(), 0x00FF00},
-        {"link size", r.LinkSize(), 12},            {"link style", r.LinkStyle(), fsUnderline},
-        {"vertical position", r.VertPos(), 0},      {"size: the base's", r.Size(), 18},
-        {"style: the base's", r.FontStyle(), 0},    {"attribute P: the base's", r.AttrP(), 7},
+        {"alignment", r.Alignment(), 3},
+        {"numbering", r.Numbering(), 6},
+        {"unit", r.MeasureUnit(), umInches},
+        {"first indent", r.Length(L::FirstIndent), -38},
+        {"left", r.Length(L::Left), 76},
+        {"right", r.Length(L::Right), 19},
+        {"top", r.Length(L::Top), 10},
+        {"bottom", r.Length(L::Bottom), 5},
+        {"line height", r.Length(L::LineHeight), 30},
+        {"link colour", r.LinkColor(), 0x00FF00},
+        {"link size", r.LinkSize(), 12},
+        {"link style", r.LinkStyle(), fsUnderline},
+        {"vertical position", r.VertPos(), 0},
+        {"size: the base's", r.Size(), 18},
+        {"style: the base's", r.FontStyle(), 0},
+        {"attribute P: the base's", r.AttrP(), 7},
     };
     for (const Field &f : fields)
         EXPECT_EQ(f.value, f.expected) << f.name;
