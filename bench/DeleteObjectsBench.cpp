@@ -4,7 +4,7 @@
 // written correct deletion of every reference kind would be the project's own index again. Each way is checked to
 // end in the same document as deleting all in one pass.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
@@ -84,24 +84,22 @@ Document build()
     }
     for (int i = 0; i < kJumps; ++i) {
         TVekoggetto *j = make(doc, speclink);
-        j->Record.setI32(rec::speclink::Target, pages[static_cast<std::size_t>(below(kPages))]->Id());
-        j->Record.setU8(rec::speclink::WindowMode, 0);
+        vek::SpecialLinkEdit(j->Record).SetTarget(pages[static_cast<std::size_t>(below(kPages))]->Id());
+        vek::SpecialLinkEdit(j->Record).SetMode(vek::WindowMode::Replace);
         jumps.push_back(j);
     }
     for (int i = 0; i < kTables; ++i) {
         TVekoggetto *t = make(doc, tabellaHtml);
         std::string cells;
         for (int c = 0; c < 12; ++c)
-            cells +=
-                le32(c % 3 == 0 ? MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(below(kPictures)))
-                                : -1);
+            cells += le32(c % 3 == 0 ? vek::Table::PictureBackground(below(kPictures)) : -1);
         t->SetPrimary(std::make_unique<plat::MemoryStream>(cells));
         tables.push_back(t);
     }
     std::vector<TVekoggetto *> placed;
     for (int i = 0; i < kPages; ++i) {
         TVekoggetto *q = make(doc, immagineNew);
-        q->Record.setI32(rec::placed::Picture, below(kPictures));
+        vek::PlacedPictureEdit(q->Record).SetPicture(below(kPictures));
         placed.push_back(q);
         const auto pick = [&](const std::vector<TVekoggetto *> &v) {
             return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
@@ -117,8 +115,8 @@ Document build()
         d.tags += 7;
         TVekoggetto *p = pages[static_cast<std::size_t>(i)];
         p->SetPrimary(std::make_unique<plat::MemoryStream>(std::move(text)));
-        p->Record.setI32(rec::page::BackPicture, i % 10 == 0 ? below(kPictures) : -1);
-        p->Record.setI32(rec::page::NextSlide, pick(pages)->Id());
+        vek::PageEdit(p->Record).SetBackPicture(i % 10 == 0 ? below(kPictures) : -1);
+        vek::PageEdit(p->Record).SetNextSlide(pick(pages)->Id());
     }
     for (int i = 0; i < kVictims; ++i) {
         switch (i % 4) {

@@ -43,8 +43,8 @@ struct Fixture {
             pages.push_back(b.page("Page " + std::to_string(p), body));
         }
         for (int p = 0; p < kPages; p += 50)
-            pages[static_cast<std::size_t>(p)]->Record.setI32(rec::page::NextSlide,
-                                                              pages[static_cast<std::size_t>(p + 1)]->Id());
+            vek::PageEdit(pages[static_cast<std::size_t>(p)]->Record)
+                .SetNextSlide(pages[static_cast<std::size_t>(p + 1)]->Id());
         for (TVekoggetto *o : named)
             ids.push_back(o->Id());
         TReferenceIndex::PrepareDocument(b.doc);

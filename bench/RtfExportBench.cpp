@@ -8,7 +8,7 @@
 #include "RatioReporter.h"
 
 #include "convert/uVekrtf.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 
 #include <QCoreApplication>
@@ -151,22 +151,21 @@ const char *styleWords(unsigned bits)
 
 void writePlainRtf(const TVekset &doc, const std::string &file)
 {
-    const TVekRecord &style = doc.Objects().GetObject(stileParagrafo, 0)->Record;
+    const vek::Style style(*doc.Objects().GetObject(stileParagrafo, 0));
     const auto twips = [](int pixels) { return std::to_string(pixels * 15); }; // 96 pixels an inch
-    const std::string font = "\\f0\\fs" + std::to_string(style.i16(rec::style::Size) * 2) + "\\cf1";
-    const unsigned paraBits = style.u8(rec::style::Style) & 15;
+    const std::string font = "\\f0\\fs" + std::to_string(style.Size() * 2) + "\\cf1";
+    const unsigned paraBits = style.FontStyle() & 15;
     static const char *const aligns[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     std::string paragraph =
-        "\\pard\\plain \\s1" + font + styleWords(paraBits) + "\\up0" + aligns[style.u8(rec::style::Alignment) & 3];
-    if (style.i16(rec::style::LineHeight) > -20000)
-        paragraph += "\\sl" + twips(style.i16(rec::style::LineHeight));
-    paragraph += "\\fi" + twips(style.i16(rec::style::FirstIndent)) + "\\li" +
-                 twips(style.i16(rec::style::LeftMargin)) + "\\ri" + twips(style.i16(rec::style::RightMargin)) +
-                 "\\sb" + twips(style.i16(rec::style::TopMargin)) + "\\sa" +
-                 twips(style.i16(rec::style::BottomMargin)) + " ";
+        "\\pard\\plain \\s1" + font + styleWords(paraBits) + "\\up0" + aligns[style.Alignment() & 3];
+    if (style.Length(vek::StyleLength::LineHeight) > -20000)
+        paragraph += "\\sl" + twips(style.Length(vek::StyleLength::LineHeight));
+    paragraph += "\\fi" + twips(style.Length(vek::StyleLength::FirstIndent)) + "\\li" +
+                 twips(style.Length(vek::StyleLength::Left)) + "\\ri" + twips(style.Length(vek::StyleLength::Right)) +
+                 "\\sb" + twips(style.Length(vek::StyleLength::Top)) + "\\sa" +
+                 twips(style.Length(vek::StyleLength::Bottom)) + " ";
 
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss " +
-                      style.str(rec::style::FontName, rec::style::FontNameLen) +
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss " + style.FontName() +
                       ";}}{\\colortbl;\\red0\\green0\\blue0;}{\\header }{\\footer }";
     static const char *const hex = "0123456789abcdef";
     for (int p = 0; p < kPages; ++p) {

@@ -4,7 +4,7 @@
 // keeping numbered slots would write it, in a vector of their own with an ordered set of the free slots (a clear
 // adds its slot, a registration takes the lowest). Both sides make, fill, register and clear the same objects and
 // must hand out the same numbers; the ratios are printed at the end.
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 
 #include "RatioReporter.h"
@@ -69,7 +69,7 @@ template <typename Slots> std::vector<int> addLinks(TVekset &doc, Slots &side, i
     for (int i = 0; i < count; ++i) {
         auto link = doc.Objects().NewObject(internetLink);
         link->InitNew();
-        link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://site.example/");
+        vek::LinkEdit(link->Record).SetAddress("http://site.example/");
         numbers.push_back(side.add(std::move(link)));
         if (i % kClearEvery == kClearEvery - 1) {
             seed = seed * 1103515245u + 12345u;

@@ -421,6 +421,19 @@ public:
     {
         this->w().setI16(rec::table::ColumnValues + 2 * column(c), static_cast<std::int16_t>(value));
     }
+    // The number of the background picture BackPicture names (kind 5), or -1: any value without the picture
+    // tag in its high byte names none.
+    std::int32_t BackPictureNumber() const
+    {
+        const std::int32_t code = BackPicture();
+        return code >= 0 && KindOfId(code) == rec::table::PictureTagKind ? static_cast<std::int32_t>(NumberOfId(code))
+                                                                         : -1;
+    }
+    // The background code naming picture `number` (kind 5): the table's own, or a cell's in the table's data.
+    static std::int32_t PictureBackground(std::int32_t number)
+    {
+        return MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(number));
+    }
 
 private:
     static std::size_t column(int c)

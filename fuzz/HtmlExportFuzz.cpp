@@ -5,7 +5,7 @@
 // length is checked before use: nothing may be read outside the data, and the written page must end as every page does.
 #include "FuzzSupport.h"
 #include "convert/uVekexp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekorderedTree.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TVekoggetto *component = add(doc, custom);
         component->SetPrimary(std::make_unique<plat::MemoryStream>(input.substr(0, half)));
         component->NewSecondary().writeBytes(input.substr(half));
-        TVekoggetto *media = add(doc, multiMedia, rec::media::Instance);
-        media->Record.setI32(rec::media::Played, component->Id());
+        TVekoggetto *media = add(doc, multiMedia, static_cast<int>(vek::MediaType::Instance));
+        vek::MediaEdit(media->Record).SetPlayed(component->Id());
         media->SetPrimary(std::make_unique<plat::MemoryStream>(input.substr(half)));
         (void)conv.ExpandComponentTemplate(media, component, pictures);
         break;

@@ -5,7 +5,7 @@
 // its style sheets, linked pages and page marker read from files.
 #include "FuzzSupport.h"
 #include "convert/uVekimp.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
 
@@ -26,7 +26,7 @@ void checkTables(TVekset &doc, const std::string &t)
             TVekoggetto *table = doc.Objects().ObjectById(tag->id);
             if (!table)
                 std::abort();
-            const int cells = table->Record.u8(rec::table::RowCount) * table->Record.u8(rec::table::ColCount);
+            const int cells = vek::Table(table->Record).RowCount() * vek::Table(table->Record).ColCount();
             if (cells <= 0 || t.compare(i + 11, 2, "<Z") != 0)
                 std::abort();
             open.push_back(cells);

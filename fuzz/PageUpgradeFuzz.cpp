@@ -3,7 +3,7 @@
 // must end with its one zero byte and hold only the tags the upgrade writes, well formed, and every picture on a
 // page and page element it made must be named by the text.
 #include "FuzzSupport.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 
@@ -21,11 +21,12 @@ void check(bool ok)
         std::abort();
 }
 
-TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
+// Subtype: a number or a kind's named subtype.
+template <class Subtype> TVekoggetto *add(TVekset &doc, TOggettiHel kind, Subtype subtype)
 {
     auto o = doc.Objects().NewObject(kind);
     o->InitNew();
-    o->SetSubtype(subtype);
+    o->SetSubtype(static_cast<std::uint8_t>(subtype));
     return doc.Objects().Register(std::move(o));
 }
 
@@ -34,15 +35,15 @@ TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
 void populate(TVekset &doc)
 {
     for (int i = 0; i < 3; ++i) {
-        add(doc, zipLink, rec::file::Live);
-        add(doc, genLink, rec::file::Live);
-        TVekoggetto *pic = add(doc, immagine, rec::picture::Gif);
-        pic->Record.setStr(rec::picture::Title, rec::picture::TitleLen, "picture " + std::to_string(i));
-        pic->Record.setI32(rec::picture::ImageMap, i == 1 ? 3 : -1);
+        add(doc, zipLink, vek::FileState::Live);
+        add(doc, genLink, vek::FileState::Live);
+        TVekoggetto *pic = add(doc, immagine, vek::PictureFormat::Gif);
+        vek::PictureEdit(pic->Record).SetTitle("picture " + std::to_string(i));
+        vek::PictureEdit(pic->Record).SetImageMap(i == 1 ? 3 : -1);
         auto map = doc.Objects().NewObject(mappaClic);
         doc.Objects().Register(std::move(map));
     }
-    add(doc, immagine, rec::picture::Free);
+    add(doc, immagine, vek::PictureFormat::Free);
     for (std::int32_t i = 0; i < 2; ++i) {
         doc.Objects().RecordRemap(MakeObjectId(zipLink, static_cast<std::uint32_t>(i)), MakeObjectId(genLink, 1 - i));
         doc.Objects().RecordRemap(MakeObjectId(mappaClic, static_cast<std::uint32_t>(i)),
@@ -57,10 +58,10 @@ void populate(TVekset &doc)
         std::uint8_t rows, columns, align;
     };
     for (const Table t : {Table{2, 2, 1}, Table{1, 1, 3}, Table{255, 255, 2}, Table{0, 4, 0}}) {
-        TVekoggetto *table = add(doc, tabellaHtml, rec::table::Live);
-        table->Record.setU8(93, t.rows);
-        table->Record.setU8(94, t.columns);
-        table->Record.setU8(rec::table::Align, t.align);
+        const vek::TableEdit table(*add(doc, tabellaHtml, vek::TableState::Live));
+        table.SetRowCount(t.rows);
+        table.SetColCount(t.columns);
+        table.SetAlignment(static_cast<vek::TableAlign>(t.align)); // 2 and values beyond the named ones too
     }
 }
 
@@ -156,10 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->NewPrimary().writeBytes(oldText);
-    fresh->Record.setU8(rec::page::TextVersion, 1);
-    fresh->Record.setU8(rec::page::Protection, 0);
-    fresh->Record.setI32(rec::page::TextColor, 0x123456);
-    fresh->Record.setI32(rec::page::LinkColor, 0xFF0000);
+    vek::PageEdit(fresh->Record).SetTextVersion(1);
+    vek::PageEdit(fresh->Record).SetProtection(0);
+    vek::PageEdit(fresh->Record).SetTextColor(0x123456);
+    vek::PageEdit(fresh->Record).SetLinkColor(0xFF0000);
     TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 
@@ -168,10 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     copy.Assign(*page);
     const std::string upgraded = page->PrimaryMemory() ? page->PrimaryMemory()->data() : std::string();
     if (oldText.empty()) {
-        check(upgraded.empty() && page->Record.u8(rec::page::TextVersion) == 1);
+        check(upgraded.empty() && vek::Page(page->Record).TextVersion() == 1);
         return 0;
     }
-    check(page->Record.u8(rec::page::TextVersion) == 2);
+    check(vek::Page(page->Record).TextVersion() == 2);
     check(copy.PrimaryMemory() && copy.PrimaryMemory()->data() == upgraded);
     checkText(doc, upgraded);
     return 0;

@@ -2,7 +2,7 @@
 // the text and never loop, and what the box writes back must read into a box that writes the same text again.
 // The page offers a picture, a form field and two tables in its control registry.
 #include "FuzzSupport.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -37,8 +37,8 @@ struct World {
         auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == tabellaHtml) {
-            o->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-            o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+            vek::TableEdit(o->Record).SetRowCount(static_cast<std::uint8_t>(rows));
+            vek::TableEdit(o->Record).SetColCount(static_cast<std::uint8_t>(cols));
         }
         registry.push_back(doc.Objects().Register(std::move(o)));
     }

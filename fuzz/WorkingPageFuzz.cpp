@@ -6,7 +6,7 @@
 // readers of page text (title, word search, auto import, navigation line) must stay inside the text.
 #include "FuzzSupport.h"
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -46,11 +46,12 @@ public:
     }
 };
 
-TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
+// Subtype: a number or a kind's named subtype.
+template <class Subtype> TVekoggetto *add(TVekset &doc, TOggettiHel kind, Subtype subtype)
 {
     auto o = doc.Objects().NewObject(kind);
     o->InitNew();
-    o->SetSubtype(subtype);
+    o->SetSubtype(static_cast<std::uint8_t>(subtype));
     return doc.Objects().Register(std::move(o));
 }
 
@@ -59,31 +60,30 @@ TVekoggetto *add(TVekset &doc, TOggettiHel kind, std::uint8_t subtype)
 void populate(TVekset &doc)
 {
     for (int i = 0; i < 3; ++i) {
-        TVekoggetto *link = add(doc, internetLink, rec::link::Web);
-        link->Record.setStr(rec::link::Address, rec::link::AddressLen, "http://" + std::to_string(i % 2) + ".example/");
+        TVekoggetto *link = add(doc, internetLink, vek::LinkType::Web);
+        vek::LinkEdit(link->Record).SetAddress("http://" + std::to_string(i % 2) + ".example/");
     }
-    TVekoggetto *a = add(doc, speclink, rec::speclink::Jump);
-    TVekoggetto *b = add(doc, speclink, rec::speclink::Jump);
-    a->Record.setI32(rec::speclink::Target, b->Id());
-    b->Record.setI32(rec::speclink::Target, a->Id());
-    TVekoggetto *toLink = add(doc, speclink, rec::speclink::Jump);
-    toLink->Record.setI32(rec::speclink::Target, MakeObjectId(internetLink, 1));
-    TVekoggetto *autoImport = add(doc, speclink, rec::speclink::AutoImport);
+    TVekoggetto *a = add(doc, speclink, vek::SpecialAction::Jump);
+    TVekoggetto *b = add(doc, speclink, vek::SpecialAction::Jump);
+    vek::SpecialLinkEdit(a->Record).SetTarget(b->Id());
+    vek::SpecialLinkEdit(b->Record).SetTarget(a->Id());
+    TVekoggetto *toLink = add(doc, speclink, vek::SpecialAction::Jump);
+    vek::SpecialLinkEdit(toLink->Record).SetTarget(MakeObjectId(internetLink, 1));
+    TVekoggetto *autoImport = add(doc, speclink, vek::SpecialAction::AutoImport);
     autoImport->NewPrimary().writeBytes("chapter");
-    TVekoggetto *reference = add(doc, shortObj, rec::element::Reference);
-    reference->Record.setI32(rec::element::Subject, toLink->Id());
-    add(doc, shortObj, rec::element::PageElement);
-    TVekoggetto *picture = add(doc, immagineNew, rec::placed::Live);
-    picture->Record.setI32(rec::placed::Zones, a->Id());
-    picture->Record.setI32(rec::placed::Zones + rec::placed::ZoneSize, MakeObjectId(internetLink, 0));
-    picture->Record.setI32(rec::placed::Zones + 2 * rec::placed::ZoneSize, autoImport->Id());
-    add(doc, tabellaHtml, rec::table::Live);
-    add(doc, inputStat, rec::field::Check);
+    TVekoggetto *reference = add(doc, shortObj, vek::ElementType::Reference);
+    vek::ElementEdit(reference->Record).SetSubject(toLink->Id());
+    add(doc, shortObj, vek::ElementType::PageElement);
+    const vek::PlacedPictureEdit picture(*add(doc, immagineNew, vek::PlacedState::Live));
+    picture.SetZoneTarget(0, a->Id());
+    picture.SetZoneTarget(1, MakeObjectId(internetLink, 0));
+    picture.SetZoneTarget(2, autoImport->Id());
+    add(doc, tabellaHtml, vek::TableState::Live);
+    add(doc, inputStat, vek::FieldType::Check);
     add(doc, inputDin, 1); // a kind without a control
     TVekoggetto *button = add(doc, bottoneCGI, 1);
-    button->Record.setI32(rec::button::Target, toLink->Id());
-    TVekoggetto *source = add(doc, dbloc, rec::datasource::Live);
-    source->Record.setI32(rec::datasource::Links, b->Id());
+    vek::ButtonEdit(button->Record).SetTarget(toLink->Id());
+    vek::DataSourceEdit(*add(doc, dbloc, vek::DataSourceState::Live)).SetLink(0, b->Id());
 }
 
 std::uint32_t hexValue(const std::string &t, std::size_t at, bool &ok)
@@ -137,12 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TVekset doc;
     populate(doc);
-    TVekoggetto *head = add(doc, testoHtml, rec::page::Live);
+    TVekoggetto *head = add(doc, testoHtml, vek::PageState::Live);
     head->SetPrimary(std::make_unique<plat::MemoryStream>(storedText));
     auto fresh = doc.Objects().NewObject(testoHtml);
     fresh->InitNew();
     fresh->SetPrimary(std::make_unique<plat::MemoryStream>(storedText));
-    fresh->Record.setI32(rec::page::HeaderPage, head->Number);
+    vek::PageEdit(fresh->Record).SetHeaderPage(head->Number);
     TVekoggetto *page = doc.Objects().Register(std::move(fresh));
     check(page != nullptr);
 

@@ -1,6 +1,6 @@
 #include "DocumentBuilder.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "foundation/u3Utils.h"
 #include "platform/ByteStream.h"
 
@@ -79,47 +79,55 @@ TVekoggetto *DocumentBuilder::named(TOggettiHel kind, const std::string &name, i
 TVekoggetto *DocumentBuilder::paragraphStyle(const std::string &name)
 {
     TVekoggetto *s = named(stileParagrafo, name);
-    s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Arial");
-    s->Record.setI16(rec::style::Size, 12);
-    s->Record.setI32(rec::style::Color, 0);
-    s->Record.setI16(rec::style::LeftMargin, 10);
-    s->Record.setI16(rec::style::RightMargin, 10);
-    s->Record.setI16(rec::style::LineHeight, -32000);
-    s->Record.setU8(rec::style::MeasureUnit, 5);
-    s->Record.setI16(rec::style::LinkSize, -1);
-    s->Record.setI32(rec::style::LinkColor, 0xFF0000);
-    s->Record.setU8(rec::style::LinkStyle, 4);
+    const vek::StyleEdit v(*s);
+    v.SetFontName("Arial");
+    v.SetSize(12);
+    v.SetColor(0);
+    v.SetLength(vek::StyleLength::Left, 10);
+    v.SetLength(vek::StyleLength::Right, 10);
+    v.SetLength(vek::StyleLength::LineHeight, -32000);
+    v.SetMeasureUnit(5);
+    v.SetLinkSize(-1);
+    v.SetLinkColor(0xFF0000);
+    v.SetLinkStyle(4);
     return s;
 }
 
 TVekoggetto *DocumentBuilder::jump(ObjectId target, int mode)
 {
-    TVekoggetto *s = make(speclink, rec::speclink::Jump);
-    s->Record.setI32(rec::speclink::Target, target);
-    s->Record.setU8(rec::speclink::WindowMode, static_cast<std::uint8_t>(mode));
-    s->Record.setU8(rec::speclink::TargetIsFrameSet, 0);
+    TVekoggetto *s = make(speclink, static_cast<int>(vek::SpecialAction::Jump));
+    const vek::SpecialLinkEdit v(*s);
+    v.SetTarget(target);
+    v.SetMode(static_cast<vek::WindowMode>(mode));
+    v.SetTargetIs(vek::TargetKind::Page);
     return s;
 }
 
 TVekoggetto *DocumentBuilder::formField(int subtype, const std::string &name, std::int16_t size)
 {
     TVekoggetto *o = make(inputStat, subtype);
-    o->Record.setStr(rec::field::Name, rec::field::NameLen, name);
-    o->Record.setI16(rec::field::Size, size);
+    const vek::FieldEdit v(*o);
+    v.SetName(name);
+    v.SetSize(size);
     return o;
+}
+
+TVekoggetto *DocumentBuilder::formField(vek::FieldType type, const std::string &name, std::int16_t size)
+{
+    return formField(static_cast<int>(type), name, size);
 }
 
 TVekoggetto *DocumentBuilder::placed(std::int32_t picture)
 {
     TVekoggetto *q = make(immagineNew);
-    q->Record.setI32(rec::placed::Picture, picture);
+    vek::PlacedPictureEdit(*q).SetPicture(picture);
     return q;
 }
 
 TVekoggetto *DocumentBuilder::element(int subtype, std::int32_t subject)
 {
     TVekoggetto *e = make(shortObj, subtype);
-    e->Record.setI32(rec::element::Subject, subject);
+    vek::ElementEdit(*e).SetSubject(subject);
     return e;
 }
 
@@ -135,16 +143,16 @@ TVekoggetto *DocumentBuilder::table(const std::vector<std::int32_t> &cells)
 
 TVekoggetto *DocumentBuilder::gridTable(int rows, int cols)
 {
-    constexpr std::uint8_t percentColumn = 0;
+    constexpr int percentColumn = 0;
     TVekoggetto *t = make(tabellaHtml);
-    t->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-    t->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
-    t->Record.setU8(rec::table::Flag, 1);
-    t->Record.setU8(rec::table::Percentage, 100);
+    const vek::TableEdit v(*t);
+    v.SetRowCount(rows);
+    v.SetColCount(cols);
+    v.SetPercentWidth(true);
+    v.SetWidthPercent(100);
     for (int c = 0; c < cols; ++c) {
-        t->Record.setU8(rec::table::Columns + static_cast<std::size_t>(c), percentColumn);
-        t->Record.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(c),
-                         static_cast<std::int16_t>(100 / cols));
+        v.SetColumnKind(c, percentColumn);
+        v.SetColumnValue(c, 100 / cols);
     }
     return t;
 }
@@ -160,8 +168,8 @@ TVekoggetto *DocumentBuilder::component(const std::string &name, const std::vect
 TVekoggetto *DocumentBuilder::instance(ObjectId component,
                                        const std::vector<std::pair<std::string, std::string>> &values)
 {
-    TVekoggetto *i = make(multiMedia, rec::media::Instance);
-    i->Record.setI32(rec::media::Played, component);
+    TVekoggetto *i = make(multiMedia, static_cast<int>(vek::MediaType::Instance));
+    vek::MediaEdit(*i).SetPlayed(component);
     setData(i, propList(values));
     return i;
 }
@@ -186,7 +194,7 @@ void DocumentBuilder::setNotes(TVekoggetto *o, const std::string &notes, const s
 
 void DocumentBuilder::setZone(TVekoggetto *placed, std::size_t zone, ObjectId target)
 {
-    placed->Record.setI32(rec::placed::Zones + rec::placed::ZoneSize * zone, target);
+    vek::PlacedPictureEdit(*placed).SetZoneTarget(static_cast<int>(zone), target);
 }
 
 } // namespace testing_support

@@ -3,6 +3,7 @@
 // data, identifier arrays).
 #pragma once
 
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 
 #include <cstdint>
@@ -56,8 +57,9 @@ public:
     // A picture on a page showing `picture`.
     TVekoggetto *placed(std::int32_t picture);
     TVekoggetto *element(int subtype, std::int32_t subject);
-    // A form field of the subtype (rec::field) named `name`, `size` characters wide (rows for a list).
+    // A form field of the subtype (a vek::FieldType) named `name`, `size` characters wide (rows for a list).
     TVekoggetto *formField(int subtype, const std::string &name, std::int16_t size);
+    TVekoggetto *formField(vek::FieldType type, const std::string &name, std::int16_t size);
     TVekoggetto *table(const std::vector<std::int32_t> &cells);
     // A table of Rows by Cols whose columns share its width in equal percentages, as wide as its line.
     TVekoggetto *gridTable(int rows, int cols);

@@ -2,7 +2,7 @@
 // chain like the box widget, so editing commands record undo entries that find it again.
 #pragma once
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "testing/FakePageView.h"
 #include "textbox/uVekbox.h"
@@ -27,8 +27,9 @@ inline std::unique_ptr<TVekoggetto> OneCellTable(TVekset &doc)
 {
     auto o = doc.Objects().NewObject(tabellaHtml);
     o->InitNew();
-    o->Record.setU8(rec::table::RowCount, 1);
-    o->Record.setU8(rec::table::ColCount, 1);
+    const vek::TableEdit table(*o);
+    table.SetRowCount(1);
+    table.SetColCount(1);
     return o;
 }
 

@@ -1,7 +1,7 @@
 #include "VekTableLayout.h"
 
 #include "document/VekKinds.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "uVekbox.h"
 #include "uVekboxPainter.h"
@@ -32,49 +32,50 @@ bool sizedColumn(std::uint8_t kind)
 
 // ---- the format
 
-TVekTableFormat TVekTableFormat::FromRecord(const TVekRecord &r)
+TVekTableFormat TVekTableFormat::FromRecord(const TVekRecord &record)
 {
-    namespace t = rec::table;
+    const vek::Table r(record);
     TVekTableFormat f;
-    f.Rows = clampNoted(r.u8(t::RowCount), 1, MaxRows, "row count", f.Problems);
-    f.Cols = clampNoted(r.u8(t::ColCount), 1, MaxColumns, "column count", f.Problems);
+    f.Rows = clampNoted(r.RowCount(), 1, MaxRows, "row count", f.Problems);
+    f.Cols = clampNoted(r.ColCount(), 1, MaxColumns, "column count", f.Problems);
     for (int c = 0; c < MaxColumns; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        std::uint8_t kind = r.u8(t::Columns + i);
+        auto kind = static_cast<std::uint8_t>(r.ColumnKind(c));
         if (kind > ckRest) {
             if (c < f.Cols)
                 f.Problems.push_back("column kind out of range: " + std::to_string(kind));
             kind = ckPercent;
         }
         f.Kinds[i] = kind;
-        const int value = r.i16(t::ColumnValues + 2 * i);
+        const int value = r.ColumnValue(c);
         const int high = kind == ckPercent ? MaxPercent : MaxPixels;
         f.Widths[i] = c < f.Cols ? clampNoted(value, 0, high, "column width", f.Problems) : std::clamp(value, 0, high);
     }
-    f.WidthInPercent = r.u8(t::Flag) != 0;
-    f.PixelWidth = clampNoted(r.i16(t::PixelWidth), 0, MaxPixels, "table width", f.Problems);
-    f.Percentage = r.u8(t::Percentage);
-    f.Padding = r.u8(t::Padding);
-    f.Spacing = r.u8(t::Spacing);
-    f.Border = r.u8(t::Border);
+    // Only 1 sets the flag, as the export and the table's dialog read it: a cleared record (255) is pixels.
+    f.WidthInPercent = r.PercentWidth();
+    f.PixelWidth = clampNoted(r.PixelWidth(), 0, MaxPixels, "table width", f.Problems);
+    f.Percentage = r.WidthPercent();
+    f.Padding = r.Padding();
+    f.Spacing = r.Spacing();
+    f.Border = r.Border();
     return f;
 }
 
-void TVekTableFormat::ToRecord(TVekRecord &r) const
+void TVekTableFormat::ToRecord(TVekRecord &record) const
 {
-    namespace t = rec::table;
-    r.setU8(t::RowCount, static_cast<std::uint8_t>(Rows));
-    r.setU8(t::ColCount, static_cast<std::uint8_t>(Cols));
-    for (std::size_t i = 0; i < MaxColumns; ++i) {
-        r.setU8(t::Columns + i, Kinds[i]);
-        r.setI16(t::ColumnValues + 2 * i, static_cast<std::int16_t>(Widths[i]));
+    const vek::TableEdit r(record);
+    r.SetRowCount(Rows);
+    r.SetColCount(Cols);
+    for (int c = 0; c < MaxColumns; ++c) {
+        r.SetColumnKind(c, Kinds[static_cast<std::size_t>(c)]);
+        r.SetColumnValue(c, Widths[static_cast<std::size_t>(c)]);
     }
-    r.setU8(t::Flag, WidthInPercent ? 1 : 0);
-    r.setI16(t::PixelWidth, static_cast<std::int16_t>(PixelWidth));
-    r.setU8(t::Percentage, static_cast<std::uint8_t>(std::clamp(Percentage, 0, 255)));
-    r.setU8(t::Padding, static_cast<std::uint8_t>(Padding));
-    r.setU8(t::Spacing, static_cast<std::uint8_t>(Spacing));
-    r.setU8(t::Border, static_cast<std::uint8_t>(Border));
+    r.SetPercentWidth(WidthInPercent);
+    r.SetPixelWidth(PixelWidth);
+    r.SetWidthPercent(std::clamp(Percentage, 0, 255));
+    r.SetPadding(Padding);
+    r.SetSpacing(Spacing);
+    r.SetBorder(Border);
 }
 
 int TVekTableFormat::TableWidthFor(int available, int totalWidth) const

@@ -1,6 +1,6 @@
 #include "VekTableModel.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "platform/ByteStream.h"
 
 #include <algorithm>
@@ -17,16 +17,17 @@ constexpr int kLoadedAvailableWidth = 30000;
 VekTableModel::VekTableModel(TVekoggetto &table, TVekset *document, TextMeasurer &measurer, TPageObjects *host)
     : table_(&table)
 {
-    const int rows = std::clamp<int>(table.Record.u8(rec::table::RowCount), 1, MaxRows);
-    const int cols = std::clamp<int>(table.Record.u8(rec::table::ColCount), 1, MaxColumns);
+    const vek::Table record(table);
+    const int rows = std::clamp(record.RowCount(), 1, MaxRows);
+    const int cols = std::clamp(record.ColCount(), 1, MaxColumns);
     rows_.resize(static_cast<std::size_t>(rows));
     for (auto &row : rows_) {
         row.reserve(static_cast<std::size_t>(cols));
         for (int c = 0; c < cols; ++c) {
             auto cell = std::make_unique<TVekboxModel>(document, measurer, host, true);
             cell->OwnerObject = &table;
-            cell->ExtraIndent = table.Record.u8(rec::table::Padding);
-            cell->FrameWidth = table.Record.u8(rec::table::Border);
+            cell->ExtraIndent = record.Padding();
+            cell->FrameWidth = record.Border();
             row.push_back(std::move(cell));
         }
     }

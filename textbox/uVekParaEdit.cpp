@@ -4,7 +4,7 @@
 
 #include "uVekParaAttributes.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/Fontcomb.h"
 #include "foundation/u3Utils.h"
@@ -286,23 +286,22 @@ std::unique_ptr<TVekoggetto> TVekParaEditor::MakeStyleObject() const
         style->LoadFromStream(snapshot);
     }
 
-    namespace st = rec::style;
-    TVekRecord &r = style->Record;
+    const vek::StyleEdit r(*style);
     const auto unit = static_cast<TUnitOfMeasure>(s.GetMeasureUnit());
     const auto pixels = [&](float value) { return recordShort(toPixels(unit, value)); };
-    r.setU8(st::Alignment, s.GetAlignment());
-    r.setI16(st::LinkSize, recordShort(s.GetLinkSize()));
-    r.setI32(st::LinkColor, s.GetLinkColor());
-    r.setU8(st::LinkStyle, s.GetLinkStyle().bits());
-    r.setI16(st::LeftMargin, pixels(s.GetLeftMarginIn()));
-    r.setI16(st::RightMargin, pixels(s.GetRightMarginIn()));
-    r.setI16(st::TopMargin, pixels(s.GetTopMarginIn()));
-    r.setI16(st::BottomMargin, pixels(s.GetBottomMarginIn()));
-    r.setI16(st::LineHeight, pixels(s.GetLineHeightIn()));
-    r.setI16(st::FirstIndent, pixels(s.GetFirstIndentIn()));
-    r.setU8(st::MeasureUnit, s.GetMeasureUnit());
-    r.setU8(st::Numbering, s.GetNumbering());
-    r.setU8(st::VertPos, 0);
+    r.SetAlignment(s.GetAlignment());
+    r.SetLinkSize(recordShort(s.GetLinkSize()));
+    r.SetLinkColor(s.GetLinkColor());
+    r.SetLinkStyle(s.GetLinkStyle().bits());
+    r.SetLength(vek::StyleLength::Left, pixels(s.GetLeftMarginIn()));
+    r.SetLength(vek::StyleLength::Right, pixels(s.GetRightMarginIn()));
+    r.SetLength(vek::StyleLength::Top, pixels(s.GetTopMarginIn()));
+    r.SetLength(vek::StyleLength::Bottom, pixels(s.GetBottomMarginIn()));
+    r.SetLength(vek::StyleLength::LineHeight, pixels(s.GetLineHeightIn()));
+    r.SetLength(vek::StyleLength::FirstIndent, pixels(s.GetFirstIndentIn()));
+    r.SetMeasureUnit(s.GetMeasureUnit());
+    r.SetNumbering(s.GetNumbering());
+    r.SetVertPos(0);
     return style;
 }
 

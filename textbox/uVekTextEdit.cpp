@@ -6,7 +6,7 @@
 #include "uVekTextAttributes.h"
 
 #include "document/VekPlainTextWrite.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/Fontcomb.h"
 #include "foundation/u3Utils.h"
@@ -287,11 +287,12 @@ void TVekTextEditor::CopyToStyleObject(TVekoggetto &styleObject)
 {
     TMyFont font;
     AssignTo(font);
-    styleObject.Record.setStr(rec::style::FontName, rec::style::FontNameLen, font.Name.substr(0, 32));
-    styleObject.Record.setI16(rec::style::Size, static_cast<std::int16_t>(font.Size));
-    styleObject.Record.setI32(rec::style::Color, font.Color);
-    styleObject.Record.setU8(rec::style::Style, font.Style.bits());
-    styleObject.Record.setU8(rec::style::VertPos, 0);
+    const vek::StyleEdit style(styleObject);
+    style.SetFontName(font.Name.substr(0, 32));
+    style.SetSize(static_cast<std::int16_t>(font.Size));
+    style.SetColor(font.Color);
+    style.SetFontStyle(font.Style.bits());
+    style.SetVertPos(0);
 }
 
 bool TVekTextEditor::DiffersFromStyle(const std::string &styleName)
@@ -302,10 +303,9 @@ bool TVekTextEditor::DiffersFromStyle(const std::string &styleName)
     TVekoggetto *style = document ? TVekStyleTableEditor(document->Styles()).StyleByName(styleName) : nullptr;
     if (!style)
         return true;
-    const TVekRecord &r = style->Record;
-    if (r.i16(rec::style::Size) != font.Size || r.i32(rec::style::Color) != font.Color ||
-        r.str(rec::style::FontName, rec::style::FontNameLen) != font.Name ||
-        r.u8(rec::style::Style) != font.Style.bits() || r.u8(rec::style::VertPos) != font.Position)
+    const vek::Style r(*style);
+    if (r.Size() != font.Size || r.Color() != font.Color || r.FontName() != font.Name ||
+        r.FontStyle() != font.Style.bits() || r.VertPos() != font.Position)
         return true;
     const Ends e = selectionEnds(a_.Box);
     if (paragraphCount(a_.Box) == 0)
@@ -669,16 +669,16 @@ void TVekTextEditor::InsertLinkList(const std::vector<LinkLine> &list, int linkM
                 auto special = document->Objects().NewObject(speclink);
                 special->InitNew();
                 special->SetSubtype(1);
-                special->Record.setI32(9, -1);
-                special->Record.setI32(13, m.PageText ? o->IsContainedIn(m.PageText) : o->Id());
-                special->Record.setI32(17, 0);
+                const vek::SpecialLinkEdit jump(*special);
+                jump.SetAnchor(-1);
+                jump.SetTarget(m.PageText ? o->IsContainedIn(m.PageText) : o->Id());
+                jump.SetTargetIs(vek::TargetKind::Page);
                 if (linkMode == 2) {
-                    special->Record.setU8(18, 1);
-                    special->Record.setStr(
-                        19, 19, (frameName.empty() ? std::string("pellio_default") : frameName).substr(0, 19));
+                    jump.SetMode(vek::WindowMode::NamedFrame);
+                    jump.SetWindowName(frameName.empty() ? std::string("pellio_default") : frameName);
                 } else {
-                    special->Record.setU8(18, 0);
-                    special->Record.setStr(19, 19, "");
+                    jump.SetMode(vek::WindowMode::Replace);
+                    jump.SetWindowName("");
                 }
                 link = m.PageText ? m.PageText->AdoptLocal(std::move(special)) : NoObject;
             }

@@ -1,9 +1,10 @@
 #include "uVekTransfer.h"
 #include "platform/HookSlots.h"
 
+#include "VekTableLayout.h"
 #include "document/ObjectControls.h"
+#include "document/VekObjects.h"
 #include "document/VekPlainText.h"
-#include "document/VekRecords.h"
 #include "document/uVekpicture.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
@@ -14,6 +15,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace vekedit;
@@ -130,46 +132,63 @@ void addOnce(std::vector<TVekoggetto *> &list, TVekoggetto *o)
 // The fields of a record that name other objects, by kind: links (identifiers) and pictures (numbers of
 // pictures, or picture identifiers where a table's cells keep them).
 struct ReferenceField {
-    std::size_t offset;
-    bool picture; // a picture number
+    enum What { Link, Picture, ButtonPicture } what; // a button keeps bits of its own above the picture's number
+    std::function<std::int32_t()> get;
+    std::function<void(std::int32_t)> set;
+
+    bool picture() const { return what != Link; }
+    // The picture number the field holds; -1 for none.
+    std::int32_t pictureNumber() const
+    {
+        const std::int32_t v = get();
+        return what == ButtonPicture ? (v < 0 ? -1 : (v & 0xFFFFFF)) : v;
+    }
+    // Stores picture number `number`, keeping what a button's field holds above its 24 bits.
+    void setPicture(std::int32_t number) const { set(what == ButtonPicture ? ((get() & ~0xFFFFFF) | number) : number); }
 };
-std::vector<ReferenceField> referenceFields(const TVekoggetto &o)
+std::vector<ReferenceField> referenceFields(TVekoggetto &o)
 {
+    using F = ReferenceField;
     std::vector<ReferenceField> out;
     switch (o.Kind) {
-    case speclink: out.push_back({rec::speclink::Target, false}); break;
-    case shortObj:
-        if (o.Subtype() == rec::element::Reference)
-            out.push_back({rec::element::Subject, false});
+    case speclink: {
+        const vek::SpecialLinkEdit v(o);
+        out.push_back({F::Link, [v] { return v.Target(); }, [v](std::int32_t x) { v.SetTarget(x); }});
         break;
-    case dbloc:
-        out.push_back({rec::datasource::Picture, true});
-        for (std::size_t i = 0; i < rec::datasource::LinkCount; ++i)
-            out.push_back({rec::datasource::Links + 4 * i, false});
+    }
+    case shortObj: {
+        const vek::ElementEdit v(o);
+        if (v.Subtype() == vek::ElementType::Reference)
+            out.push_back({F::Link, [v] { return v.Subject(); }, [v](std::int32_t x) { v.SetSubject(x); }});
         break;
-    case immagineNew:
-        for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z)
-            out.push_back({rec::placed::Zones + rec::placed::ZoneSize * z, false});
-        out.push_back({rec::placed::Picture, true});
-        out.push_back({rec::placed::SecondPicture, true});
-        out.push_back({rec::placed::MouseOverPicture, true});
+    }
+    case dbloc: {
+        const vek::DataSourceEdit v(o);
+        out.push_back({F::Picture, [v] { return v.Picture(); }, [v](std::int32_t x) { v.SetPicture(x); }});
+        for (int i = 0; i < vek::DataSource::LinkCount; ++i)
+            out.push_back({F::Link, [v, i] { return v.Link(i); }, [v, i](std::int32_t x) { v.SetLink(i, x); }});
         break;
-    case bottoneCGI:
-        out.push_back({rec::button::Picture, true});
-        out.push_back({rec::button::Target, false});
+    }
+    case immagineNew: {
+        const vek::PlacedPictureEdit v(o);
+        for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
+            out.push_back(
+                {F::Link, [v, z] { return v.ZoneTarget(z); }, [v, z](std::int32_t x) { v.SetZoneTarget(z, x); }});
+        out.push_back({F::Picture, [v] { return v.Picture(); }, [v](std::int32_t x) { v.SetPicture(x); }});
+        out.push_back({F::Picture, [v] { return v.SecondPicture(); }, [v](std::int32_t x) { v.SetSecondPicture(x); }});
+        out.push_back(
+            {F::Picture, [v] { return v.MouseOverPicture(); }, [v](std::int32_t x) { v.SetMouseOverPicture(x); }});
         break;
+    }
+    case bottoneCGI: {
+        const vek::ButtonEdit v(o);
+        out.push_back({F::ButtonPicture, [v] { return v.Picture(); }, [v](std::int32_t x) { v.SetPicture(x); }});
+        out.push_back({F::Link, [v] { return v.Target(); }, [v](std::int32_t x) { v.SetTarget(x); }});
+        break;
+    }
     default: break;
     }
     return out;
-}
-
-// A picture number as a field holds it (a button keeps only the low 24 bits); -1 for none.
-std::int32_t pictureNumber(const TVekoggetto &o, std::size_t offset)
-{
-    const std::int32_t v = o.Record.i32(offset);
-    if (o.Kind == bottoneCGI && offset == rec::button::Picture)
-        return v < 0 ? -1 : (v & 0xFFFFFF);
-    return v;
 }
 
 // The cell codes of a table: rows x columns 32-bit values at the start of its data.
@@ -179,8 +198,8 @@ std::vector<std::size_t> cellPictureOffsets(const TVekoggetto &table)
     const plat::MemoryStream *data = table.PrimaryMemory();
     if (!data)
         return out;
-    const std::size_t cells =
-        static_cast<std::size_t>(table.Record.u8(rec::table::RowCount)) * table.Record.u8(rec::table::ColCount);
+    const vek::Table t(table);
+    const auto cells = static_cast<std::size_t>(t.RowCount()) * static_cast<std::size_t>(t.ColCount());
     for (std::size_t i = 0; i < cells && 4 * i + 4 <= data->data().size(); ++i)
         out.push_back(4 * i);
     return out;
@@ -204,7 +223,7 @@ std::shared_ptr<TVekpicture> firstPicture(const std::vector<TVekoggetto *> &obje
             continue;
         }
         for (const ReferenceField &f : referenceFields(*o)) {
-            const std::int32_t n = f.picture ? pictureNumber(*o, f.offset) : -1;
+            const std::int32_t n = f.picture() ? f.pictureNumber() : -1;
             TVekoggetto *picture = document && n >= 0 ? document->Objects().GetObject(immagine, n) : nullptr;
             if (picture && !picture->IsFree())
                 if (auto shown = ObjectPicture(*picture))
@@ -254,13 +273,13 @@ std::shared_ptr<TVekpicture> TVekTextAttributes::SaveSelection(plat::Stream &out
                 addOnce(pictures, picture);
         };
         // Links and special links the copied objects lead to travel with them, followed through special links.
-        const auto follow = [&](const TVekoggetto &o) {
+        const auto follow = [&](TVekoggetto &o) {
             for (const ReferenceField &f : referenceFields(o)) {
-                if (f.picture) {
-                    addPicture(pictureNumber(o, f.offset));
+                if (f.picture()) {
+                    addPicture(f.pictureNumber());
                     continue;
                 }
-                const ObjectId target = o.Record.i32(f.offset);
+                const ObjectId target = f.get();
                 if (KindOfId(target) != LocalIdKind || !page)
                     continue;
                 TVekoggetto *t = page->LocalObject(target);
@@ -424,9 +443,9 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
             }
         }
         for (TVekoggetto *s : specialLinks) {
-            const ObjectId target = s->Record.i32(rec::speclink::Target);
-            if (KindOfId(target) == LocalIdKind)
-                s->Record.setI32(rec::speclink::Target, remapped(target));
+            const vek::SpecialLinkEdit jump(*s);
+            if (KindOfId(jump.Target()) == LocalIdKind)
+                jump.SetTarget(remapped(jump.Target()));
         }
 
         // Shared objects: an equal one of this document is used, else the copy is registered.
@@ -450,32 +469,30 @@ bool TVekTextAttributes::InsertFromStreamEx(std::string_view stream, const char 
         for (transfer::Embedded &e : staged->EmbeddedObjects) {
             TVekoggetto &o = *e.Object;
             for (const ReferenceField &f : referenceFields(o)) {
-                const std::int32_t v = o.Record.i32(f.offset);
+                const std::int32_t v = f.get();
                 if (v < 0)
                     continue;
-                if (f.picture) {
-                    const std::int32_t n = pictureNumber(o, f.offset);
+                if (f.picture()) {
+                    const std::int32_t n = f.pictureNumber();
                     const ObjectId id = remapped(MakeObjectId(immagine, static_cast<std::uint32_t>(n)));
-                    if (KindOfId(id) == immagine) {
-                        const auto number = static_cast<std::int32_t>(id & 0xFFFFFF);
-                        // A button keeps what its field holds above the 24 bits of the number.
-                        o.Record.setI32(f.offset, o.Kind == bottoneCGI ? ((v & ~0xFFFFFF) | number) : number);
-                    }
+                    if (KindOfId(id) == immagine)
+                        f.setPicture(static_cast<std::int32_t>(id & 0xFFFFFF));
                 } else {
-                    o.Record.setI32(f.offset, remapped(v));
+                    f.set(remapped(v));
                 }
             }
             if (o.Kind == tabellaHtml)
                 if (plat::MemoryStream *cells = o.PrimaryMemory())
                     for (std::size_t at : cellPictureOffsets(o)) {
                         auto *bytes = reinterpret_cast<unsigned char *>(cells->data().data()) + at;
-                        const auto code = plat::getU32(bytes);
-                        if ((code >> 24) != rec::table::PictureTagKind)
+                        const auto code = TVekCellBackground::Decode(static_cast<std::int32_t>(plat::getU32(bytes)));
+                        if (code.What != TVekCellBackground::Picture)
                             continue;
-                        const ObjectId id = remapped(MakeObjectId(immagine, code & 0xFFFFFF));
+                        const ObjectId id = remapped(MakeObjectId(immagine, static_cast<std::uint32_t>(code.Value)));
                         if (KindOfId(id) == immagine)
-                            plat::putU32(bytes, (rec::table::PictureTagKind << 24) |
-                                                    (static_cast<std::uint32_t>(id) & 0xFFFFFF));
+                            plat::putU32(bytes,
+                                         static_cast<std::uint32_t>(
+                                             TVekCellBackground{TVekCellBackground::Picture, id & 0xFFFFFF}.Encode()));
                     }
             // An image that lives in a file takes that file's picture and size, when the file is ours.
             LoadExternalFile(o);

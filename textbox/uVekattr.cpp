@@ -1,6 +1,6 @@
 #include "uVekattr.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "platform/DelphiMath.h"
 #include "platform/Win1252.h"
@@ -10,29 +10,28 @@
 
 namespace {
 
-namespace st = rec::style;
-
 // The base object's values; a record without a base has none (zero values).
 struct Base {
     const TVekoggetto *o;
-    TColor color() const { return o ? o->Record.i32(st::Color) : 0; }
-    std::string fontName() const { return o ? o->Record.str(st::FontName, st::FontNameLen) : std::string(); }
-    int size() const { return o ? o->Record.i16(st::Size) : 0; }
-    TFontStyles style() const { return TFontStyles::fromBits(o ? o->Record.u8(st::Style) : 0); }
-    std::uint8_t vertPos() const { return o ? o->Record.u8(st::VertPos) : 0; }
-    std::uint8_t alignment() const { return o ? o->Record.u8(st::Alignment) : 0; }
-    std::uint8_t attrP() const { return o ? o->Record.u8(st::AttrP) : 0; }
-    std::uint8_t numbering() const { return o ? o->Record.u8(st::Numbering) : 0; }
-    std::uint8_t measureUnit() const { return o ? o->Record.u8(st::MeasureUnit) : 0; }
-    int lineHeight() const { return o ? o->Record.i16(st::LineHeight) : 0; }
-    int firstIndent() const { return o ? o->Record.i16(st::FirstIndent) : 0; }
-    int leftMargin() const { return o ? o->Record.i16(st::LeftMargin) : 0; }
-    int rightMargin() const { return o ? o->Record.i16(st::RightMargin) : 0; }
-    int topMargin() const { return o ? o->Record.i16(st::TopMargin) : 0; }
-    int bottomMargin() const { return o ? o->Record.i16(st::BottomMargin) : 0; }
-    TFontStyles linkStyle() const { return TFontStyles::fromBits(o ? o->Record.u8(st::LinkStyle) : 0); }
-    TColor linkColor() const { return o ? o->Record.i32(st::LinkColor) : 0; }
-    int linkSize() const { return o ? o->Record.i16(st::LinkSize) : 0; }
+    vek::Style v() const { return vek::Style(*o); }
+    TColor color() const { return o ? v().Color() : 0; }
+    std::string fontName() const { return o ? v().FontName() : std::string(); }
+    int size() const { return o ? v().Size() : 0; }
+    TFontStyles style() const { return TFontStyles::fromBits(o ? v().FontStyle() : 0); }
+    std::uint8_t vertPos() const { return o ? static_cast<std::uint8_t>(v().VertPos()) : 0; }
+    std::uint8_t alignment() const { return o ? static_cast<std::uint8_t>(v().Alignment()) : 0; }
+    std::uint8_t attrP() const { return o ? static_cast<std::uint8_t>(v().AttrP()) : 0; }
+    std::uint8_t numbering() const { return o ? static_cast<std::uint8_t>(v().Numbering()) : 0; }
+    std::uint8_t measureUnit() const { return o ? static_cast<std::uint8_t>(v().MeasureUnit()) : 0; }
+    int lineHeight() const { return o ? v().Length(vek::StyleLength::LineHeight) : 0; }
+    int firstIndent() const { return o ? v().Length(vek::StyleLength::FirstIndent) : 0; }
+    int leftMargin() const { return o ? v().Length(vek::StyleLength::Left) : 0; }
+    int rightMargin() const { return o ? v().Length(vek::StyleLength::Right) : 0; }
+    int topMargin() const { return o ? v().Length(vek::StyleLength::Top) : 0; }
+    int bottomMargin() const { return o ? v().Length(vek::StyleLength::Bottom) : 0; }
+    TFontStyles linkStyle() const { return TFontStyles::fromBits(o ? v().LinkStyle() : 0); }
+    TColor linkColor() const { return o ? v().LinkColor() : 0; }
+    int linkSize() const { return o ? v().LinkSize() : 0; }
 };
 
 // The compare-with-base rule of every setter: equal to the base turns the flag off (the own value stays as it

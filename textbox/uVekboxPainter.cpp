@@ -1,6 +1,6 @@
 #include "uVekboxPainter.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "platform/Win1252.h"
 
 #include <QGuiApplication>
@@ -76,9 +76,9 @@ QPixmap TVekboxPainter::TileOf(const TVekoggetto *picture)
         return {};
     QSize tile;
     if (picture->Kind == immagineNew)
-        tile = QSize(picture->Record.i16(rec::placed::Width), picture->Record.i16(rec::placed::Height));
+        tile = QSize(vek::PlacedPicture(*picture).Width(), vek::PlacedPicture(*picture).Height());
     else
-        tile = QSize(picture->Record.i16(rec::picture::Width), picture->Record.i16(rec::picture::Height));
+        tile = QSize(vek::Picture(*picture).Width(), vek::Picture(*picture).Height());
     // A record without a size tiles the picture at its own size, so the box is never left unpainted.
     if (tile.width() <= 0 || tile.height() <= 0)
         tile = image.size();

@@ -5,7 +5,7 @@
 #include "VekTableModel.h"
 #include "uVekbox.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/uHtmlEntities.h"
 #include "foundation/uMsgDir.h"
@@ -1120,10 +1120,10 @@ template <typename F> void forEachCellParagraph(TVekTableCells &cells, F f)
 // The picture of a table's own background: a code with the picture marker in the high byte.
 TVekoggetto *tableBackgroundPicture(TVekoggetto &table)
 {
-    const std::int32_t code = table.Record.i32(rec::table::BackPicture);
-    if (code < 0 || KindOfId(code) != rec::table::PictureTagKind || !table.Set)
+    const std::int32_t number = vek::Table(table).BackPictureNumber();
+    if (number < 0 || !table.Set)
         return nullptr;
-    return table.Set->Objects().GetObject(immagine, NumberOfId(code));
+    return table.Set->Objects().GetObject(immagine, number);
 }
 
 } // namespace
@@ -1316,7 +1316,7 @@ void TVekboxModel::StoreText(TVekoggetto &textObject)
     WriteBodyText(data);
     data.writeU8(0);
     data.setPosition(0);
-    textObject.Record.setU8(rec::page::TextVersion, 2);
+    vek::PageEdit(textObject.Record).SetTextVersion(2);
 }
 
 void TVekboxModel::ReparseParagraphs(int first, int last)
@@ -1428,7 +1428,8 @@ void TVekboxModel::LoadBackground(plat::Stream &in, TVekoggetto *textObject)
     }
     if (textObject) {
         const bool numbered = BackPicture && BackPicture->Registered;
-        textObject->Record.setI32(rec::page::BackPicture, numbered ? BackPicture->Number : -1);
-        textObject->Record.setI32(rec::page::BackColor, BackColor);
+        const vek::PageEdit page(textObject->Record);
+        page.SetBackPicture(numbered ? BackPicture->Number : -1);
+        page.SetBackColor(BackColor);
     }
 }

@@ -284,4 +284,21 @@ TEST(RecordViews, AViewOfAnObjectReadsAndWritesItsRecord)
     EXPECT_EQ(vek::PlacedPicture(static_cast<const TVekoggetto &>(picture)).Width(), 90);
 }
 
+TEST(RecordViews, ATableBackgroundNamesAPictureOnlyUnderThePictureTag)
+{
+    const struct {
+        std::int32_t code;
+        std::int32_t number;
+    } cases[] = {
+        {0x03000007, 7}, {0x03FFFFFF, 0xFFFFFF}, {0x00FF0000, -1}, {0x04000007, -1}, {-1, -1}, {0x7F000001, -1},
+    };
+    for (const auto &c : cases) {
+        TVekRecord r = cleared();
+        vek::TableEdit(r).SetBackPicture(c.code);
+        EXPECT_EQ(vek::Table(r).BackPictureNumber(), c.number) << std::hex << c.code;
+    }
+    EXPECT_EQ(vek::Table::PictureBackground(7), 0x03000007);
+    EXPECT_EQ(vek::Table::PictureBackground(0xFFFFFF), 0x03FFFFFF);
+}
+
 } // namespace

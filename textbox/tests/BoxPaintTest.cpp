@@ -2,7 +2,7 @@
 // and the redraw of runs measured otherwise than laid out, checked on the pixels the box paints offscreen.
 #include "document/EngineServices.h"
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
 #include "platform/ByteStream.h"
@@ -185,8 +185,8 @@ TVekoggetto *tilePicture(TVekset &doc, bool alpha = false, bool recordSize = tru
     auto o = doc.Objects().NewObject(immagine);
     o->InitNew();
     if (recordSize) {
-        o->Record.setI16(rec::picture::Width, 10);
-        o->Record.setI16(rec::picture::Height, 10);
+        vek::PictureEdit(o->Record).SetWidth(10);
+        vek::PictureEdit(o->Record).SetHeight(10);
     }
     o->NewPrimary().write(png.constData(), static_cast<std::size_t>(png.size()));
     return doc.Objects().Register(std::move(o));
@@ -826,9 +826,9 @@ TEST_F(BoxPaint, TheDocumentMakesThePagesBoxThroughTheInstalledFactory)
     auto stored = doc.Objects().NewObject(testoHtml);
     stored->InitNew();
     stored->NewPrimary().write("<Z S0 >Page text", 16);
-    stored->Record.setU8(rec::page::TextVersion, 2);
-    stored->Record.setI32(rec::page::BackColor, RGBColor(1, 2, 3));
-    stored->Record.setU8(rec::page::FixedBackground, 1);
+    vek::PageEdit(stored->Record).SetTextVersion(2);
+    vek::PageEdit(stored->Record).SetBackColor(RGBColor(1, 2, 3));
+    vek::PageEdit(stored->Record).SetFixedBackground(true);
     TVekoggetto *registered = doc.Objects().Register(std::move(stored));
     std::unique_ptr<TVektesto> copy = registered->CreateWorkingPage(0, false, nullptr, nullptr);
     ASSERT_NE(copy, nullptr);
@@ -865,7 +865,7 @@ TEST_F(BoxPaint, AVersionOneTextIsRefusedAndTheBoxStaysEmpty)
     prompter.expectMessage("baco; testo ver 1 ancora pres in vekBox!");
     auto text = std::make_unique<TVektesto>();
     text->NewPrimary().write("<Z S0 >old", 10);
-    text->Record.setU8(rec::page::TextVersion, 1);
+    vek::PageEdit(text->Record).SetTextVersion(1);
     Box box(&doc, measurer, &host, false, &page);
     box.SetPage(&page);
     box.Model().PageText = text.get();

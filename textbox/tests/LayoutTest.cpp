@@ -1,7 +1,8 @@
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "testing/FakePageView.h"
 #include "textbox/TextMeasurer.h"
+#include "textbox/VekTableLayout.h"
 #include "textbox/uVekbox.h"
 
 #include <QFont>
@@ -137,7 +138,7 @@ protected:
         auto o = doc.Objects().NewObject(kind);
         o->InitNew();
         if (kind == immagineNew)
-            o->Record.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(verticalAlign));
+            vek::PlacedPictureEdit(*o).SetAlign(static_cast<vek::VerticalAlign>(verticalAlign));
         TVekoggetto *raw = doc.Objects().Register(std::move(o));
         host.sizes[raw] = size;
         return raw;
@@ -860,4 +861,29 @@ TEST(QtMeasurer, ArialResolvesToAFontWithPlausibleMetricsAndTheCacheIsStable)
     QtTextMeasurer fresh;
     EXPECT_EQ(fresh.CharWidth(times, 'W'), tw);
     EXPECT_EQ(fresh.PairWidth(arial, 'A', 'V'), av);
+}
+
+// The table's width flag is read as the export and the table's dialog read it: only 1 makes the width a
+// percentage, so a page shows a table as wide as its exported page does.
+TEST(TableFormat, OnlyAFlagOfOneMakesTheWidthAPercentage)
+{
+    const auto flagged = [](bool on) {
+        TVekRecord r;
+        vek::TableEdit(r).SetPercentWidth(on);
+        return r;
+    };
+    const struct {
+        const char *what;
+        TVekRecord record;
+        bool percent;
+    } cases[] = {
+        {"set", flagged(true), true},
+        {"clear", flagged(false), false},
+        {"a cleared record's 255", TVekRecord(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TVekTableFormat::FromRecord(c.record).WidthInPercent, c.percent);
+        EXPECT_EQ(TVekTableFormat::FromRecord(c.record).TableWidthFor(600, 500), c.percent ? 600 : 500);
+    }
 }

@@ -1,6 +1,7 @@
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "document/uVekundo.h"
+#include "edit/uVekParaEdit.h"
 #include "foundation/uConvert.h"
 #include "platform/ByteStream.h"
 #include "platform/DelphiMath.h"
@@ -9,7 +10,6 @@
 #include "textbox/TextMeasurer.h"
 #include "textbox/uVekParaAttributes.h"
 #include "textbox/uVekbox.h"
-#include "edit/uVekParaEdit.h"
 #include "write/UndoEditor.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +77,12 @@ protected:
         auto s = doc.Objects().NewObject(stileParagrafo);
         s->InitNew();
         s->SetName("Heading");
-        s->Record.setStr(rec::style::FontName, rec::style::FontNameLen, "Times New Roman");
-        s->Record.setI16(rec::style::Size, 18);
-        s->Record.setU8(rec::style::AttrP, 7);
-        s->Record.setU8(rec::style::VertPos, 2);
-        s->Record.setU8(rec::style::Alignment, 2);
-        s->Record.setI16(rec::style::LeftMargin, 30);
+        vek::StyleEdit(s->Record).SetFontName("Times New Roman");
+        vek::StyleEdit(s->Record).SetSize(18);
+        vek::StyleEdit(s->Record).SetAttrP(7);
+        vek::StyleEdit(s->Record).SetVertPos(2);
+        vek::StyleEdit(s->Record).SetAlignment(2);
+        vek::StyleEdit(s->Record).SetLength(vek::StyleLength::Left, 30);
         heading = doc.Objects().Register(std::move(s));
     }
     void TearDown() override { box.reset(); }
@@ -516,25 +516,33 @@ TEST_F(ParaAttributes, MakeStyleObjectCopiesTheBaseStyleWithTheParagraphsValues)
     EXPECT_EQ(made->Kind, stileParagrafo);
     EXPECT_EQ(doc.Objects().SlotCount(stileParagrafo), stylesBefore);
 
-    namespace st = rec::style;
-    const TVekRecord &r = made->Record;
+    const vek::Style r(*made);
+    using L = vek::StyleLength;
     struct Field {
         const char *name;
         int value, expected;
     };
     const Field fields[] = {
-        {"alignment", r.u8(st::Alignment), 3},       {"numbering", r.u8(st::Numbering), 6},
-        {"unit", r.u8(st::MeasureUnit), umInches},   {"first indent", r.i16(st::FirstIndent), -38},
-        {"left", r.i16(st::LeftMargin), 76},         {"right", r.i16(st::RightMargin), 19},
-        {"top", r.i16(st::TopMargin), 10},           {"bottom", r.i16(st::BottomMargin), 5},
-        {"line height", r.i16(st::LineHeight), 30},  {"link colour", r.i32(st::LinkColor), 0x00FF00},
-        {"link size", r.i16(st::LinkSize), 12},      {"link style", r.u8(st::LinkStyle), fsUnderline},
-        {"vertical position", r.u8(st::VertPos), 0}, {"size: the base's", r.i16(st::Size), 18},
-        {"style: the base's", r.u8(st::Style), 0},   {"attribute P: the base's", r.u8(st::AttrP), 7},
+        {"alignment", r.Alignment(), 3},
+        {"numbering", r.Numbering(), 6},
+        {"unit", r.MeasureUnit(), umInches},
+        {"first indent", r.Length(L::FirstIndent), -38},
+        {"left", r.Length(L::Left), 76},
+        {"right", r.Length(L::Right), 19},
+        {"top", r.Length(L::Top), 10},
+        {"bottom", r.Length(L::Bottom), 5},
+        {"line height", r.Length(L::LineHeight), 30},
+        {"link colour", r.LinkColor(), 0x00FF00},
+        {"link size", r.LinkSize(), 12},
+        {"link style", r.LinkStyle(), fsUnderline},
+        {"vertical position", r.VertPos(), 0},
+        {"size: the base's", r.Size(), 18},
+        {"style: the base's", r.FontStyle(), 0},
+        {"attribute P: the base's", r.AttrP(), 7},
     };
     for (const Field &f : fields)
         EXPECT_EQ(f.value, f.expected) << f.name;
-    EXPECT_EQ(r.str(st::FontName, st::FontNameLen), "Times New Roman");
+    EXPECT_EQ(r.FontName(), "Times New Roman");
     EXPECT_EQ(made->DisplayName(), "Heading") << "the caller names it";
 
     // Registered under a name of its own, the style gives a plain paragraph the same look.

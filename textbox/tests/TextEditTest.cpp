@@ -2,7 +2,7 @@
 // and deleting runs, pending attributes, character attributes of a selection, paragraph breaks and joins, tables
 // in the text, link paragraphs and typographic quotes. The box has no widget; it lives on a test page.
 #include "document/EngineServices.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekset.h"
 #include "platform/ByteStream.h"
 #include "testing/FakePageView.h"
@@ -379,7 +379,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     TVekoggetto *pic = doc.Objects().Register(std::move(picture));
     auto image = doc.Objects().NewObject(immagineNew);
     image->InitNew();
-    image->Record.setI32(rec::placed::Picture, pic->Number);
+    vek::PlacedPictureEdit(image->Record).SetPicture(pic->Number);
     TVekoggetto *shown = image.get();
     loose.push_back(std::move(image));
     shown->CreateControl(page);
@@ -392,9 +392,9 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
     link->LocalId = MakeObjectId(LocalIdKind, 0);
     auto jump = doc.Objects().NewObject(speclink);
     jump->InitNew();
-    jump->SetSubtype(rec::speclink::Jump);
+    jump->SetSubtype(static_cast<std::uint8_t>(vek::SpecialAction::Jump));
     jump->LocalId = MakeObjectId(LocalIdKind, 1);
-    jump->Record.setI32(rec::speclink::Target, link->LocalId);
+    vek::SpecialLinkEdit(jump->Record).SetTarget(link->LocalId);
     page->locals[link->LocalId] = link.get();
     page->locals[jump->LocalId] = jump.get();
 
@@ -426,7 +426,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
             if (o->Kind == speclink)
                 newJump = o;
         ASSERT_NE(newJump, nullptr);
-        TVekoggetto *target = other.text->ObjectById(newJump->Record.i32(rec::speclink::Target));
+        TVekoggetto *target = other.text->ObjectById(vek::SpecialLink(newJump->Record).Target());
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->Kind, internetLink);
         // The pasted image shows the other document's copy of the picture.
@@ -436,7 +436,7 @@ TEST_F(TextEdit, PicturesAndSpecialLinksOfAStreamFindTheirNewIdentities)
             if (o)
                 pasted = o;
         ASSERT_NE(pasted, nullptr);
-        TVekoggetto *copy = other.doc.Objects().GetObject(immagine, pasted->Record.i32(rec::placed::Picture));
+        TVekoggetto *copy = other.doc.Objects().GetObject(immagine, vek::PlacedPicture(pasted->Record).Picture());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->PrimaryBytes(), "GIF89a picture bytes");
     }
