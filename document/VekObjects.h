@@ -7,7 +7,9 @@
 // debug builds) or from a bare record (a record being built before its object has a kind).
 //
 // Flags are set when they hold 1 and written as 1 or 0: a cleared record holds 0xFF there, which reads as not set.
-// Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum.
+// Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum. A cleared
+// record's string holds no string at all (its length byte is 255, read as the field's whole length), unlike an empty
+// one: Has<Field> tells them apart.
 #pragma once
 
 #include "VekRecords.h"
@@ -91,8 +93,10 @@ enum class DataSourceUse : std::uint8_t {
     Listed = rec::datasource::UseListed
 };
 enum class PlacedState : std::uint8_t { Free = rec::placed::Free, Live = rec::placed::Live };
-// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands.
-enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5 };
+// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands. Pictures read
+// from HTML may also stand at the left or right margin or be centred: the HTML reader stores those as 0 to 2 and the
+// page writer gives them back as they came.
+enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5, Left = 0, Right = 1, Center = 2 };
 // The transparency mark of a picture.
 enum class Transparency : std::int32_t { Transparent = -1, Opaque = -2 };
 enum class StyleState : std::uint8_t { Free = rec::style::Free, Live = rec::style::Live };
@@ -137,6 +141,10 @@ enum class MediaType : std::uint8_t {
 };
 // A table's horizontal alignment.
 enum class TableAlign : std::uint8_t { Left = 0, Center = 1, Default = 2, Right = 3 };
+// Where a click zone lies on its picture, in the picture's pixels.
+struct ZoneBox {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
 // The margins and lengths of a paragraph style, each an int16 in pixels.
 enum class StyleLength { Left, Right, Top, Bottom, LineHeight, FirstIndent };
 
@@ -199,6 +207,10 @@ protected:
     }
 #define VEK_STR(Name, Ofs, Len)                                                                                        \
     static constexpr std::size_t Name##Max = Len;                                                                      \
+    bool Has##Name() const                                                                                             \
+    {                                                                                                                  \
+        return this->r_->u8(Ofs) != 0xFF;                                                                              \
+    }                                                                                                                  \
     std::string Name() const                                                                                           \
     {                                                                                                                  \
         return this->r_->str(Ofs, Len);                                                                                \
@@ -251,8 +263,6 @@ public:
     VEK_STR(ExportName, rec::page::ExportName, rec::page::ExportNameLen)
     VEK_FLAG(FixedBackground, rec::page::FixedBackground)
 
-    // A cleared record's export name holds no string at all (its length byte is 255), unlike an empty one.
-    bool HasExportName() const { return this->r_->u8(rec::page::ExportName) != 0xFF; }
     static constexpr int KeywordCount = rec::page::KeywordCount;
     // Keyword numbers (kind 4) of the page, at places 0 to KeywordCount - 1; -1 marks an empty place.
     std::int32_t Keyword(int place) const { return this->r_->i32(keywordAt(place)); }
@@ -304,6 +314,12 @@ public:
     }
     ObjectId ZoneTarget(int zone) const { return this->r_->i32(zoneAt(zone)); }
     void SetZoneTarget(int zone, ObjectId target) const requires Edit { this->w().setI32(zoneAt(zone), target); }
+    // The zone's place: four int16 after its target and four bytes the program does not read.
+    ZoneBox Zone(int zone) const
+    {
+        const std::size_t at = zoneAt(zone) + 8;
+        return {this->r_->i16(at), this->r_->i16(at + 2), this->r_->i16(at + 4), this->r_->i16(at + 6)};
+    }
 
 protected:
     using RecordView<Edit>::RecordView;
@@ -401,6 +417,9 @@ public:
     {
         this->w().setI16(rec::table::ColumnValues + 2 * column(c), static_cast<std::int16_t>(value));
     }
+    VEK_U8(CellVerticalAlign, int, rec::table::CellVerticalAlign) // 0 top, 1 middle, 2 bottom
+    // The kind in the high byte of a tagged picture reference (the background and the pictures of cells).
+    static constexpr unsigned PictureTagKind = rec::table::PictureTagKind;
 
 private:
     static std::size_t column(int c)
@@ -649,6 +668,9 @@ public:
     VEK_I16(Width, rec::media::Width)
     VEK_I16(Height, rec::media::Height)
     VEK_FLAG(Percent, rec::media::Percent) // the size is a percentage of its place
+    // Kinds of an instance's component properties whose values are object identifiers written as decimal text.
+    static constexpr int PropPage = rec::media::PropPage, PropImage = rec::media::PropImage,
+                         PropFile = rec::media::PropFile;
 };
 
 using Page = PageView<false>;

@@ -189,6 +189,12 @@ const std::vector<FieldCase> &fieldCases()
          [](const TVekRecord &r) { return vek::Media(r).Played() == MakeObjectId(genLink, 2); }},
         {"media percent", rec::media::Percent, le(1, 1), [](TVekRecord &r) { vek::MediaEdit(r).SetPercent(true); },
          [](const TVekRecord &r) { return vek::Media(r).Percent(); }},
+        {"table cell vertical alignment", rec::table::CellVerticalAlign, le(2, 1),
+         [](TVekRecord &r) { vek::TableEdit(r).SetCellVerticalAlign(2); },
+         [](const TVekRecord &r) { return vek::Table(r).CellVerticalAlign() == 2; }},
+        {"placed alignment at the right margin", rec::placed::VerticalAlign, le(1, 1),
+         [](TVekRecord &r) { vek::PlacedPictureEdit(r).SetAlign(vek::VerticalAlign::Right); },
+         [](const TVekRecord &r) { return vek::PlacedPicture(r).Align() == vek::VerticalAlign::Right; }},
     };
     return cases;
 }
@@ -227,6 +233,23 @@ TEST(RecordViews, StringsOverTheirMaximumKeepTheCharactersThatFit)
     EXPECT_EQ(r.view(rec::placed::Zones + 480), std::string(TVekRecord::Size - rec::placed::Zones - 480, '\xFF'));
 }
 
+TEST(RecordViews, AZoneReadsItsPlaceFromTheInt16sAfterItsTarget)
+{
+    TVekRecord r = cleared();
+    const std::size_t zone3 = rec::placed::Zones + 3 * rec::placed::ZoneSize;
+    r.setI32(zone3, 0x0A000001);
+    r.setI32(zone3 + 4, 0);
+    for (const auto &[at, v] : {std::pair{8, 12}, std::pair{10, -4}, std::pair{12, 300}, std::pair{14, 40}})
+        r.setI16(zone3 + static_cast<std::size_t>(at), static_cast<std::int16_t>(v));
+    const vek::ZoneBox box = vek::PlacedPicture(r).Zone(3);
+    EXPECT_EQ(vek::PlacedPicture(r).ZoneTarget(3), 0x0A000001);
+    EXPECT_EQ(box.Left, 12);
+    EXPECT_EQ(box.Top, -4);
+    EXPECT_EQ(box.Width, 300);
+    EXPECT_EQ(box.Height, 40);
+    EXPECT_EQ(vek::PlacedPicture(r).Zone(4).Left, -1) << "a zone never set reads its cleared bytes";
+}
+
 TEST(RecordViews, AClearedRecordReadsAsItsBytesDid)
 {
     const TVekRecord r = cleared();
@@ -244,9 +267,17 @@ TEST(RecordViews, AClearedRecordReadsAsItsBytesDid)
     EXPECT_EQ(vek::Page(r).HeaderPage(), NoObject);
     EXPECT_EQ(vek::Table(r).RowCount(), 255);
     EXPECT_EQ(vek::Style(r).LinkSize(), -1);
-    // Strings read what the bytes hold, as far as the field goes; the export name says it holds none.
+    // Strings read what the bytes hold, as far as the field goes; each says it holds none.
     EXPECT_EQ(vek::Page(r).Title(), r.str(rec::page::Title, rec::page::TitleLen));
     EXPECT_FALSE(vek::Page(r).HasExportName());
+    EXPECT_FALSE(vek::Page(r).HasTitle());
+    EXPECT_FALSE(vek::SpecialLink(r).HasWindowName());
+    EXPECT_FALSE(vek::PlacedPicture(r).HasName());
+    // An empty string is one.
+    TVekRecord set = cleared();
+    vek::FieldEdit(set).SetValue("");
+    EXPECT_TRUE(vek::Field(set).HasValue());
+    EXPECT_EQ(vek::Field(set).Value(), "");
 }
 
 TEST(RecordViews, AViewOfAnObjectReadsAndWritesItsRecord)
