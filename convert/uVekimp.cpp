@@ -57,6 +57,15 @@ std::string hex8(std::int32_t id)
     return buf;
 }
 
+// The pixels a WIDTH or HEIGHT attribute gives a picture or an image button (100 when it is no number); none when
+// the tag lacks it.
+std::optional<int> sizeAttribute(const THtmlAttributes &attrs, const char *name)
+{
+    if (!attrs.Has(name))
+        return std::nullopt;
+    return std::clamp(attrs.Int(name, 100), 0, 32767);
+}
+
 // The integer at the start of S (after blanks, an optional sign); false when there is none or it does not fit.
 bool parseInt(std::string_view s, int &out)
 {
@@ -632,11 +641,10 @@ void HtmlScanner::image()
     o->InitNew();
     const vek::PlacedPictureEdit rec(*o);
     rec.SetPicture(static_cast<std::int32_t>(pic->Number));
-    const auto size = [this](const char *name) { return std::clamp(attrs_.Int(name, 100), 0, 32767); };
-    if (attrs_.Has("WIDTH"))
-        rec.SetWidth(size("WIDTH"));
-    if (attrs_.Has("HEIGHT"))
-        rec.SetHeight(size("HEIGHT"));
+    if (const auto width = sizeAttribute(attrs_, "WIDTH"))
+        rec.SetWidth(*width);
+    if (const auto height = sizeAttribute(attrs_, "HEIGHT"))
+        rec.SetHeight(*height);
     if (TVekoggetto *low = picture(attrs_.Text("LOWSRC")))
         rec.SetSecondPicture(static_cast<std::int32_t>(low->Number));
     if (attrs_.Has("ALT"))
@@ -1352,11 +1360,10 @@ void HtmlScanner::input()
         if (subtype == imageButton) {
             if (TVekoggetto *pic = picture(attrs_.Text("SRC")))
                 r.SetPicture(static_cast<std::int32_t>(pic->Number));
-            const auto size = [this](const char *a) { return std::clamp(attrs_.Int(a, 100), 0, 32767); };
-            if (attrs_.Has("WIDTH"))
-                r.SetShownWidth(size("WIDTH"));
-            if (attrs_.Has("HEIGHT"))
-                r.SetShownHeight(size("HEIGHT"));
+            if (const auto width = sizeAttribute(attrs_, "WIDTH"))
+                r.SetShownWidth(*width);
+            if (const auto height = sizeAttribute(attrs_, "HEIGHT"))
+                r.SetShownHeight(*height);
         }
     }
     if (o) {

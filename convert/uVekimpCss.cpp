@@ -233,12 +233,13 @@ void StateToStyleRecord(const THt2State &s, TVekRecord &r)
     style.SetLinkSize(clamp16(s.LinkSize));
     style.SetLinkColor(static_cast<TColor>(s.LinkColor));
     style.SetLinkStyle(s.LinkStyle);
-    style.SetLength(StyleLength::Left, clamp16(s.LeftMargin));
-    style.SetLength(StyleLength::Right, clamp16(s.RightMargin));
-    style.SetLength(StyleLength::Top, clamp16(s.TopMargin));
-    style.SetLength(StyleLength::Bottom, clamp16(s.BottomMargin));
-    style.SetLength(StyleLength::LineHeight, clamp16(s.LineHeight));
-    style.SetLength(StyleLength::FirstIndent, clamp16(s.FirstIndent));
+    const std::pair<StyleLength, int> lengths[] = {
+        {StyleLength::Left, s.LeftMargin},        {StyleLength::Right, s.RightMargin},
+        {StyleLength::Top, s.TopMargin},          {StyleLength::Bottom, s.BottomMargin},
+        {StyleLength::LineHeight, s.LineHeight}, {StyleLength::FirstIndent, s.FirstIndent},
+    };
+    for (const auto &[which, pixels] : lengths)
+        style.SetLength(which, clamp16(pixels));
     style.SetMeasureUnit(u8(s.MeasureUnit));
     style.SetAlignment(u8(s.Alignment));
     style.SetNumbering(u8(s.Numbering));

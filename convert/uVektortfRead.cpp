@@ -1329,12 +1329,13 @@ int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
     r.SetLinkSize(i16(a.LinkSize));
     r.SetLinkColor(static_cast<TColor>(a.LinkColor));
     r.SetLinkStyle(static_cast<std::uint8_t>(u8(a.LinkStyle)));
-    r.SetLength(StyleLength::Left, i16(a.LeftMargin));
-    r.SetLength(StyleLength::Right, i16(a.RightMargin));
-    r.SetLength(StyleLength::Top, i16(a.TopMargin));
-    r.SetLength(StyleLength::Bottom, i16(a.BottomMargin));
-    r.SetLength(StyleLength::LineHeight, i16(a.LineHeight));
-    r.SetLength(StyleLength::FirstIndent, i16(a.FirstIndent));
+    const std::pair<StyleLength, int> lengths[] = {
+        {StyleLength::Left, a.LeftMargin},        {StyleLength::Right, a.RightMargin},
+        {StyleLength::Top, a.TopMargin},          {StyleLength::Bottom, a.BottomMargin},
+        {StyleLength::LineHeight, a.LineHeight}, {StyleLength::FirstIndent, a.FirstIndent},
+    };
+    for (const auto &[which, pixels] : lengths)
+        r.SetLength(which, i16(pixels));
     r.SetMeasureUnit(u8(a.Unit));
     r.SetAlignment(u8(a.Alignment));
     r.SetNumbering(u8(a.Numbering));
