@@ -2,7 +2,7 @@
 // sheet and the redirect pages; the escapes every writer of the site uses.
 #include "uVekexp.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -250,7 +250,7 @@ std::string TVektoHtml::ObjectFileName(TVekoggetto *object, int pass)
         return prefix + letter + IntToLowHex(static_cast<std::uint32_t>(object->Number), 6) + PageExtension();
     }
     case internetLink: {
-        const std::string address = object->Record.str(rec::link::Address, rec::link::AddressLen);
+        const std::string address = vek::Link(*object).Address();
         std::string file;
         bool isThis = false;
         int page = -1;
@@ -290,10 +290,9 @@ std::string TVektoHtml::AlternativeFileName(TVekoggetto *page) const
 {
     if (!page || page->Kind != testoHtml)
         return {};
-    const std::uint8_t length = page->Record.u8(rec::page::ExportName);
-    if (length == 0 || length == 255)
-        return {};
-    return htmlout::SafeFileName(page->Record.str(rec::page::ExportName, rec::page::ExportNameLen));
+    const vek::Page view(*page);
+    const std::string name = view.HasExportName() ? view.ExportName() : std::string();
+    return name.empty() ? std::string() : htmlout::SafeFileName(name);
 }
 
 namespace {
@@ -323,20 +322,20 @@ void TVektoHtml::WriteStyleSheet()
         TVekoggetto *style = LinkedVekset->Objects().GetObject(stileParagrafo, n);
         if (!isLive(style))
             continue;
-        const TVekRecord &r = style->Record;
-        const int unit = r.u8(rec::style::MeasureUnit);
-        const std::uint8_t bits = r.u8(rec::style::Style);
-        std::string name = r.str(rec::style::Name, rec::style::NameLen).substr(0, 35);
+        const vek::Style r(*style);
+        const int unit = r.MeasureUnit();
+        const std::uint8_t bits = r.FontStyle();
+        std::string name = r.Name().substr(0, 35);
         // A "*/" in the name would end the comment early.
         for (std::size_t at; (at = name.find("*/")) != std::string::npos;)
             name.insert(at + 1, " ");
         css += "/* " + name + " */\r\nDIV.s" + std::to_string(n) + " {\r\n";
         // The font name is written inside a quoted CSS string: no quote or markup may end it.
-        std::string font = r.str(rec::style::FontName, rec::style::FontNameLen);
+        std::string font = r.FontName();
         std::erase_if(font, [](char c) { return c == '"' || c == '\\' || c == '<' || c == '>' || c == ';'; });
         line("font-family:\"" + font + "\"");
-        line("font-size:" + std::to_string(r.i16(rec::style::Size)) + "pt");
-        line("color:#" + ColorToHex(static_cast<TColor>(r.i32(rec::style::Color))));
+        line("font-size:" + std::to_string(r.Size()) + "pt");
+        line("color:#" + ColorToHex(r.Color()));
         if (bits & fsItalic)
             line("font-style:italic");
         if (bits & fsBold)
@@ -345,27 +344,28 @@ void TVektoHtml::WriteStyleSheet()
             line("text-decoration:underline");
         else if (bits & fsStrikeOut)
             line("text-decoration:line-through");
-        if (r.i16(rec::style::LineHeight) != -32000)
-            line("line-height:" + measure(r.i16(rec::style::LineHeight), unit));
-        line("margin-left:" + measure(r.i16(rec::style::LeftMargin), unit));
-        line("margin-right:" + measure(r.i16(rec::style::RightMargin), unit));
-        line("margin-top:" + measure(r.i16(rec::style::TopMargin), unit));
-        line("margin-bottom:" + measure(r.i16(rec::style::BottomMargin), unit));
-        line("text-indent:" + measure(r.i16(rec::style::FirstIndent), unit));
+        using vek::StyleLength;
+        if (r.Length(StyleLength::LineHeight) != -32000)
+            line("line-height:" + measure(r.Length(StyleLength::LineHeight), unit));
+        line("margin-left:" + measure(r.Length(StyleLength::Left), unit));
+        line("margin-right:" + measure(r.Length(StyleLength::Right), unit));
+        line("margin-top:" + measure(r.Length(StyleLength::Top), unit));
+        line("margin-bottom:" + measure(r.Length(StyleLength::Bottom), unit));
+        line("text-indent:" + measure(r.Length(StyleLength::FirstIndent), unit));
         static const char *const aligns[] = {"left", "right", "center", "justify"};
-        const int align = r.u8(rec::style::Alignment);
+        const int align = r.Alignment();
         line(std::string("text-align:") + aligns[align >= 0 && align < 4 ? align : 0]);
-        const int numbering = r.u8(rec::style::Numbering);
+        const int numbering = r.Numbering();
         css += numbering == 6    ? "\tlist-style-type:decimal;"
                : numbering == 10 ? "\tlist-style-type:disc;"
                                  : "\tlist-style-type:none;";
         css += "\t}\r\n";
 
-        const std::uint8_t linkBits = r.u8(rec::style::LinkStyle);
+        const std::uint8_t linkBits = r.LinkStyle();
         css += "A.s" + std::to_string(n) + " {\r\n";
-        line("color:#" + ColorToHex(static_cast<TColor>(r.i32(rec::style::LinkColor))));
-        if (r.i16(rec::style::LinkSize) > 0)
-            line("font-size:" + std::to_string(r.i16(rec::style::LinkSize)) + "pt");
+        line("color:#" + ColorToHex(r.LinkColor()));
+        if (r.LinkSize() > 0)
+            line("font-size:" + std::to_string(r.LinkSize()) + "pt");
         if (linkBits & fsItalic)
             line("font-style:italic");
         if (linkBits & fsBold)
@@ -393,20 +393,18 @@ std::string TVektoHtml::WriteRedirectPage(TVekoggetto *page, const std::string &
     const std::string target = ObjectFileName(page, 0);
     if (name == target)
         return {}; // the page's own file carries that name already
-    const TVekRecord &r = page->Record;
+    const vek::Page r(*page);
     std::string html = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(LinkedVekset->GetCharSet());
-    const std::string title = StripBracePrefix(r.str(rec::page::Title, rec::page::TitleLen));
+    const std::string title = StripBracePrefix(r.Title());
     if (!title.empty())
         html += "<TITLE>" + htmlout::Attr(title) + "\r\n</TITLE>\r\n";
     html += htmlout::PageMarker(static_cast<int>(page->Number), LinkedVekset->VekFileName()) + "\r\n";
     html += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;URL=" + htmlout::Attr(target) + "\">\r\n</HEAD>\r\n<BODY";
-    TVekoggetto *background = LinkedVekset->Objects().GetObject(immagine, r.i32(rec::page::BackPicture));
-    if (r.i32(rec::page::BackPicture) >= 0 && isLive(background))
+    TVekoggetto *background = LinkedVekset->Objects().GetObject(immagine, r.BackPicture());
+    if (r.BackPicture() >= 0 && isLive(background))
         html += " BACKGROUND=\"" + htmlout::Attr(ObjectFileName(background, 2)) + "\"";
-    html += " TEXT=#" + ColorToHex(static_cast<TColor>(r.i32(rec::page::TextColor))) + " LINK=#" +
-            ColorToHex(static_cast<TColor>(r.i32(rec::page::LinkColor))) + " VLINK=#" +
-            ColorToHex(static_cast<TColor>(r.i32(rec::page::VisitedColor))) + " BGCOLOR=#" +
-            ColorToHex(static_cast<TColor>(r.i32(rec::page::BackColor))) + ">\r\n";
+    html += " TEXT=#" + ColorToHex(r.TextColor()) + " LINK=#" + ColorToHex(r.LinkColor()) + " VLINK=#" +
+            ColorToHex(r.VisitedColor()) + " BGCOLOR=#" + ColorToHex(r.BackColor()) + ">\r\n";
     html += "<p><p><p><p><center><A HREF=\"" + htmlout::Attr(target) +
             "\">Loading...</A></center>\r\n"
             "</BODY></HTML>\r\n";

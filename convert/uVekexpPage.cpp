@@ -5,7 +5,7 @@
 // wrote them.
 #include "uVekexp.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekorderedTreeModel.h"
 #include "document/uVekset.h"
@@ -94,10 +94,10 @@ std::uint32_t hexValue(const std::string &s, std::size_t at, std::size_t n)
     return v;
 }
 
-// A text field of a record; empty in a cleared record (its length byte reads 255).
-std::string recordText(const TVekRecord &r, std::size_t ofs, std::size_t length)
+// A string field as a page shows it: a cleared one (Has<Field> false) shows nothing, not its bytes.
+std::string shown(bool has, std::string text)
 {
-    return r.u8(ofs) == 255 ? std::string() : r.str(ofs, length);
+    return has ? std::move(text) : std::string();
 }
 
 std::string sizeUnit(int percent)
@@ -118,24 +118,24 @@ void THt2State::Reset()
 
 void THt2State::AssignStyle(const TVekoggetto &style)
 {
-    const TVekRecord &r = style.Record;
-    FontName = recordText(r, rec::style::FontName, rec::style::FontNameLen);
-    Size = r.i16(rec::style::Size);
-    Color = static_cast<std::uint32_t>(r.i32(rec::style::Color));
-    Style = r.u8(rec::style::Style);
-    LinkSize = r.i16(rec::style::LinkSize);
-    LinkColor = static_cast<std::uint32_t>(r.i32(rec::style::LinkColor));
-    LinkStyle = r.u8(rec::style::LinkStyle);
-    LeftMargin = r.i16(rec::style::LeftMargin);
-    RightMargin = r.i16(rec::style::RightMargin);
-    TopMargin = r.i16(rec::style::TopMargin);
-    BottomMargin = r.i16(rec::style::BottomMargin);
-    LineHeight = r.i16(rec::style::LineHeight);
-    FirstIndent = r.i16(rec::style::FirstIndent);
-    MeasureUnit = r.u8(rec::style::MeasureUnit);
-    Alignment = r.u8(rec::style::Alignment);
-    Numbering = r.u8(rec::style::Numbering);
-    Position = r.u8(rec::style::VertPos);
+    const vek::Style r(style);
+    FontName = shown(r.HasFontName(), r.FontName());
+    Size = r.Size();
+    Color = static_cast<std::uint32_t>(r.Color());
+    Style = r.FontStyle();
+    LinkSize = r.LinkSize();
+    LinkColor = static_cast<std::uint32_t>(r.LinkColor());
+    LinkStyle = r.LinkStyle();
+    LeftMargin = r.Length(vek::StyleLength::Left);
+    RightMargin = r.Length(vek::StyleLength::Right);
+    TopMargin = r.Length(vek::StyleLength::Top);
+    BottomMargin = r.Length(vek::StyleLength::Bottom);
+    LineHeight = r.Length(vek::StyleLength::LineHeight);
+    FirstIndent = r.Length(vek::StyleLength::FirstIndent);
+    MeasureUnit = r.MeasureUnit();
+    Alignment = r.Alignment();
+    Numbering = r.Numbering();
+    Position = static_cast<std::uint8_t>(r.VertPos());
 }
 
 bool THt2StateList::Pop()
@@ -543,15 +543,15 @@ void PageWriter::openParagraph(Text &s)
     if (!isLive(style))
         style = nullptr;
     if (style) {
-        const TVekRecord &r = style->Record;
-        s.base.Name = recordText(r, rec::style::FontName, rec::style::FontNameLen);
-        s.base.Size = r.i16(rec::style::Size);
-        s.base.Color = static_cast<TColor>(r.i32(rec::style::Color));
-        s.base.Style = TFontStyles::fromBits(r.u8(rec::style::Style));
-        s.base.Position = r.u8(rec::style::VertPos);
-        s.linkColor = static_cast<std::uint32_t>(r.i32(rec::style::LinkColor));
-        s.linkSize = r.i16(rec::style::LinkSize);
-        s.linkStyle = r.u8(rec::style::LinkStyle);
+        const vek::Style r(*style);
+        s.base.Name = shown(r.HasFontName(), r.FontName());
+        s.base.Size = r.Size();
+        s.base.Color = r.Color();
+        s.base.Style = TFontStyles::fromBits(r.FontStyle());
+        s.base.Position = r.VertPos();
+        s.linkColor = static_cast<std::uint32_t>(r.LinkColor());
+        s.linkSize = r.LinkSize();
+        s.linkStyle = r.LinkStyle();
     }
     THt2State &st = s.states.Current();
     std::string &out = *s.out;
@@ -645,16 +645,17 @@ void PageWriter::openParagraph(Text &s)
 
 std::string PageWriter::specialFile(TVekoggetto *link)
 {
-    TVekoggetto *target = object(link->Record.i32(rec::speclink::Target));
+    const vek::SpecialLink view(*link);
+    TVekoggetto *target = object(view.Target());
     std::string file;
     if (isLive(target)) {
         // The page with its frame set is its normal file; the page alone is its second file.
-        const bool normal = link->Record.u8(rec::speclink::TargetIsFrameSet) == 1 || target->Kind != testoHtml;
+        const bool normal = view.TargetIs() == vek::TargetKind::FrameSet || target->Kind != testoHtml;
         if (!normal && linked_)
             linked_->Add(target);
         file = c.ObjectFileName(target, normal ? 0 : 1);
     }
-    const std::int32_t anchor = link->Record.i32(rec::speclink::Anchor);
+    const std::int32_t anchor = view.Anchor();
     if (anchor >= 0)
         file += "#an" + std::to_string(anchor);
     return file;
@@ -666,11 +667,12 @@ std::string PageWriter::openCall(TVekoggetto *link, bool withAnchor)
     std::string file = specialFile(link);
     if (!withAnchor)
         file = file.substr(0, file.find('#'));
-    const std::string name =
-        SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen));
-    const int mode = link->Record.u8(rec::speclink::WindowMode);
+    const vek::SpecialLink view(*link);
+    const std::string name = SanitizeTitle(shown(view.HasWindowName(), view.WindowName()));
+    const vek::WindowMode mode = view.Mode();
     const std::string record = link->PrimaryBytes();
-    const bool hasRecord = (mode == 2 || mode == 4) && record.size() >= TDatiFinestraRec::Size;
+    const bool hasRecord = (mode == vek::WindowMode::NamedWindow || mode == vek::WindowMode::Popup) &&
+                           record.size() >= TDatiFinestraRec::Size;
     return "PellioF_open('" + JsString(file) + "','" + JsString(name) + "'" +
            WindowFeatures(hasRecord ? &record : nullptr) + ",'Pag" + std::to_string(mainPage ? mainPage->Number : 0) +
            "');";
@@ -691,36 +693,40 @@ std::string PageWriter::linkAttributes(TVekoggetto *target)
 {
     if (target->Kind != speclink)
         return "HREF=\"" + fileOf(target) + "\"";
-    const TVekRecord &r = target->Record;
-    const int subtype = target->Subtype();
-    const int mode = r.u8(rec::speclink::WindowMode);
-    const std::string name = recordText(r, rec::speclink::WindowName, rec::speclink::WindowNameLen);
+    const vek::SpecialLink r(*target);
+    const vek::SpecialAction subtype = r.Subtype();
+    const std::string name = shown(r.HasWindowName(), r.WindowName());
     std::string out;
     switch (subtype) {
-    case rec::speclink::Jump:
-        switch (mode) {
-        case 0: out = "TARGET=_self HREF=\"" + Attr(specialFile(target)) + "\""; break;
-        case 1: out = "TARGET=\"" + Attr(name) + "\" HREF=\"" + Attr(specialFile(target)) + "\""; break;
-        case 2:
-        case 4: out = "HREF=\"" + Attr("javascript:" + openCall(target, true)) + "\""; break;
-        case 3: out = "HREF=\"" + Attr(specialFile(target)) + "\" TARGET=_new "; break;
-        case 6: out = "HREF=\"#an" + std::to_string(r.i32(rec::speclink::Anchor)) + "\" TARGET=_self"; break;
+    case vek::SpecialAction::Jump:
+        switch (r.Mode()) {
+        case vek::WindowMode::Replace: out = "TARGET=_self HREF=\"" + Attr(specialFile(target)) + "\""; break;
+        case vek::WindowMode::NamedFrame:
+            out = "TARGET=\"" + Attr(name) + "\" HREF=\"" + Attr(specialFile(target)) + "\"";
+            break;
+        case vek::WindowMode::NamedWindow:
+        case vek::WindowMode::Popup: out = "HREF=\"" + Attr("javascript:" + openCall(target, true)) + "\""; break;
+        case vek::WindowMode::NewBrowser: out = "HREF=\"" + Attr(specialFile(target)) + "\" TARGET=_new "; break;
+        case vek::WindowMode::Anchor:
+            out = "HREF=\"#an" + std::to_string(r.Anchor()) + "\" TARGET=_self";
+            break;
         default: out = "HREF=\"" + Attr(specialFile(target)) + "\""; break;
         }
         break;
-    case rec::speclink::CloseWindow:
+    case vek::SpecialAction::CloseWindow:
         features |= ftClose;
         out = "HREF=\"" + Attr("javascript:PellioF_close('" + JsString(SanitizeTitle(name)) + "');") + "\"";
         break;
-    case rec::speclink::PreviousPage:
-    case rec::speclink::NextPage: {
+    case vek::SpecialAction::PreviousPage:
+    case vek::SpecialAction::NextPage: {
         TVekoggetto *page = mainPage;
         const std::int32_t n =
-            page ? (subtype == rec::speclink::PreviousPage ? page->PreviousInSequence() : page->NextInSequence()) : -1;
+            page ? (subtype == vek::SpecialAction::PreviousPage ? page->PreviousInSequence() : page->NextInSequence())
+                 : -1;
         out = "HREF=\"" + fileOf(doc.Objects().GetObject(testoHtml, n)) + "\"";
         break;
     }
-    case rec::speclink::ShoppingCart: out = "HREF=\"" + Attr(cartCall(target)) + "\""; break;
+    case vek::SpecialAction::ShoppingCart: out = "HREF=\"" + Attr(cartCall(target)) + "\""; break;
     default: return {};
     }
     const std::string extra = secondaryText(*target);
@@ -736,37 +742,37 @@ std::string PageWriter::clickAttribute(TVekoggetto *target)
     };
     if (target->Kind != speclink)
         return location(c.ObjectFileName(target, 0));
-    const TVekRecord &r = target->Record;
-    const int mode = r.u8(rec::speclink::WindowMode);
+    const vek::SpecialLink r(*target);
+    const vek::WindowMode mode = r.Mode();
     std::string out;
-    switch (target->Subtype()) {
-    case rec::speclink::Jump:
-        if (mode == 2 || mode == 4)
+    switch (r.Subtype()) {
+    case vek::SpecialAction::Jump:
+        if (mode == vek::WindowMode::NamedWindow || mode == vek::WindowMode::Popup)
             out = " onClick=\"" + Attr(openCall(target, true)) + "\"";
-        else if (mode == 3) {
+        else if (mode == vek::WindowMode::NewBrowser) {
             features |= ftOpenNew;
             out = " onClick=\"" + Attr("javascript:PellioF_openB('" + JsString(specialFile(target)) + "');") + "\"";
-        } else if (mode == 6)
-            out = location("#an" + std::to_string(r.i32(rec::speclink::Anchor)));
+        } else if (mode == vek::WindowMode::Anchor)
+            out = location("#an" + std::to_string(r.Anchor()));
         else
             out = location(specialFile(target));
         break;
-    case rec::speclink::CloseWindow: {
+    case vek::SpecialAction::CloseWindow: {
         features |= ftClose;
-        const std::string name = SanitizeTitle(recordText(r, rec::speclink::WindowName, rec::speclink::WindowNameLen));
+        const std::string name = SanitizeTitle(shown(r.HasWindowName(), r.WindowName()));
         out = " onClick=\"" + Attr("javascript:PellioF_close('" + JsString(name) + "');") + "\" ";
         break;
     }
-    case rec::speclink::PreviousPage:
-    case rec::speclink::NextPage: {
-        const std::int32_t n = mainPage
-                                   ? (target->Subtype() == rec::speclink::PreviousPage ? mainPage->PreviousInSequence()
-                                                                                       : mainPage->NextInSequence())
-                                   : -1;
+    case vek::SpecialAction::PreviousPage:
+    case vek::SpecialAction::NextPage: {
+        const std::int32_t n = mainPage ? (r.Subtype() == vek::SpecialAction::PreviousPage
+                                               ? mainPage->PreviousInSequence()
+                                               : mainPage->NextInSequence())
+                                        : -1;
         out = location(c.ObjectFileName(doc.Objects().GetObject(testoHtml, n), 0));
         break;
     }
-    case rec::speclink::ShoppingCart: out = " onClick=\"" + Attr(cartCall(target)) + "\" "; break;
+    case vek::SpecialAction::ShoppingCart: out = " onClick=\"" + Attr(cartCall(target)) + "\" "; break;
     default: break;
     }
     return out + " " + secondaryText(*target);
@@ -800,7 +806,7 @@ std::string PageWriter::backgroundAttribute(std::int32_t v)
     const auto u = static_cast<std::uint32_t>(v);
     if ((u >> 24) == 0)
         return " BGCOLOR=#" + color(static_cast<std::int32_t>(u & 0xFFFFFF));
-    if ((u >> 24) == rec::table::PictureTagKind) {
+    if ((u >> 24) == vek::Table::PictureTagKind) {
         TVekoggetto *p = picture(v);
         return p ? " background=\"" + addPicture(p) + "\"" : std::string();
     }
@@ -813,8 +819,8 @@ void PageWriter::tableCell(Text &s)
     if (s.tables.empty())
         return;
     Table &table = s.tables.back();
-    const TVekRecord &r = table.object->Record;
-    const int rows = r.u8(rec::table::RowCount), columns = r.u8(rec::table::ColCount);
+    const vek::Table r(*table.object);
+    const int rows = r.RowCount(), columns = r.ColCount();
     const int k = table.cells++;
     std::string &out = *s.out;
     THt2State &st = s.states.Current();
@@ -831,16 +837,16 @@ void PageWriter::tableCell(Text &s)
         st.Reset();
         s.cellEmpty = true;
         out += "<TD";
-        const int kind = r.u8(rec::table::Columns + static_cast<std::size_t>(column));
-        const int width = r.i16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(column));
+        const int kind = r.ColumnKind(column);
+        const int width = r.ColumnValue(column);
         if (kind == 0)
             out += " WIDTH=" + std::to_string(width) + "%";
         else if (kind == 1)
             out += " WIDTH=" + std::to_string(width);
         static const char *const valign[] = {"TOP", "MIDDLE", "BOTTOM"};
-        const int va = r.u8(96);
+        const int va = r.CellVerticalAlign();
         out += std::string(" VALIGN=") + valign[va >= 0 && va < 3 ? va : 0];
-        if (r.i32(rec::table::HasCells) != 0) {
+        if (r.HasCells() != 0) {
             const std::string cells = table.object->PrimaryBytes();
             const std::size_t at = static_cast<std::size_t>(k) * 4;
             if (at + 4 <= cells.size()) {
@@ -867,19 +873,18 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
 {
     s.cellEmpty = false;
     std::string &out = *s.out;
-    const TVekRecord &r = o->Record;
-    TVekoggetto *pic = picture(r.i32(rec::placed::Picture));
-    TVekoggetto *low = picture(r.i32(rec::placed::SecondPicture));
-    TVekoggetto *over = picture(r.i32(rec::placed::MouseOverPicture));
+    const vek::PlacedPicture r(*o);
+    TVekoggetto *pic = picture(r.Picture());
+    TVekoggetto *low = picture(r.SecondPicture());
+    TVekoggetto *over = picture(r.MouseOverPicture());
     if (!pic)
         return;
     const std::string file = addPicture(pic);
     const std::string id = hex6(o->Number);
     bool hasMap = false;
     std::string map = "<MAP NAME=ma" + id + " >" + kCrLf;
-    for (std::size_t z = 0; z < rec::placed::ZoneCount; ++z) {
-        const std::size_t at = rec::placed::Zones + z * rec::placed::ZoneSize;
-        const std::int32_t targetId = r.i32(at);
+    for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z) {
+        const std::int32_t targetId = r.ZoneTarget(z);
         // Stored zones name their targets by document identifier: 0 is the first page, only -1 is a free slot.
         if (targetId == -1)
             continue;
@@ -887,7 +892,8 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
         TVekoggetto *target = object(targetId);
         if (!isLive(target))
             continue;
-        const int left = r.i16(at + 8), top = r.i16(at + 10), w = r.i16(at + 12), h = r.i16(at + 14);
+        const vek::ZoneBox box = r.Zone(z);
+        const int left = box.Left, top = box.Top, w = box.Width, h = box.Height;
         if (target->Kind == genLink)
             pictures_.Add(target);
         map += "<AREA COORDS=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(left + w) +
@@ -912,9 +918,9 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
         (void)overFile;
     }
     static const char *const aligns[] = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
-    const int align = r.u8(rec::placed::VerticalAlign);
+    const int align = static_cast<int>(r.Align());
     out += "<IMG SRC=\"" + file + "\" BORDER=0 ALIGN=" + aligns[align >= 0 && align < 6 ? align : 4];
-    const std::string alt = recordText(r, rec::placed::Name, rec::placed::NameLen);
+    const std::string alt = shown(r.HasName(), r.Name());
     if (!alt.empty())
         out += " ALT=\"" + Attr(SanitizeTitle(alt)) + "\"";
     if (over)
@@ -923,8 +929,8 @@ void PageWriter::picturePlaced(Text &s, TVekoggetto *o)
         out += " USEMAP=#ma" + id;
     if (low)
         out += " LOWSRC=\"" + addPicture(low) + "\"";
-    out += " WIDTH=" + std::to_string(r.i16(rec::placed::Width)) +
-           " HEIGHT=" + std::to_string(r.i16(rec::placed::Height)) + " " + attached(o, nullptr) + " >";
+    out += " WIDTH=" + std::to_string(r.Width()) + " HEIGHT=" + std::to_string(r.Height()) + " " +
+           attached(o, nullptr) + " >";
     if (over && !s.openLink)
         out += "</A>";
 }
@@ -933,49 +939,51 @@ void PageWriter::field(Text &s, TVekoggetto *o)
 {
     s.cellEmpty = false;
     std::string &out = *s.out;
-    const TVekRecord &r = o->Record;
-    const std::string name = Attr(recordText(r, rec::field::Name, rec::field::NameLen));
-    const std::string value = Attr(recordText(r, rec::field::Value, rec::field::ValueLen));
-    const bool valueSet = r.u8(rec::field::ValueSet) == 1;
+    using vek::FieldType;
+    const vek::Field r(*o);
+    const std::string name = Attr(shown(r.HasName(), r.Name()));
+    const std::string value = Attr(shown(r.HasValue(), r.Value()));
+    const bool valueSet = r.ValueSet();
     const std::string extra = attached(o, nullptr);
-    switch (o->Subtype()) {
-    case rec::field::Edit:
-    case rec::field::Password:
-    case rec::field::FileBox:
+    const FieldType type = r.Subtype();
+    switch (type) {
+    case FieldType::Edit:
+    case FieldType::Password:
+    case FieldType::FileBox:
         out += "<INPUT";
-        if (o->Subtype() == rec::field::Password)
+        if (type == FieldType::Password)
             out += " TYPE=\"password\"";
-        else if (o->Subtype() == rec::field::FileBox)
+        else if (type == FieldType::FileBox)
             out += " TYPE=\"file\"";
         out += " NAME=\"" + name + "\"";
         if (valueSet)
             out += " VALUE=\"" + value + "\"";
-        out += " SIZE=\"" + std::to_string(r.i16(rec::field::Size)) + "\" " + extra + ">" + kCrLf;
+        out += " SIZE=\"" + std::to_string(r.Size()) + "\" " + extra + ">" + kCrLf;
         break;
-    case rec::field::Memo:
-        out += "<TEXTAREA NAME=\"" + name + "\" ROWS=\"" + std::to_string(r.i16(rec::field::Rows)) + "\" COLS=\"" +
-               std::to_string(r.i16(rec::field::Size)) + "\" " + extra + ">" + kCrLf;
+    case FieldType::Memo:
+        out += "<TEXTAREA NAME=\"" + name + "\" ROWS=\"" + std::to_string(r.Rows()) + "\" COLS=\"" +
+               std::to_string(r.Size()) + "\" " + extra + ">" + kCrLf;
         if (valueSet)
             out += Attr(o->PrimaryBytes());
         out += std::string(kCrLf) + "</TEXTAREA>";
         break;
-    case rec::field::Hidden:
-    case rec::field::Radio:
-    case rec::field::Check: {
+    case FieldType::Hidden:
+    case FieldType::Radio:
+    case FieldType::Check: {
         static const char *const types[] = {"hidden", "radio", "checkbox"};
-        out += std::string("<INPUT TYPE=\"") + types[o->Subtype() - rec::field::Hidden] + "\" NAME=\"" + name +
-               "\" VALUE=\"" + value + "\" ";
-        if (o->Subtype() != rec::field::Hidden && r.u8(rec::field::Checked) == 1)
+        out += std::string("<INPUT TYPE=\"") + types[static_cast<int>(type) - static_cast<int>(FieldType::Hidden)] +
+               "\" NAME=\"" + name + "\" VALUE=\"" + value + "\" ";
+        if (type != FieldType::Hidden && r.Checked())
             out += "CHECKED ";
         out += " " + extra + ">" + kCrLf;
         break;
     }
-    case rec::field::List:
-    case rec::field::Combo: {
+    case FieldType::List:
+    case FieldType::Combo: {
         out += "<SELECT NAME=\"" + name + "\" ";
-        if (o->Subtype() == rec::field::List) {
-            out += "SIZE=\"" + std::to_string(r.i16(rec::field::Size)) + "\"";
-            if (r.u8(rec::field::Multiple) == 1)
+        if (type == FieldType::List) {
+            out += "SIZE=\"" + std::to_string(r.Size()) + "\"";
+            if (r.Multiple())
                 out += " MULTIPLE";
         }
         out += " " + extra + " >";
@@ -990,11 +998,11 @@ void PageWriter::field(Text &s, TVekoggetto *o)
         out += "</SELECT>";
         break;
     }
-    case rec::field::Floating: {
+    case FieldType::Floating: {
         TVekoggetto *shown = o->ImageObject();
         // Margins given (either one not 0) are written; without margins the frame has no border.
-        const int marginHeight = r.u8(rec::field::FloatingMarginHeight);
-        const int marginWidth = r.u8(rec::field::FloatingMarginWidth);
+        const int marginHeight = r.FloatingMarginHeight();
+        const int marginWidth = r.FloatingMarginWidth();
         out += "<IFRAME ";
         if (marginHeight != 0 || marginWidth != 0)
             out += " MARGINHEIGHT=\"" + std::to_string(marginHeight) + "\" MARGINWIDTH=\"" +
@@ -1003,20 +1011,20 @@ void PageWriter::field(Text &s, TVekoggetto *o)
             out += " FRAMEBORDER=\"no\" ";
         if (!name.empty())
             out += " NAME=\"" + name + "\"";
-        const std::string unit = sizeUnit(std::min<int>(r.u8(rec::field::FloatingPercent), 1));
-        out += " HEIGHT=\"" + std::to_string(r.i16(rec::field::FloatingHeight)) + unit + "\" WIDTH=\"" +
-               std::to_string(r.i16(rec::field::FloatingWidth)) + unit + "\"";
+        const std::string unit = sizeUnit(r.FloatingPercent());
+        out += " HEIGHT=\"" + std::to_string(r.FloatingHeight()) + unit + "\" WIDTH=\"" +
+               std::to_string(r.FloatingWidth()) + unit + "\"";
         std::string src;
         if (isLive(shown)) {
-            const bool normal = r.u8(rec::field::FloatingShowNested) == 1;
+            const bool normal = r.FloatingShowNested();
             if (!normal && linked_)
                 linked_->Add(shown);
             src = fileOf(shown, normal ? 0 : 1);
         }
         // The margin colour may be a system colour (a new frame's is the button face).
-        const TColor border = ColorToRGB(static_cast<TColor>(r.i32(rec::field::FloatingMarginColor)));
+        const TColor border = ColorToRGB(r.FloatingMarginColor());
         out += " SRC=\"" + src + "\" TARGET=_self  BORDERCOLOR=#" + ColorToHex(border) +
-               " SCROLLING=" + (r.u8(rec::field::FloatingScroll) != 0 ? "yes" : "no") + " " + extra + ">" + kCrLf +
+               " SCROLLING=" + (r.FloatingScroll() ? "yes" : "no") + " " + extra + ">" + kCrLf +
                "</IFRAME>" + kCrLf;
         break;
     }
@@ -1028,32 +1036,33 @@ void PageWriter::button(Text &s, TVekoggetto *o)
 {
     s.cellEmpty = false;
     std::string &out = *s.out;
-    const TVekRecord &r = o->Record;
-    TVekoggetto *pic = picture(r.i32(rec::button::Picture));
-    TVekoggetto *link = object(r.i32(rec::button::Target));
+    const vek::Button r(*o);
+    TVekoggetto *pic = picture(r.Picture());
+    TVekoggetto *link = object(r.Target());
     if (!isLive(link))
         link = nullptr;
-    const int subtype = o->Subtype();
-    const std::string width = std::to_string(r.i16(rec::button::ShownWidth));
-    const std::string height = std::to_string(r.i16(rec::button::ShownHeight));
-    if (subtype == rec::button::Reset && pic) {
+    const vek::ButtonType type = r.Subtype();
+    const int subtype = static_cast<int>(type);
+    const std::string width = std::to_string(r.ShownWidth());
+    const std::string height = std::to_string(r.ShownHeight());
+    if (type == vek::ButtonType::Reset && pic) {
         out += "<A HREF=\"#\" onclick=\"document.forms[" + std::to_string(std::max(s.formCounter - 1, 0)) +
                "].reset()\"><IMG SRC=\"" + addPicture(pic) + "\" BORDER=0 WIDTH=" + width + " HEIGHT=" + height +
                " ></A>" + kCrLf;
         return;
     }
     static const char *const types[] = {"", "submit", "image", "reset"};
-    const bool image = subtype == 2 || (subtype == rec::button::Submit && pic);
+    const bool image = subtype == 2 || (type == vek::ButtonType::Submit && pic);
     if (image)
         out += "<INPUT TYPE=\"image\"";
     else
         out += std::string("<INPUT TYPE=\"") + (subtype >= 0 && subtype < 4 ? types[subtype] : "") + "\"";
-    const std::string label = recordText(r, rec::button::Label, rec::button::LabelLen);
+    const std::string label = shown(r.HasLabel(), r.Label());
     if (!link && !label.empty())
         out += " NAME=\"" + Attr(label) + "\" ";
     if (image && pic)
         out += " SRC=\"" + addPicture(pic) + "\" BORDER=0 WIDTH=\"" + width + "\" HEIGHT=\"" + height + "\"";
-    out += " VALUE=\"" + Attr(recordText(r, rec::button::Caption, rec::button::CaptionLen)) + "\"  " +
+    out += " VALUE=\"" + Attr(shown(r.HasCaption(), r.Caption())) + "\"  " +
            attached(o, nullptr);
     if (link)
         out += clickAttribute(link);
@@ -1072,7 +1081,8 @@ void PageWriter::formStart(Text &s, TVekoggetto *o)
         out += "</FORM>";
     out += "<FORM ";
     ++s.formCounter;
-    const std::string action = Attr(recordText(o->Record, rec::formstart::Name, rec::formstart::NameLen));
+    const vek::FormStart view(*o);
+    const std::string action = Attr(shown(view.HasName(), view.Name()));
     switch (o->Subtype()) {
     case 1:
     case 2:
@@ -1088,30 +1098,29 @@ void PageWriter::formStart(Text &s, TVekoggetto *o)
 void PageWriter::media(Text &s, TVekoggetto *o)
 {
     std::string &out = *s.out;
-    const TVekRecord &r = o->Record;
-    const int subtype = o->Subtype();
-    TVekoggetto *target = object(r.i32(rec::media::Played));
+    const vek::Media r(*o);
+    TVekoggetto *target = object(r.Played());
     if (!isLive(target))
         target = nullptr;
     if (target && target->Kind != custom)
         pictures_.Add(target);
-    const std::string unit = sizeUnit(std::min<int>(r.u8(rec::media::Percent), 1));
-    const std::string width = std::to_string(r.i16(rec::media::Width)) + unit;
-    const std::string height = std::to_string(r.i16(rec::media::Height)) + unit;
+    const std::string unit = sizeUnit(r.Percent());
+    const std::string width = std::to_string(r.Width()) + unit;
+    const std::string height = std::to_string(r.Height()) + unit;
     const std::string file = target ? fileOf(target, 2) : std::string();
-    const bool autostart = r.u8(rec::media::Autostart) == 1;
-    const int loops = r.i16(rec::media::Loops);
-    switch (subtype) {
-    case rec::media::Sound:
-    case rec::media::Sound2:
+    const bool autostart = r.Autostart();
+    const int loops = r.Loops();
+    switch (r.Subtype()) {
+    case vek::MediaType::Sound:
+    case vek::MediaType::Sound2:
         out += "<EMBED SRC=\"" + file + "\"";
         out += autostart
                    ? " AUTOSTART=true HIDDEN=true LOOP=" + (loops < 0 ? std::string("true") : std::to_string(loops))
                    : std::string(" CONTROLS=\"SMALLCONSOLE\" ");
         out += std::string(">") + kCrLf;
         break;
-    case rec::media::Video:
-    case rec::media::Video2: {
+    case vek::MediaType::Video:
+    case vek::MediaType::Video2: {
         s.cellEmpty = false;
         out += "<EMBED SRC=\"" + file + "\" WIDTH=\"" + width + "\" HEIGHT=\"" + height + "\"";
         out += autostart ? std::string(" CONTROLLER=false AUTOSTART=true LOOP=") + (loops == -1 ? "true" : "false")
@@ -1122,21 +1131,22 @@ void PageWriter::media(Text &s, TVekoggetto *o)
         out += " >";
         break;
     }
-    case rec::media::Plugin:
+    case vek::MediaType::Plugin:
         s.cellEmpty = false;
         out += attached(o, nullptr);
         return;
-    case rec::media::Instance:
+    case vek::MediaType::Instance:
         if (target)
             out += component(o, target);
         return;
     default: return;
     }
-    if (TVekoggetto *poster = picture(r.i32(rec::media::Picture))) {
+    if (TVekoggetto *poster = picture(r.Picture())) {
         static const char *const aligns[] = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
-        const int align = poster->Record.u8(rec::picture::Placement);
+        const vek::Picture shownPicture(*poster);
+        const int align = static_cast<int>(shownPicture.Placement());
         out += std::string("<IMG BORDER=0 ALIGN=") + aligns[align < 6 ? align : 4] + " ALT=\"" +
-               Attr(SanitizeTitle(recordText(poster->Record, rec::picture::Title, rec::picture::TitleLen))) +
+               Attr(SanitizeTitle(shown(shownPicture.HasTitle(), shownPicture.Title()))) +
                "\" SRC=\"" + addPicture(poster) + "\" HEIGHT=\"" + height + "\" WIDTH=\"" + width + "\" >";
     }
     out += std::string("</EMBED>") + kCrLf;
@@ -1145,31 +1155,31 @@ void PageWriter::media(Text &s, TVekoggetto *o)
 void PageWriter::shortObject(Text &s, TVekoggetto *o)
 {
     std::string &out = *s.out;
-    switch (o->Subtype()) {
-    case rec::element::TextElement: out += "<!-- " + htmlout::Comment(o->PrimaryBytes()) + " -->"; break;
-    case 11: out += attached(o, nullptr); break;
-    case rec::element::Reference: {
-        TVekoggetto *link = object(o->Record.i32(rec::element::Subject));
+    const vek::Element element(*o);
+    switch (element.Subtype()) {
+    case vek::ElementType::TextElement: out += "<!-- " + htmlout::Comment(o->PrimaryBytes()) + " -->"; break;
+    case vek::ElementType::RawHtml: out += attached(o, nullptr); break;
+    case vek::ElementType::Reference: {
+        TVekoggetto *link = object(element.Subject());
         if (!isLive(link) || link->Kind != speclink)
             break;
-        const std::string name = htmlout::JsIdentifier(
-            SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen)));
-        if (link->Subtype() == rec::speclink::Jump) {
+        const vek::SpecialLink view(*link);
+        const std::string title = SanitizeTitle(shown(view.HasWindowName(), view.WindowName()));
+        const std::string name = htmlout::JsIdentifier(title);
+        if (view.Subtype() == vek::SpecialAction::Jump) {
             out += std::string(kCrLf) + "<SCRIPT language=javascript>" + kCrLf + "<!--//" + kCrLf + "  " + name + "=" +
                    openCall(link, false) + kCrLf + "//-->" + kCrLf + "</SCRIPT>" + kCrLf;
-        } else if (link->Subtype() == rec::speclink::CloseWindow) {
-            const std::string title = JsString(
-                SanitizeTitle(recordText(link->Record, rec::speclink::WindowName, rec::speclink::WindowNameLen)));
+        } else if (view.Subtype() == vek::SpecialAction::CloseWindow) {
             out += std::string(kCrLf) + "<SCRIPT language=javascript><!--//" + kCrLf + "  " + name + "=open('','" +
-                   title + "' );" + kCrLf + "  " + name + ".close( );" + kCrLf + "//--></SCRIPT>" + kCrLf;
+                   JsString(title) + "' );" + kCrLf + "  " + name + ".close( );" + kCrLf + "//--></SCRIPT>" + kCrLf;
         }
         break;
     }
-    case rec::element::Anchor: {
+    case vek::ElementType::Anchor: {
         const bool open = s.openLink != nullptr;
         if (open)
             out += "</A>";
-        out += "<A NAME=\"an" + std::to_string(o->Record.i32(rec::element::Subject)) + "\"></A>";
+        out += "<A NAME=\"an" + std::to_string(element.Subject()) + "\"></A>";
         if (open)
             out += linkOpenTag(s, s.openLink) + ">";
         break;
@@ -1206,14 +1216,13 @@ void PageWriter::embedded(Text &s, TVekoggetto *o)
         s.states.Push();
         s.states.Current().Reset();
         s.tables.push_back({o, 0});
-        const TVekRecord &r = o->Record;
-        const std::string width = r.u8(rec::table::Flag) == 1 ? std::to_string(r.u8(rec::table::Percentage)) + "%"
-                                                              : std::to_string(r.i16(rec::table::PixelWidth));
-        out += "<TABLE WIDTH=\"" + width + "\" BORDER=\"" + std::to_string(r.u8(rec::table::Border)) +
-               "\" CELLPADDING=\"" + std::to_string(r.u8(rec::table::Padding)) + "\" CELLSPACING=\"" +
-               std::to_string(r.u8(rec::table::Spacing)) + "\"" + backgroundAttribute(r.i32(rec::table::BackPicture)) +
-               " " + attached(o, nullptr) + ">" + kCrLf;
-        if (r.u8(rec::table::RowCount) == 0 || r.u8(rec::table::ColCount) == 0) {
+        const vek::Table r(*o);
+        const std::string width =
+            r.PercentWidth() ? std::to_string(r.WidthPercent()) + "%" : std::to_string(r.PixelWidth());
+        out += "<TABLE WIDTH=\"" + width + "\" BORDER=\"" + std::to_string(r.Border()) + "\" CELLPADDING=\"" +
+               std::to_string(r.Padding()) + "\" CELLSPACING=\"" + std::to_string(r.Spacing()) + "\"" +
+               backgroundAttribute(r.BackPicture()) + " " + attached(o, nullptr) + ">" + kCrLf;
+        if (r.RowCount() == 0 || r.ColCount() == 0) {
             // A table without cells closes at once.
             out += "</TABLE>";
             s.states.Pop();
@@ -1243,24 +1252,24 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
     if (!isLive(page))
         return;
     const TEntityEncoder entities;
-    const TVekRecord &r = page->Record;
+    const vek::Page r(page->Record); // the object written as a page, of whatever kind (see page())
     if (mode == 1 || mode == 6) {
         out += "<BODY";
         if (TVekoggetto *back = page->ImageObject(); isLive(back))
             out += " BACKGROUND=\"" + addPicture(back) + "\"";
-        if (r.u8(rec::page::FixedBackground) == 1)
+        if (r.FixedBackground())
             out += " bgproperties=\"fixed\"";
-        out += " TEXT=#" + color(r.i32(rec::page::TextColor)) + " LINK=#" + color(r.i32(rec::page::LinkColor)) +
-               " VLINK=#" + color(r.i32(rec::page::VisitedColor)) + " BGCOLOR=#" + color(r.i32(rec::page::BackColor)) +
-               " >" + kCrLf + "<BASE TARGET=\"_top\">" + kCrLf;
+        out += " TEXT=#" + color(r.TextColor()) + " LINK=#" + color(r.LinkColor()) + " VLINK=#" +
+               color(r.VisitedColor()) + " BGCOLOR=#" + color(r.BackColor()) + " >" + kCrLf + "<BASE TARGET=\"_top\">" +
+               kCrLf;
     }
-    if (isMain && pass_ == 1 && r.u8(rec::page::NoSingleFrame) == 1)
+    if (isMain && pass_ == 1 && r.NoSingleFrame())
         out += std::string("<SCRIPT language=javascript>") + kCrLf + "<!--" + kCrLf + "if(self.name==top.name){" +
                kCrLf + "location.href=\"" + JsString(c.ObjectFileName(page, 0)) + "\"" + kCrLf + "}" + kCrLf +
                "// -->" + kCrLf + "</SCRIPT>" + kCrLf;
     if (mode == 6)
         return;
-    if (r.u8(rec::page::TextVersion) == 1)
+    if (r.TextVersion() == 1)
         page->UpgradePageText();
     const std::string text = page->PrimaryBytes();
     Text s;
@@ -1343,7 +1352,7 @@ void PageWriter::body(TVekoggetto *page, int mode, bool isMain, std::string &out
     // Tables left open by a short text are closed, so the page stays well formed.
     while (!s.tables.empty()) {
         Table &t = s.tables.back();
-        const int total = t.object->Record.u8(rec::table::RowCount) * t.object->Record.u8(rec::table::ColCount);
+        const int total = vek::Table(*t.object).RowCount() * vek::Table(*t.object).ColCount();
         t.cells = std::max(t.cells, total);
         tableCell(s);
     }
@@ -1376,8 +1385,9 @@ std::string PageWriter::attached(TVekoggetto *o, const std::string *data)
         p = q + 14;
         if (letter == 'X' || letter == 'Y') {
             if (o && o->Kind == multiMedia) {
-                const std::string unit = sizeUnit(std::min<int>(o->Record.u8(rec::media::Percent), 1));
-                out += std::to_string(o->Record.i16(letter == 'X' ? rec::media::Width : rec::media::Height)) + unit;
+                const vek::Media shownMedia(*o);
+                out += std::to_string(letter == 'X' ? shownMedia.Width() : shownMedia.Height()) +
+                       sizeUnit(shownMedia.Percent());
             }
             continue;
         }
@@ -1456,14 +1466,14 @@ std::string PageWriter::component(TVekoggetto *mediaObject, TVekoggetto *comp)
                 continue;
             if (kind == 3) // a colour: its value without the leading character
                 out += value.empty() ? std::string("000000") : value.substr(1);
-            else if (kind == rec::media::PropPage || kind == rec::media::PropImage || kind == rec::media::PropFile)
+            else if (kind == vek::Media::PropPage || kind == vek::Media::PropImage || kind == vek::Media::PropFile)
                 out += fileOfId(object(DigitsToIntDef(value, -1)));
             else
                 out += value;
         } else if ((code == "!RefX:" || code == "!RefY:") && hasHexDigits(html, q + 6, 8)) {
-            const std::string unit = sizeUnit(std::min<int>(mediaObject->Record.u8(rec::media::Percent), 1));
-            out +=
-                std::to_string(mediaObject->Record.i16(code[4] == 'X' ? rec::media::Width : rec::media::Height)) + unit;
+            const vek::Media shownMedia(*mediaObject);
+            out += std::to_string(code[4] == 'X' ? shownMedia.Width() : shownMedia.Height()) +
+                   sizeUnit(shownMedia.Percent());
             p = q + 14;
         } else {
             out += "!Re";
@@ -1494,16 +1504,17 @@ const char *const kScriptClose = "\r\nfunction PellioF_close(finName) {\r\n  Pel
 std::string PageWriter::page(TVekoggetto *page)
 {
     mainPage = page;
-    const TVekRecord &r = page->Record;
+    // A linked object written on its own is read at the page's places whatever its kind, as it always was.
+    const vek::Page r(page->Record);
     // The encoding first, before the title's bytes: a browser looks for it near the start only.
     std::string head = "<HTML><HEAD>\r\n" + htmlout::CharsetMeta(doc.GetCharSet());
-    const std::string title = StripBracePrefix(recordText(r, rec::page::Title, rec::page::TitleLen));
+    const std::string title = StripBracePrefix(shown(r.HasTitle(), r.Title()));
     if (!title.empty())
         head += "<TITLE>" + Attr(title) + "\r\n</TITLE>\r\n";
     if (c.ExpMetaKey) {
         std::string keywords;
-        for (int k = 0; k < static_cast<int>(rec::page::KeywordCount); ++k) {
-            const std::int32_t n = r.i32(rec::page::Keywords + 4 * static_cast<std::size_t>(k));
+        for (int k = 0; k < vek::Page::KeywordCount; ++k) {
+            const std::int32_t n = r.Keyword(k);
             TVekoggetto *kw = n < 0 ? nullptr : doc.Objects().GetObject(keyword, n);
             if (isLive(kw))
                 keywords += kw->DisplayName() + ",";
@@ -1511,10 +1522,10 @@ std::string PageWriter::page(TVekoggetto *page)
         if (!keywords.empty())
             head += "<META NAME=\"keywords\" CONTENT=\"" + Attr(keywords) + "\">\r\n";
     }
-    const std::int32_t next = r.i32(rec::page::NextSlide);
+    const std::int32_t next = r.NextSlide();
     TVekoggetto *target = next < 0 ? nullptr : doc.Objects().GetObject(testoHtml, next);
     if (isLive(target))
-        head += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"" + std::to_string(r.i16(rec::page::SlideDelay)) +
+        head += "<META HTTP-EQUIV=\"refresh\" CONTENT=\"" + std::to_string(r.SlideDelay()) +
                 ";URL=" + Attr(c.ObjectFileName(target, 0)) + "\">\r\n";
     head += attached(page, nullptr);
     if (c.ExpMetaTitle && !title.empty())
@@ -1535,7 +1546,7 @@ std::string PageWriter::page(TVekoggetto *page)
         TVekoggetto *map = doc.PageFrameSet(page->Number);
         if (isLive(map) && map->HasPrimary()) {
             TNonVisCornice tree(&doc);
-            const std::int32_t recordSize = map->Record.i32(rec::frameset::ModelValue);
+            const std::int32_t recordSize = vek::FrameSet(*map).ModelValue();
             if (tree.ReadFrameRecord(map->PrimaryBytes(), recordSize > 0 ? recordSize : 58)) {
                 plat::MemoryStream frames;
                 std::int64_t count = 0;
@@ -1557,14 +1568,14 @@ std::string PageWriter::page(TVekoggetto *page)
             }
         }
     }
-    const auto pageOf = [this](std::int32_t n, std::size_t headerField) -> TVekoggetto * {
+    const auto pageOf = [this](std::int32_t n, bool footer) -> TVekoggetto * {
         if (n == -1)
-            n = doc.Header().i32(headerField);
+            n = doc.Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
         TVekoggetto *p = n < 0 ? nullptr : doc.Objects().GetObject(testoHtml, n);
         return isLive(p) ? p : nullptr;
     };
-    TVekoggetto *header = pageOf(r.i32(rec::page::HeaderPage), VekHeader::OfsDefaultHeader);
-    TVekoggetto *footer = pageOf(r.i32(rec::page::FooterPage), VekHeader::OfsDefaultFooter);
+    TVekoggetto *header = pageOf(r.HeaderPage(), false);
+    TVekoggetto *footer = pageOf(r.FooterPage(), true);
     if (header == page)
         header = nullptr;
     if (footer == page)

@@ -3,7 +3,7 @@
 #include "uVekimp.h"
 #include "uVekimpCss.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "document/uVektestoText.h"
@@ -55,6 +55,15 @@ std::string hex8(std::int32_t id)
     char buf[12];
     std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(id));
     return buf;
+}
+
+// The pixels a WIDTH or HEIGHT attribute gives a picture or an image button (100 when it is no number); none when
+// the tag lacks it.
+std::optional<int> sizeAttribute(const THtmlAttributes &attrs, const char *name)
+{
+    if (!attrs.Has(name))
+        return std::nullopt;
+    return std::clamp(attrs.Int(name, 100), 0, 32767);
 }
 
 // The integer at the start of S (after blanks, an optional sign); false when there is none or it does not fit.
@@ -599,14 +608,15 @@ TVekoggetto *HtmlScanner::linkTarget(std::string address)
     if (internet || !isPageExtension(address)) {
         std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(internetLink);
         o->InitNew();
-        o->SetSubtype(rec::link::Other);
-        o->SetName(address.substr(0, rec::link::AddressLen));
+        vek::LinkEdit(*o).SetSubtype(vek::LinkType::Other);
+        o->SetName(address.substr(0, vek::Link::AddressMax));
         if (TVekoggetto *same = doc_->Objects().FindEqualObject(*o))
             return same;
         return doc_->Objects().Register(std::move(o));
     }
-    TVekoggetto *s = makeObject(speclink, rec::speclink::AutoImport, expandAddress(folder_, address));
-    s->Record.setI32(rec::speclink::Target, -1);
+    TVekoggetto *s = makeObject(speclink, static_cast<int>(vek::SpecialAction::AutoImport),
+                                expandAddress(folder_, address));
+    vek::SpecialLinkEdit(*s).SetTarget(-1);
     return s;
 }
 
@@ -629,25 +639,33 @@ void HtmlScanner::image()
     }
     std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(immagineNew);
     o->InitNew();
-    TVekRecord &rec = o->Record;
-    rec.setI32(rec::placed::Picture, static_cast<std::int32_t>(pic->Number));
-    for (const auto &[name, field] : {std::pair{"WIDTH", rec::placed::Width}, std::pair{"HEIGHT", rec::placed::Height}})
-        if (attrs_.Has(name))
-            rec.setI16(field, static_cast<std::int16_t>(std::clamp(attrs_.Int(name, 100), 0, 32767)));
+    const vek::PlacedPictureEdit rec(*o);
+    rec.SetPicture(static_cast<std::int32_t>(pic->Number));
+    if (const auto width = sizeAttribute(attrs_, "WIDTH"))
+        rec.SetWidth(*width);
+    if (const auto height = sizeAttribute(attrs_, "HEIGHT"))
+        rec.SetHeight(*height);
     if (TVekoggetto *low = picture(attrs_.Text("LOWSRC")))
-        rec.setI32(rec::placed::SecondPicture, static_cast<std::int32_t>(low->Number));
+        rec.SetSecondPicture(static_cast<std::int32_t>(low->Number));
     if (attrs_.Has("ALT"))
-        rec.setStr(rec::placed::Name, rec::placed::NameLen, attrs_.Text("ALT").substr(0, rec::placed::NameLen));
+        rec.SetName(attrs_.Text("ALT"));
     std::string map = plat::lowerAscii(attrs_.Text("USEMAP"));
     map.erase(0, map.find_first_not_of('#'));
     if (const auto it = maps_.find(map); it != maps_.end())
-        for (std::size_t k = 0; k < it->second.size(); ++k)
-            rec.setU8(rec::placed::Zones + k, static_cast<std::uint8_t>(it->second[k]));
-    static const std::array<const char *, 6> aligns = {"LEFT", "RIGHT", "CENTER", "TOP", "MIDDLE", "BOTTOM"};
+        rec.SetZoneBytes(it->second);
+    using vek::VerticalAlign;
+    static const std::array<std::pair<const char *, VerticalAlign>, 6> aligns = {{
+        {"LEFT", VerticalAlign::Left},
+        {"RIGHT", VerticalAlign::Right},
+        {"CENTER", VerticalAlign::Center},
+        {"TOP", VerticalAlign::Top},
+        {"MIDDLE", VerticalAlign::Middle},
+        {"BOTTOM", VerticalAlign::Bottom},
+    }};
     const std::string align = plat::upperAscii(attrs_.Text("ALIGN"));
-    for (std::size_t k = 0; k < aligns.size(); ++k)
-        if (align == aligns[k])
-            rec.setU8(rec::placed::VerticalAlign, static_cast<std::uint8_t>(k));
+    for (const auto &[word, value] : aligns)
+        if (align == word)
+            rec.SetAlign(value);
     appendObject(doc_->Objects().Register(std::move(o)));
 }
 
@@ -874,8 +892,8 @@ void HtmlScanner::bodyTag()
         if (!plat::startsWithText(std::string_view(buf_).substr(pos_, 5), "<?xml")) {
             const std::size_t e = skipTag(pos_);
             attrs_.Read(text(), std::min(pos_ + 9, e > 0 ? e - 1 : pos_));
-            if (TVekoggetto *o = makeObject(shortObj, rec::element::Link, {})) {
-                o->Record.setI32(rec::element::Subject, attrs_.Int("ORDER", 0));
+            if (TVekoggetto *o = makeObject(shortObj, static_cast<std::uint8_t>(vek::ElementType::Link), {})) {
+                vek::ElementEdit(*o).SetSubject(attrs_.Int("ORDER", 0));
                 writeDueParagraph();
                 appendObject(o);
             }
@@ -1100,8 +1118,8 @@ void HtmlScanner::styleDefinitions(std::size_t lt)
     for (std::size_t k = 0; k < lines.size(); k += 2) {
         std::unique_ptr<TVekoggetto> style = doc_->Objects().NewObject(stileParagrafo);
         style->InitNew();
-        TVekRecord &r = style->Record;
-        style->SetName(std::string(lines[k].substr(0, rec::style::NameLen)));
+        const vek::StyleEdit r(*style);
+        style->SetName(std::string(lines[k].substr(0, vek::Style::NameMax)));
         const std::string_view a = k + 1 < lines.size() ? lines[k + 1] : std::string_view();
         for (std::size_t i = 0; i < a.size();) {
             const char key = a[i];
@@ -1128,31 +1146,29 @@ void HtmlScanner::styleDefinitions(std::size_t lt)
                 value = std::string(a.substr(v, blank - v));
                 i = blank + 1;
             }
-            using namespace rec::style;
+            using vek::StyleLength;
             const int n = DigitsToIntDef(value, 0);
-            const auto i16 = [](int x) { return static_cast<std::int16_t>(std::clamp(x, -32768, 32767)); };
-            const auto u8 = [](int x) { return static_cast<std::uint8_t>(std::clamp(x, 0, 255)); };
+            const int i16 = std::clamp(n, -32768, 32767);
+            const int u8 = std::clamp(n, 0, 255);
             switch (key) {
-            case 'c': r.setI32(Color, static_cast<std::int32_t>(HexColorToColor((value + "000000").c_str()))); break;
-            case 'C':
-                r.setI32(LinkColor, static_cast<std::int32_t>(HexColorToColor((value + "000000").c_str())));
-                break;
-            case 'F': r.setStr(FontName, FontNameLen, value.substr(0, FontNameLen)); break;
-            case 's': r.setI16(Size, i16(n)); break;
-            case 'S': r.setI16(LinkSize, i16(n)); break;
-            case 'y': r.setU8(Style, u8(n)); break;
-            case 'Y': r.setU8(LinkStyle, u8(n)); break;
-            case 'p': r.setU8(VertPos, u8(n)); break;
-            case 'P': r.setU8(AttrP, u8(n)); break;
-            case 'A': r.setU8(Alignment, u8(n)); break;
-            case 'N': r.setU8(Numbering, u8(n)); break;
-            case 'M': r.setU8(MeasureUnit, u8(n)); break;
-            case 'L': r.setI16(LineHeight, i16(n)); break;
-            case 'I': r.setI16(FirstIndent, i16(n)); break;
-            case 'l': r.setI16(LeftMargin, i16(n)); break;
-            case 'r': r.setI16(RightMargin, i16(n)); break;
-            case 't': r.setI16(TopMargin, i16(n)); break;
-            case 'b': r.setI16(BottomMargin, i16(n)); break;
+            case 'c': r.SetColor(static_cast<TColor>(HexColorToColor((value + "000000").c_str()))); break;
+            case 'C': r.SetLinkColor(static_cast<TColor>(HexColorToColor((value + "000000").c_str()))); break;
+            case 'F': r.SetFontName(value); break;
+            case 's': r.SetSize(i16); break;
+            case 'S': r.SetLinkSize(i16); break;
+            case 'y': r.SetFontStyle(static_cast<std::uint8_t>(u8)); break;
+            case 'Y': r.SetLinkStyle(static_cast<std::uint8_t>(u8)); break;
+            case 'p': r.SetVertPos(u8); break;
+            case 'P': r.SetAttrP(u8); break;
+            case 'A': r.SetAlignment(u8); break;
+            case 'N': r.SetNumbering(u8); break;
+            case 'M': r.SetMeasureUnit(u8); break;
+            case 'L': r.SetLength(StyleLength::LineHeight, i16); break;
+            case 'I': r.SetLength(StyleLength::FirstIndent, i16); break;
+            case 'l': r.SetLength(StyleLength::Left, i16); break;
+            case 'r': r.SetLength(StyleLength::Right, i16); break;
+            case 't': r.SetLength(StyleLength::Top, i16); break;
+            case 'b': r.SetLength(StyleLength::Bottom, i16); break;
             default: break;
             }
         }
@@ -1168,17 +1184,15 @@ void HtmlScanner::ownTable(std::size_t lt)
         return;
     std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(tabellaHtml);
     o->InitNew();
-    TVekRecord &rec = o->Record;
+    const vek::TableEdit rec(*o);
     const int rows = std::clamp(attrs_.Int("R", 1), 1, 255);
     const int cols = std::clamp(attrs_.Int("C", 1), 1, kMaxColumns);
-    rec.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows));
-    rec.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+    rec.SetRowCount(rows);
+    rec.SetColCount(cols);
     for (int n = 0; n < cols; ++n) {
         const std::string k = std::to_string(n);
-        rec.setU8(rec::table::Columns + static_cast<std::size_t>(n),
-                  static_cast<std::uint8_t>(std::clamp(attrs_.Int("P" + k, 0), 0, 2)));
-        rec.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(n),
-                   static_cast<std::int16_t>(std::clamp(attrs_.Int("W" + k, 30), 0, 32767)));
+        rec.SetColumnKind(n, std::clamp(attrs_.Int("P" + k, 0), 0, 2));
+        rec.SetColumnValue(n, std::clamp(attrs_.Int("W" + k, 30), 0, 32767));
     }
     TVekoggetto *t = doc_->Objects().Register(std::move(o));
     TableBuild b;
@@ -1210,7 +1224,7 @@ void HtmlScanner::styleSheet(const std::string &href)
             ApplyCssDeclarations(st, rule.Link, true);
         }
         StateToStyleRecord(st, style->Record);
-        style->SetName(rule.Name.substr(0, rec::style::NameLen));
+        style->SetName(rule.Name.substr(0, vek::Style::NameMax));
         if (TVekoggetto *adopted = AdoptImportedStyle(*doc_, std::move(style), true))
             classes_[rule.ClassName] = adopted;
     }
@@ -1264,10 +1278,10 @@ std::optional<std::string> HtmlScanner::innerTag(const std::string &closing)
 void HtmlScanner::imageMap()
 {
     const std::string name = plat::lowerAscii(attrs_.Text("NAME"));
-    std::string zones(rec::placed::ZoneCount * rec::placed::ZoneSize, '\xFF');
+    std::string zones(vek::PlacedPicture::ZonesLength, '\xFF');
     std::size_t count = 0;
     while (const std::optional<std::string> tag = innerTag("/MAP")) {
-        if (*tag != "AREA" || count >= rec::placed::ZoneCount)
+        if (*tag != "AREA" || count >= static_cast<std::size_t>(vek::PlacedPicture::ZoneCount))
             continue; // areas beyond the zones a picture holds are left out
         TVekoggetto *target = attrs_.Has("HREF") ? linkTarget(attrs_.Text("HREF")) : nullptr;
         int left = 10 * static_cast<int>(count), top = 0, width = 20, height = 20;
@@ -1295,7 +1309,7 @@ void HtmlScanner::imageMap()
             z += static_cast<char>(w & 0xFF);
             z += static_cast<char>(w >> 8);
         }
-        zones.replace(count * rec::placed::ZoneSize, rec::placed::ZoneSize, z);
+        zones.replace(count * z.size(), z.size(), z);
         ++count;
     }
     maps_[name] = zones;
@@ -1317,34 +1331,39 @@ void HtmlScanner::input()
     // Values in attributes carry entities as any HTML text does.
     const std::string name = DecodeEntities(attrs_.Text("NAME")).substr(0, 79);
     std::string value = DecodeEntities(attrs_.Text("VALUE")).substr(0, 79);
-    static const std::map<std::string, std::uint8_t> fields = {
-        {"", rec::field::Edit},         {"edit", rec::field::Edit},         {"text", rec::field::Edit},
-        {"int", rec::field::Edit},      {"password", rec::field::Password}, {"file", rec::field::FileBox},
-        {"hidden", rec::field::Hidden}, {"radio", rec::field::Radio},       {"checkbox", rec::field::Check},
+    using vek::FieldType;
+    static const std::map<std::string, FieldType> fields = {
+        {"", FieldType::Edit},         {"edit", FieldType::Edit},         {"text", FieldType::Edit},
+        {"int", FieldType::Edit},      {"password", FieldType::Password}, {"file", FieldType::FileBox},
+        {"hidden", FieldType::Hidden}, {"radio", FieldType::Radio},       {"checkbox", FieldType::Check},
     };
     TVekoggetto *o = nullptr;
     if (const auto it = fields.find(type); it != fields.end()) {
-        o = newObject(inputStat, it->second);
-        TVekRecord &r = o->Record;
-        r.setStr(rec::field::Name, rec::field::NameLen, name);
-        r.setStr(rec::field::Value, rec::field::ValueLen, value);
-        r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("SIZE", 20), 0, 32767)));
-        r.setU8(rec::field::Checked, attrs_.Has("CHECKED") ? 1 : 0);
+        o = newObject(inputStat, static_cast<std::uint8_t>(it->second));
+        const vek::FieldEdit r(*o);
+        r.SetName(name);
+        r.SetValue(value);
+        r.SetSize(std::clamp(attrs_.Int("SIZE", 20), 0, 32767));
+        r.SetChecked(attrs_.Has("CHECKED"));
     } else if (type == "submit" || type == "reset" || type == "image") {
-        const std::uint8_t subtype = type == "submit" ? rec::button::Submit : type == "reset" ? rec::button::Reset : 2;
-        if (value.empty() && subtype != 2)
-            value = subtype == rec::button::Submit ? "Submit" : "Reset";
-        o = newObject(bottoneCGI, subtype);
-        TVekRecord &r = o->Record;
-        r.setStr(rec::button::Label, rec::button::LabelLen, name);
-        r.setStr(rec::button::Caption, rec::button::CaptionLen, value);
-        if (subtype == 2) {
+        // An image button has a type of its own among the plain buttons.
+        constexpr auto imageButton = static_cast<vek::ButtonType>(2);
+        const vek::ButtonType subtype = type == "submit" ? vek::ButtonType::Submit
+                                        : type == "reset" ? vek::ButtonType::Reset
+                                                          : imageButton;
+        if (value.empty() && subtype != imageButton)
+            value = subtype == vek::ButtonType::Submit ? "Submit" : "Reset";
+        o = newObject(bottoneCGI, static_cast<std::uint8_t>(subtype));
+        const vek::ButtonEdit r(*o);
+        r.SetLabel(name);
+        r.SetCaption(value);
+        if (subtype == imageButton) {
             if (TVekoggetto *pic = picture(attrs_.Text("SRC")))
-                r.setI32(rec::button::Picture, static_cast<std::int32_t>(pic->Number));
-            for (const auto &[a, f] :
-                 {std::pair{"WIDTH", rec::button::ShownWidth}, std::pair{"HEIGHT", rec::button::ShownHeight}})
-                if (attrs_.Has(a))
-                    r.setI16(f, static_cast<std::int16_t>(std::clamp(attrs_.Int(a, 100), 0, 32767)));
+                r.SetPicture(static_cast<std::int32_t>(pic->Number));
+            if (const auto width = sizeAttribute(attrs_, "WIDTH"))
+                r.SetShownWidth(*width);
+            if (const auto height = sizeAttribute(attrs_, "HEIGHT"))
+                r.SetShownHeight(*height);
         }
     }
     if (o) {
@@ -1380,12 +1399,13 @@ void HtmlScanner::selectList()
         return;
     }
     const bool list = attrs_.Has("SIZE") && attrs_.Int("SIZE", 1) != 1;
-    TVekoggetto *o = newObject(inputStat, list ? rec::field::List : rec::field::Combo);
-    TVekRecord &r = o->Record;
-    r.setStr(rec::field::Name, rec::field::NameLen, DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    TVekoggetto *o =
+        newObject(inputStat, static_cast<std::uint8_t>(list ? vek::FieldType::List : vek::FieldType::Combo));
+    const vek::FieldEdit r(*o);
+    r.SetName(DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
     if (list)
-        r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("SIZE", 1), 0, 32767)));
-    r.setU8(rec::field::Multiple, attrs_.Has("MULTIPLE") ? 1 : 0);
+        r.SetSize(std::clamp(attrs_.Int("SIZE", 1), 0, 32767));
+    r.SetMultiple(attrs_.Has("MULTIPLE"));
     std::string items;
     while (const std::optional<std::string> tag = innerTag("/SELECT")) {
         if (*tag != "OPTION")
@@ -1422,16 +1442,16 @@ void HtmlScanner::textArea()
             break;
         }
     body = DecodeEntities(body);
-    TVekoggetto *o = newObject(inputStat, rec::field::Memo);
-    TVekRecord &r = o->Record;
-    r.setStr(rec::field::Name, rec::field::NameLen, DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
-    r.setI16(rec::field::Rows, static_cast<std::int16_t>(std::clamp(attrs_.Int("ROWS", 8), 0, 32767)));
-    r.setI16(rec::field::Size, static_cast<std::int16_t>(std::clamp(attrs_.Int("COLS", 40), 0, 32767)));
+    TVekoggetto *o = newObject(inputStat, static_cast<std::uint8_t>(vek::FieldType::Memo));
+    const vek::FieldEdit r(*o);
+    r.SetName(DecodeEntities(attrs_.Text("NAME")).substr(0, 79));
+    r.SetRows(std::clamp(attrs_.Int("ROWS", 8), 0, 32767));
+    r.SetSize(std::clamp(attrs_.Int("COLS", 40), 0, 32767));
     if (!body.empty()) {
         auto stream = std::make_unique<plat::MemoryStream>();
         stream->writeBuffer(body.data(), body.size());
         o->SetPrimary(std::move(stream));
-        r.setU8(rec::field::ValueSet, 1);
+        r.SetValueSet(true);
     }
     writeDueParagraph();
     appendObject(o);
@@ -1450,7 +1470,7 @@ void HtmlScanner::formStart()
         action.erase(0, 7);
     }
     TVekoggetto *o = newObject(inizioForm, subtype);
-    o->Record.setStr(rec::formstart::Name, rec::formstart::NameLen, action.substr(0, rec::formstart::NameLen));
+    vek::FormStartEdit(*o).SetName(action);
     writeDueParagraph();
     appendObject(o);
 }
@@ -1473,7 +1493,7 @@ void HtmlScanner::embed()
     std::string attached;
     appendI32(attached, 0);
     attached.append(buf_, lt, pos_ - lt);
-    TVekoggetto *o = newObject(multiMedia, rec::media::Plugin);
+    TVekoggetto *o = newObject(multiMedia, static_cast<std::uint8_t>(vek::MediaType::Plugin));
     auto stream = std::make_unique<plat::MemoryStream>();
     stream->writeBuffer(attached.data(), attached.size());
     o->SetSecondary(std::move(stream));
@@ -1491,49 +1511,47 @@ void HtmlScanner::tableStart()
     if (ownMarkup_ && ownTable_) {
         // The own-markup tag made the table and put it into the text: the TABLE tag adds its width and spacing.
         TVekoggetto *t = std::exchange(ownTable_, nullptr);
-        TVekRecord &rec = t->Record;
+        const vek::TableEdit rec(*t);
         if (attrs_.Has("WIDTH")) {
             const std::string w = attrs_.Text("WIDTH");
             int n = 100;
             const bool percent = w.find('%') != std::string::npos || w.empty() || w == "*" || !parseInt(w, n);
-            rec.setU8(rec::table::Flag, percent ? 1 : 0);
+            rec.SetPercentWidth(percent);
             if (percent)
-                rec.setU8(rec::table::Percentage,
-                          static_cast<std::uint8_t>(std::clamp(parseInt(w, n) ? n : 100, 0, 255)));
+                rec.SetWidthPercent(std::clamp(parseInt(w, n) ? n : 100, 0, 255));
             else
-                rec.setI16(rec::table::PixelWidth, static_cast<std::int16_t>(std::clamp(n, 0, 32767)));
+                rec.SetPixelWidth(std::clamp(n, 0, 32767));
         }
-        for (const char *a : {"CELLSPACING", "CELLPADDING"})
-            if (attrs_.Has(a))
-                rec.setU8(a[4] == 'S' ? rec::table::Spacing : rec::table::Padding,
-                          static_cast<std::uint8_t>(std::clamp(attrs_.Int(a, 0), 0, 255)));
+        if (attrs_.Has("CELLSPACING"))
+            rec.SetSpacing(std::clamp(attrs_.Int("CELLSPACING", 0), 0, 255));
+        if (attrs_.Has("CELLPADDING"))
+            rec.SetPadding(std::clamp(attrs_.Int("CELLPADDING", 0), 0, 255));
         cur().ReaderObject = t;
         newStyle1Paragraph();
         return;
     }
     std::unique_ptr<TVekoggetto> o = doc_->Objects().NewObject(tabellaHtml);
     o->InitNew();
-    TVekRecord &rec = o->Record;
+    const vek::TableEdit rec(*o);
     const std::string w = attrs_.Text("WIDTH");
     int n = 0;
     if (w.empty() || w == "*" || (w.find('%') != std::string::npos) || !parseInt(w, n)) {
-        rec.setU8(rec::table::Flag, 1);
-        rec.setU8(rec::table::Percentage, static_cast<std::uint8_t>(std::clamp(
-                                              w.find('%') != std::string::npos && parseInt(w, n) ? n : 100, 0, 255)));
+        rec.SetPercentWidth(true);
+        rec.SetWidthPercent(std::clamp(w.find('%') != std::string::npos && parseInt(w, n) ? n : 100, 0, 255));
     } else {
-        rec.setU8(rec::table::Flag, 0);
-        rec.setI16(rec::table::PixelWidth, static_cast<std::int16_t>(std::clamp(n, 0, 32767)));
+        rec.SetPercentWidth(false);
+        rec.SetPixelWidth(std::clamp(n, 0, 32767));
     }
     if (attrs_.Has("BORDER"))
-        rec.setU8(rec::table::Border, static_cast<std::uint8_t>(std::clamp(attrs_.Int("BORDER", 1), 0, 20)));
-    rec.setU8(rec::table::RowCount, 0);
-    rec.setU8(rec::table::ColCount, 0);
-    rec.setI32(rec::table::BackPicture, static_cast<std::int32_t>(attrs_.Color("BGCOLOR", 0xFFFFFF)));
-    for (const char *a : {"CELLSPACING", "CELLPADDING"}) {
-        const int v = attrs_.Int(a, -1);
-        if (v >= 0 && v <= 19)
-            rec.setU8(a[4] == 'S' ? rec::table::Spacing : rec::table::Padding, static_cast<std::uint8_t>(v));
-    }
+        rec.SetBorder(std::clamp(attrs_.Int("BORDER", 1), 0, 20));
+    rec.SetRowCount(0);
+    rec.SetColCount(0);
+    rec.SetBackPicture(static_cast<std::int32_t>(attrs_.Color("BGCOLOR", 0xFFFFFF)));
+    const auto spacing = [this](const char *a) { return attrs_.Int(a, -1); };
+    if (const int v = spacing("CELLSPACING"); v >= 0 && v <= 19)
+        rec.SetSpacing(v);
+    if (const int v = spacing("CELLPADDING"); v >= 0 && v <= 19)
+        rec.SetPadding(v);
     TVekoggetto *t = doc_->Objects().Register(std::move(o));
     cur().ReaderObject = t;
     tables_[t] = TableBuild{};
@@ -1574,12 +1592,12 @@ void HtmlScanner::cellStart()
     TableBuild &b = it->second;
     states_.PushKind(1);
     newStyle1Paragraph();
-    TVekRecord &rec = t->Record;
+    const vek::TableEdit rec(*t);
     const int span = std::clamp(attrs_.Int("COLSPAN", 1), 1, kMaxColumns);
     b.openSpan = span;
-    if (rec.u8(rec::table::RowCount) == 0) {
+    if (rec.RowCount() == 0) {
         const std::string w = attrs_.Text("WIDTH");
-        for (int k = 0, col = rec.u8(rec::table::ColCount) + b.pending; k < span && col < kMaxColumns; ++k, ++col) {
+        for (int k = 0, col = rec.ColCount() + b.pending; k < span && col < kMaxColumns; ++k, ++col) {
             int n = 100, kind = 1;
             if (w.empty() || w == "*") {
                 kind = 2;
@@ -1589,9 +1607,8 @@ void HtmlScanner::cellStart()
             } else {
                 n = parseInt(w, n) ? n / span : 100;
             }
-            rec.setU8(rec::table::Columns + static_cast<std::size_t>(col), static_cast<std::uint8_t>(kind));
-            rec.setI16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(col),
-                       static_cast<std::int16_t>(std::clamp(n, 0, 32767)));
+            rec.SetColumnKind(col, kind);
+            rec.SetColumnValue(col, std::clamp(n, 0, 32767));
         }
     }
     std::int64_t bg = b.rowBackground;
@@ -1617,15 +1634,15 @@ void HtmlScanner::cellEnd()
     if (it == tables_.end())
         return;
     TableBuild &b = it->second;
-    TVekRecord &rec = it->first->Record;
+    const vek::TableEdit rec(*it->first);
     b.pending = 0;
     const int span = b.openSpan;
     b.openSpan = 1;
-    const int rows = rec.u8(rec::table::RowCount);
-    int cols = rec.u8(rec::table::ColCount);
+    const int rows = rec.RowCount();
+    int cols = rec.ColCount();
     if (rows == 0) {
         cols = std::min(cols + span, kMaxColumns);
-        rec.setU8(rec::table::ColCount, static_cast<std::uint8_t>(cols));
+        rec.SetColCount(cols);
     }
     writeDueParagraph();
     // A cell spanning columns takes their separators too, so that later rows keep theirs.
@@ -1651,9 +1668,9 @@ void HtmlScanner::rowEnd()
         return;
     TableBuild &b = it->second;
     b.rowOpen = false;
-    TVekRecord &rec = it->first->Record;
-    const int cols = rec.u8(rec::table::ColCount);
-    const int rows = rec.u8(rec::table::RowCount);
+    const vek::TableEdit rec(*it->first);
+    const int cols = rec.ColCount();
+    const int rows = rec.RowCount();
     if (rows > 0)
         for (int k = b.columnIndex; k < cols; ++k) {
             r_.Text += "<Z S0 ><patchtr><T>";
@@ -1661,7 +1678,7 @@ void HtmlScanner::rowEnd()
         }
     b.columnIndex = cols;
     if (rows < 255)
-        rec.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows + 1));
+        rec.SetRowCount(rows + 1);
     para_ = -1;
 }
 
@@ -1674,22 +1691,23 @@ void HtmlScanner::tableEnd()
     auto it = tables_.find(t);
     if (it != tables_.end()) {
         TableBuild &b = it->second;
-        TVekRecord &rec = t->Record;
-        const int cols = rec.u8(rec::table::ColCount);
-        if (rec.u8(rec::table::RowCount) > 0 && b.columnIndex > 0)
+        const vek::TableEdit rec(*t);
+        const int cols = rec.ColCount();
+        if (rec.RowCount() > 0 && b.columnIndex > 0)
             for (int k = b.columnIndex; k < cols; ++k)
                 r_.Text += "<Z S1 ><patchc><T>";
-        if (rec.u8(rec::table::RowCount) == 0 && cols > 0)
-            rec.setU8(rec::table::RowCount, 1);
+        if (rec.RowCount() == 0 && cols > 0)
+            rec.SetRowCount(1);
         for (; b.pending > 0; --b.pending)
             r_.Text += "<Z S1 ><patchm><T>";
     }
     states_.PopKind(0);
-    if (t && !ownMarkup_ && (t->Record.u8(rec::table::ColCount) == 0 || t->Record.u8(rec::table::RowCount) == 0)) {
+    if (t && !ownMarkup_ && (vek::Table(*t).ColCount() == 0 || vek::Table(*t).RowCount() == 0)) {
         // Nothing was in it: one empty cell.
-        t->Record.setU8(rec::table::ColCount, 1);
-        t->Record.setU8(rec::table::RowCount, 1);
-        t->Record.setU8(rec::table::Columns, 2);
+        const vek::TableEdit empty(*t);
+        empty.SetColCount(1);
+        empty.SetRowCount(1);
+        empty.SetColumnKind(0, 2);
         r_.Text += "<T>";
         para_ = -1;
     }
@@ -1732,7 +1750,7 @@ THtmlImportResult HtmlScanner::Run()
         auto stream = std::make_unique<plat::MemoryStream>();
         stream->writeBuffer(data.data(), data.size());
         t->SetPrimary(std::move(stream));
-        t->Record.setI32(rec::table::HasCells, b.cells.empty() ? 0 : 1);
+        vek::TableEdit(*t).SetHasCells(b.cells.empty() ? 0 : 1);
     }
     return std::move(r_);
 }
@@ -1806,14 +1824,15 @@ void TVektoHtml::RepairTableText(std::string &text)
                 i = tagEnd;
                 continue;
             }
-            const int cols = t->Record.u8(rec::table::ColCount);
+            const vek::TableEdit table(*t);
+            const int cols = table.ColCount();
             if (cols == 0) {
                 i = tagEnd; // a table without columns leaves nothing
                 continue;
             }
-            int rows = t->Record.u8(rec::table::RowCount);
+            int rows = table.RowCount();
             if (rows == 0)
-                t->Record.setU8(rec::table::RowCount, static_cast<std::uint8_t>(rows = 1));
+                table.SetRowCount(rows = 1);
             // One background value per cell.
             std::string cells = t->PrimaryBytes();
             const std::size_t want = 4u * static_cast<std::size_t>(rows * cols);
@@ -1822,7 +1841,7 @@ void TVektoHtml::RepairTableText(std::string &text)
                 auto stream = std::make_unique<plat::MemoryStream>();
                 stream->writeBuffer(cells.data(), cells.size());
                 t->SetPrimary(std::move(stream));
-                t->Record.setI32(rec::table::HasCells, 1);
+                table.SetHasCells(1);
             }
             open.push_back({t, rows * cols});
             if (!endsInParagraph(out))
@@ -1900,28 +1919,29 @@ int TVektoHtml::ImportFiles(const std::vector<std::string> &files, std::uint8_t)
         auto second = std::make_unique<plat::MemoryStream>();
         second->writeBuffer(secondary.data(), secondary.size());
         p->SetSecondary(std::move(second));
-        TVekRecord &rec = p->Record;
-        const std::pair<std::int64_t, std::size_t> colours[] = {{r.BackColor, rec::page::BackColor},
-                                                                {r.TextColor, rec::page::TextColor},
-                                                                {r.LinkColor, rec::page::LinkColor},
-                                                                {r.VisitedColor, rec::page::VisitedColor}};
-        for (const auto &[value, field] : colours)
+        const vek::PageEdit rec(*p);
+        using SetColour = void (vek::PageEdit::*)(TColor) const;
+        const std::pair<std::int64_t, SetColour> colours[] = {{r.BackColor, &vek::PageEdit::SetBackColor},
+                                                              {r.TextColor, &vek::PageEdit::SetTextColor},
+                                                              {r.LinkColor, &vek::PageEdit::SetLinkColor},
+                                                              {r.VisitedColor, &vek::PageEdit::SetVisitedColor}};
+        for (const auto &[value, set] : colours)
             if (value >= 0)
-                rec.setI32(field, static_cast<std::int32_t>(value));
+                (rec.*set)(static_cast<TColor>(value));
         if (r.BackPicture >= 0)
-            rec.setI32(rec::page::BackPicture, r.BackPicture);
+            rec.SetBackPicture(r.BackPicture);
         if (r.HasTitle)
-            rec.setStr(rec::page::Title, rec::page::TitleLen, r.Title.substr(0, rec::page::TitleLen));
-        std::size_t slot = 0;
+            rec.SetTitle(r.Title);
+        int slot = 0;
         for (const std::string &word : r.Keywords) {
             std::unique_ptr<TVekoggetto> k = LinkedVekset->Objects().NewObject(keyword);
             k->InitNew();
-            k->SetName(word.substr(0, rec::keyword::TextLen));
+            k->SetName(word.substr(0, vek::Keyword::TextMax));
             TVekoggetto *key = LinkedVekset->Objects().FindEqualObject(*k);
             if (!key)
                 key = LinkedVekset->Objects().Register(std::move(k));
-            if (slot < rec::page::KeywordCount)
-                rec.setI32(rec::page::Keywords + 4 * slot++, static_cast<std::int32_t>(key->Number));
+            if (slot < vek::Page::KeywordCount)
+                rec.SetKeyword(slot++, static_cast<std::int32_t>(key->Number));
         }
         if (first < 0)
             first = static_cast<int>(p->Number);

@@ -1,7 +1,7 @@
 // CSS of imported HTML: declarations onto reader states, style sheet rules, and adopting the styles they make.
 #include "uVekimpCss.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -223,25 +223,27 @@ std::vector<TCssClassRule> ReadStyleSheetRules(std::string_view text)
 
 void StateToStyleRecord(const THt2State &s, TVekRecord &r)
 {
-    using namespace rec::style;
-    const auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-    r.setStr(FontName, FontNameLen, s.FontName.substr(0, FontNameLen));
-    r.setI16(Size, clamp16(s.Size));
-    r.setI32(Color, static_cast<std::int32_t>(s.Color));
-    r.setU8(Style, s.Style);
-    r.setI16(LinkSize, clamp16(s.LinkSize));
-    r.setI32(LinkColor, static_cast<std::int32_t>(s.LinkColor));
-    r.setU8(LinkStyle, s.LinkStyle);
-    r.setI16(LeftMargin, clamp16(s.LeftMargin));
-    r.setI16(RightMargin, clamp16(s.RightMargin));
-    r.setI16(TopMargin, clamp16(s.TopMargin));
-    r.setI16(BottomMargin, clamp16(s.BottomMargin));
-    r.setI16(LineHeight, clamp16(s.LineHeight));
-    r.setI16(FirstIndent, clamp16(s.FirstIndent));
-    r.setU8(MeasureUnit, u8(s.MeasureUnit));
-    r.setU8(Alignment, u8(s.Alignment));
-    r.setU8(Numbering, u8(s.Numbering));
-    r.setU8(VertPos, s.Position);
+    using vek::StyleLength;
+    const vek::StyleEdit style(r);
+    const auto u8 = [](int v) { return std::clamp(v, 0, 255); };
+    style.SetFontName(s.FontName);
+    style.SetSize(clamp16(s.Size));
+    style.SetColor(static_cast<TColor>(s.Color));
+    style.SetFontStyle(s.Style);
+    style.SetLinkSize(clamp16(s.LinkSize));
+    style.SetLinkColor(static_cast<TColor>(s.LinkColor));
+    style.SetLinkStyle(s.LinkStyle);
+    const std::pair<StyleLength, int> lengths[] = {
+        {StyleLength::Left, s.LeftMargin},        {StyleLength::Right, s.RightMargin},
+        {StyleLength::Top, s.TopMargin},          {StyleLength::Bottom, s.BottomMargin},
+        {StyleLength::LineHeight, s.LineHeight}, {StyleLength::FirstIndent, s.FirstIndent},
+    };
+    for (const auto &[which, pixels] : lengths)
+        style.SetLength(which, clamp16(pixels));
+    style.SetMeasureUnit(u8(s.MeasureUnit));
+    style.SetAlignment(u8(s.Alignment));
+    style.SetNumbering(u8(s.Numbering));
+    style.SetVertPos(s.Position);
 }
 
 namespace {
@@ -258,17 +260,22 @@ std::int16_t asWritten(std::int16_t px, int unit)
 
 bool equalAsWritten(const TVekoggetto &own, const TVekoggetto &imported, bool cssLengths)
 {
-    using namespace rec::style;
+    using vek::StyleLength;
     if (own.IsFree() || own.Kind != stileParagrafo)
         return false;
     if (!cssLengths)
         return EqualsStyle(own, imported);
-    const int unit = imported.Record.u8(MeasureUnit);
-    TVekRecord shown = own.Record;
-    for (std::size_t f : {LeftMargin, RightMargin, TopMargin, BottomMargin, LineHeight, FirstIndent})
-        shown.setI16(f, asWritten(shown.i16(f), unit));
-    shown.setU8(MeasureUnit, static_cast<std::uint8_t>(unit));
-    return shown.view(CompareFrom, CompareLength) == imported.Record.view(CompareFrom, CompareLength);
+    const int unit = vek::Style(imported).MeasureUnit();
+    // The own style as the sheet gives it back, compared as any two styles are.
+    TVekoggetto shown;
+    shown.Kind = stileParagrafo;
+    shown.Record = own.Record;
+    const vek::StyleEdit view(shown);
+    for (StyleLength f : {StyleLength::Left, StyleLength::Right, StyleLength::Top, StyleLength::Bottom,
+                          StyleLength::LineHeight, StyleLength::FirstIndent})
+        view.SetLength(f, asWritten(clamp16(view.Length(f)), unit));
+    view.SetMeasureUnit(unit);
+    return EqualsStyle(shown, imported);
 }
 
 } // namespace
@@ -285,6 +292,6 @@ TVekoggetto *AdoptImportedStyle(TVekset &doc, std::unique_ptr<TVekoggetto> style
             return same;
     style->SetName(TVekStyleTableEditor(doc.Styles())
                        .UniqueStyleName(name.empty() ? std::string("Style") : name)
-                       .substr(0, rec::style::NameLen));
+                       .substr(0, vek::Style::NameMax));
     return doc.Objects().Register(std::move(style));
 }

@@ -4,7 +4,7 @@
 
 #include "document/VekHeader.h"
 #include "document/VekPagePass.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/uMsgDir.h"
@@ -43,7 +43,7 @@ void TVektortf::forgetBitmaps()
 // number written last.
 std::string TVektortf::headerOrFooter(TVekoggetto *page, bool footer, int &current)
 {
-    int n = page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage);
+    int n = footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();
     current = n;
     if (n == -1)
         n = LinkedVekset->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader);
@@ -93,9 +93,9 @@ void TVektortf::ExportPages(const std::vector<int> &pages)
         if (i > 0)
             body += WinHelpMode ? "\\page" : "\\sect\\sectd ";
         if (!WinHelpMode) {
-            if (i == 0 || page->Record.i32(rec::page::HeaderPage) != header)
+            if (i == 0 || vek::Page(*page).HeaderPage() != header)
                 body += headerOrFooter(page, false, header);
-            if (i == 0 || page->Record.i32(rec::page::FooterPage) != footer)
+            if (i == 0 || vek::Page(*page).FooterPage() != footer)
                 body += headerOrFooter(page, true, footer);
         }
         ControlIndexList = nullptr;
@@ -124,7 +124,7 @@ void TVektortf::ExportPage(int pageNumber)
     if (isLive(page)) {
         int current = -10;
         for (const bool footer : {false, true}) {
-            const int n = page->Record.i32(footer ? rec::page::FooterPage : rec::page::HeaderPage);
+            const int n = footer ? vek::Page(*page).FooterPage() : vek::Page(*page).HeaderPage();
             const int resolved =
                 n == -1 ? LinkedVekset->Header().i32(footer ? VekHeader::OfsDefaultFooter : VekHeader::OfsDefaultHeader)
                         : n;

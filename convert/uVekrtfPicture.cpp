@@ -3,7 +3,7 @@
 #include "uVekexp.h"
 #include "uVekrtf.h"
 
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekpicture.h"
 #include "platform/Win1252.h"
@@ -81,11 +81,11 @@ QSize shownSize(const TVekoggetto &object, const TVekpicture &picture)
 {
     int w = 10, h = 10;
     if (object.Kind == immagineNew) {
-        w = object.Record.i16(rec::placed::Width);
-        h = object.Record.i16(rec::placed::Height);
+        w = vek::PlacedPicture(object).Width();
+        h = vek::PlacedPicture(object).Height();
     } else if (object.Kind == immagine) {
-        w = object.Record.i16(rec::picture::Width);
-        h = object.Record.i16(rec::picture::Height);
+        w = vek::Picture(object).Width();
+        h = vek::Picture(object).Height();
     }
     if (w <= 0 || h <= 0) {
         w = picture.Width() > 0 ? picture.Width() : 10;

@@ -4,7 +4,7 @@
 #include "uVekrtfText.h"
 
 #include "document/VekHeader.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"
@@ -347,7 +347,7 @@ void BodyWriter::objectTag()
     case genLink:
     case speclink: linkStart(o); break;
     case tabellaHtml: {
-        const int rows = o->Record.u8(rec::table::RowCount), cols = o->Record.u8(rec::table::ColCount);
+        const int rows = vek::Table(*o).RowCount(), cols = vek::Table(*o).ColCount();
         if (rows * cols <= 0)
             break;
         tables.push_back({o, rows * cols});
@@ -377,7 +377,7 @@ void BodyWriter::linkStart(TVekoggetto *o)
         return;
     if (c.WinHelpMode) {
         if (o->Kind == speclink)
-            out += o->Record.u8(rec::speclink::WindowMode) == 4 ? "\\ul " : "\\uldb ";
+            out += vek::SpecialLink(*o).Mode() == vek::WindowMode::Popup ? "\\ul " : "\\uldb ";
         else
             out += "\\uldb ";
     } else if (o->Kind == internetLink) {
@@ -399,8 +399,9 @@ void BodyWriter::linkEnd()
 void BodyWriter::cellEnd()
 {
     Table &top = tables.back();
-    const int cols = std::max<int>(top.object->Record.u8(rec::table::ColCount), 1);
-    const int rows = top.object->Record.u8(rec::table::RowCount);
+    const vek::Table view(*top.object);
+    const int cols = std::max<int>(view.ColCount(), 1);
+    const int rows = view.RowCount();
     const bool outer = tables.size() == 1;
     if (outer)
         out += "\\cell ";
@@ -580,9 +581,9 @@ std::string TVekRtfText::WriteParaFormat(const TVekParaStyle &style, bool number
 
 std::string TVekRtfText::WriteRowDefinition(const TVekoggetto &table, int row, int leftIndent, int rightIndent)
 {
-    const TVekRecord &r = table.Record;
-    std::string out = "\\trowd\\trleft0\\trgaph" + num(PixelsToTwips(r.u8(rec::table::Spacing)));
-    const int border = r.u8(rec::table::Border);
+    const vek::Table view(table);
+    std::string out = "\\trowd\\trleft0\\trgaph" + num(PixelsToTwips(view.Spacing()));
+    const int border = view.Border();
     std::string b;
     if (border > 0) {
         const int t = PixelsToTwips(border);
@@ -593,12 +594,12 @@ std::string TVekRtfText::WriteRowDefinition(const TVekoggetto &table, int row, i
     int w = PaperWidth - MarginLeft - MarginRight - leftIndent - rightIndent;
     if (w < 0)
         w = 1000;
-    const int cols = r.u8(rec::table::ColCount);
+    const int cols = view.ColCount();
     std::vector<int> widths(static_cast<std::size_t>(cols), 0);
     int remainder = 0, rest = -1, sum = 0;
     for (int k = 0; k < cols; ++k) {
-        const int kind = r.u8(rec::table::Columns + static_cast<std::size_t>(k));
-        const int value = r.i16(rec::table::ColumnValues + 2 * static_cast<std::size_t>(k));
+        const int kind = view.ColumnKind(k);
+        const int value = view.ColumnValue(k);
         int &width = widths[static_cast<std::size_t>(k)];
         if (kind == 0) {
             width = value * w / 100;
@@ -637,7 +638,7 @@ std::string TVekRtfText::WriteRowDefinition(const TVekoggetto &table, int row, i
 
 std::string TVekRtfText::WriteBody(const std::string &text, int part)
 {
-    if (!ClipboardMode && CurrentPage && CurrentPage->Record.u8(rec::page::TextVersion) == 1)
+    if (!ClipboardMode && CurrentPage && vek::Page(*CurrentPage).TextVersion() == 1)
         CurrentPage->UpgradePageText();
     std::string footnotes;
     if (WinHelpMode && part == 0 && CurrentPage)
@@ -659,8 +660,9 @@ std::string TVekRtfText::TopicFootnotes(TVekoggetto &page)
     std::string out = "\\ftnbj " + footnote('#', ContextString(page)) + footnote('$', RtfEscape(page.DisplayName()));
     std::vector<std::string> keywords;
     bool any = false;
-    for (std::size_t k = 0; k < rec::page::KeywordCount; ++k) {
-        const std::int32_t n = page.Record.i32(rec::page::Keywords + 4 * k);
+    const vek::Page view(page);
+    for (int k = 0; k < vek::Page::KeywordCount; ++k) {
+        const std::int32_t n = view.Keyword(k);
         if (n == -1)
             continue;
         any = true;
@@ -676,8 +678,8 @@ std::string TVekRtfText::TopicFootnotes(TVekoggetto &page)
             text += (k ? ";" : "") + keywords[k];
         out += footnote('K', text);
     }
-    const int group = page.Record.i16(rec::page::Group), order = page.Record.i16(rec::page::Order);
-    if (page.Record.u8(rec::page::OutOfSequence) != 1 && group >= 0 && order >= 0)
+    const int group = view.Group(), order = view.Order();
+    if (!view.OutOfSequence() && group >= 0 && order >= 0)
         out += footnote('+', RtfEscape("seq" + num(group) + ":" + num(order)));
     return out;
 }
@@ -719,15 +721,14 @@ std::string TVekRtfText::HelpLinkEnd(TVekoggetto &link)
         return hidden("!JumpContext(" + quoted(RtfEscape(base)) + "," + num(page) + ")");
     }
     case speclink: {
-        const TVekRecord &r = link.Record;
-        const std::string window =
-            ContextId(r.str(rec::speclink::WindowName, rec::speclink::WindowNameLen), 0).substr(0, 8);
-        switch (r.u8(rec::Subtype)) {
-        case rec::speclink::Jump: {
-            TVekoggetto *target = ResolveId(r.i32(rec::speclink::Target));
+        const vek::SpecialLink view(link);
+        const std::string window = ContextId(view.WindowName(), 0).substr(0, 8);
+        switch (view.Subtype()) {
+        case vek::SpecialAction::Jump: {
+            TVekoggetto *target = ResolveId(view.Target());
             if (!isLive(target))
                 return {};
-            const int mode = r.u8(rec::speclink::WindowMode);
+            const int mode = static_cast<int>(view.Mode());
             if (mode >= 1 && mode <= 3) {
                 AddHelpWindow(window);
                 return hidden(ContextString(*target) + ">" + window);
@@ -737,10 +738,10 @@ std::string TVekRtfText::HelpLinkEnd(TVekoggetto &link)
                 return "\\ul0\\uldb0 ";
             return hidden(ContextString(*target));
         }
-        case rec::speclink::CloseWindow: AddHelpWindow(window); return hidden("!CloseWindow(" + quoted(window) + ")");
-        case rec::speclink::KeywordsWindow: return hidden("!Search()");
-        case rec::speclink::PreviousPage: return hidden("!Prev()");
-        case rec::speclink::NextPage: return hidden("!Next()");
+        case vek::SpecialAction::CloseWindow: AddHelpWindow(window); return hidden("!CloseWindow(" + quoted(window) + ")");
+        case vek::SpecialAction::KeywordsWindow: return hidden("!Search()");
+        case vek::SpecialAction::PreviousPage: return hidden("!Prev()");
+        case vek::SpecialAction::NextPage: return hidden("!Next()");
         default: return "\\ul0\\uldb0 ";
         }
     }

@@ -1,7 +1,6 @@
 #include "uVektoTxt.h"
 
 #include "document/VekPagePass.h"
-#include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/u3Utils.h"

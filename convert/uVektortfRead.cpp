@@ -2,7 +2,7 @@
 
 #include "convert/uVekconv.h"
 #include "document/VekImageBytes.h"
-#include "document/VekRecords.h"
+#include "document/VekObjects.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
 #include "foundation/ProgramSwitches.h"
@@ -494,8 +494,8 @@ struct TRtfPage::TableBuild {
     int Cellx = 0; // cell boundaries read in the current row definition
     int NextBackground = -1;
     std::vector<std::int32_t> RowCodes, LastRowCodes;
-    int Columns() const { return Object ? Object->Record.u8(rec::table::ColCount) : 0; }
-    int Rows() const { return Object ? Object->Record.u8(rec::table::RowCount) : 0; }
+    int Columns() const { return Object ? vek::Table(*Object).ColCount() : 0; }
+    int Rows() const { return Object ? vek::Table(*Object).RowCount() : 0; }
 };
 
 TRtfImp::TRtfImp(TVekconv *converter, TVekset *document, bool clipboard, TRtfReadOptions options)
@@ -691,7 +691,7 @@ void TRtfPage::hotspotAfterTag()
         } else {
             // "topic>window" shows the topic in a secondary window: it is the same page.
             target = trimmed(target.substr(0, target.find('>')));
-            const std::string name = target.substr(0, rec::page::ImportTopicLen);
+            const std::string name = target.substr(0, vek::Page::ImportTopicMax);
             if (TVekoggetto *page = topicPage(name, true))
                 Data.replace(pendingLinkPos_ + 2, 8, "00" + hex6(page->Number));
         }
@@ -732,7 +732,7 @@ TVekoggetto *TRtfPage::topicPage(const std::string &name, bool forLink)
     TVekoggetto *found = nullptr;
     imp_.Document->Objects().ForEachLive([&](TVekoggetto &o) {
         if (!found && o.Kind == testoHtml &&
-            plat::lowerCase(o.Record.str(rec::page::ImportTopic, rec::page::ImportTopicLen)) == wanted)
+            plat::lowerCase(vek::Page(o).ImportTopic()) == wanted)
             found = &o;
     });
     if (found)
@@ -741,7 +741,7 @@ TVekoggetto *TRtfPage::topicPage(const std::string &name, bool forLink)
     if (page) {
         if (forLink)
             imp_.LinkedTopics.emplace(wanted, name);
-        page->Record.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, name);
+        vek::PageEdit(*page).SetImportTopic(name);
         pageData(*page) = std::string("<Z S0 >") + '\0';
     }
     return page;
@@ -754,17 +754,18 @@ void TRtfPage::newTable()
     auto build = std::make_unique<TableBuild>();
     std::unique_ptr<TVekoggetto> o = imp_.Document->Objects().NewObject(tabellaHtml);
     o->InitNew();
-    o->Record.setU8(rec::table::RowCount, 0);
-    o->Record.setU8(rec::table::ColCount, 0);
+    const vek::TableEdit table(*o);
+    table.SetRowCount(0);
+    table.SetColCount(0);
     o->SetPrimary(std::make_unique<plat::MemoryStream>());
     if (previous_ && previous_->Object) {
         // A table continued after a break takes the columns of the one before.
-        const TVekRecord &from = previous_->Object->Record;
-        const int columns = from.u8(rec::table::ColCount);
-        o->Record.setU8(rec::table::ColCount, static_cast<std::uint8_t>(columns));
+        const vek::Table from(*previous_->Object);
+        const int columns = from.ColCount();
+        table.SetColCount(columns);
         for (int k = 0; k < columns; ++k) {
-            o->Record.setU8(rec::table::Columns + k, from.u8(rec::table::Columns + k));
-            o->Record.setI16(rec::table::ColumnValues + 2 * k, from.i16(rec::table::ColumnValues + 2 * k));
+            table.SetColumnKind(k, from.ColumnKind(k));
+            table.SetColumnValue(k, from.ColumnValue(k));
         }
         build->FixedColumns = columns;
         build->LastRowCodes = previous_->LastRowCodes;
@@ -787,13 +788,13 @@ void TRtfPage::newTable()
 void TRtfPage::endCell()
 {
     TableBuild &t = *table_;
-    TVekRecord &r = t.Object->Record;
     if (t.Cells >= t.Columns() && t.Rows() == 0 && t.FixedColumns < 0 && t.Columns() < kMaxColumns) {
         // A cell beyond the row's boundaries while the first row is read: a column of its own.
+        const vek::TableEdit r(*t.Object);
         const int k = t.Columns();
-        r.setU8(rec::table::ColCount, static_cast<std::uint8_t>(k + 1));
-        r.setU8(rec::table::Columns + k, 2);
-        r.setI16(rec::table::ColumnValues + 2 * k, 100);
+        r.SetColCount(k + 1);
+        r.SetColumnKind(k, 2);
+        r.SetColumnValue(k, 100);
     }
     if (t.Cells < t.Columns()) {
         if (imp_.Options.WinHelp)
@@ -809,7 +810,7 @@ void TRtfPage::endCell()
 void TRtfPage::endRow()
 {
     TableBuild &t = *table_;
-    TVekRecord &r = t.Object->Record;
+    const vek::TableEdit r(*t.Object);
     if (t.Cells == 0 && t.Columns() == 0)
         return; // nothing of the row was read
     while (t.Cells < t.Columns()) {
@@ -824,9 +825,9 @@ void TRtfPage::endRow()
     for (std::int32_t v : codes)
         appendInt32(bytes, v);
     appendBytes(*t.Object, bytes);
-    r.setI32(rec::table::HasCells, 1);
+    r.SetHasCells(1);
     t.LastRowCodes = std::move(codes);
-    r.setU8(rec::table::RowCount, static_cast<std::uint8_t>(t.Rows() + 1));
+    r.SetRowCount(t.Rows() + 1);
     t.Cells = 0;
     t.Cellx = 0;
     t.RowCodes.clear();
@@ -842,10 +843,10 @@ void TRtfPage::endTable()
         return;
     if (table_->Cells > 0 || table_->Rows() == 0) {
         if (table_->Columns() == 0) {
-            TVekRecord &r = table_->Object->Record;
-            r.setU8(rec::table::ColCount, 1);
-            r.setU8(rec::table::Columns, 2);
-            r.setI16(rec::table::ColumnValues, 100);
+            const vek::TableEdit r(*table_->Object);
+            r.SetColCount(1);
+            r.SetColumnKind(0, 2);
+            r.SetColumnValue(0, 100);
         }
         endRow(); // a row left open is closed with empty cells
     }
@@ -904,16 +905,16 @@ void TRtfPage::applyControlWords(const WordList &list)
             if (!table_)
                 continue;
             TableBuild &t = *table_;
-            TVekRecord &r = t.Object->Record;
             const int k = t.Cellx;
             if (t.FixedColumns < 0 && t.Rows() == 0 && k >= t.Columns() && k < kMaxColumns) {
+                const vek::TableEdit r(*t.Object);
                 int before = 0;
                 for (int j = 0; j < k; ++j)
-                    before += r.i16(rec::table::ColumnValues + 2 * j);
+                    before += r.ColumnValue(j);
                 const int width = std::clamp(TwipsToPixels(measure(p)) - before, 1, 32767);
-                r.setU8(rec::table::ColCount, static_cast<std::uint8_t>(k + 1));
-                r.setU8(rec::table::Columns + k, 1);
-                r.setI16(rec::table::ColumnValues + 2 * k, static_cast<std::int16_t>(width));
+                r.SetColCount(k + 1);
+                r.SetColumnKind(k, 1);
+                r.SetColumnValue(k, width);
             }
             if (k < kMaxColumns) {
                 if (t.RowCodes.size() <= static_cast<std::size_t>(k))
@@ -1009,7 +1010,7 @@ void TRtfPage::annotation(Cursor &c)
         return;
     std::unique_ptr<TVekoggetto> o = imp_.Document->Objects().NewObject(shortObj);
     o->InitNew();
-    o->SetSubtype(rec::element::TextElement);
+    vek::ElementEdit(*o).SetSubtype(vek::ElementType::TextElement);
     auto stream = std::make_unique<plat::MemoryStream>();
     const std::string data = annotationAuthor_ + "\r\n" + text; // the text is escaped already
     stream->writeBuffer(data.data(), data.size());
@@ -1054,15 +1055,15 @@ std::string TRtfPage::placePicture(TVekoggetto &picture, int width, int height, 
 {
     std::unique_ptr<TVekoggetto> placed = imp_.Document->Objects().NewObject(immagineNew);
     placed->InitNew();
-    TVekRecord &r = placed->Record;
-    const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 32767)); };
-    r.setI32(rec::placed::Picture, static_cast<std::int32_t>(picture.Number));
-    r.setI16(rec::placed::Width, i16(width));
-    r.setI16(rec::placed::Height, i16(height));
-    r.setI16(rec::placed::PictureWidth, i16(shownWidth));
-    r.setI16(rec::placed::PictureHeight, i16(shownHeight));
-    r.setU8(rec::placed::Flag, 0);
-    r.setStr(rec::placed::Name, rec::placed::NameLen, "");
+    const vek::PlacedPictureEdit r(*placed);
+    const auto i16 = [](int v) { return std::clamp(v, 0, 32767); };
+    r.SetPicture(static_cast<std::int32_t>(picture.Number));
+    r.SetWidth(i16(width));
+    r.SetHeight(i16(height));
+    r.SetPictureWidth(i16(shownWidth));
+    r.SetPictureHeight(i16(shownHeight));
+    r.SetPercent(false);
+    r.SetName("");
     return imp_.Embed(std::move(placed));
 }
 
@@ -1093,7 +1094,8 @@ void TRtfPage::replaceBitmapReferences()
             at = close + 1;
             continue;
         }
-        const int width = picture->Record.i16(rec::picture::Width), height = picture->Record.i16(rec::picture::Height);
+        const vek::Picture shown(*picture);
+        const int width = shown.Width(), height = shown.Height();
         const std::string tag = placePicture(*picture, width, height, width, height);
         Data.replace(at, close + 1 - at, tag);
         at += tag.size();
@@ -1191,7 +1193,7 @@ TVekoggetto *TRtfPage::StorePage()
     }
     if (imp_.Options.WinHelp)
         replaceBitmapReferences();
-    const std::string topic = TopicId.substr(0, rec::page::ImportTopicLen);
+    const std::string topic = TopicId.substr(0, vek::Page::ImportTopicMax);
     TVekoggetto *page = nullptr;
     if (imp_.Options.WinHelp && !topic.empty()) {
         imp_.DefinedTopics.insert(plat::lowerCase(topic));
@@ -1207,29 +1209,29 @@ TVekoggetto *TRtfPage::StorePage()
     std::string &data = pageData(*page);
     data = backLink + Data;
     data += '\0';
-    TVekRecord &r = page->Record;
+    const vek::PageEdit r(*page);
     if (imp_.Options.WinHelp && imp_.Document) {
-        std::size_t slot = 0;
+        int slot = 0;
         for (const std::string &word : Keywords) {
             std::unique_ptr<TVekoggetto> k = imp_.Document->Objects().NewObject(keyword);
             k->InitNew();
-            k->SetName(word.substr(0, rec::keyword::TextLen));
+            k->SetName(word.substr(0, vek::Keyword::TextMax));
             TVekoggetto *key = imp_.Document->Objects().FindEqualObject(*k);
             if (!key) {
                 key = imp_.Document->Objects().Register(std::move(k));
                 imp_.Report.Keywords.push_back(word);
             }
-            if (key && slot < rec::page::KeywordCount)
-                r.setI32(rec::page::Keywords + 4 * slot++, static_cast<std::int32_t>(key->Number));
+            if (key && slot < vek::Page::KeywordCount)
+                r.SetKeyword(slot++, static_cast<std::int32_t>(key->Number));
         }
     }
     const std::string id = topic.empty() ? "BadPageId" + std::to_string(page->Number) : topic;
     if (!TopicTitle.empty())
-        r.setStr(rec::page::Title, rec::page::TitleLen, TopicTitle.substr(0, rec::page::TitleLen));
-    r.setStr(rec::page::ImportTopic, rec::page::ImportTopicLen, id.substr(0, rec::page::ImportTopicLen));
+        r.SetTitle(TopicTitle);
+    r.SetImportTopic(id);
     TVekoggettoEditor(*static_cast<TVektesto *>(page)).TitleFromText();
     std::string line = (id + ":" + std::to_string(page->Number) + ")" + std::string(33, '.')).substr(0, 32);
-    imp_.Report.Pages.push_back("(" + line + ".." + r.str(rec::page::Title, rec::page::TitleLen));
+    imp_.Report.Pages.push_back("(" + line + ".." + r.Title());
     Data.clear();
     Pieces.push_back(page);
     imp_.Progress();
@@ -1312,32 +1314,33 @@ int RegisterRtfStyle(TVekset &document, const TRtfStyle &style)
 
 int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
 {
-    using namespace rec::style;
+    using vek::StyleLength;
     const TRtfState &a = style.Attributes;
     std::unique_ptr<TVekoggetto> object = styles.Document().Objects().NewObject(stileParagrafo);
     object->Clear();
     object->InitNew();
-    auto &r = object->Record;
-    const auto i16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    const auto u8 = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
-    r.setStr(FontName, FontNameLen, a.FontName);
-    r.setI16(Size, i16(a.FontSize));
-    r.setI32(Color, static_cast<std::int32_t>(a.Color));
-    r.setU8(Style, u8(a.StyleBits));
-    r.setI16(LinkSize, i16(a.LinkSize));
-    r.setI32(LinkColor, static_cast<std::int32_t>(a.LinkColor));
-    r.setU8(LinkStyle, u8(a.LinkStyle));
-    r.setI16(LeftMargin, i16(a.LeftMargin));
-    r.setI16(RightMargin, i16(a.RightMargin));
-    r.setI16(TopMargin, i16(a.TopMargin));
-    r.setI16(BottomMargin, i16(a.BottomMargin));
-    r.setI16(LineHeight, i16(a.LineHeight));
-    r.setI16(FirstIndent, i16(a.FirstIndent));
-    r.setU8(MeasureUnit, u8(a.Unit));
-    r.setU8(Alignment, u8(a.Alignment));
-    r.setU8(Numbering, u8(a.Numbering));
-    r.setU8(AttrP, u8(a.ParaByte));
-    r.setU8(VertPos, u8(a.Position));
+    const vek::StyleEdit r(*object);
+    const auto i16 = [](int v) { return std::clamp(v, -32768, 32767); };
+    const auto u8 = [](int v) { return std::clamp(v, 0, 255); };
+    r.SetFontName(a.FontName);
+    r.SetSize(i16(a.FontSize));
+    r.SetColor(static_cast<TColor>(a.Color));
+    r.SetFontStyle(static_cast<std::uint8_t>(u8(a.StyleBits)));
+    r.SetLinkSize(i16(a.LinkSize));
+    r.SetLinkColor(static_cast<TColor>(a.LinkColor));
+    r.SetLinkStyle(static_cast<std::uint8_t>(u8(a.LinkStyle)));
+    const std::pair<StyleLength, int> lengths[] = {
+        {StyleLength::Left, a.LeftMargin},        {StyleLength::Right, a.RightMargin},
+        {StyleLength::Top, a.TopMargin},          {StyleLength::Bottom, a.BottomMargin},
+        {StyleLength::LineHeight, a.LineHeight}, {StyleLength::FirstIndent, a.FirstIndent},
+    };
+    for (const auto &[which, pixels] : lengths)
+        r.SetLength(which, i16(pixels));
+    r.SetMeasureUnit(u8(a.Unit));
+    r.SetAlignment(u8(a.Alignment));
+    r.SetNumbering(u8(a.Numbering));
+    r.SetAttrP(u8(a.ParaByte));
+    r.SetVertPos(u8(a.Position));
 
     TVekoggetto *found = styles.FindEqualStyle(*object);
     if (plat::lowerCase(style.Name).starts_with("heading") && found &&
@@ -1346,7 +1349,7 @@ int RegisterRtfStyle(TVekStyleIndex &styles, const TRtfStyle &style)
     if (found)
         return static_cast<int>(found->Number);
     if (!style.Name.empty())
-        object->SetName(styles.UniqueStyleName(style.Name).substr(0, NameLen));
+        object->SetName(styles.UniqueStyleName(style.Name).substr(0, vek::Style::NameMax));
     TVekoggetto *registered = styles.Register(std::move(object));
     return registered ? static_cast<int>(registered->Number) : 0;
 }

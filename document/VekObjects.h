@@ -7,7 +7,9 @@
 // debug builds) or from a bare record (a record being built before its object has a kind).
 //
 // Flags are set when they hold 1 and written as 1 or 0: a cleared record holds 0xFF there, which reads as not set.
-// Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum.
+// Strings are in the stored encoding; a write keeps the first characters that fit the stored maximum. A cleared
+// record's string holds no string at all (its length byte is 255, read as the field's whole length), unlike an empty
+// one: Has<Field> tells them apart.
 #pragma once
 
 #include "VekRecords.h"
@@ -91,9 +93,9 @@ enum class DataSourceUse : std::uint8_t {
     Listed = rec::datasource::UseListed
 };
 enum class PlacedState : std::uint8_t { Free = rec::placed::Free, Live = rec::placed::Live };
-// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands. The HTML
-// converters also keep a picture floating at the side or centred (an IMG's ALIGN of LEFT, RIGHT or CENTER) in the
-// values below 3, which the text box lays out as middle.
+// Where a picture stands in its line. A cleared record holds 255, which is kept and read as it stands. Pictures read
+// from HTML may also stand at the left or right margin or be centred: the HTML reader stores those as 0 to 2 and the
+// page writer gives them back as they came.
 enum class VerticalAlign : std::uint8_t { Top = 3, Middle = 4, Bottom = 5, Left = 0, Right = 1, Center = 2 };
 // The transparency mark of a picture.
 enum class Transparency : std::int32_t { Transparent = -1, Opaque = -2 };
@@ -139,6 +141,10 @@ enum class MediaType : std::uint8_t {
 };
 // A table's horizontal alignment.
 enum class TableAlign : std::uint8_t { Left = 0, Center = 1, Default = 2, Right = 3 };
+// Where a click zone lies on its picture, in the picture's pixels.
+struct ZoneBox {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
 // The margins and lengths of a paragraph style, each an int16 in pixels.
 enum class StyleLength { Left, Right, Top, Bottom, LineHeight, FirstIndent };
 
@@ -201,6 +207,10 @@ protected:
     }
 #define VEK_STR(Name, Ofs, Len)                                                                                        \
     static constexpr std::size_t Name##Max = Len;                                                                      \
+    bool Has##Name() const                                                                                             \
+    {                                                                                                                  \
+        return this->r_->u8(Ofs) != 0xFF;                                                                              \
+    }                                                                                                                  \
     std::string Name() const                                                                                           \
     {                                                                                                                  \
         return this->r_->str(Ofs, Len);                                                                                \
@@ -253,8 +263,6 @@ public:
     VEK_STR(ExportName, rec::page::ExportName, rec::page::ExportNameLen)
     VEK_FLAG(FixedBackground, rec::page::FixedBackground)
 
-    // A cleared record's export name holds no string at all (its length byte is 255), unlike an empty one.
-    bool HasExportName() const { return this->r_->u8(rec::page::ExportName) != 0xFF; }
     static constexpr int KeywordCount = rec::page::KeywordCount;
     // Keyword numbers (kind 4) of the page, at places 0 to KeywordCount - 1; -1 marks an empty place.
     std::int32_t Keyword(int place) const { return this->r_->i32(keywordAt(place)); }
@@ -306,20 +314,17 @@ public:
     }
     ObjectId ZoneTarget(int zone) const { return this->r_->i32(zoneAt(zone)); }
     void SetZoneTarget(int zone, ObjectId target) const requires Edit { this->w().setI32(zoneAt(zone), target); }
-    // A zone's rectangle in the picture's pixels, int16 each after the target and 4 bytes unread.
-    struct ZoneBox {
-        int left, top, width, height;
-    };
-    ZoneBox ZoneRect(int zone) const
+    // The zone's place: four int16 after its target and four bytes the program does not read.
+    ZoneBox Zone(int zone) const
     {
         const std::size_t at = zoneAt(zone) + 8;
         return {this->r_->i16(at), this->r_->i16(at + 2), this->r_->i16(at + 4), this->r_->i16(at + 6)};
     }
-    void SetZoneRect(int zone, ZoneBox box) const requires Edit
+    void SetZone(int zone, ZoneBox box) const requires Edit
     {
         const std::size_t at = zoneAt(zone) + 8;
         int i = 0;
-        for (int v : {box.left, box.top, box.width, box.height})
+        for (int v : {box.Left, box.Top, box.Width, box.Height})
             this->w().setI16(at + 2 * i++, static_cast<std::int16_t>(v));
     }
 
@@ -434,6 +439,9 @@ public:
     {
         return MakeObjectId(rec::table::PictureTagKind, static_cast<std::uint32_t>(number));
     }
+    VEK_U8(CellVerticalAlign, int, rec::table::CellVerticalAlign) // 0 top, 1 middle, 2 bottom
+    // The kind in the high byte of a tagged picture reference (the background and the pictures of cells).
+    static constexpr unsigned PictureTagKind = rec::table::PictureTagKind;
 
 private:
     static std::size_t column(int c)
@@ -702,6 +710,9 @@ public:
     VEK_I16(Width, rec::media::Width)
     VEK_I16(Height, rec::media::Height)
     VEK_FLAG(Percent, rec::media::Percent) // the size is a percentage of its place
+    // Kinds of an instance's component properties whose values are object identifiers written as decimal text.
+    static constexpr int PropPage = rec::media::PropPage, PropImage = rec::media::PropImage,
+                         PropFile = rec::media::PropFile;
 };
 
 using Page = PageView<false>;

@@ -59,6 +59,8 @@ constexpr unsigned char Free = 0, Live = 2;
 // The background picture (207) and the pictures of cells (one int32 per cell in the cell data) are written as
 // this kind in the high byte and a picture number in the low 24 bits.
 constexpr unsigned PictureTagKind = 3;
+// The vertical alignment of the table's cells: 0 top, 1 middle, 2 bottom.
+constexpr std::size_t CellVerticalAlign = 96;
 } // namespace table
 
 namespace frameset { // kind 9

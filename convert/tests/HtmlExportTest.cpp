@@ -492,7 +492,7 @@ TEST_F(HtmlExport, PicturesMapsAndRollovers)
     for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
         rollover.SetZoneTarget(z, -1);
     rollover.SetZoneTarget(0, target->Id());
-    rollover.SetZoneRect(0, {1, 2, 30, 20});
+    rollover.SetZone(0, {1, 2, 30, 20});
     DocumentBuilder::setZone(shown, 1, b.link("http://example.com/?a=1&b=2")->Id());
     TVekoggetto *plain = b.placed(sky->Number);
     vek::PlacedPictureEdit(*plain).SetWidth(10);

@@ -236,12 +236,12 @@ TEST_F(HtmlImport, ImageMapsGiveTheirZonesToPictures)
     TVekoggetto *first = doc.Objects().ObjectById(shown.ZoneTarget(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Kind, speclink) << "a page address becomes an import link";
-    EXPECT_EQ(shown.ZoneRect(0).left, 0);
-    EXPECT_EQ(shown.ZoneRect(0).width, 20) << "a circle keeps the default size";
-    EXPECT_EQ(shown.ZoneRect(1).left, 0);
-    EXPECT_EQ(shown.ZoneRect(1).top, 1);
-    EXPECT_EQ(shown.ZoneRect(1).width, 12);
-    EXPECT_EQ(shown.ZoneRect(1).height, 5) << "at least 5 high";
+    EXPECT_EQ(shown.Zone(0).Left, 0);
+    EXPECT_EQ(shown.Zone(0).Width, 20) << "a circle keeps the default size";
+    EXPECT_EQ(shown.Zone(1).Left, 0);
+    EXPECT_EQ(shown.Zone(1).Top, 1);
+    EXPECT_EQ(shown.Zone(1).Width, 12);
+    EXPECT_EQ(shown.Zone(1).Height, 5) << "at least 5 high";
     TVekoggetto *last = doc.Objects().ObjectById(shown.ZoneTarget(29));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->DisplayName(), "http://example.org/28") << "30 zones; the rest is left out";

@@ -69,7 +69,7 @@ protected:
         for (int z = 0; z < vek::PlacedPicture::ZoneCount; ++z)
             placed.SetZoneTarget(z, -1);
         placed.SetZoneTarget(0, web->Id());
-        placed.SetZoneRect(0, {2, 3, 20, 10});
+        placed.SetZone(0, {2, 3, 20, 10});
         const std::string s2 = "<Z S" + std::to_string(body->Number) + " >";
         const std::string s3 = "<Z S" + std::to_string(heading->Number) + " >";
         page = b.page("Round trip");
@@ -181,8 +181,8 @@ void expectSamePage(TVekset &from, TVekset &into, const std::string &original, c
     EXPECT_EQ(pic.Height(), 30);
     EXPECT_EQ(pic.Name(), "Sky");
     EXPECT_EQ(into.Objects().ObjectById(pic.ZoneTarget(0)), o[0]) << "the zone links where it did";
-    const auto zone = pic.ZoneRect(0);
-    EXPECT_EQ((std::array{zone.left, zone.top, zone.width, zone.height}), (std::array{2, 3, 20, 10}));
+    const auto zone = pic.Zone(0);
+    EXPECT_EQ((std::array{zone.Left, zone.Top, zone.Width, zone.Height}), (std::array{2, 3, 20, 10}));
     EXPECT_EQ(pic.ZoneTarget(1), -1) << "one zone only";
 }
 

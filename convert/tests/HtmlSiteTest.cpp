@@ -75,9 +75,9 @@ public:
         rollover.SetHeight(30);
         rollover.SetName("alt" + h);
         rollover.SetZoneTarget(0, cover->Id());
-        auto zone = rollover.ZoneRect(0);
-        zone.width = zone.height = 10;
-        rollover.SetZoneRect(0, zone);
+        auto zone = rollover.Zone(0);
+        zone.Width = zone.Height = 10;
+        rollover.SetZone(0, zone);
         TVekoggetto *file = b.file(h.empty() ? "notes.txt" : "..\\..\\" + h + ".class");
         DocumentBuilder::setData(file, "notes");
         TVekoggetto *table = b.gridTable(2, 2);

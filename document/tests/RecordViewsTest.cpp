@@ -191,11 +191,11 @@ const std::vector<FieldCase> &fieldCases()
          [](const TVekRecord &r) { return vek::Media(r).Percent(); }},
         {"placed zone 3 rectangle", rec::placed::Zones + 3 * 16 + 8, le(-2, 2) + le(7, 2) + le(300, 2) + le(20, 2),
          [](TVekRecord &r) {
-             vek::PlacedPictureEdit(r).SetZoneRect(3, {-2, 7, 300, 20});
+             vek::PlacedPictureEdit(r).SetZone(3, {-2, 7, 300, 20});
          },
          [](const TVekRecord &r) {
-             const auto box = vek::PlacedPicture(r).ZoneRect(3);
-             return box.left == -2 && box.top == 7 && box.width == 300 && box.height == 20;
+             const auto box = vek::PlacedPicture(r).Zone(3);
+             return box.Left == -2 && box.Top == 7 && box.Width == 300 && box.Height == 20;
          }},
         {"floating reserved bytes", rec::field::FloatingReservedFrom, std::string(60, '\xAB'),
          [](TVekRecord &r) { vek::FieldEdit(r).SetFloatingReserved(std::string(70, '\xAB')); },
@@ -211,6 +211,12 @@ const std::vector<FieldCase> &fieldCases()
         {"data source percent", rec::media::Percent, le(1, 1),
          [](TVekRecord &r) { vek::DataSourceEdit(r).SetPercent(true); },
          [](const TVekRecord &r) { return vek::DataSource(r).Percent(); }},
+        {"table cell vertical alignment", rec::table::CellVerticalAlign, le(2, 1),
+         [](TVekRecord &r) { vek::TableEdit(r).SetCellVerticalAlign(2); },
+         [](const TVekRecord &r) { return vek::Table(r).CellVerticalAlign() == 2; }},
+        {"placed alignment at the right margin", rec::placed::VerticalAlign, le(1, 1),
+         [](TVekRecord &r) { vek::PlacedPictureEdit(r).SetAlign(vek::VerticalAlign::Right); },
+         [](const TVekRecord &r) { return vek::PlacedPicture(r).Align() == vek::VerticalAlign::Right; }},
     };
     return cases;
 }
@@ -249,6 +255,23 @@ TEST(RecordViews, StringsOverTheirMaximumKeepTheCharactersThatFit)
     EXPECT_EQ(r.view(rec::placed::Zones + 480), std::string(TVekRecord::Size - rec::placed::Zones - 480, '\xFF'));
 }
 
+TEST(RecordViews, AZoneReadsItsPlaceFromTheInt16sAfterItsTarget)
+{
+    TVekRecord r = cleared();
+    const std::size_t zone3 = rec::placed::Zones + 3 * rec::placed::ZoneSize;
+    r.setI32(zone3, 0x0A000001);
+    r.setI32(zone3 + 4, 0);
+    for (const auto &[at, v] : {std::pair{8, 12}, std::pair{10, -4}, std::pair{12, 300}, std::pair{14, 40}})
+        r.setI16(zone3 + static_cast<std::size_t>(at), static_cast<std::int16_t>(v));
+    const vek::ZoneBox box = vek::PlacedPicture(r).Zone(3);
+    EXPECT_EQ(vek::PlacedPicture(r).ZoneTarget(3), 0x0A000001);
+    EXPECT_EQ(box.Left, 12);
+    EXPECT_EQ(box.Top, -4);
+    EXPECT_EQ(box.Width, 300);
+    EXPECT_EQ(box.Height, 40);
+    EXPECT_EQ(vek::PlacedPicture(r).Zone(4).Left, -1) << "a zone never set reads its cleared bytes";
+}
+
 TEST(RecordViews, AClearedRecordReadsAsItsBytesDid)
 {
     const TVekRecord r = cleared();
@@ -266,9 +289,17 @@ TEST(RecordViews, AClearedRecordReadsAsItsBytesDid)
     EXPECT_EQ(vek::Page(r).HeaderPage(), NoObject);
     EXPECT_EQ(vek::Table(r).RowCount(), 255);
     EXPECT_EQ(vek::Style(r).LinkSize(), -1);
-    // Strings read what the bytes hold, as far as the field goes; the export name says it holds none.
+    // Strings read what the bytes hold, as far as the field goes; each says it holds none.
     EXPECT_EQ(vek::Page(r).Title(), r.str(rec::page::Title, rec::page::TitleLen));
     EXPECT_FALSE(vek::Page(r).HasExportName());
+    EXPECT_FALSE(vek::Page(r).HasTitle());
+    EXPECT_FALSE(vek::SpecialLink(r).HasWindowName());
+    EXPECT_FALSE(vek::PlacedPicture(r).HasName());
+    // An empty string is one.
+    TVekRecord set = cleared();
+    vek::FieldEdit(set).SetValue("");
+    EXPECT_TRUE(vek::Field(set).HasValue());
+    EXPECT_EQ(vek::Field(set).Value(), "");
 }
 
 TEST(RecordViews, AViewOfAnObjectReadsAndWritesItsRecord)
