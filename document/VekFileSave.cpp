@@ -57,7 +57,6 @@ public:
     DataWriter(plat::FileStream &out, std::int64_t start, std::size_t block = std::size_t{4} << 20)
         : out_(out), start_(start), block_(block)
     {
-        copies_.reserve(block_);
     }
     std::int64_t position() const { return size_; } // relative to the data area
     // `kept`: the bytes stay valid and unchanged until finish().
@@ -66,9 +65,16 @@ public:
         if (bytes.empty())
             return;
         writeCopy();
-        if (pendingBytes_ + bytes.size() > block_ || pieces_.size() >= kMaxPieces ||
-            (!kept && copies_.size() + bytes.size() > copies_.capacity()))
+        if (pendingBytes_ + bytes.size() > block_ || pieces_.size() >= kMaxPieces)
             writePending();
+        if (!kept && bytes.size() < block_ && copies_.size() + bytes.size() > copies_.capacity()) {
+            // The block of copies grows with what is gathered, up to the block's size: a save that copies its
+            // pages file to file gathers a few records and takes no megabytes it would never fill. The pieces
+            // already pointing into it are written before it moves.
+            if (!copies_.empty())
+                writePending();
+            copies_.reserve(std::min(block_, std::max({bytes.size(), 2 * copies_.capacity(), kFirstCopies})));
+        }
         if (bytes.size() >= block_) {
             out_.writeAt(start_ + size_, bytes);
             written_ = size_ + static_cast<std::int64_t>(bytes.size());
@@ -148,6 +154,7 @@ public:
 
 private:
     static constexpr std::size_t kMaxPieces = 4096;
+    static constexpr std::size_t kFirstCopies = 64 << 10;
     static constexpr std::int64_t kWriteBackStep = 8 << 20;
 
     // A long range (every page text of a document never changed is one) goes in pieces of the write-back step,

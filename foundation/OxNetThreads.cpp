@@ -1,11 +1,9 @@
 #include "OxNetThreads.h"
 
+#include "NetTransport.h"
 #include "platform/Win1252.h"
 #include "uMsgDir.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <memory>
@@ -29,30 +27,20 @@ void TOxWebThread::run()
         error_ = "not a web address";
         return;
     }
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quillmere[]"));
-    request.setTransferTimeout(static_cast<int>(Timeout.count()));
-    std::unique_ptr<QNetworkReply> reply;
-    if (PostData_) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-        reply.reset(manager.post(request, QByteArray::fromStdString(*PostData_)));
-    } else {
-        reply.reset(manager.get(request));
-    }
-    // The reply lives in this thread, so the connection is direct; exit() also holds when it comes before exec().
-    QObject::connect(reply.get(), &QNetworkReply::finished, [this] { exit(0); });
-    if (!Aborted())
-        exec();
-    if (!reply->isFinished()) {
-        reply->abort();
+    if (Aborted()) {
         error_ = "aborted";
         return;
     }
-    status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    std::string why;
+    const std::shared_ptr<net::Transport> transport = net::LoadedNetTransport(why);
+    if (!transport) {
+        error_ = plat::fromQString(QString::fromStdString(why));
+        return;
+    }
+    const net::WebAnswer answer = transport->Exchange(url, PostData_, Timeout);
+    status_ = answer.status;
     if (status_ == 0)
-        error_ = plat::fromQString(reply->errorString());
+        error_ = plat::fromQString(QString::fromStdString(answer.error));
 }
 
 void TOxWebThread::Ended()

@@ -1,16 +1,16 @@
 #include "SmtpClient.h"
 
+#include "NetTransport.h"
 #include "platform/Win1252.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QLocale>
-#include <QSslSocket>
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace net {
 
@@ -225,15 +225,20 @@ public:
 
     bool connect(const SmtpServer &server)
     {
-        socket_.connectToHost(QString::fromStdString(server.host), server.port);
+        std::string why;
+        const std::shared_ptr<Transport> transport = LoadedNetTransport(why);
+        if (!transport)
+            return fail("no connection to the server: " + why);
+        socket_ = transport->MakeSocket();
+        socket_->ConnectToHost(server.host, server.port);
         QDeadlineTimer deadline(timeout_);
-        while (socket_.state() != QAbstractSocket::ConnectedState) {
+        while (!socket_->Connected()) {
             if (aborted_.load())
                 return fail("aborted");
             if (deadline.hasExpired())
                 return fail("no connection to the server (timed out)");
-            if (!socket_.waitForConnected(Slice) && socket_.state() == QAbstractSocket::UnconnectedState)
-                return fail("no connection to the server: " + socket_.errorString().toStdString());
+            if (!socket_->WaitForConnected(Slice) && socket_->Unconnected())
+                return fail("no connection to the server: " + socket_->ErrorString());
         }
         return true;
     }
@@ -258,11 +263,10 @@ public:
                 return fail("aborted");
             if (deadline.hasExpired())
                 return fail("the server did not answer (timed out)");
-            if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(Slice) &&
-                socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0)
+            if (socket_->BytesAvailable() == 0 && !socket_->WaitForReadyRead(Slice) && !socket_->Connected() &&
+                socket_->BytesAvailable() == 0)
                 return fail("the server closed the connection");
-            const QByteArray got = socket_.readAll();
-            buffer_.append(got.constData(), static_cast<std::size_t>(got.size()));
+            buffer_ += socket_->ReadAll();
         }
     }
 
@@ -279,50 +283,38 @@ public:
     // The TLS handshake after the server agreed to STARTTLS; the certificate must name `host`.
     bool encrypt(const std::string &host)
     {
-        socket_.setPeerVerifyName(QString::fromStdString(host));
-        socket_.startClientEncryption();
+        socket_->StartClientEncryption(host);
         QDeadlineTimer deadline(timeout_);
-        while (!socket_.isEncrypted()) {
+        while (!socket_->Encrypted()) {
             if (aborted_.load())
                 return fail("aborted");
             if (deadline.hasExpired())
                 return fail("no encrypted connection to the server (timed out)");
-            if (!socket_.waitForEncrypted(Slice) && socket_.state() != QAbstractSocket::ConnectedState) {
-                std::string why;
-                for (const QSslError &e : socket_.sslHandshakeErrors())
-                    why += (why.empty() ? "" : "; ") + e.errorString().toStdString();
-                return fail("no encrypted connection to the server: " +
-                            (why.empty() ? socket_.errorString().toStdString() : why));
-            }
+            if (!socket_->WaitForEncrypted(Slice) && !socket_->Connected())
+                return fail("no encrypted connection to the server: " + socket_->HandshakeError());
         }
         return true;
     }
-    bool encrypted() const { return socket_.isEncrypted(); }
+    bool encrypted() const { return socket_->Encrypted(); }
 
     bool write(const std::string &bytes)
     {
-        socket_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        socket_->Write(bytes);
         QDeadlineTimer deadline(timeout_);
-        while (socket_.bytesToWrite() > 0) {
+        while (socket_->BytesToWrite() > 0) {
             if (aborted_.load())
                 return fail("aborted");
             if (deadline.hasExpired())
                 return fail("the server does not take the mail (timed out)");
-            if (!socket_.waitForBytesWritten(Slice) && socket_.state() != QAbstractSocket::ConnectedState)
+            if (!socket_->WaitForBytesWritten(Slice) && !socket_->Connected())
                 return fail("the server closed the connection");
         }
         return true;
     }
 
-    std::string localName() const
-    {
-        const QHostAddress a = socket_.localAddress();
-        if (a.protocol() == QAbstractSocket::IPv6Protocol)
-            return "[IPv6:" + a.toString().toStdString() + "]";
-        return "[" + a.toString().toStdString() + "]";
-    }
+    std::string localName() const { return socket_->LocalName(); }
 
-    void close() { socket_.abort(); }
+    void close() { socket_->Abort(); }
 
     bool fail(std::string why)
     {
@@ -337,7 +329,7 @@ private:
     const std::atomic<bool> &aborted_;
     std::chrono::milliseconds timeout_;
     std::string &error_;
-    QSslSocket socket_;
+    std::unique_ptr<Socket> socket_; // made by connect()
     std::string buffer_;
 };
 

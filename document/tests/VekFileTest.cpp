@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -507,6 +508,32 @@ TEST_F(VekFileTest, ASaveSyncsItsDataAndItsFolderOnceEach)
         EXPECT_EQ(syncs(false), 1);
         EXPECT_EQ(syncs(true), 1);
     }
+}
+
+// A save whose pages are copied from the file they wait in gathers only a few small records in memory; the blocks
+// it gathers pieces in grow with what is put there, not taken at their full size before anything is.
+TEST_F(VekFileTest, ASaveThatCopiesItsPagesTakesNoGatheringBlocksItDoesNotFill)
+{
+    savePagesWithNotes(path("copied.vek"), 1300);
+    TVekset doc;
+    doc.KeepBackup = false;
+    ASSERT_TRUE(doc.LoadFromFile(path("copied.vek")));
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+    };
+    std::optional<std::int64_t> atHeader, atFlush;
+    Engine().SaveStep = [&](const std::string &name) {
+        if (name == "header")
+            atHeader = inUse();
+        else if (name == "flush")
+            atFlush = inUse(); // the writers are still there, everything written
+    };
+    ASSERT_TRUE(TVeksetEditor(doc).SaveToFile(path("copy.vek"), 2, true));
+    Engine().SaveStep = nullptr;
+    ASSERT_TRUE(atHeader && atFlush);
+    // One block of page records read (512 of them) and what little is gathered; not megabytes.
+    EXPECT_LT(*atFlush - *atHeader, std::int64_t{512} << 10);
 }
 
 TEST_F(VekFileTest, BadFilesAreRefusedWithTheirMessages)

@@ -1,13 +1,15 @@
 // The modules the programs load on first use: Qt Multimedia comes into the process with the first player asked
-// for and libsecret with the keyring's first request, not at start, and each works across the module's edge (its
-// errors included).
+// for, libsecret with the keyring's first request and Qt Network with the first mail, not at start, and each works
+// across the module's edge (its errors included).
 #include "foundation/MediaPlayer.h"
 #include "foundation/QtMediaPlayer.h"
 #include "foundation/SecretService.h"
+#include "foundation/SmtpClient.h"
 #include "testing/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <link.h>
 #include <memory>
@@ -62,4 +64,19 @@ TEST(KeyringModule, LibsecretComesWithTheFirstRequest)
     // No keyring runs in the tests' private world: asking is the first request all the same.
     EXPECT_EQ(secrets::RunningKeyring(), nullptr);
     EXPECT_TRUE(loaded("libsecret"));
+}
+
+TEST(NetModule, QtNetworkComesWithTheFirstMail)
+{
+    // The module itself: Qt Network may have come already with the media player's module, which links it.
+    EXPECT_FALSE(loaded("corvane/net.so")) << "loaded at start";
+    net::SmtpClient client;
+    client.Timeout = std::chrono::milliseconds(5000);
+    std::string error;
+    // Nothing listens on port 1 of this machine: the refusal comes back through the module's socket.
+    EXPECT_FALSE(client.Send({.From = "ann@example.test", .To = "bob@example.test", .Subject = "Hi", .Body = "Hello"},
+                             "127.0.0.1:1", error));
+    EXPECT_TRUE(loaded("corvane/net.so"));
+    EXPECT_TRUE(loaded("libQt6Network"));
+    EXPECT_EQ(error.rfind("no connection to the server: ", 0), 0u) << error;
 }
