@@ -45,9 +45,6 @@ class Timer;
 struct TEditingDialogs {
     // The link dialog showing the pages, from a start page: the page chosen, nothing when cancelled.
     std::function<std::optional<int>(int startPage)> PickPage;
-    // The keyword window: whether it is open and shown, and the page whose keywords it is to show.
-    std::function<bool()> KeywordsShown;
-    std::function<void(TVektesto &page)> KeywordsPageText;
 };
 
 // Commands of the link side the editing side's items lead to. Unset, the items do nothing.

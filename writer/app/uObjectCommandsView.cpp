@@ -17,6 +17,7 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/dialogs/links/LinkDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -195,16 +196,16 @@ void TObjectCommands::Componentepersonalizzato1Click()
 
 void TObjectCommands::FloatingButtonClick()
 {
-    if (!Dialogs.FloatingFrame)
-        return;
-    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.FloatingFrame()); });
+    inserting(true,
+              [this](TVekbox &box) { insertObject(box, OpenDialog<FloatingFrameDialog>(*form_.DialogHost, {})); });
 }
 
 void TObjectCommands::InMezzoAlTestoClick(int tag)
 {
-    if (!Dialogs.InsertObject || tag < 0 || tag > 2)
+    if (tag < 0 || tag > 2)
         return;
-    inserting(true, [this, tag](TVekbox &box) { insertObject(box, Dialogs.InsertObject(tag)); });
+    inserting(true,
+              [this, tag](TVekbox &box) { insertObject(box, OpenDialog<InsertObjectDialog>(*form_.DialogHost, tag)); });
 }
 
 void TObjectCommands::Indice1Click()
@@ -242,24 +243,24 @@ void TObjectCommands::Ancora1Click()
 
 void TObjectCommands::NuovaPaginaClick()
 {
-    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
         form_.Editing().RefreshCurrentPage();
-        TLinkDialogRequest request;
+        TLinkRequest request;
         request.Mode = 9;
-        Dialogs.Link(request);
+        OpenDialog<LinkDialog>(*form_.DialogHost, request);
     });
 }
 
 void TObjectCommands::Incollapaginada1Click()
 {
-    if (!Dialogs.Link || form_.HelpMode() || CheckLowResources(true))
+    if (form_.HelpMode() || CheckLowResources(true))
         return;
     form_.Command([this] {
-        TLinkDialogRequest request;
+        TLinkRequest request;
         request.Mode = 10;
-        Dialogs.Link(request);
+        OpenDialog<LinkDialog>(*form_.DialogHost, request);
     });
 }
 

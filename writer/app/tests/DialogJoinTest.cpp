@@ -244,15 +244,14 @@ TEST_F(DialogJoinTest, ThePageDialogsColourAndPasswordButtonsRunTheWindowsDialog
 TEST_F(DialogJoinTest, TheKeptWindowsAreMadeOnceAndShown)
 {
     openCatching({"Words.", "More."});
-    ASSERT_TRUE(form->Editing().Dialogs.KeywordsShown);
-    EXPECT_FALSE(form->Editing().Dialogs.KeywordsShown());
+    EXPECT_TRUE(form->findChildren<TFKeywords *>().empty());
     for (int i = 0; i < 2; ++i) {
         caret(0, 2);
         objects().KeyPageButton->trigger();
         settle();
     }
-    EXPECT_EQ(form->findChildren<TFKeywords *>().size(), 1);
-    EXPECT_TRUE(form->Editing().Dialogs.KeywordsShown());
+    ASSERT_EQ(form->findChildren<TFKeywords *>().size(), 1);
+    EXPECT_TRUE(form->findChild<TFKeywords *>()->isVisible());
 
     auto &tools = writeroptions::ToolDialogs();
     ASSERT_TRUE(tools.ReferenceSearch);
@@ -587,7 +586,7 @@ TEST_F(DialogJoinTest, EditingAnAnnotationOnThePageIsOneUndoStep)
         return dialog.result();
     };
     const int depth = undoDepth();
-    dialogs().EditInsertedObject(note);
+    objects().EditObjectProperties(note);
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFcommenti), typeid(TFCollega)}));
     EXPECT_EQ(linkMode, 4);
     EXPECT_EQ(undoDepth(), depth + 1);

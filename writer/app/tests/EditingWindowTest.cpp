@@ -20,8 +20,10 @@
 #include "writer/app/u3MainForm.h"
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
+#include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/convert/ExportDialogModel.h"
+#include "writer/dialogs/pages/KeywordsView.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
@@ -362,17 +364,20 @@ TEST_F(EditingWindow, ARulerDragStopsTheBlinkingCaretAndStartsItAgain)
 TEST_F(EditingWindow, AnEditedTextBoxShowsItsPageInTheOpenKeywordWindow)
 {
     openWithPicture(false, false);
-    bool shown = false;
-    std::vector<std::string> pages;
-    ui().Dialogs.KeywordsShown = [&] { return shown; };
-    ui().Dialogs.KeywordsPageText = [&](TVektesto &page) { pages.push_back(page.DisplayName()); };
+    // The window as the Hypertext menu opens it, then closed and told of no page.
+    form->Objects->KeyPageButton->trigger();
+    auto *keywords = form->findChild<TFKeywords *>();
+    ASSERT_NE(keywords, nullptr);
+    keywords->close();
+    keywords->SetPageText(nullptr);
     host().OnEditStart(box());
-    EXPECT_TRUE(pages.empty()) << "the window is closed";
-    shown = true;
+    EXPECT_EQ(keywords->Model.PageText, nullptr) << "the window is closed";
+    keywords->show();
     host().OnEditStart(picture());
-    EXPECT_TRUE(pages.empty()) << "a picture has no keywords";
+    EXPECT_EQ(keywords->Model.PageText, nullptr) << "a picture has no keywords";
     host().OnEditStart(box());
-    EXPECT_EQ(pages, std::vector<std::string>{"Cover"});
+    ASSERT_NE(keywords->Model.PageText, nullptr);
+    EXPECT_EQ(keywords->Model.PageText->DisplayName(), "Cover");
 }
 
 // The export dialog's converters report to the window's status bar through the host the window lends.
