@@ -316,7 +316,7 @@ const plat::ProgramCommands &WriterCommands()
                 {"insert.link-to-embedded-file", "&Insert", "Link to embedded file...", "", ""},
                 {"insert.image-map", "&Insert", "&Image/map...", "Ctrl+I", "writer/dialogs/pictures/InsertImageView"},
                 {"insert.table", "&Insert", "&Table...", "Ctrl+T", "tables.new-table"},
-                {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "writer/dialogs/media/MultimediaView"},
+                {"insert.animation-sound", "&Insert", "&Animation/sound...", "", "media.multimedia"},
                 {"insert.flash", "&Insert", "Flash...", "", ""},
                 {"insert.floating-frame", "&Insert", "&Floating frame...", "", "pages.floating-frame"},
                 {"insert.within-text", "&Insert > Html", "&Within text...", "Ctrl+H", "links.insert-object"},

@@ -10,9 +10,12 @@
 #include "writer/app/u3MainFormTools.h"
 #include "writer/app/uDialogJoin.h"
 #include "writer/app/uEditingUi.h"
+#include "writer/app/uObjectCommandsUi.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/parts/DialogControls.h"
+#include "writer/dialogs/pictures/AlbumView.h"
 #include "writer/dialogs/pictures/PictureDialogs.h"
 #include "writer/dialogs/styles/StyleDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
@@ -134,6 +137,24 @@ void TWriterDialogHost::InsertPageCopy(const std::string &text, const std::strin
     form_.SetModified(true);
 }
 
+void TWriterDialogHost::EditFileInAlbum(TVekoggetto &file)
+{
+    if (form_.Objects && form_.Objects->Dialogs.AlbumOn)
+        form_.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
+}
+
+TVekset *TWriterDialogHost::ComponentLibrary()
+{
+    return &form_.VeksetLib();
+}
+
+// The custom tab follows the window's own custom-component command.
+bool TWriterDialogHost::OffersCustomComponents()
+{
+    return form_.Objects && form_.Objects->Componentepersonalizzato1 &&
+           form_.Objects->Componentepersonalizzato1->isVisible();
+}
+
 void RegisterWriterDialogs(TDialogFactory &factory)
 {
     RegisterStyleDialogs(factory);
@@ -141,6 +162,7 @@ void RegisterWriterDialogs(TDialogFactory &factory)
     RegisterPageDialogs(factory);
     RegisterLinkDialogs(factory);
     RegisterPictureDialogs(factory);
+    RegisterMediaDialogs(factory);
 }
 
 } // namespace writerapp

@@ -30,6 +30,9 @@ public:
     void SaveAs() override;
     void AddRecentPage(TVekoggetto &page) override;
     void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) override;
+    void EditFileInAlbum(TVekoggetto &file) override;
+    TVekset *ComponentLibrary() override;
+    bool OffersCustomComponents() override;
 
 private:
     TMainForm &form_;

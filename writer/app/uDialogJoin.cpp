@@ -27,7 +27,6 @@
 #include "writer/dialogs/links/NewHypertextView.h"
 #include "writer/dialogs/links/SpecialLinkRecord.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
-#include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/pages/ContentsView.h"
 #include "writer/dialogs/pages/FloatingFrameView.h"
 #include "writer/dialogs/pages/FrameSetEditorView.h"
@@ -70,15 +69,6 @@ std::function<void()> dialogHelp(TMainForm &form)
 TRunModal modalOf(TMainForm &form)
 {
     return form.DialogHost->Modal();
-}
-
-// A runner that first sets the window up (a tab to open on) and then runs it as the window does.
-TRunModal modalWith(TMainForm &form, std::function<void(QDialog &)> setUp)
-{
-    return [&form, setUp = std::move(setUp)](QDialog &dialog) {
-        setUp(dialog);
-        return modalOf(form)(dialog);
-    };
 }
 
 // A change of one object on the page: the document is modified and the page shown again.
@@ -174,33 +164,6 @@ TPageLeave pageLeave(TMainForm &form, int &leftPage)
 tables::TPicturePick picturePick(TMainForm &form)
 {
     return [&form](TVekoggetto *preset) { return pickPicture(form, preset); };
-}
-
-media::TMultimediaHost multimediaHost(TMainForm &form)
-{
-    media::TMultimediaHost host;
-    // "choose file...": the link dialog on its embedded files alone (mode 11).
-    host.ChooseEmbeddedFile = [&form] { return ChooseWithLink(*form.DialogHost, 11, 0); };
-    host.PickPicture = picturePick(form);
-    // The entry goes on the editor's undo list through the object's control on the page.
-    host.CreateUndoBackup = BackupObjectForUndo;
-    // The clip's control shows it again and, when it was there before, lays its line out again; the page keeps its
-    // undo list (reloading the page would drop the entry just made).
-    host.UpdateView = [&form](TVekoggetto &object, bool existed) {
-        ShowObjectChange(object, existed);
-        form.SetModified(true);
-    };
-    host.PickObject = [&form](TVekoggetto *start, int tab) { return ChooseWithLink(*form.DialogHost, 4, tab, start); };
-    host.EditFile = [&form](TVekoggetto &file) {
-        if (form.Objects->Dialogs.AlbumOn)
-            form.Objects->Dialogs.AlbumOn(&file, TFalbumModel::Files);
-    };
-    host.Library = &form.VeksetLib();
-    // The custom tab follows the window's own custom-component command.
-    host.CustomOffered =
-        form.Objects && form.Objects->Componentepersonalizzato1 && form.Objects->Componentepersonalizzato1->isVisible();
-    host.PickReference = referencePick(form);
-    return host;
 }
 
 // The modeless windows the main window keeps: made on first use, forgotten when they go.
@@ -302,52 +265,6 @@ void joinPlugins(TMainForm &form)
         model.ImageObject = run.image;
         lendEditHooks(form, model);
         RunImageEdit(model, &form, modalOf(form));
-    };
-}
-
-void joinMedia(TMainForm &form, TObjectDialogs &d)
-{
-    d.Multimedia = [&form](bool custom) {
-        TMultimediaAnswer answer;
-        media::TMultimediaHost host = multimediaHost(form);
-        // The custom-component command itself offers the tab it opens on.
-        host.CustomOffered = host.CustomOffered || custom;
-        answer.Result = RunMultimediaDialog(form.Document(), nullptr, std::move(host), &answer.Made, &form,
-                                            modalWith(form, [custom](QDialog &dialog) {
-                                                auto *window = dynamic_cast<TFmultimedia *>(&dialog);
-                                                if (custom && window)
-                                                    window->Tabs->setCurrentWidget(window->CustomTab);
-                                            }));
-        return answer;
-    };
-    d.EditMultimedia = [&form](TVekoggetto *object) {
-        RunMultimediaDialog(form.Document(), object, multimediaHost(form), nullptr, &form, modalOf(form));
-    };
-}
-
-void joinEditing(TMainForm &form)
-{
-    TEditingDialogs &d = form.Editing().Dialogs;
-    // The link dialog showing pages (its mode 6) on the start page; the editor follows the page chosen.
-    d.PickPage = [&form](int startPage) -> std::optional<int> {
-        TVekoggetto *chosen =
-            ChooseWithLink(*form.DialogHost, 6, 0, form.Document().Objects().GetObject(testoHtml, startPage));
-        if (!chosen || chosen->Kind != testoHtml)
-            return std::nullopt;
-        return static_cast<int>(chosen->Number);
-    };
-    TEditingHandlers &h = form.Editing().Handlers;
-    h.QuickSpecialLink = [&form](int page) {
-        if (form.Links)
-            form.Links->QuickSpecialLink(page);
-    };
-    h.QuickSpecialLinkCover = [&form] {
-        if (form.Links)
-            form.Links->Copertina2Click();
-    };
-    h.LinkImage = [&form] {
-        if (form.Links)
-            form.Links->LinkImmagineClick();
     };
 }
 
@@ -455,8 +372,6 @@ void InstallWriterDialogs(TMainForm &form)
     auto *kept = new TKeptWindows(form);
     joinPictures(form, objects, *kept);
     joinPlugins(form);
-    joinMedia(form, objects);
-    joinEditing(form);
     joinTools(form, *kept);
 }
 

@@ -18,6 +18,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uLinkCommandsUi.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -174,11 +175,9 @@ void TObjectCommands::TableButtonClick()
 
 void TObjectCommands::AniButtonClick()
 {
-    if (!Dialogs.Multimedia)
-        return;
     int result = 0;
     inserting(true, [&](TVekbox &box) {
-        TMultimediaAnswer answer = Dialogs.Multimedia(false);
+        TMultimediaAnswer answer = OpenDialog<MultimediaDialog>(*form_.DialogHost, false);
         result = answer.Result;
         insertObject(box, std::move(answer.Made));
     });
@@ -189,9 +188,8 @@ void TObjectCommands::AniButtonClick()
 
 void TObjectCommands::Componentepersonalizzato1Click()
 {
-    if (!Dialogs.Multimedia)
-        return;
-    inserting(true, [this](TVekbox &box) { insertObject(box, Dialogs.Multimedia(true).Made); });
+    inserting(true,
+              [this](TVekbox &box) { insertObject(box, OpenDialog<MultimediaDialog>(*form_.DialogHost, true).Made); });
 }
 
 void TObjectCommands::FloatingButtonClick()

@@ -17,19 +17,10 @@ class TVekbox;
 class TVekoggetto;
 class TVektesto;
 
-// What the multimedia dialog ended with: its result (3 asks for the pictures dialog next, 4 for Flash) and the
-// object it made (nil when none).
-struct TMultimediaAnswer {
-    int Result = 0;
-    std::unique_ptr<TVekoggetto> Made;
-};
-
 struct TObjectDialogs {
     // ---- inserting (the dialog makes the object; the command registers and inserts it)
     // The pictures dialog in insert mode: the document's pictures chosen, in order; none when cancelled.
     std::function<std::vector<TVekoggetto *>()> Pictures;
-    // Custom: the dialog opens on its "Custom" page, else on "Multimedia object".
-    std::function<TMultimediaAnswer(bool custom)> Multimedia;
     // The clipboard-picture dialog and then the picture properties on Given: the picture made when Given was nil
     // and both ended with OK, else nil.
     std::function<TVekoggetto *(TVekoggetto *given)> PictureFromClipboard;
@@ -39,7 +30,6 @@ struct TObjectDialogs {
     std::function<void(int tab)> Album;
 
     // ---- objects
-    std::function<void(TVekoggetto *object)> EditMultimedia;
     std::function<void(TVekoggetto *placed)> PictureProperties;
     std::function<void(TVekoggetto *placed, TVekoggetto *picture)> PictureEdit;
 

@@ -22,6 +22,7 @@
 #include "writer/app/uEditingUi.h"
 #include "writer/app/uObjectCommands.h"
 #include "writer/dialogs/links/LinkDialogs.h"
+#include "writer/dialogs/media/MediaDialogs.h"
 #include "writer/dialogs/pages/PageDialogs.h"
 #include "writer/dialogs/tables/TableDialogs.h"
 
@@ -183,8 +184,8 @@ void TObjectCommands::EditObjectProperties(TVekoggetto *object)
             // The library item that edits custom components is never shown in this program.
             if (object->Subtype() == 6)
                 ShowInfoBox(CustomComponentUnsupportedText());
-            else if (Dialogs.EditMultimedia)
-                Dialogs.EditMultimedia(object);
+            else
+                OpenDialog<EditMultimediaDialog>(*form_.DialogHost, object);
             break;
         default: break;
         }

@@ -538,7 +538,7 @@ TEST_F(DialogJoinTest, EditingAClipOnThePageIsOneUndoStep)
     const int depth = undoDepth();
     const int action = clip->Record.u8(rec::media::Autostart);
     ASSERT_NE(action, 1);
-    dialogs().EditMultimedia(clip);
+    objects().EditObjectProperties(clip);
     EXPECT_EQ(ran, (std::vector<std::type_index>{typeid(TFmultimedia)}));
     EXPECT_EQ(undoDepth(), depth + 1);
     EXPECT_TRUE(form->IsModified());

@@ -1,6 +1,8 @@
 // The writer window's editing side around pictures, zones and pop-up menus: the zone buttons, the picture's link
 // button and size panel, the quick special-link lists, what the pop-up menus prepare, the caret during ruler drags,
 // the keyword window's page and the converters' progress in the status bar.
+#include "document/VekKinds.h"
+#include "document/VekObjects.h"
 #include "document/VekRecords.h"
 #include "document/uVekogge.h"
 #include "document/uVekset.h"
@@ -23,11 +25,13 @@
 #include "writer/app/uObjectCommandsUi.h"
 #include "writer/app/uObjectPopupsUi.h"
 #include "writer/dialogs/convert/ExportDialogModel.h"
+#include "writer/dialogs/links/LinkDialogView.h"
 #include "writer/dialogs/pages/KeywordsView.h"
 
 #include "convert/uVekexp.h"
 #include "convert/uVekrtf.h"
 #include "convert/uVektoTxt.h"
+#include "edit/uVekTextEdit.h"
 #include "write/VeksetEditor.h"
 
 #include <QAction>
@@ -140,17 +144,22 @@ TEST_F(EditingWindow, APictureSizedInPercentShowsItsShareOfTheNaturalSize)
     EXPECT_EQ(ui().PanelText(0), "50x50 % (400x200)");
 }
 
-// The link button keeps meaning "the picture has a link": a press hands the decision to the link command.
+// The link button keeps meaning "the picture has a link": a press hands the decision to the link command, which
+// takes the linked picture's link away without asking, and the button follows.
 TEST_F(EditingWindow, TheLinkButtonWaitsForTheLinkCommand)
 {
     openWithPicture(false, true);
     host().SetCurrentControl(picture());
     ASSERT_TRUE(ui().LinkImmagine->isChecked());
     int asked = 0;
-    ui().Handlers.LinkImage = [&] { ++asked; };
+    form->RunModal = [&](QDialog &dialog) {
+        asked += dynamic_cast<TFCollega *>(&dialog) != nullptr;
+        dialog.reject();
+        return dialog.result();
+    };
     ui().LinkImmagine->trigger();
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(ui().LinkImmagine->isChecked()) << "the link is still there";
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(ui().LinkImmagine->isChecked()) << "the link is gone";
 }
 
 // ---- quick special links -----------------------------------------------------------------------------------------
@@ -158,10 +167,6 @@ TEST_F(EditingWindow, TheLinkButtonWaitsForTheLinkCommand)
 TEST_F(EditingWindow, TheFiveQuickLinkListsFollowTheRecentPagesAndCallTheLinkCommand)
 {
     open(20);
-    std::vector<int> chosen;
-    int cover = 0;
-    ui().Handlers.QuickSpecialLink = [&](int page) { chosen.push_back(page); };
-    ui().Handlers.QuickSpecialLinkCover = [&] { ++cover; };
     std::vector<int> expected;
     for (int p = 14; p >= 0; --p)
         expected.push_back(p);
@@ -177,10 +182,22 @@ TEST_F(EditingWindow, TheFiveQuickLinkListsFollowTheRecentPagesAndCallTheLinkCom
         EXPECT_EQ(ui().RecentPages(menu).front(), 17);
         EXPECT_EQ(ui().RecentPages(menu).back(), 1) << "the bottom entry made room";
     }
-    ui().QuickLinkMenus[3]->actions().at(2)->trigger();
-    ui().QuickLinkMenus[0]->actions().at(0)->trigger();
-    EXPECT_EQ(chosen, std::vector<int>{17});
-    EXPECT_EQ(cover, 1);
+    // Each list's entry puts a jump to its page on the selected words, "Cover" one to the cover.
+    const auto quickLink = [&](QAction *entry, int from, int to) -> ObjectId {
+        testing_support::SelectInBox(*box(), 0, from, to);
+        host().SetCurrentControl(box());
+        ui().UpdateTextControls();
+        entry->trigger();
+        testing_support::SelectInBox(*box(), 0, from + 1, from + 1);
+        TVekoggetto *link = TVekTextEditor(box()->Model()).GetLink();
+        EXPECT_TRUE(link && link->Kind == speclink);
+        return link ? vek::SpecialLink(*link).Target() : -1;
+    };
+    TVekset &document = form->Document();
+    EXPECT_EQ(quickLink(ui().QuickLinkMenus[3]->actions().at(2), 0, 5),
+              document.Objects().GetObject(testoHtml, 17)->IsContainedIn(box()->Model().PageText));
+    EXPECT_EQ(quickLink(ui().QuickLinkMenus[0]->actions().at(0), 9, 13),
+              document.Objects().GetObject(testoHtml, document.CoverPage())->IsContainedIn(box()->Model().PageText));
     EXPECT_EQ(host().MainPageNumber(), 0) << "only the link command ran";
 
     ui().ClearRecentPages();

@@ -6,6 +6,7 @@
 #include "document/VekRecords.h"
 #include "testing/TestBox.h"
 #include "writer/dialogs/links/SpecialLinkView.h"
+#include "writer/dialogs/media/MultimediaView.h"
 #include "writer/dialogs/tables/TableDialogsView.h"
 
 #include <QPushButton>
@@ -72,9 +73,14 @@ TEST_F(ObjectCommandsTest, TheMultimediaDialogsPictureChoiceOpensThePicturesDial
     for (const auto &[result, asked] : {std::pair{3, 1}, std::pair{4, 0}, std::pair{1, 0}}) {
         SCOPED_TRACE(result);
         picturesAsked = 0;
-        dialogs().Multimedia = [result = result](bool custom) {
-            EXPECT_FALSE(custom);
-            return TMultimediaAnswer{result, nullptr};
+        // The real dialog, on its multimedia page, ending as a chosen .gif (3) or .swf (4) file or OK ends it.
+        form->RunModal = [result = result](QDialog &dialog) {
+            auto *window = dynamic_cast<TFmultimedia *>(&dialog);
+            EXPECT_NE(window, nullptr);
+            if (window)
+                EXPECT_NE(window->Tabs->currentWidget(), window->CustomTab);
+            dialog.done(result);
+            return dialog.result();
         };
         caret(0, 2);
         objects().AniButton->trigger();
@@ -92,7 +98,6 @@ TEST_F(ObjectCommandsTest, CancelOrOkWithoutAnObjectLeavesTextAndUndoAlone)
         dialog.reject();
         return dialog.result();
     };
-    dialogs().Multimedia = [](bool) { return TMultimediaAnswer{}; };
     const std::pair<const char *, QAction *> commands[] = {
         {"picture", objects().ImageButton},      {"table", objects().TableButton},
         {"multimedia", objects().AniButton},     {"floating", objects().FloatingButton},

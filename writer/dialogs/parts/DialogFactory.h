@@ -77,6 +77,11 @@ public:
     // A copied page goes in at the editor's caret as one step the author can undo, the copied background with it
     // when one is given; the caret then stands at the page's start when asked (a new page).
     virtual void InsertPageCopy(const std::string &text, const std::string &background, bool caretToStart) = 0;
+    // The album on its files tab, opened on File ("Edit file...").
+    virtual void EditFileInAlbum(TVekoggetto &file) = 0;
+    // The custom-component library (nil: none) and whether the window offers custom components.
+    virtual TVekset *ComponentLibrary() = 0;
+    virtual bool OffersCustomComponents() = 0;
 };
 
 // The request of a dialog that needs nothing but the window.
